@@ -14,6 +14,7 @@
 #include "model/InstrumentLink.h"
 #include "model/Seq.h"
 #include "platform/audioengine/AudDocument.h"
+#include "platform/audioengine/AudFilterGraph.h"
 #include "model/Track.h"
 #include "platform/base/CMemFile.h"
 #include "platform/ui/CCmdUI.h"
@@ -509,7 +510,7 @@ void CTrackView::UpdateMetering(bool bOn)
     if (bOn && m_bMetering)
         return;
     const bool bWanted = bOn && AreStripsReady() &&
-                         ((m_nRecordMetering > 0 && m_meters.bRecordOn) || GetMetersOn());
+                         ((m_nRecordMetering > 0 && m_meters.bRecordOn) || (GetMetersOn() && IsAudioEngineRunning()));
     if (bWanted) {
         StartRefresh();
         m_bMetering = IsRefreshRegistered();
@@ -517,6 +518,19 @@ void CTrackView::UpdateMetering(bool bOn)
         StopRefresh();
         m_bMetering = FALSE;
     }
+}
+
+bool CTrackView::IsAudioEngineRunning() const
+{
+    CBaseDocument* pDoc = GetDoc();
+    CSeq* pSeq = pDoc ? pDoc->GetSeq() : nullptr;
+    CAudDocument* pAudio = pSeq ? pSeq->GetAudDocument() : nullptr;
+    IAudFilterGraph* pGraph = nullptr;
+    if (!pAudio || FAILED(pAudio->GetFilterGraph(&pGraph)) || !pGraph)
+        return false;
+    const bool bRunning = pGraph->GetState() == S_OK;
+    pGraph->Release();
+    return bRunning;
 }
 
 void CTrackView::BeginRecordMetering()

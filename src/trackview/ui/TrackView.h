@@ -197,6 +197,8 @@ private:
     // The visible strip index under a pane point; -1 above the strips, the count below them.
     int StripIndexAt(CPoint point) const;
     void SetTopStrip(int nTop);
+    // Playback meters read the mix only while the audio engine's graph runs.
+    bool IsAudioEngineRunning() const;
     void SelectPassedStrips(int nIndex);
     void EndDrag();
     void ClearSelectionKeepingRange();

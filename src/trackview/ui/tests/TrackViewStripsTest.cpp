@@ -29,6 +29,8 @@
 #include "platform/base/Guid.h"
 #include "platform/ui/CCmdUI.h"
 #include "platform/ui/UiClock.h"
+#include "platform/audioengine/AudDocument.h"
+#include "platform/audioengine/AudFilterGraph.h"
 #include "platform/ui/Cursor.h"
 #include "platform/ui/UiTesting.h"
 #include "platform/ui/WindowPlacement.h"
@@ -607,6 +609,23 @@ TEST_F(TrackViewStrips, MeteringStartsOnTimer4AndFollowsHintsAndRecordMetering)
     m_pPane->EndRecordMetering();
     EXPECT_EQ(0, m_pPane->GetRecordMeteringCount());
     EXPECT_FALSE(m_pPane->IsMetering());
+    m_pPane->TogglePlaybackMeters();
+    EXPECT_TRUE(m_pPane->IsMetering());
+
+    // Playback meters wait for the audio engine's graph to run; record metering does not.
+    IAudFilterGraph* pGraph = nullptr;
+    ASSERT_TRUE(SUCCEEDED(m_pDoc->GetSeq()->GetAudDocument()->GetFilterGraph(&pGraph)));
+    pGraph->Stop();
+    m_pPane->UpdateMetering(false);
+    m_pPane->UpdateMetering(true);
+    EXPECT_FALSE(m_pPane->IsMetering());
+    m_pPane->BeginRecordMetering();
+    EXPECT_TRUE(m_pPane->IsMetering());
+    m_pPane->EndRecordMetering();
+    pGraph->Restart();
+    m_pPane->UpdateMetering(true);
+    EXPECT_TRUE(m_pPane->IsMetering());
+    pGraph->Release();
 }
 
 TEST_F(TrackViewStrips, KeysScrollInsertAndEndTheLasso)
