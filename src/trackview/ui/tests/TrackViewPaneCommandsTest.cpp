@@ -2,7 +2,10 @@
 
 #include <algorithm>
 
+#include "commands/CommandOptions.h"
+#include "commands/CutOrDelete.h"
 #include "commands/TrackDialogHooks.h"
+#include "commands/ui/CommandDialogs.h"
 #include "model/Seq.h"
 #include "model/Track.h"
 #include "platform/ui/UiTesting.h"
@@ -51,6 +54,14 @@ struct CMidiKindAnswer final : ITrackDialogs
     void Beep() override {}
     int nAsked = 0;
 };
+
+// Counts the delete command's questions for its options and cancels each.
+int g_nDeleteAsked = 0;
+BOOL CountAndCancelDelete(CCommand*, CSelection*)
+{
+    ++g_nDeleteAsked;
+    return FALSE;
+}
 
 bool Has(const std::vector<UINT>& ids, UINT nId)
 {
@@ -108,4 +119,24 @@ TEST_F(TrackViewPaneCommands, InsertWithoutACurrentTrackAsksTheKind)
     EXPECT_EQ(1, answer.nAsked);
     ASSERT_NE(nullptr, pSeq->GetTrack(1));
     EXPECT_TRUE(pSeq->GetTrack(1)->IsMidiSide());
+}
+
+// Delete runs the document's delete command when the selection touches a strip's track, and
+// does nothing otherwise.
+TEST_F(TrackViewPaneCommands, DeleteRunsTheDocumentsDeleteOverASelectedTrack)
+{
+    struct CDeleteRunner
+    {
+        CDeleteRunner() { SetCommandOptionsRunner(CCmdDelete::kCommandId, CountAndCancelDelete); }
+        ~CDeleteRunner() { InstallCommandDialogs(); }
+    } runner;
+    g_nDeleteAsked = 0;
+    CSelection* pSelection = m_pDoc->GetCommandSelection();
+    pSelection->Clear();
+    m_pPane->SendMessage(WM_KEYDOWN, VK_DELETE, 0);
+    EXPECT_EQ(0, g_nDeleteAsked);
+    pSelection->SelectTrack(1, TRUE);
+    m_pPane->SendMessage(WM_KEYDOWN, VK_DELETE, 0);
+    EXPECT_EQ(1, g_nDeleteAsked);
+    pSelection->Clear();
 }
