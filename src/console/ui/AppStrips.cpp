@@ -235,6 +235,16 @@ BOOL CZentConsoleStrip::HandleFocusAndGroupKeys(WPARAM wParam, int nControlId)
     return FALSE;
 }
 
+BOOL CZentConsoleStrip::ShowMenuOnMenuKey(LPARAM lParam, CBaseConsoleControl* pControl)
+{
+    if (GetKeyState(VK_APPS) >= 0)
+        return FALSE;
+    CRect rc;
+    CWnd::FromHandle(reinterpret_cast<HWND>(lParam))->GetWindowRect(&rc);
+    ShowMenuForControl(rc, pControl, FALSE);
+    return TRUE;
+}
+
 void CZentConsoleStrip::HandleGroupGesture(int nControlId, UINT nNotification, UINT nKey)
 {
     auto* pControl = dynamic_cast<CZentConsoleControl*>(GetControl(nControlId));
@@ -1020,14 +1030,9 @@ BOOL CMainStrip::OnCommand(WPARAM wParam, LPARAM lParam)
         return CZentConsoleStrip::OnCommand(wParam, lParam);
     switch (nNotification) {
     case kCtrlNotifyKeyDown:
-        // The menu key opens the control's menu under it; any other key moved it.
-        if (GetKeyState(VK_APPS) < 0) {
-            CRect rc;
-            CWnd::FromHandle(reinterpret_cast<HWND>(lParam))->GetWindowRect(&rc);
-            ShowMenuForControl(rc, pControl, FALSE);
-        } else {
+        // Any key but the menu key moved the control.
+        if (!ShowMenuOnMenuKey(lParam, pControl))
             ApplyContinuous(*pControl, pControl->GetValue(), kPlayOutput);
-        }
         break;
     case kCtrlNotifyDragStart:
     case kCtrlNotifyDrag:

@@ -82,6 +82,9 @@ public:
     // What every strip's command notifications share: Tab in the rename edit and the navigation
     // keys move the focus (TRUE: the notification is used up), else the group gesture applies.
     BOOL HandleFocusAndGroupKeys(WPARAM wParam, int nControlId);
+    // A control's key notification with the menu key held opens the control's menu under the
+    // control window lParam names (TRUE); any other key is the caller's.
+    BOOL ShowMenuOnMenuKey(LPARAM lParam, CBaseConsoleControl* pControl);
 
 protected:
     // The text under the name box: the strip's number as the user counts.

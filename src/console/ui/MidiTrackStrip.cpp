@@ -872,13 +872,8 @@ BOOL CMidiTrackStrip::OnCommand(WPARAM wParam, LPARAM lParam)
         return CTrackStrip::OnCommand(wParam, lParam);
     switch (nNotification) {
     case kCtrlNotifyKeyDown:
-        if (GetKeyState(VK_APPS) < 0) {
-            CRect rc;
-            CWnd::FromHandle(reinterpret_cast<HWND>(lParam))->GetWindowRect(&rc);
-            ShowMenuForControl(rc, pControl, FALSE);
-        } else {
+        if (!ShowMenuOnMenuKey(lParam, pControl))
             PushContinuous(nId);
-        }
         break;
     case kCtrlNotifyDragStart:
     case kCtrlNotifyDrag:
