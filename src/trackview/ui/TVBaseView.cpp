@@ -97,6 +97,18 @@ void CTVBaseView::OnDraw(CDC* pDC)
     pDC->FillSolidRect(&m_rcStripArea, GetSysColor(COLOR_BTNFACE));
 }
 
+void CTVBaseView::DrawLineUnderLastStrip(CDC* pDC)
+{
+    CTVStripBase* pLast = GetStrip(GetStripCount(false) - 1, false);
+    if (!pLast || !pLast->IsWindowVisible())
+        return;
+    CRect rc;
+    pLast->GetWindowRect(&rc);
+    ScreenToClient(&rc);
+    if (rc.bottom + 1 > m_rcStripArea.top && rc.bottom + 1 < m_rcStripArea.bottom)
+        pDC->FillSolidRect(rc.left, rc.bottom + 1, rc.Width(), 1, RGB(0, 0, 0));
+}
+
 // Collections ------------------------------------------------------------------------------
 
 void CTVBaseView::AddStrip(int nKey, CTVStripBase* pStrip)
@@ -236,6 +248,14 @@ void CTVBaseView::ListStrips(std::vector<CStripInfo>& infos, std::vector<CTVStri
 }
 
 // Scrolling --------------------------------------------------------------------------------
+
+void CTVBaseView::ScrollPageKeepingFocus(bool bDown)
+{
+    CTVControl* pFocus = m_pActive ? m_pActive->GetFocusControl() : nullptr;
+    OnScroll(MAKEWORD(0xFF, bDown ? SB_PAGEDOWN : SB_PAGEUP), 0, TRUE);
+    if (CTVStripBase* pTop = GetStrip(m_nFirstShown, false))
+        FocusLikeControl(pTop, pFocus);
+}
 
 int CTVBaseView::GetPageDownIndex(int nStart) const
 {

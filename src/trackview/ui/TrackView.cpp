@@ -863,15 +863,6 @@ void CTrackView::OnVScroll(UINT nSBCode, UINT nPos, CScrollBar*)
     OnScroll(MAKEWORD(0xFF, nSBCode), nPos, TRUE);
 }
 
-void CTrackView::ScrollByPage(bool bDown)
-{
-    CTVStripBase* pWasActive = GetActiveStrip();
-    CTVControl* pFocus = pWasActive ? pWasActive->GetFocusControl() : nullptr;
-    OnScroll(MAKEWORD(0xFF, bDown ? SB_PAGEDOWN : SB_PAGEUP), 0, TRUE);
-    if (CTVStripBase* pTop = GetStrip(GetFirstShown(), false))
-        FocusLikeControl(pTop, pFocus);
-}
-
 // ITrackRows --------------------------------------------------------------------------------
 
 int CTrackView::GetRowHeight(int nRow) const
@@ -1095,7 +1086,7 @@ void CTrackView::OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags)
     switch (nChar) {
     case VK_NEXT:
     case VK_PRIOR:
-        ScrollByPage(nChar == VK_NEXT);
+        ScrollPageKeepingFocus(nChar == VK_NEXT);
         break;
     case VK_HOME:
         SetTopStrip(0);
@@ -1190,16 +1181,7 @@ void CTrackView::OnDestroy()
 void CTrackView::OnDraw(CDC* pDC)
 {
     CTVBaseView::OnDraw(pDC);
-    // A black line one pixel below the last strip, when it lies inside the pane.
-    CTVStripBase* pLast = GetStrip(GetStripCount(false) - 1, false);
-    if (!pLast || !pLast->IsWindowVisible())
-        return;
-    CRect rc;
-    pLast->GetWindowRect(&rc);
-    ScreenToClient(&rc);
-    const RECT& rcArea = GetStripArea();
-    if (rc.bottom + 1 > rcArea.top && rc.bottom + 1 < rcArea.bottom)
-        pDC->FillSolidRect(rc.left, rc.bottom + 1, rc.Width(), 1, RGB(0, 0, 0));
+    DrawLineUnderLastStrip(pDC);
 }
 
 void CTrackView::OnUpdate(CView* pSender, LPARAM lHint, CObject* pHint)

@@ -202,7 +202,6 @@ private:
     void SelectPassedStrips(int nIndex);
     void EndDrag();
     void ClearSelectionKeepingRange();
-    void ScrollByPage(bool bDown);
     void DeleteSelectedTracks();
     void HideSelectedTracks();
 
