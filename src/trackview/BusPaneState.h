@@ -9,6 +9,7 @@
 // Every length is checked against the bytes present before anything is allocated, read or
 // skipped: a damaged length ends the reading there, the defaults standing for what was not read.
 // An entry's state is handed on as exactly its own bytes, so a strip's reader cannot run past it.
+// The rule by which the pane's meters refresh lives here too, apart from the windows.
 // Thread: any.
 #include <functional>
 #include <vector>

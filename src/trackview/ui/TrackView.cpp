@@ -992,7 +992,7 @@ void CTrackView::OnMouseMove(UINT nFlags, CPoint point)
     CRect rc;
     GetClientRect(&rc);
     if (m_nDragMode == kDragGrabbed) {
-        if (std::abs(point.x - m_ptDragStart.x) < kDragThreshold && std::abs(point.y - m_ptDragStart.y) < kDragThreshold)
+        if (!IsPastStripDragThreshold(m_ptDragStart, point))
             return;
         m_nDragMode = kDragMoving;
     }
