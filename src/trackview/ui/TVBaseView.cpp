@@ -249,6 +249,29 @@ void CTVBaseView::ListStrips(std::vector<CStripInfo>& infos, std::vector<CTVStri
 
 // Scrolling --------------------------------------------------------------------------------
 
+int CTVBaseView::ScrolledFirstShown(UINT nScrollCode, UINT nPos) const
+{
+    const UINT nCode = HIBYTE(nScrollCode);
+    if (nCode > SB_ENDSCROLL)
+        return -1;
+    const int nLast = std::max(GetStripCount(false) - 1, 0);
+    const int nTop = m_nFirstShown;
+    int nNew = nTop;
+    switch (nCode) {
+    case SB_LINEUP: nNew = nTop - 1; break;
+    case SB_LINEDOWN: nNew = nTop + 1; break;
+    case SB_PAGEUP: nNew = GetPageUpIndex(nTop); break;
+    case SB_PAGEDOWN: nNew = GetPageDownIndex(nTop); break;
+    case SB_THUMBPOSITION:
+    case SB_THUMBTRACK: nNew = static_cast<int>(nPos); break;
+    case SB_TOP: nNew = 0; break;
+    case SB_BOTTOM: nNew = nLast; break;
+    default: break;
+    }
+    nNew = std::clamp(nNew, 0, nLast);
+    return nNew == nTop ? -1 : nNew;
+}
+
 void CTVBaseView::ScrollPageKeepingFocus(bool bDown)
 {
     CTVControl* pFocus = m_pActive ? m_pActive->GetFocusControl() : nullptr;

@@ -833,25 +833,8 @@ void CTrackView::SetTopStrip(int nTop)
 
 BOOL CTrackView::OnScroll(UINT nScrollCode, UINT nPos, BOOL bDoScroll)
 {
-    const UINT nCode = HIBYTE(nScrollCode);
-    if (nCode == 0xFF || nCode > SB_ENDSCROLL)
-        return FALSE;
-    const int nLast = std::max(GetStripCount(false) - 1, 0);
-    const int nTop = GetFirstShown();
-    int nNew = nTop;
-    switch (nCode) {
-    case SB_LINEUP: nNew = nTop - 1; break;
-    case SB_LINEDOWN: nNew = nTop + 1; break;
-    case SB_PAGEUP: nNew = GetPageUpIndex(nTop); break;
-    case SB_PAGEDOWN: nNew = GetPageDownIndex(nTop); break;
-    case SB_THUMBPOSITION:
-    case SB_THUMBTRACK: nNew = static_cast<int>(nPos); break;
-    case SB_TOP: nNew = 0; break;
-    case SB_BOTTOM: nNew = nLast; break;
-    default: break;
-    }
-    nNew = std::clamp(nNew, 0, nLast);
-    if (nNew == nTop)
+    const int nNew = ScrolledFirstShown(nScrollCode, nPos);
+    if (nNew < 0)
         return FALSE;
     if (bDoScroll)
         SetTopStrip(nNew);
