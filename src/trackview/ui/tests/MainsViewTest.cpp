@@ -14,11 +14,13 @@
 #include "model/Seq.h"
 #include "platform/audioengine/AudDocument.h"
 #include "platform/base/CMemFile.h"
+#include "platform/base/Paths.h"
 #include "platform/base/Profile.h"
 #include "platform/ui/Cursor.h"
 #include "platform/ui/ScrollBar.h"
 #include "platform/ui/UiTesting.h"
 #include "trackview/BusPaneState.h"
+#include "shell/ui/ZentrickDocTemplate.h"
 #include "trackview/TrackViewState.h"
 #include "trackview/resources.h"
 #include "trackview/ui/CmdMoveStrip.h"
@@ -353,4 +355,24 @@ TEST_F(MainsView, TheMeterRefreshStopsWhenNothingNeedsIt)
     m_pPane->UpdateMeterRefresh(true);
     EXPECT_FALSE(m_pPane->IsRefreshRegistered());
     m_pPane->SetScheduleThread(nullptr);
+}
+
+TEST_F(MainsView, AChangedOrderSurvivesSavingAndReopeningTheProject)
+{
+    m_pPane->MoveStrip(4, 0);
+    const std::vector<DWORD> moved = {0x4102, 0x4000, 0x4001, 0x4100, 0x4101};
+    ASSERT_EQ(moved, Keys());
+    const std::string strPath = GetConfigFolder() + "/bus-pane.wrk";
+    ASSERT_TRUE(m_pDoc->DoSave(strPath.c_str(), TRUE));
+    m_pDoc->OnCloseDocument();
+    PumpUiEvents();
+    ASSERT_EQ(nullptr, FindTestTrackViewFrame());
+    m_pDoc = dynamic_cast<CZentrickDoc*>(GetZentrickDocTemplate()->OpenDocumentFile(strPath.c_str()));
+    ASSERT_NE(nullptr, m_pDoc);
+    PumpUiEvents();
+    m_pFrame = FindTestTrackViewFrame();
+    ASSERT_NE(nullptr, m_pFrame);
+    m_pPane = dynamic_cast<CMainsView*>(m_pFrame->GetPane(2, 0));
+    ASSERT_NE(nullptr, m_pPane);
+    EXPECT_EQ(moved, Keys());
 }
