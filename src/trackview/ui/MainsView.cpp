@@ -25,6 +25,7 @@
 #include "trackview/StripState.h"
 #include "trackview/ui/CmdMoveStrip.h"
 #include "trackview/ui/TVBusStrips.h"
+#include "trackview/ui/TrackView.h"
 #include "trackview/ui/TrackViewFrame.h"
 #include "trackview/ui/resources.h"
 
@@ -42,7 +43,8 @@ DWORD BusKeyOf(const CTVStripBase* pStrip)
 CMainsView::CMainsView() : m_nSerial(g_nNextSerial++)
 {
     SetMeterLocation(kPostFader);
-    AddCommand(ID_BUS_TOGGLE_SNAP, [this] {
+    // N and Shift+N (the track view's keys) switch the frame's snap, as in the track strips pane.
+    AddCommand(CTrackView::ID_TV_TOGGLE_SNAP, [this] {
         if (CWnd* pFrame = GetParentFrame())
             pFrame->PostMessage(WM_COMMAND, ID_TV_SNAP, reinterpret_cast<LPARAM>(GetSafeHwnd()));
     });

@@ -27,8 +27,6 @@ public:
     static constexpr UINT_PTR kTimerDragScroll = 5;
     static constexpr UINT kDragDelayMs = 100;
     static constexpr int kPostFader = 6;
-    // N and Shift+N: the frame's snap.
-    static constexpr UINT ID_BUS_TOGGLE_SNAP = 33329;
 
     // A pane as an undo step keeps it: the address and the serial number of that pane, so a later
     // pane at the same address is not taken for it.

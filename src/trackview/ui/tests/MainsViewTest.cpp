@@ -26,6 +26,8 @@
 #include "trackview/ui/CmdMoveStrip.h"
 #include "trackview/ui/MainsView.h"
 #include "trackview/ui/TVBusStrips.h"
+#include "trackview/ui/TrackView.h"
+#include "trackview/ui/XTimeRulerView.h"
 #include "trackview/ui/tests/TrackViewTestProgram.h"
 
 namespace {
@@ -375,4 +377,14 @@ TEST_F(MainsView, AChangedOrderSurvivesSavingAndReopeningTheProject)
     m_pPane = dynamic_cast<CMainsView*>(m_pFrame->GetPane(2, 0));
     ASSERT_NE(nullptr, m_pPane);
     EXPECT_EQ(moved, Keys());
+}
+
+// N (33329 in the track view's keys) asks the frame for its snap command; the pane's window
+// goes with it.
+TEST_F(MainsView, TheSnapKeyGoesToTheFrame)
+{
+    const BOOL bSnap = m_pFrame->GetRuler()->GetSnapGrid().IsEnabled();
+    m_pPane->SendMessage(WM_COMMAND, CTrackView::ID_TV_TOGGLE_SNAP, 0);
+    PumpUiEvents();
+    EXPECT_NE(bSnap, m_pFrame->GetRuler()->GetSnapGrid().IsEnabled());
 }
