@@ -367,7 +367,9 @@ BOOL CMainsView::OnScrollBy(CSize sizeScroll, BOOL bDoScroll)
 
 void CMainsView::ScrollToRow(int nRow)
 {
-    OnScroll(MAKEWORD(0xFF, SB_THUMBPOSITION), static_cast<UINT>(std::max(nRow, 0)), TRUE);
+    OnScrollBy(CSize(0, nRow - GetFirstShown()), TRUE);
+    // The layout holds the row within the shown strips.
+    RecalcStripLayout(false, 0, false);
 }
 
 void CMainsView::ScrollToActiveStrip()

@@ -229,6 +229,11 @@ TEST_F(MainsView, HomeAtTheTopAndEndAtTheBottomAreRefused)
     EXPECT_EQ(0, m_pPane->GetFirstShown());
     // A code without a vertical part is not the pane's.
     EXPECT_FALSE(m_pPane->OnScroll(MAKEWORD(SB_LINEDOWN, 0xFF), 0, TRUE));
+    // Rows asked for beyond the strips stop at the first and the last.
+    m_pPane->ScrollToRow(10);
+    EXPECT_EQ(4, m_pPane->GetFirstShown());
+    m_pPane->ScrollToRow(-3);
+    EXPECT_EQ(0, m_pPane->GetFirstShown());
 }
 
 TEST_F(MainsView, PageDownFocusesTheLikeControlOfTheNewFirstStrip)
