@@ -463,3 +463,33 @@ TEST_F(ClipTools, TheReleasePointAloneDecidesTheClip)
         EXPECT_EQ(results[0], results[1]);
     }
 }
+
+// An edge snaps to the grid point near the pointer when the ruler moves to the grid, and by a
+// whole grid step from where it was when the ruler moves by the grid.
+TEST_F(ClipTools, EdgesSnapAsTheRulersMoveModeSays)
+{
+    struct CCase
+    {
+        const char* pszWhat;
+        int nMoveMode;
+        int nEndTicks;
+    };
+    const CCase kCases[] = {
+        {"move to the grid", 1, 5760},
+        {"move by the grid", 0, 4900 + 960},
+    };
+    for (const CCase& c : kCases) {
+        SCOPED_TRACE(c.pszWhat);
+        CToolProject project;
+        CSnapGrid& grid = project.m_pRuler->GetSnapGrid();
+        grid.SetEnabled(TRUE);
+        grid.SetMode(CSnapGrid::kModeMusical);
+        grid.SetResolution(960);
+        *project.m_pRuler->GetMoveMode() = c.nMoveMode;
+        CStream* pClip = project.AudioClip(0, 960, 3940);
+        const CRect rc = project.ClipRect(pClip);
+        const int y = rc.CenterPoint().y;
+        project.Drag(QPoint(rc.right - 2, y), {}, QPoint(project.X(4900 + 960) + 1, y));
+        EXPECT_NEAR(CXTime::TicksToUTicks(c.nEndTicks), pClip->GetClipEnd().GetTicks(), CXTime::kUTicksPerTick);
+    }
+}
