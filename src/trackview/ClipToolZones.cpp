@@ -37,6 +37,18 @@ CSampleEdges SampleEdgesOf(const CClipsPaneModel& pane, CStream* pClip)
     return edges;
 }
 
+// The clip of the track under y that lies at x, as the tools find it (hidden clips left out,
+// every clip at least 18 pixels wide); null when there is none. nRow takes the row under y.
+CStream* ClipAt(const CClipsPaneModel& pane, int x, int y, int nKind, int nKindMode, int& nRow)
+{
+    nRow = pane.RowAtPaneY(y);
+    CTrack* pTrack = pane.GetTrackAt(nRow);
+    CStream* pClip = nullptr;
+    if (!pTrack || !pane.FindClipAtX(x, pTrack, pClip, nKind, nKindMode, FALSE, kMinClipPixels))
+        return nullptr;
+    return pClip;
+}
+
 } // namespace
 
 CCropZones CropZonesOf(const RECT& rcClip)
@@ -59,11 +71,9 @@ CCropZones CropZonesOf(const RECT& rcClip)
 CCropHit HitCropZones(const CClipsPaneModel& pane, int x, int y)
 {
     CCropHit hit;
-    const int nRow = pane.RowAtPaneY(y);
-    CTrack* pTrack = pane.GetTrackAt(nRow);
-    CStream* pClip = nullptr;
-    if (!pTrack ||
-        !pane.FindClipAtX(x, pTrack, pClip, CStream::kClassShape, kSkipKind, FALSE, kMinClipPixels) || !pClip)
+    int nRow = -1;
+    CStream* pClip = ClipAt(pane, x, y, CStream::kClassShape, kSkipKind, nRow);
+    if (!pClip)
         return hit;
     hit.pClip = pClip;
     hit.nRow = nRow;
@@ -114,11 +124,9 @@ CFadeHandles FadeHandlesOf(const RECT& rcClip, const CFadeEdgesInPixels& edges)
 CFadeHit HitFadeHandles(const CClipsPaneModel& pane, int x, int y)
 {
     CFadeHit hit;
-    const int nRow = pane.RowAtPaneY(y);
-    CTrack* pTrack = pane.GetTrackAt(nRow);
-    CStream* pClip = nullptr;
-    if (!pTrack ||
-        !pane.FindClipAtX(x, pTrack, pClip, CStream::kClassAudio, kOnlyKind, FALSE, kMinClipPixels) || !pClip)
+    int nRow = -1;
+    CStream* pClip = ClipAt(pane, x, y, CStream::kClassAudio, kOnlyKind, nRow);
+    if (!pClip)
         return hit;
     const CSampleEdges samples = SampleEdgesOf(pane, pClip);
     const LONGLONG nClipStart = pane.GetPendingEdit().GetShownStartUTicks(pClip);

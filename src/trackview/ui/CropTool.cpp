@@ -4,12 +4,10 @@
 
 #include "commands/ClipCropFade.h"
 #include "model/Stream.h"
-#include "platform/ui/CFrameWnd.h"
 #include "platform/ui/Cursor.h"
 #include "platform/ui/WinDefs.h"
 #include "shell/ui/AppServices.h"
 #include "trackview/ClipToolZones.h"
-#include "trackview/ui/ClipsPaneFrame.h"
 #include "trackview/ui/ClipsView.h"
 #include "trackview/ui/XTimeRulerView.h"
 #include "uikit/SnapGrid.h"
@@ -20,11 +18,6 @@ constexpr UINT IDS_CROP_OUT_OF_MEMORY = 17146;
 // The ruler's move mode that snaps positions; the other snaps distances.
 constexpr int kMoveToGrid = 1;
 
-HCURSOR LoadToolCursor(UINT nId)
-{
-    return LoadCursor(reinterpret_cast<HINSTANCE>(1), MAKEINTRESOURCE(nId));
-}
-
 bool IsAltHeld()
 {
     return GetKeyState(VK_MENU) < 0;
@@ -33,7 +26,7 @@ bool IsAltHeld()
 } // namespace
 
 CCropTool::CCropTool(CClipsView& pane)
-    : CMouseTool(LoadToolCursor(IDC_SLIPSTART)), m_pane(pane), m_hEnd(LoadToolCursor(IDC_SLIPEND)),
+    : CClipDragTool(pane, IDC_SLIPSTART), m_hEnd(LoadToolCursor(IDC_SLIPEND)),
       m_hStartHold(LoadToolCursor(IDC_SLIPSTARTHOLD)), m_hEndHold(LoadToolCursor(IDC_SLIPENDHOLD)),
       m_hStartNoHold(LoadToolCursor(IDC_SLIPSTARTNOHOLD)), m_hEndNoHold(LoadToolCursor(IDC_SLIPENDNOHOLD)),
       m_hMiddle(LoadToolCursor(IDC_SLIPMIDDLE))
@@ -47,12 +40,6 @@ HCURSOR CCropTool::EdgeCursor(const CCropHit& hit, bool bEnd) const
     if (hit.bInHoldBand)
         return bEnd ? m_hEndHold : m_hStartHold;
     return bEnd ? m_hEndNoHold : m_hStartNoHold;
-}
-
-void CCropTool::ShowTimeInStatusBar(LONGLONG nUTicks)
-{
-    if (auto* pFrame = dynamic_cast<IClipsPaneFrame*>(m_pane.GetParentFrame()))
-        pFrame->ShowTimeInStatusBar(m_pane.UTicksToSamples(nUTicks));
 }
 
 BOOL CCropTool::OnLButtonDown(CWnd*, UINT nFlags, int x, int y)
@@ -90,10 +77,8 @@ BOOL CCropTool::OnLButtonDown(CWnd*, UINT nFlags, int x, int y)
     m_nMode = nMode;
     m_pane.SetTopClip(hit.pClip);
     m_pane.InvalidateClip(hit.pClip);
-    m_nPressX = x;
-    m_bPressed = true;
     m_nPressOrigin = m_pane.GetTimeOrigin();
-    m_pane.SetCapture();
+    BeginPress(x);
     return TRUE;
 }
 
@@ -113,7 +98,7 @@ LONGLONG CCropTool::SnapEdgeTime(LONGLONG nUTicks) const
 
 LONGLONG CCropTool::SlipDistance(int x) const
 {
-    const LONGLONG nDistance = m_pane.PixelToTime(x - m_nPressX) + m_pane.GetTimeOrigin() - m_nPressOrigin;
+    const LONGLONG nDistance = m_pane.PixelToTime(x - GetPressX()) + m_pane.GetTimeOrigin() - m_nPressOrigin;
     CSnapGrid& grid = m_pane.GetTimeRuler()->GetSnapGrid();
     if (!grid.IsEnabled())
         return nDistance;
@@ -155,11 +140,8 @@ BOOL CCropTool::OnMouseMove(CWnd*, UINT nFlags, int x, int y)
         ShowTimeInStatusBar(m_pane.TimeAtX(x));
         return TRUE;
     }
-    if (m_bPressed) {
-        if (std::abs(x - m_nPressX) < kDragThreshold)
-            return TRUE;
-        m_bPressed = false;
-    }
+    if (IsStillClick(x))
+        return TRUE;
     LONGLONG t = m_pane.TimeAtX(x);
     if (m_nMode == CCropDrag::kSlip) {
         Show(m_drag.SlipBy(SlipDistance(x)));
@@ -175,18 +157,15 @@ BOOL CCropTool::OnLButtonUp(CWnd*, UINT, int, int)
 {
     if (m_nMode == CCropDrag::kIdle)
         return FALSE;
-    if (m_bPressed) {
-        // Not a drag: the click is the pane's.
+    if (EndsAsClick()) {
         m_nMode = CCropDrag::kIdle;
-        m_bPressed = false;
         return FALSE;
     }
     CStream* pClip = m_drag.GetClip();
     const CCropDrag::CValues values = m_values;
     // Idle before the capture goes, so that losing it cancels nothing.
     m_nMode = CCropDrag::kIdle;
-    if (CWnd::GetCapture() == &m_pane)
-        ReleaseCapture();
+    ReleasePaneCapture();
     m_pane.GetPendingEdit().Clear();
     CClipCrop crop;
     crop.start = values.start;
@@ -200,30 +179,13 @@ BOOL CCropTool::OnLButtonUp(CWnd*, UINT, int, int)
     return TRUE;
 }
 
-BOOL CCropTool::OnKeyDown(CWnd*, UINT nChar, UINT, UINT)
-{
-    if (nChar != VK_ESCAPE)
-        return FALSE;
-    Cancel();
-    return TRUE;
-}
-
-void CCropTool::OnStreamRemoved(CStream* pStream)
-{
-    // The hint comes while the stream is still in the song.
-    if (pStream == m_drag.GetClip())
-        Cancel();
-}
-
 void CCropTool::Cancel()
 {
     if (m_nMode == CCropDrag::kIdle)
         return;
     CStream* pClip = m_drag.GetClip();
     m_nMode = CCropDrag::kIdle;
-    m_bPressed = false;
-    if (CWnd::GetCapture() == &m_pane)
-        ReleaseCapture();
+    ReleasePaneCapture();
     m_pane.InvalidateClip(pClip);
     m_pane.GetPendingEdit().Clear();
     m_pane.InvalidateClip(pClip);

@@ -3,14 +3,13 @@
 // ends; with Shift and Alt a drag in its middle slips the contents under the window, and a drag
 // on an edge moves that edge together with the contents. While the mouse moves the pane only
 // shows the new values (its pending clip edit); the release applies them as one undoable crop,
-// and Esc, a lost capture or the clip's removal end the drag with the clip untouched. A press
-// that moves less than 2 pixels is left to the pane as a click.
+// and Esc, a lost capture or the clip's removal end the drag with the clip untouched, so a pane
+// closed in the middle of a drag has nothing to put back.
 // Thread: user-interface thread. Borrows the pane, which owns the tool and outlives it, and the
 // clip being dragged, which the pane's stream-removed hint takes back.
 #include "trackview/CropDrag.h"
-#include "trackview/ui/MouseTool.h"
+#include "trackview/ui/ClipDragTool.h"
 
-class CClipsView;
 struct CCropHit;
 
 // The crop tool's cursors, drawn by us (ClipToolCursors.cpp).
@@ -22,29 +21,23 @@ constexpr UINT IDC_SLIPSTARTNOHOLD = 26884;
 constexpr UINT IDC_SLIPENDNOHOLD = 26885;
 constexpr UINT IDC_SLIPMIDDLE = 26886;
 
-class CCropTool : public CMouseTool
+class CCropTool : public CClipDragTool
 {
 public:
     // A drag snaps to grid points within this many pixels.
     static constexpr int kSnapPixels = 6;
-    // The mouse must move this far before a press becomes a drag.
-    static constexpr int kDragThreshold = 2;
 
-    // The clip never changes during a drag, so a pane closed in the middle of one has nothing
-    // to put back.
     explicit CCropTool(CClipsView& pane);
 
     BOOL OnLButtonDown(CWnd* pView, UINT nFlags, int x, int y) override;
     BOOL OnMouseMove(CWnd* pView, UINT nFlags, int x, int y) override;
     BOOL OnLButtonUp(CWnd* pView, UINT nFlags, int x, int y) override;
-    // Esc cancels a drag and is taken; other keys are not.
-    BOOL OnKeyDown(CWnd* pView, UINT nChar, UINT nRepCnt, UINT nFlags) override;
-    void OnCancelMode(CWnd* /*pView*/) override { Cancel(); }
-    void OnStreamRemoved(CStream* pStream) override;
-
-    // Ends a drag without applying it: the drawing and the clip are as before the press.
-    void Cancel();
+    // The drawing goes back to the clip's own values.
+    void Cancel() override;
     CCropDrag::EMode GetMode() const { return m_nMode; }
+
+protected:
+    CStream* GetDraggedClip() const override { return m_nMode == CCropDrag::kIdle ? nullptr : m_drag.GetClip(); }
 
 private:
     // The cursor of an edge zone: with a fade, whether the point holds the fade's far end.
@@ -56,9 +49,7 @@ private:
     // snapped as a distance when the grid is on.
     LONGLONG SlipDistance(int x) const;
     void Show(const CCropDrag::CValues& values);
-    void ShowTimeInStatusBar(LONGLONG nUTicks);
 
-    CClipsView& m_pane;
     // The start cursor is the tool's own (GetToolCursor).
     HCURSOR m_hEnd;
     HCURSOR m_hStartHold;
@@ -67,9 +58,7 @@ private:
     HCURSOR m_hEndNoHold;
     HCURSOR m_hMiddle;
     CCropDrag::EMode m_nMode = CCropDrag::kIdle;
-    bool m_bPressed = false;
     CCropDrag m_drag;
     CCropDrag::CValues m_values;   // as shown
-    int m_nPressX = 0;
     LONGLONG m_nPressOrigin = 0;
 };

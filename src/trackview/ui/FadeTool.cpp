@@ -1,17 +1,14 @@
 #include "trackview/ui/FadeTool.h"
 
 #include <algorithm>
-#include <cstdlib>
 
 #include "commands/ClipCropFade.h"
 #include "model/Clip.h"
 #include "model/Stream.h"
-#include "platform/ui/CFrameWnd.h"
 #include "platform/ui/Cursor.h"
 #include "platform/ui/WinDefs.h"
 #include "shell/ui/AppServices.h"
 #include "trackview/ClipToolZones.h"
-#include "trackview/ui/ClipsPaneFrame.h"
 #include "trackview/ui/ClipsView.h"
 #include "trackview/ui/XTimeRulerView.h"
 #include "uikit/SnapGrid.h"
@@ -19,11 +16,6 @@
 namespace {
 
 constexpr UINT IDS_FADE_OUT_OF_MEMORY = 17146;
-
-HCURSOR LoadFadeCursor(UINT nId)
-{
-    return LoadCursor(reinterpret_cast<HINSTANCE>(1), MAKEINTRESOURCE(nId));
-}
 
 CClipFades FadesOf(CStream* pClip)
 {
@@ -36,7 +28,7 @@ CClipFades FadesOf(CStream* pClip)
 } // namespace
 
 CFadeTool::CFadeTool(CClipsView& pane)
-    : CMouseTool(LoadFadeCursor(IDC_XFADEOUT)), m_pane(pane), m_hFadeIn(LoadFadeCursor(IDC_XFADEIN))
+    : CClipDragTool(pane, IDC_XFADEOUT), m_hFadeIn(LoadToolCursor(IDC_XFADEIN))
 {
 }
 
@@ -70,9 +62,7 @@ BOOL CFadeTool::OnLButtonDown(CWnd*, UINT, int x, int y)
     const CClipFades saved = FadesOf(m_pClip);
     m_nSavedIn = saved.nIn;
     m_nSavedOut = saved.nOut;
-    m_nPressX = x;
-    m_bPressed = true;
-    m_pane.SetCapture();
+    BeginPress(x);
     return TRUE;
 }
 
@@ -92,8 +82,7 @@ void CFadeTool::DragTo(int x)
         SetClipFades(static_cast<LONG>(nAt - nClipStart), m_nSavedOut);
     }
     m_pane.InvalidateClip(m_pClip);
-    if (auto* pFrame = dynamic_cast<IClipsPaneFrame*>(m_pane.GetParentFrame()))
-        pFrame->ShowTimeInStatusBar(m_pane.UTicksToSamples(t));
+    ShowTimeInStatusBar(t);
 }
 
 BOOL CFadeTool::OnMouseMove(CWnd*, UINT, int x, int y)
@@ -110,12 +99,8 @@ BOOL CFadeTool::OnMouseMove(CWnd*, UINT, int x, int y)
             return FALSE;
         return TRUE;
     }
-    if (m_bPressed) {
-        if (std::abs(x - m_nPressX) < kDragThreshold)
-            return TRUE;
-        m_bPressed = false;
-    }
-    DragTo(x);
+    if (!IsStillClick(x))
+        DragTo(x);
     return TRUE;
 }
 
@@ -123,15 +108,12 @@ BOOL CFadeTool::OnLButtonUp(CWnd*, UINT, int, int)
 {
     if (m_nMode == kIdle)
         return FALSE;
-    if (m_bPressed) {
-        // Not a drag: the click is the pane's.
+    if (EndsAsClick()) {
         m_nMode = kIdle;
-        m_bPressed = false;
         return FALSE;
     }
     m_nMode = kIdle;
-    if (CWnd::GetCapture() == &m_pane)
-        ReleaseCapture();
+    ReleasePaneCapture();
     // The command takes the clip from the fades of the press, so that undo gives them back.
     const CClipFades dragged = FadesOf(m_pClip);
     SetClipFades(m_nSavedIn, m_nSavedOut);
@@ -141,28 +123,12 @@ BOOL CFadeTool::OnLButtonUp(CWnd*, UINT, int, int)
     return TRUE;
 }
 
-BOOL CFadeTool::OnKeyDown(CWnd*, UINT nChar, UINT, UINT)
-{
-    if (nChar != VK_ESCAPE)
-        return FALSE;
-    Cancel();
-    return TRUE;
-}
-
-void CFadeTool::OnStreamRemoved(CStream* pStream)
-{
-    if (m_nMode != kIdle && pStream == m_pClip)
-        Cancel();
-}
-
 void CFadeTool::Cancel()
 {
     if (m_nMode == kIdle)
         return;
     m_nMode = kIdle;
-    m_bPressed = false;
-    if (CWnd::GetCapture() == &m_pane)
-        ReleaseCapture();
+    ReleasePaneCapture();
     SetClipFades(m_nSavedIn, m_nSavedOut);
     m_pane.InvalidateClip(m_pClip);
     m_pClip = nullptr;

@@ -3,20 +3,16 @@
 // or fade-out changes that fade's length. The clip itself carries the dragged fades while the
 // mouse moves, so that it is heard and drawn as it will be; the release puts the fades of the
 // press back and applies the dragged ones as one undoable command, and Esc, a lost capture or
-// the clip's removal put the fades of the press back. A press that moves less than 2 pixels is
-// left to the pane as a click.
+// the clip's removal put the fades of the press back.
 // Thread: user-interface thread. Borrows the pane, which owns the tool and outlives it, and the
 // clip being dragged, which the pane's stream-removed hint takes back.
-#include "platform/base/Types.h"
-#include "trackview/ui/MouseTool.h"
-
-class CClipsView;
+#include "trackview/ui/ClipDragTool.h"
 
 // The fade tool's cursors, drawn by us (ClipToolCursors.cpp).
 constexpr UINT IDC_XFADEIN = 26887;
 constexpr UINT IDC_XFADEOUT = 26888;
 
-class CFadeTool : public CMouseTool
+class CFadeTool : public CClipDragTool
 {
 public:
     enum EMode
@@ -27,7 +23,6 @@ public:
     };
     // A handle snaps to grid points within this many pixels.
     static constexpr int kSnapPixels = 5;
-    static constexpr int kDragThreshold = 2;
 
     explicit CFadeTool(CClipsView& pane);
     // A pane closed during a drag leaves the clip with the fades of the press.
@@ -36,14 +31,12 @@ public:
     BOOL OnLButtonDown(CWnd* pView, UINT nFlags, int x, int y) override;
     BOOL OnMouseMove(CWnd* pView, UINT nFlags, int x, int y) override;
     BOOL OnLButtonUp(CWnd* pView, UINT nFlags, int x, int y) override;
-    // Esc cancels a drag and is taken; other keys are not.
-    BOOL OnKeyDown(CWnd* pView, UINT nChar, UINT nRepCnt, UINT nFlags) override;
-    void OnCancelMode(CWnd* /*pView*/) override { Cancel(); }
-    void OnStreamRemoved(CStream* pStream) override;
-
-    // Ends a drag with the fades of the press back on the clip.
-    void Cancel();
+    // The fades of the press go back on the clip.
+    void Cancel() override;
     EMode GetMode() const { return m_nMode; }
+
+protected:
+    CStream* GetDraggedClip() const override { return m_nMode == kIdle ? nullptr : m_pClip; }
 
 private:
     void SetClipFades(LONG nIn, LONG nOut);
@@ -51,12 +44,9 @@ private:
     // other fade.
     void DragTo(int x);
 
-    CClipsView& m_pane;
     HCURSOR m_hFadeIn;   // the fade-out cursor is the tool's own (GetToolCursor)
     EMode m_nMode = kIdle;
     CStream* m_pClip = nullptr;   // borrowed
     LONG m_nSavedIn = 0;
     LONG m_nSavedOut = 0;
-    bool m_bPressed = false;
-    int m_nPressX = 0;
 };
