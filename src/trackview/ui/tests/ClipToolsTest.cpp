@@ -85,6 +85,22 @@ public:
         Repaint();
         return pStream;
     }
+    // A MIDI clip on track nTrack from nStart ticks, nLength ticks long, holding one note.
+    CStream* MidiClip(int nTrack, int nStart, int nLength)
+    {
+        CTrack* pTrack = Seq()->GetTrack(nTrack) ? Seq()->GetTrack(nTrack) : CTrack::Create(Seq(), nTrack, 0);
+        CStream* pStream = CStream::Create(pTrack, 0, TRUE);
+        pStream->SetStart(Ticks(nStart));
+        CEvent note;
+        note.SetKind(CEvent::Note, 0);
+        note.SetKey(60);
+        note.SetDuration(240);
+        EXPECT_TRUE(pStream->InsertEvent(0, note));
+        pStream->SetOffset(Ticks(0));
+        pStream->SetLength(Ticks(nLength));
+        Repaint();
+        return pStream;
+    }
     void Repaint()
     {
         m_pPane->Invalidate(FALSE);
@@ -206,25 +222,28 @@ TEST_F(ClipTools, HoverShowsTheToolCursors)
     }
 }
 
-// Dragging the start edge past the end leaves a clip of length 0 at its old end: one undo step
-// "Crop clip", whose undo gives back the saved bytes of the song.
+// Dragging the start edge past the end leaves a clip of length 0 at its old end, audio or MIDI:
+// one undo step "Crop clip", whose undo gives back the saved bytes of the song.
 TEST_F(ClipTools, StartDraggedPastTheEndLeavesLengthZeroAtTheOldEnd)
 {
-    CToolProject project;
-    CStream* pClip = project.AudioClip(0, 960, 1920);
-    const CRect rc = project.ClipRect(pClip);
-    const LONGLONG nOldEnd = pClip->GetClipEnd().GetTicks();
-    const Bytes before = project.Saved();
-    project.Drag(QPoint(rc.left + 1, rc.bottom - 3), {QPoint(rc.left + 20, rc.bottom - 3)},
-                 QPoint(rc.right + 30, rc.bottom - 3));
-    EXPECT_EQ(nullptr, CWnd::GetCapture());
-    EXPECT_EQ(nullptr, project.m_pPane->GetPendingEdit().GetTarget());
-    EXPECT_TRUE(pClip->GetLength().IsZero());
-    EXPECT_NEAR(nOldEnd, pClip->GetClipStart().GetTicks(), CXTime::kUTicksPerTick);
-    ASSERT_EQ(1, project.UndoSteps());
-    EXPECT_STREQ("Crop clip", project.LastStepName().c_str());
-    ASSERT_TRUE(project.m_doc.m_undoList.Undo());
-    EXPECT_EQ(before, project.Saved());
+    for (bool bMidi : {false, true}) {
+        SCOPED_TRACE(bMidi ? "MIDI" : "audio");
+        CToolProject project;
+        CStream* pClip = bMidi ? project.MidiClip(0, 960, 1920) : project.AudioClip(0, 960, 1920);
+        const CRect rc = project.ClipRect(pClip);
+        const LONGLONG nOldEnd = pClip->GetClipEnd().GetTicks();
+        const Bytes before = project.Saved();
+        project.Drag(QPoint(rc.left + 1, rc.bottom - 3), {QPoint(rc.left + 20, rc.bottom - 3)},
+                     QPoint(rc.right + 30, rc.bottom - 3));
+        EXPECT_EQ(nullptr, CWnd::GetCapture());
+        EXPECT_EQ(nullptr, project.m_pPane->GetPendingEdit().GetTarget());
+        EXPECT_TRUE(pClip->GetLength().IsZero());
+        EXPECT_NEAR(nOldEnd, pClip->GetClipStart().GetTicks(), CXTime::kUTicksPerTick);
+        ASSERT_EQ(1, project.UndoSteps());
+        EXPECT_STREQ("Crop clip", project.LastStepName().c_str());
+        ASSERT_TRUE(project.m_doc.m_undoList.Undo());
+        EXPECT_EQ(before, project.Saved());
+    }
 }
 
 // Crop drags of an audio clip's start and end with fades: from the hold band a fade keeps its
