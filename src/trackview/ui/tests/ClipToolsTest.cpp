@@ -416,7 +416,8 @@ TEST_F(ClipTools, FadeHandleSnapsWithinFivePixels)
 }
 
 // A press on an edge or a handle released within 2 pixels changes nothing and is the pane's;
-// Esc during a drag puts the drawing and the clip back and files nothing.
+// Esc, a lost capture or the clip's removal during a drag put the drawing and the clip back and
+// file nothing.
 TEST_F(ClipTools, ClicksAndEscapeLeaveTheClip)
 {
     CToolProject project;
@@ -440,6 +441,21 @@ TEST_F(ClipTools, ClicksAndEscapeLeaveTheClip)
         EXPECT_EQ(nullptr, CWnd::GetCapture());
         QTest::mouseRelease(project.Widget(), Qt::LeftButton, Qt::NoModifier, QPoint(from.x() + 30, from.y()));
         PumpUiEvents();
+    }
+    // A lost capture and the clip's removal end a drag the same way.
+    for (int nEnd = 0; nEnd < 2; ++nEnd) {
+        for (QPoint from : {kCropPoint, kFadePoint}) {
+            QTest::mousePress(project.Widget(), Qt::LeftButton, Qt::NoModifier, from);
+            QTest::mouseMove(project.Widget(), QPoint(from.x() + 30, from.y()));
+            if (nEnd == 0)
+                project.m_pPane->SendMessage(WM_CANCELMODE, 0, 0);
+            else
+                project.Hint(CBaseDocument::kHintStreamRemoved, reinterpret_cast<intptr_t>(pClip));
+            EXPECT_EQ(CCropDrag::kIdle, project.Crop()->GetMode());
+            EXPECT_EQ(CFadeTool::kIdle, project.Fade()->GetMode());
+            QTest::mouseRelease(project.Widget(), Qt::LeftButton, Qt::NoModifier, QPoint(from.x() + 30, from.y()));
+            PumpUiEvents();
+        }
     }
     EXPECT_EQ(0, project.UndoSteps());
     EXPECT_EQ(before, project.Saved());
