@@ -2,6 +2,8 @@
 
 #include <QColorDialog>
 
+#include <algorithm>
+
 #include "platform/ui/CommonDialogScript.h"
 #include "platform/ui/GdiData.h"
 #include "platform/ui/QtDialogLoop.h"
@@ -39,9 +41,12 @@ INT_PTR CColorDialog::DoModal()
 {
     CCommonDialogAnswer answer;
     if (TakeCommonDialogAnswer("Цвет", answer)) {
+        RecordColorDialogStart(m_cc.rgbResult, m_cc.lpCustColors, m_cc.lpCustColors ? kCustomColours : 0);
         if (answer.nResult != IDOK)
             return IDCANCEL;
         m_cc.rgbResult = answer.crColor;
+        if (m_cc.lpCustColors && answer.customColors.size() == kCustomColours)
+            std::copy(answer.customColors.begin(), answer.customColors.end(), m_cc.lpCustColors);
         return IDOK;
     }
 

@@ -734,6 +734,7 @@ BOOL CClipsView::RunCommand(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINF
 {
     const bool bUpdate = nCode == CN_UPDATE_COMMAND_UI;
     bool bCheck = false;
+    bool bEnable = true;
     std::function<void()> run;
     switch (nID) {
     case ID_TV_ENVELOPE_TOOL:
@@ -753,7 +754,9 @@ BOOL CClipsView::RunCommand(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINF
         run = [this] { SetZoomLasso(!IsZoomLasso()); };
         break;
     default:
-        return CView::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);
+        if (!FindClipCommand(nID, bEnable, run))
+            return CView::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);
+        break;
     }
     if (pHandlerInfo) {
         pHandlerInfo->pTarget = this;
@@ -761,7 +764,7 @@ BOOL CClipsView::RunCommand(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINF
     }
     if (bUpdate) {
         auto* pCmdUI = static_cast<CCmdUI*>(pExtra);
-        pCmdUI->Enable(TRUE);
+        pCmdUI->Enable(bEnable);
         pCmdUI->SetCheck(bCheck);
         return TRUE;
     }

@@ -595,6 +595,20 @@ void CTrackViewFrame::SetStripsTopIndex(int nIndex, int nPane)
     pPane->RecalcStripLayout(true, 0, false);
 }
 
+void CTrackViewFrame::RepaintTrackStripsNow()
+{
+    if (CTrackView* pStrips = GetTrackView()) {
+        pStrips->Invalidate(TRUE);
+        pStrips->UpdateWindow();
+    }
+}
+
+void CTrackViewFrame::InvalidateBusData()
+{
+    if (CView* pBusData = GetPane(2, 1))
+        pBusData->Invalidate(TRUE);
+}
+
 void CTrackViewFrame::RefreshPanes()
 {
     if (CTrackView* pStrips = GetTrackView()) {

@@ -456,7 +456,7 @@ TEST_F(TrackViewFrame, OptionsDialogShowsNoViewerForMinusOneAndWritesItsValuesOn
         Click(pDlg->GetDlgItem(IDC_TV_CLIP_NAMES));
         Click(pDlg->GetDlgItem(IDOK));
     }});
-    ASSERT_TRUE(RunTrackViewOptionsDialog(*m_pFrame, options));
+    ASSERT_TRUE(RunTrackViewOptionsDialog(*m_pFrame, options, m_pFrame));
     EXPECT_EQ(-1, nShownAudio);
     EXPECT_EQ(-1, nShownMidi);
     EXPECT_TRUE(m_pFrame->GetVerticalRules());
@@ -488,7 +488,7 @@ TEST_F(TrackViewFrame, OptionsDialogCancelChangesNothing)
         pDlg->SendDlgItemMessage(IDC_TV_AUDIO_VIEWER, CB_SETCURSEL, 2);
         Click(pDlg->GetDlgItem(IDCANCEL));
     }});
-    EXPECT_FALSE(RunTrackViewOptionsDialog(*m_pFrame, options));
+    EXPECT_FALSE(RunTrackViewOptionsDialog(*m_pFrame, options, m_pFrame));
     EXPECT_FALSE(m_pFrame->GetVerticalRules());
     EXPECT_EQ(-1, options.nAudioViewer);
     EXPECT_EQ(-5, CRegKey("Track View", FALSE, kHiveCurrentUser).GetInt("AudioViewer", -5));
