@@ -2,8 +2,6 @@
 
 #include <QColorDialog>
 
-#include <algorithm>
-
 #include "platform/ui/CommonDialogScript.h"
 #include "platform/ui/GdiData.h"
 #include "platform/ui/QtDialogLoop.h"
@@ -45,8 +43,7 @@ INT_PTR CColorDialog::DoModal()
         if (answer.nResult != IDOK)
             return IDCANCEL;
         m_cc.rgbResult = answer.crColor;
-        if (m_cc.lpCustColors && answer.customColors.size() == kCustomColours)
-            std::copy(answer.customColors.begin(), answer.customColors.end(), m_cc.lpCustColors);
+        TakeScriptedCustomColors(m_cc.lpCustColors, kCustomColours);
         return IDOK;
     }
 

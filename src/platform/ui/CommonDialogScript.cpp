@@ -1,5 +1,6 @@
 #include "platform/ui/CommonDialogScript.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace {
@@ -58,4 +59,11 @@ void RecordColorDialogStart(COLORREF crInitial, const COLORREF* pCustomColors, i
     if (pCustomColors)
         start.customColors.assign(pCustomColors, pCustomColors + nCount);
     g_pScript->m_colorStarts.push_back(std::move(start));
+}
+
+void TakeScriptedCustomColors(COLORREF* pCustomColors, int nCount)
+{
+    if (!g_pScript || !pCustomColors || g_pScript->m_customColorsOnOk.size() != static_cast<std::size_t>(nCount))
+        return;
+    std::copy(g_pScript->m_customColorsOnOk.begin(), g_pScript->m_customColorsOnOk.end(), pCustomColors);
 }

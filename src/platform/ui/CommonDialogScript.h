@@ -6,6 +6,7 @@
 // Thread: user-interface thread; one script at a time.
 #include <initializer_list>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/base/Types.h"
@@ -16,7 +17,6 @@ struct CCommonDialogAnswer
     std::vector<std::string> paths;     // the files chosen, or the folder; local paths
     DWORD nFilterIndex = 0;             // the file type chosen; 0 keeps the dialog's
     COLORREF crColor = 0;               // the colour chosen
-    std::vector<COLORREF> customColors; // the colour dialog's 16 custom colours after OK; empty keeps them
 };
 
 // How a scripted colour dialog was opened: its initial colour and the custom colours it was given.
@@ -45,6 +45,8 @@ public:
 
     void AddAnswer(const CCommonDialogAnswer& answer);
     void AddFontAnswer(const CFontDialogAnswer& answer);
+    // The 16 custom colours each colour dialog answered OK leaves; unset, they stay as given.
+    void SetCustomColorsOnOk(std::vector<COLORREF> colors) { m_customColorsOnOk = std::move(colors); }
     // The titles of the dialogs asked for, in order.
     const std::vector<std::string>& GetTitles() const { return m_titles; }
     const std::vector<CColorDialogStart>& GetColorStarts() const { return m_colorStarts; }
@@ -55,12 +57,16 @@ private:
 bool TakeFontDialogAnswer(const char* pszTitle, CFontDialogAnswer& answer);
     friend bool TakeFontDialogAnswer(const char* pszTitle, CFontDialogAnswer& answer);
     friend void RecordColorDialogStart(COLORREF crInitial, const COLORREF* pCustomColors, int nCount);
+// After a scripted OK: the script's custom colours, when it set nCount of them.
+void TakeScriptedCustomColors(COLORREF* pCustomColors, int nCount);
+    friend void TakeScriptedCustomColors(COLORREF* pCustomColors, int nCount);
     std::vector<CCommonDialogAnswer> m_answers;
     std::size_t m_nNext = 0;
     std::vector<CFontDialogAnswer> m_fontAnswers;
     std::size_t m_nNextFont = 0;
     std::vector<std::string> m_titles;
     std::vector<CColorDialogStart> m_colorStarts;
+    std::vector<COLORREF> m_customColorsOnOk;
 };
 
 // For the dialogs: false when no script lives (show the dialog); else the next answer, or a
@@ -69,3 +75,5 @@ bool TakeCommonDialogAnswer(const char* pszTitle, CCommonDialogAnswer& answer);
 bool TakeFontDialogAnswer(const char* pszTitle, CFontDialogAnswer& answer);
 // For the colour dialog while a script lives: how it was opened.
 void RecordColorDialogStart(COLORREF crInitial, const COLORREF* pCustomColors, int nCount);
+// After a scripted OK: the script's custom colours, when it set nCount of them.
+void TakeScriptedCustomColors(COLORREF* pCustomColors, int nCount);

@@ -29,7 +29,7 @@ constexpr const char* kStretchTempoRange =
 constexpr const char* kTempoRange = "The 'Original BPM' is out of range.  The valid range is ( %5.1f - %5.1f ).";
 const char* const kNoteNames[] = {"A", "A#", "B", "C", "C#", "D", "D#", "E", "F", "F#", "G", "G#"};
 
-CString ItemText(CWnd* pDlg, int nID)
+CString DlgItemText(CWnd* pDlg, int nID)
 {
     CString text;
     pDlg->GetDlgItemText(nID, text);
@@ -160,7 +160,7 @@ BOOL CClipPropPageInTrack::OnCommand(WPARAM wParam, LPARAM lParam)
         return TRUE;
     }
     // Several clips: a name typed for them applies to all; left empty, each keeps its own.
-    if (nID == IDC_CLIP_NAME && nCode == EN_KILLFOCUS && !m_values.bSingleClip && !ItemText(this, nID).IsEmpty())
+    if (nID == IDC_CLIP_NAME && nCode == EN_KILLFOCUS && !m_values.bSingleClip && !DlgItemText(this, nID).IsEmpty())
         m_values.bNameChanged = TRUE;
     return CGenPropertyPage::OnCommand(wParam, lParam);
 }
@@ -297,7 +297,7 @@ void CClipPropPageAction::OnStretchClicked()
 
 void CClipPropPageAction::CheckBeats()
 {
-    const CString strText = ItemText(this, IDC_LOOP_BEATS);
+    const CString strText = DlgItemText(this, IDC_LOOP_BEATS);
     CString strShown;
     strShown.Format("%d", m_values.beats.Get());
     if (strText == strShown)
@@ -320,7 +320,7 @@ void CClipPropPageAction::CheckBeats()
 
 void CClipPropPageAction::CheckTempo()
 {
-    const CString strText = ItemText(this, IDC_LOOP_TEMPO);
+    const CString strText = DlgItemText(this, IDC_LOOP_TEMPO);
     CString strShown;
     strShown.Format("%.3f", m_values.tempo.Get());
     if (strText == strShown)
@@ -339,7 +339,7 @@ void CClipPropPageAction::CheckTempo()
 
 void CClipPropPageAction::CheckReference()
 {
-    const CString strText = ItemText(this, IDC_LOOP_REFERENCE);
+    const CString strText = DlgItemText(this, IDC_LOOP_REFERENCE);
     int nIndex = static_cast<int>(SendDlgItemMessage(IDC_LOOP_REFERENCE, CB_GETCURSEL));
     for (int i = 0; i < static_cast<int>(std::size(kNoteNames)); ++i)
         if (strText == kNoteNames[i])
@@ -352,7 +352,7 @@ void CClipPropPageAction::CheckReference()
 
 void CClipPropPageAction::CheckChanged(int nID, const char* pszFormat, bool bInteger)
 {
-    const CString strText = ItemText(this, nID);
+    const CString strText = DlgItemText(this, nID);
     CString strShown;
     if (bInteger)
         strShown.Format(pszFormat, m_values.semitones.Get());

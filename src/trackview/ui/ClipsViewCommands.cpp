@@ -19,6 +19,7 @@
 #include "model/Seq.h"
 #include "model/Stream.h"
 #include "model/Track.h"
+#include "platform/ui/CDocument.h"
 #include "platform/ui/CFrameWnd.h"
 #include "trackview/ClipProperties.h"
 #include "trackview/ui/ClipPropSheet.h"

@@ -176,8 +176,8 @@ TEST_F(ClipPropSheetTest, ColourDialogOpensOnTheShownColourWithTheStoredCustomCo
     CCommonDialogAnswer answer;
     answer.nResult = IDOK;
     answer.crColor = RGB(9, 8, 7);
-    answer.customColors = chosen;
     CCommonDialogScript script({answer});
+    script.SetCustomColorsOnOk(chosen);
 
     Fill({MidiClip(4, 0, 960, "Keys")});
     auto pSheet = MakeSheet();
