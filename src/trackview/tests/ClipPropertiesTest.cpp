@@ -12,6 +12,7 @@
 
 #include "CommandSong.h"
 #include "model/Clip.h"
+#include "model/StreamLoopRemix.h"
 #include "trackview/resources.h"
 #include "uikit/ColorTable.h"
 
@@ -290,4 +291,42 @@ TEST_F(ClipPropertiesTest, ASingleAudioClipIsProposedItsLoop)
     EXPECT_NEAR(120.0, sheet.tempo.Get(), 1e-9);
     EXPECT_EQ(song.pSeq->GetSampleRate(), sheet.dSampleRate);
     EXPECT_EQ(2LL * song.pSeq->GetSampleRate(), sheet.nSourceLength);
+}
+
+// A clip that already loops shows its own settings, the pitch split into semitones and cents.
+TEST_F(ClipPropertiesTest, ALoopingClipShowsItsStoredSettings)
+{
+    CStream* pAudio = song.AudioClip(2, 2);
+    CStreamLoopRemix* pRemix = pAudio->EnsureLoopRemix();
+    ASSERT_NE(nullptr, pRemix);
+    ASSERT_TRUE(pRemix->EnableStretch(8));
+    pRemix->m_dPitchRatio = std::pow(2.0, 25.0 / 12.0);
+    pRemix->m_nRefPitch = 5;
+    Select({pAudio});
+    CClipProperties record(nullptr, CString(), kClipDefaultColor, 0, 0, 0);
+    CClipSheetValues sheet;
+    record.FillSheet(sheet, doc.GetSelection(), TRUE);
+    EXPECT_TRUE(sheet.looping.Get());
+    EXPECT_TRUE(sheet.stretching.Get());
+    EXPECT_EQ(8, sheet.beats.Get());
+    EXPECT_EQ(5, sheet.nRefPitch);
+    EXPECT_EQ(24, sheet.semitones.Get());
+    EXPECT_DOUBLE_EQ(50.0, sheet.cents.Get());
+}
+
+// Changed loop settings go through the loop-remix edit, one undo step of its own.
+TEST_F(ClipPropertiesTest, ChangedLoopSettingsLoopTheClip)
+{
+    CStream* pAudio = song.AudioClip(2, 2);
+    Select({pAudio});
+    ASSERT_TRUE(RunWith([](CClipSheetValues& sheet) {
+        sheet.looping.Set(TRUE);
+        sheet.stretching.Set(TRUE);
+        sheet.bLoopChanged = TRUE;
+    }));
+    EXPECT_TRUE(pAudio->IsLoopStretched());
+    EXPECT_EQ(4u, pAudio->GetLoopRemix()->m_nBeats);
+    ASSERT_EQ(1, doc.m_undoList.GetCount());
+    ASSERT_TRUE(doc.m_undoList.Undo());
+    EXPECT_FALSE(song.Track(2)->GetStreamArray().GetAt(0)->IsLoopStretched());
 }
