@@ -157,6 +157,10 @@ BOOL CClipsViewDataSource::OnRenderFileData(LPFORMATETC lpFormatEtc, CFile* pFil
 
 // --- Drag start ------------------------------------------------------------------------------------
 
+CClipsDropTarget::CClipsDropTarget(CClipsView& pane) : m_pane(pane), m_drag(pane)
+{
+}
+
 void CClipsDropTarget::BeginDrag(CPoint point, bool bShift)
 {
     auto* pSelection = dynamic_cast<CTrkEvtSelection*>(m_pane.GetSelection());

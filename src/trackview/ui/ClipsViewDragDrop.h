@@ -46,7 +46,7 @@ private:
 class CClipsDropTarget : public COleDropTarget
 {
 public:
-    explicit CClipsDropTarget(CClipsView& pane) : m_pane(pane), m_drag(pane) {}
+    explicit CClipsDropTarget(CClipsView& pane);
 
     // The drag start's geometry, from the selection and the press point.
     void BeginDrag(CPoint point, bool bShift);
