@@ -18,8 +18,6 @@ LONGLONG Snap(const CClipsPaneModel& pane, LONGLONG nUTicks)
 void CClipsDrag::Begin(LONGLONG nFrom, LONGLONG nThru, int nFirstRow, int nLastRow, int x, int y,
                        bool bKeepSnapOffset)
 {
-    m_nOriginTime = nFrom;
-    m_nFirstRow = nFirstRow;
     m_geometry.nWidth = m_pane.TimeToPixel(nThru - nFrom);
     m_geometry.nRowCount = nLastRow - nFirstRow + 1;
     const int nFirstPos = m_pane.StripPosOfRow(nFirstRow);
@@ -74,11 +72,12 @@ bool CClipsDrag::OwnDropOffsets(LONGLONG nTime, int nRow, LONGLONG nSelectionFro
                                 int& nRows) const
 {
     // From the snapped place the drag started at to the snapped place it ends at.
-    dt = nTime - Snap(m_pane, m_pane.TimeAtX(m_pane.PixelOf(m_nOriginTime)));
+    const LONGLONG nOrigin = m_geometry.span.nStart;
+    dt = nTime - Snap(m_pane, m_pane.TimeAtX(m_pane.PixelOf(nOrigin)));
     IToolRuler* pRuler = m_pane.GetRuler();
     if (nMoveMode == 1 && pRuler && pRuler->GetSnapGrid().IsEnabled() && dt != 0) {
-        const LONGLONG nStart = Snap(m_pane, std::max<LONGLONG>(m_nOriginTime + dt, 0));
-        dt = nStart - m_nOriginTime - m_geometry.nExtraOffset;
+        const LONGLONG nStart = Snap(m_pane, std::max<LONGLONG>(nOrigin + dt, 0));
+        dt = nStart - nOrigin - m_geometry.nExtraOffset;
     }
     if (nSelectionFrom + dt < 0)
         dt = -nSelectionFrom;

@@ -27,8 +27,9 @@ public:
         int xGrip = 0;             // press x less the x of the block's start
         int yGrip = 0;             // press y less the top of its first row
         int nSnapOffset = 0;       // pixels between the block's start and its grid point
-        // The drag record: the block's times, the pressed row's strip position less the
-        // first's, the strip positions' difference and the press time less the start.
+        // The drag record: the block's times (its start the drag's origin), the pressed row's
+        // strip position less the first's, the strip positions' difference and the press
+        // time less the start.
         CDragSpan span;
         int nFirstStripPos = 0;
         LONGLONG nExtraOffset = 0;
@@ -40,8 +41,6 @@ public:
     // clip and the press point. bKeepSnapOffset: the block keeps its distance from the grid
     // (the ruler moves by steps, snapping is on and Shift is up). The feedback becomes unset.
     void Begin(LONGLONG nFrom, LONGLONG nThru, int nFirstRow, int nLastRow, int x, int y, bool bKeepSnapOffset);
-    LONGLONG GetOriginTime() const { return m_nOriginTime; }
-    int GetFirstRow() const { return m_nFirstRow; }
     const CGeometry& GetGeometry() const { return m_geometry; }
     void SetGeometry(const CGeometry& geometry) { m_geometry = geometry; }
     // Data that came from no clips pane: no width, rows or grips.
@@ -68,7 +67,5 @@ public:
 
 private:
     CClipsPaneModel& m_pane;
-    LONGLONG m_nOriginTime = 0;
-    int m_nFirstRow = 0;
     CGeometry m_geometry;
 };

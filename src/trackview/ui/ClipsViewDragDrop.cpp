@@ -346,7 +346,9 @@ DROPEFFECT CClipsDropTarget::OnDropEx(CWnd* pWnd, COleDataObject* pDataObject, D
     if (!(m_dwKeyState & MK_SHIFT) || m_drag.nFeedbackTime == CClipsDrag::kNoTime)
         m_drag.nFeedbackTime = m_drag.StartTimeAt(point.x);
     m_drag.nFeedbackRow = m_drag.RowAt(point.y);
-    if (m_pSource == &m_pane)
+    // Clips of this project never go through a paste: a move would paste them, select what it
+    // pasted and have the source delete that selection, leaving the clips where they were.
+    if (m_pSource && m_pSource->GetDocument() == m_pane.GetDocument())
         return DropOnOwnPane(dropDefault == DROPEFFECT_COPY);
     return DropSong(pDataObject, dropDefault);
 }

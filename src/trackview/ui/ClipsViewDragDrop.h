@@ -40,7 +40,6 @@ private:
 
     CClipsView& m_pane;
     DWORD m_nPaneId = 0;
-    bool m_bCopied = false;
 };
 
 class CClipsDropTarget : public COleDropTarget
@@ -66,6 +65,8 @@ private:
     // from, or null when it came from no clips pane of this process.
     CClipsView* ReadDragGeometry(COleDataObject* pDataObject);
     void DrawFeedback();
+    // A drop of clips of this pane's project (from this pane, or another pane of the project)
+    // moves or copies them in one step.
     DROPEFFECT DropOnOwnPane(bool bCopy);
     DROPEFFECT DropSong(COleDataObject* pDataObject, DROPEFFECT dropDefault);
     DROPEFFECT DropFiles(COleDataObject* pDataObject, CPoint point);
