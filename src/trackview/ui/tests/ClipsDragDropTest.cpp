@@ -50,7 +50,7 @@ CEvent Note(int nTicks)
 class CDragProject : public CClipsProject
 {
 public:
-    CDragProject() : CClipsProject(0)
+    explicit CDragProject(LONGLONG nNowTicks = 0) : CClipsProject(nNowTicks)
     {
         a = Clip(0, 480, 480);
         b = Clip(1, 1920, 960);
@@ -116,9 +116,35 @@ public:
         return nCount;
     }
     int TrackCount() { return m_doc.m_pSeq->GetTrackDict().GetCount(); }
+    // The start of the track's first audio clip, in uticks; -1 without one.
+    LONGLONG AudioClipStart(int nTrack)
+    {
+        CTrack* pTrack = m_doc.m_pSeq->GetTrack(nTrack);
+        for (int i = 0; pTrack && i < pTrack->GetStreamArray().GetCount(); ++i) {
+            CStream* pStream = pTrack->GetStreamArray().GetAt(i);
+            if (pStream->GetEventCount() > 0 && pStream->GetEventClass(0) == CStream::kClassAudio)
+                return pStream->GetStart().GetTicks();
+        }
+        return -1;
+    }
 
     CStream* a = nullptr;
     CStream* b = nullptr;
+};
+
+// Logs the file drop's hints (31), with their values.
+class CDropHintLog final : public CView
+{
+public:
+    std::vector<intptr_t> m_values;
+
+protected:
+    void OnDraw(CDC*) override {}
+    void OnUpdate(CView*, LPARAM lHint, CObject* pHint) override
+    {
+        if (lHint == kHintAudioFileDrop)
+            m_values.push_back(reinterpret_cast<intptr_t>(pHint));
+    }
 };
 
 // Where the drag loop carries a drag: the pane it goes over, the points it moves through
@@ -229,7 +255,17 @@ TEST_F(ClipsDragDrop, ADropOnItsOwnPlaceChangesNothing)
     project.Select(project.a);
     const QPoint press(project.X(700), 15);
     m_plan = {project.m_pPane, {press + QPoint(6, 0), press}, {}};
+    // The outline's left edge, 3 pixels wide, inverts what lies under it while the drag is over.
+    CPoint edge;
+    COLORREF crDuring = 0;
+    m_onMove = [&](std::size_t) {
+        CClipsDrag& drag = project.m_pPane->GetDropTarget()->GetDrag();
+        const RECT rc = project.m_pPane->DragRectToPixels(drag.FeedbackRect(drag.nFeedbackTime, drag.nFeedbackRow));
+        edge = CPoint(rc.left + 2, (rc.top + rc.bottom) / 2);
+        crDuring = project.Pixel(edge.x, edge.y);
+    };
     DragFrom(project, press);
+    EXPECT_EQ(0xFFFFFFu, crDuring ^ project.Pixel(edge.x, edge.y)) << "inverted, then put back";
     EXPECT_EQ(1, m_plan.nDrags);
     EXPECT_EQ(Qt::MoveAction, m_lastMove);
     EXPECT_EQ(480 * kTestUTick, project.NoteClipStart(0));
@@ -347,6 +383,25 @@ TEST_F(ClipsDragDrop, AProjectOfAnotherSampleRateIsRefused)
     EXPECT_EQ(1920 * kTestUTick, source.NoteClipStart(1));
 }
 
+// Within "DragScrollInset" of the left edge the pane scrolls; with Shift, which keeps the
+// clips' time, it does not.
+TEST_F(ClipsDragDrop, TheEdgeScrollsThePaneUnlessShiftIsHeld)
+{
+    for (const bool bShift : {false, true}) {
+        SCOPED_TRACE(bShift ? "Shift" : "no keys");
+        CDragProject project(200000);
+        CStream* pClip = project.Clip(2, 200000, 960);
+        project.Select(pClip);
+        const LONGLONG nOrigin = project.m_pPane->GetTimeOrigin();
+        ASSERT_GT(nOrigin, 0);
+        const QPoint press(project.X(200400), 75);
+        const Qt::KeyboardModifiers keys = bShift ? Qt::ShiftModifier : Qt::NoModifier;
+        m_plan = {project.m_pPane, {press + QPoint(6, 0), QPoint(3, 75), press}, {keys, keys, keys}};
+        DragFrom(project, press, keys);
+        EXPECT_EQ(!bShift, project.m_pPane->GetTimeOrigin() < nOrigin);
+    }
+}
+
 // Data from other programs: a payload without its range, or with crafted times, or naming an
 // unknown pane, is refused with the message and changes nothing.
 TEST_F(ClipsDragDrop, CraftedDragDataIsRefused)
@@ -429,14 +484,21 @@ TEST_F(ClipsDragDrop, DroppedFilesAreImportedOrRefused)
     {
         SCOPED_TRACE("two audio files, while playing");
         CDragProject project;
+        CDropHintLog log;
+        project.m_doc.AddView(&log);
         CRecordingTransport transport;
         transport.m_bPlaying = true;
         SetEditTransport(&transport);
         EXPECT_TRUE(dropAt(project, urls({"one.wav", "two.WAV"}).get(), QPoint(project.X(960), 45)));
         SetEditTransport(nullptr);
+        project.m_doc.RemoveView(&log);
+        EXPECT_EQ((std::vector<intptr_t>{1, 1}), log.m_values) << "one hint a file, playback stopped";
         EXPECT_EQ(1, project.AudioClipCount(1));
         EXPECT_EQ(1, project.AudioClipCount(2));
         EXPECT_EQ(0, project.AudioClipCount(0));
+        const LONGLONG nTime = project.m_pRuler->GetSnapGrid().SnapUTicks(project.m_pPane->TimeAtX(project.X(960)));
+        EXPECT_EQ(nTime, project.AudioClipStart(1));
+        EXPECT_EQ(nTime, project.AudioClipStart(2));
         ASSERT_FALSE(transport.m_calls.empty());
         EXPECT_EQ("stop", transport.m_calls.front());
         EXPECT_EQ("play", transport.m_calls.back());
