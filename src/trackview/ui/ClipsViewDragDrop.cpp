@@ -27,6 +27,7 @@
 #include "platform/base/CMemFile.h"
 #include "platform/base/MessageBox.h"
 #include "platform/resources/Resources.h"
+#include "platform/ui/CDocument.h"
 #include "platform/ui/CMDIFrameWnd.h"
 #include "platform/ui/SplitterWnd.h"
 #include "platform/ui/SystemMetrics.h"
