@@ -15,29 +15,13 @@ constexpr LONGLONG TT(LONGLONG nTicks)
     return nTicks * kTestUTick;
 }
 
-// A clips pane 400 x 300 pixels at 96 pixels a quarter note (10 ticks a pixel) over three rows
-// of 30 pixels, with a quarter-note grid.
-struct CPane
+// The shared test pane with a quarter-note grid, and a drag on it.
+struct CPane : CTestClipsPane
 {
-    CPane() : rows({30, 30, 30}), ruler(song, 96.0f), drag(model)
-    {
-        RECT rc;
-        rc.right = 400;
-        rc.bottom = 300;
-        model.SetPaneRect(rc);
-        model.SetDocument(&song);
-        model.SetRows(&rows);
-        model.SetRuler(&ruler);
-    }
     void Snap(bool bOn) { ruler.GetSnapGrid().SetEnabled(bOn ? TRUE : FALSE); }
 
-    CTrackViewSong song;
-    CTestRows rows;
-    CTestRuler ruler;
-    CClipsPaneModel model;
-    CClipsDrag drag;
+    CClipsDrag drag{model};
 };
-
 
 TEST(ClipsDrag, RowsBelowTheLastTrackCountOnEvery18Pixels)
 {

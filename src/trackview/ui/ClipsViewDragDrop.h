@@ -16,7 +16,8 @@
 
 class CClipsView;
 
-// Registers the clips pane's drop format and the one-file warning. Harmless when repeated.
+// Registers the drops' messages: more than one song file or songs with audio files dropped
+// together, and dragged data refused. Harmless when repeated.
 void RegisterClipsDropResources();
 constexpr UINT IDS_CLIPS_ONE_FILE_AT_A_TIME = 16597;
 constexpr UINT IDS_CLIPS_DROP_DATA_REFUSED = 16598;

@@ -37,15 +37,6 @@ using namespace clips_test;
 
 namespace {
 
-CEvent Note(int nTicks)
-{
-    CEvent note;
-    note.SetKind(CEvent::Note, nTicks);
-    note.SetKey(60);
-    note.SetDuration(10);
-    return note;
-}
-
 // Clip A on row 0 (480..960 ticks) and clip B on row 1 (1920..2880), each with a note.
 class CDragProject : public CClipsProject
 {
@@ -58,17 +49,7 @@ public:
         m_pPane->Invalidate();
         m_pPane->UpdateWindow();
     }
-    CStream* Clip(int nTrack, int nStart, int nLength)
-    {
-        CSeq* pSeq = m_doc.m_pSeq;
-        CTrack* pTrack = pSeq->GetTrack(nTrack) ? pSeq->GetTrack(nTrack) : CTrack::Create(pSeq, nTrack, 0);
-        CStream* pStream = CStream::Create(pTrack, 0, TRUE);
-        pStream->SetStart(CXTime(pSeq->GetTimeServer(), nStart));
-        EXPECT_TRUE(pStream->InsertEvent(0, Note(0)));
-        pStream->SetOffset(CXTime(pSeq->GetTimeServer(), 0));
-        pStream->SetLength(CXTime(pSeq->GetTimeServer(), nLength));
-        return pStream;
-    }
+    CStream* Clip(int nTrack, int nStart, int nLength) { return AddNoteClip(nTrack, nStart, nLength); }
     int X(int nTicks) const { return m_pPane->PixelOf(nTicks * kTestUTick); }
     CTrkEvtSelection* Selection() { return dynamic_cast<CTrkEvtSelection*>(m_doc.GetCommandSelection()); }
     void Select(CStream* pClip)
@@ -443,8 +424,9 @@ TEST_F(ClipsDragDrop, CraftedDragDataIsRefused)
         EXPECT_FALSE(drop.isAccepted());
         EXPECT_EQ(0, target.UndoSteps());
         EXPECT_EQ(c.bMessage ? 1u : 0u, boxes.GetCalls().size());
-        if (c.bMessage && !boxes.GetCalls().empty())
+        if (c.bMessage && !boxes.GetCalls().empty()) {
             EXPECT_EQ(IDS_CLIPS_DROP_DATA_REFUSED, boxes.GetCalls()[0].nIDPrompt);
+        }
     }
 }
 
