@@ -76,8 +76,10 @@ int Dump(const std::string& strOut)
         plain = pData->data(QStringLiteral("audio/midi"));
         return DROPEFFECT_NONE;
     });
+    // Wide clips, pressed in the middle of the first: the crop and fade tools keep its edges.
+    project.m_pRuler->SetZoom(project.m_pRuler->GetZoom() * 10.0f);
     QWidget* pWidget = project.m_pPane->GetSafeWidget();
-    const QPoint press(project.m_pPane->PixelOf(CXTime::TicksToUTicks(700)), 15);
+    const QPoint press(project.m_pPane->PixelOf(CXTime::TicksToUTicks(960)), 15);
     QTest::mousePress(pWidget, Qt::LeftButton, Qt::NoModifier, press);
     QTest::mouseMove(pWidget, press + QPoint(8, 0));
     QTest::mouseRelease(pWidget, Qt::LeftButton, Qt::NoModifier, press + QPoint(8, 0));
