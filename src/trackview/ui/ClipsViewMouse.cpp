@@ -753,7 +753,7 @@ BOOL CClipsView::RunCommand(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINF
         run = [this] { SetZoomLasso(!IsZoomLasso()); };
         break;
     default:
-        return CView::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);
+        return RunEnvelopeCommand(nID, nCode, pExtra, pHandlerInfo) || CView::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);
     }
     if (pHandlerInfo) {
         pHandlerInfo->pTarget = this;

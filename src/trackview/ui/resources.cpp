@@ -9,6 +9,7 @@
 #include "platform/ui/WinDefs.h"
 #include "shell/EditCommandIds.h"
 #include "trackview/ui/ClipsView.h"
+#include "trackview/ui/ClipsViewContextMenu.h"
 #include "trackview/ui/TVHeaderLayoutMgr.h"
 #include "trackview/ui/XTimeRulerView.h"
 #include "uikit/ui/TimeRulerBase.h"
@@ -227,6 +228,8 @@ void RegisterTrackViewUiResources()
         {IDS_HEADER_SELECT_ALL, "Выбрать Все Треки [Ctrl+A]"},
     };
     GetResources().RegisterStrings("trackview", kStrings);
+
+    RegisterClipsContextMenuResources();
 
     // The header's arrow menus: the envelope commands of the frame, and the selection option.
     GetResources().RegisterMenu(
