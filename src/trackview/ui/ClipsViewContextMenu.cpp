@@ -22,6 +22,7 @@
 #include "platform/resources/MenuResources.h"
 #include "platform/resources/Resources.h"
 #include "platform/ui/CCmdUI.h"
+#include "platform/ui/CDocument.h"
 #include "platform/ui/CMenu.h"
 #include "plugins/PlugInManagers.h"
 #include "shell/EditCommandIds.h"

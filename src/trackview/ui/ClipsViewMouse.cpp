@@ -16,6 +16,7 @@
 #include "model/TimeServer.h"
 #include "model/Track.h"
 #include "platform/ui/CCmdUI.h"
+#include "platform/ui/CDocument.h"
 #include "platform/ui/CFrameWnd.h"
 #include "platform/ui/Cursor.h"
 #include "platform/ui/SplitterWnd.h"

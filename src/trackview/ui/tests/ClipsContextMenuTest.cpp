@@ -6,6 +6,7 @@
 #include <QTest>
 
 #include <algorithm>
+#include <climits>
 #include <functional>
 #include <string>
 #include <vector>
@@ -31,6 +32,7 @@
 #include "platform/ui/CCmdUI.h"
 #include "platform/ui/UiTesting.h"
 #include "platform/ui/tests/DialogSteps.h"
+#include "trackview/ShapeCache.h"
 #include "trackview/ui/ClipsView.h"
 #include "trackview/ui/ClipsViewContextMenu.h"
 #include "trackview/ui/TrackView.h"
@@ -339,10 +341,21 @@ TEST_F(ClipsContextMenu, AnEnvelopeWithNodesIsHiddenAndShownAgain)
     CStream* pEnvelope = AddEnvelope(Track(1), P::kController, 11, true);
     pEnvelope->SetEnvelopeShown(TRUE);
     Selection()->SelectWholeStream(pEnvelope);
+    // The drawn shape marks the selected node.
+    CShapeCache* pShape = m_pClips->GetShapes().FindOrMakeShape(1, pEnvelope);
+    ASSERT_NE(nullptr, pShape);
+    ASSERT_TRUE(pShape->BuildItems(pEnvelope));
+    m_pClips->GetShapes().MarkSelectedNodes(Selection(), 0, INT_MAX);
+    const auto Marked = [pShape] {
+        return std::any_of(pShape->Items().begin(), pShape->Items().end(),
+                           [](const CShapeCacheItem& item) { return item.bSelected; });
+    };
+    ASSERT_TRUE(Marked());
     const UINT nId = MenuIdOf(1, GUID_NULL, P::kController, 11);
     Choose(At(1, 2000), nId);
     EXPECT_FALSE(pEnvelope->GetEnvelopeShown());
     EXPECT_FALSE(Selection()->IsStreamSelected(pEnvelope));
+    EXPECT_FALSE(Marked());
 
     Selection()->SelectWholeStream(b);
     Choose(At(1, 2000), nId);
