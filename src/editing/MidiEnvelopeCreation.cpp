@@ -8,6 +8,7 @@
 #include "automation/MidiConnection.h"
 #include "automation/MidiConnectionRecord.h"
 #include "automation/ParamConnectionTemplate.h"
+#include "automation/ParamLinks.h"
 #include "editing/BaseDocument.h"
 #include "editing/EnvelopeCreation.h"
 #include "editing/InsertTrackMidiConnection.h"
@@ -53,20 +54,8 @@ CTrackMidiOutConnection* MakeOutputConnection(CTrack* pTrack, CStream* pStream)
     if (FAILED(hrParam) || !pAutomationDoc ||
         FAILED(CTrackMidiOutConnection::Create(&pConnection, pAutomationDoc)) || !pConnection)
         return nullptr;
-    const int nTrack = pTrack->GetNumber();
-    HRESULT hr = pConnection->EnableEdit(TRUE);
-    if (SUCCEEDED(hr)) {
-        const HRESULT hrSteps[] = {pConnection->SetKind(&kTrackMidiConnectionKind),
-                                   pConnection->SetParamId(&paramId, nNumber),
-                                   pConnection->SetTarget(&kTrackTargetType, nTrack, &GUID_NULL),
-                                   pConnection->SetClass(&kMidiConnectionCategory, &GUID_NULL)};
-        const HRESULT hrEnd = pConnection->EnableEdit(FALSE);
-        for (HRESULT hrStep : hrSteps)
-            if (FAILED(hrStep))
-                hr = hrStep;
-        if (SUCCEEDED(hr))
-            hr = hrEnd;
-    }
+    HRESULT hr = BindConnection(pConnection, kTrackMidiConnectionKind, paramId, nNumber, kTrackTargetType,
+                                pTrack->GetNumber(), &GUID_NULL, kMidiConnectionCategory, GUID_NULL);
     // The message kind, its number and the channel, as the parameter names them.
     if (SUCCEEDED(hr))
         hr = pConnection->SetFromParamType();

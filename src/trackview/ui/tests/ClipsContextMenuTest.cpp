@@ -36,6 +36,7 @@
 #include "trackview/ui/ClipsView.h"
 #include "trackview/ui/ClipsViewContextMenu.h"
 #include "trackview/ui/TrackView.h"
+#include "trackview/ui/tests/EnvelopeTestSteps.h"
 #include "trackview/ui/tests/TrackViewProgramSuite.h"
 
 namespace {
@@ -116,19 +117,7 @@ protected:
         CTrackViewProgramSuite::SetUp();
         if (HasFatalFailure())
             return;
-        m_pDoc->GetUndoList().Clear();
-        m_pDoc->GetCommandSelection()->Clear();
-        CSeq* pSeq = m_pDoc->GetSeq();
-        for (int n = 0; n <= 2047; ++n)
-            if (CTrack* pTrack = pSeq->GetTrack(n))
-                CTrack::Delete(pTrack);
-        const int kPorts[] = {-1, 0, 1};
-        for (int n = 0; n < 3; ++n)
-            CTrack::Create(pSeq, n, 0)->GetProps().SetPort(kPorts[n]);
-        m_pDoc->RebuildTrackDict();
-        if (auto* pStrips = dynamic_cast<CTrackView*>(m_pFrame->GetPane(1, 0)))
-            pStrips->InitStrips();
-        m_pDoc->SetCurrentItem(0, FALSE);
+        MakeTracksOnPorts(m_pDoc, m_pFrame, {-1, 0, 1}, false);
         m_pClips = m_pFrame->GetClipsView();
         ASSERT_NE(nullptr, m_pClips);
         a = Clip(1);
@@ -158,22 +147,10 @@ protected:
         pStream->SetLength(CXTime(pSeq->GetTimeServer(), 960));
         return pStream;
     }
-    // A hidden envelope of pTrack bound to the parameter, with a node or empty.
+    // A hidden envelope of a parameter of pTrack, with a node or empty.
     CStream* AddEnvelope(CTrack* pTrack, REFGUID paramId, int nNumber, bool bWithNode)
     {
-        CStream* pStream = CStream::Create(pTrack, 1, TRUE);
-        if (bWithNode) {
-            CShapeEvent node(pTrack->GetTimeBase());
-            node.m_dStartValue = node.m_dEndValue = 0.5;
-            node.m_nShape = kShapeJump;
-            CEvent event;
-            event.InitShape(&node);
-            EXPECT_TRUE(pStream->InsertEvent(0, event));
-        }
-        EXPECT_EQ(S_OK, pStream->AssignEnvelopeTarget(T::kTrack, pTrack->GetNumber(), GUID_NULL, paramId, nNumber,
-                                                      ParamConnectionIds::kAnyCategory, GUID_NULL));
-        pStream->SetEnvelopeShown(FALSE);
-        return pStream;
+        return AddHiddenEnvelope(pTrack, paramId, nNumber, T::kTrack, bWithNode);
     }
     // The point of track nTrack's row at nTicks.
     QPoint At(int nTrack, int nTicks) const
