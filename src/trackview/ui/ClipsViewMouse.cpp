@@ -736,6 +736,7 @@ BOOL CClipsView::RunCommand(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINF
 {
     const bool bUpdate = nCode == CN_UPDATE_COMMAND_UI;
     bool bCheck = false;
+    bool bEnable = true;
     std::function<void()> run;
     switch (nID) {
     case ID_TV_ENVELOPE_TOOL:
@@ -755,7 +756,11 @@ BOOL CClipsView::RunCommand(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINF
         run = [this] { SetZoomLasso(!IsZoomLasso()); };
         break;
     default:
-        return RunEnvelopeCommand(nID, nCode, pExtra, pHandlerInfo) || CView::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);
+        if (RunEnvelopeCommand(nID, nCode, pExtra, pHandlerInfo))
+            return TRUE;
+        if (!FindClipCommand(nID, bEnable, run))
+            return CView::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);
+        break;
     }
     if (pHandlerInfo) {
         pHandlerInfo->pTarget = this;
@@ -763,7 +768,7 @@ BOOL CClipsView::RunCommand(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINF
     }
     if (bUpdate) {
         auto* pCmdUI = static_cast<CCmdUI*>(pExtra);
-        pCmdUI->Enable(TRUE);
+        pCmdUI->Enable(bEnable);
         pCmdUI->SetCheck(bCheck);
         return TRUE;
     }
