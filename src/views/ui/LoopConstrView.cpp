@@ -18,6 +18,7 @@
 #include "platform/audioengine/AudEvent.h"
 #include "platform/audioengine/AudTransport.h"
 #include "platform/base/CFile.h"
+#include "platform/base/CFileException.h"
 #include "platform/base/MessageBox.h"
 #include "platform/ui/CDC.h"
 #include "platform/ui/Cursor.h"
@@ -238,7 +239,7 @@ CLoopConstrView::CLoopConstrView() : CAppView(ID_VIEW_LOOP_CONSTRUCTION)
     AddCommand(ID_LOOP_FOLLOW_PITCH, [this] { OnFollowPitch(); });
     AddUpdateCommandUI(ID_LOOP_FOLLOW_PITCH, [this](CCmdUI* pCmdUI) {
         pCmdUI->Enable(TRUE);
-        pCmdUI->SetCheck(IsLoopClip() && m_pRemix && m_pRemix->m_bTransposable);
+        pCmdUI->SetCheck(IsLoopClip() && GetRemix() && GetRemix()->m_bTransposable);
     });
     AddCommand(ID_RULER_ZOOM_IN, [this] { Zoom(true); });
     AddUpdateCommandUI(ID_RULER_ZOOM_IN, [](CCmdUI* pCmdUI) { pCmdUI->Enable(TRUE); });
@@ -346,7 +347,9 @@ void CLoopConstrView::OnInitialUpdate()
 {
     m_pPane->ShowWindow(SW_SHOW);
     m_peaks.assign(static_cast<size_t>(GetSystemMetrics(SM_CXSCREEN)) * 8 + 8, 0);
-    PickClipFromSelection();
+    // A view restored with a project may have found its clip in its view data already.
+    if (!m_pClip)
+        PickClipFromSelection();
     Refresh();
     m_zoom.SetFirstSample(0);
     UpdateScrollBar();
@@ -412,7 +415,6 @@ void CLoopConstrView::PickClipFromSelection()
         g_nLastLoopRulerFormat = m_nRulerFormat;
     }
     m_pClip = pFound;
-    m_pRemix = nullptr;
 }
 
 void CLoopConstrView::RefindClip()
@@ -420,12 +422,26 @@ void CLoopConstrView::RefindClip()
     CSeq* pSeq = GetSeq();
     if (!m_pClip || !pSeq) {
         m_pClip = nullptr;
-        m_pRemix = nullptr;
-        return;
+            return;
     }
-    const GUID clipId = m_pClip->GetClipGuid();
+    m_pClip = FindAudioStreamOfClip(m_pClip->GetClipGuid());
+}
+
+CStream* CLoopConstrView::FindStoredClip(int nTrack, int nIndex) const
+{
+    CSeq* pSeq = GetSeq();
+    CTrack* pTrack = pSeq && nTrack >= 0 && nTrack < 2048 ? pSeq->GetTrack(nTrack) : nullptr;
+    if (!pTrack || nIndex < 0 || nIndex >= pTrack->GetStreamArray().GetCount())
+        return nullptr;
+    CStream* pStream = pTrack->GetStreamArray().GetAt(nIndex);
+    return pStream->IsKind(CStream::kClassAudio) && pStream->GetAudioEventCount() > 0 ? pStream : nullptr;
+}
+
+CStream* CLoopConstrView::FindAudioStreamOfClip(REFGUID clipId) const
+{
+    CSeq* pSeq = GetSeq();
     CStream* pFound = nullptr;
-    for (int nTrack = 0; nTrack < 2048; ++nTrack) {
+    for (int nTrack = 0; pSeq && nTrack < 2048; ++nTrack) {
         CTrack* pTrack = pSeq->GetTrack(nTrack);
         if (!pTrack)
             continue;
@@ -438,23 +454,26 @@ void CLoopConstrView::RefindClip()
             }
         }
     }
-    m_pClip = pFound;
-    m_pRemix = nullptr;
+    return pFound;
+}
+
+CStreamLoopRemix* CLoopConstrView::GetRemix() const
+{
+    return IsLoopClip() ? m_pClip->GetLoopRemix() : nullptr;
 }
 
 void CLoopConstrView::BindLoopRemix()
 {
-    m_pRemix = IsLoopClip() ? m_pClip->GetLoopRemix() : nullptr;
-    if (!m_pRemix)
+    CStreamLoopRemix* pRemix = GetRemix();
+    if (!pRemix)
         return;
-    auto& markers = m_pRemix->GetMarkers();
-    markers.SetMinSpacing(static_cast<LONGLONG>(m_nSampleRate * m_pRemix->GetUTicksPerSample() / kMarkerSpacingPerSecond));
+    auto& markers = pRemix->GetMarkers();
+    markers.SetMinSpacing(static_cast<LONGLONG>(m_nSampleRate * pRemix->GetUTicksPerSample() / kMarkerSpacingPerSecond));
     markers.CollectEdits();
 }
 
 void CLoopConstrView::Refresh()
 {
-    m_pRemix = nullptr;
     BindLoopRemix();
     ToolbarChanged();
     RecalcExtent();
@@ -501,8 +520,8 @@ LONGLONG CLoopConstrView::GetClipSampleCount() const
 
 LONGLONG CLoopConstrView::GetLoopEnd() const
 {
-    if (m_pRemix && m_pClip->IsLoopStretched())
-        return m_pRemix->GetLoopLength();
+    if (GetRemix() && m_pClip->IsLoopStretched())
+        return GetRemix()->GetLoopLength();
     return static_cast<LONGLONG>(static_cast<double>(GetClipSampleCount()) * GetUTicksPerSample());
 }
 
@@ -619,7 +638,7 @@ std::vector<CLoopConstrView::CEventPart> CLoopConstrView::VisibleParts(int nWidt
     const LONGLONG nFirst = m_zoom.GetFirstSample() - 1;
     const LONGLONG nLast = m_zoom.GetFirstSample() + static_cast<LONGLONG>(nWidth * static_cast<double>(m_zoom.GetZoom())) + 1;
     // A stretched clip draws only the events of its first pass.
-    const bool bStretched = m_pClip->IsLoopStretched() && m_pRemix;
+    const bool bStretched = m_pClip->IsLoopStretched() && GetRemix();
     int nFirstTicks = -1;
     LONGLONG nStart = 0;
     for (int i = 0; i < m_pClip->GetEventCount() && nStart <= nLast; ++i) {
@@ -629,7 +648,7 @@ std::vector<CLoopConstrView::CEventPart> CLoopConstrView::VisibleParts(int nWidt
             continue;
         if (nFirstTicks < 0)
             nFirstTicks = nTicks;
-        if (bStretched && nTicks - nFirstTicks >= static_cast<LONGLONG>(m_pRemix->m_nBeats) * CXTime::kTicksPerQuarter)
+        if (bStretched && nTicks - nFirstTicks >= static_cast<LONGLONG>(GetRemix()->m_nBeats) * CXTime::kTicksPerQuarter)
             continue;
         CAudEvent* pAudio = pEvent->GetAudEvent();
         const LONGLONG nEnd = nStart + pAudio->GetDuration();
@@ -651,7 +670,7 @@ void CLoopConstrView::PaintPane(CDC& dc, const CRect& rc)
     if (m_pClip) {
         for (const CEventPart& part : VisibleParts(rc.Width()))
             DrawPart(dc, part, rc.Height());
-        if (m_pRemix)
+        if (GetRemix())
             DrawPaneMarkers(dc, rc);
         else
             DrawTrimWindow(dc, rc);
@@ -840,7 +859,7 @@ int CLoopConstrView::MarkerPixel(LONGLONG nTime) const
 
 void CLoopConstrView::DrawPaneMarkers(CDC& dc, const CRect& rc)
 {
-    const auto& markers = m_pRemix->GetMarkers();
+    const auto& markers = GetRemix()->GetMarkers();
     CPen dotPen(PS_DOT, 1, RGB(0, 0, 0));
     CPen* pOldPen = dc.SelectObject(&dotPen);
     for (int i = 0; i < markers.GetMarkerCount(); ++i) {
@@ -882,7 +901,7 @@ void CLoopConstrView::PaintRuler(CDC& dc, const CRect& rc)
     else
         DrawSampleRuler(dc, rc);
     dc.SelectObject(pOldFont);
-    if (m_pRemix)
+    if (GetRemix())
         DrawRulerMarkers(dc, rc);
 }
 
@@ -969,7 +988,7 @@ void CLoopConstrView::DrawMarkerTriangle(CDC& dc, int x, COLORREF crFill, bool b
 
 void CLoopConstrView::DrawRulerMarkers(CDC& dc, const CRect& rc)
 {
-    const auto& markers = m_pRemix->GetMarkers();
+    const auto& markers = GetRemix()->GetMarkers();
     for (int i = 0; i < markers.GetMarkerCount(); ++i) {
         const auto& marker = markers.GetMarker(i);
         const int x = MarkerPixel(marker.nTime);
@@ -988,8 +1007,8 @@ void CLoopConstrView::DrawRulerMarkers(CDC& dc, const CRect& rc)
 
 BOOL CLoopConstrView::OnPaneSetCursor()
 {
-    if (!m_pClip || m_pRemix) {
-        ::SetCursor(m_nTool == kLoopToolErase && m_pRemix ? LoadCursor(kLoopCursorModule, MAKEINTRESOURCE(IDC_LOOP_ERASER))
+    if (!m_pClip || GetRemix()) {
+        ::SetCursor(m_nTool == kLoopToolErase && GetRemix() ? LoadCursor(kLoopCursorModule, MAKEINTRESOURCE(IDC_LOOP_ERASER))
                                                            : LoadCursor(nullptr, IDC_ARROW));
         return TRUE;
     }
@@ -1017,9 +1036,9 @@ BOOL CLoopConstrView::OnPaneSetCursor()
 
 void CLoopConstrView::OnPaneMouse(UINT message, UINT, CPoint point)
 {
-    if (m_pClip && !m_pRemix)
+    if (m_pClip && !GetRemix())
         OnTrimMouse(message, point);
-    else if (m_pRemix && (m_nDragMarker >= 0 || m_nEraseMarker >= 0))
+    else if (GetRemix() && (m_nDragMarker >= 0 || m_nEraseMarker >= 0))
         OnMarkerMouse(message, point);
 }
 
@@ -1029,7 +1048,7 @@ void CLoopConstrView::OnRulerMouse(UINT message, UINT, CPoint point)
         OnRulerDoubleClick(point);
         return;
     }
-    if (m_pRemix)
+    if (GetRemix())
         OnMarkerMouse(message, point);
 }
 
@@ -1103,7 +1122,7 @@ void CLoopConstrView::OnMarkerMouse(UINT message, CPoint point)
     case WM_LBUTTONDOWN: {
         m_pRuler->SetCapture();
         std::vector<LONGLONG> times;
-        const auto& markers = m_pRemix->GetMarkers();
+        const auto& markers = GetRemix()->GetMarkers();
         for (int i = 0; i < markers.GetMarkerCount(); ++i)
             times.push_back(markers.GetMarker(i).nTime);
         const int nHit = HitSliceMarker(point.y, GetMarkerStripHeight() / 2,
@@ -1141,7 +1160,7 @@ void CLoopConstrView::OnMarkerMouse(UINT message, CPoint point)
             }
         } else if (nErase >= 0) {
             CPreviewPause pause(*this);
-            if (m_pRemix->GetMarkers().GetMarker(nErase).nKind == CStreamLoopRemix::kUserMarker)
+            if (GetRemix()->GetMarkers().GetMarker(nErase).nKind == CStreamLoopRemix::kUserMarker)
                 EraseTessikSliceMarker(m_pClip, nErase, pDoc);
             else
                 DisableTessikSliceMarker(m_pClip, nErase, pDoc);
@@ -1175,14 +1194,14 @@ void CLoopConstrView::OnRulerDoubleClick(CPoint point)
     }
     if (!m_pClip)
         return;
-    if (!m_pRemix) {
+    if (!GetRemix()) {
         MessageBeep(0);
         m_nTool = kLoopToolSelect;
         return;
     }
     const double dUTicksPerSample = GetUTicksPerSample();
     std::vector<LONGLONG> times;
-    const auto& markers = m_pRemix->GetMarkers();
+    const auto& markers = GetRemix()->GetMarkers();
     for (int i = 0; i < markers.GetMarkerCount(); ++i)
         times.push_back(markers.GetMarker(i).nTime);
     const int nHit = HitSliceMarker(point.y, GetMarkerStripHeight() / 2,
@@ -1216,10 +1235,10 @@ void CLoopConstrView::ShowMessage(const CString& strText)
 
 BOOL CLoopConstrView::ApplyBeats(long nBeats)
 {
-    if (!IsLoopClip() || nBeats == static_cast<long>(m_pRemix->m_nBeats))
+    if (!IsLoopClip() || nBeats == static_cast<long>(GetRemix()->m_nBeats))
         return FALSE;
     double dTempo = 0.0;
-    const UINT nMessage = CheckBeatsEntry(nBeats, m_pRemix->GetSourceLengthUTicks(TRUE), m_nSampleRate, dTempo);
+    const UINT nMessage = CheckBeatsEntry(nBeats, GetRemix()->GetSourceLengthUTicks(TRUE), m_nSampleRate, dTempo);
     if (nMessage != 0) {
         CString strText;
         if (nMessage == IDS_LOOP_BEATS_RANGE)
@@ -1236,7 +1255,7 @@ BOOL CLoopConstrView::ApplyBeats(long nBeats)
 
 BOOL CLoopConstrView::ApplyOriginalTempo(double dTempo)
 {
-    if (!IsLoopClip() || dTempo == m_pRemix->m_dOrigBPM)
+    if (!IsLoopClip() || dTempo == GetRemix()->m_dOrigBPM)
         return FALSE;
     if (CheckTempoEntry(dTempo) != 0) {
         CString strText;
@@ -1261,7 +1280,7 @@ BOOL CLoopConstrView::ApplyPitch(int nCoarse, double dFine)
 {
     if (!IsLoopClip())
         return FALSE;
-    if (nCoarse == m_pRemix->GetTransposeSemitones() && dFine == m_pRemix->GetTransposeCents())
+    if (nCoarse == GetRemix()->GetTransposeSemitones() && dFine == GetRemix()->GetTransposeCents())
         return FALSE;
     if (!IsPitchEntryInRange(nCoarse, dFine)) {
         ToolbarChanged();
@@ -1282,32 +1301,32 @@ void CLoopConstrView::ApplySlicing(int nBasicSlices, int nSensitivity)
 
 void CLoopConstrView::PreviewBasicSlices(int nIndex)
 {
-    if (!m_pRemix)
+    if (!GetRemix())
         return;
     // The remix's setting stands in for the recomputation only: the clip keeps its own.
-    const int nKept = m_pRemix->m_nSliceDivision;
-    m_pRemix->m_nSliceDivision = nIndex;
-    auto& markers = m_pRemix->GetMarkers();
+    const int nKept = GetRemix()->m_nSliceDivision;
+    GetRemix()->m_nSliceDivision = nIndex;
+    auto& markers = GetRemix()->GetMarkers();
     markers.CollectEdits();
     markers.BuildGridMarkers();
     markers.BuildTransientMarkers();
     markers.MergeMarkers();
-    m_pRemix->m_nSliceDivision = nKept;
+    GetRemix()->m_nSliceDivision = nKept;
     RepaintAll();
 }
 
 void CLoopConstrView::PreviewTransients(int nSensitivity)
 {
-    if (!m_pRemix)
+    if (!GetRemix())
         return;
-    const int nKept = m_pRemix->m_nSensitivity;
-    m_pRemix->m_nSensitivity = nSensitivity;
-    auto& markers = m_pRemix->GetMarkers();
+    const int nKept = GetRemix()->m_nSensitivity;
+    GetRemix()->m_nSensitivity = nSensitivity;
+    auto& markers = GetRemix()->GetMarkers();
     markers.CollectEdits();
     markers.BuildGridMarkers();
     markers.BuildTransientMarkers();
     markers.MergeMarkers();
-    m_pRemix->m_nSensitivity = nKept;
+    GetRemix()->m_nSensitivity = nKept;
     RepaintAll();
 }
 
@@ -1372,7 +1391,7 @@ void CLoopConstrView::OnFollowPitch()
     if (!IsLoopClip())
         return;
     CPreviewPause pause(*this);
-    SetTessikClipFollowPitch(m_pClip, !m_pRemix->m_bTransposable, GetBaseDocument());
+    SetTessikClipFollowPitch(m_pClip, !GetRemix()->m_bTransposable, GetBaseDocument());
 }
 
 // --- preview -----------------------------------------------------------------------------------
@@ -1410,10 +1429,26 @@ BOOL CLoopConstrView::SaveViewData(CFile* pFile)
     data.dwKept = m_dwKept;
     data.dwPreviewBus = m_dwPreviewBus;
     const auto bytes = data.ToBytes();
-    return TryWriteRecordBytes(pFile, bytes.data(), static_cast<UINT>(bytes.size())) ? TRUE : FALSE;
+    if (!TryWriteRecordBytes(pFile, bytes.data(), static_cast<UINT>(bytes.size())))
+        return FALSE;
+    CTrack* pTrack = m_pClip ? m_pClip->GetTrack() : nullptr;
+    int nIndex = -1;
+    if (!pTrack || !pTrack->GetStreamArray().Find(m_pClip, nIndex))
+        return TRUE;
+    // Where the clip is follows the record (its track and its place there), so a reopened
+    // project shows the same clip; readers of the record alone take its 92 bytes and pass over
+    // the rest.
+    try {
+        WriteRecordDword(pFile, static_cast<DWORD>(pTrack->GetNumber()));
+        WriteRecordDword(pFile, static_cast<DWORD>(nIndex));
+    } catch (CFileException* pError) {
+        pError->Delete();
+        return FALSE;
+    }
+    return TRUE;
 }
 
-BOOL CLoopConstrView::LoadViewData(CFile* pFile, REFGUID chunkGuid, DWORD, BOOL)
+BOOL CLoopConstrView::LoadViewData(CFile* pFile, REFGUID chunkGuid, DWORD cbData, BOOL)
 {
     const size_t cbKind = LoopViewDataBytesOf(chunkGuid);
     BYTE bytes[kLoopViewDataBytes];
@@ -1421,7 +1456,17 @@ BOOL CLoopConstrView::LoadViewData(CFile* pFile, REFGUID chunkGuid, DWORD, BOOL)
     if (cbKind == 0 || !ReadRecordBytes(pFile, bytes, static_cast<UINT>(cbKind))
         || !CLoopConstrViewData::FromBytes(bytes, cbKind, cbKind, data))
         return FALSE;
+    DWORD dwTrack = 0;
+    DWORD dwIndex = 0;
+    CStream* pStoredClip = nullptr;
+    if (!m_pClip && cbKind == kLoopViewDataBytes && cbData >= kLoopViewDataBytes + 2 * sizeof(DWORD)
+        && ReadRecordDword(pFile, dwTrack) && ReadRecordDword(pFile, dwIndex))
+        pStoredClip = FindStoredClip(static_cast<int>(dwTrack), static_cast<int>(dwIndex));
     ApplyViewData(data);
+    if (pStoredClip) {
+        m_pClip = pStoredClip;
+        Refresh();
+    }
     return TRUE;
 }
 

@@ -55,9 +55,11 @@ public:
     CBaseAppViewFactory* GetFactory() override;
     UINT GetOpenCommandId() override { return ID_VIEW_LOOP_CONSTRUCTION; }
     void GetCaption(CString& strCaption) override;
-    // The 92-byte record; FALSE when the file cannot be written.
+    // The 92-byte record, then the clip's track and place there when there is a clip; FALSE
+    // when the file cannot be written.
     BOOL SaveViewData(CFile* pFile) override;
-    // The record of the kind id's length (76, 88 or 92 bytes); FALSE, the view unchanged, for
+    // The record of the kind id's length (76, 88 or 92 bytes), and the clip's place after a
+    // current record, which the view shows when it has no clip yet; FALSE, the view unchanged, for
     // another id or a shorter read.
     BOOL LoadViewData(CFile* pFile, REFGUID chunkGuid, DWORD cbData, BOOL bFromLayout) override;
     // The open command brought the view up: it shows the selected clip.
@@ -147,7 +149,15 @@ private:
 
     CBaseDocument* GetBaseDocument() const;
     CSeq* GetSeq() const;
+    // The audio stream of the clip id on the highest numbered track that has one; null when none.
+    CStream* FindAudioStreamOfClip(REFGUID clipId) const;
+    // The clip's loop remix while it loops; commands may replace it, so it is never kept.
+    CStreamLoopRemix* GetRemix() const;
+    // Readies the remix's markers for the view: their spacing, and the user and generated lists.
     void BindLoopRemix();
+    // The audio stream at nIndex of track nTrack, as the view data stores the clip; null when
+    // there is none.
+    CStream* FindStoredClip(int nTrack, int nIndex) const;
     void RecalcExtent();
     void UpdateScrollBar();
     void RepaintAll();
@@ -185,7 +195,6 @@ private:
     std::unique_ptr<CZoomFader> m_pFader;
 
     CStream* m_pClip = nullptr;                 // the project's
-    CStreamLoopRemix* m_pRemix = nullptr;       // the clip's, while it loops
     int m_nTool = kLoopToolSelect;
     int m_nRulerFormat = kLoopRulerBeats;
     int m_nSampleRate = 44100;
