@@ -36,6 +36,7 @@
 #include "uikit/ui/resources.h"
 #include "views/ui/LoopConstrRules.h"
 #include "views/ui/LoopConstrViewData.h"
+#include "views/ui/LoopConstrViewFrame.h"
 #include "views/ui/ViewFrames.h"
 #include "views/ui/ViewPlacement.h"
 #include "views/ui/resources.h"
@@ -488,7 +489,8 @@ void CLoopConstrView::RefreshFromSelection()
 
 void CLoopConstrView::ToolbarChanged()
 {
-    // The frame's tool bars read the clip's properties through the update handlers.
+    if (CLoopConstrViewFrame* pFrame = FindLoopConstrViewFrame(this))
+        pFrame->UpdateControls();
 }
 
 double CLoopConstrView::GetUTicksPerSample() const
@@ -1504,7 +1506,9 @@ BOOL CLoopConstrViewFactory::MatchesGUID(REFGUID guid, DWORD cbData)
 
 FrameClassFn CLoopConstrViewFactory::GetFrameClass(const GUID* pFrameKind)
 {
-    return FloatingKindFrameClass(pFrameKind);
+    if (pFrameKind && *pFrameKind == kFloatingFrameKind)
+        return []() -> CFrameWnd* { return new CLoopConstrViewFloatingFrame; };
+    return []() -> CFrameWnd* { return new CLoopConstrViewMDIFrame; };
 }
 
 ViewClassFn CLoopConstrViewFactory::GetViewClass()
