@@ -24,6 +24,7 @@
 #include "views/ui/LoopConstrRules.h"
 #include "views/ui/LoopConstrView.h"
 #include "views/ui/LoopConstrViewData.h"
+#include "views/ui/LoopConstrViewFrame.h"
 #include "AuxViewTestSupport.h"
 
 namespace {
@@ -236,8 +237,10 @@ TEST_F(LoopConstrViewTest, SampleRegimeJoinsSamplesBySteps)
         else if (nCount > 1)
             ++nSteps;
     }
-    // One step per sample, the pixels between holding.
-    EXPECT_NEAR(392 / 8, nSteps, 3);
+    // At most one step per sample (neighbours on one row join without one), the pixels
+    // between holding.
+    EXPECT_LE(nSteps, 392 / 8 + 1);
+    EXPECT_GE(nSteps, 392 / 16);
     EXPECT_GT(nHolds, 5 * nSteps);
 }
 
@@ -513,6 +516,81 @@ TEST_F(LoopConstrViewTest, AProjectReopensItsLoopViewOnTheClipWithItsZoom)
     EXPECT_EQ(25.0f, pReopened->GetZoomScroll().GetZoom());
     ASSERT_NE(nullptr, pReopened->GetClip());
     EXPECT_EQ(2LL * m_pDoc->GetSeq()->GetSampleRate(), pReopened->GetClipSampleCount());
+}
+
+// The tool bars show the clip's properties; a refused entry shows its last value again,
+// Escape commits like Enter, and pitch entries out of range are refused without a message.
+TEST_F(LoopConstrViewTest, ToolBarEditsCommitThroughTheViewAndFallBackWhenRefused)
+{
+    CLoopConstrView* pView = nullptr;
+    CStream* pStream = LoopClip(pView);
+    ASSERT_NE(nullptr, pView);
+    CLoopConstrViewFrame* pFrame = FindLoopConstrViewFrame(pView);
+    ASSERT_NE(nullptr, pFrame);
+    pFrame->UpdateControls();
+    CWnd* pBeats = pFrame->GetControl(IDC_LOOP_BEATS);
+    CWnd* pCoarse = pFrame->GetControl(IDC_LOOP_COARSE);
+    ASSERT_TRUE(pBeats && pCoarse);
+    CString text;
+    pBeats->GetWindowText(text);
+    EXPECT_STREQ("4", text.c_str());
+    EXPECT_TRUE(pBeats->IsWindowEnabled());
+
+    const auto type = [](CWnd* pEdit, const char* pszText, Qt::Key end) {
+        pEdit->SetFocus();
+        pEdit->SetWindowText("");
+        PumpUiEvents();
+        QTest::keyClicks(pEdit->GetSafeWidget(), pszText);
+        QTest::keyClick(pEdit->GetSafeWidget(), end);
+        PumpUiEvents();
+    };
+    type(pBeats, "0", Qt::Key_Escape);
+    ASSERT_EQ(1u, m_boxes.GetCalls().size());
+    EXPECT_EQ("The value for 'Beats in Clip' is out of range.  The valid range is ( 1 - 256 ).",
+              m_boxes.GetCalls()[0].strText);
+    pBeats->GetWindowText(text);
+    EXPECT_STREQ("4", text.c_str());
+
+    type(pBeats, "8", Qt::Key_Return);
+    EXPECT_EQ(8u, pStream->GetLoopRemix()->m_nBeats);
+    EXPECT_STREQ("Tessik-Clip Properties", LastStepName().c_str());
+
+    const int nSteps = m_pDoc->GetUndoList().GetCount();
+    type(pCoarse, "25", Qt::Key_Return);
+    pCoarse->GetWindowText(text);
+    EXPECT_STREQ("0", text.c_str());
+    EXPECT_EQ(nSteps, m_pDoc->GetUndoList().GetCount());
+    EXPECT_EQ(1u, m_boxes.GetCalls().size());
+}
+
+// Moving the basic-slices slider previews its markers; only the mouse release makes the step.
+TEST_F(LoopConstrViewTest, SlicingSliderPreviewsAndItsReleaseMakesOneStep)
+{
+    CLoopConstrView* pView = nullptr;
+    CStream* pStream = LoopClip(pView);
+    ASSERT_NE(nullptr, pView);
+    CLoopConstrViewFrame* pFrame = FindLoopConstrViewFrame(pView);
+    ASSERT_NE(nullptr, pFrame);
+    auto* pSlider = dynamic_cast<CSliderCtrl*>(pFrame->GetControl(IDC_LOOP_SLICES));
+    ASSERT_NE(nullptr, pSlider);
+    const int nSteps = m_pDoc->GetUndoList().GetCount();
+    const int nDivision = pStream->GetLoopRemix()->m_nSliceDivision;
+    pSlider->SetPos(4);
+    pFrame->OnSliderMoved(pSlider);
+    PumpUiEvents();
+    CString label;
+    pFrame->GetControl(IDC_LOOP_SLICES_LABEL)->GetWindowText(label);
+    EXPECT_STREQ("Восьмая:", label.c_str());
+    EXPECT_EQ(nSteps, m_pDoc->GetUndoList().GetCount());
+    EXPECT_EQ(nDivision, pStream->GetLoopRemix()->m_nSliceDivision);
+
+    CRect rc;
+    pSlider->GetClientRect(&rc);
+    QTest::mouseRelease(pSlider->GetSafeWidget(), Qt::LeftButton, Qt::NoModifier, QPoint(rc.Width() / 2, rc.Height() / 2));
+    PumpUiEvents();
+    EXPECT_EQ(nSteps + 1, m_pDoc->GetUndoList().GetCount());
+    EXPECT_STREQ("Tessik-Clip Properties", LastStepName().c_str());
+    EXPECT_EQ(4, pStream->GetLoopRemix()->m_nSliceDivision);
 }
 
 } // namespace
