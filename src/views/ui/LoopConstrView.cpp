@@ -347,7 +347,7 @@ void CLoopConstrView::OnDestroy()
 void CLoopConstrView::OnInitialUpdate()
 {
     m_pPane->ShowWindow(SW_SHOW);
-    m_peaks.assign(static_cast<size_t>(GetSystemMetrics(SM_CXSCREEN)) * 8 + 8, 0);
+    EnsurePeakBuffer();
     // A view restored with a project may have found its clip in its view data already.
     if (!m_pClip)
         PickClipFromSelection();
@@ -479,6 +479,18 @@ void CLoopConstrView::Refresh()
     ToolbarChanged();
     RecalcExtent();
     RepaintAll();
+}
+
+void CLoopConstrView::ShowClip(CStream* pStream)
+{
+    m_pClip = pStream;
+    Refresh();
+}
+
+void CLoopConstrView::EnsurePeakBuffer()
+{
+    if (m_peaks.empty())
+        m_peaks.assign(static_cast<size_t>(GetSystemMetrics(SM_CXSCREEN)) * 8 + 8, 0);
 }
 
 void CLoopConstrView::RefreshFromSelection()
@@ -668,6 +680,8 @@ void CLoopConstrView::PaintPane(CDC& dc, const CRect& rc)
     if (m_bPainting)
         return;
     m_bPainting = true;
+    EnsurePeakBuffer();
+    m_hPendingPicture = nullptr;
     dc.FillSolidRect(&rc, GetAppColor(kClrTrackViewBack));
     if (m_pClip) {
         for (const CEventPart& part : VisibleParts(rc.Width()))
@@ -741,10 +755,9 @@ void CLoopConstrView::DrawPeaks(CDC& dc, const CEventPart& part, const CRect& rc
     if (pTransport && (pTransport->IsPlaying() || pTransport->IsRecording()))
         CAudTransport::PumpData();
     if (!bFetched) {
-        if (hNotReady && m_pPane && m_pPane->m_hWnd) {
-            m_hPendingPicture = hNotReady;
+        m_hPendingPicture = hNotReady;
+        if (hNotReady && m_pPane && m_pPane->m_hWnd)
             m_pPane->SetTimer(kPictureTimer, kPictureTimerMs);
-        }
         return;
     }
     const int h = rc.Height() - 2;
@@ -1465,10 +1478,8 @@ BOOL CLoopConstrView::LoadViewData(CFile* pFile, REFGUID chunkGuid, DWORD cbData
         && ReadRecordDword(pFile, dwTrack) && ReadRecordDword(pFile, dwIndex))
         pStoredClip = FindStoredClip(static_cast<int>(dwTrack), static_cast<int>(dwIndex));
     ApplyViewData(data);
-    if (pStoredClip) {
-        m_pClip = pStoredClip;
-        Refresh();
-    }
+    if (pStoredClip)
+        ShowClip(pStoredClip);
     return TRUE;
 }
 

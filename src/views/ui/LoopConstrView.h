@@ -74,6 +74,8 @@ public:
     // Rebinds the loop remix, recomputes the extent, repaints.
     void Refresh();
     void RefreshFromSelection();
+    // Shows pStream (an audio clip of the document's song) whatever the selection holds.
+    void ShowClip(CStream* pStream);
 
     CStream* GetClip() const { return m_pClip; }
     CLoopZoomScroll& GetZoomScroll() { return m_zoom; }
@@ -87,6 +89,9 @@ public:
     // its events; 0 without clip.
     LONGLONG GetClipSampleCount() const;
     bool IsTrimming() const { return m_bDragStart || m_bDragEnd; }
+    // The last paint met a waveform picture the engine was still making; the pane paints
+    // again once it is ready.
+    bool IsWaitingForPicture() const { return m_hPendingPicture != nullptr; }
     bool IsPreviewOn() const { return m_bPreviewOn; }
     bool IsPreviewRunning() const { return m_bPreviewRunning; }
     DWORD GetPreviewBus() const { return m_dwPreviewBus; }
@@ -161,6 +166,8 @@ private:
     void RecalcExtent();
     void UpdateScrollBar();
     void RepaintAll();
+    // The peak buffer: one 8-byte entry per pixel column of the screen, made once.
+    void EnsurePeakBuffer();
     void Zoom(bool bIn);
     void ApplyViewData(const CLoopConstrViewData& data);
     bool IsLoopClip() const;

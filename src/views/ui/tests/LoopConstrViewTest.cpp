@@ -106,13 +106,12 @@ protected:
         for (int i = 0; i < 200; ++i) {
             pView->GetPane()->Invalidate(FALSE);
             PumpUiEvents();
-            if (pView->GetPane()->GetSafeWidget() && !HasPendingPicture())
+            if (!pView->IsWaitingForPicture())
                 break;
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         }
         PumpUiEvents();
     }
-    static bool HasPendingPicture() { return false; }
     COLORREF PanePixel(CLoopConstrView* pView, int x, int y)
     {
         return CClientDC(pView->GetPane()).GetPixel(x, y) & 0xFFFFFF;
