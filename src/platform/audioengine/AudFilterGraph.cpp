@@ -6,7 +6,9 @@
 #include "platform/audioengine/AudConfig.h"
 #include "platform/audioengine/AudDocument.h"
 #include "platform/audioengine/AudFx.h"
+#include "platform/audioengine/AudEvent.h"
 #include "platform/audioengine/AudMeter.h"
+#include "platform/audioengine/AudPreviewChannels.h"
 #include "platform/audioengine/AudStreamer.h"
 #include "platform/audioengine/AudTrack.h"
 
@@ -93,8 +95,49 @@ public:
         return S_OK;
     }
 
+    HRESULT OpenPreviewChannel(DWORD dwBus, int* pnChannel) override
+    {
+        return m_pDoc ? CAudPreviewChannels::Open(m_pDoc, dwBus, pnChannel) : E_UNEXPECTED;
+    }
+    HRESULT ClosePreviewChannel(int nChannel) override
+    {
+        return m_pDoc ? CAudPreviewChannels::Close(m_pDoc, nChannel) : E_UNEXPECTED;
+    }
+    HRESULT HoldPreviewChannel(int nChannel) override
+    {
+        return m_pDoc ? CAudPreviewChannels::Hold(m_pDoc, nChannel) : E_UNEXPECTED;
+    }
+    HRESULT ReleasePreviewChannel(int nChannel) override
+    {
+        return m_pDoc ? CAudPreviewChannels::Release(m_pDoc, nChannel) : E_UNEXPECTED;
+    }
+    HRESULT SetPreviewEvents(int nChannel, CAudEvent** ppEvents, int nCount) override
+    {
+        if (m_pDoc)
+            return CAudPreviewChannels::SetEvents(m_pDoc, nChannel, ppEvents, nCount);
+        for (int i = 0; ppEvents && i < nCount; ++i)
+            CAudEvent::Destroy(ppEvents[i]);
+        return E_UNEXPECTED;
+    }
+    HRESULT StartPreview(int nChannel) override
+    {
+        return m_pDoc ? CAudPreviewChannels::Start(m_pDoc, nChannel) : E_UNEXPECTED;
+    }
+    HRESULT StopPreview(int nChannel) override
+    {
+        return m_pDoc ? CAudPreviewChannels::Stop(m_pDoc, nChannel) : E_UNEXPECTED;
+    }
+    HRESULT IsPreviewIdle(int nChannel) override
+    {
+        return m_pDoc ? CAudPreviewChannels::IsIdle(m_pDoc, nChannel) : E_UNEXPECTED;
+    }
+
 private:
-    ~CAudFilterGraph() override = default;
+    ~CAudFilterGraph() override
+    {
+        if (m_pDoc)
+            CAudPreviewChannels::CloseAll(m_pDoc);
+    }
 
     CAudDocument* m_pDoc = nullptr;
     bool m_bRebuildNeeded = false;

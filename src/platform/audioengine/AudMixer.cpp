@@ -11,6 +11,7 @@
 #include "platform/audioengine/AudFx.h"
 #include "platform/audioengine/AudMeter.h"
 #include "platform/audioengine/AudMixerLevels.h"
+#include "platform/audioengine/AudPreviewChannels.h"
 #include "platform/audioengine/AudTrack.h"
 
 namespace {
@@ -287,6 +288,7 @@ void CAudMixer::MixBuses(LONGLONG nStart, int nFrames, std::vector<CAudMeterRead
     const int nRate = m_doc.GetSampleRate();
     for (int nBus = 0; nBus < nVirtualBuses; ++nBus) {
         float* pBus = Bus(nBus, nFrames);
+        CAudPreviewChannels::MixInto(&m_doc, static_cast<DWORD>(nBus), pBus, nFrames);
         CAudBlockLevels levels;
         if (IsMetered(kTapBusPreMixer, nBus)) {
             levels.Measure(pBus, 2, nFrames);
