@@ -6,7 +6,6 @@
 #include "platform/audioengine/AudConfig.h"
 #include "platform/audioengine/AudDocument.h"
 #include "platform/audioengine/AudFx.h"
-#include "platform/audioengine/AudEvent.h"
 #include "platform/audioengine/AudMeter.h"
 #include "platform/audioengine/AudPreviewChannels.h"
 #include "platform/audioengine/AudStreamer.h"
@@ -97,47 +96,39 @@ public:
 
     HRESULT OpenPreviewChannel(DWORD dwBus, int* pnChannel) override
     {
-        return m_pDoc ? CAudPreviewChannels::Open(m_pDoc, dwBus, pnChannel) : E_UNEXPECTED;
+        return CAudPreviewChannels::Open(this, dwBus, pnChannel);
     }
     HRESULT ClosePreviewChannel(int nChannel) override
     {
-        return m_pDoc ? CAudPreviewChannels::Close(m_pDoc, nChannel) : E_UNEXPECTED;
+        return CAudPreviewChannels::Close(this, nChannel);
     }
     HRESULT HoldPreviewChannel(int nChannel) override
     {
-        return m_pDoc ? CAudPreviewChannels::Hold(m_pDoc, nChannel) : E_UNEXPECTED;
+        return CAudPreviewChannels::Hold(this, nChannel);
     }
     HRESULT ReleasePreviewChannel(int nChannel) override
     {
-        return m_pDoc ? CAudPreviewChannels::Release(m_pDoc, nChannel) : E_UNEXPECTED;
+        return CAudPreviewChannels::Release(this, nChannel);
     }
     HRESULT SetPreviewEvents(int nChannel, CAudEvent** ppEvents, int nCount) override
     {
-        if (m_pDoc)
-            return CAudPreviewChannels::SetEvents(m_pDoc, nChannel, ppEvents, nCount);
-        for (int i = 0; ppEvents && i < nCount; ++i)
-            CAudEvent::Destroy(ppEvents[i]);
-        return E_UNEXPECTED;
+        return CAudPreviewChannels::SetEvents(this, nChannel, ppEvents, nCount);
     }
     HRESULT StartPreview(int nChannel) override
     {
-        return m_pDoc ? CAudPreviewChannels::Start(m_pDoc, nChannel) : E_UNEXPECTED;
+        return CAudPreviewChannels::Start(this, nChannel);
     }
     HRESULT StopPreview(int nChannel) override
     {
-        return m_pDoc ? CAudPreviewChannels::Stop(m_pDoc, nChannel) : E_UNEXPECTED;
+        return CAudPreviewChannels::Stop(this, nChannel);
     }
     HRESULT IsPreviewIdle(int nChannel) override
     {
-        return m_pDoc ? CAudPreviewChannels::IsIdle(m_pDoc, nChannel) : E_UNEXPECTED;
+        return CAudPreviewChannels::IsIdle(this, nChannel);
     }
 
 private:
-    ~CAudFilterGraph() override
-    {
-        if (m_pDoc)
-            CAudPreviewChannels::CloseAll(m_pDoc);
-    }
+    ~CAudFilterGraph() override { CAudPreviewChannels::CloseAll(this); }
 
     CAudDocument* m_pDoc = nullptr;
     bool m_bRebuildNeeded = false;

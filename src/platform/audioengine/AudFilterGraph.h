@@ -50,11 +50,11 @@ struct IAudFilterGraph : IUnknown
     // from the clock's position. E_UNEXPECTED without a document.
     virtual HRESULT Reset() = 0;
 
-    // Preview channels (AudPreviewChannels.h) on the graph's document: a new channel on a bus
-    // answers its number (below 0); hold keeps it out of the mix while its events change;
-    // SetPreviewEvents takes the events whatever it answers; IsPreviewIdle answers S_OK while
-    // the channel does not play. E_UNEXPECTED without a document, E_INVALIDARG for a channel
-    // the document does not have.
+    // The graph's preview channels (AudPreviewChannels.h), mixed into the buses of the
+    // documents it renders: a new channel on a bus answers its number (below 0); hold keeps it
+    // out of the mix while its events change; SetPreviewEvents takes the events whatever it
+    // answers; IsPreviewIdle answers S_OK while the channel does not play. E_INVALIDARG for a
+    // channel the graph does not have.
     virtual HRESULT OpenPreviewChannel(DWORD dwBus, int* pnChannel) = 0;
     virtual HRESULT ClosePreviewChannel(int nChannel) = 0;
     virtual HRESULT HoldPreviewChannel(int nChannel) = 0;

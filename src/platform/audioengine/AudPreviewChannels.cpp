@@ -36,7 +36,7 @@ struct CPreviewChannel
 struct CPreviewStore
 {
     std::mutex mutex;
-    std::map<CAudDocument*, std::map<int, CPreviewChannel>> channels;   // guarded by mutex
+    std::map<const IAudFilterGraph*, std::map<int, CPreviewChannel>> channels;   // guarded by mutex
     int nLastNumber = 0;                                                // guarded by mutex
 };
 
@@ -47,9 +47,9 @@ CPreviewStore& Store()
 }
 
 // Caller holds the store's lock.
-CPreviewChannel* FindLocked(CAudDocument* pDoc, int nChannel)
+CPreviewChannel* FindLocked(const IAudFilterGraph* pGraph, int nChannel)
 {
-    auto doc = Store().channels.find(pDoc);
+    auto doc = Store().channels.find(pGraph);
     if (doc == Store().channels.end())
         return nullptr;
     auto channel = doc->second.find(nChannel);
@@ -71,10 +71,10 @@ void AddFrames(const CPreviewChannel& channel, LONGLONG nPosition, int nFrames, 
     }
 }
 
-template <typename Fn> HRESULT WithChannel(CAudDocument* pDoc, int nChannel, Fn fn)
+template <typename Fn> HRESULT WithChannel(const IAudFilterGraph* pGraph, int nChannel, Fn fn)
 {
     std::lock_guard lock(Store().mutex);
-    CPreviewChannel* pChannel = FindLocked(pDoc, nChannel);
+    CPreviewChannel* pChannel = FindLocked(pGraph, nChannel);
     if (!pChannel)
         return E_INVALIDARG;
     fn(*pChannel);
@@ -83,21 +83,21 @@ template <typename Fn> HRESULT WithChannel(CAudDocument* pDoc, int nChannel, Fn 
 
 } // namespace
 
-HRESULT CAudPreviewChannels::Open(CAudDocument* pDoc, DWORD dwBus, int* pnChannel)
+HRESULT CAudPreviewChannels::Open(const IAudFilterGraph* pGraph, DWORD dwBus, int* pnChannel)
 {
-    if (!pDoc || !pnChannel)
+    if (!pGraph || !pnChannel)
         return E_POINTER;
     std::lock_guard lock(Store().mutex);
     const int nChannel = --Store().nLastNumber;
-    Store().channels[pDoc][nChannel].dwBus = dwBus;
+    Store().channels[pGraph][nChannel].dwBus = dwBus;
     *pnChannel = nChannel;
     return S_OK;
 }
 
-HRESULT CAudPreviewChannels::Close(CAudDocument* pDoc, int nChannel)
+HRESULT CAudPreviewChannels::Close(const IAudFilterGraph* pGraph, int nChannel)
 {
     std::lock_guard lock(Store().mutex);
-    auto doc = Store().channels.find(pDoc);
+    auto doc = Store().channels.find(pGraph);
     if (doc == Store().channels.end() || doc->second.erase(nChannel) == 0)
         return E_INVALIDARG;
     if (doc->second.empty())
@@ -105,67 +105,67 @@ HRESULT CAudPreviewChannels::Close(CAudDocument* pDoc, int nChannel)
     return S_OK;
 }
 
-void CAudPreviewChannels::CloseAll(CAudDocument* pDoc)
+void CAudPreviewChannels::CloseAll(const IAudFilterGraph* pGraph)
 {
     std::lock_guard lock(Store().mutex);
-    Store().channels.erase(pDoc);
+    Store().channels.erase(pGraph);
 }
 
-HRESULT CAudPreviewChannels::Hold(CAudDocument* pDoc, int nChannel)
+HRESULT CAudPreviewChannels::Hold(const IAudFilterGraph* pGraph, int nChannel)
 {
-    return WithChannel(pDoc, nChannel, [](CPreviewChannel& channel) { ++channel.nHolds; });
+    return WithChannel(pGraph, nChannel, [](CPreviewChannel& channel) { ++channel.nHolds; });
 }
 
-HRESULT CAudPreviewChannels::Release(CAudDocument* pDoc, int nChannel)
+HRESULT CAudPreviewChannels::Release(const IAudFilterGraph* pGraph, int nChannel)
 {
-    return WithChannel(pDoc, nChannel, [](CPreviewChannel& channel) { channel.nHolds = std::max(0, channel.nHolds - 1); });
+    return WithChannel(pGraph, nChannel, [](CPreviewChannel& channel) { channel.nHolds = std::max(0, channel.nHolds - 1); });
 }
 
-HRESULT CAudPreviewChannels::SetEvents(CAudDocument* pDoc, int nChannel, CAudEvent** ppEvents, int nCount)
+HRESULT CAudPreviewChannels::SetEvents(const IAudFilterGraph* pGraph, int nChannel, CAudEvent** ppEvents, int nCount)
 {
     std::vector<std::unique_ptr<CAudEvent, CPreviewEventDeleter>> events;
     for (int i = 0; ppEvents && i < nCount; ++i)
         if (ppEvents[i])
             events.emplace_back(ppEvents[i]);
-    return WithChannel(pDoc, nChannel, [&](CPreviewChannel& channel) {
+    return WithChannel(pGraph, nChannel, [&](CPreviewChannel& channel) {
         channel.events.swap(events);
         channel.nPosition = 0;
     });
 }
 
-HRESULT CAudPreviewChannels::Start(CAudDocument* pDoc, int nChannel)
+HRESULT CAudPreviewChannels::Start(const IAudFilterGraph* pGraph, int nChannel)
 {
-    return WithChannel(pDoc, nChannel, [](CPreviewChannel& channel) {
+    return WithChannel(pGraph, nChannel, [](CPreviewChannel& channel) {
         channel.bRunning = true;
         channel.nPosition = 0;
     });
 }
 
-HRESULT CAudPreviewChannels::Stop(CAudDocument* pDoc, int nChannel)
+HRESULT CAudPreviewChannels::Stop(const IAudFilterGraph* pGraph, int nChannel)
 {
-    return WithChannel(pDoc, nChannel, [](CPreviewChannel& channel) { channel.bRunning = false; });
+    return WithChannel(pGraph, nChannel, [](CPreviewChannel& channel) { channel.bRunning = false; });
 }
 
-HRESULT CAudPreviewChannels::IsIdle(CAudDocument* pDoc, int nChannel)
+HRESULT CAudPreviewChannels::IsIdle(const IAudFilterGraph* pGraph, int nChannel)
 {
     bool bRunning = false;
-    const HRESULT hr = WithChannel(pDoc, nChannel, [&](CPreviewChannel& channel) { bRunning = channel.bRunning; });
+    const HRESULT hr = WithChannel(pGraph, nChannel, [&](CPreviewChannel& channel) { bRunning = channel.bRunning; });
     if (FAILED(hr))
         return hr;
     return bRunning ? S_FALSE : S_OK;
 }
 
-int CAudPreviewChannels::GetEventCount(CAudDocument* pDoc, int nChannel)
+int CAudPreviewChannels::GetEventCount(const IAudFilterGraph* pGraph, int nChannel)
 {
     int nCount = -1;
-    WithChannel(pDoc, nChannel, [&](CPreviewChannel& channel) { nCount = static_cast<int>(channel.events.size()); });
+    WithChannel(pGraph, nChannel, [&](CPreviewChannel& channel) { nCount = static_cast<int>(channel.events.size()); });
     return nCount;
 }
 
-void CAudPreviewChannels::MixInto(CAudDocument* pDoc, DWORD dwBus, float* pStereo, int nFrames)
+void CAudPreviewChannels::MixInto(const IAudFilterGraph* pGraph, DWORD dwBus, float* pStereo, int nFrames)
 {
     std::lock_guard lock(Store().mutex);
-    auto doc = Store().channels.find(pDoc);
+    auto doc = Store().channels.find(pGraph);
     if (doc == Store().channels.end())
         return;
     for (auto& [nNumber, channel] : doc->second) {

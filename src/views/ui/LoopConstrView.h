@@ -18,6 +18,7 @@
 #include "uikit/ui/AppViewFactory.h"
 #include "views/ui/LoopZoomScroll.h"
 
+class CAudEvent;
 class CBaseDocument;
 class CChkBit;
 class CScrollBar;
@@ -114,11 +115,16 @@ public:
     void OnEnableStretching();
     void OnFollowPitch();
 
-    // Preview through the audio engine's preview channel of a bus.
+    // Preview through the audio engine's preview channel of a bus: setting the bus opens the
+    // channel afresh (nothing without the song's filter graph).
     void SetPreviewBus(DWORD dwBus);
+    // Hands the channel copies of the clip's audio (a plain clip's cut to its window) and
+    // starts it; FALSE without the filter graph or an open channel.
     BOOL StartPreview();
-    // The running flag before.
+    // The running flag before. The temporary file of a many-region copy goes with the stop.
     BOOL StopPreview();
+    int GetPreviewChannel() const { return m_nPreviewChannel; }
+    const CString& GetPreviewFile() const { return m_strPreviewFile; }
 
     // The child windows' parts, called by them.
     void PaintPane(CDC& dc, const CRect& rc);
@@ -192,6 +198,9 @@ private:
     // Stops a running preview for an edit and starts it again afterwards.
     class CPreviewPause;
     void ShowMessage(const CString& strText);
+    void PreparePreviewEvents();
+    void ReleasePreviewChannel();
+    void DeletePreviewFile();
     void ToolbarChanged();
 
     std::unique_ptr<CPaneWnd> m_pPane;
@@ -225,6 +234,10 @@ private:
     bool m_bPreviewOn = false;
     bool m_bPreviewRunning = false;
     DWORD m_dwPreviewBus = 0;
+    int m_nPreviewChannel = 0;                  // the engine's number; 0 while none is open
+    int m_nPreviewClock = 0;                    // the clock kind when the preview started
+    std::vector<CAudEvent*> m_clones;           // copies made for the preview, not yet handed over
+    CString m_strPreviewFile;                   // the temporary file of a many-region copy
 
     CBrush m_patternBrush;
     CBitmap m_pattern;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <filesystem>
 #include <cmath>
 #include <thread>
 
@@ -15,7 +16,10 @@
 #include "model/StreamLoopRemix.h"
 #include "model/Track.h"
 #include "platform/audioengine/AudEvent.h"
+#include "platform/audioengine/AudDocument.h"
 #include "platform/audioengine/AudFileImport.h"
+#include "platform/audioengine/AudFilterGraph.h"
+#include "platform/audioengine/AudPreviewChannels.h"
 #include "platform/base/CMemFile.h"
 #include "platform/ui/CDC.h"
 #include "platform/ui/MessageBeep.h"
@@ -590,6 +594,57 @@ TEST_F(LoopConstrViewTest, SlicingSliderPreviewsAndItsReleaseMakesOneStep)
     EXPECT_EQ(nSteps + 1, m_pDoc->GetUndoList().GetCount());
     EXPECT_STREQ("Tessik-Clip Properties", LastStepName().c_str());
     EXPECT_EQ(4, pStream->GetLoopRemix()->m_nSliceDivision);
+}
+
+// Preview on the null output: the clip's copy plays on the channel of bus 0; an edit stops
+// and restarts it; Stop Preview clears both flags and removes a many-region clip's file.
+TEST_F(LoopConstrViewTest, PreviewPlaysTheClipOnItsChannelAndStopsClean)
+{
+    CAudEvent* pData = CAudEvent::Create();
+    auto pSource = std::make_shared<CAudSource>();
+    pSource->nSampleRate = Rate();
+    pSource->samples.assign(static_cast<size_t>(Rate()), 0.25f);
+    const int nSource = CAudSourceStore::Add(pSource);
+    pData->AddRegion({nSource, 0, Rate() / 2, 1});
+    pData->AddRegion({nSource, Rate() / 2, Rate() / 2, 1});
+    CStream* pStream = AddAudio(1, pData);
+    Select(pStream);
+    CLoopConstrView* pView = Open();
+    ASSERT_NE(nullptr, pView);
+    const int nChannel = pView->GetPreviewChannel();
+    ASSERT_LT(nChannel, 0);
+    IAudFilterGraph* pAudio = nullptr;
+    ASSERT_EQ(S_OK, m_pSeq->GetAudDocument()->GetFilterGraph(&pAudio));
+    pAudio->Release();   // the song keeps it
+
+    Command(pView, ID_LOOP_PREVIEW);
+    EXPECT_TRUE(pView->IsPreviewOn());
+    EXPECT_TRUE(pView->IsPreviewRunning());
+    EXPECT_EQ(S_FALSE, CAudPreviewChannels::IsIdle(pAudio, nChannel));
+    EXPECT_EQ(1, CAudPreviewChannels::GetEventCount(pAudio, nChannel));
+    const CString strFile = pView->GetPreviewFile();
+    ASSERT_FALSE(strFile.IsEmpty());
+    EXPECT_TRUE(std::filesystem::exists(strFile.c_str()));
+
+    // A trim stops the preview for its command and starts it again on the trimmed clip.
+    const int xEnd = pView->GetZoomScroll().SampleToPixel(Rate());
+    Mouse(pView->GetPane(), "press", CPoint(xEnd, 40));
+    Mouse(pView->GetPane(), "move", CPoint(xEnd / 2, 40));
+    Mouse(pView->GetPane(), "release", CPoint(xEnd / 2, 40));
+    EXPECT_STREQ("Crop clip", LastStepName().c_str());
+    EXPECT_TRUE(pView->IsPreviewRunning());
+    EXPECT_EQ(S_FALSE, CAudPreviewChannels::IsIdle(pAudio, nChannel));
+    EXPECT_FALSE(std::filesystem::exists(strFile.c_str()));
+
+    const CString strSecond = pView->GetPreviewFile();
+    Command(pView, ID_LOOP_STOP_PREVIEW);
+    EXPECT_FALSE(pView->IsPreviewOn());
+    EXPECT_FALSE(pView->IsPreviewRunning());
+    EXPECT_EQ(S_OK, CAudPreviewChannels::IsIdle(pAudio, nChannel));
+    EXPECT_TRUE(pView->GetPreviewFile().IsEmpty());
+    if (!strSecond.IsEmpty()) {
+        EXPECT_FALSE(std::filesystem::exists(strSecond.c_str()));
+    }
 }
 
 } // namespace
