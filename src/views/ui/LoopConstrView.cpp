@@ -60,15 +60,11 @@ constexpr int kClrTrackViewBack = 32;
 constexpr COLORREF kUserMarkerFill = RGB(0, 0, 204);
 constexpr COLORREF kAutoMarkerFill = RGB(204, 0, 0);
 constexpr int kLoopFaderWidth = 8;
-// Registered cursors are looked up with any module handle but null.
-const HINSTANCE kLoopCursorModule = reinterpret_cast<HINSTANCE>(1);
 constexpr UINT_PTR kPictureTimer = 1;
 constexpr UINT kPictureTimerMs = 50;
 constexpr double kNoClipUTicksPerSample = 2000.0;
 // The marker manager spaces generated markers at least this part of a second apart.
 constexpr int kMarkerSpacingPerSecond = 15;
-// The clock kind of the audio clock, under which a preview starts without pausing the engine.
-constexpr int kAudioClock = 3;
 
 CLoopConstrViewFactory g_loopConstrViewFactory;
 // The format most recently set by any loop construction view, the next view's first.
@@ -83,11 +79,6 @@ int ScrollBarSide(int nMetric)
 int LevelRow(int c, LONGLONG nValue, int nRange, int nBits)
 {
     return c - static_cast<int>((nValue * nRange) >> nBits);
-}
-
-bool IsAudio(const CEvent* pEvent)
-{
-    return pEvent && pEvent->GetKind() == CEvent::Audio && pEvent->GetAudEvent();
 }
 
 } // namespace
@@ -171,24 +162,6 @@ protected:
 
 private:
     CLoopConstrView& m_view;
-};
-
-// Stops a running preview for an edit; starts it again when the edit is over.
-class CLoopConstrView::CPreviewPause
-{
-public:
-    explicit CPreviewPause(CLoopConstrView& view) : m_view(view), m_bWasRunning(view.StopPreview() != FALSE) {}
-    ~CPreviewPause()
-    {
-        if (m_bWasRunning)
-            m_view.StartPreview();
-    }
-    CPreviewPause(const CPreviewPause&) = delete;
-    CPreviewPause& operator=(const CPreviewPause&) = delete;
-
-private:
-    CLoopConstrView& m_view;
-    bool m_bWasRunning;
 };
 
 // --- construction ------------------------------------------------------------------------------
@@ -649,6 +622,11 @@ void CLoopConstrView::OnUpdate(CView*, LPARAM lHint, CObject* pHint)
     }
 }
 
+bool CLoopConstrView::IsAudioEvent(const CEvent* pEvent)
+{
+    return pEvent && pEvent->GetKind() == CEvent::Audio && pEvent->GetAudEvent();
+}
+
 // --- drawing the pane --------------------------------------------------------------------------
 
 std::vector<CLoopConstrView::CEventPart> CLoopConstrView::VisibleParts(int nWidth) const
@@ -665,7 +643,7 @@ std::vector<CLoopConstrView::CEventPart> CLoopConstrView::VisibleParts(int nWidt
     for (int i = 0; i < m_pClip->GetEventCount() && nStart <= nLast; ++i) {
         int nTicks = 0;
         CEvent* pEvent = CBaseSeqCont::GetEventWithTicks(m_pClip, i, &nTicks);
-        if (!IsAudio(pEvent))
+        if (!IsAudioEvent(pEvent))
             continue;
         if (nFirstTicks < 0)
             nFirstTicks = nTicks;
@@ -1025,229 +1003,6 @@ void CLoopConstrView::DrawRulerMarkers(CDC& dc, const CRect& rc)
         DrawMarkerTriangle(dc, m_nDragLineX, kUserMarkerFill, false);
 }
 
-// --- mouse editing -----------------------------------------------------------------------------
-
-BOOL CLoopConstrView::OnPaneSetCursor()
-{
-    if (!m_pClip || GetRemix()) {
-        ::SetCursor(m_nTool == kLoopToolErase && GetRemix() ? LoadCursor(kLoopCursorModule, MAKEINTRESOURCE(IDC_LOOP_ERASER))
-                                                           : LoadCursor(nullptr, IDC_ARROW));
-        return TRUE;
-    }
-    CPoint point;
-    GetCursorPos(&point);
-    m_pPane->ScreenToClient(&point);
-    CRect rc;
-    m_pPane->GetClientRect(&rc);
-    ETrimLine line = ETrimLine::None;
-    if (point.y >= rc.top && point.y < rc.bottom) {
-        const double dUTicksPerSample = GetUTicksPerSample();
-        const CXTime start = m_pClip->GetStart();
-        const LONGLONG nOffset = m_pClip->GetOffset().GetTicks(&start);
-        const LONGLONG nEnd = nOffset + m_pClip->GetLength().GetTicks(&start);
-        line = HitTrimLine(point.x, m_zoom.SampleToPixel(static_cast<LONGLONG>(nOffset / dUTicksPerSample)),
-                           m_zoom.SampleToPixel(static_cast<LONGLONG>(nEnd / dUTicksPerSample)));
-    }
-    if (IsTrimming())
-        line = m_bDragStart ? ETrimLine::Start : ETrimLine::End;
-    const UINT nCursor = line == ETrimLine::Start ? IDC_LOOP_SLIP_START : IDC_LOOP_SLIP_END;
-    ::SetCursor(line == ETrimLine::None ? LoadCursor(nullptr, IDC_ARROW)
-                                        : LoadCursor(kLoopCursorModule, MAKEINTRESOURCE(nCursor)));
-    return TRUE;
-}
-
-void CLoopConstrView::OnPaneMouse(UINT message, UINT, CPoint point)
-{
-    if (m_pClip && !GetRemix())
-        OnTrimMouse(message, point);
-    else if (GetRemix() && (m_nDragMarker >= 0 || m_nEraseMarker >= 0))
-        OnMarkerMouse(message, point);
-}
-
-void CLoopConstrView::OnRulerMouse(UINT message, UINT, CPoint point)
-{
-    if (message == WM_LBUTTONDBLCLK) {
-        OnRulerDoubleClick(point);
-        return;
-    }
-    if (GetRemix())
-        OnMarkerMouse(message, point);
-}
-
-void CLoopConstrView::OnTrimMouse(UINT message, CPoint point)
-{
-    const double dUTicksPerSample = GetUTicksPerSample();
-    const CXTime start = m_pClip->GetStart();
-    const LONGLONG nOffset = m_pClip->GetOffset().GetTicks(&start);
-    const LONGLONG nEnd = nOffset + m_pClip->GetLength().GetTicks(&start);
-    switch (message) {
-    case WM_LBUTTONDOWN: {
-        const ETrimLine line = HitTrimLine(point.x, m_zoom.SampleToPixel(static_cast<LONGLONG>(nOffset / dUTicksPerSample)),
-                                           m_zoom.SampleToPixel(static_cast<LONGLONG>(nEnd / dUTicksPerSample)));
-        if (line == ETrimLine::None)
-            return;
-        m_pPane->SetCapture();
-        m_bDragStart = line == ETrimLine::Start;
-        m_bDragEnd = line == ETrimLine::End;
-        m_nDragStart = nOffset;
-        m_nDragEnd = nEnd;
-        return;
-    }
-    case WM_MOUSEMOVE: {
-        if (!IsTrimming())
-            return;
-        const LONGLONG nTime = m_zoom.PixelToSample(point.x, dUTicksPerSample);
-        if (m_bDragStart)
-            m_nDragStart = ClampTrimStart(nTime, m_nDragEnd);
-        else
-            m_nDragEnd = ClampTrimEnd(nTime, m_nDragStart);
-        RepaintAll();
-        return;
-    }
-    case WM_LBUTTONUP: {
-        if (!IsTrimming())
-            return;
-        OnTrimMouse(WM_MOUSEMOVE, point);
-        const bool bStart = m_bDragStart;
-        const LONGLONG nNewStart = m_nDragStart;
-        const LONGLONG nNewEnd = m_nDragEnd;
-        m_bDragStart = m_bDragEnd = false;
-        m_nDragStart = m_nDragEnd = -1;
-        ReleaseCapture();
-        {
-            CPreviewPause pause(*this);
-            if (bStart)
-                CropTessikClip(m_pClip, nNewStart, nNewEnd - nNewStart, GetBaseDocument());
-            else
-                SetTessikClipLength(m_pClip, nNewEnd - nNewStart, GetBaseDocument());
-            ToolbarChanged();
-            if (CBaseDocument* pDoc = GetBaseDocument())
-                pDoc->NotifyViews(nullptr, CBaseDocument::kHintTrackEvents, CBaseDocument::NumberHint(-1));
-        }
-        RepaintAll();
-        return;
-    }
-    default: return;
-    }
-}
-
-void CLoopConstrView::MoveDragLine(int x)
-{
-    m_nDragLineX = x;
-    RepaintAll();
-}
-
-void CLoopConstrView::OnMarkerMouse(UINT message, CPoint point)
-{
-    const double dUTicksPerSample = GetUTicksPerSample();
-    switch (message) {
-    case WM_LBUTTONDOWN: {
-        m_pRuler->SetCapture();
-        std::vector<LONGLONG> times;
-        const auto& markers = GetRemix()->GetMarkers();
-        for (int i = 0; i < markers.GetMarkerCount(); ++i)
-            times.push_back(markers.GetMarker(i).nTime);
-        const int nHit = HitSliceMarker(point.y, GetMarkerStripHeight() / 2,
-                                        m_zoom.PixelToSample(point.x - kSliceMarkerSlop, dUTicksPerSample),
-                                        m_zoom.PixelToSample(point.x + kSliceMarkerSlop, dUTicksPerSample), times);
-        if (m_nTool == kLoopToolErase) {
-            m_nEraseMarker = nHit;
-        } else if (nHit >= 0) {
-            m_nDragMarker = nHit;
-            m_nDragX = point.x;
-            MoveDragLine(point.x);
-        }
-        return;
-    }
-    case WM_MOUSEMOVE:
-        if (m_nDragMarker >= 0) {
-            CRect rc;
-            m_pPane->GetClientRect(&rc);
-            MoveDragLine(std::clamp<int>(point.x, rc.left, rc.right - 1));
-        }
-        return;
-    case WM_LBUTTONUP: {
-        const int nDrag = m_nDragMarker;
-        const int nErase = m_nEraseMarker;
-        const int x = m_nDragLineX;
-        EndMarkerGesture();
-        CBaseDocument* pDoc = GetBaseDocument();
-        if (nDrag >= 0) {
-            const LONGLONG nTime = m_zoom.PixelToSample(x, dUTicksPerSample);
-            if (nTime >= GetLoopEnd()) {
-                MessageBeep(0);
-            } else {
-                CPreviewPause pause(*this);
-                MoveTessikSliceMarker(m_pClip, nDrag, nTime, pDoc);
-            }
-        } else if (nErase >= 0) {
-            CPreviewPause pause(*this);
-            if (GetRemix()->GetMarkers().GetMarker(nErase).nKind == CStreamLoopRemix::kUserMarker)
-                EraseTessikSliceMarker(m_pClip, nErase, pDoc);
-            else
-                DisableTessikSliceMarker(m_pClip, nErase, pDoc);
-        }
-        RepaintAll();
-        return;
-    }
-    default: return;
-    }
-}
-
-void CLoopConstrView::EndMarkerGesture()
-{
-    m_nDragMarker = -1;
-    m_nEraseMarker = -1;
-    m_nDragX = -1;
-    m_nDragLineX = -1;
-    if (CWnd::GetCapture() == m_pRuler.get() || CWnd::GetCapture() == m_pPane.get())
-        ReleaseCapture();
-}
-
-void CLoopConstrView::OnRulerDoubleClick(CPoint point)
-{
-    if (point.y >= GetMarkerStripHeight()) {
-        if (m_nRulerFormat == kLoopRulerBeats || m_nRulerFormat == kLoopRulerSamples) {
-            m_nRulerFormat = m_nRulerFormat == kLoopRulerBeats ? kLoopRulerSamples : kLoopRulerBeats;
-            g_nLastLoopRulerFormat = m_nRulerFormat;
-        }
-        m_pRuler->Invalidate(FALSE);
-        return;
-    }
-    if (!m_pClip)
-        return;
-    if (!GetRemix()) {
-        MessageBeep(0);
-        m_nTool = kLoopToolSelect;
-        return;
-    }
-    const double dUTicksPerSample = GetUTicksPerSample();
-    std::vector<LONGLONG> times;
-    const auto& markers = GetRemix()->GetMarkers();
-    for (int i = 0; i < markers.GetMarkerCount(); ++i)
-        times.push_back(markers.GetMarker(i).nTime);
-    const int nHit = HitSliceMarker(point.y, GetMarkerStripHeight() / 2,
-                                    m_zoom.PixelToSample(point.x - kSliceMarkerSlop, dUTicksPerSample),
-                                    m_zoom.PixelToSample(point.x + kSliceMarkerSlop, dUTicksPerSample), times);
-    CBaseDocument* pDoc = GetBaseDocument();
-    if (nHit >= 0) {
-        if (markers.GetMarker(nHit).bDisabled) {
-            CPreviewPause pause(*this);
-            EnableTessikSliceMarker(m_pClip, nHit, pDoc);
-        }
-    } else {
-        const LONGLONG nTime = m_zoom.PixelToSample(point.x, dUTicksPerSample);
-        if (nTime >= GetLoopEnd()) {
-            MessageBeep(0);
-        } else {
-            CPreviewPause pause(*this);
-            AddTessikSliceMarker(m_pClip, nTime, pDoc);
-        }
-    }
-    m_nTool = kLoopToolSelect;
-    RepaintAll();
-}
-
 // --- the loop properties -----------------------------------------------------------------------
 
 void CLoopConstrView::ShowMessage(const CString& strText)
@@ -1414,152 +1169,6 @@ void CLoopConstrView::OnFollowPitch()
         return;
     CPreviewPause pause(*this);
     SetTessikClipFollowPitch(m_pClip, !GetRemix()->m_bTransposable, GetBaseDocument());
-}
-
-// --- preview -----------------------------------------------------------------------------------
-
-namespace {
-
-// The filter graph of the song's audio document, with a reference; null without one.
-IAudFilterGraph* PreviewGraphOf(CSeq* pSeq)
-{
-    CAudDocument* pAudio = pSeq ? pSeq->GetAudDocument() : nullptr;
-    IAudFilterGraph* pGraph = nullptr;
-    if (pAudio && FAILED(pAudio->GetFilterGraph(&pGraph)))
-        pGraph = nullptr;
-    return pGraph;
-}
-
-} // namespace
-
-void CLoopConstrView::SetPreviewBus(DWORD dwBus)
-{
-    m_dwPreviewBus = dwBus;
-    IAudFilterGraph* pGraph = PreviewGraphOf(GetSeq());
-    if (!pGraph)
-        return;
-    CPauseEngine guard(GetSeq());
-    if (m_nPreviewChannel != 0)
-        pGraph->ClosePreviewChannel(m_nPreviewChannel);
-    m_nPreviewChannel = 0;
-    int nChannel = 0;
-    if (SUCCEEDED(pGraph->OpenPreviewChannel(dwBus, &nChannel)))
-        m_nPreviewChannel = nChannel;
-    pGraph->Release();
-}
-
-void CLoopConstrView::ReleasePreviewChannel()
-{
-    IAudFilterGraph* pGraph = PreviewGraphOf(GetSeq());
-    if (!pGraph)
-        return;
-    if (m_nPreviewChannel != 0) {
-        CPauseEngine guard(GetSeq());
-        pGraph->ClosePreviewChannel(m_nPreviewChannel);
-        m_nPreviewChannel = 0;
-    }
-    pGraph->Release();
-}
-
-void CLoopConstrView::DeletePreviewFile()
-{
-    if (m_strPreviewFile.IsEmpty())
-        return;
-    std::remove(m_strPreviewFile.c_str());
-    m_strPreviewFile.Empty();
-}
-
-void CLoopConstrView::PreparePreviewEvents()
-{
-    m_clones.clear();
-    DeletePreviewFile();
-    if (!m_pClip)
-        return;
-    std::vector<CAudEvent*> audio;
-    for (int i = 0; i < m_pClip->GetEventCount(); ++i)
-        if (CEvent* pEvent = m_pClip->GetChild(i); IsAudio(pEvent))
-            audio.push_back(pEvent->GetAudEvent());
-    if (audio.empty())
-        return;
-    if (GetRemix()) {
-        for (CAudEvent* pAudio : audio)
-            if (CAudEvent* pClone = CAudEvent::CreateClone(pAudio))
-                m_clones.push_back(pClone);
-        return;
-    }
-    CAudEvent* pClone = CAudEvent::CreateClone(audio.front());
-    if (!pClone)
-        return;
-    m_clones.push_back(pClone);
-    // The clip's window of its first event: what lies outside it is cut from the copy.
-    const CXTime start = m_pClip->GetStart();
-    const double dUTicksPerSample = GetUTicksPerSample();
-    const LONGLONG s = static_cast<LONGLONG>(m_pClip->GetOffset().GetTicks(&start) / dUTicksPerSample);
-    const LONGLONG n = static_cast<LONGLONG>(m_pClip->GetLength().GetTicks(&start) / dUTicksPerSample);
-    const LONGLONG d = pClone->GetDuration();
-    if (s >= d)
-        return;
-    if (s + n < d && !pClone->Delete(s + n, d - (s + n)))
-        return;
-    if (s >= 1 && !pClone->Delete(0, s))
-        return;
-    // A copy of many regions plays from one file of its own, made afresh for each preview.
-    CAudDocument* pAudioDoc = GetSeq() ? GetSeq()->GetAudDocument() : nullptr;
-    if (audio.front()->GetRegionCount() > 1 && pAudioDoc) {
-        const CString strPath = pAudioDoc->MakeTempName();
-        if (pClone->ExportRiffWave(strPath.c_str(), pClone->GetInterleave(), m_nSampleRate)) {
-            m_strPreviewFile = strPath;
-            pClone->DeleteAll();
-            pClone->ImportRiffWave(strPath.c_str());
-        }
-    }
-}
-
-BOOL CLoopConstrView::StartPreview()
-{
-    IAudFilterGraph* pGraph = PreviewGraphOf(GetSeq());
-    if (!pGraph)
-        return FALSE;
-    PreparePreviewEvents();
-    pGraph->HoldPreviewChannel(m_nPreviewChannel);
-    // The engine owns the copies from here on.
-    pGraph->SetPreviewEvents(m_nPreviewChannel, m_clones.data(), static_cast<int>(m_clones.size()));
-    m_clones.clear();
-    pGraph->ReleasePreviewChannel(m_nPreviewChannel);
-    BOOL bStarted = FALSE;
-    if (m_nPreviewChannel < 0) {
-        m_nPreviewClock = CTransport::GetClockKind();
-        IEditTransport* pTransport = GetEditTransport();
-        if (!(pTransport && pTransport->IsPlaying()) || m_nPreviewClock == kAudioClock) {
-            pGraph->StartPreview(m_nPreviewChannel);
-        } else {
-            CPauseEngine guard(GetSeq());
-            pGraph->StartPreview(m_nPreviewChannel);
-        }
-        m_bPreviewRunning = true;
-        bStarted = TRUE;
-    }
-    pGraph->Release();
-    return bStarted;
-}
-
-BOOL CLoopConstrView::StopPreview()
-{
-    const BOOL bWasRunning = m_bPreviewRunning;
-    if (IAudFilterGraph* pGraph = PreviewGraphOf(GetSeq())) {
-        pGraph->HoldPreviewChannel(m_nPreviewChannel);
-        if (m_nPreviewClock == kAudioClock) {
-            pGraph->StopPreview(m_nPreviewChannel);
-        } else {
-            CPauseEngine guard(GetSeq());
-            pGraph->StopPreview(m_nPreviewChannel);
-        }
-        pGraph->ReleasePreviewChannel(m_nPreviewChannel);
-        pGraph->Release();
-    }
-    m_bPreviewRunning = false;
-    DeletePreviewFile();
-    return bWasRunning;
 }
 
 // --- view data ---------------------------------------------------------------------------------

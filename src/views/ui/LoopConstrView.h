@@ -21,6 +21,7 @@
 class CAudEvent;
 class CBaseDocument;
 class CChkBit;
+class CEvent;
 class CScrollBar;
 class CSeq;
 class CStream;
@@ -195,8 +196,24 @@ private:
     void OnRulerDoubleClick(CPoint point);
     void EndMarkerGesture();
     void MoveDragLine(int x);
-    // Stops a running preview for an edit and starts it again afterwards.
-    class CPreviewPause;
+    // Stops a running preview for an edit; starts it again when the edit is over.
+    class CPreviewPause
+    {
+    public:
+        explicit CPreviewPause(CLoopConstrView& view) : m_view(view), m_bWasRunning(view.StopPreview() != FALSE) {}
+        ~CPreviewPause()
+        {
+            if (m_bWasRunning)
+                m_view.StartPreview();
+        }
+        CPreviewPause(const CPreviewPause&) = delete;
+        CPreviewPause& operator=(const CPreviewPause&) = delete;
+
+    private:
+        CLoopConstrView& m_view;
+        bool m_bWasRunning;
+    };
+    static bool IsAudioEvent(const CEvent* pEvent);
     void ShowMessage(const CString& strText);
     void PreparePreviewEvents();
     void ReleasePreviewChannel();
