@@ -81,6 +81,19 @@ int LevelRow(int c, LONGLONG nValue, int nRange, int nBits)
     return c - static_cast<int>((nValue * nRange) >> nBits);
 }
 
+// Paints the window through a picture of its client area, copied in one go.
+template <typename Paint> void PaintOffscreen(CWnd& wnd, Paint paint)
+{
+    CPaintDC dc(&wnd);
+    CRect rc;
+    wnd.GetClientRect(&rc);
+    COffscreenDC memory;
+    if (!memory.PrepareBitmap(&dc, std::max(rc.Width(), 1), std::max(rc.Height(), 1)))
+        return;
+    paint(memory, rc);
+    dc.BitBlt(0, 0, rc.Width(), rc.Height(), &memory, 0, 0, SRCCOPY);
+}
+
 } // namespace
 
 // One audio event's visible part: samples nFrom..nTo of the axis, the event's start on it.
@@ -102,14 +115,7 @@ public:
 protected:
     void OnPaint() override
     {
-        CPaintDC dc(this);
-        CRect rc;
-        GetClientRect(&rc);
-        COffscreenDC memory;
-        if (!memory.PrepareBitmap(&dc, std::max(rc.Width(), 1), std::max(rc.Height(), 1)))
-            return;
-        m_view.PaintPane(memory, rc);
-        dc.BitBlt(0, 0, rc.Width(), rc.Height(), &memory, 0, 0, SRCCOPY);
+        PaintOffscreen(*this, [this](CDC& dc, const CRect& rc) { m_view.PaintPane(dc, rc); });
     }
     BOOL OnEraseBkgnd(CDC*) override { return TRUE; }
     void OnLButtonDown(UINT nFlags, CPoint point) override { m_view.OnPaneMouse(WM_LBUTTONDOWN, nFlags, point); }
@@ -142,14 +148,7 @@ public:
 protected:
     void OnPaint() override
     {
-        CPaintDC dc(this);
-        CRect rc;
-        GetClientRect(&rc);
-        COffscreenDC memory;
-        if (!memory.PrepareBitmap(&dc, std::max(rc.Width(), 1), std::max(rc.Height(), 1)))
-            return;
-        m_view.PaintRuler(memory, rc);
-        dc.BitBlt(0, 0, rc.Width(), rc.Height(), &memory, 0, 0, SRCCOPY);
+        PaintOffscreen(*this, [this](CDC& dc, const CRect& rc) { m_view.PaintRuler(dc, rc); });
     }
     BOOL OnEraseBkgnd(CDC*) override { return TRUE; }
     void OnLButtonDown(UINT nFlags, CPoint point) override { m_view.OnRulerMouse(WM_LBUTTONDOWN, nFlags, point); }
@@ -822,16 +821,10 @@ void CLoopConstrView::DrawSamples(CDC& dc, const CEventPart& part, const CRect& 
 
 void CLoopConstrView::DrawTrimWindow(CDC& dc, const CRect& rc)
 {
-    const double dUTicksPerSample = GetUTicksPerSample();
-    const CXTime start = m_pClip->GetStart();
-    LONGLONG nOffset = m_pClip->GetOffset().GetTicks(&start);
-    LONGLONG nEnd = nOffset + m_pClip->GetLength().GetTicks(&start);
-    if (IsTrimming()) {
-        nOffset = m_nDragStart;
-        nEnd = m_nDragEnd;
-    }
-    const int xStart = m_zoom.SampleToPixel(static_cast<LONGLONG>(nOffset / dUTicksPerSample));
-    const int xEnd = m_zoom.SampleToPixel(static_cast<LONGLONG>(nEnd / dUTicksPerSample));
+    const LONGLONG nOffset = IsTrimming() ? m_nDragStart : GetClipWindowStart();
+    const LONGLONG nEnd = IsTrimming() ? m_nDragEnd : GetClipWindowEnd();
+    const int xStart = TimeToPixel(nOffset);
+    const int xEnd = TimeToPixel(nEnd);
     if (xStart > rc.left) {
         const CRect rcLeft(rc.left, rc.top, std::min<int>(xStart, rc.right), rc.bottom);
         m_shade.Draw(&dc, &rcLeft);
@@ -851,10 +844,22 @@ void CLoopConstrView::DrawTrimWindow(CDC& dc, const CRect& rc)
     dc.SelectObject(pOldPen);
 }
 
-int CLoopConstrView::MarkerPixel(LONGLONG nTime) const
+int CLoopConstrView::TimeToPixel(LONGLONG nTime) const
 {
     const double dUTicksPerSample = GetUTicksPerSample();
     return m_zoom.SampleToPixel(dUTicksPerSample > 0.0 ? static_cast<LONGLONG>(nTime / dUTicksPerSample) : 0);
+}
+
+LONGLONG CLoopConstrView::GetClipWindowStart() const
+{
+    const CXTime start = m_pClip->GetStart();
+    return m_pClip->GetOffset().GetTicks(&start);
+}
+
+LONGLONG CLoopConstrView::GetClipWindowEnd() const
+{
+    const CXTime start = m_pClip->GetStart();
+    return GetClipWindowStart() + m_pClip->GetLength().GetTicks(&start);
 }
 
 void CLoopConstrView::DrawPaneMarkers(CDC& dc, const CRect& rc)
@@ -863,7 +868,7 @@ void CLoopConstrView::DrawPaneMarkers(CDC& dc, const CRect& rc)
     CPen dotPen(PS_DOT, 1, RGB(0, 0, 0));
     CPen* pOldPen = dc.SelectObject(&dotPen);
     for (int i = 0; i < markers.GetMarkerCount(); ++i) {
-        const int x = MarkerPixel(markers.GetMarker(i).nTime);
+        const int x = TimeToPixel(markers.GetMarker(i).nTime);
         if (x > rc.right)
             break;
         if (x < rc.left)
@@ -991,7 +996,7 @@ void CLoopConstrView::DrawRulerMarkers(CDC& dc, const CRect& rc)
     const auto& markers = GetRemix()->GetMarkers();
     for (int i = 0; i < markers.GetMarkerCount(); ++i) {
         const auto& marker = markers.GetMarker(i);
-        const int x = MarkerPixel(marker.nTime);
+        const int x = TimeToPixel(marker.nTime);
         if (x - GetMarkerStripHeight() > rc.right)
             break;
         COLORREF crFill = marker.nKind == CStreamLoopRemix::kUserMarker ? kUserMarkerFill : kAutoMarkerFill;
@@ -1078,32 +1083,27 @@ void CLoopConstrView::ApplySlicing(int nBasicSlices, int nSensitivity)
 
 void CLoopConstrView::PreviewBasicSlices(int nIndex)
 {
-    if (!GetRemix())
-        return;
-    // The remix's setting stands in for the recomputation only: the clip keeps its own.
-    const int nKept = GetRemix()->m_nSliceDivision;
-    GetRemix()->m_nSliceDivision = nIndex;
-    auto& markers = GetRemix()->GetMarkers();
-    markers.CollectEdits();
-    markers.BuildGridMarkers();
-    markers.BuildTransientMarkers();
-    markers.MergeMarkers();
-    GetRemix()->m_nSliceDivision = nKept;
-    RepaintAll();
+    if (CStreamLoopRemix* pRemix = GetRemix())
+        PreviewMarkers(pRemix->m_nSliceDivision, nIndex);
 }
 
 void CLoopConstrView::PreviewTransients(int nSensitivity)
 {
-    if (!GetRemix())
-        return;
-    const int nKept = GetRemix()->m_nSensitivity;
-    GetRemix()->m_nSensitivity = nSensitivity;
+    if (CStreamLoopRemix* pRemix = GetRemix())
+        PreviewMarkers(pRemix->m_nSensitivity, nSensitivity);
+}
+
+void CLoopConstrView::PreviewMarkers(int& nSetting, int nValue)
+{
+    // The remix's setting stands in for the recomputation only: the clip keeps its own.
+    const int nKept = nSetting;
+    nSetting = nValue;
     auto& markers = GetRemix()->GetMarkers();
     markers.CollectEdits();
     markers.BuildGridMarkers();
     markers.BuildTransientMarkers();
     markers.MergeMarkers();
-    GetRemix()->m_nSensitivity = nKept;
+    nSetting = nKept;
     RepaintAll();
 }
 

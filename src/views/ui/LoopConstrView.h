@@ -190,9 +190,15 @@ private:
     void DrawSampleRuler(CDC& dc, const CRect& rc);
     void DrawRulerMarkers(CDC& dc, const CRect& rc);
     void DrawMarkerTriangle(CDC& dc, int x, COLORREF crFill, bool bOutlineOnly);
-    int MarkerPixel(LONGLONG nTime) const;
+    // The pixel of a time in uticks from the clip's audio start.
+    int TimeToPixel(LONGLONG nTime) const;
+    // The clip's window (its offset and offset plus length) in uticks from its audio start.
+    LONGLONG GetClipWindowStart() const;
+    LONGLONG GetClipWindowEnd() const;
     void OnTrimMouse(UINT message, CPoint point);
     void OnMarkerMouse(UINT message, CPoint point);
+    // The slice marker at a point of the ruler (the first in list order); -1 when none.
+    int HitSliceMarker(CPoint point) const;
     void OnRulerDoubleClick(CPoint point);
     void EndMarkerGesture();
     void MoveDragLine(int x);
@@ -215,6 +221,8 @@ private:
     };
     static bool IsAudioEvent(const CEvent* pEvent);
     void ShowMessage(const CString& strText);
+    // The markers the loop remix would have with nSetting (one of its fields) at nValue.
+    void PreviewMarkers(int& nSetting, int nValue);
     void PreparePreviewEvents();
     void ReleasePreviewChannel();
     void DeletePreviewFile();

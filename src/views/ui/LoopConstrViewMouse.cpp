@@ -35,14 +35,8 @@ BOOL CLoopConstrView::OnPaneSetCursor()
     CRect rc;
     m_pPane->GetClientRect(&rc);
     ETrimLine line = ETrimLine::None;
-    if (point.y >= rc.top && point.y < rc.bottom) {
-        const double dUTicksPerSample = GetUTicksPerSample();
-        const CXTime start = m_pClip->GetStart();
-        const LONGLONG nOffset = m_pClip->GetOffset().GetTicks(&start);
-        const LONGLONG nEnd = nOffset + m_pClip->GetLength().GetTicks(&start);
-        line = HitTrimLine(point.x, m_zoom.SampleToPixel(static_cast<LONGLONG>(nOffset / dUTicksPerSample)),
-                           m_zoom.SampleToPixel(static_cast<LONGLONG>(nEnd / dUTicksPerSample)));
-    }
+    if (point.y >= rc.top && point.y < rc.bottom)
+        line = HitTrimLine(point.x, TimeToPixel(GetClipWindowStart()), TimeToPixel(GetClipWindowEnd()));
     if (IsTrimming())
         line = m_bDragStart ? ETrimLine::Start : ETrimLine::End;
     const UINT nCursor = line == ETrimLine::Start ? IDC_LOOP_SLIP_START : IDC_LOOP_SLIP_END;
@@ -72,13 +66,11 @@ void CLoopConstrView::OnRulerMouse(UINT message, UINT, CPoint point)
 void CLoopConstrView::OnTrimMouse(UINT message, CPoint point)
 {
     const double dUTicksPerSample = GetUTicksPerSample();
-    const CXTime start = m_pClip->GetStart();
-    const LONGLONG nOffset = m_pClip->GetOffset().GetTicks(&start);
-    const LONGLONG nEnd = nOffset + m_pClip->GetLength().GetTicks(&start);
+    const LONGLONG nOffset = GetClipWindowStart();
+    const LONGLONG nEnd = GetClipWindowEnd();
     switch (message) {
     case WM_LBUTTONDOWN: {
-        const ETrimLine line = HitTrimLine(point.x, m_zoom.SampleToPixel(static_cast<LONGLONG>(nOffset / dUTicksPerSample)),
-                                           m_zoom.SampleToPixel(static_cast<LONGLONG>(nEnd / dUTicksPerSample)));
+        const ETrimLine line = HitTrimLine(point.x, TimeToPixel(nOffset), TimeToPixel(nEnd));
         if (line == ETrimLine::None)
             return;
         m_pPane->SetCapture();
@@ -132,19 +124,25 @@ void CLoopConstrView::MoveDragLine(int x)
     RepaintAll();
 }
 
+int CLoopConstrView::HitSliceMarker(CPoint point) const
+{
+    const double dUTicksPerSample = GetUTicksPerSample();
+    std::vector<LONGLONG> times;
+    const auto& markers = GetRemix()->GetMarkers();
+    for (int i = 0; i < markers.GetMarkerCount(); ++i)
+        times.push_back(markers.GetMarker(i).nTime);
+    return ::HitSliceMarker(point.y, GetMarkerStripHeight() / 2,
+                            m_zoom.PixelToSample(point.x - kSliceMarkerSlop, dUTicksPerSample),
+                            m_zoom.PixelToSample(point.x + kSliceMarkerSlop, dUTicksPerSample), times);
+}
+
 void CLoopConstrView::OnMarkerMouse(UINT message, CPoint point)
 {
     const double dUTicksPerSample = GetUTicksPerSample();
     switch (message) {
     case WM_LBUTTONDOWN: {
         m_pRuler->SetCapture();
-        std::vector<LONGLONG> times;
-        const auto& markers = GetRemix()->GetMarkers();
-        for (int i = 0; i < markers.GetMarkerCount(); ++i)
-            times.push_back(markers.GetMarker(i).nTime);
-        const int nHit = HitSliceMarker(point.y, GetMarkerStripHeight() / 2,
-                                        m_zoom.PixelToSample(point.x - kSliceMarkerSlop, dUTicksPerSample),
-                                        m_zoom.PixelToSample(point.x + kSliceMarkerSlop, dUTicksPerSample), times);
+        const int nHit = HitSliceMarker(point);
         if (m_nTool == kLoopToolErase) {
             m_nEraseMarker = nHit;
         } else if (nHit >= 0) {
@@ -217,13 +215,8 @@ void CLoopConstrView::OnRulerDoubleClick(CPoint point)
         return;
     }
     const double dUTicksPerSample = GetUTicksPerSample();
-    std::vector<LONGLONG> times;
     const auto& markers = GetRemix()->GetMarkers();
-    for (int i = 0; i < markers.GetMarkerCount(); ++i)
-        times.push_back(markers.GetMarker(i).nTime);
-    const int nHit = HitSliceMarker(point.y, GetMarkerStripHeight() / 2,
-                                    m_zoom.PixelToSample(point.x - kSliceMarkerSlop, dUTicksPerSample),
-                                    m_zoom.PixelToSample(point.x + kSliceMarkerSlop, dUTicksPerSample), times);
+    const int nHit = HitSliceMarker(point);
     CBaseDocument* pDoc = GetBaseDocument();
     if (nHit >= 0) {
         if (markers.GetMarker(nHit).bDisabled) {

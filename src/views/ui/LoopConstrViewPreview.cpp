@@ -92,10 +92,9 @@ void CLoopConstrView::PreparePreviewEvents()
         return;
     m_clones.push_back(pClone);
     // The clip's window of its first event: what lies outside it is cut from the copy.
-    const CXTime start = m_pClip->GetStart();
     const double dUTicksPerSample = GetUTicksPerSample();
-    const LONGLONG s = static_cast<LONGLONG>(m_pClip->GetOffset().GetTicks(&start) / dUTicksPerSample);
-    const LONGLONG n = static_cast<LONGLONG>(m_pClip->GetLength().GetTicks(&start) / dUTicksPerSample);
+    const LONGLONG s = static_cast<LONGLONG>(GetClipWindowStart() / dUTicksPerSample);
+    const LONGLONG n = static_cast<LONGLONG>((GetClipWindowEnd() - GetClipWindowStart()) / dUTicksPerSample);
     const LONGLONG d = pClone->GetDuration();
     if (s >= d)
         return;
