@@ -442,6 +442,43 @@ TEST_F(LoopConstrViewTest, SliceMarkersAreAddedMovedAndErasedAsNamedSteps)
     Mouse(pRuler, "release", CPoint(freeX[1], yStrip));
     EXPECT_STREQ("Erase Slice Marker", LastStepName().c_str());
     EXPECT_EQ(nCount - 1, pStream->GetLoopRemix()->GetMarkers().GetMarkerCount());
+
+    // A generated marker on its own: the eraser disables it, a double-click enables it again,
+    // and a double-click on an enabled one changes nothing.
+    const auto isolatedAuto = [&]() {
+        const auto& list = pStream->GetLoopRemix()->GetMarkers();
+        for (int i = 0; i < list.GetMarkerCount(); ++i) {
+            const int x = MarkerX(pView, list.GetMarker(i).nTime);
+            bool bAlone = list.GetMarker(i).nKind != CStreamLoopRemix::kUserMarker && x > 8 && x < 600;
+            for (int j = 0; j < list.GetMarkerCount(); ++j)
+                bAlone = bAlone && (j == i || std::abs(MarkerX(pView, list.GetMarker(j).nTime) - x) > 10);
+            if (bAlone)
+                return x;
+        }
+        return -1;
+    };
+    const int xAuto = isolatedAuto();
+    ASSERT_GT(xAuto, 0);
+    const auto markerAt = [&](int x) -> const CStreamLoopRemix::LoopMarker* {
+        const auto& list = pStream->GetLoopRemix()->GetMarkers();
+        for (int i = 0; i < list.GetMarkerCount(); ++i)
+            if (MarkerX(pView, list.GetMarker(i).nTime) == x)
+                return &list.GetMarker(i);
+        return nullptr;
+    };
+    Mouse(pRuler, "press", CPoint(xAuto, yStrip));
+    Mouse(pRuler, "release", CPoint(xAuto, yStrip));
+    EXPECT_STREQ("Disable Slice Marker", LastStepName().c_str());
+    ASSERT_NE(nullptr, markerAt(xAuto));
+    EXPECT_TRUE(markerAt(xAuto)->bDisabled);
+    Mouse(pRuler, "double", CPoint(xAuto, yStrip));
+    EXPECT_STREQ("Enable Slice Marker", LastStepName().c_str());
+    ASSERT_NE(nullptr, markerAt(xAuto));
+    EXPECT_FALSE(markerAt(xAuto)->bDisabled);
+    EXPECT_EQ(kLoopToolSelect, pView->GetTool());
+    const int nAfter = m_pDoc->GetUndoList().GetCount();
+    Mouse(pRuler, "double", CPoint(xAuto, yStrip));
+    EXPECT_EQ(nAfter, m_pDoc->GetUndoList().GetCount());
 }
 
 TEST_F(LoopConstrViewTest, ViewDataOfEveryKindAppliesTheSameSettings)
