@@ -390,11 +390,15 @@ void CLoopConstrView::PickClipFromSelection()
         if (pStream && pStream->GetAudioEventCount() > 0 && pSelection->IsStreamSelected(pStream))
             pFound = pStream;
     }
-    if (pFound && pFound != m_pClip) {
-        m_nRulerFormat = pFound->IsLoopStretched() ? kLoopRulerBeats : kLoopRulerSamples;
-        g_nLastLoopRulerFormat = m_nRulerFormat;
-    }
+    if (pFound && pFound != m_pClip)
+        SetRulerFormat(pFound->IsLoopStretched() ? kLoopRulerBeats : kLoopRulerSamples);
     m_pClip = pFound;
+}
+
+void CLoopConstrView::SetRulerFormat(int nFormat)
+{
+    m_nRulerFormat = nFormat;
+    g_nLastLoopRulerFormat = nFormat;
 }
 
 void CLoopConstrView::RefindClip()

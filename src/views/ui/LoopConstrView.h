@@ -167,6 +167,8 @@ private:
     CStreamLoopRemix* GetRemix() const;
     // Readies the remix's markers for the view: their spacing, and the user and generated lists.
     void BindLoopRemix();
+    // The ruler's format, which the next view takes as its first.
+    void SetRulerFormat(int nFormat);
     // The audio stream at nIndex of track nTrack, as the view data stores the clip; null when
     // there is none.
     CStream* FindStoredClip(int nTrack, int nIndex) const;

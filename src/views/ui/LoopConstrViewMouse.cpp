@@ -31,9 +31,9 @@ BOOL CLoopConstrView::OnPaneSetCursor()
     }
     CPoint point;
     GetCursorPos(&point);
-    m_pPane->ScreenToClient(&point);
+    GetPane()->ScreenToClient(&point);
     CRect rc;
-    m_pPane->GetClientRect(&rc);
+    GetPane()->GetClientRect(&rc);
     ETrimLine line = ETrimLine::None;
     if (point.y >= rc.top && point.y < rc.bottom)
         line = HitTrimLine(point.x, TimeToPixel(GetClipWindowStart()), TimeToPixel(GetClipWindowEnd()));
@@ -73,7 +73,7 @@ void CLoopConstrView::OnTrimMouse(UINT message, CPoint point)
         const ETrimLine line = HitTrimLine(point.x, TimeToPixel(nOffset), TimeToPixel(nEnd));
         if (line == ETrimLine::None)
             return;
-        m_pPane->SetCapture();
+        GetPane()->SetCapture();
         m_bDragStart = line == ETrimLine::Start;
         m_bDragEnd = line == ETrimLine::End;
         m_nDragStart = nOffset;
@@ -141,7 +141,7 @@ void CLoopConstrView::OnMarkerMouse(UINT message, CPoint point)
     const double dUTicksPerSample = GetUTicksPerSample();
     switch (message) {
     case WM_LBUTTONDOWN: {
-        m_pRuler->SetCapture();
+        GetRuler()->SetCapture();
         const int nHit = HitSliceMarker(point);
         if (m_nTool == kLoopToolErase) {
             m_nEraseMarker = nHit;
@@ -155,7 +155,7 @@ void CLoopConstrView::OnMarkerMouse(UINT message, CPoint point)
     case WM_MOUSEMOVE:
         if (m_nDragMarker >= 0) {
             CRect rc;
-            m_pPane->GetClientRect(&rc);
+            GetPane()->GetClientRect(&rc);
             MoveDragLine(std::clamp<int>(point.x, rc.left, rc.right - 1));
         }
         return;
@@ -193,18 +193,16 @@ void CLoopConstrView::EndMarkerGesture()
     m_nEraseMarker = -1;
     m_nDragX = -1;
     m_nDragLineX = -1;
-    if (CWnd::GetCapture() == m_pRuler.get() || CWnd::GetCapture() == m_pPane.get())
+    if (CWnd::GetCapture() == GetRuler() || CWnd::GetCapture() == GetPane())
         ReleaseCapture();
 }
 
 void CLoopConstrView::OnRulerDoubleClick(CPoint point)
 {
     if (point.y >= GetMarkerStripHeight()) {
-        if (m_nRulerFormat == kLoopRulerBeats || m_nRulerFormat == kLoopRulerSamples) {
-            m_nRulerFormat = m_nRulerFormat == kLoopRulerBeats ? kLoopRulerSamples : kLoopRulerBeats;
-            g_nLastLoopRulerFormat = m_nRulerFormat;
-        }
-        m_pRuler->Invalidate(FALSE);
+        if (m_nRulerFormat == kLoopRulerBeats || m_nRulerFormat == kLoopRulerSamples)
+            SetRulerFormat(m_nRulerFormat == kLoopRulerBeats ? kLoopRulerSamples : kLoopRulerBeats);
+        GetRuler()->Invalidate(FALSE);
         return;
     }
     if (!m_pClip)
