@@ -22,6 +22,7 @@
 #include "platform/audioengine/DocParamCollection.h"
 #include "platform/ui/CDC.h"
 #include "platform/ui/CMenu.h"
+#include "platform/ui/SystemMetrics.h"
 #include "platform/ui/UiTesting.h"
 #include "platform/ui/tests/DialogSteps.h"
 #include "platform/ui/tests/MenuSteps.h"
@@ -36,6 +37,8 @@
 #include "uikit/ui/tests/RulerTestHost.h"
 
 namespace {
+
+using ruler_test::CRulerTestDoc;
 
 constexpr int kBusPaneWidth = 420;
 constexpr int kBusStripHeight = 60;
