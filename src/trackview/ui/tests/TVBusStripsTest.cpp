@@ -36,6 +36,8 @@
 #include "uikit/ui/TVButtonControls.h"
 #include "uikit/ui/tests/RulerTestHost.h"
 
+using ruler_test::CRulerTestDoc;
+
 namespace {
 
 using ruler_test::CRulerTestDoc;
