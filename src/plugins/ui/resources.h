@@ -15,4 +15,14 @@ constexpr int IDC_MIX_KEEP_SOURCE = 1457;
 // The return-track entry of a track that does not exist yet.
 constexpr UINT IDS_MIX_NEW_TRACK = 26755;
 
+// The plug-in dialog: the preset row's label (the combo box and its buttons are the preset
+// sheet's ids), the tabs of the plug-in's pages and the help button.
+constexpr UINT IDD_PLUGIN_DLG = 327;
+constexpr int IDC_PRESET_LABEL = 1447;
+constexpr int IDC_PLUGIN_TABS = 1451;
+constexpr int IDC_PLUGIN_HELP = 57670;
+
+// The title of the generic parameter page of a plug-in that does not group its parameters.
+constexpr UINT IDS_PARAM_PAGE_TITLE = 26756;
+
 void RegisterPluginsUiResources();

@@ -43,46 +43,6 @@ void MoveDownBy(CWnd* pParent, CWnd* pChild, int cy)
 
 } // namespace
 
-// The save and delete buttons of the preset row: a small drawn sign instead of a text.
-class CPresetAuditionPropertySheet::CPresetButton final : public CButton
-{
-public:
-    explicit CPresetButton(bool bSave) : m_bSave(bSave) {}
-
-    void DrawItem(LPDRAWITEMSTRUCT lpDrawItemStruct) override
-    {
-        CDC* pDC = CDC::FromHandle(lpDrawItemStruct->hDC);
-        const CRect rc(lpDrawItemStruct->rcItem);
-        const bool bPressed = (lpDrawItemStruct->itemState & ODS_SELECTED) != 0;
-        const bool bDisabled = (lpDrawItemStruct->itemState & ODS_DISABLED) != 0;
-        pDC->FillSolidRect(&rc, GetSysColor(COLOR_BTNFACE));
-        pDC->Draw3dRect(&rc, GetSysColor(bPressed ? COLOR_BTNSHADOW : COLOR_BTNHIGHLIGHT),
-                        GetSysColor(bPressed ? COLOR_BTNHIGHLIGHT : COLOR_3DDKSHADOW));
-        const int cxSign = std::max(2, std::min(rc.Width(), rc.Height()) / 2 - 1);
-        const int nShift = bPressed ? 1 : 0;
-        const CPoint center(rc.CenterPoint().x + nShift, rc.CenterPoint().y + nShift);
-        const CRect rcSign(center.x - cxSign / 2, center.y - cxSign / 2, center.x + (cxSign + 1) / 2,
-                           center.y + (cxSign + 1) / 2);
-        const COLORREF crSign = GetSysColor(bDisabled ? COLOR_GRAYTEXT : COLOR_BTNTEXT);
-        if (m_bSave) {
-            // A filled box: the state put away.
-            pDC->FillSolidRect(&rcSign, crSign);
-            return;
-        }
-        // A cross: the preset taken away.
-        CPen pen(PS_SOLID, 1, crSign);
-        CPen* pOld = pDC->SelectObject(&pen);
-        pDC->MoveTo(rcSign.left, rcSign.top);
-        pDC->LineTo(rcSign.right, rcSign.bottom);
-        pDC->MoveTo(rcSign.right - 1, rcSign.top);
-        pDC->LineTo(rcSign.left - 1, rcSign.bottom);
-        pDC->SelectObject(pOld);
-    }
-
-private:
-    bool m_bSave;
-};
-
 CPresetAuditionPropertySheet::CPresetAuditionPropertySheet(CBaseDocument* pDoc, const GUID* pCategory,
                                                            CCommand* pCommand, LPCTSTR pszCaption,
                                                            CWnd* pParent, UINT iSelectPage)
@@ -90,8 +50,8 @@ CPresetAuditionPropertySheet::CPresetAuditionPropertySheet(CBaseDocument* pDoc, 
       m_pDoc(pDoc),
       m_category(pCategory ? *pCategory : GUID_NULL),
       m_pCommand(pCommand),
-      m_pSaveButton(std::make_unique<CPresetButton>(true)),
-      m_pDeleteButton(std::make_unique<CPresetButton>(false))
+      m_pSaveButton(std::make_unique<CPresetButton>(CPresetButton::ESign::Save)),
+      m_pDeleteButton(std::make_unique<CPresetButton>(CPresetButton::ESign::Delete))
 {
     AddCommand(IDC_AUDITION, [this] { OnAudition(); });
     AddCommand(IDC_PRESET_SAVE, [this] {

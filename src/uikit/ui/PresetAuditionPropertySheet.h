@@ -13,6 +13,7 @@
 #include "platform/ui/Controls.h"
 #include "platform/ui/ToolTipCtrl.h"
 #include "uikit/ui/GenDialog.h"
+#include "uikit/ui/PresetButton.h"
 #include "uikit/ui/PresetCombo.h"
 
 class CBaseDocument;
@@ -55,8 +56,6 @@ protected:
     void OnDestroy() override;
 
 private:
-    class CPresetButton;
-
     void CreatePresetRow();
     void OnAudition();
     // The shown page's controls into its properties; FALSE when one does not validate or the

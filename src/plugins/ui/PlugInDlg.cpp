@@ -1,0 +1,390 @@
+#include "plugins/ui/PlugInDlg.h"
+
+#include <algorithm>
+
+#include "editing/Command.h"
+#include "editing/EditGuard.h"
+#include "platform/base/CodePage.h"
+#include "platform/base/Com.h"
+#include "platform/base/InterfaceLanguage.h"
+#include "platform/base/TaskMem.h"
+#include "platform/resources/Resources.h"
+#include "platform/ui/CommCtrlDefs.h"
+#include "platform/ui/Controls.h"
+#include "platform/ui/CtrlDefs.h"
+#include "platform/ui/SystemMetrics.h"
+#include "platform/ui/TabCtrl.h"
+#include "plugins/ui/resources.h"
+#include "uikit/ui/resources.h"
+
+namespace {
+
+// The dialog's least height, in heights of its OK button.
+constexpr int kLeastHeightInButtons = 10;
+
+CString DialogString(UINT nID)
+{
+    const std::string* pText = GetResources().FindString(nID);
+    return pText ? CString(pText->c_str()) : CString();
+}
+
+CRect ClientRectOf(const CWnd* pParent, const CWnd* pChild)
+{
+    CRect rc;
+    pChild->GetWindowRect(&rc);
+    pParent->ScreenToClient(&rc);
+    return rc;
+}
+
+}   // namespace
+
+CPlugInDlg::CPlugInDlg(CBaseDocument* pDoc, const GUID* pClassId, IUnknown* pPlugIn, const CString& strCaption,
+                       CCommand* pCommand, CWnd* pParent)
+    : CGenDialog(IDD_PLUGIN_DLG, pParent),
+      m_pDoc(pDoc),
+      m_classId(pClassId ? *pClassId : GUID_NULL),
+      m_pPlugIn(pPlugIn),
+      m_strCaption(strCaption),
+      m_pCommand(pCommand)
+{
+    if (m_pPlugIn)
+        m_pPlugIn->AddRef();
+    AddCommand(IDC_AUDITION, [this] { OnAudition(); });
+    AddCommand(IDC_PRESET_SAVE, [this] { OnSavePreset(); });
+    AddCommand(IDC_PRESET_DELETE, [this] {
+        if (m_pPresets)
+            m_pPresets->DeleteSelected();
+    });
+    AddControlNotify(CBN_SELCHANGE, IDC_PRESET_COMBO, [this] {
+        if (m_pPresets)
+            m_pPresets->LoadSelected();
+    });
+    AddCommand(IDC_PLUGIN_HELP, [this] { OnHelp(); });
+    AddCommand(IDHELP, [this] { OnHelp(); });
+}
+
+CPlugInDlg::~CPlugInDlg()
+{
+    m_pPresets.reset();
+    FreePages();
+    if (m_pPersist)
+        m_pPersist->Release();
+    if (m_pPlugIn)
+        m_pPlugIn->Release();
+}
+
+INT_PTR CPlugInDlg::DoModal()
+{
+    if (!m_pPlugIn)
+        return IDCANCEL;
+    if (!m_pPersist)
+        m_pPlugIn->QueryInterface(IID_IPersistStream, reinterpret_cast<void**>(&m_pPersist));
+    if (!CreatePages()) {
+        FreePages();
+        return IDCANCEL;
+    }
+    return CGenDialog::DoModal();
+}
+
+BOOL CPlugInDlg::CreatePages()
+{
+    ISpecifyPropertyPages* pSpecify = nullptr;
+    if (FAILED(m_pPlugIn->QueryInterface(IID_ISpecifyPropertyPages, reinterpret_cast<void**>(&pSpecify))))
+        return FALSE;
+    CAUUID ids;
+    const HRESULT hr = pSpecify->GetPages(&ids);
+    pSpecify->Release();
+    if (FAILED(hr))
+        return FALSE;
+    m_pages.reserve(ids.cElems + 1);
+    BOOL bAll = TRUE;
+    for (ULONG i = 0; i < ids.cElems && bAll; ++i) {
+        CPageRecord record;
+        bAll = SUCCEEDED(CoCreateInstance(ids.pElems[i], nullptr, CLSCTX_INPROC_SERVER, IID_IPropertyPage,
+                                          reinterpret_cast<void**>(&record.pPage)));
+        if (!bAll)
+            break;
+        m_pages.push_back(record);
+        IPropertyPage* pPage = record.pPage;
+        bAll = SUCCEEDED(pPage->SetPageSite(this)) && SUCCEEDED(pPage->SetObjects(1, &m_pPlugIn)) &&
+               SUCCEEDED(pPage->GetPageInfo(&m_pages.back().info));
+    }
+    CoTaskMemFree(ids.pElems);
+    m_nPlugInPages = static_cast<int>(m_pages.size());
+    return bAll && ids.cElems > 0;
+}
+
+void CPlugInDlg::FreePages()
+{
+    for (CPageRecord& record : m_pages) {
+        if (record.pPage) {
+            record.pPage->SetObjects(0, nullptr);
+            record.pPage->SetPageSite(nullptr);
+            record.pPage->Release();
+        }
+        CoTaskMemFree(record.info.pszTitle);
+        CoTaskMemFree(record.info.pszDocString);
+        CoTaskMemFree(record.info.pszHelpFile);
+    }
+    m_pages.clear();
+    m_pMixingPage.reset();
+}
+
+IPropertyPage* CPlugInDlg::GetPage(int nPage) const
+{
+    return nPage >= 0 && nPage < static_cast<int>(m_pages.size()) ? m_pages[static_cast<size_t>(nPage)].pPage
+                                                                   : nullptr;
+}
+
+CTabCtrl* CPlugInDlg::GetTabs()
+{
+    // Made by the template as a tab control.
+    return static_cast<CTabCtrl*>(GetDlgItem(IDC_PLUGIN_TABS));
+}
+
+BOOL CPlugInDlg::OnInitDialog()
+{
+    CGenDialog::OnInitDialog();
+    SetWindowText(m_strCaption);
+    if (CWnd* pAudition = GetDlgItem(IDC_AUDITION))
+        pAudition->GetWindowText(m_strAuditionText);
+    m_saveButton.SubclassDlgItem(IDC_PRESET_SAVE, this);
+    m_deleteButton.SubclassDlgItem(IDC_PRESET_DELETE, this);
+
+    if (m_bMixingTab) {
+        m_pMixingPage = std::make_unique<CMixingPropPage>(&m_mixing);
+        CPageRecord record;
+        record.pPage = m_pMixingPage.get();
+        record.pPage->AddRef();
+        record.pPage->SetPageSite(this);
+        record.pPage->SetObjects(1, &m_pPlugIn);
+        record.pPage->GetPageInfo(&record.info);
+        m_pages.push_back(record);
+    }
+    m_nPagesShown = static_cast<int>(m_pages.size());
+
+    if (m_nPagesShown > 1) {
+        for (int i = 0; i < m_nPagesShown; ++i) {
+            const LPOLESTR pszTitle = m_pages[static_cast<size_t>(i)].info.pszTitle;
+            GetTabs()->InsertItem(i, pszTitle ? Utf16ToUtf8(pszTitle).c_str() : "");
+        }
+    }
+    LayOut();
+
+    const bool bBusy = IsTransportPlaying() || IsTransportRecording();
+    if (bBusy || !m_pCommand || !m_pCommand->CanAudition())
+        ShowControl(IDC_AUDITION, FALSE);
+
+    int nTab = 0;
+    if (m_pPersist) {
+        m_pPresets = std::make_unique<CPresetCombo>(static_cast<CComboBox*>(GetDlgItem(IDC_PRESET_COMBO)), m_classId,
+                                                    this, m_pPersist, m_pPlugIn);
+        m_pPresets->Fill(TRUE);
+        nTab = m_pPresets->AttachRecord()->nTab;
+        if (nTab < 0 || nTab >= m_nPagesShown)
+            nTab = 0;
+        m_toolTips.Create(this);
+        m_toolTips.AddTool(&m_saveButton, DialogString(IDS_PRESET_SAVE_TIP));
+        m_toolTips.AddTool(&m_deleteButton, DialogString(IDS_PRESET_DELETE_TIP));
+    }
+    GetTabs()->SetCurSel(nTab);
+    ActivatePage(nTab);
+    return TRUE;
+}
+
+void CPlugInDlg::ShowControl(int nId, BOOL bShow)
+{
+    if (CWnd* pControl = GetDlgItem(nId)) {
+        pControl->ShowWindow(bShow ? SW_SHOW : SW_HIDE);
+        pControl->EnableWindow(bShow);
+    }
+}
+
+void CPlugInDlg::LayOut()
+{
+    const CSize base = GetDialogBaseUnits("MS Shell Dlg", 8);
+    const int bx = base.cx / 4, by = base.cy / 8;
+    int cxPages = 0, cyPages = 0;
+    for (const CPageRecord& record : m_pages) {
+        cxPages = std::max<int>(cxPages, record.info.size.cx);
+        cyPages = std::max<int>(cyPages, record.info.size.cy);
+    }
+    CTabCtrl* pTabs = GetTabs();
+    CRect rcTabs(0, 0, cxPages, cyPages);
+    pTabs->AdjustRect(TRUE, &rcTabs);
+    CPoint topLeft(bx, by);
+    int nLeastRight = 0;
+    if (m_pPersist) {
+        topLeft.y = ClientRectOf(this, GetDlgItem(IDC_PRESET_COMBO)).bottom + by;
+        nLeastRight = ClientRectOf(this, GetDlgItem(IDC_PRESET_DELETE)).right;
+    } else {
+        for (int nId : {IDC_PRESET_LABEL, IDC_PRESET_COMBO, IDC_PRESET_SAVE, IDC_PRESET_DELETE})
+            ShowControl(nId, FALSE);
+    }
+    rcTabs.OffsetRect(topLeft.x - rcTabs.left, topLeft.y - rcTabs.top);
+    rcTabs.right = std::max(rcTabs.right, nLeastRight);
+    pTabs->MoveWindow(&rcTabs);
+    m_rcPage = rcTabs;
+    pTabs->AdjustRect(FALSE, &m_rcPage);
+
+    CWnd* pOk = GetDlgItem(IDOK);
+    for (int nId : {IDOK, IDCANCEL, IDC_AUDITION, IDC_PLUGIN_HELP}) {
+        if (CWnd* pButton = GetDlgItem(nId)) {
+            const CRect rc = ClientRectOf(this, pButton);
+            pButton->MoveWindow(rcTabs.right + bx, rc.top, rc.Width(), rc.Height());
+        }
+    }
+    // The window layer sizes a dialog by its client area, which holds no frame.
+    const CRect rcOk = ClientRectOf(this, pOk);
+    const int cx = rcOk.right + bx;
+    const int cy = std::max(rcTabs.bottom, kLeastHeightInButtons * rcOk.Height()) + by;
+    CRect rcWindow;
+    GetWindowRect(&rcWindow);
+    MoveWindow(rcWindow.left, rcWindow.top, cx, cy);
+}
+
+BOOL CPlugInDlg::ActivatePage(int nPage)
+{
+    IPropertyPage* pPage = GetPage(nPage);
+    if (!pPage || FAILED(pPage->Activate(m_hWnd, &m_rcPage, TRUE)))
+        return FALSE;
+    m_nCurrent = nPage;
+    if (m_pPresets)
+        m_pPresets->RememberTab(nPage);
+    pPage->Show(SW_SHOW);
+    return TRUE;
+}
+
+BOOL CPlugInDlg::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult)
+{
+    const auto* pHeader = reinterpret_cast<const NMHDR*>(lParam);
+    if (pHeader && pHeader->idFrom == static_cast<UINT_PTR>(IDC_PLUGIN_TABS) && pHeader->code == TCN_SELCHANGE) {
+        OnTabChange();
+        *pResult = 0;
+        return TRUE;
+    }
+    return CGenDialog::OnNotify(wParam, lParam, pResult);
+}
+
+void CPlugInDlg::OnTabChange()
+{
+    CTabCtrl* pTabs = GetTabs();
+    const int nNew = pTabs->GetCurSel();
+    if (nNew == m_nCurrent || nNew < 0 || nNew >= m_nPagesShown)
+        return;
+    IPropertyPage* pCurrent = GetPage(m_nCurrent);
+    const bool bMixing = m_pMixingPage && pCurrent == m_pMixingPage.get();
+    if ((bMixing && pCurrent->Apply() != S_OK) || (pCurrent && FAILED(pCurrent->Deactivate()))) {
+        pTabs->SetCurSel(m_nCurrent);
+        return;
+    }
+    ActivatePage(nNew);
+}
+
+BOOL CPlugInDlg::ApplyCurrentAndMixing()
+{
+    IPropertyPage* pCurrent = GetPage(m_nCurrent);
+    if (pCurrent && pCurrent->Apply() != S_OK)
+        return FALSE;
+    return !m_pMixingPage || m_pMixingPage.get() == pCurrent || m_pMixingPage->Apply() == S_OK;
+}
+
+void CPlugInDlg::OnOK()
+{
+    IPropertyPage* pCurrent = GetPage(m_nCurrent);
+    if (pCurrent && pCurrent->Apply() != S_OK)
+        return;
+    if (pCurrent)
+        pCurrent->Deactivate();
+    if (m_pMixingPage && m_pMixingPage.get() != pCurrent)
+        m_pMixingPage->Apply();
+    CGenDialog::OnOK();
+}
+
+void CPlugInDlg::OnCancel()
+{
+    if (IPropertyPage* pCurrent = GetPage(m_nCurrent))
+        pCurrent->Deactivate();
+    CGenDialog::OnCancel();
+}
+
+void CPlugInDlg::OnAudition()
+{
+    // While something plays the button is the user's stop.
+    if (IsTransportPlaying()) {
+        if (IAuditionApp* pApp = GetAuditionApp())
+            pApp->StopPlayback();
+        SetAuditionMode(FALSE);
+        return;
+    }
+    if (!m_pCommand || !ApplyCurrentAndMixing())
+        return;
+    SetAuditionMode(TRUE);
+    // The trial plays inside Audition; when it returns the trial is over.
+    m_pCommand->Audition(this, m_pDoc);
+    if (m_hWnd)
+        SetAuditionMode(FALSE);
+}
+
+void CPlugInDlg::OnSavePreset()
+{
+    IPropertyPage* pCurrent = GetPage(m_nCurrent);
+    if (m_pPresets && (!pCurrent || pCurrent->Apply() == S_OK))
+        m_pPresets->SaveCurrent();
+}
+
+void CPlugInDlg::OnHelp()
+{
+    // The pages here bring no help files of their own; a page that has help shows it itself.
+    if (IPropertyPage* pCurrent = GetPage(m_nCurrent))
+        pCurrent->Help(u".\\");
+}
+
+void CPlugInDlg::SetAuditionMode(BOOL bOn)
+{
+    for (CWnd* pChild = GetWindow(GW_CHILD); pChild; pChild = pChild->GetWindow(GW_HWNDNEXT))
+        pChild->EnableWindow(!bOn);
+    if (CWnd* pAudition = GetDlgItem(IDC_AUDITION))
+        pAudition->SetWindowText(bOn ? DialogString(IDS_AUDITION_STOP) : m_strAuditionText);
+}
+
+void CPlugInDlg::EnableAuditionButton()
+{
+    if (CWnd* pAudition = GetDlgItem(IDC_AUDITION)) {
+        pAudition->EnableWindow(TRUE);
+        pAudition->SetFocus();
+    }
+}
+
+void CPlugInDlg::OnNewPreset()
+{
+    if (IPropertyPage* pCurrent = GetPage(m_nCurrent))
+        pCurrent->SetObjects(1, &m_pPlugIn);
+}
+
+HRESULT CPlugInDlg::QueryInterface(REFIID riid, void** ppvObject)
+{
+    if (!ppvObject)
+        return E_POINTER;
+    *ppvObject = nullptr;
+    if (riid != IID_IUnknown && riid != IID_IPropertyPageSite)
+        return E_NOINTERFACE;
+    *ppvObject = static_cast<IPropertyPageSite*>(this);
+    AddRef();
+    return S_OK;
+}
+
+HRESULT CPlugInDlg::OnStatusChange(DWORD dwFlags)
+{
+    if ((dwFlags & PROPPAGESTATUS_DIRTY) && !(m_pPresets && m_pPresets->IsLoading()))
+        FindPresetMemory(m_classId)->nPreset = -1;
+    return S_OK;
+}
+
+HRESULT CPlugInDlg::GetLocaleID(LCID* pLocaleID)
+{
+    if (!pLocaleID)
+        return E_INVALIDARG;
+    *pLocaleID = GetUserDefaultLCID();
+    return S_OK;
+}
