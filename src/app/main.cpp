@@ -39,7 +39,8 @@
 #include "notation/ui/ChordPropsDlg.h"
 #include "notation/ui/NotationFont.h"
 #include "platform/ui/CWinThread.h"
-#include "plugins/ui/EffectPropsFrame.h"
+#include "plugins/ui/EffectPropsView.h"
+#include "plugins/ui/ParamPropPage.h"
 #include "plugins/ui/PlugInCommandRows.h"
 #include "plugins/ui/SoundFontsDlg.h"
 #include "script/ZelFile.h"
@@ -165,9 +166,11 @@ int main(int argc, char** argv)
     InstallAudioDialogs();
     InstallDocumentCommands();
     InstallPlugInCommands();
-    // The effects bins open effect property windows; the main window leaves their keys alone.
-    SetPlugInPropsHooks(&CEffectPropsFrame::Open, &CEffectPropsFrame::Close);
-    SetEffectPropsFrameTest(&CEffectPropsFrame::IsFrame);
+    // The effects bins open effect property views over the plug-ins' pages; the main window
+    // leaves the keys typed in those views alone.
+    CParamPropPage::RegisterClasses();
+    SetPlugInPropsHooks(&CEffectPropsViewFactory::ShowHook, &CEffectPropsViewFactory::ClosePlugInProps);
+    SetEffectPropsFrameTest(&CEffectPropsViewFrame::IsFrame);
     SetScriptFileRunner(&RunZelFile);
     SetTrackViewSearchTracksFn(&CTrackView::CollectSearchTracks);
     SetAssignInstrumentsRunner(&ShowAssignInstrumentsDlg);

@@ -4,10 +4,7 @@
 
 #include "editing/Command.h"
 #include "editing/EditGuard.h"
-#include "platform/base/CodePage.h"
-#include "platform/base/Com.h"
 #include "platform/base/InterfaceLanguage.h"
-#include "platform/base/TaskMem.h"
 #include "platform/resources/Resources.h"
 #include "platform/ui/CommCtrlDefs.h"
 #include "platform/ui/Controls.h"
@@ -66,7 +63,7 @@ CPlugInDlg::CPlugInDlg(CBaseDocument* pDoc, const GUID* pClassId, IUnknown* pPlu
 CPlugInDlg::~CPlugInDlg()
 {
     m_pPresets.reset();
-    FreePages();
+    m_pages.Free();
     if (m_pPersist)
         m_pPersist->Release();
     if (m_pPlugIn)
@@ -79,61 +76,11 @@ INT_PTR CPlugInDlg::DoModal()
         return IDCANCEL;
     if (!m_pPersist)
         m_pPlugIn->QueryInterface(IID_IPersistStream, reinterpret_cast<void**>(&m_pPersist));
-    if (!CreatePages()) {
-        FreePages();
+    if (!m_pages.Create(m_pPlugIn, this)) {
+        m_pages.Free();
         return IDCANCEL;
     }
     return CGenDialog::DoModal();
-}
-
-BOOL CPlugInDlg::CreatePages()
-{
-    ISpecifyPropertyPages* pSpecify = nullptr;
-    if (FAILED(m_pPlugIn->QueryInterface(IID_ISpecifyPropertyPages, reinterpret_cast<void**>(&pSpecify))))
-        return FALSE;
-    CAUUID ids;
-    const HRESULT hr = pSpecify->GetPages(&ids);
-    pSpecify->Release();
-    if (FAILED(hr))
-        return FALSE;
-    m_pages.reserve(ids.cElems + 1);
-    BOOL bAll = TRUE;
-    for (ULONG i = 0; i < ids.cElems && bAll; ++i) {
-        CPageRecord record;
-        bAll = SUCCEEDED(CoCreateInstance(ids.pElems[i], nullptr, CLSCTX_INPROC_SERVER, IID_IPropertyPage,
-                                          reinterpret_cast<void**>(&record.pPage)));
-        if (!bAll)
-            break;
-        m_pages.push_back(record);
-        IPropertyPage* pPage = record.pPage;
-        bAll = SUCCEEDED(pPage->SetPageSite(this)) && SUCCEEDED(pPage->SetObjects(1, &m_pPlugIn)) &&
-               SUCCEEDED(pPage->GetPageInfo(&m_pages.back().info));
-    }
-    CoTaskMemFree(ids.pElems);
-    m_nPlugInPages = static_cast<int>(m_pages.size());
-    return bAll && ids.cElems > 0;
-}
-
-void CPlugInDlg::FreePages()
-{
-    for (CPageRecord& record : m_pages) {
-        if (record.pPage) {
-            record.pPage->SetObjects(0, nullptr);
-            record.pPage->SetPageSite(nullptr);
-            record.pPage->Release();
-        }
-        CoTaskMemFree(record.info.pszTitle);
-        CoTaskMemFree(record.info.pszDocString);
-        CoTaskMemFree(record.info.pszHelpFile);
-    }
-    m_pages.clear();
-    m_pMixingPage.reset();
-}
-
-IPropertyPage* CPlugInDlg::GetPage(int nPage) const
-{
-    return nPage >= 0 && nPage < static_cast<int>(m_pages.size()) ? m_pages[static_cast<size_t>(nPage)].pPage
-                                                                   : nullptr;
 }
 
 CTabCtrl* CPlugInDlg::GetTabs()
@@ -153,21 +100,11 @@ BOOL CPlugInDlg::OnInitDialog()
 
     if (m_bMixingTab) {
         m_pMixingPage = std::make_unique<CMixingPropPage>(&m_mixing);
-        CPageRecord record;
-        record.pPage = m_pMixingPage.get();
-        record.pPage->AddRef();
-        record.pPage->SetPageSite(this);
-        record.pPage->SetObjects(1, &m_pPlugIn);
-        record.pPage->GetPageInfo(&record.info);
-        m_pages.push_back(record);
+        m_pages.Add(m_pMixingPage.get(), m_pPlugIn, this);
     }
-    m_nPagesShown = static_cast<int>(m_pages.size());
-
-    if (m_nPagesShown > 1) {
-        for (int i = 0; i < m_nPagesShown; ++i) {
-            const LPOLESTR pszTitle = m_pages[static_cast<size_t>(i)].info.pszTitle;
-            GetTabs()->InsertItem(i, pszTitle ? Utf16ToUtf8(pszTitle).c_str() : "");
-        }
+    if (m_pages.GetCount() > 1) {
+        for (int i = 0; i < m_pages.GetCount(); ++i)
+            GetTabs()->InsertItem(i, m_pages.GetTitle(i));
     }
     LayOut();
 
@@ -181,7 +118,7 @@ BOOL CPlugInDlg::OnInitDialog()
                                                     this, m_pPersist, m_pPlugIn);
         m_pPresets->Fill(TRUE);
         nTab = m_pPresets->AttachRecord()->nTab;
-        if (nTab < 0 || nTab >= m_nPagesShown)
+        if (nTab < 0 || nTab >= m_pages.GetCount())
             nTab = 0;
         m_toolTips.Create(this);
         m_toolTips.AddTool(&m_saveButton, DialogString(IDS_PRESET_SAVE_TIP));
@@ -204,13 +141,8 @@ void CPlugInDlg::LayOut()
 {
     const CSize base = GetDialogBaseUnits("MS Shell Dlg", 8);
     const int bx = base.cx / 4, by = base.cy / 8;
-    int cxPages = 0, cyPages = 0;
-    for (const CPageRecord& record : m_pages) {
-        cxPages = std::max<int>(cxPages, record.info.size.cx);
-        cyPages = std::max<int>(cyPages, record.info.size.cy);
-    }
     CTabCtrl* pTabs = GetTabs();
-    CRect rcTabs(0, 0, cxPages, cyPages);
+    CRect rcTabs(CPoint(0, 0), m_pages.GetLargestSize());
     pTabs->AdjustRect(TRUE, &rcTabs);
     CPoint topLeft(bx, by);
     int nLeastRight = 0;
@@ -270,7 +202,7 @@ void CPlugInDlg::OnTabChange()
 {
     CTabCtrl* pTabs = GetTabs();
     const int nNew = pTabs->GetCurSel();
-    if (nNew == m_nCurrent || nNew < 0 || nNew >= m_nPagesShown)
+    if (nNew == m_nCurrent || nNew < 0 || nNew >= m_pages.GetCount())
         return;
     IPropertyPage* pCurrent = GetPage(m_nCurrent);
     const bool bMixing = m_pMixingPage && pCurrent == m_pMixingPage.get();

@@ -9,7 +9,6 @@
 // Thread: user-interface thread. Document, plug-in and command are borrowed and outlive the
 // dialog; the dialog holds a reference to the plug-in and every page while it lives.
 #include <memory>
-#include <vector>
 
 #include "editing/CommandAudition.h"
 #include "platform/base/Persist.h"
@@ -17,6 +16,7 @@
 #include "platform/ui/OlePropertyPage.h"
 #include "platform/ui/ToolTipCtrl.h"
 #include "plugins/ui/MixingPropPage.h"
+#include "plugins/ui/PlugInPages.h"
 #include "uikit/ui/GenDialog.h"
 #include "uikit/ui/PresetButton.h"
 #include "uikit/ui/PresetCombo.h"
@@ -62,9 +62,9 @@ public:
     void OnAuditionEnded() override { SetAuditionMode(FALSE); }
 
     // The pages shown (the Mixing tab last), the current one, and where pages stand.
-    int GetPageCount() const { return m_nPagesShown; }
+    int GetPageCount() const { return m_pages.GetCount(); }
     int GetCurrentPage() const { return m_nCurrent; }
-    IPropertyPage* GetPage(int nPage) const;
+    IPropertyPage* GetPage(int nPage) const { return m_pages.Get(nPage); }
     CRect GetPageRect() const { return m_rcPage; }
 
 protected:
@@ -74,14 +74,6 @@ protected:
     BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult) override;
 
 private:
-    struct CPageRecord
-    {
-        IPropertyPage* pPage = nullptr;     // with a reference
-        PROPPAGEINFO info;                  // strings from the task allocator, freed with the record
-    };
-
-    BOOL CreatePages();
-    void FreePages();
     void LayOut();
     BOOL ActivatePage(int nPage);
     void OnTabChange();
@@ -104,9 +96,7 @@ private:
     std::unique_ptr<CMixingPropPage> m_pMixingPage;
     IPersistStream* m_pPersist = nullptr;     // with a reference; null when the plug-in has none
     std::unique_ptr<CPresetCombo> m_pPresets;
-    std::vector<CPageRecord> m_pages;         // the plug-in's pages, then the Mixing page
-    int m_nPlugInPages = 0;
-    int m_nPagesShown = 0;
+    CPlugInPages m_pages;                     // the plug-in's pages, then the Mixing page
     int m_nCurrent = -1;
     CRect m_rcPage;
     ULONG m_nSiteRefs = 0;

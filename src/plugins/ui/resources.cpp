@@ -11,6 +11,11 @@ void RegisterPluginsUiResources()
     static const CStringResource kStrings[] = {
         {IDS_MIX_NEW_TRACK, "<new>"},
         {IDS_PARAM_PAGE_TITLE, "Параметры"},
+        {IDS_EFFECT_PROPS_NAME, "Effects Properties"},
+        {IDS_EFFECT_PROPS_PRESETS, "Presets:"},
+        {IDS_EFFECT_PROPS_RESET, "Reset and Cancel"},
+        {IDS_EFFECT_PROPS_TRACK, "Трек %d"},
+        {IDS_EFFECT_PROPS_ARMED, " [Armed] - "},
         {IDS_SOUND_FONT_FILE, "SoundFont File"},
         {IDS_SOUND_FONT_LOCATIONS, "SoundFont Locations"},
         {IDS_SOUND_FONT_LIST, "List:"},

@@ -25,4 +25,12 @@ constexpr int IDC_PLUGIN_HELP = 57670;
 // The title of the generic parameter page of a plug-in that does not group its parameters.
 constexpr UINT IDS_PARAM_PAGE_TITLE = 26756;
 
+// The effect property view: its kind's name, the presets row's label, the tool tip of its reset
+// button, the owner text of a track without a name and the title's armed mark.
+constexpr UINT IDS_EFFECT_PROPS_NAME = 18185;
+constexpr UINT IDS_EFFECT_PROPS_PRESETS = 17268;
+constexpr UINT IDS_EFFECT_PROPS_RESET = 18092;
+constexpr UINT IDS_EFFECT_PROPS_TRACK = 17237;
+constexpr UINT IDS_EFFECT_PROPS_ARMED = 17349;
+
 void RegisterPluginsUiResources();

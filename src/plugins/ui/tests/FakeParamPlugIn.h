@@ -9,10 +9,12 @@
 #include <vector>
 
 #include "platform/base/CodePage.h"
+#include "platform/base/Com.h"
 #include "platform/base/MediaParams.h"
 #include "platform/base/Persist.h"
 #include "platform/base/Stream.h"
 #include "platform/base/TaskMem.h"
+#include "platform/ui/OlePropertyPage.h"
 #include "plugins/ParamPages.h"
 
 struct CFakeParam
@@ -151,3 +153,41 @@ public:
 private:
     std::vector<CFakeParam> m_params;
 };
+
+// A page that refuses to be left and whose values never apply.
+inline constexpr GUID kRefusingPage = {0x7E4B2A10, 0x5C3D, 0x4F2E, {0x81, 0x90, 0xA1, 0xB2, 0xC3, 0xD4, 0xE5, 0xF6}};
+
+class CRefusingPage final : public CUnknownImpl<IPropertyPage>
+{
+public:
+    HRESULT SetPageSite(IPropertyPageSite*) override { return S_OK; }
+    HRESULT Activate(HWND, const RECT*, BOOL) override { return S_OK; }
+    HRESULT Deactivate() override { return E_FAIL; }
+    HRESULT GetPageInfo(PROPPAGEINFO* pInfo) override
+    {
+        *pInfo = PROPPAGEINFO();
+        pInfo->cb = sizeof(PROPPAGEINFO);
+        pInfo->pszTitle = CoTaskMemDupString(u"Stubborn");
+        pInfo->size = SIZE{200, 100};
+        return S_OK;
+    }
+    HRESULT SetObjects(ULONG, IUnknown**) override { return S_OK; }
+    HRESULT Show(UINT) override { return S_OK; }
+    HRESULT Move(const RECT*) override { return S_OK; }
+    HRESULT IsPageDirty() override { return S_FALSE; }
+    HRESULT Apply() override { return S_FALSE; }
+    HRESULT Help(LPCOLESTR) override { return E_NOTIMPL; }
+    HRESULT TranslateAccelerator(MSG*) override { return S_FALSE; }
+};
+
+inline void RegisterRefusingPage()
+{
+    static const bool s_bRegistered = [] {
+        auto* pFactory = new CClassFactory<CRefusingPage>;
+        DWORD dwCookie = 0;
+        CoRegisterClassObject(kRefusingPage, pFactory, CLSCTX_INPROC_SERVER, REGCLS_MULTIPLEUSE, &dwCookie);
+        pFactory->Release();
+        return true;
+    }();
+    (void)s_bRegistered;
+}

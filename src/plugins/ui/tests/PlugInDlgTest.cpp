@@ -27,32 +27,6 @@
 
 namespace {
 
-// A page that refuses to be left and whose values never apply.
-constexpr GUID kRefusingPage = {0x7E4B2A10, 0x5C3D, 0x4F2E, {0x81, 0x90, 0xA1, 0xB2, 0xC3, 0xD4, 0xE5, 0xF6}};
-
-class CRefusingPage final : public CUnknownImpl<IPropertyPage>
-{
-public:
-    HRESULT SetPageSite(IPropertyPageSite*) override { return S_OK; }
-    HRESULT Activate(HWND, const RECT*, BOOL) override { return S_OK; }
-    HRESULT Deactivate() override { return E_FAIL; }
-    HRESULT GetPageInfo(PROPPAGEINFO* pInfo) override
-    {
-        *pInfo = PROPPAGEINFO();
-        pInfo->cb = sizeof(PROPPAGEINFO);
-        pInfo->pszTitle = CoTaskMemDupString(u"Stubborn");
-        pInfo->size = SIZE{200, 100};
-        return S_OK;
-    }
-    HRESULT SetObjects(ULONG, IUnknown**) override { return S_OK; }
-    HRESULT Show(UINT) override { return S_OK; }
-    HRESULT Move(const RECT*) override { return S_OK; }
-    HRESULT IsPageDirty() override { return S_FALSE; }
-    HRESULT Apply() override { return S_FALSE; }
-    HRESULT Help(LPCOLESTR) override { return E_NOTIMPL; }
-    HRESULT TranslateAccelerator(MSG*) override { return S_FALSE; }
-};
-
 class CPlayingTransport final : public IEditTransport
 {
 public:
@@ -87,14 +61,7 @@ protected:
         RegisterPluginsUiResources();
         CBaseApp::CreateFonts(8, 0, 700);
         CParamPropPage::RegisterClasses();
-        static const bool s_bRefusing = [] {
-            auto* pFactory = new CClassFactory<CRefusingPage>;
-            DWORD dwCookie = 0;
-            CoRegisterClassObject(kRefusingPage, pFactory, CLSCTX_INPROC_SERVER, REGCLS_MULTIPLEUSE, &dwCookie);
-            pFactory->Release();
-            return true;
-        }();
-        (void)s_bRefusing;
+        RegisterRefusingPage();
         m_pPlugIn = new CFakeParamPlugIn({{"Gain", -90, 24}, {"On", 0, 1, MPT_BOOL, 1}});
         FindPresetMemory(kFakePlugInClassId)->nTab = -1;
     }
