@@ -6,7 +6,6 @@
 #include "editing/BaseDocument.h"
 #include "model/Seq.h"
 #include "platform/base/CFile.h"
-#include "platform/base/InterfaceLanguage.h"
 #include "platform/base/PersistState.h"
 #include "platform/resources/Resources.h"
 #include "platform/ui/CDocument.h"
@@ -425,30 +424,10 @@ void CEffectPropsView::ReleaseAll()
     m_pEffect = nullptr;
 }
 
-HRESULT CEffectPropsView::QueryInterface(REFIID riid, void** ppvObject)
-{
-    if (!ppvObject)
-        return E_POINTER;
-    *ppvObject = nullptr;
-    if (riid != IID_IUnknown && riid != IID_IPropertyPageSite)
-        return E_NOINTERFACE;
-    *ppvObject = static_cast<IPropertyPageSite*>(this);
-    AddRef();
-    return S_OK;
-}
-
 HRESULT CEffectPropsView::OnStatusChange(DWORD dwFlags)
 {
     if (dwFlags & PROPPAGESTATUS_DIRTY)
         PostMessage(WM_EFFECT_PROPS_DIRTY);
-    return S_OK;
-}
-
-HRESULT CEffectPropsView::GetLocaleID(LCID* pLocaleID)
-{
-    if (!pLocaleID)
-        return E_INVALIDARG;
-    *pLocaleID = GetUserDefaultLCID();
     return S_OK;
 }
 

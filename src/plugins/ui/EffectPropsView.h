@@ -58,7 +58,7 @@ constexpr int IDC_EFFECT_PROPS_RESET = 1005;
 // Posted to the view when a page reported itself dirty.
 constexpr UINT WM_EFFECT_PROPS_DIRTY = 0x8064;
 
-class CEffectPropsView : public CView, public IPropertyPageSite, public IAdviseNewPreset, public CAppView
+class CEffectPropsView : public CView, public CPlugInPageSite, public IAdviseNewPreset, public CAppView
 {
 public:
     CEffectPropsView();
@@ -76,18 +76,13 @@ public:
     void GetCaption(CString& strCaption) override { strCaption = m_strTitle; }
     // Nothing for an effect of no saved owner, else the 72-byte state.
     BOOL SaveViewData(CFile* pFile) override;
-    // Finds the effect at the saved place and opens on it, placing the frame as saved; FALSE
-    // (the frame closed) when the record or the place does not fit.
+    // Finds the effect at the saved place and opens on it, placing the frame as saved; when the
+    // record or the place does not fit, the frame is closed (WM_CLOSE posted).
     BOOL LoadViewData(CFile* pFile, REFGUID chunkGuid, DWORD cbData, BOOL bFromLayout) override;
 
-    // IPropertyPageSite: the view is not deleted through its count.
-    HRESULT QueryInterface(REFIID riid, void** ppvObject) override;
-    ULONG AddRef() override { return ++m_nSiteRefs; }
-    ULONG Release() override { return m_nSiteRefs > 0 ? --m_nSiteRefs : 0; }
+    // A dirty page: the view hears it through a posted WM_EFFECT_PROPS_DIRTY.
     HRESULT OnStatusChange(DWORD dwFlags) override;
-    HRESULT GetLocaleID(LCID* pLocaleID) override;
-    HRESULT GetPageContainer(IUnknown**) override { return E_NOTIMPL; }
-    HRESULT TranslateAccelerator(MSG*) override { return S_FALSE; }
+    // A preset was loaded: the shown page shows the effect's values again.
     void OnNewPreset() override;
 
     IUnknown* GetEffect() const { return m_pEffect; }
@@ -133,7 +128,6 @@ private:
     CSize m_content;
     std::vector<BYTE> m_openingState;        // the effect's state when the view opened
     BOOL m_bReset = FALSE;
-    ULONG m_nSiteRefs = 0;
     CString m_strTitle;
     CTabCtrl m_tabs;
     CStatic m_presetLabel;

@@ -4,7 +4,6 @@
 
 #include "editing/Command.h"
 #include "editing/EditGuard.h"
-#include "platform/base/InterfaceLanguage.h"
 #include "platform/resources/Resources.h"
 #include "platform/ui/CommCtrlDefs.h"
 #include "platform/ui/Controls.h"
@@ -294,18 +293,6 @@ void CPlugInDlg::OnNewPreset()
         pCurrent->SetObjects(1, &m_pPlugIn);
 }
 
-HRESULT CPlugInDlg::QueryInterface(REFIID riid, void** ppvObject)
-{
-    if (!ppvObject)
-        return E_POINTER;
-    *ppvObject = nullptr;
-    if (riid != IID_IUnknown && riid != IID_IPropertyPageSite)
-        return E_NOINTERFACE;
-    *ppvObject = static_cast<IPropertyPageSite*>(this);
-    AddRef();
-    return S_OK;
-}
-
 HRESULT CPlugInDlg::OnStatusChange(DWORD dwFlags)
 {
     if ((dwFlags & PROPPAGESTATUS_DIRTY) && !(m_pPresets && m_pPresets->IsLoading()))
@@ -313,10 +300,3 @@ HRESULT CPlugInDlg::OnStatusChange(DWORD dwFlags)
     return S_OK;
 }
 
-HRESULT CPlugInDlg::GetLocaleID(LCID* pLocaleID)
-{
-    if (!pLocaleID)
-        return E_INVALIDARG;
-    *pLocaleID = GetUserDefaultLCID();
-    return S_OK;
-}

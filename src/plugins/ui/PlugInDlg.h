@@ -25,7 +25,7 @@ class CBaseDocument;
 class CCommand;
 class CTabCtrl;
 
-class CPlugInDlg : public CGenDialog, public IPropertyPageSite, public IAdviseNewPreset, public IAuditionHost
+class CPlugInDlg : public CGenDialog, public CPlugInPageSite, public IAdviseNewPreset, public IAuditionHost
 {
 public:
     // pClassId is the plug-in's class (its presets are filed under it); pCommand may be null
@@ -41,15 +41,8 @@ public:
     // IDCANCEL at once, nothing shown, when the plug-in names no pages or one cannot be made.
     INT_PTR DoModal() override;
 
-    // IPropertyPageSite: the dialog is not deleted through its count.
-    HRESULT QueryInterface(REFIID riid, void** ppvObject) override;
-    ULONG AddRef() override { return ++m_nSiteRefs; }
-    ULONG Release() override { return m_nSiteRefs > 0 ? --m_nSiteRefs : 0; }
     // A dirty page means the values no longer are the remembered preset's.
     HRESULT OnStatusChange(DWORD dwFlags) override;
-    HRESULT GetLocaleID(LCID* pLocaleID) override;
-    HRESULT GetPageContainer(IUnknown**) override { return E_NOTIMPL; }
-    HRESULT TranslateAccelerator(MSG*) override { return S_FALSE; }
 
     // A preset was loaded: the shown page shows the plug-in's values again.
     void OnNewPreset() override;
@@ -99,7 +92,6 @@ private:
     CPlugInPages m_pages;                     // the plug-in's pages, then the Mixing page
     int m_nCurrent = -1;
     CRect m_rcPage;
-    ULONG m_nSiteRefs = 0;
     CString m_strAuditionText;
     CPresetButton m_saveButton{CPresetButton::ESign::Save};
     CPresetButton m_deleteButton{CPresetButton::ESign::Delete};

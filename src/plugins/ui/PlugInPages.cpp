@@ -4,8 +4,29 @@
 
 #include "platform/base/CodePage.h"
 #include "platform/base/Com.h"
+#include "platform/base/InterfaceLanguage.h"
 #include "platform/base/PropertyPages.h"
 #include "platform/base/TaskMem.h"
+
+HRESULT CPlugInPageSite::QueryInterface(REFIID riid, void** ppvObject)
+{
+    if (!ppvObject)
+        return E_POINTER;
+    *ppvObject = nullptr;
+    if (riid != IID_IUnknown && riid != IID_IPropertyPageSite)
+        return E_NOINTERFACE;
+    *ppvObject = static_cast<IPropertyPageSite*>(this);
+    AddRef();
+    return S_OK;
+}
+
+HRESULT CPlugInPageSite::GetLocaleID(LCID* pLocaleID)
+{
+    if (!pLocaleID)
+        return E_INVALIDARG;
+    *pLocaleID = GetUserDefaultLCID();
+    return S_OK;
+}
 
 BOOL CPlugInPages::Create(IUnknown* pPlugIn, IPropertyPageSite* pSite)
 {

@@ -9,6 +9,27 @@
 #include "platform/ui/CRect.h"
 #include "platform/ui/OlePropertyPage.h"
 
+// What every frame of plug-in pages answers as their site besides the status change: the
+// interface itself, a count that never deletes the frame (the frame belongs to its window), the
+// interface language's locale, and nothing for the other operations.
+class CPlugInPageSite : public IPropertyPageSite
+{
+public:
+    HRESULT QueryInterface(REFIID riid, void** ppvObject) override;
+    ULONG AddRef() override { return ++m_nSiteRefs; }
+    ULONG Release() override { return m_nSiteRefs > 0 ? --m_nSiteRefs : 0; }
+    // E_INVALIDARG for null.
+    HRESULT GetLocaleID(LCID* pLocaleID) override;
+    HRESULT GetPageContainer(IUnknown**) override { return E_NOTIMPL; }
+    HRESULT TranslateAccelerator(MSG*) override { return S_FALSE; }
+
+protected:
+    ~CPlugInPageSite() = default;
+
+private:
+    ULONG m_nSiteRefs = 0;
+};
+
 class CPlugInPages
 {
 public:
