@@ -45,7 +45,7 @@ CPlugInDlg::CPlugInDlg(CBaseDocument* pDoc, const GUID* pClassId, IUnknown* pPlu
 {
     if (m_pPlugIn)
         m_pPlugIn->AddRef();
-    AddCommand(IDC_AUDITION, [this] { OnAudition(); });
+    AddCommand(IDC_AUDITION, [this] { PressAuditionButton(*this, m_pCommand, m_pDoc); });
     AddCommand(IDC_PRESET_SAVE, [this] { OnSavePreset(); });
     AddCommand(IDC_PRESET_DELETE, [this] {
         if (m_pPresets)
@@ -237,24 +237,6 @@ void CPlugInDlg::OnCancel()
     if (IPropertyPage* pCurrent = GetPage(m_nCurrent))
         pCurrent->Deactivate();
     CGenDialog::OnCancel();
-}
-
-void CPlugInDlg::OnAudition()
-{
-    // While something plays the button is the user's stop.
-    if (IsTransportPlaying()) {
-        if (IAuditionApp* pApp = GetAuditionApp())
-            pApp->StopPlayback();
-        SetAuditionMode(FALSE);
-        return;
-    }
-    if (!m_pCommand || !ApplyCurrentAndMixing())
-        return;
-    SetAuditionMode(TRUE);
-    // The trial plays inside Audition; when it returns the trial is over.
-    m_pCommand->Audition(this, m_pDoc);
-    if (m_hWnd)
-        SetAuditionMode(FALSE);
 }
 
 void CPlugInDlg::OnSavePreset()

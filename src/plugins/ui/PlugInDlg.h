@@ -25,7 +25,7 @@ class CBaseDocument;
 class CCommand;
 class CTabCtrl;
 
-class CPlugInDlg : public CGenDialog, public CPlugInPageSite, public IAdviseNewPreset, public IAuditionHost
+class CPlugInDlg : public CGenDialog, public CPlugInPageSite, public IAdviseNewPreset, public IAuditionDialog
 {
 public:
     // pClassId is the plug-in's class (its presets are filed under it); pCommand may be null
@@ -48,11 +48,14 @@ public:
     void OnNewPreset() override;
 
     // While auditioning every child is disabled and the audition button reads "Стоп".
-    void SetAuditionMode(BOOL bOn);
+    void SetAuditionMode(BOOL bOn) override;
     // Enables the audition button and gives it the focus, so that the trial can be stopped.
     void EnableAuditionButton();
     void OnAuditionStarted() override { EnableAuditionButton(); }
     void OnAuditionEnded() override { SetAuditionMode(FALSE); }
+    // The shown page and the Mixing page applied.
+    BOOL ApplyForAudition() override { return ApplyCurrentAndMixing(); }
+    BOOL IsDialogOpen() override { return m_hWnd != nullptr; }
 
     // The pages shown (the Mixing tab last), the current one, and where pages stand.
     int GetPageCount() const { return m_pages.GetCount(); }
@@ -70,7 +73,6 @@ private:
     void LayOut();
     BOOL ActivatePage(int nPage);
     void OnTabChange();
-    void OnAudition();
     void OnSavePreset();
     void OnHelp();
     // Apply of the current page, then of the Mixing page when there is one; FALSE at the first

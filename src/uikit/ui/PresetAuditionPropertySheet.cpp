@@ -53,7 +53,7 @@ CPresetAuditionPropertySheet::CPresetAuditionPropertySheet(CBaseDocument* pDoc, 
       m_pSaveButton(std::make_unique<CPresetButton>(CPresetButton::ESign::Save)),
       m_pDeleteButton(std::make_unique<CPresetButton>(CPresetButton::ESign::Delete))
 {
-    AddCommand(IDC_AUDITION, [this] { OnAudition(); });
+    AddCommand(IDC_AUDITION, [this] { PressAuditionButton(*this, m_pCommand, m_pDoc); });
     AddCommand(IDC_PRESET_SAVE, [this] {
         if (m_pPresets && ValidateActivePage())
             m_pPresets->SaveCurrent();
@@ -162,25 +162,6 @@ void CPresetAuditionPropertySheet::OnAuditionStarted()
 void CPresetAuditionPropertySheet::OnAuditionEnded()
 {
     SetAuditionMode(FALSE);
-}
-
-void CPresetAuditionPropertySheet::OnAudition()
-{
-    // While something plays the button is the user's stop.
-    IEditTransport* pTransport = GetEditTransport();
-    if (pTransport && pTransport->IsPlaying()) {
-        if (IAuditionApp* pApp = GetAuditionApp())
-            pApp->StopPlayback();
-        SetAuditionMode(FALSE);
-        return;
-    }
-    if (!m_pCommand || !ValidateActivePage())
-        return;
-    SetAuditionMode(TRUE);
-    // The trial plays inside Audition; when it returns the trial is over.
-    m_pCommand->Audition(this, m_pDoc);
-    if (m_hWnd)
-        SetAuditionMode(FALSE);
 }
 
 BOOL CPresetAuditionPropertySheet::ValidateActivePage()
