@@ -24,26 +24,9 @@
 #include "plugins/ui/tests/FakeParamPlugIn.h"
 #include "uikit/ui/BaseApp.h"
 #include "uikit/ui/resources.h"
+#include "UndoDataFakes.h"
 
 namespace {
-
-class CPlayingTransport final : public IEditTransport
-{
-public:
-    CSeq* GetPlaySequence() override { return nullptr; }
-    bool IsPlaying() override { return true; }
-    bool IsRecording() override { return false; }
-    void Stop(int) override {}
-    void Play(int, int) override {}
-    void SetPlaySequence(CSeq*, int) override {}
-    void StopRecording() override {}
-    void StartRecording() override {}
-    void BeginEditPause() override {}
-    void EndEditPause() override {}
-    bool HasPendingDropout(CSeq*) override { return false; }
-    void AcknowledgeDropouts(CSeq*) override {}
-    void ResetFilterGraph(CSeq*) override {}
-};
 
 class CTrialCommand final : public CCommand
 {
@@ -211,7 +194,8 @@ TEST_F(PlugInDlg, OkAppliesTheShownPageOnly)
 TEST_F(PlugInDlg, TheAuditionButtonShowsOnlyForACommandWhileNothingPlays)
 {
     CTrialCommand command;
-    CPlayingTransport playing;
+    CRecordingTransport playing;
+    playing.m_bPlaying = true;
     struct Case
     {
         const char* pszName;
