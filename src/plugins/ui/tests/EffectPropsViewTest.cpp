@@ -5,9 +5,14 @@
 #include <string>
 #include <vector>
 
+#include "automation/EnvelopePicks.h"
+#include "automation/ParamConnectionTemplate.h"
+#include "editing/EnvelopeCreation.h"
 #include "model/MidiFx.h"
 #include "model/Seq.h"
 #include "model/Track.h"
+#include "platform/audioengine/AudAutomationDoc.h"
+#include "platform/audioengine/DocParamCollection.h"
 #include "platform/base/CMemFile.h"
 #include "platform/ui/CommCtrlDefs.h"
 #include "platform/ui/CtrlDefs.h"
@@ -28,6 +33,7 @@
 #include "shell/ui/tests/ShellUiTestSupport.h"
 #include "uikit/ui/BaseApp.h"
 #include "uikit/ui/EffectPropsHooks.h"
+#include "uikit/ui/ParamEnvelopePicker.h"
 
 namespace {
 
@@ -372,6 +378,39 @@ TEST_F(EffectPropsViewOnTrackTest, AProjectSavedWithAnOpenViewReopensIt)
     CString strTitle;
     pReopened->GetParentFrame()->GetWindowText(strTitle);
     EXPECT_EQ(0, strTitle.Find("Test transposer [Трек 2]"));
+}
+
+TEST_F(EffectPropsViewOnTrackTest, TheTitleSaysArmedWhileAParameterIsArmedForRecording)
+{
+    CEffectPropsView* pView = OpenOnTrack();
+    ASSERT_NE(nullptr, pView);
+    CFxInfo info;
+    ASSERT_TRUE(m_pChain->GetInfo(0, &info));
+    const CPlugInEntry entry{kTrackOwnerClass, 1, info.clsid, info.instanceId, "Test transposer 1"};
+    const std::vector<CPlugInPick> picks{{kPlugInParamKind, 0, info.instanceId, true, false, RGB(200, 0, 0), "Shift"}};
+    ASSERT_TRUE(ApplyPlugInPicks(m_pDoc, m_pDoc->GetSeq()->GetTrack(1), entry, picks, false));
+    CAudAutomationDoc* pAutomation = CAudAutomationDoc::Of(m_pDoc->GetSeq()->GetAudDocument());
+    ASSERT_NE(nullptr, pAutomation);
+    IEnumAutomationParams* pEnum = nullptr;
+    int nFound = 0;
+    ASSERT_EQ(S_OK, pAutomation->FindParams(GUID_NULL, kTrackOwnerClass, 1, GUID_NULL, ParamConnectionIds::kPlugInCategory,
+                                            info.clsid, kPlugInParamKind, 0, 0, &pEnum, &nFound));
+    IAutomationParam* pParam = nullptr;
+    ASSERT_EQ(S_OK, pEnum->Next(1, &pParam, nullptr));
+    IAutomationParamLinks* pLinks = nullptr;
+    ASSERT_EQ(S_OK, pParam->QueryInterface(IID_IAutomationParamLinks, reinterpret_cast<void**>(&pLinks)));
+    const CString strDoc = m_pDoc->GetTitle();
+    for (BOOL bArmed : {TRUE, FALSE}) {
+        SCOPED_TRACE(bArmed);
+        pLinks->SetRecordArm(bArmed);
+        m_pDoc->UpdateAllViews(nullptr, 6);
+        EXPECT_STREQ(("Test transposer [Трек 2]" + CString(bArmed ? " [Armed] - " : " - ") + strDoc).c_str(),
+                     Title(pView).c_str());
+    }
+    pLinks->Release();
+    pParam->Release();
+    pEnum->Release();
+    pAutomation->Release();
 }
 
 }   // namespace
