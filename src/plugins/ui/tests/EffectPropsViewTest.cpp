@@ -34,6 +34,7 @@
 #include "uikit/ui/BaseApp.h"
 #include "uikit/ui/EffectPropsHooks.h"
 #include "uikit/ui/ParamEnvelopePicker.h"
+#include "uikit/ui/ViewState.h"
 
 namespace {
 
@@ -250,6 +251,16 @@ TEST_F(EffectPropsViewTest, TheTitleNamesTheEffectItsOwnerAndTheArmedState)
         SCOPED_TRACE(c.pszTitle);
         EXPECT_STREQ(c.pszTitle, EffectPropsTitle(c.pszEffect, c.pszOwner, c.bArmed, " [Armed] - ", "Song").c_str());
     }
+}
+
+TEST_F(EffectPropsViewTest, AnEffectOfNoSavedOwnerLeavesTheProjectsWindowsSavable)
+{
+    ASSERT_NE(nullptr, OpenFake());
+    CMemFile file;
+    EXPECT_TRUE(WriteWindowRecords(m_pDoc, &file));
+    CMemFile view;
+    EXPECT_TRUE(CEffectPropsView::Find(PlugIn())->SaveViewData(&view));
+    EXPECT_EQ(0u, view.GetLength());
 }
 
 TEST_F(EffectPropsViewTest, TheSavedStateReadsBackAsWritten)
