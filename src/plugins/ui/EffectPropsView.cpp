@@ -4,10 +4,10 @@
 #include <cstring>
 
 #include "editing/BaseDocument.h"
+#include "foundation/ResString.h"
 #include "model/Seq.h"
 #include "platform/base/CFile.h"
 #include "platform/base/PersistState.h"
-#include "platform/resources/Resources.h"
 #include "platform/ui/CDocument.h"
 #include "platform/ui/CommCtrlDefs.h"
 #include "platform/ui/CtrlDefs.h"
@@ -38,12 +38,6 @@ std::map<IUnknown*, CEffectPropsView*>& Views()
 {
     static std::map<IUnknown*, CEffectPropsView*> s_views;
     return s_views;
-}
-
-CString ViewString(UINT nID)
-{
-    const std::string* pText = GetResources().FindString(nID);
-    return pText ? CString(pText->c_str()) : CString();
 }
 
 void PutDword(BYTE* pBytes, DWORD dwValue)
@@ -179,7 +173,7 @@ void CEffectPropsView::CreateControls()
     const CSize largest = m_pages.GetLargestSize();
     int cx = largest.cx;
     const int cy = largest.cy;
-    const CString strPresets = ViewString(IDS_EFFECT_PROPS_PRESETS);
+    const CString strPresets = CString(LoadResString(nullptr, IDS_EFFECT_PROPS_PRESETS));
     if (m_pPersist)
         cx = std::max(cx, (strPresets.GetLength() + 31) * cxChar + 106);
     else
@@ -229,9 +223,9 @@ void CEffectPropsView::CreateControls()
     m_resetButton.Create("", dwButton, CRect(cx - kPresetButtonWidth, rcCombo.top, cx, rcCombo.bottom), this,
                          IDC_EFFECT_PROPS_RESET);
     m_toolTips.Create(this);
-    m_toolTips.AddTool(&m_saveButton, ViewString(IDS_PRESET_SAVE_TIP));
-    m_toolTips.AddTool(&m_deleteButton, ViewString(IDS_PRESET_DELETE_TIP));
-    m_toolTips.AddTool(&m_resetButton, ViewString(IDS_EFFECT_PROPS_RESET));
+    m_toolTips.AddTool(&m_saveButton, CString(LoadResString(nullptr, IDS_PRESET_SAVE_TIP)));
+    m_toolTips.AddTool(&m_deleteButton, CString(LoadResString(nullptr, IDS_PRESET_DELETE_TIP)));
+    m_toolTips.AddTool(&m_resetButton, CString(LoadResString(nullptr, IDS_EFFECT_PROPS_RESET)));
 }
 
 void CEffectPropsView::FitFrame()
@@ -260,8 +254,8 @@ void CEffectPropsView::RefreshTitle()
     CEffectOwner owner;
     if (m_nOwnerKind >= 0 && m_nOwnerKind <= 2)
         FindEffectOwner(pSeq, m_pEffect, m_nOwnerKind, owner);
-    const CString strUnnamed = ViewString(IDS_EFFECT_PROPS_TRACK);
-    const CString strArmed = ViewString(IDS_EFFECT_PROPS_ARMED);
+    const CString strUnnamed = CString(LoadResString(nullptr, IDS_EFFECT_PROPS_TRACK));
+    const CString strArmed = CString(LoadResString(nullptr, IDS_EFFECT_PROPS_ARMED));
     const auto* pDocument = GetDocument();
     m_strTitle = EffectPropsTitle(EffectText(pSeq, m_pEffect, m_info), EffectOwnerText(pSeq, owner, strUnnamed.c_str()),
                                   IsEffectArmed(pSeq, m_pEffect, owner, m_info), strArmed.c_str(),

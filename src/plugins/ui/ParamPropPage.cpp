@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
+#include "foundation/ResString.h"
 #include "platform/base/CodePage.h"
 #include "platform/base/Com.h"
 #include "platform/base/TaskMem.h"
-#include "platform/resources/Resources.h"
 #include "platform/ui/CRect.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/CtrlDefs.h"
@@ -246,8 +246,7 @@ CString CParamPropPage::GroupTitle() const
         if (SUCCEEDED(hr))
             return Utf16Field(szTitle, std::size(szTitle));
     }
-    const std::string* pText = GetResources().FindString(IDS_PARAM_PAGE_TITLE);
-    return pText ? CString(pText->c_str()) : CString();
+    return LoadResString(nullptr, IDS_PARAM_PAGE_TITLE);
 }
 
 HRESULT CParamPropPage::GetPageInfo(PROPPAGEINFO* pPageInfo)

@@ -4,13 +4,14 @@
 
 #include "editing/Command.h"
 #include "editing/EditGuard.h"
-#include "platform/resources/Resources.h"
+#include "foundation/ResString.h"
 #include "platform/ui/CommCtrlDefs.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/CtrlDefs.h"
 #include "platform/ui/SystemMetrics.h"
 #include "platform/ui/TabCtrl.h"
 #include "plugins/ui/resources.h"
+#include "uikit/ui/ChildRect.h"
 #include "uikit/ui/resources.h"
 
 namespace {
@@ -18,19 +19,7 @@ namespace {
 // The dialog's least height, in heights of its OK button.
 constexpr int kLeastHeightInButtons = 10;
 
-CString DialogString(UINT nID)
-{
-    const std::string* pText = GetResources().FindString(nID);
-    return pText ? CString(pText->c_str()) : CString();
-}
 
-CRect ClientRectOf(const CWnd* pParent, const CWnd* pChild)
-{
-    CRect rc;
-    pChild->GetWindowRect(&rc);
-    pParent->ScreenToClient(&rc);
-    return rc;
-}
 
 }   // namespace
 
@@ -120,8 +109,8 @@ BOOL CPlugInDlg::OnInitDialog()
         if (nTab < 0 || nTab >= m_pages.GetCount())
             nTab = 0;
         m_toolTips.Create(this);
-        m_toolTips.AddTool(&m_saveButton, DialogString(IDS_PRESET_SAVE_TIP));
-        m_toolTips.AddTool(&m_deleteButton, DialogString(IDS_PRESET_DELETE_TIP));
+        m_toolTips.AddTool(&m_saveButton, CString(LoadResString(nullptr, IDS_PRESET_SAVE_TIP)));
+        m_toolTips.AddTool(&m_deleteButton, CString(LoadResString(nullptr, IDS_PRESET_DELETE_TIP)));
     }
     GetTabs()->SetCurSel(nTab);
     ActivatePage(nTab);
@@ -146,8 +135,8 @@ void CPlugInDlg::LayOut()
     CPoint topLeft(bx, by);
     int nLeastRight = 0;
     if (m_pPersist) {
-        topLeft.y = ClientRectOf(this, GetDlgItem(IDC_PRESET_COMBO)).bottom + by;
-        nLeastRight = ClientRectOf(this, GetDlgItem(IDC_PRESET_DELETE)).right;
+        topLeft.y = ChildRectInParent(this, GetDlgItem(IDC_PRESET_COMBO)).bottom + by;
+        nLeastRight = ChildRectInParent(this, GetDlgItem(IDC_PRESET_DELETE)).right;
     } else {
         for (int nId : {IDC_PRESET_LABEL, IDC_PRESET_COMBO, IDC_PRESET_SAVE, IDC_PRESET_DELETE})
             ShowControl(nId, FALSE);
@@ -161,12 +150,12 @@ void CPlugInDlg::LayOut()
     CWnd* pOk = GetDlgItem(IDOK);
     for (int nId : {IDOK, IDCANCEL, IDC_AUDITION, IDC_PLUGIN_HELP}) {
         if (CWnd* pButton = GetDlgItem(nId)) {
-            const CRect rc = ClientRectOf(this, pButton);
+            const CRect rc = ChildRectInParent(this, pButton);
             pButton->MoveWindow(rcTabs.right + bx, rc.top, rc.Width(), rc.Height());
         }
     }
     // The window layer sizes a dialog by its client area, which holds no frame.
-    const CRect rcOk = ClientRectOf(this, pOk);
+    const CRect rcOk = ChildRectInParent(this, pOk);
     const int cx = rcOk.right + bx;
     const int cy = std::max(rcTabs.bottom, kLeastHeightInButtons * rcOk.Height()) + by;
     CRect rcWindow;
@@ -258,7 +247,7 @@ void CPlugInDlg::SetAuditionMode(BOOL bOn)
     for (CWnd* pChild = GetWindow(GW_CHILD); pChild; pChild = pChild->GetWindow(GW_HWNDNEXT))
         pChild->EnableWindow(!bOn);
     if (CWnd* pAudition = GetDlgItem(IDC_AUDITION))
-        pAudition->SetWindowText(bOn ? DialogString(IDS_AUDITION_STOP) : m_strAuditionText);
+        pAudition->SetWindowText(bOn ? CString(LoadResString(nullptr, IDS_AUDITION_STOP)) : m_strAuditionText);
 }
 
 void CPlugInDlg::EnableAuditionButton()

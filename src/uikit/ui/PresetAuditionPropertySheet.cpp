@@ -4,10 +4,11 @@
 
 #include "editing/Command.h"
 #include "editing/EditGuard.h"
-#include "platform/resources/Resources.h"
+#include "foundation/ResString.h"
 #include "platform/ui/CDC.h"
 #include "platform/ui/CtrlDefs.h"
 #include "platform/ui/SystemMetrics.h"
+#include "uikit/ui/ChildRect.h"
 #include "uikit/ui/resources.h"
 
 namespace {
@@ -19,25 +20,13 @@ constexpr int kPresetButtonUnits = 3;
 constexpr int kPresetRowUnits = 4;
 constexpr int kPresetDropRows = 12;
 
-CString PresetSheetString(UINT nID)
-{
-    const std::string* pText = GetResources().FindString(nID);
-    return pText ? CString(pText->c_str()) : CString();
-}
 
-CRect ClientRectOf(const CWnd* pParent, const CWnd* pChild)
-{
-    CRect rc;
-    pChild->GetWindowRect(&rc);
-    pParent->ScreenToClient(&rc);
-    return rc;
-}
 
 void MoveDownBy(CWnd* pParent, CWnd* pChild, int cy)
 {
     if (!pChild || !pChild->m_hWnd)
         return;
-    const CRect rc = ClientRectOf(pParent, pChild);
+    const CRect rc = ChildRectInParent(pParent, pChild);
     pChild->MoveWindow(rc.left, rc.top + cy, rc.Width(), rc.Height(), FALSE);
 }
 
@@ -75,8 +64,8 @@ BOOL CPresetAuditionPropertySheet::OnInitDialog()
     const BOOL bResult = CGenPropertySheet::OnInitDialog();
     CWnd* pOk = GetDlgItem(IDOK);
     if (m_pCommand && m_pCommand->CanAudition() && pOk) {
-        m_audition.Create(PresetSheetString(IDS_AUDITION), WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON,
-                          ClientRectOf(this, pOk), this, IDC_AUDITION);
+        m_audition.Create(CString(LoadResString(nullptr, IDS_AUDITION)), WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON,
+                          ChildRectInParent(this, pOk), this, IDC_AUDITION);
         m_audition.SetFont(pOk->GetFont(), FALSE);
         // A page that greyed OK while it set up has nothing to audition either.
         m_audition.EnableWindow(pOk->IsWindowEnabled());
@@ -85,10 +74,10 @@ BOOL CPresetAuditionPropertySheet::OnInitDialog()
         CreatePresetRow();
     CRect rcColumnTop = GetContentRect();
     if (m_presetCombo.m_hWnd)
-        rcColumnTop.top = std::min(rcColumnTop.top, ClientRectOf(this, &m_presetCombo).top);
+        rcColumnTop.top = std::min(rcColumnTop.top, ChildRectInParent(this, &m_presetCombo).top);
     ArrangeButtons(rcColumnTop, {IDOK, IDCANCEL, IDC_AUDITION, IDHELP});
     if (CPropertyPage* pPage = GetActivePage(); pPage && pPage->m_hWnd)
-        m_rcPage = ClientRectOf(this, pPage);
+        m_rcPage = ChildRectInParent(this, pPage);
 
     auto* pBoundPage = dynamic_cast<CGenPropertyPage*>(GetActivePage());
     if (m_presetCombo.m_hWnd && pBoundPage) {
@@ -113,7 +102,7 @@ void CPresetAuditionPropertySheet::CreatePresetRow()
     if (CWnd* pOk = GetDlgItem(IDOK))
         m_presetCombo.SetFont(pOk->GetFont(), FALSE);
     // The field may stand taller than the row the units give; the row then takes its height.
-    const int cyField = ClientRectOf(this, &m_presetCombo).Height();
+    const int cyField = ChildRectInParent(this, &m_presetCombo).Height();
     const int cyRow = std::max(kPresetRowUnits * cyUnit, cyField);
     int x = rcCombo.right;
     for (CPresetButton* pButton : {m_pSaveButton.get(), m_pDeleteButton.get()}) {
@@ -123,8 +112,8 @@ void CPresetAuditionPropertySheet::CreatePresetRow()
         x += kPresetButtonUnits * base.cx;
     }
     m_toolTips.Create(this);
-    m_toolTips.AddTool(m_pSaveButton.get(), PresetSheetString(IDS_PRESET_SAVE_TIP));
-    m_toolTips.AddTool(m_pDeleteButton.get(), PresetSheetString(IDS_PRESET_DELETE_TIP));
+    m_toolTips.AddTool(m_pSaveButton.get(), CString(LoadResString(nullptr, IDS_PRESET_SAVE_TIP)));
+    m_toolTips.AddTool(m_pDeleteButton.get(), CString(LoadResString(nullptr, IDS_PRESET_DELETE_TIP)));
 
     // The tabs and the page make room for the row and a unit's gap.
     MoveDownBy(this, GetTabControl(), cyRow + cyUnit);
@@ -139,7 +128,7 @@ void CPresetAuditionPropertySheet::SetAuditionMode(BOOL bOn)
             pChild->Invalidate();
     }
     if (m_audition.m_hWnd)
-        m_audition.SetWindowText(PresetSheetString(bOn ? IDS_AUDITION_STOP : IDS_AUDITION));
+        m_audition.SetWindowText(CString(LoadResString(nullptr, bOn ? IDS_AUDITION_STOP : IDS_AUDITION)));
 }
 
 void CPresetAuditionPropertySheet::EnableAuditionButton()
