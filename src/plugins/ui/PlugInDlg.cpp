@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "editing/BaseDocument.h"
 #include "editing/Command.h"
 #include "editing/EditGuard.h"
 #include "foundation/ResString.h"
@@ -87,6 +88,7 @@ BOOL CPlugInDlg::OnInitDialog()
     m_deleteButton.SubclassDlgItem(IDC_PRESET_DELETE, this);
 
     if (m_bMixingTab) {
+        m_mixing.returnTrack.Set(CMixingPropPage::DefaultReturnTrack(m_pDoc ? m_pDoc->GetSeq() : nullptr));
         m_pMixingPage = std::make_unique<CMixingPropPage>(&m_mixing);
         m_pages.Add(m_pMixingPage.get(), m_pPlugIn, this);
     }
