@@ -8,6 +8,7 @@
 #include "platform/ui/CtrlDefs.h"
 #include "platform/ui/WinDefs.h"
 #include "shell/EditCommandIds.h"
+#include "trackview/ui/ClipToolCursors.h"
 #include "trackview/ui/ClipsView.h"
 #include "trackview/ui/TVHeaderLayoutMgr.h"
 #include "trackview/ui/XTimeRulerView.h"
@@ -148,6 +149,7 @@ void RegisterTrackViewUiResources()
          "................"},
     };
     GetResources().RegisterCursors("trackview", kCursors);
+    RegisterClipToolCursors();
     GetResources().RegisterMenu(
         "trackview", IDR_STRIP_MENU,
         {MenuPopup("", {MenuItem("Вставить аудио дорожку", ID_STRIP_INSERT_AUDIO_TRACK),
