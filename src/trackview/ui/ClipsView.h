@@ -9,6 +9,7 @@
 // contents with CClipContents), and the mouse editing builds on both.
 // Thread: user-interface thread. The frame lends the ruler and the rows and outlives the pane;
 // the top clip is borrowed and forgotten by hints 14, 16, 17 and 20.
+#include <functional>
 #include <memory>
 
 #include "editing/ForEach.h"
@@ -20,6 +21,7 @@
 #include "trackview/WavePictureWaitList.h"
 #include "trackview/ui/MouseTool.h"
 
+class CClipsDropTarget;
 class CFile;
 class CTrkEvtSelection;
 class CXTimeRulerView;
@@ -136,6 +138,8 @@ public:
     void DrawLassoFeedback(const CTimeTrackRect& rect);
     void DrawDragFeedback(const CTimeTrackRect& rect);
 
+    // The pane's drop target, which keeps the geometry of a drag started here.
+    CClipsDropTarget* GetDropTarget() const { return m_pDropTarget.get(); }
     CWavePictureWaitList& GetPictureWaitList() { return m_waitList; }
     // The cached shapes of the envelopes the pane draws.
     CShapeCacheSet& GetShapes() { return m_shapes; }
@@ -181,6 +185,8 @@ public:
     void OnUpdate(CView* pSender, LPARAM lHint, CObject* pHint) override;
 
 protected:
+    // Registers the drop target; creation fails when it cannot be registered.
+    int OnCreate(LPCREATESTRUCT lpCreateStruct) override;
     // The ruler lets go of the scrub tool, which goes with the pane.
     void OnDestroy() override;
     // The pane's window class takes double clicks.
@@ -230,6 +236,9 @@ private:
     void SetNowFromClick(int x, int y);
     void ExtendTimeRange(int x);
     void FinishClipClick();
+    // Drags the selection (ClipsViewDragDrop.cpp) once a move leaves the press's drag square;
+    // true when it did, the press then finished.
+    bool StartClipDrag(CPoint point);
     void OnAutoScrollTimer();
     void BeginLasso(int x, int y);
     void EndLasso(UINT nFlags, CPoint point);
@@ -246,6 +255,13 @@ private:
     // The pane's own commands and the view's routing.
     BOOL RunCommand(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo);
     CStream* ClipOfTrack(int nTrack, int nClip) const;
+    // The clip commands (ClipsViewCommands.cpp): false for an id that is not one; else whether
+    // it is enabled and what runs it.
+    bool FindClipCommand(UINT nID, bool& bEnable, std::function<void()>& run);
+    // The view options dialog: the pane's five settings and the frame's three.
+    void RunViewOptions();
+    // The first selected audio clip, in track order, under the ruler's now time anchors there.
+    void SetSnapOffsetToNow();
 
     CSettings m_settings;
     CXTimeRulerView* m_pTimeRuler = nullptr;   // borrowed from the frame
@@ -258,6 +274,7 @@ private:
     CBitmap* m_pOldBackBitmap = nullptr;
 
     std::unique_ptr<CMouseTool> m_tools[kToolSlotCount];
+    std::unique_ptr<CClipsDropTarget> m_pDropTarget;
     int m_nButtonState = kButtonIdle;
     CTimeTrackRect m_lasso;   // times absolute, top and bottom pane y
     int m_nLassoMode = kLassoBoth;
