@@ -56,6 +56,7 @@
 #include "shell/ui/ViewKinds.h"
 #include "shell/ui/ZentrickApp.h"
 #include "shell/ui/ZentrickDoc.h"
+#include "trackview/ui/EffectPropsView.h"
 #include "trackview/ui/TrackView.h"
 #include "uikit/ui/ChordDialogHook.h"
 #include "uikit/ui/EffectPropsHooks.h"
@@ -171,6 +172,12 @@ int main(int argc, char** argv)
     CParamPropPage::RegisterClasses();
     SetPlugInPropsHooks(&CEffectPropsViewFactory::ShowHook, &CEffectPropsViewFactory::ClosePlugInProps);
     SetEffectPropsFrameTest(&CEffectPropsViewFrame::IsFrame);
+    // The bus strips' bins name their owners as the view's kinds do: 1 an effects loop, 2 a main bus.
+    SetEffectPropsView([](CBaseDocument* pDoc, IUnknown* pEffect, const CFxInfo& info, int nForm) {
+        IUnknown* pIdentity = nullptr;
+        if (SUCCEEDED(pEffect->QueryInterface(IID_IUnknown, reinterpret_cast<void**>(&pIdentity))))
+            CEffectPropsViewFactory::ShowPlugInProps(pDoc, pIdentity, &info, nForm);
+    });
     SetScriptFileRunner(&RunZelFile);
     SetTrackViewSearchTracksFn(&CTrackView::CollectSearchTracks);
     SetAssignInstrumentsRunner(&ShowAssignInstrumentsDlg);

@@ -22,6 +22,7 @@
 #include "platform/audioengine/DocParamCollection.h"
 #include "platform/ui/CDC.h"
 #include "platform/ui/CMenu.h"
+#include "platform/ui/SystemMetrics.h"
 #include "platform/ui/UiTesting.h"
 #include "platform/ui/tests/DialogSteps.h"
 #include "platform/ui/tests/MenuSteps.h"
@@ -34,6 +35,8 @@
 #include "trackview/ui/tests/StripControlsTestPane.h"
 #include "uikit/ui/TVButtonControls.h"
 #include "uikit/ui/tests/RulerTestHost.h"
+
+using namespace ruler_test;
 
 namespace {
 
