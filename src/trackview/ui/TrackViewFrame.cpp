@@ -757,9 +757,10 @@ BOOL CTrackViewFrame::RouteCommand(UINT nID, int nCode, void* pExtra, AFX_CMDHAN
         return pRuler->OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);
     if (pRuler && nID == ID_TV_SNAP)
         return pRuler->OnCmdMsg(ID_RULER_SNAP, nCode, pExtra, pHandlerInfo);
-    // The clips pane's tool modes, its zoom lasso and the clip properties, whichever pane is active.
+    // The clips pane's tool modes, its zoom lasso, the clip properties and its envelope commands,
+    // whichever pane is active.
     if (nID == ID_TV_SELECT_TOOL || nID == ID_TV_SCRUB_TOOL || nID == ID_TV_ENVELOPE_TOOL || nID == ID_TV_LASSO
-        || nID == ID_TV_CLIP_PROPERTIES)
+        || nID == ID_TV_CLIP_PROPERTIES || CClipsView::IsEnvelopeCommand(nID))
         if (CView* pClips = GetPane(1, 1))
             return pClips->OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);
     const bool bUpdate = nCode == CN_UPDATE_COMMAND_UI;

@@ -36,7 +36,7 @@
 #include "uikit/ui/TVButtonControls.h"
 #include "uikit/ui/tests/RulerTestHost.h"
 
-using namespace ruler_test;
+using ruler_test::CRulerTestDoc;
 
 namespace {
 
