@@ -1061,15 +1061,16 @@ CTrackViewState CTrackViewFrame::MakeState() const
 BOOL CTrackViewFrame::SaveViewData(CFile* pFile)
 {
     std::vector<BYTE> bytes = MakeState().ToBytes();
-    // The strips' record follows the frame's.
-    if (CTrackView* pStrips = GetTrackView()) {
-        CMemFile strips;
+    // The strips' record follows the frame's, the bus pane's block the strips'.
+    CMemFile strips;
+    if (CTrackView* pStrips = GetTrackView())
         pStrips->SaveStripData(&strips);
-        const size_t nFrame = bytes.size();
-        bytes.resize(nFrame + static_cast<size_t>(strips.GetLength()));
-        strips.SeekToBegin();
-        strips.Read(bytes.data() + nFrame, static_cast<UINT>(strips.GetLength()));
-    }
+    if (CTVBaseView* pBuses = GetBusStripsPane())
+        pBuses->SavePaneState(&strips);
+    const size_t nFrame = bytes.size();
+    bytes.resize(nFrame + static_cast<size_t>(strips.GetLength()));
+    strips.SeekToBegin();
+    strips.Read(bytes.data() + nFrame, static_cast<UINT>(strips.GetLength()));
     return TryWriteRecordBytes(pFile, bytes.data(), static_cast<UINT>(bytes.size()));
 }
 
@@ -1101,6 +1102,11 @@ BOOL CTrackViewFrame::LoadViewData(CFile* pFile, REFGUID chunkGuid, DWORD cbData
             pStrips->LoadStripData(&strips, 0);
             if (pStrips->IsInitialized())
                 pStrips->InitStrips();
+            if (auto* pBuses = dynamic_cast<CMainsView*>(GetBusStripsPane())) {
+                pBuses->LoadPaneState(&strips, 1);
+                if (pBuses->AreStripsReady())
+                    pBuses->RebuildStrips(FALSE);
+            }
         }
         return TRUE;
     case CTrackViewState::kUnknownVersion:
