@@ -236,6 +236,8 @@ DROPEFFECT CClipsDropTarget::OnDragEnter(CWnd* pWnd, COleDataObject* pDataObject
     m_pSource = nullptr;
     m_bFiles = false;
     m_drag.bAcceptable = false;
+    m_drag.nFeedbackTime = CClipsDrag::kNoTime;
+    m_drag.nFeedbackRow = CClipsDrag::kNoRow;
     CXTimeRulerView* pRuler = m_pane.GetTimeRuler();
     if (!pRuler)
         return DROPEFFECT_NONE;
@@ -267,6 +269,12 @@ DROPEFFECT CClipsDropTarget::OnDragEnter(CWnd* pWnd, COleDataObject* pDataObject
     return OnDragOver(pWnd, pDataObject, dwKeyState, point);
 }
 
+bool CClipsDropTarget::KeepsTime(DWORD dwKeyState) const
+{
+    // Data from another program has no time of its own to keep.
+    return (dwKeyState & MK_SHIFT) && m_pSource;
+}
+
 void CClipsDropTarget::DrawFeedback()
 {
     m_pane.DrawDragFeedback(m_drag.FeedbackRect(m_drag.nFeedbackTime, m_drag.nFeedbackRow));
@@ -293,8 +301,8 @@ DROPEFFECT CClipsDropTarget::OnDragOver(CWnd*, COleDataObject*, DWORD dwKeyState
         if (m_drag.dwFeedbackShown)
             DrawFeedback();
         m_drag.dwFeedbackShown = effect;
-        // With Shift the clips keep their time and only change rows.
-        if (!(dwKeyState & MK_SHIFT))
+        // With Shift clips from a pane keep their time and only change rows.
+        if (!KeepsTime(dwKeyState))
             m_drag.nFeedbackTime = t;
         else if (m_drag.nFeedbackTime == CClipsDrag::kNoTime)
             m_drag.nFeedbackTime = m_drag.GetGeometry().span.nStart;
@@ -344,7 +352,7 @@ DROPEFFECT CClipsDropTarget::OnDropEx(CWnd* pWnd, COleDataObject* pDataObject, D
         return DropFiles(pDataObject, point);
     if (!m_drag.bAcceptable || (dropDefault != DROPEFFECT_COPY && dropDefault != DROPEFFECT_MOVE))
         return DROPEFFECT_NONE;
-    if (!(m_dwKeyState & MK_SHIFT) || m_drag.nFeedbackTime == CClipsDrag::kNoTime)
+    if (!KeepsTime(m_dwKeyState) || m_drag.nFeedbackTime == CClipsDrag::kNoTime)
         m_drag.nFeedbackTime = m_drag.StartTimeAt(point.x);
     m_drag.nFeedbackRow = m_drag.RowAt(point.y);
     // Clips of this project never go through a paste: a move would paste them, select what it
@@ -387,7 +395,8 @@ DROPEFFECT CClipsDropTarget::DropOnOwnPane(bool bCopy)
     request.nTrackOffset = nRows;
     request.nFlags = bCopy ? static_cast<UINT>(kDragCopy) : 0u;
     request.bAllowNewTracks = TRUE;
-    PerformDragDrop(request);
+    if (!PerformDragDrop(request))
+        return DROPEFFECT_NONE;
     // Copy, so that the drag source deletes nothing: the step moved the clips already.
     return DROPEFFECT_COPY;
 }
@@ -453,10 +462,10 @@ DROPEFFECT CClipsDropTarget::DropFiles(COleDataObject* pDataObject, CPoint point
     if (nAudio > 0) {
         for (std::size_t i = 0; i < paths.size(); ++i) {
             pDoc->NotifyViews(nullptr, kHintAudioFileDrop, CBaseDocument::NumberHint(bStopped ? 1 : 0));
-            ImportAudioFileToTrack(pDoc, TrackNumberOfRow(nRow + static_cast<int>(i)), UTicksOn(pSeq, nTime),
-                                   paths[i].c_str());
+            if (ImportAudioFileToTrack(pDoc, TrackNumberOfRow(nRow + static_cast<int>(i)), UTicksOn(pSeq, nTime),
+                                       paths[i].c_str()))
+                bDropped = true;
         }
-        bDropped = true;
     } else if (ReadSongIntoClipboard(pSeq, paths.front().c_str())) {
         CPasteOptions options;
         options.start = UTicksOn(pSeq, nTime);
