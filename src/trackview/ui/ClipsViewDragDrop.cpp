@@ -26,6 +26,7 @@
 #include "platform/base/CFile.h"
 #include "platform/base/CMemFile.h"
 #include "platform/base/MessageBox.h"
+#include "platform/base/Paths.h"
 #include "platform/resources/Resources.h"
 #include "platform/ui/CDocument.h"
 #include "platform/ui/CMDIFrameWnd.h"
@@ -62,17 +63,6 @@ std::vector<BYTE> TakeBlock(HGLOBAL hBlock)
     }
     GlobalFree(hBlock);
     return bytes;
-}
-
-// The text from the last "." of a path's file name on; empty without one.
-CString ExtensionOf(const CString& strPath)
-{
-    const std::string path = strPath.c_str();
-    const std::size_t nSlash = path.find_last_of("/\\");
-    const std::size_t nDot = path.find_last_of('.');
-    if (nDot == std::string::npos || (nSlash != std::string::npos && nDot < nSlash))
-        return CString();
-    return CString(path.substr(nDot).c_str());
 }
 
 CXTime UTicksOn(CSeq* pSeq, LONGLONG nUTicks)
@@ -147,9 +137,9 @@ BOOL CClipsViewDataSource::OnRenderFileData(LPFORMATETC lpFormatEtc, CFile* pFil
     if (!bPlain)
         return clipboard.WriteForFormat(cf, pFile);
     CMemFile file;
-    if (!clipboard.WriteForFormat(cfMidi, &file) || file.GetLength() < ClipsDropPayload::kRangeBytes)
+    if (!clipboard.WriteForFormat(cfMidi, &file) || file.GetLength() < CSeqClipboard::kRangeBytes)
         return FALSE;
-    std::vector<BYTE> bytes(static_cast<std::size_t>(file.GetLength()) - ClipsDropPayload::kRangeBytes);
+    std::vector<BYTE> bytes(static_cast<std::size_t>(file.GetLength()) - CSeqClipboard::kRangeBytes);
     file.SeekToBegin();
     file.Read(bytes.data(), static_cast<UINT>(bytes.size()));
     pFile->Write(bytes.data(), static_cast<UINT>(bytes.size()));
@@ -445,7 +435,8 @@ DROPEFFECT CClipsDropTarget::DropFiles(COleDataObject* pDataObject, CPoint point
     if (!pDoc || !pSeq || paths.empty())
         return DROPEFFECT_NONE;
     const auto nAudio = std::count_if(paths.begin(), paths.end(), [](const CString& strPath) {
-        return IsImportableAudioExtension(ExtensionOf(strPath).c_str()) != FALSE;
+        const int nDot = FindFileExtension(strPath.c_str());
+        return nDot >= 0 && IsImportableAudioExtension(strPath.c_str() + nDot) != FALSE;
     });
     const auto nOther = static_cast<std::ptrdiff_t>(paths.size()) - nAudio;
     if (nOther > 1 || (nOther > 0 && nAudio > 0)) {
