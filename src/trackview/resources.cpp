@@ -1,6 +1,7 @@
 #include "trackview/resources.h"
 
 #include "platform/resources/Resources.h"
+#include "trackview/EnvelopeEditor.h"
 
 void RegisterTrackViewResources()
 {
@@ -53,4 +54,5 @@ void RegisterTrackViewResources()
         {IDS_BUS_AUX_NAME, "Aux Bus %d"},
     };
     GetResources().RegisterStrings("trackview", kStrings);
+    RegisterEnvelopeEditResources();
 }
