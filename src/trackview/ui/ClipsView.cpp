@@ -27,6 +27,7 @@
 #include "trackview/ui/ClipsPainter.h"
 #include "trackview/ui/ToolViewDrawing.h"
 #include "trackview/ui/ClipsPaneFrame.h"
+#include "trackview/ui/EnvelopeTool.h"
 #include "trackview/ui/ScrubTool.h"
 #include "trackview/ui/XTimeRulerView.h"
 #include "uikit/ColorTable.h"
@@ -171,6 +172,8 @@ void CClipsView::OnInitialUpdate()
     SetTimeOrigin(OriginCentredOn(m_nNow));
     if (!m_tools[kToolScrub])
         SetTool(kToolScrub, std::make_unique<CScrubTool>(*this));
+    if (!m_tools[kToolEnvelope])
+        SetTool(kToolEnvelope, std::make_unique<CEnvelopeTool>(*this));
     CView::OnInitialUpdate();
 }
 
@@ -389,6 +392,9 @@ void CClipsView::OnUpdate(CView*, LPARAM lHint, CObject* pHint)
         OnTrackEventsHint(nObject);
         return;
     case CBaseDocument::kHintStreamRemoved:
+        for (const std::unique_ptr<CMouseTool>& pTool : m_tools)
+            if (pTool)
+                pTool->OnStreamRemoved(reinterpret_cast<CStream*>(pHint));
         m_shapes.RemoveStreamShape(reinterpret_cast<CStream*>(pHint));
         if (GetTopClip() == reinterpret_cast<CStream*>(pHint))
             SetTopClip(nullptr);

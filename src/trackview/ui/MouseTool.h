@@ -8,6 +8,7 @@
 #include "platform/base/Types.h"
 #include "platform/ui/WinDefs.h"
 
+class CStream;
 class CWnd;
 
 class CMouseTool
@@ -26,6 +27,8 @@ public:
     virtual BOOL OnMouseMove(CWnd* /*pView*/, UINT /*nFlags*/, int /*x*/, int /*y*/) { return FALSE; }
     virtual void OnCancelMode(CWnd* /*pView*/) {}
     virtual void OnTimer(CWnd* /*pView*/, UINT_PTR /*nId*/) {}
+    // The document is about to forget pStream (hint 16): a tool drops what it holds of it.
+    virtual void OnStreamRemoved(CStream* /*pStream*/) {}
     // Whether the tool owns the drag in progress: the pane then gives it the release alone.
     virtual bool HasCapturedDrag() const { return false; }
 

@@ -9,6 +9,7 @@
 #include "platform/ui/WinDefs.h"
 #include "shell/EditCommandIds.h"
 #include "trackview/ui/ClipsView.h"
+#include "trackview/ui/EnvelopeTool.h"
 #include "trackview/ui/TVHeaderLayoutMgr.h"
 #include "trackview/ui/XTimeRulerView.h"
 #include "uikit/ui/TimeRulerBase.h"
@@ -148,6 +149,7 @@ void RegisterTrackViewUiResources()
          "................"},
     };
     GetResources().RegisterCursors("trackview", kCursors);
+    RegisterEnvelopeToolResources();
     GetResources().RegisterMenu(
         "trackview", IDR_STRIP_MENU,
         {MenuPopup("", {MenuItem("Вставить аудио дорожку", ID_STRIP_INSERT_AUDIO_TRACK),
