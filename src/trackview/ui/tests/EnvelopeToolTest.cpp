@@ -50,7 +50,7 @@ public:
     }
     HRESULT GetTarget(GUID* pType, int* pIndex, GUID* pInstance) override
     {
-        *pType = EnvelopeTargets::kTrack;
+        *pType = m_target;
         *pIndex = 0;
         if (pInstance)
             *pInstance = GUID_NULL;
@@ -67,6 +67,11 @@ public:
         *pClassId = GUID_NULL;
         return S_OK;
     }
+    // The target of the connections made from now on.
+    static inline GUID s_nextTarget = EnvelopeTargets::kTrack;
+
+private:
+    GUID m_target = s_nextTarget;
 };
 
 HRESULT MakeVolumeConnection(CStream*, IParamConnection** ppConnection)
@@ -185,6 +190,7 @@ protected:
     void TearDown() override
     {
         CStream::SetEnvelopeConnectionFactory(nullptr);
+        CVolumeConnection::s_nextTarget = EnvelopeTargets::kTrack;
         ClipsView::TearDown();
     }
 };
@@ -275,6 +281,51 @@ TEST_F(EnvelopeTool, ValuesSnapToTheBottomMiddleTopAndUnityGainPixels)
         project.Drag(project.At(3840, 0.2), QPoint(project.X(3840), c.yOf(rc)), Qt::ShiftModifier);
         EXPECT_DOUBLE_EQ(c.dExpected, project.ValueOf(0));
     }
+}
+
+TEST_F(EnvelopeTool, AClipEnvelopesNodeStopsAtItsStreamsStart)
+{
+    CClipsProject project(0, {120, 30, 30});
+    CSeq* pSeq = project.m_doc.m_pSeq;
+    CTrack* pTrack = CTrack::Create(pSeq, 0, 0);
+    CStream* pClip = CStream::Create(pTrack, 0, TRUE);
+    pClip->SetStart(CXTime(pSeq->GetTimeServer(), 7680));
+    CEvent note;
+    note.SetKind(CEvent::Note, 0);
+    ASSERT_TRUE(pClip->InsertEvent(0, note));
+    pClip->SetOffset(CXTime(pSeq->GetTimeServer(), 0));
+    pClip->SetLength(CXTime(pSeq->GetTimeServer(), 30000));
+    CVolumeConnection::s_nextTarget = EnvelopeTargets::kClip;
+    CStream* pEnvelope = CStream::Create(pTrack, 0, TRUE);
+    pEnvelope->SetStart(CXTime(pSeq->GetTimeServer(), 7680));
+    IClip* pShared = pClip->GetClip();
+    pEnvelope->SetClip(pShared);
+    pShared->Release();
+    CShapeEvent node(pEnvelope->GetTimeBase());
+    node.m_start = CXTime(pSeq->GetTimeServer(), 15360);
+    node.m_dStartValue = node.m_dEndValue = 0.5;
+    node.m_nShape = kJ;
+    CEvent event;
+    event.InitShape(&node);
+    ASSERT_TRUE(pEnvelope->InsertEventAt(0, event));
+    pEnvelope->SetEnvelopeShown(TRUE);
+    project.m_pPane->Invalidate(FALSE);
+    project.m_pPane->UpdateWindow();
+
+    CClipsView& pane = *project.m_pPane;
+    QWidget* pWidget = pane.GetSafeWidget();
+    const auto x = [&](int nTicks) { return pane.PixelOf(CXTime::TicksToUTicks(nTicks)); };
+    const int y = pane.ValueToY(0, 0.5);
+    ASSERT_EQ(CEnvelopeTool::kHitNode,
+              static_cast<CEnvelopeTool*>(pane.GetTool(CClipsView::kToolEnvelope))->HitTest(x(15360), y).nKind);
+    QTest::mousePress(pWidget, Qt::LeftButton, Qt::NoModifier, QPoint(x(15360), y));
+    QTest::mouseMove(pWidget, QPoint(x(12000), y));
+    QTest::mouseMove(pWidget, QPoint(0, y));
+    QTest::mouseRelease(pWidget, Qt::LeftButton, Qt::NoModifier, QPoint(0, y));
+    PumpUiEvents();
+    CEvent moved;
+    pEnvelope->GetEventAbs(moved, 0);
+    EXPECT_EQ(7680, moved.GetShapeEvent()->m_start.GetRoundedTicks());
 }
 
 TEST_F(EnvelopeTool, WithShiftANodeMovesOnlyVertically)
