@@ -11,9 +11,9 @@
 #include "foundation/ParamFormat.h"
 #include "model/ShapeEvent.h"
 #include "model/Track.h"
-#include "model/tests/FakeParamConnection.h"
 #include "platform/ui/SystemMetrics.h"
 #include "trackview/resources.h"
+#include "trackview/tests/VolumeEnvelopeConnection.h"
 #include "trackview/ui/tests/ClipsProject.h"
 
 namespace {
@@ -22,31 +22,6 @@ using namespace clips_test;
 
 constexpr int kNodes = 100000;
 constexpr int kNodeTicks = 960;
-
-class CVolumeConnection final : public CNullParamConnection
-{
-public:
-    HRESULT GetParamId(GUID* p, int* pn) override
-    {
-        *p = PARAMKIND_AudioVolume;
-        *pn = 0;
-        return S_OK;
-    }
-    HRESULT GetTarget(GUID* pType, int* pIndex, GUID* pInstance) override
-    {
-        *pType = EnvelopeTargets::kTrack;
-        *pIndex = 0;
-        if (pInstance)
-            *pInstance = GUID_NULL;
-        return S_OK;
-    }
-};
-
-HRESULT MakeVolumeConnection(CStream*, IParamConnection** ppConnection)
-{
-    *ppConnection = new CVolumeConnection;
-    return S_OK;
-}
 
 // Jumps every 960 ticks on track 0 of a pane with a first row 200 pixels high.
 struct CBenchEnvelope
@@ -89,7 +64,7 @@ void WithPane(Body body)
         return true;
     }();
     (void)s_bDone;
-    CStream::SetEnvelopeConnectionFactory(MakeVolumeConnection);
+    CVolumeEnvelopeConnection::Install(true);
     CWinApp app;
     CCommandSink mainWnd;
     mainWnd.Create(nullptr, "main", WS_POPUP, CRect(0, 0, 10, 10), nullptr, 0);
@@ -101,7 +76,7 @@ void WithPane(Body body)
     app.m_pMainWnd = nullptr;
     mainWnd.DestroyWindow();
     PumpUiEvents();
-    CStream::SetEnvelopeConnectionFactory(nullptr);
+    CVolumeEnvelopeConnection::Install(false);
 }
 
 void BM_EnvelopeDragMoves(benchmark::State& state)

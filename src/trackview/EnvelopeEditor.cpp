@@ -1,6 +1,7 @@
 #include "trackview/EnvelopeEditor.h"
 
 #include <algorithm>
+#include <functional>
 #include <new>
 #include <set>
 #include <vector>
@@ -47,6 +48,19 @@ CEvent MakeShapeEvent(const CShapeEvent& node)
     CEvent event;
     event.InitShape(&node);
     return event;
+}
+
+// Files a performed action in the composite; one the composite cannot take is undone and
+// deleted. FALSE for no action or a refused one.
+bool File(CUndoComposite* pComposite, CUndoAction* pAction)
+{
+    if (!pAction)
+        return false;
+    if (pComposite->Add(pAction))
+        return true;
+    pAction->Undo();
+    delete pAction;
+    return false;
 }
 
 }   // namespace
@@ -103,15 +117,35 @@ int CEnvelopeEditor::GetSegmentShape(size_t nItem) const
 
 bool CEnvelopeEditor::RemoveEvent(CUndoComposite* pComposite, int nIndex)
 {
-    CRemoveEvent* pRemove = CRemoveEvent::Create(m_pStream, nIndex, nullptr, FALSE, FALSE);
-    if (!pRemove)
+    return File(pComposite, CRemoveEvent::Create(m_pStream, nIndex, nullptr, FALSE, FALSE));
+}
+
+bool CEnvelopeEditor::InsertEvent(CUndoComposite* pComposite, int nIndex, const CEvent& event)
+{
+    return File(pComposite, CInsertShapeEvent::Create(m_pDoc, m_pStream, nIndex, event, nullptr, FALSE));
+}
+
+bool CEnvelopeEditor::ModifyEvent(CUndoComposite* pComposite, int nIndex, const CEvent& event)
+{
+    return File(pComposite, CModifyShapeEvent::Create(m_pDoc, m_pStream, nIndex, event, nullptr));
+}
+
+bool CEnvelopeEditor::Record(UINT nNameId, const std::function<bool(CUndoComposite*)>& build)
+{
+    auto* pComposite = new (std::nothrow) CUndoCompositeNotify(nNameId, m_pStream);
+    if (!pComposite)
         return false;
-    if (!pComposite->Add(pRemove)) {
-        pRemove->Undo();
-        delete pRemove;
+    bool bDone = false;
+    {
+        CPauseEngine guard(m_pStream->GetSeq());
+        bDone = build(pComposite);
+    }
+    if (!bDone) {
+        pComposite->Rollback();
+        delete pComposite;
         return false;
     }
-    return true;
+    return Finish(pComposite);
 }
 
 bool CEnvelopeEditor::ReplaceEvents(CUndoComposite* pComposite, CEventCopies& copies, const std::vector<int>& dropped)
@@ -136,7 +170,6 @@ bool CEnvelopeEditor::ReplaceEvents(CUndoComposite* pComposite, CEventCopies& co
         return a.pEvent->GetShapeEvent()->m_start.GetTicks() < b.pEvent->GetShapeEvent()->m_start.GetTicks();
     });
 
-    CPauseEngine guard(m_pStream->GetSeq());
     for (auto it = removed.rbegin(); it != removed.rend(); ++it)
         if (!RemoveEvent(pComposite, *it))
             return false;
@@ -158,15 +191,8 @@ bool CEnvelopeEditor::ReplaceEvents(CUndoComposite* pComposite, CEventCopies& co
                 }
             }
         }
-        CInsertShapeEvent* pInsert =
-            CInsertShapeEvent::Create(m_pDoc, m_pStream, nIndex, *placement.pEvent, nullptr, FALSE);
-        if (!pInsert)
+        if (!InsertEvent(pComposite, nIndex, *placement.pEvent))
             return false;
-        if (!pComposite->Add(pInsert)) {
-            pInsert->Undo();
-            delete pInsert;
-            return false;
-        }
         if (placement.bSelected)
             pSelection->SelectEvent(m_pStream, nIndex);
     }
@@ -196,15 +222,7 @@ bool CEnvelopeEditor::InsertLinkEvent(CUndoComposite* pComposite, int nIndex)
     node.SetDuration(CXTime::Subtract(end, node.m_start));
     node.m_dStartValue = dValue;
     node.m_dEndValue = dValue;
-    CInsertShapeEvent* pInsert = CInsertShapeEvent::Create(m_pDoc, m_pStream, nIndex, MakeShapeEvent(node), nullptr, FALSE);
-    if (!pInsert)
-        return false;
-    if (!pComposite->Add(pInsert)) {
-        pInsert->Undo();
-        delete pInsert;
-        return false;
-    }
-    return true;
+    return InsertEvent(pComposite, nIndex, MakeShapeEvent(node));
 }
 
 bool CEnvelopeEditor::Finish(CUndoComposite* pComposite)
@@ -224,9 +242,6 @@ bool CEnvelopeEditor::Finish(CUndoComposite* pComposite)
 
 bool CEnvelopeEditor::CommitDrag(int nNewNodeIndex)
 {
-    auto* pComposite = new (std::nothrow) CUndoCompositeNotify(IDS_MODIFY_EVENT, m_pStream);
-    if (!pComposite)
-        return false;
     const std::vector<CShapeCacheItem>& items = m_shape.Items();
     const int nCount = m_pStream->GetEventCount();
     CEventCopies copies;
@@ -287,15 +302,10 @@ bool CEnvelopeEditor::CommitDrag(int nNewNodeIndex)
     }
     for (auto& [nIndex, event] : copies)
         event.SetTime(event.GetShapeEvent()->m_start);
-    bool bDone = ReplaceEvents(pComposite, copies, dropped);
-    if (bDone && nNewNodeIndex >= 0)
-        bDone = InsertLinkEvent(pComposite, nNewNodeIndex);
-    if (!bDone) {
-        pComposite->Rollback();
-        delete pComposite;
-        return false;
-    }
-    return Finish(pComposite);
+    return Record(IDS_MODIFY_EVENT, [&](CUndoComposite* pComposite) {
+        return ReplaceEvents(pComposite, copies, dropped) &&
+               (nNewNodeIndex < 0 || InsertLinkEvent(pComposite, nNewNodeIndex));
+    });
 }
 
 bool CEnvelopeEditor::ResetNode(size_t nItem)
@@ -319,15 +329,8 @@ bool CEnvelopeEditor::ResetNode(size_t nItem)
             if (CShapeEvent* pPrevious = NodeOf(copies, item.nNodeIndex - 1))
                 pPrevious->m_dEndValue = dDefault;
     }
-    auto* pComposite = new (std::nothrow) CUndoCompositeNotify(IDS_ENVELOPE_RESET_NODE, m_pStream);
-    if (!pComposite)
-        return false;
-    if (!ReplaceEvents(pComposite, copies, {})) {
-        pComposite->Rollback();
-        delete pComposite;
-        return false;
-    }
-    return Finish(pComposite);
+    return Record(IDS_ENVELOPE_RESET_NODE,
+                  [&](CUndoComposite* pComposite) { return ReplaceEvents(pComposite, copies, {}); });
 }
 
 bool CEnvelopeEditor::AddNode(size_t nItem, LONGLONG nUTicks, double dValue)
@@ -339,11 +342,6 @@ bool CEnvelopeEditor::AddNode(size_t nItem, LONGLONG nUTicks, double dValue)
     CXTime t(m_pStream->GetTimeBase(), 0);
     t.SetUTicks(nUTicks);
     t = LimitStart(t);
-    auto* pComposite = new (std::nothrow) CUndoCompositeNotify(IDS_ENVELOPE_ADD_NODE, m_pStream);
-    if (!pComposite)
-        return false;
-    bool bDone = false;
-    CPauseEngine guard(m_pStream->GetSeq());
     if (a.nNodeIndex < 0) {
         // Before the first event: a jump becomes the first node.
         CShapeEvent node(m_pStream->GetTimeBase());
@@ -351,80 +349,46 @@ bool CEnvelopeEditor::AddNode(size_t nItem, LONGLONG nUTicks, double dValue)
         node.m_nShape = kShapeJump;
         node.m_dStartValue = dValue;
         node.m_dEndValue = dValue;
-        CInsertShapeEvent* pInsert = CInsertShapeEvent::Create(m_pDoc, m_pStream, 0, MakeShapeEvent(node), nullptr, FALSE);
-        bDone = pInsert && pComposite->Add(pInsert);
-        if (pInsert && !bDone) {
-            pInsert->Undo();
-            delete pInsert;
-        }
-    } else {
-        CEventCopies copies;
-        CShapeEvent* pNode = NodeOf(copies, a.nNodeIndex);
-        if (!pNode) {
-            delete pComposite;
-            return false;
-        }
-        if (IsCurvedSegment(nItem)) {
-            // The event is split at t: it ends there, and a new one takes it on to its old end.
-            CShapeEvent second(*pNode);
-            const CXTime end = pNode->GetEndTime();
-            pNode->SetDuration(CXTime::Subtract(t, pNode->m_start));
-            pNode->m_dEndValue = dValue;
-            second.m_start = t;
-            second.SetDuration(CXTime::Subtract(end, t));
-            second.m_dStartValue = dValue;
-            CModifyShapeEvent* pModify =
-                CModifyShapeEvent::Create(m_pDoc, m_pStream, a.nNodeIndex, copies.begin()->second, nullptr);
-            if (!pModify || !pComposite->Add(pModify)) {
-                if (pModify) {
-                    pModify->Undo();
-                    delete pModify;
-                }
-                delete pComposite;
-                return false;
-            }
-            CInsertShapeEvent* pInsert = CInsertShapeEvent::Create(m_pDoc, m_pStream, a.nNodeIndex + 1,
-                                                                   MakeShapeEvent(second), nullptr, FALSE);
-            bDone = pInsert && pComposite->Add(pInsert);
-            if (pInsert && !bDone) {
-                pInsert->Undo();
-                delete pInsert;
-            }
-        } else if (a.nType == CShapeCacheItem::kSingle) {
-            // A flat stretch after a jump: the jump becomes a line to the new node.
-            pNode->m_nShape = kShapeLinear;
-            pNode->SetDuration(CXTime::Subtract(t, pNode->m_start));
-            pNode->m_dEndValue = dValue;
-            CModifyShapeEvent* pModify =
-                CModifyShapeEvent::Create(m_pDoc, m_pStream, a.nNodeIndex, copies.begin()->second, nullptr);
-            bDone = pModify && pComposite->Add(pModify);
-            if (pModify && !bDone) {
-                pModify->Undo();
-                delete pModify;
-            }
-        } else {
-            // A flat stretch after a segment: a line from its end to the new node.
-            CShapeEvent node(m_pStream->GetTimeBase());
-            node.m_start = pNode->GetEndTime();
-            node.m_nShape = kShapeLinear;
-            node.SetDuration(CXTime::Subtract(t, node.m_start));
-            node.m_dStartValue = HeldValue(*pNode);
-            node.m_dEndValue = dValue;
-            CInsertShapeEvent* pInsert = CInsertShapeEvent::Create(m_pDoc, m_pStream, a.nNodeIndex + 1,
-                                                                   MakeShapeEvent(node), nullptr, FALSE);
-            bDone = pInsert && pComposite->Add(pInsert);
-            if (pInsert && !bDone) {
-                pInsert->Undo();
-                delete pInsert;
-            }
-        }
+        return Record(IDS_ENVELOPE_ADD_NODE,
+                      [&](CUndoComposite* pComposite) { return InsertEvent(pComposite, 0, MakeShapeEvent(node)); });
     }
-    if (!bDone) {
-        pComposite->Rollback();
-        delete pComposite;
+    CEventCopies copies;
+    CShapeEvent* pNode = NodeOf(copies, a.nNodeIndex);
+    if (!pNode)
         return false;
+    const CEvent& changed = copies.begin()->second;
+    if (IsCurvedSegment(nItem)) {
+        // The event is split at t: it ends there, and a new one takes it on to its old end.
+        CShapeEvent second(*pNode);
+        const CXTime end = pNode->GetEndTime();
+        pNode->SetDuration(CXTime::Subtract(t, pNode->m_start));
+        pNode->m_dEndValue = dValue;
+        second.m_start = t;
+        second.SetDuration(CXTime::Subtract(end, t));
+        second.m_dStartValue = dValue;
+        return Record(IDS_ENVELOPE_ADD_NODE, [&](CUndoComposite* pComposite) {
+            return ModifyEvent(pComposite, a.nNodeIndex, changed) &&
+                   InsertEvent(pComposite, a.nNodeIndex + 1, MakeShapeEvent(second));
+        });
     }
-    return Finish(pComposite);
+    if (a.nType == CShapeCacheItem::kSingle) {
+        // A flat stretch after a jump: the jump becomes a line to the new node.
+        pNode->m_nShape = kShapeLinear;
+        pNode->SetDuration(CXTime::Subtract(t, pNode->m_start));
+        pNode->m_dEndValue = dValue;
+        return Record(IDS_ENVELOPE_ADD_NODE,
+                      [&](CUndoComposite* pComposite) { return ModifyEvent(pComposite, a.nNodeIndex, changed); });
+    }
+    // A flat stretch after a segment: a line from its end to the new node.
+    CShapeEvent node(m_pStream->GetTimeBase());
+    node.m_start = pNode->GetEndTime();
+    node.m_nShape = kShapeLinear;
+    node.SetDuration(CXTime::Subtract(t, node.m_start));
+    node.m_dStartValue = HeldValue(*pNode);
+    node.m_dEndValue = dValue;
+    return Record(IDS_ENVELOPE_ADD_NODE, [&](CUndoComposite* pComposite) {
+        return InsertEvent(pComposite, a.nNodeIndex + 1, MakeShapeEvent(node));
+    });
 }
 
 bool CEnvelopeEditor::SetSegmentShape(size_t nItem, int nShape)
@@ -451,19 +415,9 @@ bool CEnvelopeEditor::SetSegmentShape(size_t nItem, int nShape)
         node.SetDuration(nShape == kShapeJump ? CXTime(m_pStream->GetTimeBase(), 0) : CXTime::Subtract(b.time, a.time));
         node.m_dStartValue = a.dValue;
         node.m_dEndValue = b.dValue;
-        auto* pComposite = new (std::nothrow) CUndoCompositeNotify(IDS_INSERT_EVENT, m_pStream);
-        CInsertShapeEvent* pInsert = pComposite ? CInsertShapeEvent::Create(m_pDoc, m_pStream, a.nNodeIndex + 1,
-                                                                           MakeShapeEvent(node), nullptr, FALSE)
-                                                : nullptr;
-        if (!pInsert || !pComposite->Add(pInsert)) {
-            if (pInsert) {
-                pInsert->Undo();
-                delete pInsert;
-            }
-            delete pComposite;
-            return false;
-        }
-        return Finish(pComposite);
+        return Record(IDS_INSERT_EVENT, [&](CUndoComposite* pComposite) {
+            return InsertEvent(pComposite, a.nNodeIndex + 1, MakeShapeEvent(node));
+        });
     }
     if (nShape == kShapeJump) {
         pNode->SetDuration(CXTime(m_pStream->GetTimeBase(), 0));
@@ -476,19 +430,9 @@ bool CEnvelopeEditor::SetSegmentShape(size_t nItem, int nShape)
         pNode->m_dEndValue = b.dValue;
     }
     pNode->m_nShape = nShape;
-    auto* pComposite = new (std::nothrow) CUndoCompositeNotify(IDS_MODIFY_EVENT, m_pStream);
-    if (!pComposite)
-        return false;
-    CModifyShapeEvent* pModify = CModifyShapeEvent::Create(m_pDoc, m_pStream, a.nNodeIndex, copies.begin()->second, nullptr);
-    if (!pModify || !pComposite->Add(pModify)) {
-        if (pModify) {
-            pModify->Undo();
-            delete pModify;
-        }
-        delete pComposite;
-        return false;
-    }
-    return Finish(pComposite);
+    return Record(IDS_MODIFY_EVENT, [&](CUndoComposite* pComposite) {
+        return ModifyEvent(pComposite, a.nNodeIndex, copies.begin()->second);
+    });
 }
 
 bool CEnvelopeEditor::DeleteNode(size_t nItem)
@@ -496,73 +440,41 @@ bool CEnvelopeEditor::DeleteNode(size_t nItem)
     const std::vector<CShapeCacheItem>& items = m_shape.Items();
     if (nItem >= items.size() || items[nItem].nNodeIndex < 0 || items[nItem].nType == CShapeCacheItem::kEdge)
         return false;
-    const CShapeCacheItem& item = items[nItem];
-    const int k = item.nNodeIndex;
-    auto* pComposite = new (std::nothrow) CUndoCompositeNotify(IDS_ENVELOPE_DELETE_NODE, m_pStream);
-    if (!pComposite)
-        return false;
-    bool bDone = true;
-    {
-        CPauseEngine guard(m_pStream->GetSeq());
-        if (item.nType == CShapeCacheItem::kJoined && k > 0) {
-            // The earlier segment reaches on to the later one's end and value.
-            CEventCopies copies;
-            CShapeEvent* pPrevious = NodeOf(copies, k - 1);
-            CEvent later;
-            m_pStream->GetEventAbs(later, k);
-            const CShapeEvent* pLater = later.GetShapeEvent();
-            if (pPrevious && pLater) {
-                pPrevious->SetDuration(CXTime::Subtract(pLater->GetEndTime(), pPrevious->m_start));
-                pPrevious->m_dEndValue = pLater->m_dEndValue;
-                bDone = RemoveEvent(pComposite, k);
-                CModifyShapeEvent* pModify =
-                    bDone ? CModifyShapeEvent::Create(m_pDoc, m_pStream, k - 1, copies.begin()->second, nullptr) : nullptr;
-                bDone = pModify && pComposite->Add(pModify);
-                if (pModify && !bDone) {
-                    pModify->Undo();
-                    delete pModify;
-                }
-            }
-        } else {
-            bDone = RemoveEvent(pComposite, k);
-        }
-        if (bDone && m_pStream->GetEventCount() == 0) {
-            // An envelope without nodes is no envelope: it goes with its last node.
-            auto* pDestroy = new (std::nothrow) CDestroyStream(m_pStream);
-            bDone = pDestroy && pDestroy->Perform(nullptr) && pComposite->Add(pDestroy);
-            if (pDestroy && !bDone) {
-                if (pDestroy->IsDone())
-                    pDestroy->Undo();
-                delete pDestroy;
-            }
-        }
+    const int k = items[nItem].nNodeIndex;
+    CEventCopies copies;
+    if (items[nItem].nType == CShapeCacheItem::kJoined && k > 0) {
+        // The earlier segment reaches on to the later one's end and value.
+        CShapeEvent* pPrevious = NodeOf(copies, k - 1);
+        CEvent later;
+        m_pStream->GetEventAbs(later, k);
+        const CShapeEvent* pLater = later.GetShapeEvent();
+        if (!pPrevious || !pLater)
+            return false;
+        pPrevious->SetDuration(CXTime::Subtract(pLater->GetEndTime(), pPrevious->m_start));
+        pPrevious->m_dEndValue = pLater->m_dEndValue;
     }
-    if (!bDone) {
-        pComposite->Rollback();
-        delete pComposite;
+    return Record(IDS_ENVELOPE_DELETE_NODE, [&](CUndoComposite* pComposite) {
+        if (!RemoveEvent(pComposite, k) || (!copies.empty() && !ModifyEvent(pComposite, k - 1, copies.begin()->second)))
+            return false;
+        if (m_pStream->GetEventCount() != 0)
+            return true;
+        // An envelope without nodes is no envelope: it goes with its last node.
+        auto* pDestroy = new (std::nothrow) CDestroyStream(m_pStream);
+        if (pDestroy && pDestroy->Perform(nullptr))
+            return File(pComposite, pDestroy);
+        delete pDestroy;
         return false;
-    }
-    return Finish(pComposite);
+    });
 }
 
 bool CEnvelopeEditor::ClearAll()
 {
-    auto* pComposite = new (std::nothrow) CUndoCompositeNotify(IDS_ENVELOPE_CLEAR_ALL, m_pStream);
-    if (!pComposite)
-        return false;
-    bool bDone = true;
-    {
-        CPauseEngine guard(m_pStream->GetSeq());
-        for (int i = m_pStream->GetEventCount(); bDone && i-- > 0;)
-            bDone = RemoveEvent(pComposite, i);
-        bDone = bDone && InsertInitialNode(m_pDoc, m_pStream, pComposite, false);
-    }
-    if (!bDone) {
-        pComposite->Rollback();
-        delete pComposite;
-        return false;
-    }
-    return Finish(pComposite);
+    return Record(IDS_ENVELOPE_CLEAR_ALL, [&](CUndoComposite* pComposite) {
+        for (int i = m_pStream->GetEventCount(); i-- > 0;)
+            if (!RemoveEvent(pComposite, i))
+                return false;
+        return InsertInitialNode(m_pDoc, m_pStream, pComposite, false);
+    });
 }
 
 void SetParamToEnvelopeAtNow(CStream* pStream)

@@ -7,7 +7,9 @@
 // Nodes are named by their position in the shape's item list (trackview/ShapeCache.h), whose
 // items carry the node's new time and value while a drag runs.
 // Thread: user-interface thread. Borrows the document and the shape.
+#include <functional>
 #include <map>
+#include <vector>
 
 #include "model/Event.h"
 #include "platform/base/Types.h"
@@ -66,7 +68,14 @@ private:
     // steps made).
     bool ReplaceEvents(CUndoComposite* pComposite, CEventCopies& copies, const std::vector<int>& dropped);
     bool InsertLinkEvent(CUndoComposite* pComposite, int nIndex);
+    // Each performs one event change and files it in pComposite; FALSE, nothing filed, when it
+    // fails.
     bool RemoveEvent(CUndoComposite* pComposite, int nIndex);
+    bool InsertEvent(CUndoComposite* pComposite, int nIndex, const CEvent& event);
+    bool ModifyEvent(CUndoComposite* pComposite, int nIndex, const CEvent& event);
+    // Builds one step named nNameId under the edit guard and finishes it; a build that fails
+    // is taken back whole.
+    bool Record(UINT nNameId, const std::function<bool(CUndoComposite*)>& build);
     // Puts the composite on the undo list, tells the track and sets the parameter. FALSE, the
     // composite deleted, when it holds nothing or there is no document.
     bool Finish(CUndoComposite* pComposite);

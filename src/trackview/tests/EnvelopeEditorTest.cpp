@@ -14,60 +14,12 @@
 #include "fileio/tests/WorkFileBytes.h"
 #include "foundation/ParamFormat.h"
 #include "model/ShapeEvent.h"
-#include "model/tests/FakeParamConnection.h"
 #include "trackview/EnvelopeEditor.h"
 #include "trackview/ShapeCache.h"
 #include "trackview/resources.h"
+#include "trackview/tests/VolumeEnvelopeConnection.h"
 
 namespace {
-
-// A volume envelope of a track.
-class CVolumeConnection final : public CNullParamConnection
-{
-public:
-    HRESULT GetParamId(GUID* p, int* pn) override
-    {
-        *p = PARAMKIND_AudioVolume;
-        *pn = 0;
-        return S_OK;
-    }
-    HRESULT GetTarget(GUID* pType, int* pIndex, GUID* pInstance) override
-    {
-        *pType = EnvelopeTargets::kTrack;
-        *pIndex = 0;
-        if (pInstance)
-            *pInstance = GUID_NULL;
-        return S_OK;
-    }
-    HRESULT GetKind(GUID* p) override
-    {
-        *p = GUID_NULL;
-        return S_OK;
-    }
-    HRESULT GetClass(GUID* pCategory, GUID* pClassId) override
-    {
-        *pCategory = GUID_NULL;
-        *pClassId = GUID_NULL;
-        return S_OK;
-    }
-    HRESULT GetCurrentValue(double* p) override
-    {
-        *p = 0.25;
-        return S_OK;
-    }
-    HRESULT SetValue(double d) override
-    {
-        dSet = d;
-        return S_OK;
-    }
-    static inline double dSet = -1.0;
-};
-
-HRESULT MakeVolumeConnection(CStream*, IParamConnection** ppConnection)
-{
-    *ppConnection = new CVolumeConnection;
-    return S_OK;
-}
 
 // One event: start and length in ticks, start and end value, shape.
 using EnvNode = std::tuple<int, int, double, double, int>;
@@ -83,10 +35,9 @@ protected:
     {
         RegisterTrackViewResources();
         RegisterUndoActionResources();
-        CStream::SetEnvelopeConnectionFactory(MakeVolumeConnection);
-        CVolumeConnection::dSet = -1.0;
+        CVolumeEnvelopeConnection::Install(true);
     }
-    ~EnvelopeEditor() override { CStream::SetEnvelopeConnectionFactory(nullptr); }
+    ~EnvelopeEditor() override { CVolumeEnvelopeConnection::Install(false); }
 
     // A jump at 960 (0.2), a line 1920..3840 (0.4 to 0.6) joined to a line 3840..5760 (0.6 to
     // 0.8), and a jump at 7680 (0.5): items edge, single, start, joined, end, single, edge.
@@ -224,7 +175,7 @@ TEST_F(EnvelopeEditor, AChangeTellsTheTrackAndSetsTheParameterToTheValueAtTheNow
     ASSERT_TRUE(Editor().CommitDrag(-1));
     const std::vector<int> codes = doc.TakeCodes();
     EXPECT_NE(codes.end(), std::find(codes.begin(), codes.end(), CBaseDocument::kHintTrackEvents));
-    EXPECT_NEAR(0.5, CVolumeConnection::dSet, 1e-9);
+    EXPECT_NEAR(0.5, CVolumeEnvelopeConnection::s_dLastSet, 1e-9);
 }
 
 TEST_F(EnvelopeEditor, NodeCommandsChangeTheEventsAsOneNamedStep)

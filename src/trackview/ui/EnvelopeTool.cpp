@@ -202,12 +202,20 @@ CEnvelopeTool::CHit CEnvelopeTool::HitTest(int x, int y)
 
 // --- Selection --------------------------------------------------------------------------------
 
-void CEnvelopeTool::SetCurrentEnvelope(int nRow, const CLane& lane)
+void CEnvelopeTool::SetCurrentEnvelope(int nRow, const CLane& lane, int x)
 {
-    for (const CLane& other : GetLanes(nRow, m_pane.PixelOf(m_nPressTime)))
+    for (const CLane& other : GetLanes(nRow, x))
         other.pShape->SetCurrent(false);
     lane.pShape->SetCurrent(true);
     m_pane.InvalidateRow(nRow);
+    // In envelope mode a clip's envelope brings its clip to the top.
+    if (IsActive() && lane.pClip && lane.pShape->GetTargetCategory() != EnvelopeTargets::kTrack &&
+        m_pane.GetTopClip() != lane.pClip) {
+        if (CStream* pOld = m_pane.GetTopClip())
+            m_pane.InvalidateClip(pOld);
+        m_pane.SetTopClip(lane.pClip);
+        m_pane.InvalidateClip(lane.pClip);
+    }
 }
 
 void CEnvelopeTool::SetNodeSelected(CStream* pStream, CShapeCacheItem& item, bool bSelect)
@@ -303,11 +311,6 @@ void CEnvelopeTool::ShowReadout(const CLane& lane, double dValue, int x, int y)
     m_pReadout->Show(&m_pane, x, y, text);
 }
 
-void CEnvelopeTool::OnMouseLeave()
-{
-    m_pReadout->Hide();
-}
-
 // --- Press ---------------------------------------------------------------------------------------
 
 BOOL CEnvelopeTool::OnLButtonDown(CWnd* /*pView*/, UINT nFlags, int x, int y)
@@ -321,7 +324,7 @@ BOOL CEnvelopeTool::OnLButtonDown(CWnd* /*pView*/, UINT nFlags, int x, int y)
     const bool bCtrlOrShift = (nFlags & (MK_CONTROL | MK_SHIFT)) != 0;
     if (hit.nKind != kHitNothing) {
         m_nPressTime = m_pane.TimeAtX(x);
-        SetCurrentEnvelope(hit.nRow, hit.lane);
+        SetCurrentEnvelope(hit.nRow, hit.lane, x);
         SetHitCursor(hit, nFlags);
         m_nRow = hit.nRow;
         m_lane = hit.lane;

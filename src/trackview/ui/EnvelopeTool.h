@@ -113,11 +113,9 @@ public:
     CHit HitTest(int x, int y);
     // A stream is going away: a gesture ends, forgetting the stream's shape.
     void OnStreamRemoved(CStream* pStream) override;
-    void OnMouseLeave();
 
     int GetState() const { return m_nState; }
     const CEnvelopeReadout& GetReadout() const { return *m_pReadout; }
-    const CEnvelopeDragLimits& GetDragLimits() const { return m_limits; }
 
     // The menus' marks and enabling for the hit that opened them (the test's and the right
     // click's), and the command chosen from them.
@@ -126,7 +124,9 @@ public:
 
 private:
     CTrack* TrackOfRow(int nRow) const;
-    void SetCurrentEnvelope(int nRow, const CLane& lane);
+    // The lane's envelope becomes the row's current one (drawn thicker, dragged); the lanes are
+    // those at x.
+    void SetCurrentEnvelope(int nRow, const CLane& lane, int x);
     void SetNodeSelected(CStream* pStream, CShapeCacheItem& item, bool bSelect);
     // Every node within a handle of the point, in every envelope of the row.
     void SelectNodeAt(int nRow, int x, int y, bool bSelect);

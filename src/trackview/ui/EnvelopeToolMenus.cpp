@@ -63,7 +63,7 @@ BOOL CEnvelopeTool::OnLButtonDblClk(CWnd* /*pView*/, UINT /*nFlags*/, int x, int
             CEnvelopeEditor(pDoc, *hit.lane.pShape).ResetNode(hit.nItem);
         return TRUE;
     }
-    SetCurrentEnvelope(hit.nRow, hit.lane);
+    SetCurrentEnvelope(hit.nRow, hit.lane, x);
     AddNode(hit, x, y);
     return TRUE;
 }
@@ -91,7 +91,7 @@ BOOL CEnvelopeTool::OnRButtonDown(CWnd* /*pView*/, UINT /*nFlags*/, int x, int y
     if (hit.nKind == kHitNothing)
         return IsActive();
     m_pReadout->Hide();
-    SetCurrentEnvelope(hit.nRow, hit.lane);
+    SetCurrentEnvelope(hit.nRow, hit.lane, x);
     m_nRow = hit.nRow;
     CMenu menu;
     if (!menu.LoadMenu(hit.nKind == kHitNode ? IDR_ENVELOPE_NODE_MENU : IDR_ENVELOPE_SEGMENT_MENU))

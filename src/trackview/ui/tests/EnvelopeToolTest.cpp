@@ -23,13 +23,13 @@
 #include "foundation/ParamFormat.h"
 #include "model/ShapeEvent.h"
 #include "model/Track.h"
-#include "model/tests/FakeParamConnection.h"
 #include "platform/ui/CtrlDefs.h"
 #include "platform/ui/tests/DialogSteps.h"
 #include "platform/ui/tests/MenuSteps.h"
 #include "trackview/EnvelopeEditor.h"
 #include "trackview/ShapeCache.h"
 #include "trackview/resources.h"
+#include "trackview/tests/VolumeEnvelopeConnection.h"
 #include "trackview/ui/EnvelopeReadout.h"
 #include "trackview/ui/EnvelopeTool.h"
 #include "trackview/ui/tests/ClipsProject.h"
@@ -37,48 +37,6 @@
 using namespace clips_test;
 
 namespace {
-
-// A track's volume envelope.
-class CVolumeConnection final : public CNullParamConnection
-{
-public:
-    HRESULT GetParamId(GUID* p, int* pn) override
-    {
-        *p = PARAMKIND_AudioVolume;
-        *pn = 0;
-        return S_OK;
-    }
-    HRESULT GetTarget(GUID* pType, int* pIndex, GUID* pInstance) override
-    {
-        *pType = m_target;
-        *pIndex = 0;
-        if (pInstance)
-            *pInstance = GUID_NULL;
-        return S_OK;
-    }
-    HRESULT GetKind(GUID* p) override
-    {
-        *p = GUID_NULL;
-        return S_OK;
-    }
-    HRESULT GetClass(GUID* pCategory, GUID* pClassId) override
-    {
-        *pCategory = GUID_NULL;
-        *pClassId = GUID_NULL;
-        return S_OK;
-    }
-    // The target of the connections made from now on.
-    static inline GUID s_nextTarget = EnvelopeTargets::kTrack;
-
-private:
-    GUID m_target = s_nextTarget;
-};
-
-HRESULT MakeVolumeConnection(CStream*, IParamConnection** ppConnection)
-{
-    *ppConnection = new CVolumeConnection;
-    return S_OK;
-}
 
 // One event: start and length in ticks, start and end value, shape.
 using EnvNode = std::tuple<int, int, double, double, int>;
@@ -185,12 +143,11 @@ protected:
         RegisterTrackViewResources();
         RegisterUndoActionResources();
         RegisterAutomationUiResources();
-        CStream::SetEnvelopeConnectionFactory(MakeVolumeConnection);
+        CVolumeEnvelopeConnection::Install(true);
     }
     void TearDown() override
     {
-        CStream::SetEnvelopeConnectionFactory(nullptr);
-        CVolumeConnection::s_nextTarget = EnvelopeTargets::kTrack;
+        CVolumeEnvelopeConnection::Install(false);
         ClipsView::TearDown();
     }
 };
@@ -295,7 +252,7 @@ TEST_F(EnvelopeTool, AClipEnvelopesNodeStopsAtItsStreamsStart)
     ASSERT_TRUE(pClip->InsertEvent(0, note));
     pClip->SetOffset(CXTime(pSeq->GetTimeServer(), 0));
     pClip->SetLength(CXTime(pSeq->GetTimeServer(), 30000));
-    CVolumeConnection::s_nextTarget = EnvelopeTargets::kClip;
+    CVolumeEnvelopeConnection::s_nextTarget = EnvelopeTargets::kClip;
     CStream* pEnvelope = CStream::Create(pTrack, 0, TRUE);
     pEnvelope->SetStart(CXTime(pSeq->GetTimeServer(), 7680));
     IClip* pShared = pClip->GetClip();
