@@ -4,6 +4,8 @@
 #include <QObject>
 #include <QWidget>
 
+#include <algorithm>
+
 #include "platform/ui/CDC.h"
 #include "platform/ui/CRect.h"
 #include "platform/ui/SystemMetrics.h"
@@ -35,12 +37,9 @@ private:
 
 CEnvelopeReadout::CEnvelopeReadout() = default;
 
+// The pane keeps its filters as guarded pointers: the watcher may go before or after it.
 CEnvelopeReadout::~CEnvelopeReadout()
 {
-    if (m_hPane && m_pWatcher)
-        if (CWnd* pPane = CWnd::FromHandle(m_hPane); pPane && ::IsWindow(m_hPane))
-            if (QWidget* pWidget = pPane->GetSafeWidget())
-                pWidget->removeEventFilter(m_pWatcher.get());
     if (GetSafeHwnd())
         DestroyWindow();
 }
