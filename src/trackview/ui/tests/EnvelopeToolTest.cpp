@@ -430,28 +430,59 @@ TEST_F(EnvelopeTool, PropertiesMoveTheNodeWithinItsNeighboursTimes)
     EXPECT_EQ("Modify Event", project.LastStepName());
 }
 
+// What the menu opened by a right click at the point offers: each item's id, whether it is
+// enabled and whether it carries a mark; the menu is closed unchosen.
+using MenuState = std::tuple<UINT, bool, bool>;
+std::vector<MenuState> MenuAt(CEnvelopeProject& project, QPoint point)
+{
+    std::vector<MenuState> states;
+    QTimer::singleShot(0, [&] {
+        auto* pMenu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        ASSERT_NE(nullptr, pMenu);
+        for (QAction* pAction : pMenu->actions())
+            if (!pAction->isSeparator())
+                states.emplace_back(pAction->data().toUInt(), pAction->isEnabled(), pAction->isChecked());
+        pMenu->close();
+    });
+    QTest::mousePress(project.Widget(), Qt::RightButton, Qt::NoModifier, point);
+    PumpUiEvents();
+    return states;
+}
+
+TEST_F(EnvelopeTool, TheSegmentMenuMarksTheShapeOfTheSegment)
+{
+    CEnvelopeProject project;
+    const std::vector<MenuState> line = MenuAt(project, project.At(11520, 0.5));
+    ASSERT_GE(line.size(), 4u);
+    EXPECT_EQ(MenuState(ID_ENVELOPE_SHAPE_JUMP, true, false), line[0]);
+    EXPECT_EQ(MenuState(ID_ENVELOPE_SHAPE_LINEAR, true, true), line[1]);
+    EXPECT_EQ(MenuState(ID_ENVELOPE_SHAPE_FAST, true, false), line[2]);
+    // The hold before the first node starts at no event: no shape to choose.
+    const std::vector<MenuState> before = MenuAt(project, QPoint(project.X(1000), project.Y(0.2)));
+    ASSERT_GE(before.size(), 4u);
+    EXPECT_EQ(MenuState(ID_ENVELOPE_SHAPE_LINEAR, false, false), before[1]);
+    EXPECT_EQ(0, project.UndoCount());
+}
+
 TEST_F(EnvelopeTool, WhileRecordingTheMenusOfferNoEditing)
 {
     CRecordingTransport transport;
     transport.m_bRecording = true;
     SetEditTransport(&transport);
     CEnvelopeProject project;
-    std::vector<std::pair<UINT, bool>> states;
-    QTimer::singleShot(0, [&] {
-        auto* pMenu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-        ASSERT_NE(nullptr, pMenu);
-        for (QAction* pAction : pMenu->actions())
-            if (!pAction->isSeparator())
-                states.emplace_back(pAction->data().toUInt(), pAction->isEnabled());
-        pMenu->close();
-    });
-    QTest::mousePress(project.Widget(), Qt::RightButton, Qt::NoModifier, project.At(3840, 0.2));
-    PumpUiEvents();
-    const std::vector<std::pair<UINT, bool>> expected = {
-        {ID_ENVELOPE_RESET_NODES, false}, {ID_ENVELOPE_DELETE_NODES, false}, {ID_ENVELOPE_HIDE, true},
-        {ID_ENVELOPE_ASSIGN, false},      {ID_ENVELOPE_DELETE, false},       {ID_ENVELOPE_CLEAR_ALL, false},
-        {ID_ENVELOPE_PROPERTIES, true}};
-    EXPECT_EQ(expected, states);
+    const std::vector<MenuState> node = {
+        {ID_ENVELOPE_RESET_NODES, false, false}, {ID_ENVELOPE_DELETE_NODES, false, false},
+        {ID_ENVELOPE_HIDE, true, false},         {ID_ENVELOPE_ASSIGN, false, false},
+        {ID_ENVELOPE_DELETE, false, false},      {ID_ENVELOPE_CLEAR_ALL, false, false},
+        {ID_ENVELOPE_PROPERTIES, true, false}};
+    EXPECT_EQ(node, MenuAt(project, project.At(3840, 0.2)));
+    const std::vector<MenuState> segment = {
+        {ID_ENVELOPE_SHAPE_JUMP, false, false}, {ID_ENVELOPE_SHAPE_LINEAR, false, true},
+        {ID_ENVELOPE_SHAPE_FAST, false, false}, {ID_ENVELOPE_SHAPE_SLOW, false, false},
+        {ID_ENVELOPE_ADD_NODE, false, false},   {ID_ENVELOPE_HIDE, true, false},
+        {ID_ENVELOPE_ASSIGN, false, false},     {ID_ENVELOPE_DELETE, false, false},
+        {ID_ENVELOPE_CLEAR_ALL, false, false}};
+    EXPECT_EQ(segment, MenuAt(project, project.At(11520, 0.5)));
     SetEditTransport(nullptr);
 }
 
