@@ -354,7 +354,9 @@ BOOL CEnvelopeTool::OnLButtonDown(CWnd* /*pView*/, UINT nFlags, int x, int y)
             m_limits.nRightBound = m_nPressTime + 1;
             m_limits.nSmallestDelta = 0;
             m_limits.nLargestDelta = 0;
-            if (hit.nKind == kHitFlat && hit.nItem + 1 < items.size()) {
+            // A dragged hold gets a line of its own after its node. The hold before the first
+            // node has none: the first node's value already reaches back to the start.
+            if (hit.nKind == kHitFlat && hit.nItem + 1 < items.size() && items[hit.nItem].nNodeIndex >= 0) {
                 const int nNext = items[hit.nItem + 1].nNodeIndex;
                 m_nNewNodeIndex = nNext >= 0 ? nNext : m_lane.pStream->GetEventCount();
             }

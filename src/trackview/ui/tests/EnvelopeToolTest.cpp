@@ -293,6 +293,29 @@ TEST_F(EnvelopeTool, WithShiftANodeMovesOnlyVertically)
     EXPECT_NEAR(0.3, project.ValueOf(0), 0.02);
 }
 
+TEST_F(EnvelopeTool, AHoldDraggedUpOrDownMovesItsLevel)
+{
+    {
+        SCOPED_TRACE("the hold after a jump becomes a line at the new level");
+        CEnvelopeProject project;
+        project.Drag(project.At(5760, 0.2), project.At(5760, 0.3));
+        const std::vector<EnvNode> nodes = project.Nodes();
+        ASSERT_EQ(4u, nodes.size());
+        const double dLevel = std::get<2>(nodes[0]);
+        EXPECT_NEAR(0.3, dLevel, 0.01);
+        EXPECT_EQ(EnvNode(3840, 3840, dLevel, dLevel, kL), nodes[0]);
+        EXPECT_EQ("Modify Event", project.LastStepName());
+    }
+    {
+        SCOPED_TRACE("the hold before the first node");
+        CEnvelopeProject project;
+        project.Drag(QPoint(project.X(1000), project.Y(0.2)), QPoint(project.X(1000), project.Y(0.7)));
+        ASSERT_EQ(4u, project.Nodes().size());
+        EXPECT_NEAR(0.7, project.ValueOf(0), 0.01);
+        EXPECT_EQ(3840, project.TimeOf(0));
+    }
+}
+
 TEST_F(EnvelopeTool, ALassoReplacesTheNodeSelectionAndWithCtrlDeselectsTheBoxedNodes)
 {
     CEnvelopeProject project;
