@@ -545,6 +545,28 @@ HRESULT CWidgetParamConnection::OnUnadvise(IAutomationParam* pParam)
     return m_pControl ? m_pControl->OnUnadvise(pParam) : S_OK;
 }
 
+HRESULT CWidgetParamConnection::QueryInterface(REFIID riid, void** ppv)
+{
+    if (ppv && riid == IID_IParamConnectionEnvelopeWatch) {
+        *ppv = static_cast<IParamConnectionEnvelopeWatch*>(this);
+        AddRef();
+        return S_OK;
+    }
+    return CParamConnection::QueryInterface(riid, ppv);
+}
+
+HRESULT CWidgetParamConnection::OnEnvelopeAttached(IParamConnection* pSource)
+{
+    Guard lock(m_lock);
+    return m_pControl ? m_pControl->OnEnvelopeAttached(pSource) : S_OK;
+}
+
+HRESULT CWidgetParamConnection::OnEnvelopeDetached(IParamConnection* pSource)
+{
+    Guard lock(m_lock);
+    return m_pControl ? m_pControl->OnEnvelopeDetached(pSource) : S_OK;
+}
+
 HRESULT CWidgetParamConnection::OnNotify(double dValue)
 {
     if (!InUnitRange(dValue))

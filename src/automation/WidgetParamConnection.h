@@ -34,6 +34,9 @@ public:
     virtual HRESULT DeferredUpdate() { return 0; }
     virtual HRESULT OnUnadvise(IAutomationParam*) { return 0; }
     virtual HRESULT OnAdvise(IAutomationParam*) { return 0; }
+    // An envelope stream's connection (pSource) joined or left the parameter.
+    virtual HRESULT OnEnvelopeDetached(IParamConnection* /*pSource*/) { return 0; }
+    virtual HRESULT OnEnvelopeAttached(IParamConnection* /*pSource*/) { return 0; }
     // Automation writing punched in (TRUE) or out.
     virtual HRESULT SetPunch(BOOL) { return 0; }
 
@@ -57,7 +60,7 @@ inline constexpr GUID kDecibelParams[] = {
 inline constexpr LONG kLimitsGangMode = 2;
 }   // namespace WidgetConnectionIds
 
-class CWidgetParamConnection final : public CParamConnection<CWidgetParamConnection>
+class CWidgetParamConnection final : public CParamConnection<CWidgetParamConnection, IParamConnectionEnvelopeWatch>
 {
 public:
     // SetNormalizedValue and the group operations below work on the attached parameter;
@@ -109,6 +112,10 @@ public:
     HRESULT GetParamInfo(MP_PARAMINFO* pInfo) override;
     HRESULT OnAdvise(IAutomationParam* pParam) override;
     HRESULT OnUnadvise(IAutomationParam* pParam) override;
+    // Envelopes coming and going on the parameter reach the control.
+    HRESULT QueryInterface(REFIID riid, void** ppv) override;
+    HRESULT OnEnvelopeAttached(IParamConnection* pSource) override;
+    HRESULT OnEnvelopeDetached(IParamConnection* pSource) override;
     HRESULT OnNotify(double dValue) override;
     HRESULT OnReset() override;
     HRESULT OnAddEnvelope(int, MP_ENVELOPE_SEGMENT*, DWORD, DWORD, DWORD, DWORD) override { return S_OK; }
@@ -123,7 +130,7 @@ public:
     HRESULT OnGangUnadvise(IAutomationParam* pParam, IAutomationGang* pGang) override;
 
 private:
-    friend class CParamConnection<CWidgetParamConnection>;
+    friend class CParamConnection<CWidgetParamConnection, IParamConnectionEnvelopeWatch>;
     friend HRESULT BindWidgetParamConnection(std::string_view, double, REFGUID, REFGUID, int, REFGUID, REFGUID,
                                              REFGUID, REFGUID, std::string_view, int, CWidgetAdvise*, IUnknown*,
                                              CWidgetParamConnection**);

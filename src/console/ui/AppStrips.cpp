@@ -1523,6 +1523,31 @@ void CMainStrip::ShowOutputMenu()
         SetOutput(static_cast<int>(nCommand) - static_cast<int>(kFirstOutputCommand), kPlayOutput | kShowOutput);
 }
 
+IConsoleModuleItem* CMainStrip::GetModuleItem(int nItemId)
+{
+    return nItemId == kMainOutputField && FindControlInfo(kMainOutputField) ? &m_outputItem : nullptr;
+}
+
+// The same choice as the output menu's: refused while recording and past the device's outputs.
+BOOL CMainStrip::COutputItem::SelectEntry(int nEntry)
+{
+    if (CTransport::IsRecording() || nEntry < 0 || nEntry > CAudChannels::GetOutputCount())
+        return FALSE;
+    m_strip.SetOutput(nEntry - 1, kPlayOutput | kShowOutput);
+    return TRUE;
+}
+
+void CMainStrip::COutputItem::GetText(CString& strText) const
+{
+    const ControlInfo* pInfo = m_strip.FindControlInfo(kMainOutputField);
+    strText = pInfo && pInfo->pText ? *pInfo->pText : CString();
+}
+
+short CMainStrip::COutputItem::GetSelectedEntry() const
+{
+    return static_cast<short>(m_strip.GetOutput() + 1);
+}
+
 void CMainStrip::OnLButtonDown(UINT nFlags, CPoint point)
 {
     const ControlInfo* pInfo = ControlFromPoint(point);

@@ -11,6 +11,7 @@
 #include "console/ui/ConsoleStrip.h"
 #include "console/ui/ConsoleWindowControls.h"
 #include "console/ui/StripSections.h"
+#include "uikit/ui/ExternalViewAccess.h"
 #include "uikit/ui/MeterCtrl.h"
 #include "uikit/ui/PropEditCtrl.h"
 
@@ -311,6 +312,8 @@ public:
     void SetOutput(int nOutput, int nFlags);
     // The output menu under the output field; nothing while recording.
     void ShowOutputMenu();
+    // The output field, for other programs: entry 0 is "none", entry n the engine's output n - 1.
+    IConsoleModuleItem* GetModuleItem(int nItemId) override;
 
     // The bus's interleave: 2 stereo, 1 mono; 2 when the engine has no such bus.
     int GetInterleave() override { return GetAutoInterleave(); }
@@ -401,8 +404,22 @@ private:
     HRESULT ConnectControls();
     CZentConsoleControl* ContinuousControl(int nControlId);
 
+    // The output field's entries as other programs choose them.
+    class COutputItem final : public IConsoleModuleItem
+    {
+    public:
+        explicit COutputItem(CMainStrip& strip) : m_strip(strip) {}
+        BOOL SelectEntry(int nEntry) override;
+        void GetText(CString& strText) const override;
+        short GetSelectedEntry() const override;
+
+    private:
+        CMainStrip& m_strip;
+    };
+
     CEmptyEffectsBin m_effectsBin;
     IFxMaster* m_pMasterEffects = nullptr;   // one reference while the bin shows its chain
+    COutputItem m_outputItem{*this};
     CZentConsoleFader m_volume;
     CZentConsolePanFader m_balance;
     std::unique_ptr<CVerticalMeterCtrl> m_pMeter;

@@ -21,6 +21,7 @@
 #include "uikit/ui/OurToolTipCtrl.h"
 
 class CBaseConsoleStrip;
+class IConsoleModuleItem;
 class CBitmap;
 class CDC;
 class CFont;
@@ -160,6 +161,9 @@ public:
     virtual int GetStripNumber() = 0;
     virtual CBaseConsoleControl* GetControl(int nControlId) = 0;
     virtual void* GetControlObject(int nControlId) = 0;
+    // The item of id nItemId that chooses among entries for other programs; null when the strip
+    // has none.
+    virtual IConsoleModuleItem* GetModuleItem(int /*nItemId*/) { return nullptr; }
     virtual int GetControlsTop();
     virtual void PaintBackground(CDC* pDC);
     void OnPaint() override;

@@ -498,6 +498,12 @@ BOOL CZentConsoleView::SetControlValue(int nKind, int nControlId, int nIndex, fl
     return TRUE;
 }
 
+IConsoleModuleItem* CZentConsoleView::FindModuleItem(int nKind, int nItemId, int nIndex)
+{
+    CBaseConsoleStrip* pStrip = FindStrip(nKind, nIndex);
+    return pStrip ? pStrip->GetModuleItem(nItemId) : nullptr;
+}
+
 void* CZentConsoleView::FindControlObject(int nKind, int nControlId, int nNumber)
 {
     CBaseConsoleStrip* pStrip = FindStrip(nKind, nNumber);

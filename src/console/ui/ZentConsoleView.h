@@ -49,6 +49,8 @@ public:
     EExternalViewKind GetExternalViewKind() const override { return EExternalViewKind::kConsole; }
     BOOL GetControlValue(int nKind, int nControlId, int nIndex, float& fValue) override;
     BOOL SetControlValue(int nKind, int nControlId, int nIndex, float fValue, BOOL bNotify) override;
+    // The strip's item that chooses among entries (the main strip's output field).
+    IConsoleModuleItem* FindModuleItem(int nKind, int nItemId, int nIndex) override;
 
     // bHardwareConsole: the hardware mixer's console, which keeps its own strips.
     explicit CZentConsoleView(BOOL bHardwareConsole = FALSE);

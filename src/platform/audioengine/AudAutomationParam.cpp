@@ -345,6 +345,7 @@ HRESULT CAudAutomationParam::Advise(IParamConnection* pConnection)
     if (IParamConnectionEnvelope* pEnvelope = EnvelopeOf(pConnection)) {
         GiveSegments(pEnvelope, nullptr, 0, kWholeEnvelopeEnd, false);
         pEnvelope->Release();
+        TellEnvelopeWatchers(pConnection, true);
     } else if (const auto pList = Connections()) {
         for (IParamConnection* pOther : pList->items) {
             if (IParamConnectionEnvelope* pOtherEnvelope = EnvelopeOf(pOther)) {
@@ -422,10 +423,30 @@ HRESULT CAudAutomationParam::Unadvise(IParamConnection* pConnection)
             ReplaceEnvelopes(std::move(envelopes));
         }
     }
-    // pOld keeps the connection alive through its last two calls.
+    // pOld keeps the connection alive through its last calls.
     pConnection->SetParam(nullptr);
     pConnection->OnUnadvise(this);
+    if (pLeaving)
+        TellEnvelopeWatchers(pConnection, false);
     return S_OK;
+}
+
+void CAudAutomationParam::TellEnvelopeWatchers(IParamConnection* pEnvelope, bool bAttached)
+{
+    const auto pList = Connections();
+    if (!pList)
+        return;
+    for (IParamConnection* pConnection : pList->items) {
+        IParamConnectionEnvelopeWatch* pWatch = nullptr;
+        if (pConnection == pEnvelope ||
+            FAILED(pConnection->QueryInterface(IID_IParamConnectionEnvelopeWatch, reinterpret_cast<void**>(&pWatch))))
+            continue;
+        if (bAttached)
+            pWatch->OnEnvelopeAttached(pEnvelope);
+        else
+            pWatch->OnEnvelopeDetached(pEnvelope);
+        pWatch->Release();
+    }
 }
 
 void CAudAutomationParam::UnadviseAll()

@@ -199,6 +199,9 @@ private:
     // connection but envelopes when pTarget is null; bFlush tells them to drop that range first.
     void GiveSegments(IParamConnectionEnvelope* pEnvelope, IParamConnection* pTarget, LONGLONG nFrom,
                       LONGLONG nTo, bool bFlush);
+    // Tells the attached connections that watch envelopes that pEnvelope joined (bAttached) or
+    // left the parameter.
+    void TellEnvelopeWatchers(IParamConnection* pEnvelope, bool bAttached);
 
     const GUID m_id;
     mutable std::mutex m_lock;   // guards the fields below it; never held while calling out

@@ -98,6 +98,23 @@ protected:
     ~IParamConnectionEnvelope() = default;
 };
 
+// A connection that follows envelopes coming and going on its parameter: after an envelope
+// stream's connection joined the parameter or left it, the parameter tells its other
+// connections that answer this interface, on the thread that attached or detached it.
+struct IParamConnectionEnvelopeWatch;
+inline constexpr IID IID_IParamConnectionEnvelopeWatch = {0x2C4F8E61, 0x7B13, 0x4A9D,
+                                                          {0x8E, 0x25, 0x61, 0xF0, 0x3B, 0xC7, 0x94, 0xD2}};
+template <> inline constexpr IID IidOf<IParamConnectionEnvelopeWatch> = IID_IParamConnectionEnvelopeWatch;
+
+struct IParamConnectionEnvelopeWatch : IParamConnection
+{
+    virtual HRESULT OnEnvelopeAttached(IParamConnection* pSource) = 0;
+    virtual HRESULT OnEnvelopeDetached(IParamConnection* pSource) = 0;
+
+protected:
+    ~IParamConnectionEnvelopeWatch() = default;
+};
+
 // Answered (with the connection's IParamConnection) by a connection that renders its
 // parameter's envelope itself from the segments it is handed (OnAddEnvelope), a track's MIDI
 // output or a mute connection: envelope playback never tells it values through OnNotify, so

@@ -11,7 +11,6 @@
 #include "shell/ui/resources.h"
 #include "uikit/ui/ActiveObjects.h"
 #include "uikit/ui/AppView.h"
-#include "uikit/ui/MenuButton.h"
 #include "uikit/ui/ZoomFader.h"
 
 namespace {
@@ -37,14 +36,14 @@ short FindActiveConsole(CZentrickDoc* pDoc, const std::string& strKind, IExterna
     return pConsole ? kAutomationOk : kAutomationViewNotActive;
 }
 
-CMenuButton* FindConsoleItem(CZentrickDoc* pDoc, const std::string& strKind, int nModule, int nItemId, short& nResult)
+IConsoleModuleItem* FindConsoleItem(CZentrickDoc* pDoc, const std::string& strKind, int nModule, int nItemId, short& nResult)
 {
     IExternalViewAccess* pConsole = nullptr;
     int nKind = -1;
     nResult = FindActiveConsole(pDoc, strKind, pConsole, nKind);
     if (nResult != kAutomationOk)
         return nullptr;
-    CMenuButton* pItem = pConsole->FindModuleItem(nKind, nItemId, nModule - 1);
+    IConsoleModuleItem* pItem = pConsole->FindModuleItem(nKind, nItemId, nModule - 1);
     if (!pItem)
         nResult = kAutomationNotFound;
     return pItem;
@@ -150,29 +149,29 @@ short GetViewListItem(CZentrickDoc* pDoc, EExternalViewKind nKind, int nIndex, C
 short GetConsoleItemText(CZentrickDoc* pDoc, const std::string& strKind, int nModule, int nItemId, CString& strText)
 {
     short nResult = kAutomationOk;
-    CMenuButton* pItem = FindConsoleItem(pDoc, strKind, nModule, nItemId, nResult);
+    IConsoleModuleItem* pItem = FindConsoleItem(pDoc, strKind, nModule, nItemId, nResult);
     if (!pItem)
         return kAutomationNotFound;
-    strText = pItem->GetSelectedText();
+    pItem->GetText(strText);
     return kAutomationOk;
 }
 
 short SelectConsoleItem(CZentrickDoc* pDoc, const std::string& strKind, int nModule, int nItemId, int nEntry)
 {
     short nResult = kAutomationOk;
-    CMenuButton* pItem = FindConsoleItem(pDoc, strKind, nModule, nItemId, nResult);
+    IConsoleModuleItem* pItem = FindConsoleItem(pDoc, strKind, nModule, nItemId, nResult);
     if (!pItem)
         return nResult;
-    return pItem->SelectItem(nEntry) ? kAutomationOk : kAutomationOutOfRange;
+    return pItem->SelectEntry(nEntry) ? kAutomationOk : kAutomationOutOfRange;
 }
 
 short GetConsoleItemSelection(CZentrickDoc* pDoc, const std::string& strKind, int nModule, int nItemId,
                               short& nPosition)
 {
     short nResult = kAutomationOk;
-    CMenuButton* pItem = FindConsoleItem(pDoc, strKind, nModule, nItemId, nResult);
+    IConsoleModuleItem* pItem = FindConsoleItem(pDoc, strKind, nModule, nItemId, nResult);
     if (pItem)
-        nPosition = static_cast<short>(pItem->GetSelectedIndex());
+        nPosition = pItem->GetSelectedEntry();
     return nResult;
 }
 

@@ -28,6 +28,8 @@
 #include "trackview/ui/ToolViewDrawing.h"
 #include "trackview/ui/ClipsPaneFrame.h"
 #include "trackview/ui/EnvelopeTool.h"
+#include "trackview/ui/CropTool.h"
+#include "trackview/ui/FadeTool.h"
 #include "trackview/ui/ScrubTool.h"
 #include "trackview/ui/XTimeRulerView.h"
 #include "uikit/ColorTable.h"
@@ -172,6 +174,10 @@ void CClipsView::OnInitialUpdate()
     SetTimeOrigin(OriginCentredOn(m_nNow));
     if (!m_tools[kToolScrub])
         SetTool(kToolScrub, std::make_unique<CScrubTool>(*this));
+    if (!m_tools[kToolCrop])
+        SetTool(kToolCrop, std::make_unique<CCropTool>(*this));
+    if (!m_tools[kToolFade])
+        SetTool(kToolFade, std::make_unique<CFadeTool>(*this));
     if (!m_tools[kToolEnvelope])
         SetTool(kToolEnvelope, std::make_unique<CEnvelopeTool>(*this));
     CView::OnInitialUpdate();
@@ -392,12 +398,12 @@ void CClipsView::OnUpdate(CView*, LPARAM lHint, CObject* pHint)
         OnTrackEventsHint(nObject);
         return;
     case CBaseDocument::kHintStreamRemoved:
-        for (const std::unique_ptr<CMouseTool>& pTool : m_tools)
-            if (pTool)
-                pTool->OnStreamRemoved(reinterpret_cast<CStream*>(pHint));
         m_shapes.RemoveStreamShape(reinterpret_cast<CStream*>(pHint));
         if (GetTopClip() == reinterpret_cast<CStream*>(pHint))
             SetTopClip(nullptr);
+        for (const std::unique_ptr<CMouseTool>& pTool : m_tools)
+            if (pTool)
+                pTool->OnStreamRemoved(reinterpret_cast<CStream*>(pHint));
         if (GetPendingEdit().GetTarget() == reinterpret_cast<CStream*>(pHint))
             GetPendingEdit().Clear();
         return;

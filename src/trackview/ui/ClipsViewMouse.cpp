@@ -165,9 +165,6 @@ void CClipsView::OnLButtonDown(UINT nFlags, CPoint point)
     // Snapping to event or clip edges snaps to those of the track pressed.
     CTrack* pPressed = GetTrackAtY(y);
     m_pTimeRuler->GetSnapGrid().BuildPoints(pPressed ? pPressed->GetNumber() : -1);
-    // Alt at the press keeps the crop and fade tools out and makes a lasso a time range.
-    const bool bAlt = IsAltDown();
-    SetAltMode(bAlt);
     // The tools first, in their order; the scrub tool owns a drag it captured.
     if (CMouseTool* pScrub = m_tools[kToolScrub].get(); pScrub && pScrub->IsActive()) {
         const BOOL bTaken = pScrub->OnLButtonDown(this, nFlags, x, y);
@@ -180,6 +177,10 @@ void CClipsView::OnLButtonDown(UINT nFlags, CPoint point)
         for (EToolSlot nSlot : {kToolCrop, kToolFade})
             if (m_tools[nSlot] && m_tools[nSlot]->OnLButtonDown(this, nFlags, x, y))
                 return;
+    // Alt at a press no tool took keeps the crop and fade tools out of the drag and makes a
+    // lasso a time range; the crop tool itself takes Shift and Alt at an edge or in a clip.
+    const bool bAlt = IsAltDown();
+    SetAltMode(bAlt);
 
     const bool bShift = (nFlags & MK_SHIFT) != 0;
     const bool bCtrl = (nFlags & MK_CONTROL) != 0;

@@ -47,11 +47,6 @@ bool IsDrawnEnvelope(CStream* pStream)
     return pStream->GetEnvelopeShown() && pStream->GetKind() == CStream::kClassShape;
 }
 
-bool IsAltHeld()
-{
-    return GetKeyState(VK_MENU) < 0;
-}
-
 double ShownValue(const CShapeCache& shape, double dValue)
 {
     return shape.IsInverted() ? 1.0 - dValue : dValue;
@@ -315,7 +310,7 @@ void CEnvelopeTool::ShowReadout(const CLane& lane, double dValue, int x, int y)
 
 BOOL CEnvelopeTool::OnLButtonDown(CWnd* /*pView*/, UINT nFlags, int x, int y)
 {
-    if (IsActive() && IsAltHeld()) {
+    if (IsActive() && GetKeyState(VK_MENU) < 0) {
         m_pane.EnterAltMode();
         return FALSE;
     }

@@ -27,7 +27,7 @@ public:
     virtual BOOL OnMouseMove(CWnd* /*pView*/, UINT /*nFlags*/, int /*x*/, int /*y*/) { return FALSE; }
     virtual void OnCancelMode(CWnd* /*pView*/) {}
     virtual void OnTimer(CWnd* /*pView*/, UINT_PTR /*nId*/) {}
-    // The document is about to forget pStream (hint 16): a tool drops what it holds of it.
+    // The stream is leaving the song: a drag on it ends without being applied.
     virtual void OnStreamRemoved(CStream* /*pStream*/) {}
     // Whether the tool owns the drag in progress: the pane then gives it the release alone.
     virtual bool HasCapturedDrag() const { return false; }

@@ -20,6 +20,7 @@
 #include "platform/ui/CCmdUI.h"
 #include "platform/ui/CDC.h"
 #include "platform/ui/CRect.h"
+#include "platform/ui/Cursor.h"
 #include "platform/ui/ScrollBar.h"
 #include "platform/ui/WinDefs.h"
 #include "shell/EditCommandIds.h"

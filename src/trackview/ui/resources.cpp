@@ -8,6 +8,7 @@
 #include "platform/ui/CtrlDefs.h"
 #include "platform/ui/WinDefs.h"
 #include "shell/EditCommandIds.h"
+#include "trackview/ui/ClipToolCursors.h"
 #include "trackview/ui/ClipsView.h"
 #include "trackview/ui/EnvelopeTool.h"
 #include "trackview/ui/TVHeaderLayoutMgr.h"
@@ -149,6 +150,7 @@ void RegisterTrackViewUiResources()
          "................"},
     };
     GetResources().RegisterCursors("trackview", kCursors);
+    RegisterClipToolCursors();
     RegisterEnvelopeToolResources();
     GetResources().RegisterMenu(
         "trackview", IDR_STRIP_MENU,

@@ -8,7 +8,6 @@
 #include "platform/base/CString.h"
 #include "platform/base/Types.h"
 
-class CMenuButton;
 class CZoomFader;
 
 // The view kinds the automation addresses.
@@ -22,6 +21,23 @@ enum class EExternalViewKind
     kConsole,
     kMarkers,
     kSysx,
+};
+
+// A console module's item that chooses one of a list of entries (a main bus's output field, a
+// menu button), as other programs reach it.
+class IConsoleModuleItem
+{
+public:
+    // Chooses entry nEntry as the user's choice from the item's menu would; FALSE when there is
+    // no such entry or the item takes no choice now (nothing changes then).
+    virtual BOOL SelectEntry(int nEntry) = 0;
+    // The text the item shows.
+    virtual void GetText(CString& strText) const = 0;
+    // The chosen entry's place in the list; negative when none is chosen.
+    virtual short GetSelectedEntry() const = 0;
+
+protected:
+    ~IConsoleModuleItem() = default;
 };
 
 enum class EZoomAxis
@@ -58,7 +74,7 @@ public:
     virtual void UnselectAllClips() {}
     // Console: the module item (a menu button) and the control of a module, found by the
     // module kind, the id and the module's index (from 0); null / FALSE when not found.
-    virtual CMenuButton* FindModuleItem(int /*nKind*/, int /*nItemId*/, int /*nIndex*/) { return nullptr; }
+    virtual IConsoleModuleItem* FindModuleItem(int /*nKind*/, int /*nItemId*/, int /*nIndex*/) { return nullptr; }
     virtual BOOL GetControlValue(int /*nKind*/, int /*nControlId*/, int /*nIndex*/, float& /*fValue*/)
     {
         return FALSE;

@@ -2,15 +2,16 @@
 // The button of the console strips that shows the selected item of its popup menu: a click
 // opens the menu below it, and the chosen item becomes the selected one (the owner hears 0x8000).
 // The selected item carries the menu's check mark; the button's tooltip is the caption prefix
-// followed by the selected caption.
+// followed by the selected caption. Other programs choose its items by their positions.
 // Thread: user-interface thread.
 #include "platform/base/CString.h"
 #include "platform/ui/CMenu.h"
 #include "platform/ui/CWnd.h"
 #include "platform/ui/Controls.h"
+#include "uikit/ui/ExternalViewAccess.h"
 #include "uikit/ui/OurToolTipCtrl.h"
 
-class CMenuButton : public CWnd
+class CMenuButton : public CWnd, public IConsoleModuleItem
 {
 public:
     static constexpr int kNoSelection = -500;
@@ -33,6 +34,11 @@ public:
     // The child button that shows the caption, and its tooltip's text.
     CButton& GetButton() { return m_button; }
     CString GetToolTipText() const { return m_strToolTip; }
+
+    // IConsoleModuleItem: the entries are the menu's items.
+    BOOL SelectEntry(int nEntry) override { return SelectItem(nEntry); }
+    void GetText(CString& strText) const override { strText = GetSelectedText(); }
+    short GetSelectedEntry() const override { return static_cast<short>(GetSelectedIndex()); }
 
 protected:
     int OnCreate(LPCREATESTRUCT lpCreateStruct) override;

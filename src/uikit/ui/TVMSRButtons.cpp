@@ -305,6 +305,57 @@ HRESULT CTVLinkedGhostControl::DeferredUpdate()
     return hr;
 }
 
+namespace {
+
+bool IsEnvelopeStream(IParamConnection* pSource)
+{
+    GUID kind{};
+    return pSource && SUCCEEDED(pSource->GetKind(&kind)) && kind == kStreamEnvelopeOwner;
+}
+
+}   // namespace
+
+bool CTVLinkedGhostControl::ReadCurrentValue(double* pValue) const
+{
+    IParamConnection* pConnection = nullptr;
+    if (FAILED(GetConnection(&pConnection)) || !pConnection)
+        return false;
+    const HRESULT hr = pConnection->GetCurrentValue(pValue);
+    pConnection->Release();
+    return SUCCEEDED(hr);
+}
+
+HRESULT CTVLinkedGhostControl::OnEnvelopeAttached(IParamConnection* pSource)
+{
+    if (!IsEnvelopeStream(pSource))
+        return S_OK;
+    IParamConnectionEnvelope* pEnvelope = nullptr;
+    if (FAILED(pSource->QueryInterface(IID_IParamConnectionEnvelope, reinterpret_cast<void**>(&pEnvelope))))
+        return S_OK;
+    double dValue = 0.0;
+    const bool bHaveCurrent = ReadCurrentValue(&dValue);
+    CSeq* pSeq = GetSite() ? GetSite()->GetSeq() : nullptr;
+    LONGLONG nNow = pSeq ? pSeq->GetNowTime().GetRefTime() : 0;
+    double dEnvelope = 0.0;
+    // S_FALSE still carries a value (no node lies ahead); an empty envelope answers neither.
+    const HRESULT hrEnvelope = pSeq ? pEnvelope->GetValueAt(&nNow, &dEnvelope) : E_FAIL;
+    const bool bHaveEnvelope = hrEnvelope == S_OK || hrEnvelope == S_FALSE;
+    pEnvelope->Release();
+    if (bHaveEnvelope)
+        SetValue(dEnvelope, kFromUser);
+    else if (bHaveCurrent)
+        SetValue(dValue, kFromUser);
+    return S_OK;
+}
+
+HRESULT CTVLinkedGhostControl::OnEnvelopeDetached(IParamConnection* pSource)
+{
+    double dValue = 0.0;
+    if (IsEnvelopeStream(pSource) && ReadCurrentValue(&dValue))
+        SetValue(dValue, kFromUser);
+    return S_OK;
+}
+
 CTVMuteButton::CTVMuteButton(CTVControlSite* pSite, int nLeft, int nTop, int nRight, int nBottom)
     : CTVMSRButton(pSite, kMute, nLeft, nTop, nRight, nBottom),
       m_pGhost(std::make_unique<CTVLinkedGhostControl>(pSite, this))

@@ -73,9 +73,16 @@ public:
     using CTVControl::GetValue;
     using CTVControl::SetValue;
     HRESULT DeferredUpdate() override;
+    // An envelope stream that comes to drive the mute shows its value at the now time at once;
+    // one that goes leaves the parameter's value. Other connections are ignored.
+    HRESULT OnEnvelopeAttached(IParamConnection* pSource) override;
+    HRESULT OnEnvelopeDetached(IParamConnection* pSource) override;
     void Draw(CDC*) override {}
 
 private:
+    // The parameter's value as this connection reads it; false without one.
+    bool ReadCurrentValue(double* pValue) const;
+
     CTVMuteButton* m_pButton;   // the owner
 };
 

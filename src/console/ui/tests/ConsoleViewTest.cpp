@@ -692,6 +692,47 @@ TEST_F(ConsoleViewTest, TheMainStripsOutputFieldRoutesTheBus)
     }
 }
 
+// Other programs choose the main bus's output by its entry in the output menu: 0 is none, n is
+// the engine's output n - 1; strips without such an item and entries past the menu are refused.
+TEST_F(ConsoleViewTest, OtherProgramsChooseTheMainBusOutputByItsMenuEntry)
+{
+    MakeSong(1);
+    CZentConsoleView* pView = Open();
+    ASSERT_NE(nullptr, pView);
+    auto* pMain = dynamic_cast<CMainStrip*>(pView->GetLaidOutStrips().back());
+    ASSERT_NE(nullptr, pMain);
+    CAudDocument* pAudio = pView->GetAudDocument();
+    const int nBus = pMain->GetStripNumber();
+    const int nModule = nBus + 1;
+    const int nOutputs = CAudChannels::GetOutputCount();
+    ASSERT_GE(nOutputs, 2);
+
+    struct Choice
+    {
+        int nEntry;
+        short nResult;
+        int nOutput;   // the bus's output afterwards
+    };
+    const Choice choices[] = {{2, kAutomationOk, 1}, {0, kAutomationOk, -1}, {nOutputs + 1, kAutomationOutOfRange, -1},
+                              {-1, kAutomationOutOfRange, -1}, {nOutputs, kAutomationOk, nOutputs - 1}};
+    for (const Choice& choice : choices) {
+        EXPECT_EQ(choice.nResult, SelectConsoleItem(m_pDoc, "Main", nModule, kMainOutputField, choice.nEntry))
+            << choice.nEntry;
+        EXPECT_EQ(choice.nOutput, pAudio->GetVirtualBusHardwareDest(nBus)) << choice.nEntry;
+        short nSelected = -100;
+        EXPECT_EQ(kAutomationOk, GetConsoleItemSelection(m_pDoc, "Main", nModule, kMainOutputField, nSelected));
+        EXPECT_EQ(choice.nOutput + 1, nSelected);
+        CString strText;
+        EXPECT_EQ(kAutomationOk, GetConsoleItemText(m_pDoc, "Main", nModule, kMainOutputField, strText));
+        EXPECT_EQ(choice.nOutput < 0 ? CString("Нет") : CAudChannels::GetOutputDescription(choice.nOutput), strText);
+    }
+    CString strText;
+    EXPECT_EQ(kAutomationNotFound, GetConsoleItemText(m_pDoc, "Main", 99, kMainOutputField, strText));
+    EXPECT_EQ(kAutomationNotFound, SelectConsoleItem(m_pDoc, "Main", nModule, kMainInterleaveField, 0));
+    EXPECT_EQ(kAutomationNotFound, SelectConsoleItem(m_pDoc, "Midi", 1, kMainOutputField, 0));
+    m_pDoc->SetModifiedFlag(FALSE);
+}
+
 // Renaming a main strip names its bus in the engine, and the project's views hear hint 7.
 TEST_F(ConsoleViewTest, RenamingAMainStripNamesTheBus)
 {

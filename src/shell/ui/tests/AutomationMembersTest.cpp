@@ -74,7 +74,7 @@ public:
         std::ofstream(pszPath) << "dump\n";
         return TRUE;
     }
-    CMenuButton* FindModuleItem(int nKind, int nItemId, int nIndex) override
+    IConsoleModuleItem* FindModuleItem(int nKind, int nItemId, int nIndex) override
     {
         return nKind == 0 && nItemId == 1207 && nIndex == 0 ? &m_output : nullptr;
     }

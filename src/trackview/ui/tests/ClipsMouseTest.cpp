@@ -274,7 +274,8 @@ TEST_F(ClipsView, ZoomLassoZoomsByClickAndByArea)
 }
 
 // Presses, moves, releases, keys, cancels and timers reach the tools in their order and stop at
-// the first that takes them; with Alt the crop and fade tools get no press or release.
+// the first that takes them; a press with Alt that no tool took keeps the crop and fade tools
+// out of the drag that follows.
 TEST_F(ClipsView, ToolsGetTheInputInTheirOrder)
 {
     struct CCase
@@ -290,7 +291,8 @@ TEST_F(ClipsView, ToolsGetTheInputInTheirOrder)
         {"nobody takes", {false, false, false, false}, false, "Sp Ep Cp Fp ", "Er Cr Fr Sc Ec Fc Cc ", "Ek Ck Fk "},
         {"the envelope tool takes", {false, true, false, false}, false, "Sp Ep ", "Er ", "Ek Ck Fk "},
         {"the crop tool takes", {false, false, true, false}, false, "Sp Ep Cp ", "Er Cr ", "Ek Ck Fk "},
-        {"alt leaves out crop and fade", {false, false, false, false}, true, "Sp Ep ", "Sc Ec Fc Cc ", "Ek Ck Fk "},
+        {"alt leaves crop and fade out after the press", {false, false, false, false}, true, "Sp Ep Cp Fp ",
+         "Sc Ec Fc Cc ", "Ek Ck Fk "},
     };
     for (const CCase& test : kCases) {
         SCOPED_TRACE(test.pszWhat);

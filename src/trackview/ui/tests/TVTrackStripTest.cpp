@@ -15,6 +15,7 @@
 #include "automation/MidiInConnection.h"
 #include "automation/ParamConnectionTemplate.h"
 #include "automation/RemoteControlMgr.h"
+#include "automation/tests/EnvelopeStreamKit.h"
 #include "automation/tests/InputConnectionKit.h"
 #include "automation/tests/StripTestHost.h"
 #include "automation/ui/RemoteControlDlg.h"
@@ -29,6 +30,7 @@
 #include "platform/ui/CommCtrlDefs.h"
 #include "shell/EditCommandIds.h"
 #include "model/Track.h"
+#include "model/VirtualBusLink.h"
 #include "platform/ui/CCmdUI.h"
 #include "platform/ui/CDC.h"
 #include "platform/ui/UiTesting.h"
@@ -435,6 +437,32 @@ TEST_F(TVTrackStrip, TheMuteGhostIsBoundToTheTracksMuteAutomation)
     PumpUiEvents();
     EXPECT_EQ(1.0, pGhost->GetValue());
     pParam->Release();
+}
+
+// An envelope that comes to drive the mute shows its value at the now time on the ghost at
+// once; when it goes, the ghost takes the parameter's value again.
+TEST_F(TVTrackStrip, AMuteEnvelopeComingOrGoingRefreshesTheGhost)
+{
+    // These tracks play on no virtual bus; a program started earlier in the process leaves its
+    // port-to-bus lookup behind, which would bind the envelope to the bus's mute instead.
+    SetPortToVirtualBusLookup(nullptr);
+    CTVLinkedGhostControl* pGhost = Strip(2)->GetMuteButton()->GetGhost();
+    ASSERT_EQ(0.0, pGhost->GetValue());
+    CStream* pStream =
+        AddEnvelopeStream(m_doc.m_pSeq->GetTrack(2), PARAMKIND_AudioMute, -1, {{0, 4 * 960, kShapeJump, 1.0, 1.0}});
+    ASSERT_NE(nullptr, pStream);
+    EXPECT_EQ(1.0, pGhost->GetValue());
+    IParamConnection* pConnection = nullptr;
+    ASSERT_EQ(S_OK, pGhost->GetConnection(&pConnection));
+    double dParam = 0.0;
+    pConnection->GetCurrentValue(&dParam);
+    pConnection->Release();
+    EXPECT_EQ(1.0, dParam);
+
+    // Shown alone, as a value the parameter sent would be; the detach reads the parameter back.
+    pGhost->SetValue(0.0, kFromParameter);
+    CStream::Delete(pStream);
+    EXPECT_EQ(1.0, pGhost->GetValue());
 }
 
 // A control's double-click notification reaches the strip's own handling.
