@@ -55,7 +55,7 @@ public:
     static constexpr UINT kHoldMs = 300;
     // A press becomes a drag after a move of this many pixels.
     static constexpr int kDragPixels = 3;
-    // Nodes are hit this near; segments this near in value.
+    // Segments are hit this near in value; nodes within their handle (CEnvelopePainter).
     static constexpr int kSegmentTolerance = 2;
     // Grid snapping of a drag reaches this many pixels.
     static constexpr int kSnapPixels = 6;
@@ -117,12 +117,11 @@ public:
     int GetState() const { return m_nState; }
     const CEnvelopeReadout& GetReadout() const { return *m_pReadout; }
 
-    // The menus' marks and enabling for the hit that opened them (the test's and the right
-    // click's), and the command chosen from them.
+private:
+    // The node or segment menu's marks and enabling for the hit that opened it, and the
+    // command chosen from it.
     void PrepareMenu(CMenu& popup, const CHit& hit);
     void RunMenuCommand(UINT nId, const CHit& hit, int x, int y);
-
-private:
     CTrack* TrackOfRow(int nRow) const;
     // The lane's envelope becomes the row's current one (drawn thicker, dragged); the lanes are
     // those at x.
