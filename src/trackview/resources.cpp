@@ -52,6 +52,8 @@ void RegisterTrackViewResources()
         {IDS_BUS_MAIN_BINDING_NAME, "Console Main Strip %d"},
         {IDS_BUS_AUX_BINDING_NAME, "Console Aux Strip %d"},
         {IDS_BUS_AUX_NAME, "Aux Bus %d"},
+        {IDS_CLIP_PROPERTIES_NAME, "Свойства клипа"},
+        {IDS_CLIP_PROPERTIES_TITLE, "Свойства клипа"},
     };
     GetResources().RegisterStrings("trackview", kStrings);
     RegisterEnvelopeEditResources();

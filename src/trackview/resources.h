@@ -60,5 +60,9 @@ constexpr UINT IDS_BUS_MAIN_BINDING_NAME = 18198;
 constexpr UINT IDS_BUS_AUX_BINDING_NAME = 18199;
 constexpr UINT IDS_BUS_AUX_NAME = 18223;
 
+// The clip property command's undo step and its sheet's caption.
+constexpr UINT IDS_CLIP_PROPERTIES_NAME = 16871;
+constexpr UINT IDS_CLIP_PROPERTIES_TITLE = 17454;
+
 // Registers the strings. Harmless when repeated.
 void RegisterTrackViewResources();

@@ -39,9 +39,11 @@ INT_PTR CColorDialog::DoModal()
 {
     CCommonDialogAnswer answer;
     if (TakeCommonDialogAnswer("Цвет", answer)) {
+        RecordColorDialogStart(m_cc.rgbResult, m_cc.lpCustColors, m_cc.lpCustColors ? kCustomColours : 0);
         if (answer.nResult != IDOK)
             return IDCANCEL;
         m_cc.rgbResult = answer.crColor;
+        TakeScriptedCustomColors(m_cc.lpCustColors, kCustomColours);
         return IDOK;
     }
 

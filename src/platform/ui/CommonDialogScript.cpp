@@ -1,5 +1,8 @@
 #include "platform/ui/CommonDialogScript.h"
 
+#include <algorithm>
+#include <utility>
+
 namespace {
 
 CCommonDialogScript* g_pScript = nullptr;
@@ -45,4 +48,22 @@ bool TakeCommonDialogAnswer(const char* pszTitle, CCommonDialogAnswer& answer)
     g_pScript->m_titles.emplace_back(pszTitle ? pszTitle : "");
     answer = g_pScript->m_nNext < g_pScript->m_answers.size() ? g_pScript->m_answers[g_pScript->m_nNext++] : CCommonDialogAnswer{};
     return true;
+}
+
+void RecordColorDialogStart(COLORREF crInitial, const COLORREF* pCustomColors, int nCount)
+{
+    if (!g_pScript)
+        return;
+    CColorDialogStart start;
+    start.crInitial = crInitial;
+    if (pCustomColors)
+        start.customColors.assign(pCustomColors, pCustomColors + nCount);
+    g_pScript->m_colorStarts.push_back(std::move(start));
+}
+
+void TakeScriptedCustomColors(COLORREF* pCustomColors, int nCount)
+{
+    if (!g_pScript || !pCustomColors || g_pScript->m_customColorsOnOk.size() != static_cast<std::size_t>(nCount))
+        return;
+    std::copy(g_pScript->m_customColorsOnOk.begin(), g_pScript->m_customColorsOnOk.end(), pCustomColors);
 }

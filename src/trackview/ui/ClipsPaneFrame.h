@@ -13,6 +13,14 @@ public:
     // Whether a left click, or a right click, in the pane moves the now time.
     virtual BOOL GetNowOnLeftClick() const = 0;
     virtual BOOL GetNowOnRightClick() const = 0;
+    // The same three settings set; each writes its registry value at once.
+    virtual void SetVerticalRules(BOOL bOn) = 0;
+    virtual void SetNowOnLeftClick(BOOL bOn) = 0;
+    virtual void SetNowOnRightClick(BOOL bOn) = 0;
+    // After the clips pane's view options: the track strips pane repainted at once (its audio
+    // levels read otherwise), and the bus pane's data view repainted.
+    virtual void RepaintTrackStripsNow() = 0;
+    virtual void InvalidateBusData() = 0;
     // The time under the pointer, in samples, in the frame's status bar.
     virtual void ShowTimeInStatusBar(LONGLONG nSamples) = 0;
 

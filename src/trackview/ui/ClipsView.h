@@ -9,6 +9,7 @@
 // contents with CClipContents), and the mouse editing builds on both.
 // Thread: user-interface thread. The frame lends the ruler and the rows and outlives the pane;
 // the top clip is borrowed and forgotten by hints 14, 16, 17 and 20.
+#include <functional>
 #include <memory>
 
 #include "editing/ForEach.h"
@@ -246,6 +247,13 @@ private:
     // The pane's own commands and the view's routing.
     BOOL RunCommand(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo);
     CStream* ClipOfTrack(int nTrack, int nClip) const;
+    // The clip commands (ClipsViewCommands.cpp): false for an id that is not one; else whether
+    // it is enabled and what runs it.
+    bool FindClipCommand(UINT nID, bool& bEnable, std::function<void()>& run);
+    // The view options dialog: the pane's five settings and the frame's three.
+    void RunViewOptions();
+    // The first selected audio clip, in track order, under the ruler's now time anchors there.
+    void SetSnapOffsetToNow();
 
     CSettings m_settings;
     CXTimeRulerView* m_pTimeRuler = nullptr;   // borrowed from the frame

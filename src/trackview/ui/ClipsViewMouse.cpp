@@ -16,6 +16,7 @@
 #include "model/TimeServer.h"
 #include "model/Track.h"
 #include "platform/ui/CCmdUI.h"
+#include "platform/ui/CDocument.h"
 #include "platform/ui/CFrameWnd.h"
 #include "platform/ui/Cursor.h"
 #include "platform/ui/SplitterWnd.h"
@@ -735,6 +736,7 @@ BOOL CClipsView::RunCommand(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINF
 {
     const bool bUpdate = nCode == CN_UPDATE_COMMAND_UI;
     bool bCheck = false;
+    bool bEnable = true;
     std::function<void()> run;
     switch (nID) {
     case ID_TV_ENVELOPE_TOOL:
@@ -754,7 +756,9 @@ BOOL CClipsView::RunCommand(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINF
         run = [this] { SetZoomLasso(!IsZoomLasso()); };
         break;
     default:
-        return CView::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);
+        if (!FindClipCommand(nID, bEnable, run))
+            return CView::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);
+        break;
     }
     if (pHandlerInfo) {
         pHandlerInfo->pTarget = this;
@@ -762,7 +766,7 @@ BOOL CClipsView::RunCommand(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINF
     }
     if (bUpdate) {
         auto* pCmdUI = static_cast<CCmdUI*>(pExtra);
-        pCmdUI->Enable(TRUE);
+        pCmdUI->Enable(bEnable);
         pCmdUI->SetCheck(bCheck);
         return TRUE;
     }

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <utility>
 
 #include "automation/EnvelopeInfo.h"
 #include "automation/EnvelopeManager.h"

@@ -595,6 +595,20 @@ void CTrackViewFrame::SetStripsTopIndex(int nIndex, int nPane)
     pPane->RecalcStripLayout(true, 0, false);
 }
 
+void CTrackViewFrame::RepaintTrackStripsNow()
+{
+    if (CTrackView* pStrips = GetTrackView()) {
+        pStrips->Invalidate(TRUE);
+        pStrips->UpdateWindow();
+    }
+}
+
+void CTrackViewFrame::InvalidateBusData()
+{
+    if (CView* pBusData = GetPane(2, 1))
+        pBusData->Invalidate(TRUE);
+}
+
 void CTrackViewFrame::RefreshPanes()
 {
     if (CTrackView* pStrips = GetTrackView()) {
@@ -743,8 +757,9 @@ BOOL CTrackViewFrame::RouteCommand(UINT nID, int nCode, void* pExtra, AFX_CMDHAN
         return pRuler->OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);
     if (pRuler && nID == ID_TV_SNAP)
         return pRuler->OnCmdMsg(ID_RULER_SNAP, nCode, pExtra, pHandlerInfo);
-    // The clips pane's tool modes and its zoom lasso, whichever pane is active.
-    if (nID == ID_TV_SELECT_TOOL || nID == ID_TV_SCRUB_TOOL || nID == ID_TV_ENVELOPE_TOOL || nID == ID_TV_LASSO)
+    // The clips pane's tool modes, its zoom lasso and the clip properties, whichever pane is active.
+    if (nID == ID_TV_SELECT_TOOL || nID == ID_TV_SCRUB_TOOL || nID == ID_TV_ENVELOPE_TOOL || nID == ID_TV_LASSO
+        || nID == ID_TV_CLIP_PROPERTIES)
         if (CView* pClips = GetPane(1, 1))
             return pClips->OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);
     const bool bUpdate = nCode == CN_UPDATE_COMMAND_UI;

@@ -78,9 +78,11 @@ public:
     BOOL GetVerticalRules() const override { return m_bVerticalRules; }
     BOOL GetNowOnRightClick() const override { return m_bNowOnRightClick; }
     BOOL GetNowOnLeftClick() const override { return m_bNowOnLeftClick; }
-    void SetVerticalRules(BOOL bOn);
-    void SetNowOnRightClick(BOOL bOn);
-    void SetNowOnLeftClick(BOOL bOn);
+    void SetVerticalRules(BOOL bOn) override;
+    void SetNowOnRightClick(BOOL bOn) override;
+    void SetNowOnLeftClick(BOOL bOn) override;
+    void RepaintTrackStripsNow() override;
+    void InvalidateBusData() override;
 
     // Vertical zoom. A step remembers the strips pane's top strip and the factor that undoes
     // it; the history is newest first and unbounded.

@@ -3,7 +3,7 @@
 #include "foundation/RegKey.h"
 #include "platform/ui/CtrlDefs.h"
 #include "platform/ui/DataExchange.h"
-#include "trackview/ui/TrackViewFrame.h"
+#include "trackview/ui/ClipsPaneFrame.h"
 #include "trackview/ui/resources.h"
 
 namespace {
@@ -48,9 +48,9 @@ void CTrackViewOptionsDlg::DoDataExchange(CDataExchange* pDX)
     ExchangeComboIndex(pDX, IDC_TV_MIDI_VIEWER, m_nMidiViewer);
 }
 
-BOOL RunTrackViewOptionsDialog(CTrackViewFrame& frame, CClipsViewOptions& options)
+BOOL RunTrackViewOptionsDialog(IClipsPaneFrame& frame, CClipsViewOptions& options, CWnd* pParent)
 {
-    CTrackViewOptionsDlg dlg(&frame);
+    CTrackViewOptionsDlg dlg(pParent);
     dlg.m_verticalRules.Set(frame.GetVerticalRules());
     dlg.m_nowOnLeftClick.Set(frame.GetNowOnLeftClick());
     dlg.m_nowOnRightClick.Set(frame.GetNowOnRightClick());

@@ -7,7 +7,7 @@
 #include "uikit/PropNumeric.h"
 #include "uikit/ui/GenDialog.h"
 
-class CTrackViewFrame;
+class IClipsPaneFrame;
 
 class CTrackViewOptionsDlg : public CGenDialog
 {
@@ -39,6 +39,7 @@ struct CClipsViewOptions
     int nMidiViewer = -1;
 };
 
-// Runs the dialog for the frame; on OK the frame's settings are set, options takes the dialog's
-// values and the five clips-pane values are written. TRUE on OK; Cancel changes nothing.
-BOOL RunTrackViewOptionsDialog(CTrackViewFrame& frame, CClipsViewOptions& options);
+// Runs the dialog, owned by pParent, for the frame; on OK the frame's settings are set, options
+// takes the dialog's values and the five clips-pane values are written. TRUE on OK; Cancel
+// changes nothing.
+BOOL RunTrackViewOptionsDialog(IClipsPaneFrame& frame, CClipsViewOptions& options, CWnd* pParent);

@@ -8,6 +8,7 @@
 #include "platform/ui/CtrlDefs.h"
 #include "platform/ui/WinDefs.h"
 #include "shell/EditCommandIds.h"
+#include "trackview/ui/ClipPropSheet.h"
 #include "trackview/ui/ClipToolCursors.h"
 #include "trackview/ui/ClipsView.h"
 #include "trackview/ui/EnvelopeTool.h"
@@ -194,6 +195,8 @@ void RegisterTrackViewUiResources()
         {IDS_FX_BIN_BYPASSED, "(Bypassed)"},
         {IDS_FX_BIN_DELETE, "Удалить"},
         {IDS_FX_BIN_PATCH_FAILED, "Could not patch effect."},
+        {IDS_LOOP_LARGE_CLIP, "This large clip will be made memory-resident.  Do you wish to proceed?"},
+        {IDS_LOOP_BEATS_RANGE, "The value for 'Beats in Clip' is out of range.  The valid range is ( %d - %d )."},
         {IDS_LAYOUT_TAB_ALL, "Все"},
         {IDS_LAYOUT_TAB_ALL + 1, "Mix"},
         {IDS_LAYOUT_TAB_ALL + 2, "FX"},
@@ -248,7 +251,38 @@ void RegisterTrackViewUiResources()
         "trackview", IDR_TV_SELECT_MENU,
         {MenuPopup("", {MenuItem("Выбрать границы дорожек с выбранными клипами", ID_SELECT_ENVELOPES_WITH_CLIPS)})});
 
+    constexpr DWORD kPage = WS_CHILD | WS_CAPTION | DS_CONTROL;
     static const CDialogResource kDialogs[] = {
+        {IDD_CLIP_PROP_IN_TRACK,
+         {"На треке", kPage, {0, 0, 230, 150}, "MS Shell Dlg", 8,
+          {{"Static", "Имя:", -1, SS_LEFT, {7, 9, 40, 8}},
+           {"Edit", "", IDC_CLIP_NAME, ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP, {50, 7, 170, 12}},
+           {"Static", "Старт:", -1, SS_LEFT, {7, 25, 40, 8}},
+           {"Edit", "", IDC_CLIP_START, ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP, {50, 23, 80, 12}},
+           {"Static", "Длина:", -1, SS_LEFT, {7, 41, 40, 8}},
+           {"Edit", "", IDC_CLIP_LENGTH, ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP, {50, 39, 80, 12}},
+           {"Static", "Привязать:", IDC_CLIP_BIND_LABEL, SS_LEFT, {7, 57, 40, 8}},
+           {"Edit", "", IDC_CLIP_BIND, ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP, {50, 55, 80, 12}},
+           {"Static", "Клипы, связанные этим клипом:", -1, SS_LEFT, {7, 75, 120, 8}},
+           {"Edit", "", IDC_CLIP_LINKED, ES_AUTOHSCROLL | ES_READONLY | WS_BORDER, {130, 73, 40, 12}},
+           {"Static", "", IDC_CLIP_SWATCH, SS_LEFT | WS_BORDER, {7, 95, 60, 20}},
+           {"Button", "Выбрать цвет", IDC_CLIP_CHOOSE_COLOR, BS_PUSHBUTTON | WS_TABSTOP, {75, 95, 70, 14}},
+           {"Button", "Цвета по умолчанию", IDC_CLIP_DEFAULT_COLOR, BS_AUTO3STATE | WS_TABSTOP, {75, 115, 120, 10}}}}},
+        {IDD_CLIP_PROP_ACTION,
+         {"Tessik-клип", kPage, {0, 0, 230, 150}, "MS Shell Dlg", 8,
+          {{"Button", "Включить введение циклов", IDC_LOOP_ENABLE, BS_AUTOCHECKBOX | WS_TABSTOP, {7, 7, 150, 10}},
+           {"Button", "Растянуть до темпа проекта", IDC_LOOP_STRETCH, BS_AUTOCHECKBOX | WS_TABSTOP, {7, 21, 150, 10}},
+           {"Button", "Следовать высоте проекта", IDC_LOOP_FOLLOW_PITCH, BS_AUTOCHECKBOX | WS_TABSTOP, {7, 35, 150, 10}},
+           {"Static", "Биений в клип:", -1, SS_LEFT, {7, 53, 70, 8}},
+           {"Edit", "", IDC_LOOP_BEATS, ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP, {80, 51, 50, 12}},
+           {"Static", "Исходный темп:", -1, SS_LEFT, {7, 69, 70, 8}},
+           {"Edit", "", IDC_LOOP_TEMPO, ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP, {80, 67, 50, 12}},
+           {"Static", "Высота (полутон):", -1, SS_LEFT, {7, 85, 70, 8}},
+           {"Edit", "", IDC_LOOP_SEMITONES, ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP, {80, 83, 50, 12}},
+           {"Static", "Высота (цент.):", -1, SS_LEFT, {7, 101, 70, 8}},
+           {"Edit", "", IDC_LOOP_CENTS, ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP, {80, 99, 50, 12}},
+           {"Static", "Ссылка:", -1, SS_LEFT, {7, 117, 70, 8}},
+           {"ComboBox", "", IDC_LOOP_REFERENCE, CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP, {80, 115, 50, 100}}}}},
         {IDD_TRACK_VIEW_OPTIONS,
          {"Опции трека", DS_MODALFRAME | WS_POPUP | WS_CAPTION | WS_SYSMENU, {0, 0, 250, 132}, "MS Shell Dlg", 8,
           {{"Button", "Вертикальная линейку", IDC_TV_VERTICAL_RULES, BS_AUTOCHECKBOX | WS_TABSTOP, {7, 7, 120, 10}},

@@ -28,6 +28,8 @@ constexpr UINT ID_TV_SNAP = 32937;
 constexpr UINT ID_TV_LASSO = 33119;
 // The views a double click on a clip opens besides the shell's, and the clip properties.
 constexpr UINT ID_TV_CLIP_PROPERTIES = 32789;
+// The clips pane's command that anchors a selected audio clip at the now time.
+constexpr UINT ID_CLIPS_SNAP_OFFSET_TO_NOW = 33619;
 constexpr UINT ID_TV_LOOP_VIEW = 33434;
 constexpr UINT ID_TV_LYRICS_VIEW = 32876;
 constexpr UINT ID_TV_PANEL_VIEW = 32877;

@@ -456,7 +456,7 @@ TEST_F(TrackViewFrame, OptionsDialogShowsNoViewerForMinusOneAndWritesItsValuesOn
         Click(pDlg->GetDlgItem(IDC_TV_CLIP_NAMES));
         Click(pDlg->GetDlgItem(IDOK));
     }});
-    ASSERT_TRUE(RunTrackViewOptionsDialog(*m_pFrame, options));
+    ASSERT_TRUE(RunTrackViewOptionsDialog(*m_pFrame, options, m_pFrame));
     EXPECT_EQ(-1, nShownAudio);
     EXPECT_EQ(-1, nShownMidi);
     EXPECT_TRUE(m_pFrame->GetVerticalRules());
@@ -488,10 +488,46 @@ TEST_F(TrackViewFrame, OptionsDialogCancelChangesNothing)
         pDlg->SendDlgItemMessage(IDC_TV_AUDIO_VIEWER, CB_SETCURSEL, 2);
         Click(pDlg->GetDlgItem(IDCANCEL));
     }});
-    EXPECT_FALSE(RunTrackViewOptionsDialog(*m_pFrame, options));
+    EXPECT_FALSE(RunTrackViewOptionsDialog(*m_pFrame, options, m_pFrame));
     EXPECT_FALSE(m_pFrame->GetVerticalRules());
     EXPECT_EQ(-1, options.nAudioViewer);
     EXPECT_EQ(-5, CRegKey("Track View", FALSE, kHiveCurrentUser).GetInt("AudioViewer", -5));
+}
+
+// The clips pane's view options command: the pane takes its settings, the frame its own, and
+// all are written under "Track View"; Cancel leaves them all.
+TEST_F(TrackViewFrame, ClipsPaneViewOptionsSetThePaneAndTheFrame)
+{
+    CClipsView* pClips = m_pFrame->GetClipsView();
+    ASSERT_NE(nullptr, pClips);
+    m_pFrame->SetVerticalRules(FALSE);
+    pClips->GetSettings().bDrawClipContents = TRUE;
+    pClips->GetSettings().nAudioViewer = 1;
+    const CRegKey before("Track View", FALSE, kHiveCurrentUser);
+    const int nStoredViewer = before.GetInt("AudioViewer", -5);
+    const int nStoredContents = before.GetInt("DrawClipContents", -5);
+    for (const int nButton : {IDCANCEL, IDOK}) {
+        SCOPED_TRACE(nButton);
+        RunStepsInLoop({[&] {
+            CWnd* pFocus = CWnd::GetFocus();
+            CWnd* pDlg = pFocus ? pFocus->GetParent() : nullptr;
+            ASSERT_NE(nullptr, pDlg);
+            EXPECT_EQ(1, static_cast<int>(pDlg->SendDlgItemMessage(IDC_TV_AUDIO_VIEWER, CB_GETCURSEL)));
+            pDlg->SendDlgItemMessage(IDC_TV_AUDIO_VIEWER, CB_SETCURSEL, 6);
+            Click(pDlg->GetDlgItem(IDC_TV_CLIP_CONTENTS));
+            Click(pDlg->GetDlgItem(IDC_TV_VERTICAL_RULES));
+            Click(pDlg->GetDlgItem(nButton));
+        }});
+        pClips->SendMessage(WM_COMMAND, ID_CLIPS_VIEW_OPTIONS, 0);
+        const bool bOk = nButton == IDOK;
+        EXPECT_EQ(bOk ? 6 : 1, pClips->GetSettings().nAudioViewer);
+        EXPECT_EQ(!bOk, pClips->GetSettings().bDrawClipContents != FALSE);
+        EXPECT_EQ(bOk, m_pFrame->GetVerticalRules() != FALSE);
+        const CRegKey key("Track View", FALSE, kHiveCurrentUser);
+        EXPECT_EQ(bOk ? 6 : nStoredViewer, key.GetInt("AudioViewer", -5));
+        EXPECT_EQ(bOk ? 0 : nStoredContents, key.GetInt("DrawClipContents", -5));
+        EXPECT_EQ(bOk ? 1 : 0, key.GetInt("VerticalRules", -5));
+    }
 }
 
 TEST_F(TrackViewFrame, StatusBarShowsTheTimeInTheRulersFormat)
