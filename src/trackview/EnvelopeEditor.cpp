@@ -483,7 +483,7 @@ void SetParamToEnvelopeAtNow(CStream* pStream)
     IParamConnection* pConnection = pSeq ? pStream->GetParamConnection() : nullptr;
     if (!pConnection)
         return;
-    CXTime now(pSeq->GetTimeServer(), pSeq->GetNowTicks());
+    CXTime now(pSeq->GetTimeBase(), pSeq->GetNowTicks());
     LONGLONG nTime = now.GetRefTime();
     double dValue = 0.0;
     if (SUCCEEDED(pStream->GetEnvelopeValueAt(&nTime, &dValue)) && pStream->GetEventCount() > 0)

@@ -93,7 +93,7 @@ void CPendingClipEdit::WriteTimes(CStream* pStream, const CXTime& start, const C
     pStream->SetLength(length);
     if (const ClipPtr pClip{pStream->GetClip()}) {
         pClip->SetFades(nFadeIn, nFadeOut);
-        pClip->SetLoop(nClipValue);
+        pClip->SetAnchorOffset(nClipValue);
     }
 }
 
@@ -107,7 +107,7 @@ void CPendingClipEdit::Apply()
     m_nSavedFadeIn = m_nSavedFadeOut = m_nSavedClipValue = 0;
     if (const ClipPtr pClip{m_pTarget->GetClip()}) {
         pClip->GetFades(&m_nSavedFadeIn, &m_nSavedFadeOut);
-        m_nSavedClipValue = pClip->GetLoop();
+        pClip->GetAnchorOffset(&m_nSavedClipValue);
     }
     WriteTimes(m_pTarget, m_start, m_offset, m_length, m_nFadeIn, m_nFadeOut, m_nClipValue);
 }

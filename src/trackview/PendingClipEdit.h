@@ -1,8 +1,8 @@
 #pragma once
 // The values a clip tool is dragging for one clip (its start, hidden offset, shown length,
-// fades and loop flag), shown without changing the clip: every reader of clip times asks
-// through here, and the paint routine brackets its drawing with Apply and Restore so that
-// routines which read the stream itself see the dragged values too.
+// fades and anchor offset, the clip value), shown without changing the clip: every reader of
+// clip times asks through here, and the paint routine brackets its drawing with Apply and
+// Restore so that routines which read the stream itself see the dragged values too.
 // Thread: user-interface thread. Borrows the target stream; the pane clears it when the
 // stream goes away.
 #include "foundation/XTime.h"

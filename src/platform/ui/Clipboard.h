@@ -11,6 +11,8 @@
 // bitmap the clipboard holds (CBitmap::FromHandle finds it) until CloseClipboard. CF_RIFF is
 // "application/x-riff". The registered "Standard MIDI File" is also offered as "audio/midi", and
 // another program's "audio/midi" is read as it, so MIDI data travels between desktop programs.
+// A format registered as "audio/midi" travels under that type itself: data that offers it gives
+// other programs its bytes there instead of those of "Standard MIDI File".
 // The data of any other format is a global memory block.
 // Delayed rendering: SetClipboardData with no data promises the format; only when someone reads
 // it does the owner (the window that opened the clipboard) get WM_RENDERFORMAT, and it answers

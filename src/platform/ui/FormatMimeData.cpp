@@ -135,6 +135,8 @@ QString MimeTypeOfFormat(UINT cf)
     char szName[256];
     if (GetClipboardFormatName(cf, szName, sizeof szName) == 0)
         return QString();
+    if (QString::fromUtf8(szName).compare(kMidiMime, Qt::CaseInsensitive) == 0)
+        return kMidiMime;
     return kOwnPrefix + EncodeName(szName);
 }
 
@@ -247,7 +249,7 @@ QStringList CFormatMimeData::formats() const
         // Qt's own readers (QClipboard::image) ask for images under Qt's type.
         if (cf == CF_BITMAP)
             list.append(kQtImageMime);
-        if (IsMidiFormat(cf))
+        if (IsMidiFormat(cf) && !list.contains(kMidiMime))
             list.append(kMidiMime);
     }
     return list;
@@ -262,7 +264,8 @@ const CFormatMimeData::CEntry* CFormatMimeData::Find(const QString& mimeType) co
 {
     const bool bText = mimeType.startsWith(kTextMime + QLatin1Char(';'));
     QString key = bText ? kTextMime : mimeType == kQtImageMime ? kPngMime : mimeType;
-    if (mimeType == kMidiMime)
+    // MIDI data of its own for other programs, when offered, else the "Standard MIDI File".
+    if (mimeType == kMidiMime && m_entries.find(kMidiMime) == m_entries.end())
         key = MimeTypeOfFormat(RegisterClipboardFormat(kMidiFormatName));
     const auto it = m_entries.find(key);
     return it == m_entries.end() ? nullptr : &it->second;

@@ -18,26 +18,7 @@ constexpr LONGLONG TT(LONGLONG nTicks)
     return nTicks * kTestUTick;
 }
 
-// A clips pane 400 x 300 pixels at 96 pixels a quarter note (10 ticks a pixel) over rows of
-// the given strip heights showing tracks 0, 1, 2 ...
-struct CPane
-{
-    explicit CPane(std::vector<int> heights = {30, 30, 30}, std::vector<int> numbers = {})
-        : rows(std::move(heights), std::move(numbers)), ruler(song, 96.0f)
-    {
-        RECT rc;
-        rc.right = 400;
-        rc.bottom = 300;
-        model.SetPaneRect(rc);
-        model.SetDocument(&song);
-        model.SetRows(&rows);
-        model.SetRuler(&ruler);
-    }
-    CTrackViewSong song;
-    CTestRows rows;
-    CTestRuler ruler;
-    CClipsPaneModel model;
-};
+using CPane = CTestClipsPane;
 
 } // namespace
 

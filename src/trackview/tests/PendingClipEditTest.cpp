@@ -13,16 +13,16 @@ struct CClipTimes
     LONGLONG nLength;
     LONG nFadeIn;
     LONG nFadeOut;
-    BOOL bLoop;
+    LONG nAnchor;
 };
 
 CClipTimes TimesOf(CStream* pStream)
 {
     CClipTimes times{pStream->GetStart().GetTicks(), pStream->GetOffset().GetTicks(),
-                     pStream->GetLength().GetTicks(), 0, 0, FALSE};
+                     pStream->GetLength().GetTicks(), 0, 0, 0};
     const ClipPtr pClip{pStream->GetClip()};
     pClip->GetFades(&times.nFadeIn, &times.nFadeOut);
-    times.bLoop = pClip->GetLoop();
+    pClip->GetAnchorOffset(&times.nAnchor);
     return times;
 }
 
@@ -34,7 +34,7 @@ void ExpectTimes(const CClipTimes& expected, CStream* pStream)
     EXPECT_EQ(expected.nLength, times.nLength);
     EXPECT_EQ(expected.nFadeIn, times.nFadeIn);
     EXPECT_EQ(expected.nFadeOut, times.nFadeOut);
-    EXPECT_EQ(expected.bLoop, times.bLoop);
+    EXPECT_EQ(expected.nAnchor, times.nAnchor);
 }
 
 } // namespace
@@ -73,8 +73,8 @@ TEST(PendingClipEdit, OnlyTheOutermostApplyAndRestoreWrite)
     ClipPtr{pTarget->GetClip()}->SetFades(10, 20);
     const CClipTimes own = TimesOf(pTarget);
     CPendingClipEdit edit;
-    edit.Set(pTarget, song.Ticks(1200), song.Ticks(100), song.Ticks(700), 40, 50, 1);
-    const CClipTimes pending{1200 * kTestUTick, 100 * kTestUTick, 700 * kTestUTick, 40, 50, TRUE};
+    edit.Set(pTarget, song.Ticks(1200), song.Ticks(100), song.Ticks(700), 40, 50, 441);
+    const CClipTimes pending{1200 * kTestUTick, 100 * kTestUTick, 700 * kTestUTick, 40, 50, 441};
     edit.Apply();
     ExpectTimes(pending, pTarget);
     edit.Apply();

@@ -27,6 +27,7 @@
 #include "trackview/ui/ClipsPainter.h"
 #include "trackview/ui/ToolViewDrawing.h"
 #include "trackview/ui/ClipsPaneFrame.h"
+#include "trackview/ui/ClipsViewDragDrop.h"
 #include "trackview/ui/EnvelopeTool.h"
 #include "trackview/ui/CropTool.h"
 #include "trackview/ui/FadeTool.h"

@@ -21,6 +21,7 @@
 #include "trackview/WavePictureWaitList.h"
 #include "trackview/ui/MouseTool.h"
 
+class CClipsDropTarget;
 class CFile;
 class CTrkEvtSelection;
 class CXTimeRulerView;
@@ -137,6 +138,8 @@ public:
     void DrawLassoFeedback(const CTimeTrackRect& rect);
     void DrawDragFeedback(const CTimeTrackRect& rect);
 
+    // The pane's drop target, which keeps the geometry of a drag started here.
+    CClipsDropTarget* GetDropTarget() const { return m_pDropTarget.get(); }
     CWavePictureWaitList& GetPictureWaitList() { return m_waitList; }
     // The cached shapes of the envelopes the pane draws.
     CShapeCacheSet& GetShapes() { return m_shapes; }
@@ -182,6 +185,8 @@ public:
     void OnUpdate(CView* pSender, LPARAM lHint, CObject* pHint) override;
 
 protected:
+    // Registers the drop target; creation fails when it cannot be registered.
+    int OnCreate(LPCREATESTRUCT lpCreateStruct) override;
     // The ruler lets go of the scrub tool, which goes with the pane.
     void OnDestroy() override;
     // The pane's window class takes double clicks.
@@ -231,6 +236,9 @@ private:
     void SetNowFromClick(int x, int y);
     void ExtendTimeRange(int x);
     void FinishClipClick();
+    // Drags the selection (ClipsViewDragDrop.cpp) once a move leaves the press's drag square;
+    // true when it did, the press then finished.
+    bool StartClipDrag(CPoint point);
     void OnAutoScrollTimer();
     void BeginLasso(int x, int y);
     void EndLasso(UINT nFlags, CPoint point);
@@ -266,6 +274,7 @@ private:
     CBitmap* m_pOldBackBitmap = nullptr;
 
     std::unique_ptr<CMouseTool> m_tools[kToolSlotCount];
+    std::unique_ptr<CClipsDropTarget> m_pDropTarget;
     int m_nButtonState = kButtonIdle;
     CTimeTrackRect m_lasso;   // times absolute, top and bottom pane y
     int m_nLassoMode = kLassoBoth;

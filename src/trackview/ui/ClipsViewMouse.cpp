@@ -321,6 +321,8 @@ void CClipsView::OnMouseMove(UINT nFlags, CPoint point)
     CView::OnMouseMove(nFlags, point);
     if (!m_pTimeRuler)
         return;
+    if (m_clickPress.pClip && StartClipDrag(point))
+        return;
     const int x = point.x;
     const int y = point.y;
     if (CTrack* pTrack = GetTrackAtY(y))

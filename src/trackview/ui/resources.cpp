@@ -11,6 +11,7 @@
 #include "trackview/ui/ClipPropSheet.h"
 #include "trackview/ui/ClipToolCursors.h"
 #include "trackview/ui/ClipsView.h"
+#include "trackview/ui/ClipsViewDragDrop.h"
 #include "trackview/ui/EnvelopeTool.h"
 #include "trackview/ui/TVHeaderLayoutMgr.h"
 #include "trackview/ui/XTimeRulerView.h"
@@ -234,6 +235,7 @@ void RegisterTrackViewUiResources()
         {IDS_HEADER_SELECT_ALL, "Выбрать Все Треки [Ctrl+A]"},
     };
     GetResources().RegisterStrings("trackview", kStrings);
+    RegisterClipsDropResources();
 
     // The header's arrow menus: the envelope commands of the frame, and the selection option.
     GetResources().RegisterMenu(

@@ -23,15 +23,6 @@ using namespace clips_test;
 
 namespace {
 
-CEvent MouseNote(int nTicks)
-{
-    CEvent note;
-    note.SetKind(CEvent::Note, nTicks);
-    note.SetKey(60);
-    note.SetDuration(10);
-    return note;
-}
-
 // Clips A (row 0, 480..960 ticks), C (row 1, 1920..2880) and B (row 2, 3840..4800), each with a
 // note, on a pane whose origin is time 0.
 class CMouseProject : public CClipsProject
@@ -45,17 +36,7 @@ public:
         m_pPane->Invalidate();
         m_pPane->UpdateWindow();
     }
-    CStream* Clip(int nTrack, int nStart, int nLength)
-    {
-        CSeq* pSeq = m_doc.m_pSeq;
-        CTrack* pTrack = pSeq->GetTrack(nTrack) ? pSeq->GetTrack(nTrack) : CTrack::Create(pSeq, nTrack, 0);
-        CStream* pStream = CStream::Create(pTrack, 0, TRUE);
-        pStream->SetStart(CXTime(pSeq->GetTimeServer(), nStart));
-        EXPECT_TRUE(pStream->InsertEvent(0, MouseNote(0)));
-        pStream->SetOffset(CXTime(pSeq->GetTimeServer(), 0));
-        pStream->SetLength(CXTime(pSeq->GetTimeServer(), nLength));
-        return pStream;
-    }
+    CStream* Clip(int nTrack, int nStart, int nLength) { return AddNoteClip(nTrack, nStart, nLength); }
     int X(int nTicks) const { return m_pPane->PixelOf(nTicks * kTestUTick); }
     QWidget* Widget() const { return m_pPane->GetSafeWidget(); }
     CTrkEvtSelection* Selection() { return dynamic_cast<CTrkEvtSelection*>(m_doc.GetCommandSelection()); }
@@ -406,7 +387,7 @@ TEST_F(ClipsView, DumpListsEveryTrackNumbersClipsWithEvents)
         CStream* pStream = CStream::Create(pTrack, 0, TRUE);
         pStream->SetStart(CXTime(pSeq->GetTimeServer(), nStart));
         if (bEvents) {
-            EXPECT_TRUE(pStream->InsertEvent(0, MouseNote(0)));
+            EXPECT_TRUE(pStream->InsertEvent(0, TestNote(0)));
         }
         pStream->SetOffset(CXTime(pSeq->GetTimeServer(), 0));
         pStream->SetLength(CXTime(pSeq->GetTimeServer(), nLength));

@@ -14,7 +14,10 @@
 #include "foundation/ProgramIni.h"
 #include "foundation/ResString.h"
 #include "foundation/XTime.h"
+#include "model/Event.h"
 #include "model/Seq.h"
+#include "model/Stream.h"
+#include "model/Track.h"
 #include "model/TimeServer.h"
 #include "platform/base/Profile.h"
 #include "platform/base/SettingsKey.h"
@@ -34,6 +37,16 @@ namespace clips_test {
 using namespace ruler_test;
 
 constexpr int kBackgroundEntry = 32;
+
+// A middle C nTicks into its clip, 10 ticks long.
+inline CEvent TestNote(int nTicks)
+{
+    CEvent note;
+    note.SetKind(CEvent::Note, nTicks);
+    note.SetKey(60);
+    note.SetDuration(10);
+    return note;
+}
 
 // One project: a 700 x 300 pop-up whose splitter holds the track view's ruler over a clips
 // pane in the right-hand column, on a document of its own with three rows of 30 pixels.
@@ -89,6 +102,19 @@ public:
         if (!m_pPane->GetUpdateRect(&rc))
             return CRect();
         return rc;
+    }
+    // A clip of track nTrack (made when missing) from nStart ticks, nLength ticks long, with a
+    // note at its start.
+    CStream* AddNoteClip(int nTrack, int nStart, int nLength)
+    {
+        CSeq* pSeq = m_doc.m_pSeq;
+        CTrack* pTrack = pSeq->GetTrack(nTrack) ? pSeq->GetTrack(nTrack) : CTrack::Create(pSeq, nTrack, 0);
+        CStream* pStream = CStream::Create(pTrack, 0, TRUE);
+        pStream->SetStart(CXTime(pSeq->GetTimeServer(), nStart));
+        EXPECT_TRUE(pStream->InsertEvent(0, TestNote(0)));
+        pStream->SetOffset(CXTime(pSeq->GetTimeServer(), 0));
+        pStream->SetLength(CXTime(pSeq->GetTimeServer(), nLength));
+        return pStream;
     }
     void Hint(int nHint, intptr_t nObject)
     {

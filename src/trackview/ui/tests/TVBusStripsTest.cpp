@@ -32,10 +32,14 @@
 #include "trackview/ui/TVFXChainControl.h"
 #include "trackview/ui/TVStripHeaderControls.h"
 #include "trackview/ui/tests/StripControlsTestPane.h"
+#include "platform/ui/SystemMetrics.h"
 #include "uikit/ui/TVButtonControls.h"
+#include "uikit/ui/tests/RulerTestHost.h"
 #include "uikit/ui/tests/RulerTestHost.h"
 
 namespace {
+
+using ruler_test::CRulerTestDoc;
 
 constexpr int kBusPaneWidth = 420;
 constexpr int kBusStripHeight = 60;
