@@ -109,6 +109,11 @@ public:
         Move(QPoint((from.x() + to.x()) / 2, (from.y() + to.y()) / 2), modifiers);
         Move(to, modifiers);
         QTest::mouseRelease(Widget(), Qt::LeftButton, modifiers, to);
+        // The window layer keeps the keys the last mouse message carried: let them go, so that
+        // no later test finds Ctrl or Shift still down.
+        QMouseEvent plain(QEvent::MouseMove, QPointF(to), QPointF(Widget()->mapToGlobal(to)), Qt::NoButton,
+                          Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(Widget(), &plain);
         PumpUiEvents();
     }
     int UndoCount() { return m_doc.GetUndoList().GetCount(); }
@@ -400,6 +405,7 @@ TEST_F(EnvelopeTool, MenuCommandsChangeTheEnvelopeAsNamedSteps)
         CEnvelopeProject project;
         ChooseWhenShown(ID_ENVELOPE_SHAPE_LINEAR);
         QTest::mousePress(project.Widget(), Qt::RightButton, Qt::NoModifier, project.At(11520, 0.5));
+        QTest::mouseRelease(project.Widget(), Qt::RightButton, Qt::NoModifier, project.At(11520, 0.5));
         PumpUiEvents();
         EXPECT_EQ(0, project.UndoCount());
     }
@@ -408,6 +414,7 @@ TEST_F(EnvelopeTool, MenuCommandsChangeTheEnvelopeAsNamedSteps)
         CEnvelopeProject project;
         ChooseWhenShown(ID_ENVELOPE_CLEAR_ALL);
         QTest::mousePress(project.Widget(), Qt::RightButton, Qt::NoModifier, project.At(3840, 0.2));
+        QTest::mouseRelease(project.Widget(), Qt::RightButton, Qt::NoModifier, project.At(3840, 0.2));
         PumpUiEvents();
         EXPECT_EQ(1u, project.Nodes().size());
         EXPECT_EQ("Clear All", project.LastStepName());
@@ -417,6 +424,7 @@ TEST_F(EnvelopeTool, MenuCommandsChangeTheEnvelopeAsNamedSteps)
         CEnvelopeProject project;
         ChooseWhenShown(ID_ENVELOPE_HIDE);
         QTest::mousePress(project.Widget(), Qt::RightButton, Qt::NoModifier, project.At(3840, 0.2));
+        QTest::mouseRelease(project.Widget(), Qt::RightButton, Qt::NoModifier, project.At(3840, 0.2));
         PumpUiEvents();
         EXPECT_FALSE(project.m_pStream->GetEnvelopeShown());
         EXPECT_EQ(0, project.UndoCount());
@@ -434,6 +442,8 @@ TEST_F(EnvelopeTool, DeletingTheOnlyNodeDeletesTheEnvelopeStream)
     CTrack* pTrack = project.m_doc.m_pSeq->GetTrack(0);
     ChooseWhenShown(ID_ENVELOPE_DELETE_NODES);
     QTest::mousePress(project.Widget(), Qt::RightButton, Qt::NoModifier, project.At(3840, 0.2));
+
+    QTest::mouseRelease(project.Widget(), Qt::RightButton, Qt::NoModifier, project.At(3840, 0.2));
     PumpUiEvents();
     EXPECT_NE(pTrack, project.m_pStream->GetTrack());
     EXPECT_EQ("Delete Node", project.LastStepName());
@@ -448,6 +458,8 @@ TEST_F(EnvelopeTool, PropertiesMoveTheNodeWithinItsNeighboursTimes)
         Click(pDlg->GetDlgItem(IDOK));
     });
     QTest::mousePress(project.Widget(), Qt::RightButton, Qt::NoModifier, project.At(3840, 0.2));
+
+    QTest::mouseRelease(project.Widget(), Qt::RightButton, Qt::NoModifier, project.At(3840, 0.2));
     PumpUiEvents();
     EXPECT_EQ(7680, project.TimeOf(0));
     EXPECT_EQ("Modify Event", project.LastStepName());
@@ -468,6 +480,8 @@ std::vector<MenuState> MenuAt(CEnvelopeProject& project, QPoint point)
         pMenu->close();
     });
     QTest::mousePress(project.Widget(), Qt::RightButton, Qt::NoModifier, point);
+
+    QTest::mouseRelease(project.Widget(), Qt::RightButton, Qt::NoModifier, point);
     PumpUiEvents();
     return states;
 }
