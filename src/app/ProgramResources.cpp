@@ -6,6 +6,7 @@
 #include "editing/EditingDialogs.h"
 #include "editing/EventFilter.h"
 #include "editing/GoToSearch.h"
+#include "editing/MidiEnvelopeCreation.h"
 #include "editing/UndoEventActions.h"
 #include "editing/UndoList.h"
 #include "foundation/resources.h"
@@ -44,6 +45,7 @@ void RegisterProgramResources()
     RegisterEventFilterResources();
     RegisterEditingDialogResources();
     RegisterGoToSearchResources();
+    RegisterMidiEnvelopeResources();
     RegisterUndoActionResources();
     RegisterNotationResources();
     RegisterShellResources();

@@ -21,3 +21,20 @@ HRESULT DetachFromParam(IParamConnection* pConnection)
     pLinks->Release();
     return hr;
 }
+
+HRESULT BindConnection(IParamConnection* pConnection, REFGUID kind, REFGUID paramId, int nNumber, REFGUID ownerType,
+                       int nOwner, const GUID* pInstance, REFGUID category, REFGUID classId)
+{
+    HRESULT hr = pConnection->EnableEdit(TRUE);
+    if (FAILED(hr))
+        return hr;
+    const HRESULT hrSteps[] = {pConnection->SetKind(&kind), pConnection->SetParamId(&paramId, nNumber),
+                               pConnection->SetTarget(&ownerType, nOwner, pInstance),
+                               pConnection->SetClass(&category, &classId)};
+    // The phase ends whatever a step answered.
+    hr = pConnection->EnableEdit(FALSE);
+    for (HRESULT hrStep : hrSteps)
+        if (FAILED(hrStep))
+            return hrStep;
+    return hr;
+}

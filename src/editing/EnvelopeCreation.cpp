@@ -26,13 +26,15 @@ constexpr double kMiddleValue = 0.5;
 constexpr UINT IDS_DELETE_ENVELOPE = 17367;
 constexpr UINT IDS_CREATE_ENVELOPE = 18314;
 
-// Files a composite that holds a finished creation; one that does not is taken back.
-void FileComposite(CBaseDocument* pDoc, CUndoComposite* pComposite, bool bMade)
+// Files a composite that holds a finished creation; one that does not is taken back. TRUE when
+// it was filed.
+bool FileComposite(CBaseDocument* pDoc, CUndoComposite* pComposite, bool bMade)
 {
     if (bMade && pComposite->GetCount() > 0 && pDoc->GetUndoList().Add(pComposite))
-        return;
+        return true;
     pComposite->Rollback();
     delete pComposite;
+    return false;
 }
 
 // The new stream takes the window, time base and clip of the clip's other streams; FALSE when
@@ -179,6 +181,25 @@ bool InsertInitialNode(CBaseDocument* pDoc, CStream* pStream, CUndoComposite* pC
     return true;
 }
 
+CStream* StartEnvelope(CBaseDocument* pDoc, CTrack* pTrack, CEnvelopeInfo& choice, CStream* pEmpty, bool bLinear)
+{
+    if (!pDoc || !pTrack)
+        return nullptr;
+    CUndoComposite* pComposite = new (std::nothrow) CUndoComposite(IDS_CREATE_ENVELOPE);
+    if (!pComposite)
+        return nullptr;
+    CStream* pStream = pEmpty;
+    bool bMade;
+    if (pEmpty) {
+        pEmpty->SetEnvelopeShown(TRUE);
+        bMade = InsertInitialNode(pDoc, pEmpty, pComposite, bLinear);
+    } else {
+        pStream = CreateEnvelope(pDoc, pTrack, choice, pComposite, bLinear);
+        bMade = pStream != nullptr;
+    }
+    return FileComposite(pDoc, pComposite, bMade) ? pStream : nullptr;
+}
+
 bool DeleteEnvelope(CBaseDocument* pDoc, CStream* pStream)
 {
     if (!pDoc || !pStream)
@@ -218,23 +239,17 @@ bool ApplyPlugInPicks(CBaseDocument* pDoc, CTrack* pTrack, const CPlugInEntry& e
             continue;
         }
         if (!pStream || pStream->GetEventCount() == 0) {
-            CUndoComposite* pComposite = new (std::nothrow) CUndoComposite(IDS_CREATE_ENVELOPE);
-            if (!pComposite)
-                return false;
-            if (!pStream) {
-                CEnvelopeInfo choice;
-                choice.targetType = entry.targetType;
-                choice.nTargetIndex = entry.nTargetIndex;
-                choice.targetInstance = entry.instance;
-                choice.classId = entry.classId;
-                choice.category = EnvelopeParams::kPlugInCategory;
-                choice.paramId = pick.paramId;
-                choice.nParamNumber = pick.nParamNumber;
-                pStream = CreateEnvelope(pDoc, pTrack, choice, pComposite, bLinear);
-                FileComposite(pDoc, pComposite, pStream != nullptr);
-            } else {
-                FileComposite(pDoc, pComposite, InsertInitialNode(pDoc, pStream, pComposite, bLinear));
-            }
+            CEnvelopeInfo choice;
+            choice.targetType = entry.targetType;
+            choice.nTargetIndex = entry.nTargetIndex;
+            choice.targetInstance = entry.instance;
+            choice.classId = entry.classId;
+            choice.category = EnvelopeParams::kPlugInCategory;
+            choice.paramId = pick.paramId;
+            choice.nParamNumber = pick.nParamNumber;
+            // An envelope that cannot be made is passed by; the other picks are still carried out.
+            if (CStream* pStarted = StartEnvelope(pDoc, pTrack, choice, pStream, bLinear))
+                pStream = pStarted;
         }
         if (pStream) {
             pStream->SetClipColor(pick.color);

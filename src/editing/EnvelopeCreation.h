@@ -30,6 +30,11 @@ bool InsertInitialNode(CBaseDocument* pDoc, CStream* pStream, CUndoComposite* pC
 // The current value of the parameter pStream's envelope drives; the middle (0.5) when it drives
 // none.
 double CurrentParamValue(CStream* pStream);
+// Gives choice's parameter of pTrack an envelope with nodes as one "Create Envelope" step on the
+// undo list: a new envelope when pEmpty is null, else pEmpty (an envelope of the parameter
+// without nodes) shown and given its first node. The envelope, or null with nothing filed when
+// it cannot be made.
+CStream* StartEnvelope(CBaseDocument* pDoc, CTrack* pTrack, CEnvelopeInfo& choice, CStream* pEmpty, bool bLinear);
 // Deletes pStream's envelope as one "Delete Envelope" step on the document's undo list, the
 // stream kept aside so that undo brings it back connected. FALSE, the envelope in place and
 // nothing filed, when the deletion cannot run.

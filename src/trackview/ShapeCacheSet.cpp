@@ -97,6 +97,19 @@ CShapeCache* CShapeCacheSet::FindShapeOfStream(CStream* pStream)
     return nullptr;
 }
 
+CShapeCache* CShapeCacheSet::FindShownShape(int nTrack, REFGUID paramId, int nIndex)
+{
+    if (!HasList(nTrack))
+        return nullptr;
+    for (const std::unique_ptr<CShapeCache>& pShape : m_lists[nTrack]) {
+        CStream* pStream = pShape->GetStream();
+        if (pStream && pStream->GetEnvelopeShown() && pShape->GetParamId() == paramId &&
+            (pShape->GetParamIndex() == -1 || pShape->GetParamIndex() == nIndex))
+            return pShape.get();
+    }
+    return nullptr;
+}
+
 void CShapeCacheSet::MarkSelectedNodes(const CTrkEvtSelection* pSelection, int nFirst, int nEnd)
 {
     if (!pSelection || nFirst >= nEnd)

@@ -35,6 +35,9 @@ public:
     // Forgets the shape of a deleted envelope stream.
     void RemoveStreamShape(CStream* pStream);
     CShapeCache* FindShapeOfStream(CStream* pStream);
+    // The cached shape of a shown envelope of track nTrack bound to paramId whose number is
+    // nIndex or -1 (any); null when none is cached.
+    CShapeCache* FindShownShape(int nTrack, REFGUID paramId, int nIndex);
     // Marks, on the shown envelopes of track numbers nFirst up to nEnd (not included), the
     // nodes whose events the selection holds, and the joined node that starts where a
     // selected event ends; unmarks the rest. Nothing without a selection.

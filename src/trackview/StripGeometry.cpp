@@ -1,6 +1,7 @@
 #include "trackview/StripGeometry.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 namespace {
 
@@ -89,4 +90,21 @@ int StripCenteringIndex(const std::vector<int>& heights, int nIndex, int nTop, i
         nResult = i;
     }
     return nResult;
+}
+
+bool IsPastStripDragThreshold(POINT press, POINT now)
+{
+    return std::abs(now.x - press.x) >= kStripDragThreshold || std::abs(now.y - press.y) >= kStripDragThreshold;
+}
+
+int ShownRowAtY(const std::vector<int>& heights, int nFirst, int y)
+{
+    const int nCount = static_cast<int>(heights.size());
+    int nTotal = 0;
+    for (int i = std::max(nFirst, 0); i < nCount; ++i) {
+        nTotal += heights[static_cast<size_t>(i)];
+        if (nTotal > y)
+            return i;
+    }
+    return std::max(nCount, nFirst) + (y - nTotal) / StripSize::kMinHeight;
 }

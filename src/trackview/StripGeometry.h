@@ -49,3 +49,12 @@ int StripPageDownIndex(const std::vector<int>& heights, int nStart, int nTop, in
 int StripPageUpIndex(const std::vector<int>& heights, int nEnd, int nTop, int nBottom);
 // The first shown index that puts strip nIndex near the middle; nIndex when out of range.
 int StripCenteringIndex(const std::vector<int>& heights, int nIndex, int nTop, int nBottom);
+
+// The strip drag: moves smaller than this both ways keep a drag armed.
+inline constexpr int kStripDragThreshold = 3;
+bool IsPastStripDragThreshold(POINT press, POINT now);
+// The shown row under y when the shown strips have these heights and row nFirst stands at the
+// top (y 0): the first row from nFirst on whose running total of heights exceeds y; past the
+// last strip every further 18 pixels count as one more row, so the answer can be the count or
+// more.
+int ShownRowAtY(const std::vector<int>& heights, int nFirst, int y);

@@ -29,6 +29,7 @@ TRACK_VIEW_FIELDS = "<6iq10i"
 # meter settings, the strips (a track number and a strip state record each), the envelope option.
 TRACK_STRIPS = uuid.UUID("8D0E44C1-3BBC-11D4-9CD2-0050DAC9CAC1")
 STRIP_STATE = uuid.UUID("B45CF1C0-7CB2-11D4-9CD2-0050DAC9CAC1")
+BUS_PANE = uuid.UUID("3A296F80-E8AC-11D4-9CD4-0050DAC9CAC1")
 # An audio track's strip writes its record meter's settings (style, location, range, mode,
 # shown) in a record of its own before its state record.
 AUDIO_STRIP = uuid.UUID("04D97F37-FF80-4B25-9C24-1C3A620D275B")
@@ -83,8 +84,36 @@ def describe_track_view(view):
     assert plen == 44
     fields = struct.unpack_from(TRACK_VIEW_FIELDS, view, 48)
     assert 48 + struct.calcsize(TRACK_VIEW_FIELDS) == 120
-    return "version %d show %d normal %d %d %d %d fields %s strips %s" % (
-        version, show, left, top, right, bottom, " ".join(str(f) for f in fields), describe_strips(view[120:]))
+    (strips_length,) = struct.unpack_from("<i", view, 136)
+    strips_end = 120 + 16 + strips_length
+    return "version %d show %d normal %d %d %d %d fields %s strips %s buses %s" % (
+        version, show, left, top, right, bottom, " ".join(str(f) for f in fields),
+        describe_strips(view[120:strips_end]), describe_buses(view[strips_end:]))
+
+
+def describe_buses(data):
+    """The bus pane's block: its meters, then each strip's bus key and height."""
+    if uuid.UUID(bytes_le=bytes(data[0:16])) != BUS_PANE:
+        raise ValueError("no bus pane block after the track strips record")
+    (length,) = struct.unpack_from("<I", data, 16)
+    if 20 + length != len(data):
+        raise ValueError("bus pane block of %d bytes says %d" % (len(data) - 20, length))
+    head = struct.unpack_from("<6i", data, 20)
+    list_length, count = struct.unpack_from("<Ii", data, 44)
+    if 48 + list_length != len(data):
+        raise ValueError("bus strip list of %d bytes says %d" % (len(data) - 48, list_length))
+    pos = 52
+    strips = []
+    for _ in range(count):
+        key, state_length = struct.unpack_from("<II", data, pos)
+        if uuid.UUID(bytes_le=bytes(data[pos + 8:pos + 24])) != STRIP_STATE:
+            raise ValueError("bus %d without its state record" % key)
+        (height,) = struct.unpack_from("<i", data, pos + 8 + 36)
+        strips.append("%d:%d" % (key, height))
+        pos += 8 + state_length
+    if pos != len(data):
+        raise ValueError("%d bytes after the bus strips" % (len(data) - pos))
+    return "version %d meters %s keys %s" % (head[0], " ".join(str(v) for v in head[1:]), ",".join(strips) or "-")
 
 
 def describe_strips(data):

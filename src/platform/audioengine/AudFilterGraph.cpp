@@ -7,6 +7,7 @@
 #include "platform/audioengine/AudDocument.h"
 #include "platform/audioengine/AudFx.h"
 #include "platform/audioengine/AudMeter.h"
+#include "platform/audioengine/AudPreviewChannels.h"
 #include "platform/audioengine/AudStreamer.h"
 #include "platform/audioengine/AudTrack.h"
 
@@ -93,8 +94,41 @@ public:
         return S_OK;
     }
 
+    HRESULT OpenPreviewChannel(DWORD dwBus, int* pnChannel) override
+    {
+        return CAudPreviewChannels::Open(this, dwBus, pnChannel);
+    }
+    HRESULT ClosePreviewChannel(int nChannel) override
+    {
+        return CAudPreviewChannels::Close(this, nChannel);
+    }
+    HRESULT HoldPreviewChannel(int nChannel) override
+    {
+        return CAudPreviewChannels::Hold(this, nChannel);
+    }
+    HRESULT ReleasePreviewChannel(int nChannel) override
+    {
+        return CAudPreviewChannels::Release(this, nChannel);
+    }
+    HRESULT SetPreviewEvents(int nChannel, CAudEvent** ppEvents, int nCount) override
+    {
+        return CAudPreviewChannels::SetEvents(this, nChannel, ppEvents, nCount);
+    }
+    HRESULT StartPreview(int nChannel) override
+    {
+        return CAudPreviewChannels::Start(this, nChannel);
+    }
+    HRESULT StopPreview(int nChannel) override
+    {
+        return CAudPreviewChannels::Stop(this, nChannel);
+    }
+    HRESULT IsPreviewIdle(int nChannel) override
+    {
+        return CAudPreviewChannels::IsIdle(this, nChannel);
+    }
+
 private:
-    ~CAudFilterGraph() override = default;
+    ~CAudFilterGraph() override { CAudPreviewChannels::CloseAll(this); }
 
     CAudDocument* m_pDoc = nullptr;
     bool m_bRebuildNeeded = false;

@@ -6,6 +6,7 @@
 #include "platform/base/Unknown.h"
 
 class CAudDocument;
+class CAudEvent;
 
 struct IAudFilterGraph;
 inline constexpr IID IID_IAudFilterGraph = {0xF3EE523E, 0x4C2B, 0x4107,
@@ -48,6 +49,20 @@ struct IAudFilterGraph : IUnknown
     // (tails, filter memories) and, while it plays, the mix queued ahead, which is mixed again
     // from the clock's position. E_UNEXPECTED without a document.
     virtual HRESULT Reset() = 0;
+
+    // The graph's preview channels (AudPreviewChannels.h), mixed into the buses of the
+    // documents it renders: a new channel on a bus answers its number (below 0); hold keeps it
+    // out of the mix while its events change; SetPreviewEvents takes the events whatever it
+    // answers; IsPreviewIdle answers S_OK while the channel does not play. E_INVALIDARG for a
+    // channel the graph does not have.
+    virtual HRESULT OpenPreviewChannel(DWORD dwBus, int* pnChannel) = 0;
+    virtual HRESULT ClosePreviewChannel(int nChannel) = 0;
+    virtual HRESULT HoldPreviewChannel(int nChannel) = 0;
+    virtual HRESULT ReleasePreviewChannel(int nChannel) = 0;
+    virtual HRESULT SetPreviewEvents(int nChannel, CAudEvent** ppEvents, int nCount) = 0;
+    virtual HRESULT StartPreview(int nChannel) = 0;
+    virtual HRESULT StopPreview(int nChannel) = 0;
+    virtual HRESULT IsPreviewIdle(int nChannel) = 0;
 
 protected:
     ~IAudFilterGraph() = default;

@@ -8,9 +8,11 @@
 #include "platform/audioengine/AudDocument.h"
 #include "platform/audioengine/AudEvent.h"
 #include "platform/audioengine/AudFileImport.h"
+#include "platform/audioengine/AudFilterGraph.h"
 #include "platform/audioengine/AudFx.h"
 #include "platform/audioengine/AudMeter.h"
 #include "platform/audioengine/AudMixerLevels.h"
+#include "platform/audioengine/AudPreviewChannels.h"
 #include "platform/audioengine/AudTrack.h"
 
 namespace {
@@ -285,8 +287,11 @@ void CAudMixer::MixBuses(LONGLONG nStart, int nFrames, std::vector<CAudMeterRead
             MixTrack(nTrack, track, nStart, nFrames);
     }
     const int nRate = m_doc.GetSampleRate();
+    IAudFilterGraph* pGraph = nullptr;
+    m_doc.GetFilterGraph(&pGraph);
     for (int nBus = 0; nBus < nVirtualBuses; ++nBus) {
         float* pBus = Bus(nBus, nFrames);
+        CAudPreviewChannels::MixInto(pGraph, static_cast<DWORD>(nBus), pBus, nFrames);
         CAudBlockLevels levels;
         if (IsMetered(kTapBusPreMixer, nBus)) {
             levels.Measure(pBus, 2, nFrames);
@@ -310,6 +315,8 @@ void CAudMixer::MixBuses(LONGLONG nStart, int nFrames, std::vector<CAudMeterRead
         }
         ScaleRamped(pBus, nFrames, gain);
     }
+    if (pGraph)
+        pGraph->Release();
     for (int nAux = 0; nAux < m_nAuxBuses; ++nAux)
         MixAuxBus(nAux, Bus(nVirtualBuses + nAux, nFrames), nFrames);
     m_meters.clear();

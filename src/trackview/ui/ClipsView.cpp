@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <string>
 
+#include "automation/EnvelopeManager.h"
 #include "editing/BaseDocument.h"
 #include "editing/EditGuard.h"
 #include "editing/Selection.h"

@@ -22,6 +22,7 @@
 #include "trackview/ui/MouseTool.h"
 
 class CClipsDropTarget;
+class CEnvelopeManager;
 class CFile;
 class CTrkEvtSelection;
 class CXTimeRulerView;
@@ -165,6 +166,18 @@ public:
     // temporary folder; a failure to create it throws the file exception.
     void Dump(CFile* pFile);
 
+    // Envelope commands (ClipsViewContextMenu.cpp). The commands the track view frame hands the
+    // pane: the context menu's envelope range and MIDI envelope, the current track's volume and
+    // pan envelopes, showing and hiding every envelope.
+    static bool IsEnvelopeCommand(UINT nID);
+    // Shows the current track's volume (or pan) envelopes; creates none.
+    void ShowCurrentTrackEnvelope(bool bPan);
+    // Every envelope of every track shown or hidden; a hidden one leaves the selection.
+    void ShowAllEnvelopes(BOOL bShow);
+    // The number of the track the context menu was last opened over (it stays after the menu
+    // closed), -1 for none.
+    int GetContextMenuTrack() const { return m_nMenuTrack; }
+
     int GetButtonState() const { return m_nButtonState; }
     const CTimeTrackRect& GetLasso() const { return m_lasso; }
     int GetLassoMode() const { return m_nLassoMode; }
@@ -203,6 +216,8 @@ protected:
     void OnRButtonDown(UINT nFlags, CPoint point) override;
     void OnRButtonUp(UINT nFlags, CPoint point) override;
     void OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags) override;
+    // The context menu of the clip or row under the point (ClipsViewContextMenu.cpp).
+    void OnContextMenu(CWnd* pWnd, CPoint point) override;
 
     // IForEachTrack: the selection's walk of InvalidateSelectionOnRows.
     int Visit(CSelection* pSelection, CTrack* pTrack) override;
@@ -263,6 +278,16 @@ private:
     // The first selected audio clip, in track order, under the ruler's now time anchors there.
     void SetSnapOffsetToNow();
 
+    // Context menu and envelope commands (ClipsViewContextMenu.cpp).
+    BOOL RunEnvelopeCommand(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo);
+    CTrack* GetContextMenuTrackObject() const;
+    void OnEnvelopeMenuCommand(UINT nID);
+    void OnMidiEnvelope();
+    // Hiding takes the envelope out of the selection and its cached nodes' marks off first.
+    void ShowEnvelope(CTrack* pTrack, REFGUID paramId, int nIndex, REFGUID instance, BOOL bShow);
+    // Repaints the track's row, empties the selection and says so with hint 12 without an object.
+    void FinishEnvelopeCommand(CTrack* pTrack);
+
     CSettings m_settings;
     CXTimeRulerView* m_pTimeRuler = nullptr;   // borrowed from the frame
     LONGLONG m_nNow = 0;                       // uticks of the drawn now line
@@ -289,4 +314,7 @@ private:
         bool bWasSelected = false;
     };
     CClipPress m_clickPress;
+    // Built with the context menu; its id tables name the envelope items until the next menu.
+    std::unique_ptr<CEnvelopeManager> m_pEnvelopeMenu;
+    int m_nMenuTrack = -1;
 };

@@ -758,6 +758,8 @@ BOOL CClipsView::RunCommand(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINF
         run = [this] { SetZoomLasso(!IsZoomLasso()); };
         break;
     default:
+        if (RunEnvelopeCommand(nID, nCode, pExtra, pHandlerInfo))
+            return TRUE;
         if (!FindClipCommand(nID, bEnable, run))
             return CView::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);
         break;

@@ -97,6 +97,18 @@ void CTVBaseView::OnDraw(CDC* pDC)
     pDC->FillSolidRect(&m_rcStripArea, GetSysColor(COLOR_BTNFACE));
 }
 
+void CTVBaseView::DrawLineUnderLastStrip(CDC* pDC)
+{
+    CTVStripBase* pLast = GetStrip(GetStripCount(false) - 1, false);
+    if (!pLast || !pLast->IsWindowVisible())
+        return;
+    CRect rc;
+    pLast->GetWindowRect(&rc);
+    ScreenToClient(&rc);
+    if (rc.bottom + 1 > m_rcStripArea.top && rc.bottom + 1 < m_rcStripArea.bottom)
+        pDC->FillSolidRect(rc.left, rc.bottom + 1, rc.Width(), 1, RGB(0, 0, 0));
+}
+
 // Collections ------------------------------------------------------------------------------
 
 void CTVBaseView::AddStrip(int nKey, CTVStripBase* pStrip)
@@ -236,6 +248,37 @@ void CTVBaseView::ListStrips(std::vector<CStripInfo>& infos, std::vector<CTVStri
 }
 
 // Scrolling --------------------------------------------------------------------------------
+
+int CTVBaseView::ScrolledFirstShown(UINT nScrollCode, UINT nPos) const
+{
+    const UINT nCode = HIBYTE(nScrollCode);
+    if (nCode > SB_ENDSCROLL)
+        return -1;
+    const int nLast = std::max(GetStripCount(false) - 1, 0);
+    const int nTop = m_nFirstShown;
+    int nNew = nTop;
+    switch (nCode) {
+    case SB_LINEUP: nNew = nTop - 1; break;
+    case SB_LINEDOWN: nNew = nTop + 1; break;
+    case SB_PAGEUP: nNew = GetPageUpIndex(nTop); break;
+    case SB_PAGEDOWN: nNew = GetPageDownIndex(nTop); break;
+    case SB_THUMBPOSITION:
+    case SB_THUMBTRACK: nNew = static_cast<int>(nPos); break;
+    case SB_TOP: nNew = 0; break;
+    case SB_BOTTOM: nNew = nLast; break;
+    default: break;
+    }
+    nNew = std::clamp(nNew, 0, nLast);
+    return nNew == nTop ? -1 : nNew;
+}
+
+void CTVBaseView::ScrollPageKeepingFocus(bool bDown)
+{
+    CTVControl* pFocus = m_pActive ? m_pActive->GetFocusControl() : nullptr;
+    OnScroll(MAKEWORD(0xFF, bDown ? SB_PAGEDOWN : SB_PAGEUP), 0, TRUE);
+    if (CTVStripBase* pTop = GetStrip(m_nFirstShown, false))
+        FocusLikeControl(pTop, pFocus);
+}
 
 int CTVBaseView::GetPageDownIndex(int nStart) const
 {

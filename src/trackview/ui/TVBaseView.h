@@ -172,6 +172,14 @@ protected:
     void SetRememberedStrip(CTVStripBase* pStrip) { m_pRemembered = pStrip; }
     // The visible strips' heights, for the scroll helpers.
     std::vector<int> VisibleHeights() const;
+    // The first shown row a scroll code asks for (its vertical part, the high byte; nPos for the
+    // thumb), within the shown strips; -1 when it asks for none or for the row already at the top.
+    int ScrolledFirstShown(UINT nScrollCode, UINT nPos) const;
+    // Page Up (bDown false) or Page Down through OnScroll, then the control like the one focused
+    // in the active strip is focused in the new first shown strip.
+    void ScrollPageKeepingFocus(bool bDown);
+    // A black line one pixel below the last shown strip, when it lies inside the strip area.
+    void DrawLineUnderLastStrip(CDC* pDC);
 
     BOOL PreCreateWindow(CREATESTRUCT& cs) override;
     void OnDraw(CDC* pDC) override;

@@ -1267,18 +1267,9 @@ CMidiInConnection* CTVStripBase::MakeRemoteConnection(CTVControl* pControl)
         hr = own->GetTarget(&ownerType, &nOwner, nullptr);
     if (SUCCEEDED(hr))
         hr = own->GetClass(&category, &classId);
-    if (SUCCEEDED(hr) && SUCCEEDED(hr = pConnection->EnableEdit(TRUE))) {
-        const HRESULT hrSteps[] = {pConnection->SetKind(&ParamConnectionIds::kMidiInputKind),
-                                   pConnection->SetParamId(&paramId, nNumber),
-                                   pConnection->SetTarget(&ownerType, nOwner, nullptr),
-                                   pConnection->SetClass(&category, &classId)};
-        const HRESULT hrEnd = pConnection->EnableEdit(FALSE);
-        for (HRESULT hrStep : hrSteps)
-            if (FAILED(hrStep))
-                hr = hrStep;
-        if (SUCCEEDED(hr))
-            hr = hrEnd;
-    }
+    if (SUCCEEDED(hr))
+        hr = BindConnection(pConnection, ParamConnectionIds::kMidiInputKind, paramId, nNumber, ownerType, nOwner,
+                            nullptr, category, classId);
     if (SUCCEEDED(hr))
         hr = pConnection->Connect();
     auto* pRemote = dynamic_cast<CRemoteControlMgr*>(pHost->GetRemoteControlMgr());

@@ -834,25 +834,8 @@ void CTrackView::SetTopStrip(int nTop)
 
 BOOL CTrackView::OnScroll(UINT nScrollCode, UINT nPos, BOOL bDoScroll)
 {
-    const UINT nCode = HIBYTE(nScrollCode);
-    if (nCode == 0xFF || nCode > SB_ENDSCROLL)
-        return FALSE;
-    const int nLast = std::max(GetStripCount(false) - 1, 0);
-    const int nTop = GetFirstShown();
-    int nNew = nTop;
-    switch (nCode) {
-    case SB_LINEUP: nNew = nTop - 1; break;
-    case SB_LINEDOWN: nNew = nTop + 1; break;
-    case SB_PAGEUP: nNew = GetPageUpIndex(nTop); break;
-    case SB_PAGEDOWN: nNew = GetPageDownIndex(nTop); break;
-    case SB_THUMBPOSITION:
-    case SB_THUMBTRACK: nNew = static_cast<int>(nPos); break;
-    case SB_TOP: nNew = 0; break;
-    case SB_BOTTOM: nNew = nLast; break;
-    default: break;
-    }
-    nNew = std::clamp(nNew, 0, nLast);
-    if (nNew == nTop)
+    const int nNew = ScrolledFirstShown(nScrollCode, nPos);
+    if (nNew < 0)
         return FALSE;
     if (bDoScroll)
         SetTopStrip(nNew);
@@ -862,15 +845,6 @@ BOOL CTrackView::OnScroll(UINT nScrollCode, UINT nPos, BOOL bDoScroll)
 void CTrackView::OnVScroll(UINT nSBCode, UINT nPos, CScrollBar*)
 {
     OnScroll(MAKEWORD(0xFF, nSBCode), nPos, TRUE);
-}
-
-void CTrackView::ScrollByPage(bool bDown)
-{
-    CTVStripBase* pWasActive = GetActiveStrip();
-    CTVControl* pFocus = pWasActive ? pWasActive->GetFocusControl() : nullptr;
-    OnScroll(MAKEWORD(0xFF, bDown ? SB_PAGEDOWN : SB_PAGEUP), 0, TRUE);
-    if (CTVStripBase* pTop = GetStrip(GetFirstShown(), false))
-        FocusLikeControl(pTop, pFocus);
 }
 
 // ITrackRows --------------------------------------------------------------------------------
@@ -1002,7 +976,7 @@ void CTrackView::OnMouseMove(UINT nFlags, CPoint point)
     CRect rc;
     GetClientRect(&rc);
     if (m_nDragMode == kDragGrabbed) {
-        if (std::abs(point.x - m_ptDragStart.x) < kDragThreshold && std::abs(point.y - m_ptDragStart.y) < kDragThreshold)
+        if (!IsPastStripDragThreshold(m_ptDragStart, point))
             return;
         m_nDragMode = kDragMoving;
     }
@@ -1096,7 +1070,7 @@ void CTrackView::OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags)
     switch (nChar) {
     case VK_NEXT:
     case VK_PRIOR:
-        ScrollByPage(nChar == VK_NEXT);
+        ScrollPageKeepingFocus(nChar == VK_NEXT);
         break;
     case VK_HOME:
         SetTopStrip(0);
@@ -1191,16 +1165,7 @@ void CTrackView::OnDestroy()
 void CTrackView::OnDraw(CDC* pDC)
 {
     CTVBaseView::OnDraw(pDC);
-    // A black line one pixel below the last strip, when it lies inside the pane.
-    CTVStripBase* pLast = GetStrip(GetStripCount(false) - 1, false);
-    if (!pLast || !pLast->IsWindowVisible())
-        return;
-    CRect rc;
-    pLast->GetWindowRect(&rc);
-    ScreenToClient(&rc);
-    const RECT& rcArea = GetStripArea();
-    if (rc.bottom + 1 > rcArea.top && rc.bottom + 1 < rcArea.bottom)
-        pDC->FillSolidRect(rc.left, rc.bottom + 1, rc.Width(), 1, RGB(0, 0, 0));
+    DrawLineUnderLastStrip(pDC);
 }
 
 void CTrackView::OnUpdate(CView* pSender, LPARAM lHint, CObject* pHint)

@@ -35,8 +35,6 @@ public:
     static constexpr UINT kStartMeteringDelayMs = 2000;
     // The bus pseudo-track, which has no strip.
     static constexpr int kReservedTrack = 2047;
-    // Moves smaller than this (both ways) do not start moving a strip.
-    static constexpr int kDragThreshold = 3;
     // The pane's own commands.
     static constexpr UINT ID_TV_START_LASSO = 33324;
     static constexpr UINT ID_TV_UNDO_ZOOM = 33325;
@@ -202,7 +200,6 @@ private:
     void SelectPassedStrips(int nIndex);
     void EndDrag();
     void ClearSelectionKeepingRange();
-    void ScrollByPage(bool bDown);
     void DeleteSelectedTracks();
     void HideSelectedTracks();
 

@@ -60,8 +60,16 @@ bool IsMidiTrack(CTrack* pTrack)
     return pTrack->GetNumber() == kReservedTrackNumber || pTrack->GetProps().GetPort() >= 0;
 }
 
-// The track's own volume or pan: a MIDI controller, or the audio parameter of the bus its port
-// feeds.
+bool IsTargetTrack(CBaseDocument* pDoc, int nTrack)
+{
+    if (nTrack == pDoc->GetCurrentItem())
+        return true;
+    CSelection* pSelection = pDoc->GetCommandSelection();
+    return pSelection && pSelection->IsTrackSelected(nTrack, FALSE);
+}
+
+}  // namespace
+
 CEnvelopeInfo TrackEnvelopeChoice(CTrack* pTrack, bool bPan)
 {
     CEnvelopeInfo choice;
@@ -77,16 +85,6 @@ CEnvelopeInfo TrackEnvelopeChoice(CTrack* pTrack, bool bPan)
     }
     return choice;
 }
-
-bool IsTargetTrack(CBaseDocument* pDoc, int nTrack)
-{
-    if (nTrack == pDoc->GetCurrentItem())
-        return true;
-    CSelection* pSelection = pDoc->GetCommandSelection();
-    return pSelection && pSelection->IsTrackSelected(nTrack, FALSE);
-}
-
-}  // namespace
 
 bool IsShowEnvelopesCommand(UINT nID)
 {

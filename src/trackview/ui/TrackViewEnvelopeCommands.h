@@ -8,7 +8,13 @@
 #include "platform/base/Types.h"
 
 class CBaseDocument;
+class CEnvelopeInfo;
 class CSeq;
+class CTrack;
+
+// The track's own volume or pan: MIDI controller 7 or 10 on a MIDI track, the audio volume or
+// pan of the bus an audio track's output port feeds.
+CEnvelopeInfo TrackEnvelopeChoice(CTrack* pTrack, bool bPan);
 
 // Whether nID is one of the six show commands.
 bool IsShowEnvelopesCommand(UINT nID);

@@ -757,9 +757,10 @@ BOOL CTrackViewFrame::RouteCommand(UINT nID, int nCode, void* pExtra, AFX_CMDHAN
         return pRuler->OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);
     if (pRuler && nID == ID_TV_SNAP)
         return pRuler->OnCmdMsg(ID_RULER_SNAP, nCode, pExtra, pHandlerInfo);
-    // The clips pane's tool modes, its zoom lasso and the clip properties, whichever pane is active.
+    // The clips pane's tool modes, its zoom lasso, the clip properties and its envelope commands,
+    // whichever pane is active.
     if (nID == ID_TV_SELECT_TOOL || nID == ID_TV_SCRUB_TOOL || nID == ID_TV_ENVELOPE_TOOL || nID == ID_TV_LASSO
-        || nID == ID_TV_CLIP_PROPERTIES)
+        || nID == ID_TV_CLIP_PROPERTIES || CClipsView::IsEnvelopeCommand(nID))
         if (CView* pClips = GetPane(1, 1))
             return pClips->OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);
     const bool bUpdate = nCode == CN_UPDATE_COMMAND_UI;
@@ -1060,15 +1061,16 @@ CTrackViewState CTrackViewFrame::MakeState() const
 BOOL CTrackViewFrame::SaveViewData(CFile* pFile)
 {
     std::vector<BYTE> bytes = MakeState().ToBytes();
-    // The strips' record follows the frame's.
-    if (CTrackView* pStrips = GetTrackView()) {
-        CMemFile strips;
+    // The strips' record follows the frame's, the bus pane's block the strips'.
+    CMemFile strips;
+    if (CTrackView* pStrips = GetTrackView())
         pStrips->SaveStripData(&strips);
-        const size_t nFrame = bytes.size();
-        bytes.resize(nFrame + static_cast<size_t>(strips.GetLength()));
-        strips.SeekToBegin();
-        strips.Read(bytes.data() + nFrame, static_cast<UINT>(strips.GetLength()));
-    }
+    if (CTVBaseView* pBuses = GetBusStripsPane())
+        pBuses->SavePaneState(&strips);
+    const size_t nFrame = bytes.size();
+    bytes.resize(nFrame + static_cast<size_t>(strips.GetLength()));
+    strips.SeekToBegin();
+    strips.Read(bytes.data() + nFrame, static_cast<UINT>(strips.GetLength()));
     return TryWriteRecordBytes(pFile, bytes.data(), static_cast<UINT>(bytes.size()));
 }
 
@@ -1100,6 +1102,11 @@ BOOL CTrackViewFrame::LoadViewData(CFile* pFile, REFGUID chunkGuid, DWORD cbData
             pStrips->LoadStripData(&strips, 0);
             if (pStrips->IsInitialized())
                 pStrips->InitStrips();
+            if (auto* pBuses = dynamic_cast<CMainsView*>(GetBusStripsPane())) {
+                pBuses->LoadPaneState(&strips, 1);
+                if (pBuses->AreStripsReady())
+                    pBuses->RebuildStrips(FALSE);
+            }
         }
         return TRUE;
     case CTrackViewState::kUnknownVersion:

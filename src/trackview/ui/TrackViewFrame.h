@@ -61,6 +61,12 @@ public:
     CClipsView* GetClipsView() const;
     // The bus strips pane; null while its cell holds another class.
     CTVBaseView* GetBusStripsPane() const;
+    // A pane that gets the focus records its cell: the frame gives the focus back to it.
+    void SetFocusedPane(int row, int col)
+    {
+        m_nActiveRow = row;
+        m_nActiveCol = col;
+    }
     // The button of the command nID; the snap button for an id no button has.
     CChkBit& GetButton(UINT nID);
     CZoomFader& GetHorizontalFader() { return m_horzFader; }

@@ -11,6 +11,7 @@
 #include "trackview/ui/ClipPropSheet.h"
 #include "trackview/ui/ClipToolCursors.h"
 #include "trackview/ui/ClipsView.h"
+#include "trackview/ui/ClipsViewContextMenu.h"
 #include "trackview/ui/ClipsViewDragDrop.h"
 #include "trackview/ui/EnvelopeTool.h"
 #include "trackview/ui/TVHeaderLayoutMgr.h"
@@ -236,6 +237,7 @@ void RegisterTrackViewUiResources()
     };
     GetResources().RegisterStrings("trackview", kStrings);
     RegisterClipsDropResources();
+    RegisterClipsContextMenuResources();
 
     // The header's arrow menus: the envelope commands of the frame, and the selection option.
     GetResources().RegisterMenu(

@@ -341,10 +341,11 @@ HRESULT CTVLinkedGhostControl::OnEnvelopeAttached(IParamConnection* pSource)
     const HRESULT hrEnvelope = pSeq ? pEnvelope->GetValueAt(&nNow, &dEnvelope) : E_FAIL;
     const bool bHaveEnvelope = hrEnvelope == S_OK || hrEnvelope == S_FALSE;
     pEnvelope->Release();
+    // Shown only: the parameter, its group and the project stay as they are.
     if (bHaveEnvelope)
-        SetValue(dEnvelope, kFromUser);
+        SetValue(dEnvelope, kFromParameter);
     else if (bHaveCurrent)
-        SetValue(dValue, kFromUser);
+        SetValue(dValue, kFromParameter);
     return S_OK;
 }
 
@@ -352,7 +353,7 @@ HRESULT CTVLinkedGhostControl::OnEnvelopeDetached(IParamConnection* pSource)
 {
     double dValue = 0.0;
     if (IsEnvelopeStream(pSource) && ReadCurrentValue(&dValue))
-        SetValue(dValue, kFromUser);
+        SetValue(dValue, kFromParameter);
     return S_OK;
 }
 

@@ -74,7 +74,9 @@ public:
     using CTVControl::SetValue;
     HRESULT DeferredUpdate() override;
     // An envelope stream that comes to drive the mute shows its value at the now time at once;
-    // one that goes leaves the parameter's value. Other connections are ignored.
+    // one that goes leaves the parameter's value. Only shown: attaching an envelope (opening a
+    // project among others) changes neither the parameter nor the project. Other connections
+    // are ignored.
     HRESULT OnEnvelopeAttached(IParamConnection* pSource) override;
     HRESULT OnEnvelopeDetached(IParamConnection* pSource) override;
     void Draw(CDC*) override {}

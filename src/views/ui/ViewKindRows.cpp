@@ -2,6 +2,7 @@
 
 #include "views/ui/BigTimeView.h"
 #include "views/ui/FileInfoView.h"
+#include "views/ui/LoopConstrView.h"
 #include "views/ui/MarkersView.h"
 #include "views/ui/MeterKeyView.h"
 #include "views/ui/TempoView.h"
@@ -17,6 +18,7 @@ std::span<const CViewKindRow> GetAuxViewKindRows()
         {ID_VIEW_TEMPO, &GetTempoViewFactory()},
         {ID_VIEW_BIG_TIME, &GetBigTimeViewFactory()},
         {ID_VIEW_VIDEO, &GetVideoViewFactory()},
+        {ID_VIEW_LOOP_CONSTRUCTION, &GetLoopConstrViewFactory()},
     };
     return s_rows;
 }

@@ -8,6 +8,7 @@
 #include "platform/ui/CtrlDefs.h"
 #include "platform/ui/WinDefs.h"
 #include "uikit/ui/TimeRulerBase.h"
+#include "views/ui/LoopConstrResources.h"
 
 void RegisterViewsUiResources()
 {
@@ -316,4 +317,5 @@ void RegisterViewsUiResources()
            {"Button", "Еще...", IDC_VIDEO_MORE, BS_PUSHBUTTON | WS_TABSTOP, {7, 139, 60, 14}}}}},
     };
     GetResources().RegisterDialogs("views", kDialogs);
+    RegisterLoopConstrResources();
 }

@@ -157,3 +157,12 @@ constexpr UINT ID_DELETE_SELECTED = 32800;
 
 // Registers the strings, key tables and tool bar of the views. Harmless when repeated.
 void RegisterViewsUiResources();
+
+// The loop construction view: its kind's icon, name and caption, its cursors and the labels
+// of its slicing tool bar.
+constexpr UINT IDI_LOOP_CONSTRUCTION = 682;
+constexpr UINT IDS_LOOP_CONSTRUCTION_NAME = 18292;
+constexpr UINT IDS_LOOP_CONSTRUCTION_CAPTION = 18294;
+constexpr UINT IDC_LOOP_ERASER = IDC_TEMPO_ERASER;
+constexpr UINT IDC_LOOP_SLIP_START = 26733;
+constexpr UINT IDC_LOOP_SLIP_END = 26734;

@@ -22,6 +22,7 @@
 #include "platform/audioengine/DocParamCollection.h"
 #include "platform/ui/CDC.h"
 #include "platform/ui/CMenu.h"
+#include "platform/ui/SystemMetrics.h"
 #include "platform/ui/UiTesting.h"
 #include "platform/ui/tests/DialogSteps.h"
 #include "platform/ui/tests/MenuSteps.h"
@@ -32,10 +33,10 @@
 #include "trackview/ui/TVFXChainControl.h"
 #include "trackview/ui/TVStripHeaderControls.h"
 #include "trackview/ui/tests/StripControlsTestPane.h"
-#include "platform/ui/SystemMetrics.h"
 #include "uikit/ui/TVButtonControls.h"
 #include "uikit/ui/tests/RulerTestHost.h"
-#include "uikit/ui/tests/RulerTestHost.h"
+
+using ruler_test::CRulerTestDoc;
 
 namespace {
 

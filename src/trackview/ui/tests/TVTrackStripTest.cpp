@@ -440,7 +440,8 @@ TEST_F(TVTrackStrip, TheMuteGhostIsBoundToTheTracksMuteAutomation)
 }
 
 // An envelope that comes to drive the mute shows its value at the now time on the ghost at
-// once; when it goes, the ghost takes the parameter's value again.
+// once, and only shows it: the parameter and the project stay as they were. When the envelope
+// goes, the ghost takes the parameter's value again.
 TEST_F(TVTrackStrip, AMuteEnvelopeComingOrGoingRefreshesTheGhost)
 {
     // These tracks play on no virtual bus; a program started earlier in the process leaves its
@@ -448,21 +449,24 @@ TEST_F(TVTrackStrip, AMuteEnvelopeComingOrGoingRefreshesTheGhost)
     SetPortToVirtualBusLookup(nullptr);
     CTVLinkedGhostControl* pGhost = Strip(2)->GetMuteButton()->GetGhost();
     ASSERT_EQ(0.0, pGhost->GetValue());
+    m_doc.SetModifiedFlag(FALSE);
     CStream* pStream =
         AddEnvelopeStream(m_doc.m_pSeq->GetTrack(2), PARAMKIND_AudioMute, -1, {{0, 4 * 960, kShapeJump, 1.0, 1.0}});
     ASSERT_NE(nullptr, pStream);
+    PumpUiEvents();
     EXPECT_EQ(1.0, pGhost->GetValue());
     IParamConnection* pConnection = nullptr;
     ASSERT_EQ(S_OK, pGhost->GetConnection(&pConnection));
-    double dParam = 0.0;
+    double dParam = -1.0;
     pConnection->GetCurrentValue(&dParam);
     pConnection->Release();
-    EXPECT_EQ(1.0, dParam);
+    EXPECT_EQ(0.0, dParam);
+    EXPECT_FALSE(m_doc.IsModified());
 
-    // Shown alone, as a value the parameter sent would be; the detach reads the parameter back.
-    pGhost->SetValue(0.0, kFromParameter);
     CStream::Delete(pStream);
-    EXPECT_EQ(1.0, pGhost->GetValue());
+    PumpUiEvents();
+    EXPECT_EQ(0.0, pGhost->GetValue());
+    EXPECT_FALSE(m_doc.IsModified());
 }
 
 // A control's double-click notification reaches the strip's own handling.

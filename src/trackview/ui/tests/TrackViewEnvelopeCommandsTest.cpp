@@ -22,6 +22,7 @@
 #include "trackview/ui/TrackPropsHeaderView.h"
 #include "trackview/ui/TrackView.h"
 #include "trackview/ui/resources.h"
+#include "trackview/ui/tests/EnvelopeTestSteps.h"
 #include "trackview/ui/tests/TrackViewProgramSuite.h"
 
 namespace {
@@ -53,41 +54,13 @@ protected:
         CTrackViewProgramSuite::SetUp();
         if (HasFatalFailure())
             return;
-        m_pDoc->GetUndoList().Clear();
-        m_pDoc->GetCommandSelection()->Clear();
-        CSeq* pSeq = m_pDoc->GetSeq();
-        for (int n = 0; n <= kReserved; ++n)
-            if (CTrack* pTrack = pSeq->GetTrack(n))
-                CTrack::Delete(pTrack);
-        const int kPorts[] = {-1, 0, 1, -2};
-        for (int n = 0; n < 4; ++n)
-            CTrack::Create(pSeq, n, 0)->GetProps().SetPort(kPorts[n]);
-        ASSERT_TRUE(m_pDoc->CreateBusTrack());
-        m_pDoc->RebuildTrackDict();
-        // The strips follow the new tracks, so the current track keeps its strip.
-        if (auto* pStrips = dynamic_cast<CTrackView*>(m_pFrame->GetPane(1, 0)))
-            pStrips->InitStrips();
-        m_pDoc->SetCurrentItem(0, FALSE);
-        PumpUiEvents();
+        MakeTracksOnPorts(m_pDoc, m_pFrame, {-1, 0, 1, -2}, true);
     }
     CTrack* Track(int n) const { return m_pDoc->GetSeq()->GetTrack(n); }
-    // A hidden envelope of pTrack bound to the parameter, with a node or empty.
     CStream* AddEnvelope(CTrack* pTrack, REFGUID paramId, int nNumber, REFGUID type, bool bWithNode,
                          REFGUID category = ParamConnectionIds::kAnyCategory)
     {
-        CStream* pStream = CStream::Create(pTrack, 1, TRUE);
-        if (bWithNode) {
-            CShapeEvent node(pTrack->GetTimeBase());
-            node.m_dStartValue = node.m_dEndValue = 0.5;
-            node.m_nShape = kShapeJump;
-            CEvent event;
-            event.InitShape(&node);
-            EXPECT_TRUE(pStream->InsertEvent(0, event));
-        }
-        EXPECT_EQ(S_OK, pStream->AssignEnvelopeTarget(type, pTrack->GetNumber(), GUID_NULL, paramId, nNumber, category,
-                                                      GUID_NULL));
-        pStream->SetEnvelopeShown(FALSE);
-        return pStream;
+        return AddHiddenEnvelope(pTrack, paramId, nNumber, type, bWithNode, category);
     }
     void Run(UINT nCommand)
     {

@@ -16,10 +16,12 @@
 #include "shell/ui/tests/ShellUiTestSupport.h"
 #include "model/Seq.h"
 #include "model/Track.h"
+#include "trackview/BusPaneState.h"
 #include "trackview/TrackViewState.h"
 #include "platform/base/CMemFile.h"
 #include "trackview/ui/TVTrackStrip.h"
 #include "trackview/ui/TVAudioTrackStrip.h"
+#include "trackview/ui/MainsView.h"
 #include "trackview/ui/TrackView.h"
 #include "trackview/ui/TrackViewFrame.h"
 #include "trackview/ui/XTimeRulerView.h"
@@ -137,11 +139,32 @@ int Dump(const char* pszPath)
     strStrips += " tracks " + (strTracks.empty() ? std::string("-") : strTracks) + " linear 1";
     CMemFile stripsRecord;
     pStrips->SaveStripData(&stripsRecord);
-    std::printf("window %s kind %s length %zu version 5 show %u normal %ld %ld %ld %ld fields %s strips %s frame %s "
-                "version 1 locked %d\n",
+    // The bus pane's block, from the pane: its meters, then each strip's bus key and height.
+    auto* pBuses = dynamic_cast<CMainsView*>(pFrame->GetPane(2, 0));
+    if (!pBuses)
+        return 1;
+    std::string strBuses = "version 5 meters";
+    for (int nValue : {pBuses->GetMetersOn(), pBuses->GetMeterMode(), pBuses->GetMeterRange(),
+                       pBuses->GetMeterLocation(), pBuses->GetMeterStyle()})
+        strBuses += " " + std::to_string(nValue);
+    std::string strKeys;
+    for (int i = 0; i < pBuses->GetStripCount(true); ++i) {
+        CTVStripBase* pStrip = pBuses->GetStrip(i, true);
+        SIZE size;
+        pStrip->GetSize(&size);
+        strKeys += (strKeys.empty() ? "" : ",") +
+                   std::to_string(BusKey::Make(pStrip->GetKind() == CTVStripBase::kAuxBus, pStrip->GetObjectNumber())) +
+                   ":" + std::to_string(size.cy);
+    }
+    strBuses += " keys " + (strKeys.empty() ? std::string("-") : strKeys);
+    CMemFile busesBlock;
+    pBuses->SavePaneState(&busesBlock);
+    std::printf("window %s kind %s length %zu version 5 show %u normal %ld %ld %ld %ld fields %s strips %s buses %s "
+                "frame %s version 1 locked %d\n",
                 GuidToString(kMDIFrameKind).c_str(), GuidToString(kTrackViewGuid).c_str(),
-                static_cast<size_t>(CTrackViewState::kRecordBytes + stripsRecord.GetLength()), placement.showCmd,
-                long(rc.left), long(rc.top), long(rc.right), long(rc.bottom), strFields.c_str(), strStrips.c_str(),
+                static_cast<size_t>(CTrackViewState::kRecordBytes + stripsRecord.GetLength() + busesBlock.GetLength()),
+                placement.showCmd, long(rc.left), long(rc.top), long(rc.right), long(rc.bottom), strFields.c_str(),
+                strStrips.c_str(), strBuses.c_str(),
                 GuidToString(kMDIFrameRecordTag).c_str(),
                 pFrame->m_pFrame->IsLocked() ? 1 : 0);
     std::printf("end %s\n", GuidToString(kEndChunk).c_str());
