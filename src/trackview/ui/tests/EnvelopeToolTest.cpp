@@ -405,7 +405,6 @@ TEST_F(EnvelopeTool, MenuCommandsChangeTheEnvelopeAsNamedSteps)
         CEnvelopeProject project;
         ChooseWhenShown(ID_ENVELOPE_SHAPE_LINEAR);
         QTest::mousePress(project.Widget(), Qt::RightButton, Qt::NoModifier, project.At(11520, 0.5));
-        QTest::mouseRelease(project.Widget(), Qt::RightButton, Qt::NoModifier, project.At(11520, 0.5));
         PumpUiEvents();
         EXPECT_EQ(0, project.UndoCount());
     }
@@ -414,7 +413,6 @@ TEST_F(EnvelopeTool, MenuCommandsChangeTheEnvelopeAsNamedSteps)
         CEnvelopeProject project;
         ChooseWhenShown(ID_ENVELOPE_CLEAR_ALL);
         QTest::mousePress(project.Widget(), Qt::RightButton, Qt::NoModifier, project.At(3840, 0.2));
-        QTest::mouseRelease(project.Widget(), Qt::RightButton, Qt::NoModifier, project.At(3840, 0.2));
         PumpUiEvents();
         EXPECT_EQ(1u, project.Nodes().size());
         EXPECT_EQ("Clear All", project.LastStepName());
@@ -424,7 +422,6 @@ TEST_F(EnvelopeTool, MenuCommandsChangeTheEnvelopeAsNamedSteps)
         CEnvelopeProject project;
         ChooseWhenShown(ID_ENVELOPE_HIDE);
         QTest::mousePress(project.Widget(), Qt::RightButton, Qt::NoModifier, project.At(3840, 0.2));
-        QTest::mouseRelease(project.Widget(), Qt::RightButton, Qt::NoModifier, project.At(3840, 0.2));
         PumpUiEvents();
         EXPECT_FALSE(project.m_pStream->GetEnvelopeShown());
         EXPECT_EQ(0, project.UndoCount());
@@ -443,7 +440,6 @@ TEST_F(EnvelopeTool, DeletingTheOnlyNodeDeletesTheEnvelopeStream)
     ChooseWhenShown(ID_ENVELOPE_DELETE_NODES);
     QTest::mousePress(project.Widget(), Qt::RightButton, Qt::NoModifier, project.At(3840, 0.2));
 
-    QTest::mouseRelease(project.Widget(), Qt::RightButton, Qt::NoModifier, project.At(3840, 0.2));
     PumpUiEvents();
     EXPECT_NE(pTrack, project.m_pStream->GetTrack());
     EXPECT_EQ("Delete Node", project.LastStepName());
@@ -459,7 +455,6 @@ TEST_F(EnvelopeTool, PropertiesMoveTheNodeWithinItsNeighboursTimes)
     });
     QTest::mousePress(project.Widget(), Qt::RightButton, Qt::NoModifier, project.At(3840, 0.2));
 
-    QTest::mouseRelease(project.Widget(), Qt::RightButton, Qt::NoModifier, project.At(3840, 0.2));
     PumpUiEvents();
     EXPECT_EQ(7680, project.TimeOf(0));
     EXPECT_EQ("Modify Event", project.LastStepName());
@@ -481,7 +476,6 @@ std::vector<MenuState> MenuAt(CEnvelopeProject& project, QPoint point)
     });
     QTest::mousePress(project.Widget(), Qt::RightButton, Qt::NoModifier, point);
 
-    QTest::mouseRelease(project.Widget(), Qt::RightButton, Qt::NoModifier, point);
     PumpUiEvents();
     return states;
 }
