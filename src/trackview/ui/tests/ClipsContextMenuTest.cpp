@@ -329,7 +329,8 @@ TEST_F(ClipsContextMenu, AnEnvelopeWithNodesIsHiddenAndShownAgain)
     };
     ASSERT_TRUE(Marked());
     const UINT nId = MenuIdOf(1, GUID_NULL, P::kController, 11);
-    Choose(At(1, 2000), nId);
+    // Away from the envelope's line, which the envelope tool answers with its own menu.
+    Choose(At(1, 2000) - QPoint(0, 5), nId);
     EXPECT_FALSE(pEnvelope->GetEnvelopeShown());
     EXPECT_FALSE(Selection()->IsStreamSelected(pEnvelope));
     EXPECT_FALSE(Marked());
