@@ -39,7 +39,8 @@
 #include "notation/ui/ChordPropsDlg.h"
 #include "notation/ui/NotationFont.h"
 #include "platform/ui/CWinThread.h"
-#include "plugins/ui/EffectPropsFrame.h"
+#include "plugins/ui/EffectPropsView.h"
+#include "plugins/ui/ParamPropPage.h"
 #include "plugins/ui/PlugInCommandRows.h"
 #include "plugins/ui/SoundFontsDlg.h"
 #include "script/ZelFile.h"
@@ -55,6 +56,7 @@
 #include "shell/ui/ViewKinds.h"
 #include "shell/ui/ZentrickApp.h"
 #include "shell/ui/ZentrickDoc.h"
+#include "trackview/ui/EffectPropsView.h"
 #include "trackview/ui/TrackView.h"
 #include "uikit/ui/ChordDialogHook.h"
 #include "uikit/ui/EffectPropsHooks.h"
@@ -165,9 +167,17 @@ int main(int argc, char** argv)
     InstallAudioDialogs();
     InstallDocumentCommands();
     InstallPlugInCommands();
-    // The effects bins open effect property windows; the main window leaves their keys alone.
-    SetPlugInPropsHooks(&CEffectPropsFrame::Open, &CEffectPropsFrame::Close);
-    SetEffectPropsFrameTest(&CEffectPropsFrame::IsFrame);
+    // The effects bins open effect property views over the plug-ins' pages; the main window
+    // leaves the keys typed in those views alone.
+    CParamPropPage::RegisterClasses();
+    SetPlugInPropsHooks(&CEffectPropsViewFactory::ShowHook, &CEffectPropsViewFactory::ClosePlugInProps);
+    SetEffectPropsFrameTest(&CEffectPropsViewFrame::IsFrame);
+    // The bus strips' bins name their owners as the view's kinds do: 1 an effects loop, 2 a main bus.
+    SetEffectPropsView([](CBaseDocument* pDoc, IUnknown* pEffect, const CFxInfo& info, int nForm) {
+        IUnknown* pIdentity = nullptr;
+        if (SUCCEEDED(pEffect->QueryInterface(IID_IUnknown, reinterpret_cast<void**>(&pIdentity))))
+            CEffectPropsViewFactory::ShowPlugInProps(pDoc, pIdentity, &info, nForm);
+    });
     SetScriptFileRunner(&RunZelFile);
     SetTrackViewSearchTracksFn(&CTrackView::CollectSearchTracks);
     SetAssignInstrumentsRunner(&ShowAssignInstrumentsDlg);

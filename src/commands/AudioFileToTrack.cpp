@@ -65,11 +65,11 @@ BOOL PlaceEvents(CBaseDocument* pDoc, CUndoComposite* pComposite, int nTrack, co
 
 } // namespace
 
-void ImportAudioFileToTrack(CBaseDocument* pDoc, int nTrack, const CXTime& time, const char* pszPath)
+bool ImportAudioFileToTrack(CBaseDocument* pDoc, int nTrack, const CXTime& time, const char* pszPath)
 {
     CSeq* pSeq = pDoc ? pDoc->GetSeq() : nullptr;
     if (!pSeq)
-        return;
+        return false;
     const int nLast = pSeq->GetTrackDict().GetCount() - 1;
     if (nTrack >= nLast)
         nTrack = nLast;
@@ -79,7 +79,7 @@ void ImportAudioFileToTrack(CBaseDocument* pDoc, int nTrack, const CXTime& time,
     CAudEvent* pEmpty = CAudEvent::Create();
     if (!pEmpty) {
         ShowOutOfMemory();
-        return;
+        return false;
     }
     CEvent left;
     CEvent right;
@@ -90,23 +90,24 @@ void ImportAudioFileToTrack(CBaseDocument* pDoc, int nTrack, const CXTime& time,
     right.SetTime(time);
     CString strPath(pszPath);
     if (!ImportAudioFile(pSeq, &left, &right, &strPath))
-        return;
+        return false;
     if (left.GetAudEvent()->GetDuration() <= 0 && right.GetAudEvent()->GetDuration() <= 0)
-        return;
+        return false;
 
     CPauseEngine guard(pSeq);
     auto* pComposite = new (std::nothrow) CUndoComposite(IDS_INSERT_EVENT);
     if (!pComposite) {
         ShowOutOfMemory();
-        return;
+        return false;
     }
     if (!PlaceEvents(pDoc, pComposite, nTrack, time, left, right, AudioFileBaseName(strPath.c_str())))
-        return;
+        return false;
     if (!pDoc->GetUndoList().Add(pComposite)) {
         pComposite->Rollback();
         delete pComposite;
         ShowOutOfMemory();
-        return;
+        return false;
     }
     SwitchStoppedSongToAudioClock(pDoc);
+    return true;
 }

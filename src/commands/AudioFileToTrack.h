@@ -11,4 +11,5 @@ class CXTime;
 // centre). A stereo file split into its channels goes into nTrack and the next track when both
 // are unarchived audio tracks, else into two new tracks "name(L)" (pan left) and "name(R)"
 // (pan right). The first audio in an internally clocked song switches it to the audio clock.
-void ImportAudioFileToTrack(CBaseDocument* pDoc, int nTrack, const CXTime& time, const char* pszPath);
+// False when nothing was imported (no file chosen, a file that cannot be read or placed).
+bool ImportAudioFileToTrack(CBaseDocument* pDoc, int nTrack, const CXTime& time, const char* pszPath);

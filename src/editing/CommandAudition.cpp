@@ -100,3 +100,20 @@ BOOL CCommand::Audition(IAuditionHost* pHost, CBaseDocument* pDoc)
             pTrack->GetProps().SetArchived(bArchived);
     return bResult;
 }
+
+void PressAuditionButton(IAuditionDialog& dialog, CCommand* pCommand, CBaseDocument* pDoc)
+{
+    // While something plays the button is the user's stop.
+    if (IsTransportPlaying()) {
+        if (IAuditionApp* pApp = GetAuditionApp())
+            pApp->StopPlayback();
+        dialog.SetAuditionMode(FALSE);
+        return;
+    }
+    if (!pCommand || !dialog.ApplyForAudition())
+        return;
+    dialog.SetAuditionMode(TRUE);
+    pCommand->Audition(&dialog, pDoc);
+    if (dialog.IsDialogOpen())
+        dialog.SetAuditionMode(FALSE);
+}

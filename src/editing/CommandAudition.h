@@ -37,3 +37,25 @@ struct IAuditionHost
 protected:
     ~IAuditionHost() = default;
 };
+
+class CBaseDocument;
+class CCommand;
+
+// An option dialog with an audition button ("Проба", "Стоп" while the trial plays).
+struct IAuditionDialog : IAuditionHost
+{
+    // On: every control disabled and the button reads "Стоп"; off: all enabled again.
+    virtual void SetAuditionMode(BOOL bOn) = 0;
+    // The dialog's values into the command's options; FALSE when one is refused.
+    virtual BOOL ApplyForAudition() = 0;
+    // FALSE once the dialog's window went (a trial may close it).
+    virtual BOOL IsDialogOpen() = 0;
+
+protected:
+    ~IAuditionDialog() = default;
+};
+
+// The audition button pressed: while the transport plays it stops playback and leaves audition
+// mode. Otherwise, with a command whose options the dialog applied, the dialog stays in
+// audition mode while the command plays its trial (Audition returns when the trial is over).
+void PressAuditionButton(IAuditionDialog& dialog, CCommand* pCommand, CBaseDocument* pDoc);

@@ -9,6 +9,7 @@
 #include "automation/MidiConnectionRecord.h"
 #include "automation/ParamConnectionTemplate.h"
 #include "automation/ParamLinks.h"
+#include "automation/TrackAutomationSet.h"
 #include "editing/BaseDocument.h"
 #include "editing/EnvelopeCreation.h"
 #include "editing/InsertTrackMidiConnection.h"
@@ -66,6 +67,15 @@ CTrackMidiOutConnection* MakeOutputConnection(CTrack* pTrack, CStream* pStream)
     return pConnection;
 }
 
+// Whether pTrack already sends paramId, nNumber: deleting an envelope leaves its connection, and
+// a second one would send every value twice.
+bool HasOutputConnection(CTrack* pTrack, REFGUID paramId, int nNumber)
+{
+    auto* pSet = dynamic_cast<CTrackAutomationSet*>(pTrack->GetAutomationSet());
+    CTrackMidiOutConnection* pOutput = nullptr;
+    return pSet && pSet->FindConnection(paramId, nNumber, &pOutput, nullptr) == S_OK;
+}
+
 // Adds the output connection of pStream's message to the track's automation set through an
 // undo action in pComposite. "Out of memory." when the action cannot be made.
 void ConnectMidiOutput(CTrack* pTrack, CStream* pStream, CUndoComposite* pComposite)
@@ -119,7 +129,8 @@ CStream* CreateMidiEnvelope(CBaseDocument* pDoc, CTrack* pTrack, const CMidiEnve
     if (!pComposite)
         return nullptr;
     CStream* pStream = CreateEnvelope(pDoc, pTrack, choice, pComposite, pDoc->GetLinearEnvelopes() != 0);
-    if (pStream && !IsTrackOwnController(choice.paramId, choice.nParamNumber))
+    if (pStream && !IsTrackOwnController(choice.paramId, choice.nParamNumber) &&
+        !HasOutputConnection(pTrack, choice.paramId, choice.nParamNumber))
         ConnectMidiOutput(pTrack, pStream, pComposite);
     if (pStream && pDoc->GetUndoList().Add(pComposite))
         return pStream;

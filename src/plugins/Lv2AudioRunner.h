@@ -16,6 +16,7 @@
 #include "platform/base/Unknown.h"
 #include "plugins/Lv2ClassId.h"
 #include "plugins/Lv2Controls.h"
+#include "plugins/ParamPages.h"
 #include "plugins/Lv2World.h"
 
 // A MIDI message for an instrument, nFrame frames into the block it is given with (in order).
@@ -72,12 +73,14 @@ private:
 
 // What the audio effects and soft synths on a runner share: the identity of an audio object
 // (IBaseFilter), their class id and saved control values (IPersistStream), the controls'
-// description (IMediaParamInfo) and values (IMediaParams), and the reset of the block interface
+// description (IMediaParamInfo) and values (IMediaParams), the host's generic pages that show
+// them (ISpecifyPropertyPages), and the reset of the block interface
 // (IFxBlockProcess, whose Process each kind writes). A block's run, a reset and loading, saving
 // or setting the values take turns under m_lock.
 template <class... Interfaces>
 class CLv2RunnerObject
-    : public CUnknownImpl<Interfaces..., IFxBlockProcess, IBaseFilter, IPersistStream, IMediaParamInfo, IMediaParams>
+    : public CUnknownImpl<Interfaces..., IFxBlockProcess, IBaseFilter, IPersistStream, IMediaParamInfo, IMediaParams,
+                          ISpecifyPropertyPages>
 {
 public:
     CLv2RunnerObject(CLv2World& world, const LilvPlugin* pPlugin, const CLSID& clsid,
@@ -134,6 +137,8 @@ public:
         const std::lock_guard<std::mutex> lock(m_lock);
         return m_runner.Controls().SetParam(dwParamIndex, value);
     }
+
+    HRESULT GetPages(CAUUID* pPages) override { return GetParamPages(static_cast<IMediaParamInfo*>(this), pPages); }
 
 protected:
     ~CLv2RunnerObject() override = default;

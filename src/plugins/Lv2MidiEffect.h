@@ -9,7 +9,8 @@
 // host context it takes the tempo and meter maps: a plug-in whose MIDI input takes time
 // positions gets the position, tempo and meter of each run's first tick before its events.
 // Its saved state (IPersistStream) is its control values, described as parameters
-// (IMediaParamInfo); its class id is its URI's.
+// (IMediaParamInfo) and shown on the host's generic page (ISpecifyPropertyPages); its class id
+// is its URI's.
 // Thread: the play thread and the input thread (echo) may drive the same effect at once: its
 // runs take turns, and so do loading and saving its state.
 // Ownership: born with one reference; holds its instance, which it frees; the world must
@@ -26,9 +27,11 @@
 #include "platform/base/Persist.h"
 #include "plugins/Lv2Controls.h"
 #include "plugins/Lv2World.h"
+#include "plugins/ParamPages.h"
 #include "plugins/PlxHostInterfaces.h"
 
-class CLv2MidiEffect final : public CUnknownImpl<IPlxEventFilter, IPersistStream, IMediaParamInfo, IMediaParams>
+class CLv2MidiEffect final
+    : public CUnknownImpl<IPlxEventFilter, IPersistStream, IMediaParamInfo, IMediaParams, ISpecifyPropertyPages>
 {
 public:
     // Frames per second of every instance.
@@ -77,6 +80,8 @@ public:
         const std::lock_guard<std::mutex> lock(m_runLock);
         return m_controls.SetParam(dwParamIndex, value);
     }
+
+    HRESULT GetPages(CAUUID* pPages) override { return GetParamPages(static_cast<IMediaParamInfo*>(this), pPages); }
 
     // A MIDI message at a tick, as it goes into or comes out of a run.
     struct Message

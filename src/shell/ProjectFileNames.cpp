@@ -5,6 +5,7 @@
 #include <strings.h>
 
 #include "foundation/ResString.h"
+#include "platform/base/Paths.h"
 #include "shell/resources.h"
 
 namespace {
@@ -13,13 +14,6 @@ namespace {
 constexpr UINT kKnownExtensions[] = {IDS_EXT_WRK, IDS_EXT_TPL, IDS_EXT_BUN, IDS_EXT_MID,
                                      IDS_EXT_RMI, IDS_EXT_STP, IDS_EXT_SGP, IDS_EXT_KAR};
 
-// The offset of the last '.' after the last folder separator, or -1.
-int FindExtension(const CString& strPath)
-{
-    const int nDot = strPath.ReverseFind('.');
-    const int nSlash = std::max(strPath.ReverseFind('\\'), strPath.ReverseFind('/'));
-    return nDot > nSlash ? nDot : -1;
-}
 
 } // namespace
 
@@ -42,7 +36,7 @@ BOOL EndsWithNoCase(const char* pszPath, const char* pszSuffix)
 CString ReplaceExtension(const char* pszPath, const char* pszExtension, BOOL bForce)
 {
     CString strPath(pszPath);
-    const int nDot = FindExtension(strPath);
+    const int nDot = FindFileExtension(strPath.c_str());
     if (nDot >= 0) {
         const CString strExtension = strPath.Mid(nDot);
         for (UINT nID : kKnownExtensions) {
@@ -68,7 +62,7 @@ CString MakeAutoSaveName(const char* pszFolder, const char* pszTitle)
 {
     CString strName(pszTitle);
     const CString strWrk = LoadResString(nullptr, IDS_EXT_WRK);
-    const int nDot = FindExtension(strName);
+    const int nDot = FindFileExtension(strName.c_str());
     if (nDot >= 0) {
         if (strName.Mid(nDot).CompareNoCase(strWrk) == 0)
             strName = strName.Left(nDot);

@@ -3,6 +3,7 @@
 #include <array>
 #include <cstring>
 
+#include "fileio/ByteOrder.h"
 #include "fileio/WorkFileStatus.h"
 #include "foundation/XTime.h"
 #include "model/MeterMap.h"
@@ -36,19 +37,10 @@ int SaveFormatOfClipFormat(UINT cf)
     return -1;
 }
 
-LONGLONG ReadLittleEndian64(const BYTE* pBytes)
-{
-    ULONGLONG nValue = 0;
-    for (int i = 7; i >= 0; --i)
-        nValue = nValue << 8 | pBytes[i];
-    return static_cast<LONGLONG>(nValue);
-}
-
 void WriteLittleEndian64(CFile* pFile, LONGLONG nValue)
 {
     BYTE bytes[8];
-    for (int i = 0; i < 8; ++i)
-        bytes[i] = static_cast<BYTE>(static_cast<ULONGLONG>(nValue) >> (8 * i));
+    StoreLittleEndian(bytes, static_cast<ULONGLONG>(nValue), sizeof bytes);
     pFile->Write(bytes, sizeof bytes);
 }
 
@@ -231,8 +223,8 @@ BOOL CSeqClipboard::LoadFromFile(CSeq* pSource, CFile* pFile)
         thru = m_pSeq->GetEndTime(TRUE);
     } else if (nRangeRead == sizeof range) {
         // Only the low 48 bits count; the values are musical times whatever their top bits.
-        from.SetUTicks(ReadLittleEndian64(range));
-        thru.SetUTicks(ReadLittleEndian64(range + 8));
+        from.SetUTicks(static_cast<LONGLONG>(LoadLittleEndian(range, 8)));
+        thru.SetUTicks(static_cast<LONGLONG>(LoadLittleEndian(range + 8, 8)));
     } else {
         FreeHeld();
         return FALSE;

@@ -6,6 +6,7 @@
 
 #include "commands/LoopRemix.h"
 #include "editing/BaseDocument.h"
+#include "editing/EditGuard.h"
 #include "editing/Selection.h"
 #include "editing/UndoList.h"
 #include "editing/UndoStreamActions.h"
@@ -43,6 +44,25 @@ LONGLONG LengthOf(CStream* pStream)
 {
     const CXTime clipStart = pStream->GetClipStart();
     return pStream->GetLength().GetTicks(&clipStart);
+}
+
+// The start that opens pStream's window at nShownStart (uticks) with its offset as it is: an
+// offset in seconds spans other ticks under another tempo.
+CXTime StartShowingWindowAt(CStream* pStream, LONGLONG nShownStart)
+{
+    return CXTime::FindDurationStart(UTicksTime(pStream, nShownStart), pStream->GetOffset());
+}
+
+// nLength uticks as a length of pStream's window opening one offset after start, in the form
+// the clip keeps its length in.
+CXTime LengthInClipForm(CStream* pStream, const CXTime& start, LONGLONG nLength)
+{
+    CXTime length = UTicksTime(pStream, nLength);
+    if (!pStream->GetLength().IsTickForm()) {
+        const CXTime clipStart = CXTime::Add(start, pStream->GetOffset());
+        length.ConvertToAbsolute(&clipStart);
+    }
+    return length;
 }
 
 LONG ClipValueOf(CStream* pStream)
@@ -113,9 +133,11 @@ void ProposeLoopSpan(LONGLONG nSamples, double dRate, int& nBeats, double& dTemp
     dTempo = nBeats / (static_cast<double>(nSamples) / dRate / 60.0);
 }
 
-CClipProperties::CClipProperties(CStream* pStream, const CString& strName, COLORREF color, LONGLONG nStart,
-                                 LONGLONG nLength, LONG nClipValue)
-    : m_pStream(pStream), m_strName(strName), m_color(color), m_nStart(nStart), m_nLength(nLength),
+CClipProperties::CClipProperties() = default;
+
+CClipProperties::CClipProperties(CStream* pStream, const CString& strName, COLORREF color, const CXTime& start,
+                                 const CXTime& length, LONG nClipValue)
+    : m_pStream(pStream), m_strName(strName), m_color(color), m_start(start), m_length(length),
       m_nClipValue(nClipValue)
 {
 }
@@ -123,9 +145,9 @@ CClipProperties::CClipProperties(CStream* pStream, const CString& strName, COLOR
 CClipProperties::~CClipProperties() = default;
 
 CClipProperties* CClipProperties::CreateAndApply(CStream* pStream, const CString& strName, COLORREF color,
-                                                 LONGLONG nStart, LONGLONG nLength, LONG nClipValue)
+                                                 const CXTime& start, const CXTime& length, LONG nClipValue)
 {
-    auto* pAction = new (std::nothrow) CClipProperties(pStream, strName, color, nStart, nLength, nClipValue);
+    auto* pAction = new (std::nothrow) CClipProperties(pStream, strName, color, start, length, nClipValue);
     if (!pAction)
         return nullptr;
     pAction->Exchange();
@@ -163,24 +185,24 @@ void CClipProperties::Exchange()
 {
     if (!m_pStream)
         return;
+    CPauseEngine guard(m_pStream->GetSeq());
     const CString strName = m_pStream->GetName();
     const COLORREF color = m_pStream->GetClipColor();
-    const LONGLONG nShownStart = ShownStart(m_pStream);
-    const LONGLONG nLength = LengthOf(m_pStream);
+    const CXTime start = m_pStream->GetStart();
+    const CXTime length = m_pStream->GetLength();
     const LONG nClipValue = ClipValueOf(m_pStream);
 
     m_pStream->SetName(m_strName);
     m_pStream->SetClipColor(m_color);
-    // Moved as a whole, so the hidden part before the window keeps its size.
-    m_pStream->SetStart(UTicksTime(m_pStream, m_pStream->GetStart().GetTicks() + m_nStart - nShownStart));
-    m_pStream->SetLength(UTicksTime(m_pStream, m_nLength));
+    m_pStream->SetStart(m_start);
+    m_pStream->SetLength(m_length);
     if (const ClipPtr pClip{m_pStream->GetClip()})
         pClip->SetAnchorOffset(m_nClipValue);
 
     m_strName = strName;
     m_color = color;
-    m_nStart = nShownStart;
-    m_nLength = nLength;
+    m_start = start;
+    m_length = length;
     m_nClipValue = nClipValue;
 }
 
@@ -264,7 +286,7 @@ void CClipProperties::GatherFurther(CStream* pStream)
         m_bStartChanged = FALSE;
     if (LengthOf(pStream) != m_nLength)
         m_bLengthChanged = FALSE;
-    if (pStream->GetName().CompareNoCase(m_strName) != 0)
+    if (pStream->GetName() != m_strName)
         m_bNameChanged = FALSE;
     if (pStream->GetClipColor() != m_color || IsOnAudioTrack(pStream) != m_bOnAudioTrack)
         m_bColorChanged = FALSE;
@@ -276,10 +298,16 @@ void CClipProperties::GatherFurther(CStream* pStream)
 
 int CClipProperties::ApplyTo(CStream* pStream)
 {
-    CClipProperties* pAction = CreateAndApply(
-        pStream, m_bNameChanged ? m_strName : pStream->GetName(), m_bColorChanged ? m_color : pStream->GetClipColor(),
-        m_bStartChanged ? m_nStart : ShownStart(pStream), m_bLengthChanged ? m_nLength : LengthOf(pStream),
-        ClipValueOf(pStream));
+    const CString strName = m_bNameChanged ? m_strName : pStream->GetName();
+    const COLORREF color = m_bColorChanged ? m_color : pStream->GetClipColor();
+    const CXTime start = m_bStartChanged ? StartShowingWindowAt(pStream, m_nStart) : pStream->GetStart();
+    // A length left alone keeps its value and form wherever the start goes.
+    const CXTime length = m_bLengthChanged ? LengthInClipForm(pStream, start, m_nLength) : pStream->GetLength();
+    if (strName == pStream->GetName() && color == pStream->GetClipColor()
+        && start.GetTicks() == pStream->GetStart().GetTicks()
+        && length.GetRawValue() == pStream->GetLength().GetRawValue())
+        return kVisitNext;
+    CClipProperties* pAction = CreateAndApply(pStream, strName, color, start, length, ClipValueOf(pStream));
     if (!pAction)
         return kVisitStop;
     if (!m_pComposite->Add(pAction)) {
@@ -330,10 +358,15 @@ void CClipProperties::TakeSheet(const CClipSheetValues& sheet)
 {
     m_bNameChanged = sheet.bNameChanged;
     m_strName = sheet.name.Get();
-    m_bStartChanged = sheet.bStartChanged;
-    m_nStart = CXTime::TicksToUTicks(sheet.start.Get());
-    m_bLengthChanged = sheet.bLengthChanged;
-    m_nLength = CXTime::TicksToUTicks(sheet.length.Get());
+    // The sheet shows whole ticks: a shared time it gives back as shown was not edited.
+    const bool bStartAsShown = m_bStartChanged && sheet.start.Get() == RoundUTicksToTicks(m_nStart);
+    const bool bLengthAsShown = m_bLengthChanged && sheet.length.Get() == RoundUTicksToTicks(m_nLength);
+    m_bStartChanged = sheet.bStartChanged && !bStartAsShown;
+    if (m_bStartChanged)
+        m_nStart = CXTime::TicksToUTicks(sheet.start.Get());
+    m_bLengthChanged = sheet.bLengthChanged && !bLengthAsShown;
+    if (m_bLengthChanged)
+        m_nLength = CXTime::TicksToUTicks(sheet.length.Get());
     m_bColorChanged = sheet.bColorChanged;
     m_color = sheet.crColor;
     m_bLoopChanged = sheet.bLoopChanged;
@@ -390,6 +423,11 @@ BOOL CClipProperties::ApplySheet(CSelection* pSelection)
         m_pComposite.reset();
         return FALSE;
     }
+    // No clip changed (or only envelopes were selected): no undo step, the song stays unmodified.
+    if (m_pComposite->GetCount() == 0) {
+        m_pComposite.reset();
+        return FALSE;
+    }
     if (!pDoc->GetUndoList().Add(m_pComposite.get())) {
         m_pComposite->Rollback();
         m_pComposite.reset();
@@ -401,7 +439,7 @@ BOOL CClipProperties::ApplySheet(CSelection* pSelection)
 
 BOOL RunClipPropertiesCommand(CSelection* pSelection, const ClipPropSheetPresenter& present)
 {
-    CClipProperties record(nullptr, CString(), kClipDefaultColor, 0, 0, 0);
+    CClipProperties record;
     CClipSheetValues sheet;
     record.FillSheet(sheet, pSelection, TRUE);
     if (!present || !present(sheet, pSelection ? pSelection->GetSeq() : nullptr))

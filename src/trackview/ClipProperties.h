@@ -14,6 +14,7 @@
 
 #include "editing/Command.h"
 #include "editing/ForEach.h"
+#include "foundation/XTime.h"
 #include "platform/base/CString.h"
 #include "uikit/PropNumeric.h"
 #include "uikit/PropText.h"
@@ -87,14 +88,17 @@ struct CClipSheetValues
 class CClipProperties final : public CUndoAction, public IForEachStream
 {
 public:
-    // An action that stores the given values (times in uticks), not yet run.
-    CClipProperties(CStream* pStream, const CString& strName, COLORREF color, LONGLONG nStart, LONGLONG nLength,
-                    LONG nClipValue);
+    // An empty record for the command to gather into.
+    CClipProperties();
+    // An action that stores the given values, not yet run: the clip's own start (its window
+    // opens one offset later) and the window's length, each kept in the form it is given in.
+    CClipProperties(CStream* pStream, const CString& strName, COLORREF color, const CXTime& start,
+                    const CXTime& length, LONG nClipValue);
     ~CClipProperties() override;
 
     // Makes the action and runs it; null when it cannot be made. The caller owns the result.
     static CClipProperties* CreateAndApply(CStream* pStream, const CString& strName, COLORREF color,
-                                           LONGLONG nStart, LONGLONG nLength, LONG nClipValue);
+                                           const CXTime& start, const CXTime& length, LONG nClipValue);
 
     // "Свойства клипа".
     CString GetName() override;
@@ -109,11 +113,12 @@ public:
     // Gathers the selected clips and gives the sheet their values; bWithLoopPage adds the loop
     // settings of the first clip (as stored when it loops, else the suggested ones).
     void FillSheet(CClipSheetValues& sheet, CSelection* pSelection, BOOL bWithLoopPage);
-    // After OK: what to apply.
+    // After OK: what to apply. A shared start or length left as shown is not applied, so a clip
+    // keeps its exact time and its time form.
     void TakeSheet(const CClipSheetValues& sheet);
     // Applies the changed values to every selected clip as one undo step on the document's list,
     // or the changed loop settings to the first clip through the loop-remix edit. TRUE when
-    // something went on the undo list.
+    // something went on the undo list; nothing goes there when no clip changes.
     BOOL ApplySheet(CSelection* pSelection);
 
     const CClipLoopSettings& GetLoopSettings() const { return m_loop; }
@@ -130,21 +135,24 @@ private:
     void GatherFurther(CStream* pStream);
     int ApplyTo(CStream* pStream);
     BOOL ApplyLoopSettings();
-    // Name, colour, shown start, length and clip value change places with the stored ones.
+    // Name, colour, start, length and clip value change places with the stored ones, the times
+    // exactly, form included.
     void Exchange();
     // Hint 14 once for each track that holds the clip or a clip linked with it.
     void Notify();
 
     int m_nVisitMode = kGatherFirst;
     std::unique_ptr<CUndoComposite> m_pComposite;
-    CStream* m_pStream;                 // the clip this action changes; null in the record
+    CStream* m_pStream = nullptr;       // the clip this action changes; null in the record
     CStream* m_pFirstClip = nullptr;
     CString m_strName;
-    COLORREF m_color;
+    COLORREF m_color = kClipDefaultColor;
     COLORREF m_trackColor = kClipDefaultColor;
-    LONGLONG m_nStart;
-    LONGLONG m_nLength;
-    LONG m_nClipValue;
+    LONGLONG m_nStart = 0;              // the record's shown start and length, uticks
+    LONGLONG m_nLength = 0;
+    CXTime m_start;                     // the action's clip start and length
+    CXTime m_length;
+    LONG m_nClipValue = 0;
     BOOL m_bOnAudioTrack = FALSE;
     BOOL m_bNameChanged = FALSE;        // while gathering: every name is the same
     BOOL m_bStartChanged = FALSE;

@@ -38,10 +38,7 @@ void CClipsDrag::Begin(LONGLONG nFrom, LONGLONG nThru, int nFirstRow, int nLastR
 
 void CClipsDrag::ClearGeometry()
 {
-    m_geometry.nWidth = 0;
-    m_geometry.nRowCount = 0;
-    m_geometry.xGrip = 0;
-    m_geometry.yGrip = 0;
+    m_geometry = CGeometry{};
 }
 
 int CClipsDrag::RowAt(int y) const

@@ -43,7 +43,7 @@ public:
     void Begin(LONGLONG nFrom, LONGLONG nThru, int nFirstRow, int nLastRow, int x, int y, bool bKeepSnapOffset);
     const CGeometry& GetGeometry() const { return m_geometry; }
     void SetGeometry(const CGeometry& geometry) { m_geometry = geometry; }
-    // Data that came from no clips pane: no width, rows or grips.
+    // Data that came from no clips pane: no block, nothing of an earlier drag.
     void ClearGeometry();
 
     // The row under y; below the last track one more row for every kRowHeightBeyondStrips.

@@ -17,8 +17,6 @@ namespace ClipsDropPayload {
 
 // The private format's bytes: the source pane's process-local id, 32 bits little-endian.
 constexpr std::size_t kPaneIdBytes = 4;
-// The range's two times, signed 64-bit little-endian uticks, after the song.
-constexpr std::size_t kRangeBytes = 16;
 // The latest time a range may name: the largest 32-bit tick count, in uticks.
 constexpr LONGLONG kLatestUTicks = static_cast<LONGLONG>(0x7FFFFFFF) << 16;
 

@@ -94,6 +94,7 @@ CCropDrag::CValues CCropDrag::DragEdgeTo(LONGLONG nUTicks) const
         values.offset = Span(nStart, m_nClipStart);
         values.length = Span(m_nClipStart, nClipEnd);
         FitFades(values, false);
+        FollowOffset(values);
         break;
     }
     default:
@@ -116,6 +117,14 @@ CCropDrag::CValues CCropDrag::SlipBy(LONGLONG nUTicks) const
     if (m_bAudio)
         FollowOffset(values);
     return values;
+}
+
+bool CCropDrag::Changes(const CValues& values) const
+{
+    return values.start.GetRawValue() != m_press.start.GetRawValue() ||
+           values.offset.GetRawValue() != m_press.offset.GetRawValue() ||
+           values.length.GetRawValue() != m_press.length.GetRawValue() || values.nFadeIn != m_press.nFadeIn ||
+           values.nFadeOut != m_press.nFadeOut || values.nClipValue != m_press.nClipValue;
 }
 
 void CCropDrag::FitFades(CValues& values, bool bStartEdge) const

@@ -50,6 +50,8 @@ public:
     CValues DragEdgeTo(LONGLONG nUTicks) const;
     // The slip: the contents moved by nUTicks, kept from leaving the window.
     CValues SlipBy(LONGLONG nUTicks) const;
+    // Whether the values differ from those of the press, form included.
+    bool Changes(const CValues& values) const;
 
 private:
     // A tick-form position at nUTicks on the clip's time base.

@@ -136,17 +136,17 @@ TEST_F(AudioFileToTrack, NewTrackIsAnAudioTrackAtTheTime)
 // nothing and leaves no undo step.
 TEST_F(AudioFileToTrack, EmptyProjectAndFailures)
 {
-    ImportAudioFileToTrack(&doc, 5, song.Ticks(0), m_strMono.c_str());
+    EXPECT_TRUE(ImportAudioFileToTrack(&doc, 5, song.Ticks(0), m_strMono.c_str()));
     EXPECT_EQ((std::vector<std::string>{"0:voice 64 [voice/1]"}), ImportLayout(song.pSeq));
     doc.m_undoList.Undo();
     EXPECT_TRUE(ImportLayout(song.pSeq).empty());
     const int nSteps = doc.m_undoList.GetCount();
     {
         CMessageBoxScript script;
-        ImportAudioFileToTrack(&doc, 0, song.Ticks(0), (MakeTestFolder() / "missing.wav").string().c_str());
+        EXPECT_FALSE(ImportAudioFileToTrack(&doc, 0, song.Ticks(0), (MakeTestFolder() / "missing.wav").string().c_str()));
         EXPECT_EQ(1u, script.GetCalls().size());
     }
-    ImportAudioFileToTrack(&doc, 0, song.Ticks(0), nullptr);
+    EXPECT_FALSE(ImportAudioFileToTrack(&doc, 0, song.Ticks(0), nullptr));
     EXPECT_TRUE(ImportLayout(song.pSeq).empty());
     EXPECT_EQ(nSteps, doc.m_undoList.GetCount());
 }

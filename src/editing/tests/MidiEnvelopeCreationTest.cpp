@@ -10,6 +10,7 @@
 #include "automation/EnvelopeManager.h"
 #include "automation/tests/AutomationSongKit.h"
 #include "automation/tests/WrittenBytes.h"
+#include "editing/EnvelopeCreation.h"
 #include "editing/InsertTrackMidiConnection.h"
 #include "editing/MidiEnvelopeCreation.h"
 #include "editing/UndoEventActions.h"
@@ -154,6 +155,21 @@ TEST_F(MidiEnvelopeCreation, AnExistingEnvelopeOfTheMessageIsRefused)
     EXPECT_EQ(std::vector<UINT>{157}, g_boxes);
     EXPECT_EQ(nSteps, m_doc.m_undoList.GetCount());
     EXPECT_EQ(before, SavedSong());
+}
+
+// Deleting an envelope keeps its connection; making the envelope again uses that connection
+// instead of adding a second one that would send and save every value twice.
+TEST_F(MidiEnvelopeCreation, RecreatedEnvelopeKeepsOneConnection)
+{
+    CStream* pFirst = CreateMidiEnvelope(&m_doc, m_pTrack, {M::kController, 74, 0});
+    ASSERT_NE(nullptr, pFirst);
+    const int nOutputs = Set()->GetOutputCount();
+    ASSERT_TRUE(DeleteEnvelope(&m_doc, pFirst));
+    ASSERT_NE(nullptr, Output(P::kController, 74));
+
+    ASSERT_NE(nullptr, CreateMidiEnvelope(&m_doc, m_pTrack, {M::kController, 74, 0}));
+    EXPECT_EQ(nOutputs, Set()->GetOutputCount());
+    EXPECT_TRUE(g_boxes.empty());
 }
 
 // Undo takes the envelope and its connection out and redo brings both back; undo again leaves

@@ -31,3 +31,8 @@ const char* InterfaceText(const char* pszRussian, const char* pszEnglish)
 {
     return g_interfaceLanguage == EInterfaceLanguage::Russian ? pszRussian : pszEnglish;
 }
+
+DWORD GetUserDefaultLCID()
+{
+    return GetInterfaceLanguage() == EInterfaceLanguage::Russian ? 0x0419 : 0x0409;
+}

@@ -5,6 +5,8 @@
 // Thread: set once on the user-interface thread before any window; read from any thread.
 #include <string>
 
+#include "platform/base/Types.h"
+
 enum class EInterfaceLanguage { Russian, English };
 
 void SetInterfaceLanguage(EInterfaceLanguage language);
@@ -16,3 +18,6 @@ EInterfaceLanguage InterfaceLanguageFromSetting(const std::string& strSetting);
 
 // The text for the current language.
 const char* InterfaceText(const char* pszRussian, const char* pszEnglish);
+
+// The locale identifier of the interface language: 0x0419 Russian, 0x0409 English.
+DWORD GetUserDefaultLCID();

@@ -174,3 +174,12 @@ std::string GetConfigFilePath(std::string_view strName)
 {
     return ResolveCase(GetConfigFolder() + "/" + std::string(strName));
 }
+
+int FindFileExtension(std::string_view path)
+{
+    const std::size_t nDot = path.find_last_of('.');
+    const std::size_t nSlash = path.find_last_of("/\\");
+    if (nDot == std::string_view::npos || (nSlash != std::string_view::npos && nDot < nSlash))
+        return -1;
+    return static_cast<int>(nDot);
+}

@@ -31,3 +31,7 @@ std::string MapWindowsPath(std::string_view path);
 
 // The file strName of the configuration folder, matched ignoring case when it exists.
 std::string GetConfigFilePath(std::string_view strName);
+
+// Where a path's extension starts: the offset of the last '.' of its file name (after its last
+// '/' or '\\'), or -1 when the name has none.
+int FindFileExtension(std::string_view path);

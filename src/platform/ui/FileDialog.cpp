@@ -580,8 +580,8 @@ void CFileDialog::StoreResult(const std::vector<CString>& paths)
         buffer = strFirst.c_str();
         buffer.push_back('\0');
         m_ofn.nFileOffset = static_cast<WORD>(nSlash + 1);
-        const int nDot = strFirst.ReverseFind('.');
-        m_ofn.nFileExtension = static_cast<WORD>(nDot > nSlash ? nDot + 1 : 0);
+        const int nDot = FindFileExtension(strFirst.c_str());
+        m_ofn.nFileExtension = static_cast<WORD>(nDot >= 0 ? nDot + 1 : 0);
     } else {
         buffer = strFirst.Left(nSlash).c_str();
         buffer.push_back('\0');
@@ -631,14 +631,14 @@ CString CFileDialog::GetFileName() const
 CString CFileDialog::GetFileExt() const
 {
     const CString strName = GetFileName();
-    const int nDot = strName.ReverseFind('.');
+    const int nDot = FindFileExtension(strName.c_str());
     return nDot < 0 ? CString() : strName.Mid(nDot + 1);
 }
 
 CString CFileDialog::GetFileTitle() const
 {
     const CString strName = GetFileName();
-    const int nDot = strName.ReverseFind('.');
+    const int nDot = FindFileExtension(strName.c_str());
     return nDot < 0 ? strName : strName.Left(nDot);
 }
 

@@ -8,6 +8,7 @@
 
 struct IPropertyPageSite;
 struct MSG;
+using LCID = DWORD;
 
 // What a page tells its frame about itself. Strings come from the COM allocator and belong to the
 // caller; a page without a help file or document string leaves them null.
@@ -19,6 +20,26 @@ struct PROPPAGEINFO
     LPOLESTR pszDocString = nullptr;
     LPOLESTR pszHelpFile = nullptr;
     DWORD dwHelpContext = 0;
+};
+
+// The flags a page passes to its site's OnStatusChange.
+constexpr DWORD PROPPAGESTATUS_DIRTY = 0x1;      // a value changed and waits for Apply
+constexpr DWORD PROPPAGESTATUS_VALIDATE = 0x2;
+constexpr DWORD PROPPAGESTATUS_CLEAN = 0x4;
+
+inline constexpr IID IID_IPropertyPageSite = {0xB196B28C, 0xBAB4, 0x101A, {0xB6, 0x9C, 0x00, 0xAA, 0x00, 0x34, 0x1D, 0x07}};
+template <> inline constexpr IID IidOf<IPropertyPageSite> = IID_IPropertyPageSite;
+
+// What a page's frame offers the page: it is told of changes and asked for the locale.
+struct IPropertyPageSite : IUnknown
+{
+    virtual HRESULT OnStatusChange(DWORD dwFlags) = 0;
+    virtual HRESULT GetLocaleID(LCID* pLocaleID) = 0;
+    virtual HRESULT GetPageContainer(IUnknown** ppUnk) = 0;
+    virtual HRESULT TranslateAccelerator(MSG* pMsg) = 0;
+
+protected:
+    ~IPropertyPageSite() = default;
 };
 
 struct IPropertyPage;

@@ -167,6 +167,17 @@ int CMixingPropPage::NewReturnTrackNumber(CSeq* pSong)
     return nNumber;
 }
 
+int CMixingPropPage::DefaultReturnTrack(CSeq* pSong)
+{
+    constexpr int kLastReturnTrack = 2046;
+    for (int nTrack = 0; pSong && nTrack < kLastReturnTrack; ++nTrack) {
+        CTrack* pTrack = pSong->GetTrack(nTrack);
+        if (!pTrack || pTrack->GetStreamArray().GetCount() == 0)
+            return nTrack;
+    }
+    return pSong ? kLastReturnTrack : 0;
+}
+
 void CMixingPropPage::FillReturnTracks()
 {
     auto* pCombo = static_cast<CComboBox*>(GetDlgItem(IDC_MIX_RETURN_TRACK));

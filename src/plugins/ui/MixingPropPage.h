@@ -63,6 +63,9 @@ public:
     // The track number "<new>" stands for in song: the first number at or above the number of
     // tracks that no track uses.
     static int NewReturnTrackNumber(CSeq* pSong);
+    // The return track the plug-in dialog proposes: the lowest number from 0 to 2046 that no
+    // track uses or whose track holds no clips (0 without a song; 2046 when all hold clips).
+    static int DefaultReturnTrack(CSeq* pSong);
 
 private:
     void FillReturnTracks();

@@ -20,29 +20,29 @@
 namespace {
 
 // Bytes appended one field at a time, as the block's layout gives them.
-struct CBytes
+struct CBlockBytes
 {
     std::vector<BYTE> v;
-    CBytes& Guid(const GUID& guid)
+    CBlockBytes& Guid(const GUID& guid)
     {
         BYTE tag[GUID_BYTES];
         GuidToBytes(guid, tag);
         v.insert(v.end(), tag, tag + GUID_BYTES);
         return *this;
     }
-    CBytes& Int(DWORD n)
+    CBlockBytes& Int(DWORD n)
     {
         BYTE field[4];
         StoreLittleEndian(field, n, 4);
         v.insert(v.end(), field, field + 4);
         return *this;
     }
-    CBytes& Raw(const std::string& s)
+    CBlockBytes& Raw(const std::string& s)
     {
         v.insert(v.end(), s.begin(), s.end());
         return *this;
     }
-    CBytes& Append(const CBytes& other)
+    CBlockBytes& Append(const CBlockBytes& other)
     {
         v.insert(v.end(), other.v.begin(), other.v.end());
         return *this;
@@ -50,24 +50,24 @@ struct CBytes
 };
 
 // One entry: key, the state's length and the state bytes.
-CBytes Entry(DWORD nKey, const std::string& state)
+CBlockBytes Entry(DWORD nKey, const std::string& state)
 {
-    return CBytes().Int(nKey).Int(static_cast<DWORD>(state.size())).Raw(state);
+    return CBlockBytes().Int(nKey).Int(static_cast<DWORD>(state.size())).Raw(state);
 }
 
 // A block of version nVersion with the meters and, unless null, the strip list of these entries.
-CBytes Block(int nVersion, const CBusPaneMeters& m, const std::vector<CBytes>* pEntries)
+CBlockBytes Block(int nVersion, const CBusPaneMeters& m, const std::vector<CBlockBytes>* pEntries)
 {
-    CBytes rest;
+    CBlockBytes rest;
     rest.Int(nVersion).Int(m.bOn).Int(m.nMode).Int(m.nRange).Int(m.nLocation).Int(m.nStyle);
     if (pEntries) {
-        CBytes list;
+        CBlockBytes list;
         list.Int(static_cast<DWORD>(pEntries->size()));
-        for (const CBytes& entry : *pEntries)
+        for (const CBlockBytes& entry : *pEntries)
             list.Append(entry);
         rest.Int(static_cast<DWORD>(list.v.size())).Append(list);
     }
-    return CBytes().Guid(kBusPaneGuid).Int(static_cast<DWORD>(rest.v.size())).Append(rest);
+    return CBlockBytes().Guid(kBusPaneGuid).Int(static_cast<DWORD>(rest.v.size())).Append(rest);
 }
 
 std::string State(const CBusPaneEntry& entry)
@@ -132,7 +132,7 @@ TEST(BusPaneState, TheWrittenBlockHasTheLayoutByteByByte)
     meters.nRange = 90;
     meters.nLocation = 4;
     meters.nStyle = 2;
-    const std::vector<CBytes> entries = {Entry(0x4100, "abc"), Entry(0x4000, "")};
+    const std::vector<CBlockBytes> entries = {Entry(0x4100, "abc"), Entry(0x4000, "")};
     BOOL bList = FALSE;
     const std::vector<BYTE> bytes = Written(meters, {Writing(0x4100, "abc"), Writing(0x4000, "")}, &bList);
     EXPECT_TRUE(bList);
@@ -176,16 +176,16 @@ TEST(BusPaneState, OlderAndIncompleteListsKeepTheDefaultOrder)
 {
     CBusPaneMeters meters;
     meters.nRange = 12;
-    const std::vector<CBytes> all = {Entry(0x4001, "1"), Entry(0x4000, "0"), Entry(0x4100, "a"), Entry(0x4101, "b"),
+    const std::vector<CBlockBytes> all = {Entry(0x4001, "1"), Entry(0x4000, "0"), Entry(0x4100, "a"), Entry(0x4101, "b"),
                                      Entry(0x4102, "c")};
-    const std::vector<CBytes> missingAux = {Entry(0x4001, "1"), Entry(0x4105, "gone"), Entry(0x4000, "0"),
+    const std::vector<CBlockBytes> missingAux = {Entry(0x4001, "1"), Entry(0x4105, "gone"), Entry(0x4000, "0"),
                                             Entry(0x4100, "a"), Entry(0x4101, "b"), Entry(0x4102, "c")};
-    const std::vector<CBytes> twice = {Entry(0x4001, "1"), Entry(0x4001, "1"), Entry(0x4100, "a"),
+    const std::vector<CBlockBytes> twice = {Entry(0x4001, "1"), Entry(0x4001, "1"), Entry(0x4100, "a"),
                                        Entry(0x4101, "b"), Entry(0x4102, "c")};
     struct CListCase
     {
         const char* pszName;
-        CBytes bytes;
+        CBlockBytes bytes;
         std::vector<int> order;
         std::vector<std::string> states;
     };
@@ -231,26 +231,26 @@ TEST(BusPaneState, AStripThatCannotWriteDropsTheListAndKeepsTheMeters)
 TEST(BusPaneState, LoadingKeepsOurBlockSkipsTheOtherWritersAndRefusesTheRest)
 {
     CBusPaneMeters meters;
-    const std::vector<CBytes> entries = {Entry(0x4000, "xy")};
-    const CBytes ours = Block(5, meters, &entries);
-    const CBytes foreign = CBytes().Guid(kForeignPaneGuid).Int(8).Raw("1234");
-    const CBytes trailing = CBytes().Raw("TAIL");
+    const std::vector<CBlockBytes> entries = {Entry(0x4000, "xy")};
+    const CBlockBytes ours = Block(5, meters, &entries);
+    const CBlockBytes foreign = CBlockBytes().Guid(kForeignPaneGuid).Int(8).Raw("1234");
+    const CBlockBytes trailing = CBlockBytes().Raw("TAIL");
     struct CLoadCase
     {
         const char* pszName;
-        CBytes bytes;
+        CBlockBytes bytes;
         CBusPaneBlock::ELoad expected;
         size_t nBlock;       // bytes kept
         size_t nPosition;    // where the file stands after
     };
     const size_t nOurs = ours.v.size();
-    CBytes cutLength = CBytes().Guid(kBusPaneGuid).Raw("\x01\x02");
-    CBytes other = CBytes().Guid(kStripStateGuid).Raw("whatever");
+    CBlockBytes cutLength = CBlockBytes().Guid(kBusPaneGuid).Raw("\x01\x02");
+    CBlockBytes other = CBlockBytes().Guid(kStripStateGuid).Raw("whatever");
     const CLoadCase kCases[] = {
-        {"ours, then more", CBytes(ours).Append(trailing), CBusPaneBlock::kTaken, nOurs, nOurs},
-        {"the other writer's", CBytes(foreign).Append(trailing), CBusPaneBlock::kForeignSkipped, 0, 24},
+        {"ours, then more", CBlockBytes(ours).Append(trailing), CBusPaneBlock::kTaken, nOurs, nOurs},
+        {"the other writer's", CBlockBytes(foreign).Append(trailing), CBusPaneBlock::kForeignSkipped, 0, 24},
         {"another tag", other, CBusPaneBlock::kRefused, 0, 16},
-        {"fewer than 16 bytes", CBytes().Raw("short"), CBusPaneBlock::kRefused, 0, 5},
+        {"fewer than 16 bytes", CBlockBytes().Raw("short"), CBusPaneBlock::kRefused, 0, 5},
         {"no room for the length", cutLength, CBusPaneBlock::kDropped, 0, 18},
     };
     for (const CLoadCase& c : kCases) {
@@ -271,7 +271,7 @@ TEST(BusPaneState, DamagedLengthsReadNothingPastTheData)
 {
     CBusPaneMeters meters;
     meters.nRange = 42;
-    const std::vector<CBytes> entries = {Entry(0x4000, "M0"), Entry(0x4100, "A0")};
+    const std::vector<CBlockBytes> entries = {Entry(0x4000, "M0"), Entry(0x4100, "A0")};
     const std::vector<BYTE> good = Block(5, meters, &entries).v;
     const size_t nList = 44;            // the strip list's length field
     const size_t nFirstEntryLength = 56;

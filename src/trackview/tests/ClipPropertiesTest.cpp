@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "CommandSong.h"
+#include "fileio/tests/WorkFileBytes.h"
 #include "model/Clip.h"
 #include "model/StreamLoopRemix.h"
 #include "trackview/resources.h"
@@ -83,7 +84,7 @@ protected:
 TEST_F(ClipPropertiesTest, SeveralClipsShareOnlyWhatTheyHaveInCommon)
 {
     Select({m_pFirst, m_pSecond});
-    CClipProperties record(nullptr, CString(), kClipDefaultColor, 0, 0, 0);
+    CClipProperties record;
     CClipSheetValues sheet;
     record.FillSheet(sheet, doc.GetSelection(), TRUE);
     EXPECT_FALSE(sheet.bSingleClip);
@@ -96,7 +97,7 @@ TEST_F(ClipPropertiesTest, SeveralClipsShareOnlyWhatTheyHaveInCommon)
     EXPECT_FALSE(sheet.bHasAudio);
 
     Select({m_pFirst});
-    CClipProperties single(nullptr, CString(), kClipDefaultColor, 0, 0, 0);
+    CClipProperties single;
     single.FillSheet(sheet, doc.GetSelection(), TRUE);
     EXPECT_TRUE(sheet.bSingleClip);
     EXPECT_EQ(std::string("Bass"), std::string(sheet.name.Get().c_str()));
@@ -124,10 +125,10 @@ TEST_F(ClipPropertiesTest, ANameAppliesToEveryClipAndAnEmptyOneKeepsTheirs)
         m_pFirst->SetName("Bass");
         m_pSecond->SetName("Drums");
         Select({m_pFirst, m_pSecond});
-        EXPECT_TRUE(RunWith([&](CClipSheetValues& sheet) {
+        EXPECT_EQ(c.bChanged, RunWith([&](CClipSheetValues& sheet) {
             sheet.name.Set(c.pszTyped);
             sheet.bNameChanged = c.bChanged;
-        }));
+        })) << "an undo step exactly when a name changes";
         EXPECT_EQ(c.pszFirst, std::string(m_pFirst->GetName().c_str()));
         EXPECT_EQ(c.pszSecond, std::string(m_pSecond->GetName().c_str()));
     }
@@ -172,7 +173,7 @@ TEST_F(ClipPropertiesTest, ARunActionExchangesOnlyFromItsState)
 {
     const CClipState before = StateOf(m_pFirst);
     std::unique_ptr<CClipProperties> pAction(
-        CClipProperties::CreateAndApply(m_pFirst, "Lead", RGB(1, 2, 3), CXTime::TicksToUTicks(960), 65536 * 480, 5));
+        CClipProperties::CreateAndApply(m_pFirst, "Lead", RGB(1, 2, 3), song.Ticks(960), song.Ticks(480), 5));
     ASSERT_TRUE(pAction);
     EXPECT_TRUE(pAction->IsDone());
     EXPECT_FALSE(pAction->Redo()) << "done already";
@@ -211,6 +212,104 @@ TEST_F(ClipPropertiesTest, CancelChangesNothing)
     }));
     EXPECT_EQ(before, StateOf(m_pFirst));
     EXPECT_EQ(0, doc.m_undoList.GetCount());
+}
+
+// An audio clip keeps its window in seconds: moving only its start to where another tempo holds
+// keeps the window's length and form, and undo gives back the very bytes the song saved to.
+TEST_F(ClipPropertiesTest, AStartOnlyMoveKeepsASecondsLengthAndUndoesExactly)
+{
+    CTempoEntry slow;
+    slow.nTempo = 8000;   // 80 beats a minute from bar 3 on
+    slow.nTick = 3840;
+    ASSERT_TRUE(song.pSeq->GetTempoMap()->AddTempo(song.pSeq, slow, nullptr));
+    CStream* pAudio = song.AudioClip(2, 2);
+    const LONG nRate = static_cast<LONG>(song.Conv()->GetSampleRate());
+    CXTime half(song.Conv(), 0);
+    CXTime second(song.Conv(), 0);
+    half.SetSamples(nRate / 2, 0);
+    second.SetSamples(nRate, 0);
+    pAudio->SetOffset(half);
+    pAudio->SetLength(second);
+    ASSERT_FALSE(pAudio->GetLength().IsTickForm());
+    const ULONGLONG nLength = pAudio->GetLength().GetRawValue();
+    const Bytes before = SaveBytes(song.pSeq);
+
+    Select({pAudio});
+    ASSERT_TRUE(RunWith([](CClipSheetValues& sheet) { sheet.start.Set(7680); }));
+    EXPECT_EQ(7680, pAudio->GetClipStart().GetRoundedTicks());
+    EXPECT_EQ(nLength, pAudio->GetLength().GetRawValue()) << "the length, in seconds, is left alone";
+    const Bytes after = SaveBytes(song.pSeq);
+    EXPECT_NE(before, after);
+
+    ASSERT_TRUE(doc.m_undoList.Undo());
+    EXPECT_EQ(before, SaveBytes(song.pSeq));
+    ASSERT_TRUE(doc.m_undoList.Redo());
+    EXPECT_EQ(after, SaveBytes(song.pSeq));
+}
+
+// A length typed for an audio clip is kept in seconds, measured from where the window opens.
+TEST_F(ClipPropertiesTest, ATypedLengthKeepsTheClipsForm)
+{
+    CStream* pAudio = song.AudioClip(2, 2);
+    CXTime second(song.Conv(), 0);
+    second.SetSamples(static_cast<LONGLONG>(song.Conv()->GetSampleRate()), 0);
+    pAudio->SetLength(second);
+    Select({pAudio});
+    ASSERT_TRUE(RunWith([](CClipSheetValues& sheet) { sheet.length.Set(480); }));
+    const CXTime clipStart = pAudio->GetClipStart();
+    EXPECT_FALSE(pAudio->GetLength().IsTickForm());
+    EXPECT_EQ(480, pAudio->GetLength().GetRoundedTicks(&clipStart));
+}
+
+// Undo and redo change the clip while the engine is paused, as every other clip edit does.
+TEST_F(ClipPropertiesTest, UndoAndRedoPauseTheEngine)
+{
+    Select({m_pFirst});
+    ASSERT_TRUE(RunWith([](CClipSheetValues& sheet) { sheet.start.Set(960); }));
+    m_transport.m_pPlaySeq = song.pSeq;
+    for (const bool bUndo : {true, false}) {
+        SCOPED_TRACE(bUndo ? "undo" : "redo");
+        m_transport.m_bPlaying = true;
+        m_transport.m_calls.clear();
+        ASSERT_TRUE(bUndo ? doc.m_undoList.Undo() : doc.m_undoList.Redo());
+        EXPECT_NE(m_transport.m_calls.end(), std::find(m_transport.m_calls.begin(), m_transport.m_calls.end(), "stop"));
+        EXPECT_EQ(0, m_transport.m_nEdit) << "the pause ended";
+    }
+}
+
+// OK that changes no clip files no undo step and leaves the song unmodified.
+TEST_F(ClipPropertiesTest, OkWithoutAChangeFilesNothing)
+{
+    CStream* pEnvelope = CStream::Create(song.Track(4), 0, TRUE);
+    ASSERT_TRUE(pEnvelope->InsertEventAt(0, Node(pEnvelope, 0, 0.0, 1.0)));
+    const struct
+    {
+        const char* pszCase;
+        std::vector<CStream*> clips;
+    } kCases[] = {
+        {"one clip", {m_pFirst}},
+        {"two clips", {m_pFirst, m_pSecond}},
+        {"only an envelope", {pEnvelope}},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.pszCase);
+        doc.GetSelection()->Clear();
+        for (CStream* pClip : c.clips)
+            ASSERT_TRUE(doc.GetSelection()->SelectWholeStream(pClip));
+        EXPECT_FALSE(RunWith([](CClipSheetValues&) {}));
+        EXPECT_EQ(0, doc.m_undoList.GetCount());
+        EXPECT_FALSE(doc.m_bModified);
+    }
+}
+
+// Names that differ only in case are different names: OK leaves each as it was.
+TEST_F(ClipPropertiesTest, NamesDifferingInCaseAreKept)
+{
+    m_pSecond->SetName("bass");
+    Select({m_pFirst, m_pSecond});
+    RunWith([](CClipSheetValues& sheet) { EXPECT_FALSE(sheet.bNameChanged); });
+    EXPECT_EQ("Bass", std::string(m_pFirst->GetName().c_str()));
+    EXPECT_EQ("bass", std::string(m_pSecond->GetName().c_str()));
 }
 
 TEST(ClipPitchRatio, SplitsIntoSemitonesAndCents)
@@ -280,7 +379,7 @@ TEST_F(ClipPropertiesTest, ASingleAudioClipIsProposedItsLoop)
 {
     CStream* pAudio = song.AudioClip(2, 2);
     Select({pAudio});
-    CClipProperties record(nullptr, CString(), kClipDefaultColor, 0, 0, 0);
+    CClipProperties record;
     CClipSheetValues sheet;
     record.FillSheet(sheet, doc.GetSelection(), TRUE);
     EXPECT_TRUE(sheet.bHasAudio);
@@ -303,7 +402,7 @@ TEST_F(ClipPropertiesTest, ALoopingClipShowsItsStoredSettings)
     pRemix->m_dPitchRatio = std::pow(2.0, 25.0 / 12.0);
     pRemix->m_nRefPitch = 5;
     Select({pAudio});
-    CClipProperties record(nullptr, CString(), kClipDefaultColor, 0, 0, 0);
+    CClipProperties record;
     CClipSheetValues sheet;
     record.FillSheet(sheet, doc.GetSelection(), TRUE);
     EXPECT_TRUE(sheet.looping.Get());

@@ -28,7 +28,7 @@ bool ReadOnce(CSeq* pSource, const std::vector<uint8_t>& payload)
     ClipsDropPayload::CRange range;
     const ESong nRange = ClipsDropPayload::ReadRange(pCopy.get(), payload.size(), range);
     bool bKept = true;
-    if (payload.size() < ClipsDropPayload::kRangeBytes)
+    if (payload.size() < CSeqClipboard::kRangeBytes)
         bKept = nResult == ESong::kNoRange && !clipboard.m_pSeq;
     else if (nRange != ESong::kRead)
         bKept = nResult == nRange && !clipboard.m_pSeq;

@@ -85,17 +85,32 @@ TEST_F(CropDrag, EachModePlacesTheStartAndTheWindow)
     }
 }
 
-// A slip moves the contents and keeps the window; the clip value follows the contents.
-TEST_F(CropDrag, SlipKeepsTheWindowAndMovesTheAnchor)
+// A slip, and a move of the end with the contents, keep the window start where it was while
+// the contents move under it: the clip value follows the contents.
+TEST_F(CropDrag, ContentsMovesUnderTheWindowMoveTheAnchor)
 {
-    CStream* pClip = Clip();
-    ClipPtr{pClip->GetClip()}->SetAnchorOffset(kRate);
-    CCropDrag drag;
-    drag.Begin(pClip, CCropDrag::kSlip, false);
-    const CCropDrag::CValues values = drag.SlipBy(UTicksAt(11025));
-    const CShown shown = Shown(values);
-    EXPECT_NEAR(kRate + 11025, shown.nStart, 1);
-    EXPECT_NEAR(kRate, shown.nClipStart, 1);
-    EXPECT_NEAR(3 * kRate, shown.nClipEnd, 1);
-    EXPECT_NEAR(kRate + 11025, values.nClipValue, 1);
+    struct CCase
+    {
+        const char* pszWhat;
+        CCropDrag::EMode nMode;
+        LONG nClipEnd;   // samples
+    };
+    const CCase kCases[] = {
+        {"slip", CCropDrag::kSlip, 3 * kRate},
+        {"move end with the contents", CCropDrag::kMoveEnd, 3 * kRate + 11025},
+    };
+    for (const CCase& c : kCases) {
+        SCOPED_TRACE(c.pszWhat);
+        CStream* pClip = Clip();
+        ClipPtr{pClip->GetClip()}->SetAnchorOffset(kRate);
+        CCropDrag drag;
+        drag.Begin(pClip, c.nMode, false);
+        const CCropDrag::CValues values = c.nMode == CCropDrag::kSlip ? drag.SlipBy(UTicksAt(11025))
+                                                                       : drag.DragEdgeTo(UTicksAt(3 * kRate + 11025));
+        const CShown shown = Shown(values);
+        EXPECT_NEAR(kRate + 11025, shown.nStart, 1);
+        EXPECT_NEAR(kRate, shown.nClipStart, 1);
+        EXPECT_NEAR(c.nClipEnd, shown.nClipEnd, 1);
+        EXPECT_NEAR(kRate + 11025, values.nClipValue, 1);
+    }
 }

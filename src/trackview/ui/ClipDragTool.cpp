@@ -2,11 +2,20 @@
 
 #include <cstdlib>
 
+#include "model/Stream.h"
+#include "model/Track.h"
 #include "platform/ui/CFrameWnd.h"
 #include "platform/ui/Cursor.h"
 #include "platform/ui/WinDefs.h"
 #include "trackview/ui/ClipsPaneFrame.h"
+#include "shell/ui/AppServices.h"
 #include "trackview/ui/ClipsView.h"
+
+namespace {
+
+constexpr UINT IDS_OUT_OF_MEMORY = 17146;
+
+} // namespace
 
 CClipDragTool::CClipDragTool(CClipsView& pane, UINT nCursorId) : CMouseTool(LoadToolCursor(nCursorId)), m_pane(pane)
 {
@@ -29,6 +38,38 @@ void CClipDragTool::OnStreamRemoved(CStream* pStream)
 {
     if (pStream && pStream == GetDraggedClip())
         Cancel();
+}
+
+void CClipDragTool::OnTrackRemoved(int nTrack)
+{
+    CStream* pClip = GetDraggedClip();
+    if (!pClip)
+        return;
+    const CTrack* pTrack = pClip->GetTrack();
+    if (!pTrack || pTrack->GetNumber() == nTrack)
+        Cancel();
+}
+
+void CClipDragTool::OnSongReplaced()
+{
+    if (GetDraggedClip())
+        EndDrag();
+}
+
+void CClipDragTool::Cancel()
+{
+    CStream* pClip = GetDraggedClip();
+    if (!pClip)
+        return;
+    // Where the dragged values were drawn and where the clip's own are.
+    m_pane.InvalidateClip(pClip);
+    EndDrag();
+    m_pane.InvalidateClip(pClip);
+}
+
+void CClipDragTool::WarnOutOfMemory()
+{
+    WarningBoxById(IDS_OUT_OF_MEMORY);
 }
 
 void CClipDragTool::BeginPress(int x)

@@ -43,6 +43,8 @@ namespace {
 constexpr int kClipsBackgroundColor = 32;
 constexpr int kRulesColor = 2;
 constexpr int kTrackAll = -1;
+// The hint that the whole song changed (loaded, reset).
+constexpr int kHintWholeSong = 0;
 constexpr int kTrackReserved = 2047;
 constexpr const char* kClipsSettingsKey = "Track View";
 
@@ -410,6 +412,9 @@ void CClipsView::OnUpdate(CView*, LPARAM lHint, CObject* pHint)
             GetPendingEdit().Clear();
         return;
     case CBaseDocument::kHintTrackRemoved:
+        for (const std::unique_ptr<CMouseTool>& pTool : m_tools)
+            if (pTool)
+                pTool->OnTrackRemoved(static_cast<int>(nObject));
         // The tracks after the removed one change numbers: their shapes would be found under
         // numbers that now name other tracks, so they are made again when drawn.
         m_shapes.ResetShapeCaches(static_cast<int>(nObject), true);
@@ -430,17 +435,30 @@ void CClipsView::OnUpdate(CView*, LPARAM lHint, CObject* pHint)
     case 5: case 11: case 15: case 25: case 26:
         InvalidateAll(FALSE);
         return;
+    case kHintWholeSong:
+        OnWholeSongHint();
+        return;
     default:
         InvalidateAll(TRUE);
         return;
     }
 }
 
+void CClipsView::OnWholeSongHint()
+{
+    // Any clip may have gone: a drag on one ends without reading it.
+    for (const std::unique_ptr<CMouseTool>& pTool : m_tools)
+        if (pTool)
+            pTool->OnSongReplaced();
+    SetTopClip(nullptr);
+    InvalidateAll(TRUE);
+}
+
 void CClipsView::OnTrackEventsHint(intptr_t nNumber)
 {
     SetTopClip(nullptr);
     if (nNumber == kTrackAll) {
-        InvalidateAll(TRUE);
+        OnWholeSongHint();
         return;
     }
     if (nNumber == kTrackReserved)

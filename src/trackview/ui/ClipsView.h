@@ -235,6 +235,7 @@ private:
     // With the frame's "VerticalRules" on, a line at every measure start over the whole pane.
     void DrawMeasureRules(CDC* pDC, LONGLONG nVisibleEnd);
     void OnTrackEventsHint(intptr_t nNumber);
+    void OnWholeSongHint();
     void OnSelectionHint(CObject* pHint);
     static void MakeBackgroundObjects(CSharedObjects& shared);
 

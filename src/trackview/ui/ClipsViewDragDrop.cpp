@@ -26,6 +26,7 @@
 #include "platform/base/CFile.h"
 #include "platform/base/CMemFile.h"
 #include "platform/base/MessageBox.h"
+#include "platform/base/Paths.h"
 #include "platform/resources/Resources.h"
 #include "platform/ui/CDocument.h"
 #include "platform/ui/CMDIFrameWnd.h"
@@ -62,17 +63,6 @@ std::vector<BYTE> TakeBlock(HGLOBAL hBlock)
     }
     GlobalFree(hBlock);
     return bytes;
-}
-
-// The text from the last "." of a path's file name on; empty without one.
-CString ExtensionOf(const CString& strPath)
-{
-    const std::string path = strPath.c_str();
-    const std::size_t nSlash = path.find_last_of("/\\");
-    const std::size_t nDot = path.find_last_of('.');
-    if (nDot == std::string::npos || (nSlash != std::string::npos && nDot < nSlash))
-        return CString();
-    return CString(path.substr(nDot).c_str());
 }
 
 CXTime UTicksOn(CSeq* pSeq, LONGLONG nUTicks)
@@ -147,9 +137,9 @@ BOOL CClipsViewDataSource::OnRenderFileData(LPFORMATETC lpFormatEtc, CFile* pFil
     if (!bPlain)
         return clipboard.WriteForFormat(cf, pFile);
     CMemFile file;
-    if (!clipboard.WriteForFormat(cfMidi, &file) || file.GetLength() < ClipsDropPayload::kRangeBytes)
+    if (!clipboard.WriteForFormat(cfMidi, &file) || file.GetLength() < CSeqClipboard::kRangeBytes)
         return FALSE;
-    std::vector<BYTE> bytes(static_cast<std::size_t>(file.GetLength()) - ClipsDropPayload::kRangeBytes);
+    std::vector<BYTE> bytes(static_cast<std::size_t>(file.GetLength()) - CSeqClipboard::kRangeBytes);
     file.SeekToBegin();
     file.Read(bytes.data(), static_cast<UINT>(bytes.size()));
     pFile->Write(bytes.data(), static_cast<UINT>(bytes.size()));
@@ -236,6 +226,8 @@ DROPEFFECT CClipsDropTarget::OnDragEnter(CWnd* pWnd, COleDataObject* pDataObject
     m_pSource = nullptr;
     m_bFiles = false;
     m_drag.bAcceptable = false;
+    m_drag.nFeedbackTime = CClipsDrag::kNoTime;
+    m_drag.nFeedbackRow = CClipsDrag::kNoRow;
     CXTimeRulerView* pRuler = m_pane.GetTimeRuler();
     if (!pRuler)
         return DROPEFFECT_NONE;
@@ -267,6 +259,12 @@ DROPEFFECT CClipsDropTarget::OnDragEnter(CWnd* pWnd, COleDataObject* pDataObject
     return OnDragOver(pWnd, pDataObject, dwKeyState, point);
 }
 
+bool CClipsDropTarget::KeepsTime(DWORD dwKeyState) const
+{
+    // Data from another program has no time of its own to keep.
+    return (dwKeyState & MK_SHIFT) && m_pSource;
+}
+
 void CClipsDropTarget::DrawFeedback()
 {
     m_pane.DrawDragFeedback(m_drag.FeedbackRect(m_drag.nFeedbackTime, m_drag.nFeedbackRow));
@@ -293,8 +291,8 @@ DROPEFFECT CClipsDropTarget::OnDragOver(CWnd*, COleDataObject*, DWORD dwKeyState
         if (m_drag.dwFeedbackShown)
             DrawFeedback();
         m_drag.dwFeedbackShown = effect;
-        // With Shift the clips keep their time and only change rows.
-        if (!(dwKeyState & MK_SHIFT))
+        // With Shift clips from a pane keep their time and only change rows.
+        if (!KeepsTime(dwKeyState))
             m_drag.nFeedbackTime = t;
         else if (m_drag.nFeedbackTime == CClipsDrag::kNoTime)
             m_drag.nFeedbackTime = m_drag.GetGeometry().span.nStart;
@@ -344,7 +342,7 @@ DROPEFFECT CClipsDropTarget::OnDropEx(CWnd* pWnd, COleDataObject* pDataObject, D
         return DropFiles(pDataObject, point);
     if (!m_drag.bAcceptable || (dropDefault != DROPEFFECT_COPY && dropDefault != DROPEFFECT_MOVE))
         return DROPEFFECT_NONE;
-    if (!(m_dwKeyState & MK_SHIFT) || m_drag.nFeedbackTime == CClipsDrag::kNoTime)
+    if (!KeepsTime(m_dwKeyState) || m_drag.nFeedbackTime == CClipsDrag::kNoTime)
         m_drag.nFeedbackTime = m_drag.StartTimeAt(point.x);
     m_drag.nFeedbackRow = m_drag.RowAt(point.y);
     // Clips of this project never go through a paste: a move would paste them, select what it
@@ -387,7 +385,8 @@ DROPEFFECT CClipsDropTarget::DropOnOwnPane(bool bCopy)
     request.nTrackOffset = nRows;
     request.nFlags = bCopy ? static_cast<UINT>(kDragCopy) : 0u;
     request.bAllowNewTracks = TRUE;
-    PerformDragDrop(request);
+    if (!PerformDragDrop(request))
+        return DROPEFFECT_NONE;
     // Copy, so that the drag source deletes nothing: the step moved the clips already.
     return DROPEFFECT_COPY;
 }
@@ -436,7 +435,8 @@ DROPEFFECT CClipsDropTarget::DropFiles(COleDataObject* pDataObject, CPoint point
     if (!pDoc || !pSeq || paths.empty())
         return DROPEFFECT_NONE;
     const auto nAudio = std::count_if(paths.begin(), paths.end(), [](const CString& strPath) {
-        return IsImportableAudioExtension(ExtensionOf(strPath).c_str()) != FALSE;
+        const int nDot = FindFileExtension(strPath.c_str());
+        return nDot >= 0 && IsImportableAudioExtension(strPath.c_str() + nDot) != FALSE;
     });
     const auto nOther = static_cast<std::ptrdiff_t>(paths.size()) - nAudio;
     if (nOther > 1 || (nOther > 0 && nAudio > 0)) {
@@ -453,10 +453,10 @@ DROPEFFECT CClipsDropTarget::DropFiles(COleDataObject* pDataObject, CPoint point
     if (nAudio > 0) {
         for (std::size_t i = 0; i < paths.size(); ++i) {
             pDoc->NotifyViews(nullptr, kHintAudioFileDrop, CBaseDocument::NumberHint(bStopped ? 1 : 0));
-            ImportAudioFileToTrack(pDoc, TrackNumberOfRow(nRow + static_cast<int>(i)), UTicksOn(pSeq, nTime),
-                                   paths[i].c_str());
+            if (ImportAudioFileToTrack(pDoc, TrackNumberOfRow(nRow + static_cast<int>(i)), UTicksOn(pSeq, nTime),
+                                       paths[i].c_str()))
+                bDropped = true;
         }
-        bDropped = true;
     } else if (ReadSongIntoClipboard(pSeq, paths.front().c_str())) {
         CPasteOptions options;
         options.start = UTicksOn(pSeq, nTime);

@@ -66,6 +66,8 @@ private:
     // from, or null when it came from no clips pane of this process.
     CClipsView* ReadDragGeometry(COleDataObject* pDataObject);
     void DrawFeedback();
+    // Whether the block keeps its time at the pointer: Shift held over clips from a pane.
+    bool KeepsTime(DWORD dwKeyState) const;
     // A drop of clips of this pane's project (from this pane, or another pane of the project)
     // moves or copies them in one step.
     DROPEFFECT DropOnOwnPane(bool bCopy);

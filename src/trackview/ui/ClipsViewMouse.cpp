@@ -46,11 +46,6 @@ constexpr UINT kViewerCommands[] = {ID_TV_LOOP_VIEW, ID_VIEW_EVENT_LIST, ID_TV_L
                                     ID_VIEW_STAFF,   ID_TV_PANEL_VIEW,   ID_TV_CLIP_PROPERTIES};
 constexpr int kViewerClipProperties = 7;
 
-bool IsAltDown()
-{
-    return GetKeyState(VK_MENU) < 0;
-}
-
 void RangeOf(const CSelection& selection, LONGLONG& nFrom, LONGLONG& nThru)
 {
     CXTime from;
@@ -174,12 +169,13 @@ void CClipsView::OnLButtonDown(UINT nFlags, CPoint point)
     }
     if (m_tools[kToolEnvelope] && m_tools[kToolEnvelope]->OnLButtonDown(this, nFlags, x, y))
         return;
-    if (!IsAltMode())
-        for (EToolSlot nSlot : {kToolCrop, kToolFade})
-            if (m_tools[nSlot] && m_tools[nSlot]->OnLButtonDown(this, nFlags, x, y))
-                return;
+    // The crop and fade tools leave a press with Alt alone to the pane; the crop tool takes
+    // Shift and Alt at an edge or in a clip.
+    for (EToolSlot nSlot : {kToolCrop, kToolFade})
+        if (m_tools[nSlot] && m_tools[nSlot]->OnLButtonDown(this, nFlags, x, y))
+            return;
     // Alt at a press no tool took keeps the crop and fade tools out of the drag and makes a
-    // lasso a time range; the crop tool itself takes Shift and Alt at an edge or in a clip.
+    // lasso a time range.
     const bool bAlt = IsAltDown();
     SetAltMode(bAlt);
 

@@ -6,7 +6,6 @@
 #include "model/Stream.h"
 #include "platform/ui/Cursor.h"
 #include "platform/ui/WinDefs.h"
-#include "shell/ui/AppServices.h"
 #include "trackview/ClipToolZones.h"
 #include "trackview/ui/ClipsView.h"
 #include "trackview/ui/XTimeRulerView.h"
@@ -14,14 +13,8 @@
 
 namespace {
 
-constexpr UINT IDS_CROP_OUT_OF_MEMORY = 17146;
 // The ruler's move mode that snaps positions; the other snaps distances.
 constexpr int kMoveToGrid = 1;
-
-bool IsAltHeld()
-{
-    return GetKeyState(VK_MENU) < 0;
-}
 
 } // namespace
 
@@ -48,7 +41,12 @@ BOOL CCropTool::OnLButtonDown(CWnd*, UINT nFlags, int x, int y)
         Cancel();
         return FALSE;
     }
-    const bool bShiftAlt = (nFlags & MK_SHIFT) && IsAltHeld();
+    // Alt alone makes the pane's drag a time range, even from an edge.
+    const bool bAlt = IsAltDown();
+    const bool bShift = (nFlags & MK_SHIFT) != 0;
+    if (bAlt && !bShift)
+        return FALSE;
+    const bool bShiftAlt = bShift && bAlt;
     const CCropHit hit = HitCropZones(m_pane, x, y);
     CCropDrag::EMode nMode = CCropDrag::kIdle;
     HCURSOR hCursor = nullptr;
@@ -122,7 +120,7 @@ void CCropTool::Show(const CCropDrag::CValues& values)
 BOOL CCropTool::OnMouseMove(CWnd*, UINT nFlags, int x, int y)
 {
     if (m_nMode == CCropDrag::kIdle) {
-        const bool bAlt = IsAltHeld();
+        const bool bAlt = IsAltDown();
         const bool bShift = (nFlags & MK_SHIFT) != 0;
         if (CWnd::GetCapture() || (bAlt && !bShift))
             return FALSE;
@@ -164,29 +162,25 @@ BOOL CCropTool::OnLButtonUp(CWnd*, UINT, int, int)
     CStream* pClip = m_drag.GetClip();
     const CCropDrag::CValues values = m_values;
     // Idle before the capture goes, so that losing it cancels nothing.
-    m_nMode = CCropDrag::kIdle;
-    ReleasePaneCapture();
-    m_pane.GetPendingEdit().Clear();
-    CClipCrop crop;
-    crop.start = values.start;
-    crop.offset = values.offset;
-    crop.length = values.length;
-    crop.fades = {values.nFadeIn, values.nFadeOut};
-    crop.nAnchor = values.nClipValue;
-    if (!CropClip(pClip, crop, nullptr))
-        WarningBoxById(IDS_CROP_OUT_OF_MEMORY);
+    EndDrag();
+    // A drag back to where it began files no step and leaves the project unmodified.
+    if (m_drag.Changes(values)) {
+        CClipCrop crop;
+        crop.start = values.start;
+        crop.offset = values.offset;
+        crop.length = values.length;
+        crop.fades = {values.nFadeIn, values.nFadeOut};
+        crop.nAnchor = values.nClipValue;
+        if (!CropClip(pClip, crop, nullptr))
+            WarnOutOfMemory();
+    }
     m_pane.InvalidateClip(pClip);
     return TRUE;
 }
 
-void CCropTool::Cancel()
+void CCropTool::EndDrag()
 {
-    if (m_nMode == CCropDrag::kIdle)
-        return;
-    CStream* pClip = m_drag.GetClip();
     m_nMode = CCropDrag::kIdle;
     ReleasePaneCapture();
-    m_pane.InvalidateClip(pClip);
     m_pane.GetPendingEdit().Clear();
-    m_pane.InvalidateClip(pClip);
 }

@@ -3,10 +3,11 @@
 // ends; with Shift and Alt a drag in its middle slips the contents under the window, and a drag
 // on an edge moves that edge together with the contents. While the mouse moves the pane only
 // shows the new values (its pending clip edit); the release applies them as one undoable crop,
-// and Esc, a lost capture or the clip's removal end the drag with the clip untouched, so a pane
-// closed in the middle of a drag has nothing to put back.
+// and Esc, a lost capture or the removal of the clip, its track or the song end the drag with the
+// clip untouched, so a pane closed in the middle of a drag has nothing to put back. A drag that
+// ends where it began applies nothing.
 // Thread: user-interface thread. Borrows the pane, which owns the tool and outlives it, and the
-// clip being dragged, which the pane's stream-removed hint takes back.
+// clip being dragged, which the pane's removal hints take back.
 #include "trackview/CropDrag.h"
 #include "trackview/ui/ClipDragTool.h"
 
@@ -32,12 +33,12 @@ public:
     BOOL OnLButtonDown(CWnd* pView, UINT nFlags, int x, int y) override;
     BOOL OnMouseMove(CWnd* pView, UINT nFlags, int x, int y) override;
     BOOL OnLButtonUp(CWnd* pView, UINT nFlags, int x, int y) override;
-    // The drawing goes back to the clip's own values.
-    void Cancel() override;
     CCropDrag::EMode GetMode() const { return m_nMode; }
 
 protected:
     CStream* GetDraggedClip() const override { return m_nMode == CCropDrag::kIdle ? nullptr : m_drag.GetClip(); }
+    // The drawing goes back to the clip's own values.
+    void EndDrag() override;
 
 private:
     // The cursor of an edge zone: with a fade, whether the point holds the fade's far end.

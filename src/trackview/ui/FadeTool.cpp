@@ -7,41 +7,14 @@
 #include "model/Stream.h"
 #include "platform/ui/Cursor.h"
 #include "platform/ui/WinDefs.h"
-#include "shell/ui/AppServices.h"
 #include "trackview/ClipToolZones.h"
 #include "trackview/ui/ClipsView.h"
 #include "trackview/ui/XTimeRulerView.h"
 #include "uikit/SnapGrid.h"
 
-namespace {
-
-constexpr UINT IDS_FADE_OUT_OF_MEMORY = 17146;
-
-CClipFades FadesOf(CStream* pClip)
-{
-    CClipFades fades;
-    if (const ClipPtr pObject{pClip->GetClip()})
-        pObject->GetFades(&fades.nIn, &fades.nOut);
-    return fades;
-}
-
-} // namespace
-
 CFadeTool::CFadeTool(CClipsView& pane)
     : CClipDragTool(pane, IDC_XFADEOUT), m_hFadeIn(LoadToolCursor(IDC_XFADEIN))
 {
-}
-
-CFadeTool::~CFadeTool()
-{
-    if (m_nMode != kIdle)
-        SetClipFades(m_nSavedIn, m_nSavedOut);
-}
-
-void CFadeTool::SetClipFades(LONG nIn, LONG nOut)
-{
-    if (const ClipPtr pObject{m_pClip->GetClip()})
-        pObject->SetFades(nIn, nOut);
 }
 
 BOOL CFadeTool::OnLButtonDown(CWnd*, UINT, int x, int y)
@@ -50,6 +23,9 @@ BOOL CFadeTool::OnLButtonDown(CWnd*, UINT, int x, int y)
         Cancel();
         return FALSE;
     }
+    // A press with Alt is the pane's, even on a handle.
+    if (IsAltDown())
+        return FALSE;
     const CFadeHit hit = HitFadeHandles(m_pane, x, y);
     if (!hit.bOnFadeOut && !hit.bOnFadeIn) {
         SetCursor(LoadCursor(nullptr, IDC_ARROW));
@@ -59,11 +35,27 @@ BOOL CFadeTool::OnLButtonDown(CWnd*, UINT, int x, int y)
     m_nMode = hit.bOnFadeOut ? kFadeOut : kFadeIn;
     SetCursor(m_nMode == kFadeOut ? GetToolCursor() : m_hFadeIn);
     m_pClip = hit.pClip;
-    const CClipFades saved = FadesOf(m_pClip);
-    m_nSavedIn = saved.nIn;
-    m_nSavedOut = saved.nOut;
+    m_nPressIn = 0;
+    m_nPressOut = 0;
+    if (const ClipPtr pObject{m_pClip->GetClip()})
+        pObject->GetFades(&m_nPressIn, &m_nPressOut);
+    m_nShownIn = m_nPressIn;
+    m_nShownOut = m_nPressOut;
     BeginPress(x);
     return TRUE;
+}
+
+void CFadeTool::Show(LONG nIn, LONG nOut)
+{
+    m_nShownIn = nIn;
+    m_nShownOut = nOut;
+    // The rest of the clip shows as it is.
+    LONG nClipValue = 0;
+    if (const ClipPtr pObject{m_pClip->GetClip()})
+        pObject->GetAnchorOffset(&nClipValue);
+    m_pane.GetPendingEdit().Set(m_pClip, m_pClip->GetStart(), m_pClip->GetOffset(), m_pClip->GetLength(), nIn, nOut,
+                                nClipValue);
+    m_pane.InvalidateClip(m_pClip);
 }
 
 void CFadeTool::DragTo(int x)
@@ -75,20 +67,19 @@ void CFadeTool::DragTo(int x)
     const LONGLONG nClipEnd = m_pClip->GetClipEnd().GetSamples(nullptr, 0);
     if (m_nMode == kFadeOut) {
         // Not past the window end, nor before the end of the fade-in.
-        nAt = std::max(std::min(nAt, nClipEnd), nClipStart + m_nSavedIn);
-        SetClipFades(m_nSavedIn, static_cast<LONG>(nClipEnd - nAt));
+        nAt = std::max(std::min(nAt, nClipEnd), nClipStart + m_nPressIn);
+        Show(m_nPressIn, static_cast<LONG>(nClipEnd - nAt));
     } else {
-        nAt = std::min(std::max(nAt, nClipStart), nClipEnd - m_nSavedOut);
-        SetClipFades(static_cast<LONG>(nAt - nClipStart), m_nSavedOut);
+        nAt = std::min(std::max(nAt, nClipStart), nClipEnd - m_nPressOut);
+        Show(static_cast<LONG>(nAt - nClipStart), m_nPressOut);
     }
-    m_pane.InvalidateClip(m_pClip);
     ShowTimeInStatusBar(t);
 }
 
 BOOL CFadeTool::OnMouseMove(CWnd*, UINT, int x, int y)
 {
     if (m_nMode == kIdle) {
-        if (CWnd::GetCapture() || GetKeyState(VK_MENU) < 0)
+        if (CWnd::GetCapture() || IsAltDown())
             return FALSE;
         const CFadeHit hit = HitFadeHandles(m_pane, x, y);
         if (hit.bOnFadeOut)
@@ -112,24 +103,19 @@ BOOL CFadeTool::OnLButtonUp(CWnd*, UINT, int, int)
         m_nMode = kIdle;
         return FALSE;
     }
-    m_nMode = kIdle;
-    ReleasePaneCapture();
-    // The command takes the clip from the fades of the press, so that undo gives them back.
-    const CClipFades dragged = FadesOf(m_pClip);
-    SetClipFades(m_nSavedIn, m_nSavedOut);
-    if (!ChangeClipFades(m_pClip, dragged, nullptr))
-        WarningBoxById(IDS_FADE_OUT_OF_MEMORY);
+    EndDrag();
+    // A drag back to where it began files no step and leaves the project unmodified.
+    if (m_nShownIn != m_nPressIn || m_nShownOut != m_nPressOut) {
+        if (!ChangeClipFades(m_pClip, CClipFades{m_nShownIn, m_nShownOut}, nullptr))
+            WarnOutOfMemory();
+    }
     m_pane.InvalidateClip(m_pClip);
     return TRUE;
 }
 
-void CFadeTool::Cancel()
+void CFadeTool::EndDrag()
 {
-    if (m_nMode == kIdle)
-        return;
     m_nMode = kIdle;
     ReleasePaneCapture();
-    SetClipFades(m_nSavedIn, m_nSavedOut);
-    m_pane.InvalidateClip(m_pClip);
-    m_pClip = nullptr;
+    m_pane.GetPendingEdit().Clear();
 }

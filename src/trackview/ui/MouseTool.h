@@ -11,6 +11,12 @@
 class CStream;
 class CWnd;
 
+// Whether Alt is held now: the mouse messages carry no flag for it.
+inline bool IsAltDown()
+{
+    return GetKeyState(VK_MENU) < 0;
+}
+
 class CMouseTool
 {
 public:
@@ -29,6 +35,10 @@ public:
     virtual void OnTimer(CWnd* /*pView*/, UINT_PTR /*nId*/) {}
     // The stream is leaving the song: a drag on it ends without being applied.
     virtual void OnStreamRemoved(CStream* /*pStream*/) {}
+    // The track numbered nTrack is leaving the song with its clips: the same for a drag on one.
+    virtual void OnTrackRemoved(int /*nTrack*/) {}
+    // The whole song changed (loaded, reset): no clip of a drag can be trusted any more.
+    virtual void OnSongReplaced() {}
     // Whether the tool owns the drag in progress: the pane then gives it the release alone.
     virtual bool HasCapturedDrag() const { return false; }
 

@@ -239,15 +239,7 @@ BOOL CTVTrackStrip::ShowSelectedEffect()
 {
     if (!m_pFx || m_pFx->GetSelection() < 0)
         return FALSE;
-    CTrack* pTrack = GetTrack();
-    CString strOwner;
-    if (pTrack && !pTrack->GetName().IsEmpty())
-        strOwner.Format("%d: %s", m_nTrack + 1, pTrack->GetName().c_str());
-    else
-        strOwner.Format(LoadResString(nullptr, IDS_STRIP_TRACK_NAME), m_nTrack + 1);
-    const auto* pDoc = dynamic_cast<const CDocument*>(GetDocument());
-    const CString strDocument = pDoc ? pDoc->GetTitle() : CString();
-    return ShowPlugInProps(m_pFx->GetChain(), m_pFx->GetSelection(), strOwner, strDocument, this);
+    return ShowPlugInProps(GetDocument(), m_pFx->GetChain(), m_pFx->GetSelection(), kEffectOwnerTrack);
 }
 
 void CTVTrackStrip::BindEffectsBin(bool bForce)

@@ -15,10 +15,18 @@ void SetPlugInPropsHooks(ShowPlugInPropsHook pShow, ClosePlugInPropsHook pClose)
     g_pClosePlugInProps = pClose;
 }
 
-BOOL ShowPlugInProps(IFxChain* pChain, int nIndex, const CString& strOwner, const CString& strDocument,
-                     CWnd* pParent)
+BOOL ShowPlugInProps(CBaseDocument* pDoc, IFxChain* pChain, int nIndex, int nOwnerKind)
 {
-    return g_pShowPlugInProps && pChain && g_pShowPlugInProps(pChain, nIndex, strOwner, strDocument, pParent);
+    CFxInfo info;
+    IUnknown* pUnknown = nullptr;
+    if (!g_pShowPlugInProps || !pDoc || !pChain || !pChain->GetInfo(nIndex, &info) ||
+        !pChain->GetUnknown(nIndex, &pUnknown))
+        return FALSE;
+    // Views know an effect by its IUnknown identity, whatever interface the chain hands out.
+    IUnknown* pIdentity = nullptr;
+    const HRESULT hr = pUnknown->QueryInterface(IID_IUnknown, reinterpret_cast<void**>(&pIdentity));
+    pUnknown->Release();
+    return SUCCEEDED(hr) && g_pShowPlugInProps(pDoc, pIdentity, info, nOwnerKind);
 }
 
 void ClosePlugInProps(IFxChain* pChain, int nIndex)

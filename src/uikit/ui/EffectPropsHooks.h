@@ -1,25 +1,30 @@
 #pragma once
-// The property windows of effects for the window libraries that hold effects bins but do not
+// The property views of effects for the window libraries that hold effects bins but do not
 // link the plug-in host's windows: the program installs the plug-in host's opening and closing
 // here at start-up.
 // Thread: user-interface thread.
-#include "platform/base/CString.h"
 #include "platform/base/Types.h"
 
+struct CFxInfo;
 struct IFxChain;
 struct IUnknown;
-class CWnd;
+class CBaseDocument;
 
-// Opens the property window of effect nIndex of pChain, or brings its open one forward. The
-// window's title names the effect, its owner (strOwner, left out when empty) and the document.
-using ShowPlugInPropsHook = BOOL (*)(IFxChain* pChain, int nIndex, const CString& strOwner,
-                                     const CString& strDocument, CWnd* pParent);
-// Closes the property window of pEffect (the effect's identity), if one is open.
+// Whose chain an effect sits in.
+constexpr int kEffectOwnerTrack = 0;
+constexpr int kEffectOwnerFxLoop = 1;
+constexpr int kEffectOwnerMaster = 2;
+constexpr int kEffectOwnerOther = 3;   // not saved with the project
+
+// Opens the property view of pEffect (its IUnknown identity, whose reference the hook takes
+// over), whose chain holds the record info, in pDoc; or brings its open view forward.
+using ShowPlugInPropsHook = BOOL (*)(CBaseDocument* pDoc, IUnknown* pEffect, const CFxInfo& info, int nOwnerKind);
+// Closes the property view of pEffect (the effect's identity), if one is open.
 using ClosePlugInPropsHook = void (*)(IUnknown* pEffect);
 void SetPlugInPropsHooks(ShowPlugInPropsHook pShow, ClosePlugInPropsHook pClose);
 
-// FALSE when no opening is installed or the chain has no effect there.
-BOOL ShowPlugInProps(IFxChain* pChain, int nIndex, const CString& strOwner, const CString& strDocument,
-                     CWnd* pParent);
-// Closes the window of effect nIndex of pChain before the effect leaves the chain.
+// The view of effect nIndex of pChain, owned as nOwnerKind says; FALSE when no opening is
+// installed, the chain has no effect there or the view cannot be made.
+BOOL ShowPlugInProps(CBaseDocument* pDoc, IFxChain* pChain, int nIndex, int nOwnerKind);
+// Closes the view of effect nIndex of pChain before the effect leaves the chain.
 void ClosePlugInProps(IFxChain* pChain, int nIndex);

@@ -4,10 +4,11 @@
 
 #include "editing/Command.h"
 #include "editing/EditGuard.h"
-#include "platform/resources/Resources.h"
+#include "foundation/ResString.h"
 #include "platform/ui/CDC.h"
 #include "platform/ui/CtrlDefs.h"
 #include "platform/ui/SystemMetrics.h"
+#include "uikit/ui/ChildRect.h"
 #include "uikit/ui/resources.h"
 
 namespace {
@@ -19,69 +20,17 @@ constexpr int kPresetButtonUnits = 3;
 constexpr int kPresetRowUnits = 4;
 constexpr int kPresetDropRows = 12;
 
-CString PresetSheetString(UINT nID)
-{
-    const std::string* pText = GetResources().FindString(nID);
-    return pText ? CString(pText->c_str()) : CString();
-}
 
-CRect ClientRectOf(const CWnd* pParent, const CWnd* pChild)
-{
-    CRect rc;
-    pChild->GetWindowRect(&rc);
-    pParent->ScreenToClient(&rc);
-    return rc;
-}
 
 void MoveDownBy(CWnd* pParent, CWnd* pChild, int cy)
 {
     if (!pChild || !pChild->m_hWnd)
         return;
-    const CRect rc = ClientRectOf(pParent, pChild);
+    const CRect rc = ChildRectInParent(pParent, pChild);
     pChild->MoveWindow(rc.left, rc.top + cy, rc.Width(), rc.Height(), FALSE);
 }
 
 } // namespace
-
-// The save and delete buttons of the preset row: a small drawn sign instead of a text.
-class CPresetAuditionPropertySheet::CPresetButton final : public CButton
-{
-public:
-    explicit CPresetButton(bool bSave) : m_bSave(bSave) {}
-
-    void DrawItem(LPDRAWITEMSTRUCT lpDrawItemStruct) override
-    {
-        CDC* pDC = CDC::FromHandle(lpDrawItemStruct->hDC);
-        const CRect rc(lpDrawItemStruct->rcItem);
-        const bool bPressed = (lpDrawItemStruct->itemState & ODS_SELECTED) != 0;
-        const bool bDisabled = (lpDrawItemStruct->itemState & ODS_DISABLED) != 0;
-        pDC->FillSolidRect(&rc, GetSysColor(COLOR_BTNFACE));
-        pDC->Draw3dRect(&rc, GetSysColor(bPressed ? COLOR_BTNSHADOW : COLOR_BTNHIGHLIGHT),
-                        GetSysColor(bPressed ? COLOR_BTNHIGHLIGHT : COLOR_3DDKSHADOW));
-        const int cxSign = std::max(2, std::min(rc.Width(), rc.Height()) / 2 - 1);
-        const int nShift = bPressed ? 1 : 0;
-        const CPoint center(rc.CenterPoint().x + nShift, rc.CenterPoint().y + nShift);
-        const CRect rcSign(center.x - cxSign / 2, center.y - cxSign / 2, center.x + (cxSign + 1) / 2,
-                           center.y + (cxSign + 1) / 2);
-        const COLORREF crSign = GetSysColor(bDisabled ? COLOR_GRAYTEXT : COLOR_BTNTEXT);
-        if (m_bSave) {
-            // A filled box: the state put away.
-            pDC->FillSolidRect(&rcSign, crSign);
-            return;
-        }
-        // A cross: the preset taken away.
-        CPen pen(PS_SOLID, 1, crSign);
-        CPen* pOld = pDC->SelectObject(&pen);
-        pDC->MoveTo(rcSign.left, rcSign.top);
-        pDC->LineTo(rcSign.right, rcSign.bottom);
-        pDC->MoveTo(rcSign.right - 1, rcSign.top);
-        pDC->LineTo(rcSign.left - 1, rcSign.bottom);
-        pDC->SelectObject(pOld);
-    }
-
-private:
-    bool m_bSave;
-};
 
 CPresetAuditionPropertySheet::CPresetAuditionPropertySheet(CBaseDocument* pDoc, const GUID* pCategory,
                                                            CCommand* pCommand, LPCTSTR pszCaption,
@@ -90,10 +39,10 @@ CPresetAuditionPropertySheet::CPresetAuditionPropertySheet(CBaseDocument* pDoc, 
       m_pDoc(pDoc),
       m_category(pCategory ? *pCategory : GUID_NULL),
       m_pCommand(pCommand),
-      m_pSaveButton(std::make_unique<CPresetButton>(true)),
-      m_pDeleteButton(std::make_unique<CPresetButton>(false))
+      m_pSaveButton(std::make_unique<CPresetButton>(CPresetButton::ESign::Save)),
+      m_pDeleteButton(std::make_unique<CPresetButton>(CPresetButton::ESign::Delete))
 {
-    AddCommand(IDC_AUDITION, [this] { OnAudition(); });
+    AddCommand(IDC_AUDITION, [this] { PressAuditionButton(*this, m_pCommand, m_pDoc); });
     AddCommand(IDC_PRESET_SAVE, [this] {
         if (m_pPresets && ValidateActivePage())
             m_pPresets->SaveCurrent();
@@ -115,8 +64,8 @@ BOOL CPresetAuditionPropertySheet::OnInitDialog()
     const BOOL bResult = CGenPropertySheet::OnInitDialog();
     CWnd* pOk = GetDlgItem(IDOK);
     if (m_pCommand && m_pCommand->CanAudition() && pOk) {
-        m_audition.Create(PresetSheetString(IDS_AUDITION), WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON,
-                          ClientRectOf(this, pOk), this, IDC_AUDITION);
+        m_audition.Create(CString(LoadResString(nullptr, IDS_AUDITION)), WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON,
+                          ChildRectInParent(this, pOk), this, IDC_AUDITION);
         m_audition.SetFont(pOk->GetFont(), FALSE);
         // A page that greyed OK while it set up has nothing to audition either.
         m_audition.EnableWindow(pOk->IsWindowEnabled());
@@ -125,10 +74,10 @@ BOOL CPresetAuditionPropertySheet::OnInitDialog()
         CreatePresetRow();
     CRect rcColumnTop = GetContentRect();
     if (m_presetCombo.m_hWnd)
-        rcColumnTop.top = std::min(rcColumnTop.top, ClientRectOf(this, &m_presetCombo).top);
+        rcColumnTop.top = std::min(rcColumnTop.top, ChildRectInParent(this, &m_presetCombo).top);
     ArrangeButtons(rcColumnTop, {IDOK, IDCANCEL, IDC_AUDITION, IDHELP});
     if (CPropertyPage* pPage = GetActivePage(); pPage && pPage->m_hWnd)
-        m_rcPage = ClientRectOf(this, pPage);
+        m_rcPage = ChildRectInParent(this, pPage);
 
     auto* pBoundPage = dynamic_cast<CGenPropertyPage*>(GetActivePage());
     if (m_presetCombo.m_hWnd && pBoundPage) {
@@ -153,7 +102,7 @@ void CPresetAuditionPropertySheet::CreatePresetRow()
     if (CWnd* pOk = GetDlgItem(IDOK))
         m_presetCombo.SetFont(pOk->GetFont(), FALSE);
     // The field may stand taller than the row the units give; the row then takes its height.
-    const int cyField = ClientRectOf(this, &m_presetCombo).Height();
+    const int cyField = ChildRectInParent(this, &m_presetCombo).Height();
     const int cyRow = std::max(kPresetRowUnits * cyUnit, cyField);
     int x = rcCombo.right;
     for (CPresetButton* pButton : {m_pSaveButton.get(), m_pDeleteButton.get()}) {
@@ -163,8 +112,8 @@ void CPresetAuditionPropertySheet::CreatePresetRow()
         x += kPresetButtonUnits * base.cx;
     }
     m_toolTips.Create(this);
-    m_toolTips.AddTool(m_pSaveButton.get(), PresetSheetString(IDS_PRESET_SAVE_TIP));
-    m_toolTips.AddTool(m_pDeleteButton.get(), PresetSheetString(IDS_PRESET_DELETE_TIP));
+    m_toolTips.AddTool(m_pSaveButton.get(), CString(LoadResString(nullptr, IDS_PRESET_SAVE_TIP)));
+    m_toolTips.AddTool(m_pDeleteButton.get(), CString(LoadResString(nullptr, IDS_PRESET_DELETE_TIP)));
 
     // The tabs and the page make room for the row and a unit's gap.
     MoveDownBy(this, GetTabControl(), cyRow + cyUnit);
@@ -179,7 +128,7 @@ void CPresetAuditionPropertySheet::SetAuditionMode(BOOL bOn)
             pChild->Invalidate();
     }
     if (m_audition.m_hWnd)
-        m_audition.SetWindowText(PresetSheetString(bOn ? IDS_AUDITION_STOP : IDS_AUDITION));
+        m_audition.SetWindowText(CString(LoadResString(nullptr, bOn ? IDS_AUDITION_STOP : IDS_AUDITION)));
 }
 
 void CPresetAuditionPropertySheet::EnableAuditionButton()
@@ -202,25 +151,6 @@ void CPresetAuditionPropertySheet::OnAuditionStarted()
 void CPresetAuditionPropertySheet::OnAuditionEnded()
 {
     SetAuditionMode(FALSE);
-}
-
-void CPresetAuditionPropertySheet::OnAudition()
-{
-    // While something plays the button is the user's stop.
-    IEditTransport* pTransport = GetEditTransport();
-    if (pTransport && pTransport->IsPlaying()) {
-        if (IAuditionApp* pApp = GetAuditionApp())
-            pApp->StopPlayback();
-        SetAuditionMode(FALSE);
-        return;
-    }
-    if (!m_pCommand || !ValidateActivePage())
-        return;
-    SetAuditionMode(TRUE);
-    // The trial plays inside Audition; when it returns the trial is over.
-    m_pCommand->Audition(this, m_pDoc);
-    if (m_hWnd)
-        SetAuditionMode(FALSE);
 }
 
 BOOL CPresetAuditionPropertySheet::ValidateActivePage()

@@ -13,6 +13,7 @@
 #include "platform/ui/Controls.h"
 #include "platform/ui/ToolTipCtrl.h"
 #include "uikit/ui/GenDialog.h"
+#include "uikit/ui/PresetButton.h"
 #include "uikit/ui/PresetCombo.h"
 
 class CBaseDocument;
@@ -22,7 +23,7 @@ class CCommand;
 // and after the user turned to another page.
 constexpr UINT WM_PRESET_SHEET_PLACE_PAGE = 0x8001;
 
-class CPresetAuditionPropertySheet : public CGenPropertySheet, public IAdviseNewPreset, public IAuditionHost
+class CPresetAuditionPropertySheet : public CGenPropertySheet, public IAdviseNewPreset, public IAuditionDialog
 {
 public:
     // pCategory null for a sheet without presets; pszCaption null for an empty caption.
@@ -37,7 +38,7 @@ public:
 
     // While auditioning every child of the sheet is disabled and the audition button reads
     // "Стоп"; afterwards they are enabled again and it reads "Проба".
-    void SetAuditionMode(BOOL bOn);
+    void SetAuditionMode(BOOL bOn) override;
     // Enables the audition button alone, so that the trial can be stopped.
     void EnableAuditionButton();
 
@@ -46,6 +47,10 @@ public:
     // The command's trial: started (its stop button enabled), or ended after a dropout.
     void OnAuditionStarted() override;
     void OnAuditionEnded() override;
+    // The shown page's controls into its properties; FALSE when one does not validate or the
+    // page is not a property-bound one.
+    BOOL ApplyForAudition() override { return ValidateActivePage(); }
+    BOOL IsDialogOpen() override { return m_hWnd != nullptr; }
 
     BOOL OnInitDialog() override;
 
@@ -55,10 +60,7 @@ protected:
     void OnDestroy() override;
 
 private:
-    class CPresetButton;
-
     void CreatePresetRow();
-    void OnAudition();
     // The shown page's controls into its properties; FALSE when one does not validate or the
     // page is not a property-bound one.
     BOOL ValidateActivePage();

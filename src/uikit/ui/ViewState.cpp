@@ -457,9 +457,16 @@ BOOL WriteWindowRecord(CBaseDocument*, CFile* pFile, CBaseAppView* pView)
     const BYTE placeholder[kChunkHeaderBytes] = {};
     pFile->Write(placeholder, kChunkHeaderBytes);
     const ULONGLONG p2 = pFile->GetPosition();
-    if (!pView->SaveViewData(pFile) || pFile->GetPosition() <= p2) {
+    if (!pView->SaveViewData(pFile)) {
         pFile->Seek(static_cast<LONGLONG>(p0), CFile::begin);
         return FALSE;
+    }
+    if (pFile->GetPosition() <= p2) {
+        // A view with nothing to keep (an effect's view whose owner no chain names) is left
+        // out, and the other windows are still kept.
+        pFile->SetLength(p0);
+        pFile->Seek(static_cast<LONGLONG>(p0), CFile::begin);
+        return TRUE;
     }
     const ULONGLONG nDataEnd = pFile->GetPosition();
     GUID guid;

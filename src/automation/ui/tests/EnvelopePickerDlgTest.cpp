@@ -165,3 +165,18 @@ TEST_F(EnvelopePicker, ReassignGivesTheClickedRowOrNone)
     }
     SetAutomationDialogs(nullptr);
 }
+
+// Without candidates the list stays empty and OK chooses nothing.
+TEST_F(EnvelopePicker, ReassignWithoutCandidatesShowsAnEmptyList)
+{
+    const std::vector<CString> names;
+    CReassignPluginParamDlg dlg("Reassign: Gain:1 Width", "To: Gain 1 Parameter...", names);
+    int nCount = -1;
+    RunStepsInLoop({[&] {
+        nCount = static_cast<CListBox*>(dlg.GetDlgItem(IDC_REASSIGN_LIST))->GetCount();
+        Click(dlg.GetDlgItem(IDOK));
+    }});
+    ASSERT_EQ(IDOK, dlg.DoModal());
+    EXPECT_EQ(0, nCount);
+    EXPECT_EQ(-1, dlg.GetChosen());
+}

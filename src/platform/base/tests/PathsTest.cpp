@@ -123,3 +123,15 @@ TEST(Paths, ConfigFilesAreFoundIgnoringCase)
     EXPECT_EQ(GetConfigFolder() + "/Vmrseq.ini", GetConfigFilePath("VMRSEQ.INI"));
     EXPECT_EQ(GetConfigFolder() + "/AUD.INI", GetConfigFilePath("AUD.INI"));
 }
+
+// An extension is the file name's last '.' on; a '.' in a folder name is none.
+TEST(Paths, TheExtensionStartsAtTheFileNamesLastDot)
+{
+    struct CCase { const char* pszPath; int nDot; };
+    const CCase kCases[] = {{"song.wrk", 4},       {"/a/b/take.2.wav", 11}, {"/a.b/take", -1},
+                            {"C:\\a.b\\take", -1}, {"take", -1},            {"/a/.wav", 3}};
+    for (const CCase& c : kCases) {
+        SCOPED_TRACE(c.pszPath);
+        EXPECT_EQ(c.nDot, FindFileExtension(c.pszPath));
+    }
+}

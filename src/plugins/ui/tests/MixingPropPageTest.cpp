@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "model/Seq.h"
+#include "model/Stream.h"
 #include "model/Track.h"
 #include "platform/base/CodePage.h"
 #include "platform/base/TaskMem.h"
@@ -169,4 +170,19 @@ TEST_F(MixingPropPage, AnswersTheFrameAsAPropertyPage)
     EXPECT_TRUE(m_page.IsWindowVisible());
     EXPECT_EQ(S_OK, m_page.IsPageDirty());
     EXPECT_EQ(E_NOTIMPL, m_page.Help(nullptr));
+}
+
+// The proposed return track: the first number that is free or whose track holds no clips.
+TEST_F(MixingPropPage, TheProposedReturnTrackIsTheFirstWithoutClips)
+{
+    EXPECT_EQ(0, CMixingPropPage::DefaultReturnTrack(nullptr));
+    MakeSong({{0, -1, "Drums"}, {1, -1, "Bass"}, {3, -1, "Pad"}});
+    EXPECT_EQ(0, CMixingPropPage::DefaultReturnTrack(g_pMixingSong));
+    for (int nTrack : {0, 1})
+        ASSERT_NE(nullptr, CStream::Create(g_pMixingSong->GetTrack(nTrack), 1, TRUE));
+    EXPECT_EQ(2, CMixingPropPage::DefaultReturnTrack(g_pMixingSong));
+    ASSERT_NE(nullptr, CStream::Create(g_pMixingSong->GetTrack(3), 1, TRUE));
+    CTrack::Create(g_pMixingSong, 2, -1);
+    ASSERT_NE(nullptr, CStream::Create(g_pMixingSong->GetTrack(2), 1, TRUE));
+    EXPECT_EQ(4, CMixingPropPage::DefaultReturnTrack(g_pMixingSong));
 }

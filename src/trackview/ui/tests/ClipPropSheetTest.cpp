@@ -79,7 +79,7 @@ protected:
         pSelection->Clear();
         for (CStream* pClip : clips)
             ASSERT_TRUE(pSelection->SelectWholeStream(pClip));
-        CClipProperties record(nullptr, CString(), kClipDefaultColor, 0, 0, 0);
+        CClipProperties record;
         record.FillSheet(m_values, pSelection, TRUE);
     }
     std::unique_ptr<CClipPropSheet> MakeSheet()

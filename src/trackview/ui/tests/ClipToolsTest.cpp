@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "commands/resources.h"
+#include "editing/TrkEvtSelection.h"
 #include "editing/UndoList.h"
 #include "fileio/tests/WorkFileBytes.h"
 #include "model/Clip.h"
@@ -444,17 +445,33 @@ TEST_F(ClipTools, ClicksAndEscapeLeaveTheClip)
         QTest::mouseRelease(project.Widget(), Qt::LeftButton, Qt::NoModifier, QPoint(from.x() + 30, from.y()));
         PumpUiEvents();
     }
-    // A lost capture and the clip's removal end a drag the same way.
-    for (int nEnd = 0; nEnd < 2; ++nEnd) {
+    // A lost capture, the removal of the clip or of its track and a whole new song end a drag
+    // the same way; the removal of another track does not.
+    enum EEnd
+    {
+        kLostCapture,
+        kClipRemoved,
+        kTrackRemoved,
+        kWholeSong,
+    };
+    for (EEnd nEnd : {kLostCapture, kClipRemoved, kTrackRemoved, kWholeSong}) {
+        SCOPED_TRACE(nEnd);
         for (QPoint from : {kCropPoint, kFadePoint}) {
             QTest::mousePress(project.Widget(), Qt::LeftButton, Qt::NoModifier, from);
             QTest::mouseMove(project.Widget(), QPoint(from.x() + 30, from.y()));
-            if (nEnd == 0)
+            project.Hint(CBaseDocument::kHintTrackRemoved, 5);
+            EXPECT_TRUE(project.Crop()->GetMode() != CCropDrag::kIdle || project.Fade()->GetMode() != CFadeTool::kIdle);
+            if (nEnd == kLostCapture)
                 project.m_pPane->SendMessage(WM_CANCELMODE, 0, 0);
-            else
+            else if (nEnd == kClipRemoved)
                 project.Hint(CBaseDocument::kHintStreamRemoved, reinterpret_cast<intptr_t>(pClip));
+            else if (nEnd == kTrackRemoved)
+                project.Hint(CBaseDocument::kHintTrackRemoved, 0);
+            else
+                project.Hint(0, 0);
             EXPECT_EQ(CCropDrag::kIdle, project.Crop()->GetMode());
             EXPECT_EQ(CFadeTool::kIdle, project.Fade()->GetMode());
+            EXPECT_EQ(nullptr, project.m_pPane->GetPendingEdit().GetTarget());
             QTest::mouseRelease(project.Widget(), Qt::LeftButton, Qt::NoModifier, QPoint(from.x() + 30, from.y()));
             PumpUiEvents();
         }
@@ -529,4 +546,83 @@ TEST_F(ClipTools, EdgesSnapAsTheRulersMoveModeSays)
         project.Drag(QPoint(rc.right - 2, y), {}, QPoint(project.X(4900 + 960) + 1, y));
         EXPECT_NEAR(CXTime::TicksToUTicks(c.nEndTicks), pClip->GetClipEnd().GetTicks(), CXTime::kUTicksPerTick);
     }
+}
+
+// Alt alone keeps the tools out: an Alt drag from a clip's edge or a fade handle selects a
+// time range, and the clip stays as it was.
+TEST_F(ClipTools, AltDragFromAnEdgeSelectsARange)
+{
+    CToolProject project;
+    CStream* pClip = project.AudioClip(0, 960, 3840, kRate / 2, 0);
+    const CRect rc = project.ClipRect(pClip);
+    const CClipState before = project.StateOf(pClip);
+    const int xInEnd = project.m_pPane->SamplesToPixel(project.ClipStartSamples(pClip) + kRate / 2);
+    for (QPoint from : {QPoint(rc.right - 2, rc.CenterPoint().y), QPoint(rc.left + 3, rc.CenterPoint().y),
+                        QPoint(xInEnd - 1, rc.CenterPoint().y)}) {
+        const QPoint to(from.x() + 60, from.y());
+        QTest::mousePress(project.Widget(), Qt::LeftButton, Qt::AltModifier, from);
+        EXPECT_EQ(CCropDrag::kIdle, project.Crop()->GetMode());
+        EXPECT_EQ(CFadeTool::kIdle, project.Fade()->GetMode());
+        QTest::mouseMove(project.Widget(), to);
+        QTest::mouseRelease(project.Widget(), Qt::LeftButton, Qt::AltModifier, to);
+        PumpUiEvents();
+        auto* pSelection = dynamic_cast<CTrkEvtSelection*>(project.m_doc.GetCommandSelection());
+        ASSERT_NE(nullptr, pSelection);
+        CXTime selectedFrom;
+        CXTime selectedThru;
+        pSelection->GetFrom(selectedFrom);
+        pSelection->GetThru(selectedThru);
+        EXPECT_NEAR(from.x(), project.m_pPane->PixelOf(selectedFrom.GetTicks()), 1);
+        EXPECT_NEAR(to.x(), project.m_pPane->PixelOf(selectedThru.GetTicks()), 1);
+    }
+    EXPECT_EQ(before, project.StateOf(pClip));
+    EXPECT_EQ(0, project.UndoSteps());
+}
+
+// A drag that comes back to the values of the press files no step: a slip back to its start,
+// fade handles pushed back past the clip's edges.
+TEST_F(ClipTools, DragBackToThePressChangesNothing)
+{
+    CToolProject project;
+    CStream* pClip = project.AudioClip(0, 960, 3840);
+    const CRect rc = project.ClipRect(pClip);
+    const int y = rc.CenterPoint().y;
+    const Bytes before = project.Saved();
+    project.Drag(QPoint(rc.CenterPoint().x, y), {QPoint(rc.CenterPoint().x + 30, y)}, QPoint(rc.CenterPoint().x, y),
+                 Qt::ShiftModifier | Qt::AltModifier);
+    project.Drag(QPoint(rc.left + 1, rc.top + 1), {QPoint(rc.left + 30, rc.top + 1)}, QPoint(rc.left - 20, rc.top + 1));
+    project.Drag(QPoint(rc.right - 2, rc.top + 1), {QPoint(rc.right - 30, rc.top + 1)},
+                 QPoint(rc.right + 20, rc.top + 1));
+    EXPECT_EQ(0, project.UndoSteps());
+    EXPECT_EQ(before, project.Saved());
+    // A real change files its step.
+    project.Drag(QPoint(rc.right - 2, rc.top + 1), {}, QPoint(rc.right - 30, rc.top + 1));
+    EXPECT_EQ(1, project.UndoSteps());
+}
+
+// While a fade handle moves, only the pane shows the dragged fade: the clip keeps the fades of
+// the press until the release applies the new ones.
+TEST_F(ClipTools, FadeDragShowsTheFadeWithoutWritingTheClip)
+{
+    CToolProject project;
+    CStream* pClip = project.AudioClip(0, 960, 3840);
+    const CRect rc = project.ClipRect(pClip);
+    const CClipState before = project.StateOf(pClip);
+    const QPoint to(rc.left + 40, rc.top + 1);
+    QTest::mousePress(project.Widget(), Qt::LeftButton, Qt::NoModifier, QPoint(rc.left + 1, rc.top + 1));
+    QTest::mouseMove(project.Widget(), to);
+    project.Repaint();
+    EXPECT_EQ(before, project.StateOf(pClip));
+    const CPendingClipEdit& pending = project.m_pPane->GetPendingEdit();
+    EXPECT_EQ(pClip, pending.GetTarget());
+    LONG nIn = 0;
+    LONG nOut = 0;
+    pending.GetFades(pClip, nIn, nOut);
+    const LONG nDragged = project.SamplesAtX(to.x()) - project.ClipStartSamples(pClip);
+    EXPECT_EQ(nDragged, nIn);
+    QTest::mouseRelease(project.Widget(), Qt::LeftButton, Qt::NoModifier, to);
+    PumpUiEvents();
+    EXPECT_EQ(nullptr, pending.GetTarget());
+    EXPECT_EQ(nDragged, project.StateOf(pClip).nFadeIn);
+    EXPECT_EQ(1, project.UndoSteps());
 }

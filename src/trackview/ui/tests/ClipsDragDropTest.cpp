@@ -205,7 +205,8 @@ protected:
         const std::size_t nLast = m_plan.points.size() - 1;
         QDropEvent drop(QPointF(m_plan.points[nLast]), allowed, pData, Qt::LeftButton, keys(nLast));
         QCoreApplication::sendEvent(pWidget, &drop);
-        return drop.isAccepted() ? FromQtActions(drop.dropAction()) : DROPEFFECT_NONE;
+        m_dropEffect = drop.isAccepted() ? FromQtActions(drop.dropAction()) : DROPEFFECT_NONE;
+        return m_dropEffect;
     }
 
     // Presses on a selected clip at press and moves past the drag distance: the drag runs
@@ -225,6 +226,7 @@ protected:
     QByteArray m_midi;
     QByteArray m_plainMidi;
     Qt::DropAction m_lastMove = Qt::IgnoreAction;
+    DROPEFFECT m_dropEffect = DROPEFFECT_NONE;
     std::function<void(std::size_t)> m_onMove;
 };
 
@@ -290,6 +292,23 @@ TEST_F(ClipsDragDrop, MovesAndCopiesOnTheOwnPane)
     }
 }
 
+// A move on the own pane cancelled in the options sheet answers no drop and changes nothing.
+TEST_F(ClipsDragDrop, ACancelledMoveOnTheOwnPaneDropsNothing)
+{
+    GetDragDropOptions().askEveryTime.Set(TRUE);
+    StoreDragDropOptions(true);
+    SetDragDropOptionsSheet([](int, BOOL) { return FALSE; });
+    CDragProject project;
+    project.Select(project.a);
+    const QPoint press(project.X(700), 15);
+    m_plan = {project.m_pPane, {press + QPoint(6, 0), QPoint(project.X(1660), 15)}, {}};
+    DragFrom(project, press);
+    SetDragDropOptionsSheet(nullptr);
+    EXPECT_EQ(DROPEFFECT_NONE, m_dropEffect);
+    EXPECT_EQ(0, project.UndoSteps());
+    EXPECT_TRUE(project.HasNoteAt(0, 480));
+}
+
 // With Shift the outline stays at the starting time whatever the pointer's time.
 TEST_F(ClipsDragDrop, ShiftKeepsTheOutlineAtTheStartingTime)
 {
@@ -305,6 +324,35 @@ TEST_F(ClipsDragDrop, ShiftKeepsTheOutlineAtTheStartingTime)
     EXPECT_EQ(480 * kTestUTick, times[0]);
     EXPECT_EQ(480 * kTestUTick, times[1]);
     EXPECT_TRUE(project.HasNoteAt(1, 480));
+}
+
+// Song data from another program after a drag in the pane: nothing of that drag's block stays,
+// and with Shift the clips go to the pointer's time, not to the earlier drag's.
+TEST_F(ClipsDragDrop, AForeignDragForgetsTheEarlierDrag)
+{
+    CDragProject project;
+    project.Select(project.a);
+    m_plan = {project.m_pPane, {QPoint(project.X(700), 45)}, {Qt::ShiftModifier}};
+    DragFrom(project, QPoint(project.X(700), 15), Qt::ShiftModifier);
+    ASSERT_TRUE(project.HasNoteAt(1, 480));
+    ASSERT_FALSE(m_work.isEmpty());
+
+    QMimeData data;
+    data.setData(kWorkType, m_work);
+    const QPoint at(project.X(2400), 75);
+    QWidget* pWidget = project.m_pPane->GetSafeWidget();
+    const Qt::DropActions allowed = Qt::MoveAction | Qt::CopyAction;
+    QDragEnterEvent enter(at, allowed, &data, Qt::LeftButton, Qt::ShiftModifier);
+    QCoreApplication::sendEvent(pWidget, &enter);
+    const CClipsDrag& drag = project.m_pPane->GetDropTarget()->GetDrag();
+    EXPECT_EQ(0, drag.GetGeometry().span.nEnd);
+    EXPECT_EQ(0, drag.GetGeometry().nFirstStripPos);
+    EXPECT_EQ(drag.StartTimeAt(at.x()), drag.nFeedbackTime);
+    QDropEvent drop(QPointF(at), allowed, &data, Qt::LeftButton, Qt::ShiftModifier);
+    QCoreApplication::sendEvent(pWidget, &drop);
+    EXPECT_TRUE(drop.isAccepted());
+    EXPECT_TRUE(project.HasNoteAt(2, 2400));
+    EXPECT_FALSE(project.HasNoteAt(2, 480));
 }
 
 // Below the last track every 18 pixels is one more row; the drop makes the tracks.
@@ -484,6 +532,19 @@ TEST_F(ClipsDragDrop, DroppedFilesAreImportedOrRefused)
         ASSERT_FALSE(transport.m_calls.empty());
         EXPECT_EQ("stop", transport.m_calls.front());
         EXPECT_EQ("play", transport.m_calls.back());
+    }
+    {
+        SCOPED_TRACE("an audio file that cannot be read, while playing");
+        std::ofstream(folder / "bad.wav", std::ios::binary) << "not a wave file";
+        CDragProject project;
+        CMessageBoxScript boxes;
+        CRecordingTransport transport;
+        transport.m_bPlaying = true;
+        SetEditTransport(&transport);
+        EXPECT_FALSE(dropAt(project, urls({"bad.wav"}).get(), QPoint(project.X(960), 45)));
+        SetEditTransport(nullptr);
+        EXPECT_EQ(0, project.UndoSteps());
+        EXPECT_EQ(std::vector<std::string>{"stop"}, transport.m_calls) << "playback stays stopped";
     }
     {
         SCOPED_TRACE("an audio file and a MIDI file");

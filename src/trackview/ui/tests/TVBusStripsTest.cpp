@@ -40,8 +40,6 @@ using ruler_test::CRulerTestDoc;
 
 namespace {
 
-using ruler_test::CRulerTestDoc;
-
 constexpr int kBusPaneWidth = 420;
 constexpr int kBusStripHeight = 60;
 constexpr int kMainBuses = 2;

@@ -628,9 +628,9 @@ TEST_F(TVFXChainControl, WhileRecordingDeleteBeepsAndIsNotHandled)
 namespace {
 
 // What the installed property-window hooks were asked.
-IFxChain* g_pBinPropsChain = nullptr;
-CString g_strBinPropsOwner;
-int g_nBinPropsIndex = -1;
+CBaseDocument* g_pBinPropsDoc = nullptr;
+CString g_strBinPropsName;
+int g_nBinPropsOwner = -1;
 std::vector<IUnknown*> g_binPropsClosed;
 
 }  // namespace
@@ -640,10 +640,11 @@ TEST_F(TVFXChainControl, TheStripOpensTheSelectedEffectsWindowAndRemovingAnEffec
     IFxChain* pChain = BindChain(0, CTVFXChainControl::kAudio,
                                  {BinInfo(kBinAudioFx, "One"), BinInfo(kBinAudioFx, "Two")});
     SetPlugInPropsHooks(
-        [](IFxChain* pShown, int nIndex, const CString& strOwner, const CString&, CWnd*) -> BOOL {
-            g_pBinPropsChain = pShown;
-            g_strBinPropsOwner = strOwner;
-            g_nBinPropsIndex = nIndex;
+        [](CBaseDocument* pDoc, IUnknown* pEffect, const CFxInfo& info, int nOwnerKind) -> BOOL {
+            g_pBinPropsDoc = pDoc;
+            g_strBinPropsName = info.szName;
+            g_nBinPropsOwner = nOwnerKind;
+            pEffect->Release();
             return TRUE;
         },
         [](IUnknown* pEffect) { g_binPropsClosed.push_back(pEffect); });
@@ -653,12 +654,9 @@ TEST_F(TVFXChainControl, TheStripOpensTheSelectedEffectsWindowAndRemovingAnEffec
     PumpUiEvents();
     ASSERT_EQ(1, Bin(0)->GetSelection());
     EXPECT_TRUE(Strip(0)->CTVTrackStrip::ShowSelectedEffect());
-    EXPECT_EQ(pChain, g_pBinPropsChain);
-    EXPECT_EQ(1, g_nBinPropsIndex);
-    EXPECT_STREQ("Трек 1", g_strBinPropsOwner.c_str());
-    m_doc.m_pSeq->GetTrack(0)->SetName("Bass");
-    EXPECT_TRUE(Strip(0)->CTVTrackStrip::ShowSelectedEffect());
-    EXPECT_STREQ("1: Bass", g_strBinPropsOwner.c_str());
+    EXPECT_EQ(&m_doc, g_pBinPropsDoc);
+    EXPECT_STREQ("Two", g_strBinPropsName.c_str());
+    EXPECT_EQ(kEffectOwnerTrack, g_nBinPropsOwner);
 
     IUnknown* pTwo = nullptr;
     ASSERT_TRUE(pChain->GetUnknown(1, &pTwo));

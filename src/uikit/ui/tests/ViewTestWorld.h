@@ -103,6 +103,8 @@ public:
     }
     BOOL SaveViewData(CFile* pFile) override
     {
+        if (m_bKeepNothing)
+            return TRUE;
         WriteRecordDword(pFile, m_nValue);
         WINDOWPLACEMENT placement;
         GetFramePlacement(&placement);
@@ -136,6 +138,7 @@ public:
     struct CLoad { DWORD cbData; BOOL bFromLayout; };
     CTestKind* m_pKind;
     DWORD m_nValue = 0;
+    bool m_bKeepNothing = false;    // a window with no state to keep: saved without a record
     CTrackSet m_tracks;
     std::vector<CLoad> m_loads;
     static inline bool s_bFailLoad = false;

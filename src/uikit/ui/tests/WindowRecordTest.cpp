@@ -157,6 +157,21 @@ TEST_F(WindowRecord, ALayoutFileLeavesTheCurrentItemAlone)
     EXPECT_FALSE(LoadLayoutFile(m_pDoc, (GetConfigFolder() + "/none.lay").c_str()));
 }
 
+TEST_F(WindowRecord, AWindowWithNothingToKeepIsLeftOutAndTheOthersKept)
+{
+    CTestView* pNothing = OpenAt(kKindACommand, 1, CRect(10, 10, 310, 210));
+    OpenAt(kKindBCommand, 2, CRect(40, 50, 440, 250));
+    ASSERT_NE(nullptr, pNothing);
+    pNothing->m_bKeepNothing = true;
+    ASSERT_TRUE(SaveWindowState(m_pDoc));
+    CloseAll();
+    // The record ends right after the window kept: nothing of the left-out one trails it.
+    const std::vector<BYTE> bytes = StoredRecord();
+    ASSERT_TRUE(ReadRecord(bytes));
+    EXPECT_EQ((std::vector<DWORD>{2}), ValuesTopFirst());
+    EXPECT_EQ(kEndChunk, GuidFromBytes(&bytes[bytes.size() - 20]));
+}
+
 TEST_F(WindowRecord, AViewThatRefusesItsStateEndsTheRestoreKeepingTheWindowsBefore)
 {
     OpenAt(kKindBCommand, 2, CRect(0, 0, 200, 100));

@@ -1,0 +1,444 @@
+#include "plugins/ui/ParamPropPage.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "foundation/ResString.h"
+#include "platform/base/CodePage.h"
+#include "platform/base/Com.h"
+#include "platform/base/TaskMem.h"
+#include "platform/ui/CRect.h"
+#include "platform/ui/Controls.h"
+#include "platform/ui/CtrlDefs.h"
+#include "platform/ui/WinDefs.h"
+#include "plugins/ParamPages.h"
+#include "plugins/TrackPlugIns.h"
+#include "plugins/ui/resources.h"
+
+namespace {
+
+constexpr int kLineHeight = 20;
+constexpr int kRowHeight = 2 * kLineHeight;
+constexpr int kMargin = 8;
+constexpr int kPageWidth = 360;
+constexpr int kControlWidth = 240;
+constexpr int kFloatSteps = 1000;
+constexpr int kChoiceListHeight = 200;
+
+CString Utf16Field(const WCHAR* pszField, size_t nMax)
+{
+    const WCHAR* pEnd = std::find(pszField, pszField + nMax, WCHAR(0));
+    return CString(Utf16ToUtf8(std::u16string_view(pszField, static_cast<size_t>(pEnd - pszField))).c_str());
+}
+
+CString ValueText(MP_DATA value)
+{
+    CString strValue;
+    strValue.Format("%g", static_cast<double>(value));
+    return strValue;
+}
+
+enum class EControl { None, Slider, Choice, Check };
+
+EControl ControlKind(const MP_PARAMINFO& info, bool bSettable)
+{
+    if (!bSettable || info.mpdMaxValue <= info.mpdMinValue)
+        return EControl::None;
+    if (info.mpType == MPT_BOOL)
+        return EControl::Check;
+    if (info.mpType == MPT_ENUM)
+        return EControl::Choice;
+    return EControl::Slider;
+}
+
+// Slider positions and choice items: one per whole number for whole values, kFloatSteps across
+// the range for the others.
+int StepCount(const MP_PARAMINFO& info)
+{
+    const double dSpan = static_cast<double>(info.mpdMaxValue) - info.mpdMinValue;
+    if (dSpan <= 0)
+        return 0;
+    return info.mpType == MPT_FLOAT ? kFloatSteps : std::max(1, static_cast<int>(std::lround(dSpan)));
+}
+
+MP_DATA StepValue(const MP_PARAMINFO& info, int nStep)
+{
+    const int nSteps = StepCount(info);
+    if (nSteps == 0)
+        return info.mpdMinValue;
+    return static_cast<MP_DATA>(info.mpdMinValue +
+                                (static_cast<double>(info.mpdMaxValue) - info.mpdMinValue) * nStep / nSteps);
+}
+
+int ValueStep(const MP_PARAMINFO& info, MP_DATA value)
+{
+    const int nSteps = StepCount(info);
+    if (nSteps == 0)
+        return 0;
+    const double dSpan = static_cast<double>(info.mpdMaxValue) - info.mpdMinValue;
+    return std::clamp(static_cast<int>(std::lround((value - info.mpdMinValue) / dSpan * nSteps)), 0, nSteps);
+}
+
+class CParamPageFactory final : public CUnknownImpl<IClassFactory>
+{
+public:
+    explicit CParamPageFactory(ULONG nGroup) : m_nGroup(nGroup) {}
+    HRESULT CreateInstance(IUnknown* pUnkOuter, REFIID riid, void** ppvObject) override
+    {
+        if (!ppvObject)
+            return E_POINTER;
+        *ppvObject = nullptr;
+        if (pUnkOuter)
+            return CLASS_E_NOAGGREGATION;
+        auto* pPage = new CParamPropPage(m_nGroup);
+        const HRESULT hr = pPage->QueryInterface(riid, ppvObject);
+        pPage->Release();
+        return hr;
+    }
+    HRESULT LockServer(BOOL) override { return S_OK; }
+
+private:
+    ULONG m_nGroup;
+};
+
+}   // namespace
+
+// The page's window: it hands its controls' notifications to the page.
+class CParamPageWnd final : public CWnd
+{
+public:
+    explicit CParamPageWnd(CParamPropPage& page) : m_page(page) {}
+
+protected:
+    BOOL OnCommand(WPARAM wParam, LPARAM lParam) override
+    {
+        const int nId = LOWORD(wParam);
+        const UINT nCode = HIWORD(wParam);
+        if (nId >= kFirstParamControlId && nId < kFirstParamControlId + m_page.GetRowCount() &&
+            (nCode == BN_CLICKED || nCode == CBN_SELCHANGE)) {
+            m_page.OnControlChanged(nId - kFirstParamControlId);
+            return TRUE;
+        }
+        return CWnd::OnCommand(wParam, lParam);
+    }
+    void OnHScroll(UINT nSBCode, UINT nPos, CScrollBar* pScrollBar) override
+    {
+        auto* pControl = reinterpret_cast<CWnd*>(pScrollBar);
+        const int nId = pControl ? pControl->GetDlgCtrlID() : 0;
+        if (nId >= kFirstParamControlId && nId < kFirstParamControlId + m_page.GetRowCount())
+            m_page.OnControlChanged(nId - kFirstParamControlId);
+        else
+            CWnd::OnHScroll(nSBCode, nPos, pScrollBar);
+    }
+
+private:
+    CParamPropPage& m_page;
+};
+
+struct CParamPropPage::CRow
+{
+    DWORD dwIndex = 0;
+    MP_PARAMINFO info;
+    EControl kind = EControl::None;
+    CStatic label;
+    CSliderCtrl slider;
+    CComboBox choice;
+    CButton check;
+    CStatic value;
+};
+
+CParamPropPage::CParamPropPage(ULONG nGroup) : m_nGroup(nGroup) {}
+
+CParamPropPage::~CParamPropPage()
+{
+    Deactivate();
+    ReleaseObjects();
+    if (m_pSite)
+        m_pSite->Release();
+}
+
+void CParamPropPage::RegisterClasses()
+{
+    static const bool s_bRegistered = [] {
+        for (ULONG i = 0; i < kMaxParamPages; ++i) {
+            auto* pFactory = new CParamPageFactory(i);
+            DWORD dwCookie = 0;
+            CoRegisterClassObject(ParamPageClassId(i), pFactory, CLSCTX_INPROC_SERVER, REGCLS_MULTIPLEUSE, &dwCookie);
+            pFactory->Release();
+        }
+        return true;
+    }();
+    (void)s_bRegistered;
+}
+
+HRESULT CParamPropPage::SetPageSite(IPropertyPageSite* pPageSite)
+{
+    if (pPageSite)
+        pPageSite->AddRef();
+    if (m_pSite)
+        m_pSite->Release();
+    m_pSite = pPageSite;
+    return S_OK;
+}
+
+void CParamPropPage::ReleaseObjects()
+{
+    for (IUnknown** ppHeld : {reinterpret_cast<IUnknown**>(&m_pInfo), reinterpret_cast<IUnknown**>(&m_pValues),
+                              &m_pObject}) {
+        if (*ppHeld)
+            (*ppHeld)->Release();
+        *ppHeld = nullptr;
+    }
+}
+
+HRESULT CParamPropPage::SetObjects(ULONG cObjects, IUnknown** ppUnk)
+{
+    if (cObjects > 0 && (!ppUnk || !ppUnk[0]))
+        return E_POINTER;
+    IUnknown* pObject = cObjects > 0 ? ppUnk[0] : nullptr;
+    if (pObject == m_pObject) {
+        ShowValues();
+        return S_OK;
+    }
+    // Another plug-in: its rows are made when the frame activates the page again.
+    Deactivate();
+    ReleaseObjects();
+    if (pObject) {
+        pObject->AddRef();
+        m_pObject = pObject;
+        pObject->QueryInterface(IID_IMediaParamInfo, reinterpret_cast<void**>(&m_pInfo));
+        pObject->QueryInterface(IID_IMediaParams, reinterpret_cast<void**>(&m_pValues));
+    }
+    CollectRows();
+    return S_OK;
+}
+
+void CParamPropPage::CollectRows()
+{
+    m_rows.clear();
+    DWORD dwCount = 0;
+    if (!m_pInfo || FAILED(m_pInfo->GetParamCount(&dwCount)))
+        return;
+    IParamPageGroups* pGroups = nullptr;
+    m_pObject->QueryInterface(IID_IParamPageGroups, reinterpret_cast<void**>(&pGroups));
+    for (DWORD i = 0; i < dwCount; ++i) {
+        ULONG nGroup = 0;
+        if (pGroups && FAILED(pGroups->GetParamGroup(i, &nGroup)))
+            continue;
+        auto pRow = std::make_unique<CRow>();
+        pRow->dwIndex = i;
+        if (nGroup == m_nGroup && SUCCEEDED(m_pInfo->GetParamInfo(i, &pRow->info))) {
+            pRow->kind = ControlKind(pRow->info, m_pValues != nullptr);
+            m_rows.push_back(std::move(pRow));
+        }
+    }
+    if (pGroups)
+        pGroups->Release();
+}
+
+CString CParamPropPage::GroupTitle() const
+{
+    IParamPageGroups* pGroups = nullptr;
+    if (m_pObject && SUCCEEDED(m_pObject->QueryInterface(IID_IParamPageGroups, reinterpret_cast<void**>(&pGroups)))) {
+        WCHAR szTitle[64] = {};
+        const HRESULT hr = pGroups->GetGroupTitle(m_nGroup, szTitle);
+        pGroups->Release();
+        if (SUCCEEDED(hr))
+            return Utf16Field(szTitle, std::size(szTitle));
+    }
+    return LoadResString(nullptr, IDS_PARAM_PAGE_TITLE);
+}
+
+HRESULT CParamPropPage::GetPageInfo(PROPPAGEINFO* pPageInfo)
+{
+    if (!pPageInfo)
+        return E_POINTER;
+    *pPageInfo = PROPPAGEINFO();
+    pPageInfo->cb = sizeof(PROPPAGEINFO);
+    const std::u16string title = Utf8ToUtf16(GroupTitle().c_str());
+    pPageInfo->pszTitle = CoTaskMemDupString(title.c_str());
+    pPageInfo->size.cx = kPageWidth;
+    pPageInfo->size.cy = 2 * kMargin + kRowHeight * std::max(1, GetRowCount());
+    return S_OK;
+}
+
+HRESULT CParamPropPage::Activate(HWND hWndParent, const RECT* pRect, BOOL bModal)
+{
+    if (!pRect)
+        return E_POINTER;
+    if (m_pWnd)
+        return E_UNEXPECTED;
+    m_bModal = bModal;
+    m_pWnd = std::make_unique<CParamPageWnd>(*this);
+    if (!m_pWnd->CreateEx(0, "ParamPropPage", "", WS_CHILD | WS_CLIPCHILDREN | DS_CONTROL, *pRect,
+                          CWnd::FromHandle(hWndParent), 0)) {
+        m_pWnd.reset();
+        return E_FAIL;
+    }
+    CreateRowControls();
+    ShowValues();
+    return S_OK;
+}
+
+void CParamPropPage::CreateRowControls()
+{
+    int y = kMargin;
+    const int nRight = kPageWidth - kMargin;
+    for (size_t i = 0; i < m_rows.size(); ++i) {
+        CRow& row = *m_rows[i];
+        const UINT nId = static_cast<UINT>(kFirstParamControlId) + static_cast<UINT>(i);
+        CString strLabel = ParamLabelOf(row.info);
+        if (strLabel.IsEmpty())
+            strLabel.Format("%u", static_cast<unsigned>(row.dwIndex + 1));
+        CString strText;
+        strText.Format("%s: %g … %g", strLabel.c_str(), static_cast<double>(row.info.mpdMinValue),
+                       static_cast<double>(row.info.mpdMaxValue));
+        const CString strUnit = Utf16Field(row.info.szUnitText, std::size(row.info.szUnitText));
+        if (!strUnit.IsEmpty())
+            strText += " " + strUnit;
+        row.label.Create(strText, WS_CHILD | WS_VISIBLE, CRect(kMargin, y, nRight, y + kLineHeight), m_pWnd.get());
+        y += kLineHeight;
+        const CRect rcControl(kMargin, y, kMargin + kControlWidth, y + kLineHeight);
+        switch (row.kind) {
+        case EControl::Slider:
+            row.slider.Create(WS_CHILD | WS_VISIBLE | WS_TABSTOP, rcControl, m_pWnd.get(), nId);
+            row.slider.SetRange(0, StepCount(row.info));
+            break;
+        case EControl::Choice:
+            row.choice.Create(WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWNLIST,
+                              CRect(rcControl.left, rcControl.top, rcControl.right, rcControl.top + kChoiceListHeight),
+                              m_pWnd.get(), nId);
+            for (int nStep = 0; nStep <= StepCount(row.info); ++nStep)
+                row.choice.AddString(ValueText(StepValue(row.info, nStep)));
+            break;
+        case EControl::Check:
+            row.check.Create("", WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_AUTOCHECKBOX, rcControl, m_pWnd.get(), nId);
+            break;
+        case EControl::None:
+            break;
+        }
+        row.value.Create("", WS_CHILD | WS_VISIBLE, CRect(kMargin + kControlWidth + kMargin, y, nRight, y + kLineHeight),
+                         m_pWnd.get());
+        y += kLineHeight;
+    }
+}
+
+void CParamPropPage::ShowValues()
+{
+    if (!m_pWnd || !m_pValues)
+        return;
+    for (const std::unique_ptr<CRow>& pRow : m_rows) {
+        CRow& row = *pRow;
+        MP_DATA value = 0;
+        if (FAILED(m_pValues->GetParam(row.dwIndex, &value)))
+            continue;
+        switch (row.kind) {
+        case EControl::Slider:
+            row.slider.SetPos(ValueStep(row.info, value));
+            break;
+        case EControl::Choice:
+            row.choice.SetCurSel(ValueStep(row.info, value));
+            break;
+        case EControl::Check:
+            row.check.SetCheck(value > row.info.mpdMinValue ? BST_CHECKED : BST_UNCHECKED);
+            break;
+        case EControl::None:
+            break;
+        }
+        row.value.SetWindowText(ValueText(value));
+    }
+    m_bDirty = FALSE;
+}
+
+MP_DATA CParamPropPage::ControlValue(const CRow& row) const
+{
+    switch (row.kind) {
+    case EControl::Slider:
+        return StepValue(row.info, row.slider.GetPos());
+    case EControl::Choice:
+        return StepValue(row.info, std::max(0, row.choice.GetCurSel()));
+    case EControl::Check:
+        return row.check.GetCheck() == BST_CHECKED ? row.info.mpdMaxValue : row.info.mpdMinValue;
+    case EControl::None:
+        break;
+    }
+    return row.info.mpdMinValue;
+}
+
+void CParamPropPage::OnControlChanged(int nRow)
+{
+    CRow& row = *m_rows[static_cast<size_t>(nRow)];
+    row.value.SetWindowText(ValueText(ControlValue(row)));
+    m_bDirty = TRUE;
+    if (!m_bModal)
+        Apply();
+    if (m_pSite)
+        m_pSite->OnStatusChange(PROPPAGESTATUS_DIRTY | PROPPAGESTATUS_VALIDATE);
+}
+
+HRESULT CParamPropPage::Apply()
+{
+    if (!m_pValues)
+        return E_UNEXPECTED;
+    if (!m_pWnd)
+        return S_OK;
+    for (const std::unique_ptr<CRow>& pRow : m_rows) {
+        if (pRow->kind != EControl::None)
+            m_pValues->SetParam(pRow->dwIndex, ControlValue(*pRow));
+    }
+    m_bDirty = FALSE;
+    return S_OK;
+}
+
+HRESULT CParamPropPage::Deactivate()
+{
+    if (!m_pWnd)
+        return S_OK;
+    m_pWnd->DestroyWindow();
+    m_pWnd.reset();
+    return S_OK;
+}
+
+HRESULT CParamPropPage::Show(UINT nCmdShow)
+{
+    if (!m_pWnd)
+        return E_UNEXPECTED;
+    m_pWnd->ShowWindow(static_cast<int>(nCmdShow));
+    return S_OK;
+}
+
+HRESULT CParamPropPage::Move(const RECT* pRect)
+{
+    if (!pRect)
+        return E_POINTER;
+    if (!m_pWnd)
+        return E_UNEXPECTED;
+    m_pWnd->MoveWindow(pRect);
+    return S_OK;
+}
+
+HRESULT CParamPropPage::IsPageDirty()
+{
+    return m_bDirty ? S_OK : S_FALSE;
+}
+
+CWnd* CParamPropPage::GetPageWindow() const
+{
+    return m_pWnd.get();
+}
+
+CString CParamPropPage::GetRowText(int nRow) const
+{
+    CString strText;
+    if (m_pWnd && nRow >= 0 && nRow < GetRowCount())
+        m_rows[static_cast<size_t>(nRow)]->label.GetWindowText(strText);
+    return strText;
+}
+
+CString CParamPropPage::GetRowValueText(int nRow) const
+{
+    CString strText;
+    if (m_pWnd && nRow >= 0 && nRow < GetRowCount())
+        m_rows[static_cast<size_t>(nRow)]->value.GetWindowText(strText);
+    return strText;
+}
