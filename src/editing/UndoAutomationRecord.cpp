@@ -161,6 +161,12 @@ BOOL CUndoAutomationRecord::End(BOOL bCancelled)
 {
     if (m_nState != kBegun)
         return TRUE;
+    {
+        // A recording that ended waits to be written on this thread; written later, its nodes
+        // would miss the envelopes made for it, which would go as unwritten first.
+        CPauseEngine guard(m_pUndoData->GetOriginalSeq());
+        CStream::WriteRecordedEnvelopes();
+    }
     DropUnwritten();
     if (bCancelled)
         return TRUE;

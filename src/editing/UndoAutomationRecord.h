@@ -31,7 +31,8 @@ public:
     // 0) when an envelope could not be set aside or made, nothing swapped. bSnapshot names the
     // step "AUTOMATION SNAPSHOT" instead of "Automation Record".
     LONG Begin(CBaseDocument* pDoc, BOOL bSnapshot);
-    // Ends the pass; the envelope streams Begin made that stayed empty leave the song. 1 when
+    // Ends the pass: the recordings that ended and wait to be written are written first; then
+    // the envelope streams Begin made that stayed empty leave the song. 1 when
     // the caller is to delete the record: bCancelled (the envelopes stay as recording left
     // them), or Begin prepared nothing. Else 0: the record went on the document's undo list
     // and every track it holds was told its events changed (hint 14).

@@ -405,6 +405,11 @@ void CSeq::SetNowTicks(int nTicks)
 
 void CSeq::SetNowTime(const CXTime& time)
 {
+    PlaceNowTime(time, true);
+}
+
+void CSeq::PlaceNowTime(const CXTime& time, bool bTellParams)
+{
     if (!m_pServer)
         return;
     const int nOld = GetNowTicks();
@@ -415,7 +420,7 @@ void CSeq::SetNowTime(const CXTime& time)
     if (m_pDocument)
         m_pDocument->SetPosition(
             time.GetSamples(nullptr, static_cast<int>(m_pServer->GetSampleRate())));
-    if (!m_settings.bNowMoved)
+    if (!m_settings.bNowMoved || !bTellParams)
         return;
     if (IDocParamCollection* pParams = GetDocParamCollection(m_pDocument)) {
         pParams->OnNowMoved(CXTime(m_pServer, nOld).GetRefTime(), time.GetRefTime());
@@ -511,7 +516,7 @@ void CSeq::CopySettingsTo(CSeq* pOther)
         return;
     pOther->m_settings = m_settings;
     if (m_pServer && pOther->m_pServer)
-        pOther->SetNowTicks(GetNowTicks());
+        pOther->PlaceNowTime(CXTime(pOther->m_pServer, GetNowTicks()), false);
     if (m_pDocument && pOther->m_pDocument)
         m_pDocument->CopyPropsTo(pOther->m_pDocument);
 }

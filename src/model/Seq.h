@@ -161,6 +161,7 @@ public:
     BOOL HasAudioData();
     // Loop, filter, sync, metronome and thru records, now time, clock, timebase, file kind,
     // options, timer setting, information texts and flags, and the audio document's settings.
+    // The copy's now time moves no parameter: a copy shares the automation of its original.
     void CopySettingsTo(CSeq* pOther);
     void SwapSettings(CSeq* pOther);
     // 1 and the name when the bank has a SoundFont file.
@@ -286,6 +287,9 @@ public:
     void SetSyncSettings(const SyncSettings& sync);
 
 private:
+    // SetNowTime; the automation's parameters take their values at the new time only with
+    // bTellParams.
+    void PlaceNowTime(const CXTime& time, bool bTellParams);
     // A musical time as a sample position of the time server.
     LONG PunchSamples(LONGLONG nUTicks) const;
     class CSoftSynthAdvise;

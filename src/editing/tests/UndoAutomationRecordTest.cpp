@@ -279,3 +279,27 @@ TEST_F(UndoAutomationRecord, ASnapshotOfOneParameterLeavesTheArmedSetAsItFoundIt
     EXPECT_EQ(S_FALSE, links(pTarget)->IsRecordArmed());
     EXPECT_EQ(after, Nodes(pEnvelope));
 }
+
+// A snapshot of a parameter without an envelope writes its value into the envelope the step
+// made for it before the step closes: the envelope stays in the song with its node, and one
+// undo takes it out again.
+TEST_F(UndoAutomationRecord, ASnapshotKeepsTheEnvelopeItMadeWithItsNode)
+{
+    IAutomationParam* pArmed = Control(0, PARAMKIND_AudioVolume, true);
+    IAutomationParamLinks* pLinks = nullptr;
+    ASSERT_EQ(S_OK, pArmed->QueryInterface(IID_IAutomationParamLinks, reinterpret_cast<void**>(&pLinks)));
+    pArmed->SetValue(0, 0.4);
+    PlayTo(1.0);
+
+    ASSERT_EQ(S_OK, SnapshotOneParam(&m_doc, pLinks));
+    pLinks->Release();
+    ASSERT_EQ(1u, BoundParams(m_pTracks[0]).size());
+    CStream* pEnvelope = m_pTracks[0]->GetStreamArray().GetAt(0);
+    const std::vector<CNode> nodes = Nodes(pEnvelope);
+    ASSERT_EQ(1u, nodes.size());
+    EXPECT_DOUBLE_EQ(0.4, std::get<3>(nodes[0]));
+    EXPECT_STREQ("AUTOMATION SNAPSHOT", LastStepName().c_str());
+
+    m_doc.m_undoList.Undo();
+    EXPECT_TRUE(BoundParams(m_pTracks[0]).empty());
+}

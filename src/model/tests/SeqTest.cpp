@@ -5,8 +5,10 @@
 #include <string>
 #include <vector>
 
+#include "FakeParamCollection.h"
 #include "FakeSongHooks.h"
 #include "model/InstrumentLink.h"
+#include "model/DocParams.h"
 #include "model/MidiFx.h"
 #include "model/SyncSettingsLink.h"
 #include "model/SysxBank.h"
@@ -108,6 +110,36 @@ TEST_F(Seq, SettingsCopyCarriesEveryInformationText)
     EXPECT_EQ(480, pOther->GetNowTicks());
     EXPECT_EQ(99, pOther->GetAudDocument()->GetCurrentCtrlValue(-1, 7));
     CSeq::Destroy(pOther);
+}
+
+// A copy of the song (the undo data's) shares the song's automation: taking over the now time
+// must not move the parameters to their envelopes' values there, as a move of the song's own
+// now time does.
+TEST_F(Seq, ACopysNowTimeMovesNoParameter)
+{
+    struct CNowCounter final : CListParamCollection
+    {
+        HRESULT OnNowMoved(LONGLONG, LONGLONG) override
+        {
+            ++nMoves;
+            return S_OK;
+        }
+        std::vector<IAutomationParam*> Matches(const CParamQuery&) const override { return {}; }
+        int nMoves = 0;
+    };
+    static CNowCounter s_params;
+    SetDocParamCollectionLookup([](CAudDocument*) -> IDocParamCollection* {
+        s_params.AddRef();
+        return &s_params;
+    });
+    m_pSeq->SetNowTicks(480);
+    EXPECT_EQ(1, s_params.nMoves);
+    CSeq* pOther = CSeq::Create();
+    m_pSeq->CopySettingsTo(pOther);
+    EXPECT_EQ(480, pOther->GetNowTicks());
+    EXPECT_EQ(1, s_params.nMoves);
+    CSeq::Destroy(pOther);
+    SetDocParamCollectionLookup(nullptr);
 }
 
 TEST_F(Seq, SwappedSettingsChangePlacesWithTheirNowTimes)

@@ -4,7 +4,11 @@
 #include <cstdint>
 #include <vector>
 
+#include "automation/tests/EnvelopeStreamKit.h"
+#include "editing/UndoEventActions.h"
+#include "foundation/ParamFormat.h"
 #include "model/Seq.h"
+#include "model/Stream.h"
 #include "model/Track.h"
 #include "platform/audioengine/AudAutomationDoc.h"
 #include "platform/audioengine/AudDocument.h"
@@ -84,6 +88,83 @@ TEST(AutomationCommands, PlaybackTogglesAndArmAllDisarmsTheTracks)
     started.app.m_bPlaying = false;
     EXPECT_TRUE(update(ID_AUTOMATION_PLAYBACK).bEnabled);
     pAutomation->Release();
+    pDoc->SetModifiedFlag(FALSE);
+    EXPECT_EQ(0, started.Close());
+}
+
+// A snapshot takes each armed parameter's value as one node at the now time, the two envelopes'
+// nodes in one undo step that one undo takes back; an unarmed parameter's envelope is left alone.
+TEST(AutomationCommands, ASnapshotWritesANodeForEachArmedParameterInOneUndoStep)
+{
+    InitShellUiForTesting();
+    RegisterUndoActionResources();
+    CMessageBoxScript boxes;
+    CStartedApp started({});
+    ASSERT_TRUE(started.bStarted);
+    CZentrickDoc* pDoc = GetActiveProjectDoc();
+    ASSERT_NE(nullptr, pDoc);
+    CSeq* pSeq = pDoc->GetSeq();
+    CTrack* pTrack = CTrack::Create(pSeq, 1, 0);
+    ASSERT_NE(nullptr, pTrack);
+    pTrack->GetProps().SetPort(-1);
+    struct CArmed
+    {
+        GUID paramId;
+        bool bArmed;
+    };
+    const CArmed kParams[] = {{PARAMKIND_AudioVolume, true}, {PARAMKIND_AudioPan, true}, {PARAMKIND_AudioMute, false}};
+    // Each envelope holds 0.2 until beat 8; the parameters take the value as the now time moves.
+    constexpr double kValue = 0.2;
+    for (const CArmed& p : kParams) {
+        CStream* pStream = AddEnvelopeStream(pTrack, p.paramId, 0, {{0, 8 * 960, kShapeJump, kValue, kValue}});
+        ASSERT_NE(nullptr, pStream);
+        IParamConnection* pConnection = pStream->GetParamConnection();
+        ASSERT_NE(nullptr, pConnection);
+        IAutomationParam* pParam = nullptr;
+        ASSERT_EQ(S_OK, pConnection->GetParam(&pParam));
+        IAutomationParamLinks* pLinks = nullptr;
+        ASSERT_EQ(S_OK, pParam->QueryInterface(IID_IAutomationParamLinks, reinterpret_cast<void**>(&pLinks)));
+        pLinks->SetRecordArm(p.bArmed);
+        pLinks->Release();
+        pParam->Release();
+        pConnection->Release();
+    }
+    CXTime now(pSeq->GetTimeBase(), 2 * 960);
+    pSeq->SetNowTime(now);
+    PumpUiEvents();
+    // The nodes of the track's envelope of each parameter: (ticks, value).
+    const auto NodesOf = [&](REFGUID paramId) {
+        std::vector<std::pair<LONGLONG, double>> nodes;
+        CWArray<CStream*>& streams = pTrack->GetStreamArray();
+        for (int i = 0; i < streams.GetCount(); ++i) {
+            IParamConnection* pConnection = streams.GetAt(i)->GetParamConnection();
+            GUID id{};
+            int nNumber = 0;
+            const bool bThis = pConnection && SUCCEEDED(pConnection->GetParamId(&id, &nNumber)) && id == paramId;
+            if (pConnection)
+                pConnection->Release();
+            for (int n = 0; bThis && n < streams.GetAt(i)->GetEventCount(); ++n) {
+                CXTime at;
+                const CEvent* pEvent = streams.GetAt(i)->GetEventAbsTime(n, at);
+                if (const CShapeEvent* pNode = pEvent ? pEvent->GetShapeEvent() : nullptr)
+                    nodes.emplace_back(at.GetTicks(), pNode->m_dStartValue);
+            }
+        }
+        return nodes;
+    };
+    const int nSteps = pDoc->GetUndoList().GetCount();
+
+    started.app.GetMainFrame()->SendMessage(WM_COMMAND, ID_AUTOMATION_SNAPSHOT, 0);
+    EXPECT_EQ(nSteps + 1, pDoc->GetUndoList().GetCount());
+    EXPECT_STREQ("AUTOMATION SNAPSHOT", pDoc->GetUndoList().GetUndoText().c_str());
+    using CNodes = std::vector<std::pair<LONGLONG, double>>;
+    for (const CArmed& p : kParams) {
+        const CNodes expected = p.bArmed ? CNodes{{0, kValue}, {now.GetTicks(), kValue}} : CNodes{{0, kValue}};
+        EXPECT_EQ(expected, NodesOf(p.paramId)) << p.bArmed;
+    }
+    pDoc->GetUndoList().Undo();
+    for (const CArmed& p : kParams)
+        EXPECT_EQ((CNodes{{0, kValue}}), NodesOf(p.paramId)) << p.bArmed;
     pDoc->SetModifiedFlag(FALSE);
     EXPECT_EQ(0, started.Close());
 }
