@@ -94,7 +94,7 @@ void CEnvelopePainter::DrawClipEnvelopes(CStream* pClip, int nRow, CTrack* pTrac
 
 bool CEnvelopePainter::DrawEnvelope(int nRow, CStream* pStream, const CRect& rc)
 {
-    if (pStream->GetKind() != CStream::kClassShape)
+    if (pStream->GetKind() != CStream::kClassShape && pStream->GetEventCount() > 0)
         return true;
     CShapeCache* pShape = m_pane.FindOrMakeShape(nRow, pStream);
     if (!pShape)

@@ -283,7 +283,9 @@ CTrkEvtSelection* CMainsDataView::GetTrkEvtSelection() const
 
 bool CMainsDataView::IsDrawnEnvelope(CStream* pStream)
 {
-    return pStream->GetEnvelopeShown() && pStream->GetKind() == CStream::kClassShape;
+    // An envelope without nodes has no kind yet; its connection says what it drives.
+    return pStream->GetEnvelopeShown() &&
+           (pStream->GetKind() == CStream::kClassShape || pStream->GetEventCount() == 0);
 }
 
 bool CMainsDataView::IsPlaying() const
@@ -409,7 +411,7 @@ void CMainsDataView::SetEnvelopesShown(bool bShown)
     CWArray<CStream*>& streams = pBusTrack->GetStreamArray();
     for (int i = 0; i < streams.GetCount(); ++i) {
         CStream* pStream = streams.GetAt(i);
-        if (pStream->GetKind() != CStream::kClassShape)
+        if (StreamKey(pStream) < 0 || (pStream->GetKind() != CStream::kClassShape && pStream->GetEventCount() > 0))
             continue;
         pStream->SetEnvelopeShown(bShown);
         if (bShown || !pSelection || !pSelection->IsStreamSelected(pStream))
@@ -437,7 +439,8 @@ void CMainsDataView::OnUpdate(CView*, LPARAM lHint, CObject* pHint)
         OnNowTimeHint(nObject);
         return;
     case CBaseDocument::kHintTrackEvents:
-        if (nObject != CTrack::kBusTrackNumber)
+        // The object is a track number, -1 for every track.
+        if (nObject != CTrack::kBusTrackNumber && nObject != -1)
             return;
         // While the tool drags, its edits move the cached items themselves.
         if (m_nBusy.load() <= 0)

@@ -277,7 +277,12 @@ void CMainsDataView::EndTimeDrag(int y)
                 pSelection->SelectEvent(pStream, n);
         }
     }
-    pSelection->SetTimeRangeUTicks(m_drag.nStart, m_drag.nEnd);
+    // The range alone: the buses left out keep their envelopes unselected.
+    CXTime from(pBusTrack->GetSeq()->GetTimeBase(), 0);
+    CXTime thru(pBusTrack->GetSeq()->GetTimeBase(), 0);
+    from.SetUTicks(m_drag.nStart);
+    thru.SetUTicks(m_drag.nEnd);
+    pSelection->SetRange(from, thru, FALSE);
     InvalidateSelectedEnvelopes();
 }
 
@@ -374,8 +379,15 @@ void CMainsDataView::OnContextMenu(CWnd*, CPoint point)
                                reinterpret_cast<UINT_PTR>(envelopes.GetSafeHmenu()), strText))
             envelopes.Detach();
     }
-    // The chosen command reaches the main window, which routes it as any menu command.
-    pPopup->TrackPopupMenu(TPM_RIGHTBUTTON, point.x, point.y, AfxGetMainWnd());
+    // The envelope popup's ids are the clips pane's too, so the pane runs its own; the edit
+    // commands reach the main window, which routes them as any menu command.
+    CWnd* pMain = AfxGetMainWnd();
+    const UINT nId = static_cast<UINT>(
+        pPopup->TrackPopupMenu(TPM_RIGHTBUTTON | TPM_RETURNCMD, point.x, point.y, pMain ? pMain : this));
+    if (nId >= kFirstEnvelopeId && nId <= kLastEnvelopeId)
+        OnEnvelopeCommand(nId);
+    else if (nId != 0 && pMain)
+        pMain->SendMessage(WM_COMMAND, nId, 0);
 }
 
 void CMainsDataView::OnEnvelopeCommand(UINT nID)
