@@ -296,12 +296,7 @@ bool CMainsDataView::IsPlaying() const
 
 LONGLONG CMainsDataView::UTicksToSamples(LONGLONG nUTicks) const
 {
-    CSeq* pSeq = GetSeq();
-    if (!pSeq)
-        return 0;
-    CXTime time(pSeq->GetTimeServer(), 0);
-    time.SetUTicks(nUTicks);
-    return time.GetSamples(nullptr, 0);
+    return SongUTicksToSamples(GetSeq(), nUTicks);
 }
 
 // --- Shapes -----------------------------------------------------------------------------------
