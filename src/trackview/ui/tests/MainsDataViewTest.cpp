@@ -702,3 +702,49 @@ TEST_F(MainsDataViewPaint, HintsKeepTheShapesInStep)
     m_pPane->OnUpdate(nullptr, 16, reinterpret_cast<CObject*>(pEnvelope));
     EXPECT_EQ(nullptr, ShapeOf(pEnvelope));
 }
+
+// The envelope tool edits bus envelopes in their band: a node dragged up takes the value at the
+// pointer as one undoable step.
+TEST_F(MainsDataViewPaint, TheEnvelopeToolDragsABusNode)
+{
+    CStream* pEnvelope = AddBusEnvelope(false, 1, {{1920, 0, 0.5, 0.5, kJ}});
+    m_pFrame->GetRuler()->GetSnapGrid().SetEnabled(FALSE);
+    m_pPane->SetToolMode(true);
+    Repaint();
+    ASSERT_NE(nullptr, m_pPane->GetTool());
+    const QPoint node(X(1920), m_pPane->ValueToY(1, 0.5));
+    const QPoint to(X(1920), m_pPane->ValueToY(1, 0.75));
+    EXPECT_EQ(CEnvelopeTool::kHitNode, m_pPane->GetTool()->HitTest(node.x(), node.y()).nKind);
+    Drag(node, to, Qt::NoModifier);
+    m_pPane->SetToolMode(false);
+    CEvent event;
+    pEnvelope->GetEventAbs(event, 0);
+    ASSERT_NE(nullptr, event.GetShapeEvent());
+    EXPECT_NEAR(0.75, event.GetShapeEvent()->m_dStartValue, 0.03);
+    EXPECT_EQ(1920, event.GetShapeEvent()->m_start.GetRoundedTicks());
+    EXPECT_EQ(1, m_pDoc->GetUndoList().GetCount());
+}
+
+// A fast or slow segment less than two pixels wide is drawn as a straight line from its start
+// value to its end value.
+TEST_F(MainsDataViewPaint, ANarrowCurveIsAStraightLine)
+{
+    for (int nShape : {kShapeFastCurve, kShapeSlowCurve}) {
+        SCOPED_TRACE(nShape);
+        CStream* pEnvelope = AddBusEnvelope(true, 1, {{1920, 5, 0.2, 0.8, nShape}});
+        Repaint();
+        ASSERT_LE(X(1925) - X(1920), 1);
+        int nCovered = 0;
+        const int yTop = Y(3, 0.8) + 4;
+        const int yBottom = Y(3, 0.2) - 4;
+        for (int y = yTop; y <= yBottom; ++y) {
+            bool bFound = false;
+            for (int x = X(1920) - 1; x <= X(1920) + 2; ++x)
+                bFound = bFound || Pixel(x, y) == kColor;
+            nCovered += bFound;
+        }
+        EXPECT_EQ(yBottom - yTop + 1, nCovered);
+        m_pPane->OnUpdate(nullptr, 16, reinterpret_cast<CObject*>(pEnvelope));
+        CStream::Delete(pEnvelope);
+    }
+}
