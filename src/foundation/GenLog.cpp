@@ -97,3 +97,19 @@ CString CGenLog::TimeStamp()
     text << std::put_time(&local, "%A, %d %b %Y, %H:%M:%S ");
     return CString(text.str());
 }
+
+namespace {
+
+CGenLog* g_pDebugLog = nullptr;
+
+}   // namespace
+
+void SetDebugLog(CGenLog* pLog)
+{
+    g_pDebugLog = pLog;
+}
+
+CGenLog* GetDebugLog()
+{
+    return g_pDebugLog;
+}

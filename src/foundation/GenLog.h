@@ -69,3 +69,8 @@ private:
     DWORD m_dwOptions;
     CFile* m_pFile;
 };
+
+// The program's debug log, where views note states that should not occur but are harmless;
+// none (nothing is written) unless debug logging was switched on by setting one. Borrowed.
+void SetDebugLog(CGenLog* pLog);
+CGenLog* GetDebugLog();

@@ -117,12 +117,7 @@ int CClipsPaneModel::ValueToY(int nRow, double dValue) const
 
 LONGLONG CClipsPaneModel::UTicksToSamples(LONGLONG nUTicks) const
 {
-    CSeq* pSeq = GetSeq();
-    if (!pSeq)
-        return 0;
-    CXTime time(pSeq->GetTimeServer(), 0);
-    time.SetUTicks(nUTicks);
-    return time.GetSamples(nullptr, 0);
+    return SongUTicksToSamples(GetSeq(), nUTicks);
 }
 
 LONGLONG CClipsPaneModel::SamplesToUTicks(LONGLONG nSamples) const

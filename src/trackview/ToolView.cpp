@@ -5,6 +5,8 @@
 #include <utility>
 
 #include "foundation/XTime.h"
+#include "model/Seq.h"
+#include "model/TimeServer.h"
 #include "uikit/SnapGrid.h"
 
 void NormalizeTimeTrackRect(CTimeTrackRect& rect)
@@ -13,6 +15,15 @@ void NormalizeTimeTrackRect(CTimeTrackRect& rect)
         std::swap(rect.nStart, rect.nEnd);
     if (rect.nBottom < rect.nTop)
         std::swap(rect.nTop, rect.nBottom);
+}
+
+LONGLONG SongUTicksToSamples(CSeq* pSeq, LONGLONG nUTicks)
+{
+    if (!pSeq)
+        return 0;
+    CXTime time(pSeq->GetTimeServer(), 0);
+    time.SetUTicks(nUTicks);
+    return time.GetSamples(nullptr, 0);
 }
 
 LONGLONG CToolView::GetStepAt(LONGLONG nUTicks) const

@@ -12,6 +12,7 @@
 
 #include "platform/base/Types.h"
 
+class CSeq;
 class CSnapGrid;
 
 // A rectangle in time and rows. The lasso keeps pane y values in nTop and nBottom, the drag
@@ -26,6 +27,8 @@ struct CTimeTrackRect
 
 // Orders the times and the rows (or y values) so that start and top come first.
 void NormalizeTimeTrackRect(CTimeTrackRect& rect);
+// A song time in uticks as the song's sample position; 0 without a song.
+LONGLONG SongUTicksToSamples(CSeq* pSeq, LONGLONG nUTicks);
 
 // The time ruler as the panes convert through it: spans of time from a pane's left edge to
 // pixels and back, and its snap grid.

@@ -32,7 +32,7 @@ constexpr LONGLONG kPhasePeriods = 6 * 1000000;
 } // namespace
 
 CClipsPainter::CClipsPainter(CClipsView& view, CDC& back, const CRect& rcBox)
-    : m_view(view), m_dc(back), m_rcBox(rcBox), m_contents(view), m_envelopes(view, back, &m_rowRgn)
+    : m_view(view), m_dc(back), m_rcBox(rcBox), m_contents(view), m_envelopes(view, back, &m_rowRgn, CEnvelopePainter::CStyle{})
 {
     m_rowRgn.CreateRectRgnIndirect(&m_rcBox);
     m_dc.SelectClipRgn(&m_rowRgn);

@@ -23,6 +23,10 @@ public:
     virtual void InvalidateBusData() = 0;
     // The time under the pointer, in samples, in the frame's status bar.
     virtual void ShowTimeInStatusBar(LONGLONG nSamples) = 0;
+    // The clips pane's envelope mode went on or off, or it showed or hid every envelope: the
+    // bus pane's data view follows.
+    virtual void OnEnvelopeModeChanged(bool /*bOn*/) {}
+    virtual void OnAllEnvelopesShown(BOOL /*bShown*/) {}
 
 protected:
     ~IClipsPaneFrame() = default;

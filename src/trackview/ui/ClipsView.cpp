@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <string>
 
+#include "automation/EnvelopeInfo.h"
 #include "automation/EnvelopeManager.h"
 #include "editing/BaseDocument.h"
 #include "editing/EditGuard.h"
@@ -41,7 +42,6 @@
 namespace {
 
 constexpr int kClipsBackgroundColor = 32;
-constexpr int kRulesColor = 2;
 constexpr int kTrackAll = -1;
 // The hint that the whole song changed (loaded, reset).
 constexpr int kHintWholeSong = 0;
@@ -265,35 +265,38 @@ void CClipsView::OnDraw(CDC* pDC)
 void CClipsView::DrawMeasureRules(CDC* pDC, LONGLONG nVisibleEnd)
 {
     const auto* pFrame = dynamic_cast<const IClipsPaneFrame*>(GetParentFrame());
-    CSeq* pSeq = GetSeq();
-    if (!pFrame || !pFrame->GetVerticalRules() || !m_pTimeRuler || !pSeq)
+    if (!pFrame || !pFrame->GetVerticalRules() || !m_pTimeRuler)
         return;
-    CRect rcClient;
-    GetClientRect(&rcClient);
     pDC->SelectClipRgn(nullptr);
-    CPen pen(PS_SOLID, 1, GetAppColor(kRulesColor));
-    CPen* pOldPen = pDC->SelectObject(&pen);
-    const CMeterMap* pMeters = pSeq->GetMeterMap();
-    int nMeasure = 0;
-    int nBeat = 0;
-    int nTick = 0;
-    pMeters->TicksToMbt(UTicksToTicks(GetTimeOrigin()), nMeasure, nBeat, nTick);
-    for (;; ++nMeasure) {
-        const LONGLONG nStart = CXTime::TicksToUTicks(pMeters->MbtToTicks(nMeasure, 1, 0));
-        if (nStart > nVisibleEnd)
-            break;
-        const int x = PixelOf(nStart);
-        pDC->MoveTo(x, rcClient.top);
-        pDC->LineTo(x, rcClient.bottom);
-    }
-    pDC->SelectObject(pOldPen);
+    DrawPaneMeasureRules(pDC, *this, nVisibleEnd);
 }
 
 void CClipsView::DrawNowLine(CDC* pDC, LONGLONG nTime)
 {
-    CRect rc;
-    GetClientRect(&rc);
-    pDC->PatBlt(PixelOf(nTime), 0, 1, rc.bottom, DSTINVERT);
+    DrawPaneNowLine(pDC, *this, nTime);
+}
+
+CShapeCache* CClipsView::FindOrMakeShape(int nRow, CStream* pStream)
+{
+    CTrack* pTrack = GetTrackAt(nRow);
+    return pTrack ? m_shapes.FindOrMakeShape(pTrack->GetNumber(), pStream) : nullptr;
+}
+
+void CClipsView::BuildShape(CShapeCache& shape, CStream* pStream)
+{
+    // A failed build is not tried again at every paint: the next document change does.
+    shape.BuildItems(pStream);
+    shape.SetBuilt(true);
+}
+
+bool CClipsView::IsRowEnvelope(int, const CShapeCache& shape) const
+{
+    return shape.GetTargetCategory() == EnvelopeTargets::kTrack;
+}
+
+LONGLONG CClipsView::GetShownEndUTicks(CStream* pStream) const
+{
+    return GetPendingEdit().GetShownEndUTicks(pStream);
 }
 
 void CClipsView::InvalidateAll(BOOL bErase)

@@ -19,6 +19,7 @@
 #include "trackview/ClipsPaneModel.h"
 #include "trackview/ShapeCacheSet.h"
 #include "trackview/WavePictureWaitList.h"
+#include "trackview/ui/EnvelopePane.h"
 #include "trackview/ui/MouseTool.h"
 
 class CClipsDropTarget;
@@ -37,12 +38,16 @@ constexpr UINT IDC_CLIPS_NODROP = 26845;
 constexpr UINT IDC_CLIPS_LASSOZOOM = 26846;
 constexpr UINT IDC_CLIPS_SCRUB = 26847;
 
-class CClipsView : public CView, public CClipsPaneModel, public IForEachTrack, private CWavePictureWaitList::IHost
+class CClipsView : public CView,
+                   public CClipsPaneModel,
+                   public IEnvelopePane,
+                   public IForEachTrack,
+                   private CWavePictureWaitList::IHost
 {
 public:
     // Timers: 1 the envelope tool's and the zoom-lasso cursor's, 2 the picture wait list's,
     // 3 the scrub tool's.
-    static constexpr UINT_PTR kTimerTool = 1;
+    static constexpr UINT_PTR kTimerTool = kToolTimer;
     static constexpr UINT_PTR kTimerScrub = 3;
     // Repeats the auto-scroll of a drag while the pointer rests beyond an edge.
     static constexpr UINT_PTR kTimerAutoScroll = 5;
@@ -83,7 +88,7 @@ public:
     // The ruler the pane converts through; without one set before the initial update, the pane
     // takes the ruler at the top of its splitter column, as the track view frame lays them out.
     void SetTimeRuler(CXTimeRulerView* pRuler);
-    CXTimeRulerView* GetTimeRuler() const { return m_pTimeRuler; }
+    CXTimeRulerView* GetTimeRuler() const override { return m_pTimeRuler; }
 
     // Settings: "DrawClipNames", "DrawClipContents", "AudioAsDb", "AudioViewer" and
     // "MidiViewer" from the registry's "Track View" key; "DrawPlayingAudio" and
@@ -132,11 +137,11 @@ public:
     // Uticks rounded half up to ticks, and back; 0 without a ruler.
     int UTicksToTicks(LONGLONG nUTicks) const;
     LONGLONG TicksToUTicks(int nTicks) const;
-    void EnterAltMode() { SetAltMode(true); }
+    void EnterAltMode() override { SetAltMode(true); }
     // Draws the drag rectangle, when the drag-feedback flag is set, by inversion.
     void DrawDragRect(CDC* pDC, const CTimeTrackRect& rect);
     // Draw or erase (drawn again) by inversion on the window.
-    void DrawLassoFeedback(const CTimeTrackRect& rect);
+    void DrawLassoFeedback(const CTimeTrackRect& rect) override;
     void DrawDragFeedback(const CTimeTrackRect& rect);
 
     // The pane's drop target, which keeps the geometry of a drag started here.
@@ -145,9 +150,31 @@ public:
     // The cached shapes of the envelopes the pane draws.
     CShapeCacheSet& GetShapes() { return m_shapes; }
     // The document's selection the clips are drawn with; null without a document.
-    CSelection* GetSelection() const;
+    CSelection* GetSelection() const override;
     LONGLONG GetNowTime() const { return m_nNow; }
     HCURSOR GetCursor(UINT nId) const;
+
+    // IEnvelopePane: the rows are the track strips; a row draws its track's envelopes and the
+    // envelopes of its clips.
+    CView& GetPaneView() override { return *this; }
+    CClipsView* AsClipsPane() override { return this; }
+    CSeq* GetSeq() const override { return CClipsPaneModel::GetSeq(); }
+    int RowAtPaneY(int y) const override { return CClipsPaneModel::RowAtPaneY(y); }
+    CTrack* GetTrackAt(int nRow) const override { return CClipsPaneModel::GetTrackAt(nRow); }
+    RECT GetRowRect(int nRow) const override { return CClipsPaneModel::GetRowRect(nRow); }
+    double YToValue(int nRow, int y) const override { return CClipsPaneModel::YToValue(nRow, y); }
+    int ValueToY(int nRow, double dValue) const override { return CClipsPaneModel::ValueToY(nRow, dValue); }
+    int GetValueInset() const override { return kValueInset; }
+    LONGLONG GetTimeOrigin() const override { return CClipsPaneModel::GetTimeOrigin(); }
+    int PixelOf(LONGLONG nUTicks) const override { return CClipsPaneModel::PixelOf(nUTicks); }
+    LONGLONG TimeAtX(int x) const override { return CClipsPaneModel::TimeAtX(x); }
+    LONGLONG PixelToTime(LONGLONG nPixels) const override { return CClipsPaneModel::PixelToTime(nPixels); }
+    int PaneWidth() const override { return CClipsPaneModel::PaneWidth(); }
+    LONGLONG UTicksToSamples(LONGLONG nUTicks) const override { return CClipsPaneModel::UTicksToSamples(nUTicks); }
+    CShapeCache* FindOrMakeShape(int nRow, CStream* pStream) override;
+    void BuildShape(CShapeCache& shape, CStream* pStream) override;
+    bool IsRowEnvelope(int nRow, const CShapeCache& shape) const override;
+    LONGLONG GetShownEndUTicks(CStream* pStream) const override;
 
     // Tools: the scrub tool is the pane's own; the others come with their editing.
     void SetTool(EToolSlot nSlot, std::unique_ptr<CMouseTool> pTool);

@@ -9,11 +9,9 @@
 #include "automation/EnvelopeInfo.h"
 #include "automation/EnvelopeManager.h"
 #include "editing/BaseDocument.h"
-#include "editing/EnvelopeCreation.h"
 #include "editing/MidiEnvelopeCreation.h"
 #include "editing/TrkEvtSelection.h"
 #include "editing/ui/MidiMessageDialogs.h"
-#include "foundation/ResString.h"
 #include "foundation/XTime.h"
 #include "model/Seq.h"
 #include "model/Stream.h"
@@ -26,10 +24,10 @@
 #include "platform/ui/CMenu.h"
 #include "plugins/PlugInManagers.h"
 #include "shell/EditCommandIds.h"
+#include "trackview/ui/ClipsPaneFrame.h"
 #include "trackview/ui/ClipsView.h"
 #include "trackview/ui/TrackViewEnvelopeCommands.h"
 #include "trackview/ui/resources.h"
-#include "uikit/ui/ColorMenu.h"
 #include "uikit/ui/PlugInMenus.h"
 #include "uikit/ui/PruneMenuItems.h"
 
@@ -39,10 +37,6 @@ namespace {
 constexpr int kHitAllButKind = 1;
 constexpr int kAudioClipKind = 1;
 constexpr int kMidiClipKind = 0;
-// The envelope popup's three lists.
-constexpr UINT IDS_ENVELOPES_SHOW = 18291;
-constexpr UINT IDS_ENVELOPES_CREATE = 18237;
-constexpr UINT IDS_ENVELOPES_CLIP = 18230;
 // The menu's commands that other parts of the program answer.
 constexpr UINT ID_DRAG_DROP_OPTIONS = 32788;
 constexpr UINT ID_SET_SNAP_OFFSET_TO_NOW = 33619;
@@ -69,36 +63,6 @@ GUID ClipIdAtTime(CTrack* pTrack, LONGLONG nUTicks)
             clipId = pStream->GetClipGuid();
     }
     return clipId;
-}
-
-// One of the manager's lists as a colour menu popup inserted into pEnvelopes at nPosition;
-// the popup then belongs to pEnvelopes.
-void InsertEnvelopeList(CMenu& envelopes, UINT nPosition, const std::vector<CEnvelopeMenuItem>& items, UINT nTitle)
-{
-    CColorMenu list(FALSE);
-    if (!list.CreatePopupMenu())
-        return;
-    for (const CEnvelopeMenuItem& item : items) {
-        if (item.nId == 0)
-            list.AppendMenu(MF_SEPARATOR);
-        else
-            list.AppendColorItem(item.nId, item.color, item.strText, item.bChecked, 0);
-    }
-    if (!envelopes.InsertMenu(nPosition, MF_BYPOSITION | MF_POPUP, reinterpret_cast<UINT_PTR>(list.GetSafeHmenu()),
-                              LoadResString(nullptr, nTitle)))
-        list.DestroyMenu();
-}
-
-// The envelope popup of the manager's menus: the show list, the create list and, when the clip
-// under the pointer offers parameters, the clip list after a separator.
-void FillEnvelopePopup(CMenu& envelopes, const CEnvelopeMenus& menus)
-{
-    InsertEnvelopeList(envelopes, 0, menus.show, IDS_ENVELOPES_SHOW);
-    InsertEnvelopeList(envelopes, 1, menus.create, IDS_ENVELOPES_CREATE);
-    if (!menus.clip.empty()) {
-        envelopes.InsertMenu(2, MF_BYPOSITION | MF_SEPARATOR);
-        InsertEnvelopeList(envelopes, 3, menus.clip, IDS_ENVELOPES_CLIP);
-    }
 }
 
 }   // namespace
@@ -220,29 +184,15 @@ void CClipsView::OnEnvelopeMenuCommand(UINT nID)
     if (!pDoc || !m_pEnvelopeMenu)
         return;
     CTrack* pTrack = GetContextMenuTrackObject();
-    const bool bLinear = pDoc->GetLinearEnvelopes() != 0;
+    const EEnvelopePopupResult result = RunEnvelopePopupCommand(
+        pDoc, *m_pEnvelopeMenu, nID, pTrack, [&](const CEnvelopeInfo& choice, BOOL bShow) {
+            ShowEnvelope(pTrack, choice.paramId, choice.nParamNumber, choice.targetInstance, bShow);
+        });
     CPlugInEntry entry;
-    if (m_pEnvelopeMenu->GetEnvelopeInfo(nID, entry)) {
-        PickPlugInEnvelopes(pDoc, *m_pEnvelopeMenu, entry, pTrack, bLinear);
+    if (result == EEnvelopePopupResult::kPlugIn && m_pEnvelopeMenu->GetEnvelopeInfo(nID, entry))
         InvalidateRow(TrackNumberToRow(entry.nTargetIndex));
-        return;
-    }
-    CEnvelopeInfo choice;
-    if (!m_pEnvelopeMenu->GetChoice(nID, choice) || !pTrack)
-        return;
-    // Looked up again: the song may have changed since the menu was built.
-    CStream* pStream = FindEnvelopeStream(pTrack, choice.paramId, choice.nParamNumber, &choice.targetInstance,
-                                          &choice.targetType, choice.nTargetIndex);
-    if (pStream && pStream->GetEventCount() > 0) {
-        ShowEnvelope(pTrack, choice.paramId, choice.nParamNumber, choice.targetInstance,
-                     !pStream->GetEnvelopeShown());
-    } else if (CStream* pStarted = StartEnvelope(pDoc, pTrack, choice, pStream, bLinear)) {
-        if (choice.IsClipChoice())
-            choice.targetInstance = pStarted->GetClipGuid();
-        m_pEnvelopeMenu->SetEnvelopeShown(pTrack, choice.paramId, choice.nParamNumber, TRUE, choice.targetInstance,
-                                          choice.targetType, choice.nTargetIndex);
-    }
-    FinishEnvelopeCommand(pTrack);
+    else if (result == EEnvelopePopupResult::kEnvelope)
+        FinishEnvelopeCommand(pTrack);
 }
 
 void CClipsView::OnMidiEnvelope()
@@ -291,6 +241,8 @@ void CClipsView::ShowAllEnvelopes(BOOL bShow)
     // The cached nodes follow the selection, so envelopes shown again show no stale marks.
     m_shapes.MarkSelectedNodes(pSelection, 0, INT_MAX);
     Invalidate(TRUE);
+    if (auto* pFrame = dynamic_cast<IClipsPaneFrame*>(GetParentFrame()))
+        pFrame->OnAllEnvelopesShown(bShow);
 }
 
 void CClipsView::ShowEnvelope(CTrack* pTrack, REFGUID paramId, int nIndex, REFGUID instance, BOOL bShow)

@@ -713,6 +713,8 @@ void CClipsView::SetMode(bool bScrub, bool bEnvelope)
         m_tools[kToolScrub]->SetActive(bScrub);
     if (m_tools[kToolEnvelope])
         m_tools[kToolEnvelope]->SetActive(bEnvelope);
+    if (auto* pFrame = dynamic_cast<IClipsPaneFrame*>(GetParentFrame()))
+        pFrame->OnEnvelopeModeChanged(bEnvelope);
 }
 
 BOOL CClipsView::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo)

@@ -5,6 +5,7 @@
 
 #include "automation/EnvelopeInfo.h"
 #include "automation/EnvelopeManager.h"
+#include "foundation/GenLog.h"
 #include "model/Event.h"
 #include "model/Seq.h"
 #include "model/ShapeEvent.h"
@@ -13,12 +14,12 @@
 #include "platform/ui/CDC.h"
 #include "trackview/ShapeCacheSet.h"
 #include "trackview/ui/ClipsView.h"
+#include "trackview/ui/EnvelopePane.h"
 #include "uikit/ColorMath.h"
 
 namespace {
 
 constexpr COLORREF kSelectedNode = RGB(255, 255, 255);
-constexpr double kNodeLighten = 0.2;
 constexpr double kNodeDarken = 0.25;
 constexpr COLORREF kDefaultColor = static_cast<COLORREF>(-1);
 
@@ -46,13 +47,13 @@ double Seconds(const CXTime& time)
 
 }   // namespace
 
-CEnvelopePainter::CEnvelopePainter(CClipsView& view, CDC& dc, CRgn* pRestore)
-    : m_view(view), m_dc(dc), m_pRestore(pRestore)
+CEnvelopePainter::CEnvelopePainter(IEnvelopePane& pane, CDC& dc, CRgn* pRestore, const CStyle& style)
+    : m_pane(pane), m_dc(dc), m_style(style), m_pRestore(pRestore)
 {
-    m_view.GetClientRect(&m_rcClient);
-    m_nOrigin = m_view.GetTimeOrigin();
-    m_nVisibleEnd = m_view.TimeAtX(m_rcClient.right);
-    if (CSeq* pSeq = m_view.GetSeq())
+    m_pane.GetPaneView().GetClientRect(&m_rcClient);
+    m_nOrigin = m_pane.GetTimeOrigin();
+    m_nVisibleEnd = m_pane.TimeAtX(m_rcClient.right);
+    if (CSeq* pSeq = m_pane.GetSeq())
         m_nSongEnd = pSeq->GetEndTime(TRUE).GetTicks();
 }
 
@@ -62,9 +63,10 @@ void CEnvelopePainter::DrawTrackEnvelopes(int nRow, CTrack* pTrack)
     for (int i = 0; i < streams.GetCount(); ++i) {
         CStream* pStream = streams.GetAt(i);
         GUID category{};
-        if (!IsShownEnvelope(pStream) || !GetTargetCategory(pStream, category) || category != EnvelopeTargets::kTrack)
+        if (!IsShownEnvelope(pStream) || pStream->GetEventCount() == 0 || !GetTargetCategory(pStream, category) ||
+            category != EnvelopeTargets::kTrack)
             continue;
-        CRect rc(m_view.GetClipRect(nRow, pStream));
+        CRect rc(m_pane.AsClipsPane()->GetClipRect(nRow, pStream));
         rc.left = 0;
         rc.right = m_rcClient.right;
         rc.DeflateRect(0, 2);
@@ -79,9 +81,10 @@ void CEnvelopePainter::DrawClipEnvelopes(CStream* pClip, int nRow, CTrack* pTrac
     for (int i = 0; i < streams.GetCount(); ++i) {
         CStream* pStream = streams.GetAt(i);
         GUID category{};
-        if (!IsShownEnvelope(pStream) || pStream->GetClipGuid() != clipId || !GetTargetCategory(pStream, category))
+        if (!IsShownEnvelope(pStream) || pStream->GetEventCount() == 0 || pStream->GetClipGuid() != clipId ||
+            !GetTargetCategory(pStream, category))
             continue;
-        CRect rc(m_view.GetClipRect(nRow, pClip));
+        CRect rc(m_pane.AsClipsPane()->GetClipRect(nRow, pClip));
         rc.left = std::max<LONG>(rc.left, 0);
         rc.right = std::min<LONG>(rc.right, m_rcClient.right);
         rc.DeflateRect(0, 2);
@@ -89,37 +92,45 @@ void CEnvelopePainter::DrawClipEnvelopes(CStream* pClip, int nRow, CTrack* pTrac
     }
 }
 
-void CEnvelopePainter::DrawEnvelope(int nRow, CStream* pStream, const CRect& rc)
+bool CEnvelopePainter::DrawEnvelope(int nRow, CStream* pStream, const CRect& rc)
 {
-    if (pStream->GetEventCount() == 0 || pStream->GetKind() != CStream::kClassShape)
-        return;
-    CTrack* pTrack = m_view.GetTrackAt(nRow);
-    if (!pTrack)
-        return;
-    CShapeCache* pShape = m_view.GetShapes().FindOrMakeShape(pTrack->GetNumber(), pStream);
+    if (pStream->GetKind() != CStream::kClassShape && pStream->GetEventCount() > 0)
+        return true;
+    CShapeCache* pShape = m_pane.FindOrMakeShape(nRow, pStream);
     if (!pShape)
-        return;
+        return true;
     if (pStream->GetClipColor() == kDefaultColor)
         pStream->SetClipColor(GetDefaultEnvelopeColor(pShape->GetParamId(), pShape->GetParamIndex()));
-    if (!pShape->IsBuilt()) {
-        // A failed build is not tried again at every paint: the next document change does.
-        pShape->BuildItems(pStream);
-        pShape->SetBuilt(true);
-    }
+    if (!pShape->IsBuilt())
+        m_pane.BuildShape(*pShape, pStream);
     const std::vector<CShapeCacheItem>& items = pShape->Items();
-    const LONGLONG nOriginSamples = m_view.UTicksToSamples(m_nOrigin);
-    const CShapeCacheItem* pFirst = pShape->FindItemBefore(nOriginSamples);
-    if (!pFirst)
-        pFirst = pShape->FindItemFrom(nOriginSamples);
-    if (!pFirst)
-        return;
+    // From the item before the first one past the left edge; the items are in time order, so
+    // finding it costs the logarithm of their number, not a walk over the hidden ones.
+    const LONGLONG nOriginSamples = m_pane.UTicksToSamples(m_nOrigin);
+    const auto itPast = std::upper_bound(items.begin(), items.end(), nOriginSamples,
+                                         [](LONGLONG n, const CShapeCacheItem& item) { return n < item.Samples(); });
+    const CShapeCacheItem* pFirst = nullptr;
+    if (itPast != items.begin() && itPast != items.end())
+        pFirst = &*(itPast - 1);
+    else if (itPast != items.end())
+        pFirst = &*itPast;
+    else if (const auto itFrom = std::lower_bound(
+                 items.begin(), items.end(), nOriginSamples,
+                 [](const CShapeCacheItem& item, LONGLONG n) { return item.Samples() < n; });
+             itFrom != items.end())
+        pFirst = &*itFrom;
+    if (!pFirst) {
+        if (CGenLog* pLog = GetDebugLog())
+            pLog->Printf(CGenLog::kAlways, "Cache with nothing in it?: (nItems:%d)\n", static_cast<int>(items.size()));
+        return false;
+    }
 
     const COLORREF crStream = pStream->GetClipColor();
     CPen pen(PS_SOLID, pShape->IsCurrent() ? 2 : 1, crStream);
     CPen* pOldPen = m_dc.SelectObject(&pen);
     m_dc.IntersectClipRect(&rc);
     CRect rcDraw = rc;
-    rcDraw.DeflateRect(0, 2);
+    rcDraw.DeflateRect(0, m_style.nInset);
     for (size_t i = static_cast<size_t>(pFirst - items.data()); i < items.size(); ++i) {
         const CShapeCacheItem& a = items[i];
         const bool bHasNext = i + 1 < items.size();
@@ -132,11 +143,12 @@ void CEnvelopePainter::DrawEnvelope(int nRow, CStream* pStream, const CRect& rc)
     }
     m_dc.SelectClipRgn(m_pRestore);
     m_dc.SelectObject(pOldPen);
+    return true;
 }
 
 int CEnvelopePainter::XOf(LONGLONG nUTicks) const
 {
-    return m_view.PixelOf(nUTicks);
+    return m_pane.PixelOf(nUTicks);
 }
 
 int CEnvelopePainter::YOf(const CShapeCacheItem& item, const CRect& rc) const
@@ -176,9 +188,9 @@ void CEnvelopePainter::DrawSegment(CStream* pStream, const CShapeCacheItem& a, c
     int yB = YOf(b, rc);
     if (b.nType == CShapeCacheItem::kEdge) {
         if (b.time.GetTicks() > m_nSongEnd) {
-            xB = m_view.PaneWidth();
+            xB = m_pane.PaneWidth();
         } else {
-            const LONGLONG nShownEnd = m_view.GetPendingEdit().GetShownEndUTicks(pStream);
+            const LONGLONG nShownEnd = m_pane.GetShownEndUTicks(pStream);
             xB = nShownEnd > m_nVisibleEnd ? static_cast<int>(m_rcClient.right) : XOf(nShownEnd);
         }
     }
@@ -211,7 +223,7 @@ void CEnvelopePainter::DrawSegment(CStream* pStream, const CShapeCacheItem& a, c
                                                                      : ValueAt(pStream, a, b, m_nOrigin)));
     }
     if (nB > m_nVisibleEnd) {
-        xB = m_view.PaneWidth();
+        xB = m_pane.PaneWidth();
         yB = rc.bottom - static_cast<int>(rc.Height() * (a.bInverted ? 1.0 - ValueAt(pStream, a, b, m_nVisibleEnd)
                                                                      : ValueAt(pStream, a, b, m_nVisibleEnd)));
     }
@@ -231,7 +243,7 @@ void CEnvelopePainter::DrawCurve(CStream* pStream, const CShapeCacheItem& a, con
     std::vector<POINT> points;
     points.reserve(static_cast<size_t>(std::max(xTo - xFrom + 1, 0)));
     for (int x = xFrom; x <= xTo; ++x)
-        points.push_back({x, CurveYOf(ValueAt(pStream, a, b, m_view.TimeAtX(x)), a.bInverted, rc)});
+        points.push_back({x, CurveYOf(ValueAt(pStream, a, b, m_pane.TimeAtX(x)), a.bInverted, rc)});
     if (!points.empty())
         m_dc.Polyline(points.data(), static_cast<int>(points.size()));
 }
@@ -244,7 +256,7 @@ void CEnvelopePainter::DrawNode(COLORREF crStream, const CShapeCacheItem& item, 
     const int y = YOf(item, rc);
     constexpr int h = kNodeHalfSize;
     m_dc.FillSolidRect(x - h, y - h, 2 * h, 2 * h, item.bSelected ? kSelectedNode : crStream);
-    CPen light(PS_SOLID, 1, LightenColor(crStream, kNodeLighten));
+    CPen light(PS_SOLID, 1, LightenColor(crStream, m_style.dNodeLighten));
     CPen* pOld = m_dc.SelectObject(&light);
     m_dc.MoveTo(x - h, y + h);
     m_dc.LineTo(x - h, y - h);

@@ -1,6 +1,7 @@
 #pragma once
-// Draws automation envelopes over the clips pane's rows: a track's own envelopes across the
-// whole row and a clip's envelopes over the clip, each as a line through its cached items
+// Draws automation envelopes over an envelope pane's rows (the clips pane: a track's own
+// envelopes across the whole row and a clip's envelopes over the clip; the bus pane: a bus's
+// envelopes across its band), each as a line through its cached items
 // (trackview/ShapeCache.h): dotted holds between nodes and after the last, straight linear
 // segments, curves with one point per pixel column, and a square handle on every node.
 // Shapes are built from the events only when stale, so a paint reads no events.
@@ -8,8 +9,8 @@
 #include "platform/base/Types.h"
 #include "platform/ui/CRect.h"
 
-class CClipsView;
 class CDC;
+class IEnvelopePane;
 class CRgn;
 class CShapeCache;
 class CStream;
@@ -22,12 +23,23 @@ public:
     // The handle is a square of twice this size; the envelope tool hits nodes as near.
     static constexpr int kNodeHalfSize = 3;
 
-    // pRestore: the clip region the context gets back after each envelope.
-    CEnvelopePainter(CClipsView& view, CDC& dc, CRgn* pRestore);
+    // How the panes differ: how far the drawn values keep from the rectangle's top and
+    // bottom, and how much lighter a handle's top-left edges are.
+    struct CStyle
+    {
+        int nInset = 2;
+        double dNodeLighten = 0.2;
+    };
 
+    // pRestore: the clip region the context gets back after each envelope.
+    CEnvelopePainter(IEnvelopePane& pane, CDC& dc, CRgn* pRestore, const CStyle& style);
+
+    // The clips pane's envelopes of a track and of a clip.
     void DrawTrackEnvelopes(int nRow, CTrack* pTrack);
     void DrawClipEnvelopes(CStream* pClip, int nRow, CTrack* pTrack);
-    void DrawEnvelope(int nRow, CStream* pStream, const CRect& rc);
+    // One envelope in rc. An envelope whose shape has no item at or around the left edge draws
+    // nothing and says so in the debug log. FALSE when nothing was drawn for that reason.
+    bool DrawEnvelope(int nRow, CStream* pStream, const CRect& rc);
 
 private:
     int XOf(LONGLONG nUTicks) const;
@@ -39,8 +51,9 @@ private:
     void DrawCurve(CStream* pStream, const CShapeCacheItem& a, const CShapeCacheItem& b, const CRect& rc);
     void DrawNode(COLORREF crStream, const CShapeCacheItem& item, const CRect& rc);
 
-    CClipsView& m_view;
+    IEnvelopePane& m_pane;
     CDC& m_dc;
+    CStyle m_style;
     CRgn* m_pRestore;
     CRect m_rcClient;
     LONGLONG m_nOrigin = 0;

@@ -11,6 +11,7 @@
 #include "commands/CutOrDelete.h"
 #include "editing/BaseDocument.h"
 #include "platform/ui/CDocument.h"
+#include "platform/ui/CView.h"
 #include "editing/EditGuard.h"
 #include "editing/TrkEvtSelection.h"
 #include "foundation/ParamFormat.h"
@@ -55,7 +56,7 @@ double ShownValue(const CShapeCache& shape, double dValue)
 
 }   // namespace
 
-CEnvelopeTool::CEnvelopeTool(CClipsView& pane)
+CEnvelopeTool::CEnvelopeTool(IEnvelopePane& pane)
     : CMouseTool(LoadCursor(reinterpret_cast<HINSTANCE>(1), MAKEINTRESOURCE(IDC_ENVELOPE_ARROW))),
       m_pane(pane),
       m_pReadout(std::make_unique<CEnvelopeReadout>()),
@@ -92,14 +93,12 @@ std::vector<CEnvelopeTool::CLane> CEnvelopeTool::GetLanes(int nRow, int x)
         for (const CLane& lane : lanes)
             if (lane.pStream == pStream)
                 return;
-        CShapeCache* pShape = m_pane.GetShapes().FindOrMakeShape(pTrack->GetNumber(), pStream);
+        CShapeCache* pShape = m_pane.FindOrMakeShape(nRow, pStream);
         if (!pShape)
             return;
-        if (!pShape->IsBuilt()) {
-            pShape->BuildItems(pStream);
-            pShape->SetBuilt(true);
-        }
-        if (pShape->Items().empty() || (!bClipLane && pShape->GetTargetCategory() != EnvelopeTargets::kTrack))
+        if (!pShape->IsBuilt())
+            m_pane.BuildShape(*pShape, pStream);
+        if (pShape->Items().empty() || (!bClipLane && !m_pane.IsRowEnvelope(nRow, *pShape)))
             return;
         lanes.push_back({pStream, pShape, pClip});
     };
@@ -111,11 +110,15 @@ std::vector<CEnvelopeTool::CLane> CEnvelopeTool::GetLanes(int nRow, int x)
     };
     for (int i = 0; i < streams.GetCount(); ++i)
         add(streams.GetAt(i), nullptr, false);
-    CStream* pTop = m_pane.GetTopClip();
+    CClipsView* pClips = m_pane.AsClipsPane();
+    if (!pClips)
+        return lanes;
+    CStream* pTop = pClips->GetTopClip();
     if (IsActive() && pTop && pTop->GetTrack() == pTrack)
         addClipEnvelopes(pTop);
     CStream* pClip = nullptr;
-    if (m_pane.FindClipAtTime(m_pane.TimeAtX(x), pTrack, pClip, CStream::kClassShape, kNotEnvelopeMode, FALSE) && pClip)
+    if (pClips->FindClipAtTime(m_pane.TimeAtX(x), pTrack, pClip, CStream::kClassShape, kNotEnvelopeMode, FALSE) &&
+        pClip)
         addClipEnvelopes(pClip);
     return lanes;
 }
@@ -154,7 +157,7 @@ CEnvelopeTool::CHit CEnvelopeTool::HitTest(int x, int y)
     for (auto it = lanes.rbegin(); it != lanes.rend(); ++it) {
         const CLane& lane = *it;
         if (lane.pShape->IsClipParam() && lane.pClip) {
-            const RECT rc = m_pane.GetClipRect(nRow, lane.pClip);
+            const RECT rc = m_pane.AsClipsPane()->GetClipRect(nRow, lane.pClip);
             if (x < rc.left || x >= rc.right || y < rc.top || y >= rc.bottom)
                 continue;
         }
@@ -205,12 +208,13 @@ void CEnvelopeTool::SetCurrentEnvelope(int nRow, const CLane& lane, int x)
     lane.pShape->SetCurrent(true);
     m_pane.InvalidateRow(nRow);
     // In envelope mode a clip's envelope brings its clip to the top.
-    if (IsActive() && lane.pClip && lane.pShape->GetTargetCategory() != EnvelopeTargets::kTrack &&
-        m_pane.GetTopClip() != lane.pClip) {
-        if (CStream* pOld = m_pane.GetTopClip())
-            m_pane.InvalidateClip(pOld);
-        m_pane.SetTopClip(lane.pClip);
-        m_pane.InvalidateClip(lane.pClip);
+    CClipsView* pClips = m_pane.AsClipsPane();
+    if (IsActive() && pClips && lane.pClip && lane.pShape->GetTargetCategory() != EnvelopeTargets::kTrack &&
+        pClips->GetTopClip() != lane.pClip) {
+        if (CStream* pOld = pClips->GetTopClip())
+            pClips->InvalidateClip(pOld);
+        pClips->SetTopClip(lane.pClip);
+        pClips->InvalidateClip(lane.pClip);
     }
 }
 
@@ -281,8 +285,8 @@ void CEnvelopeTool::SelectSegment(const CHit& hit, UINT nFlags, int x)
 
 void CEnvelopeTool::AnnounceSelection()
 {
-    m_pane.Invalidate(FALSE);
-    if (auto* pDoc = dynamic_cast<CBaseDocument*>(m_pane.GetDocument()))
+    m_pane.GetPaneView().Invalidate(FALSE);
+    if (auto* pDoc = dynamic_cast<CBaseDocument*>(m_pane.GetPaneView().GetDocument()))
         pDoc->NotifySelectionChanged();
 }
 
@@ -304,7 +308,7 @@ void CEnvelopeTool::ShowReadout(const CLane& lane, double dValue, int x, int y)
     CString strName = FormatEnvelopeName(target, lane.pStream->GetTrack());
     CString text;
     text.Format("%s: %s", strName.c_str(), strValue.c_str());
-    m_pReadout->Show(&m_pane, x, y, text);
+    m_pReadout->Show(&m_pane.GetPaneView(), x, y, text);
 }
 
 // --- Press ---------------------------------------------------------------------------------------
@@ -335,9 +339,9 @@ BOOL CEnvelopeTool::OnLButtonDown(CWnd* /*pView*/, UINT nFlags, int x, int y)
             SelectSegment(hit, nFlags, x);
         }
         m_nState = kPressed;
-        m_pane.SetTimer(CClipsView::kTimerTool, kHoldMs);
-        m_pane.SetCapture();
-        m_pane.SetFocus();
+        m_pane.GetPaneView().SetTimer(IEnvelopePane::kToolTimer, kHoldMs);
+        m_pane.GetPaneView().SetCapture();
+        m_pane.GetPaneView().SetFocus();
         m_nPressX = m_nLastX = x;
         m_nPressY = m_nLastY = y;
         m_lane.pShape->SavePressPositions();
@@ -357,14 +361,15 @@ BOOL CEnvelopeTool::OnLButtonDown(CWnd* /*pView*/, UINT nFlags, int x, int y)
                 m_nNewNodeIndex = nNext >= 0 ? nNext : m_lane.pStream->GetEventCount();
             }
         }
-        m_pane.UpdateWindow();
+        m_pane.GetPaneView().UpdateWindow();
         return TRUE;
     }
     if (!IsActive())
         return FALSE;
-    if (CStream* pOld = m_pane.GetTopClip()) {
-        m_pane.SetTopClip(nullptr);
-        m_pane.InvalidateClip(pOld);
+    if (CClipsView* pClips = m_pane.AsClipsPane(); pClips && pClips->GetTopClip()) {
+        CStream* pOld = pClips->GetTopClip();
+        pClips->SetTopClip(nullptr);
+        pClips->InvalidateClip(pOld);
     }
     const int nRow = m_pane.RowAtPaneY(y);
     if (!TrackOfRow(nRow))
@@ -372,20 +377,20 @@ BOOL CEnvelopeTool::OnLButtonDown(CWnd* /*pView*/, UINT nFlags, int x, int y)
     m_nRow = nRow;
     m_lassoLanes = GetLanes(nRow, x);
     m_nState = kLasso;
-    m_pane.SetCapture();
-    m_pane.SetFocus();
+    m_pane.GetPaneView().SetCapture();
+    m_pane.GetPaneView().SetFocus();
     if (!bCtrlOrShift)
         DeselectAllNodes(nRow, x);
     const LONGLONG t = m_pane.TimeAtX(x);
     m_lasso = {t, t, y, y};
-    m_pane.UpdateWindow();
+    m_pane.GetPaneView().UpdateWindow();
     m_pane.DrawLassoFeedback(m_lasso);
     return TRUE;
 }
 
 void CEnvelopeTool::OnTimer(CWnd* /*pView*/, UINT_PTR nId)
 {
-    if (nId == CClipsView::kTimerTool && m_nState == kPressed)
+    if (nId == IEnvelopePane::kToolTimer && m_nState == kPressed)
         m_nState = kDragging;
 }
 
@@ -449,8 +454,8 @@ void CEnvelopeTool::DragTo(int x, int y, bool bShift)
     const double dPointer = m_pane.YToValue(m_nRow, y);
     const double v = m_limits.LimitValue(dPointer - m_pane.YToValue(m_nRow, m_nPressY));
     const RECT rc = m_pane.GetRowRect(m_nRow);
-    const int nTop = static_cast<int>(rc.top) + CClipsPaneModel::kValueInset;
-    const int nBottom = static_cast<int>(rc.bottom) - CClipsPaneModel::kValueInset;
+    const int nTop = static_cast<int>(rc.top) + m_pane.GetValueInset();
+    const int nBottom = static_cast<int>(rc.bottom) - m_pane.GetValueInset();
     const bool bVolume = IsVolumeEnvelopeKind(m_lane.pShape->GetParamId());
     const bool bInverted = m_lane.pShape->IsInverted();
     const bool bClip = m_lane.pShape->IsClipParam();
@@ -474,7 +479,7 @@ void CEnvelopeTool::DragTo(int x, int y, bool bShift)
     m_nLastY = y;
     ShowReadout(m_lane, dLargest, x, y);
     m_pane.InvalidateRow(m_nRow);
-    m_pane.UpdateWindow();
+    m_pane.GetPaneView().UpdateWindow();
 }
 
 // --- Release, cancel, keys -----------------------------------------------------------------------
@@ -482,8 +487,8 @@ void CEnvelopeTool::DragTo(int x, int y, bool bShift)
 void CEnvelopeTool::ReleaseDrag()
 {
     m_nState = kIdle;
-    m_pane.KillTimer(CClipsView::kTimerTool);
-    if (CWnd::GetCapture() == &m_pane)
+    m_pane.GetPaneView().KillTimer(IEnvelopePane::kToolTimer);
+    if (CWnd::GetCapture() == &m_pane.GetPaneView())
         ReleaseCapture();
 }
 
@@ -546,7 +551,7 @@ BOOL CEnvelopeTool::OnLButtonUp(CWnd* /*pView*/, UINT nFlags, int x, int y)
 
 void CEnvelopeTool::CommitDrag()
 {
-    auto* pDoc = dynamic_cast<CBaseDocument*>(m_pane.GetDocument());
+    auto* pDoc = dynamic_cast<CBaseDocument*>(m_pane.GetPaneView().GetDocument());
     if (!pDoc || !m_lane.pShape) {
         DiscardMoves();
         return;
@@ -585,5 +590,5 @@ void CEnvelopeTool::OnStreamRemoved(CStream* pStream)
         m_lane = {};
         m_hit = {};
     }
-    OnCancelMode(&m_pane);
+    OnCancelMode(&m_pane.GetPaneView());
 }

@@ -1,5 +1,5 @@
 #pragma once
-// The clips pane's envelope tool: it finds envelope nodes and segments under the pointer,
+// The envelope tool of the panes that draw envelopes (the clips pane, the bus pane): it finds envelope nodes and segments under the pointer,
 // selects nodes (as events of the document's selection), drags the selected nodes in time and
 // value within the limits their unselected neighbours set, selects nodes with a lasso, resets
 // or adds a node on a double click, shows the envelope's value beside the pointer, and offers
@@ -15,9 +15,9 @@
 #include "platform/base/CString.h"
 #include "trackview/EnvelopeDrag.h"
 #include "trackview/ToolView.h"
+#include "trackview/ui/EnvelopePane.h"
 #include "trackview/ui/MouseTool.h"
 
-class CClipsView;
 class CEnvelopeReadout;
 class CEnvelopeManager;
 class CMenu;
@@ -95,7 +95,7 @@ public:
         bool bNode = false;    // a node (not a segment) was hit
     };
 
-    explicit CEnvelopeTool(CClipsView& pane);
+    explicit CEnvelopeTool(IEnvelopePane& pane);
     ~CEnvelopeTool() override;
 
     BOOL OnKeyDown(CWnd* pView, UINT nChar, UINT nRepCnt, UINT nFlags) override;
@@ -150,7 +150,7 @@ private:
     bool IsRecording() const;
     void ReleaseDrag();
 
-    CClipsView& m_pane;
+    IEnvelopePane& m_pane;
     int m_nRow = -1;
     std::unique_ptr<CEnvelopeReadout> m_pReadout;
     int m_nNewNodeIndex = -1;    // where a dragged flat segment inserts its node

@@ -19,7 +19,8 @@
 #include "shell/ui/AppServices.h"
 #include "trackview/EnvelopeEditor.h"
 #include "trackview/ShapeCache.h"
-#include "trackview/ui/ClipsView.h"
+#include "platform/ui/CView.h"
+#include "trackview/ui/EnvelopePane.h"
 #include "trackview/ui/EnvelopeReadout.h"
 #include "trackview/ui/EnvelopeTool.h"
 
@@ -45,9 +46,9 @@ constexpr UINT kEditingItems[] = {ID_ENVELOPE_SHAPE_JUMP, ID_ENVELOPE_SHAPE_LINE
                                   ID_ENVELOPE_SHAPE_SLOW,  ID_ENVELOPE_ADD_NODE,     ID_ENVELOPE_DELETE,
                                   ID_ENVELOPE_CLEAR_ALL,   ID_ENVELOPE_RESET_NODES,  ID_ENVELOPE_DELETE_NODES};
 
-CBaseDocument* DocumentOf(CClipsView& pane)
+CBaseDocument* DocumentOf(IEnvelopePane& pane)
 {
-    return dynamic_cast<CBaseDocument*>(pane.GetDocument());
+    return dynamic_cast<CBaseDocument*>(pane.GetPaneView().GetDocument());
 }
 
 }   // namespace
@@ -101,10 +102,10 @@ BOOL CEnvelopeTool::OnRButtonDown(CWnd* /*pView*/, UINT /*nFlags*/, int x, int y
         return TRUE;
     PrepareMenu(*pPopup, hit);
     CPoint ptScreen(x, y);
-    m_pane.ClientToScreen(&ptScreen);
+    m_pane.GetPaneView().ClientToScreen(&ptScreen);
     HCURSOR hOld = SetCursor(LoadCursor(nullptr, IDC_ARROW));
     const UINT nId = static_cast<UINT>(
-        pPopup->TrackPopupMenu(TPM_LEFTALIGN | TPM_RIGHTBUTTON | TPM_RETURNCMD, ptScreen.x, ptScreen.y, &m_pane));
+        pPopup->TrackPopupMenu(TPM_LEFTALIGN | TPM_RIGHTBUTTON | TPM_RETURNCMD, ptScreen.x, ptScreen.y, &m_pane.GetPaneView()));
     SetCursor(hOld);
     if (nId != 0)
         RunMenuCommand(nId, hit, x, y);
@@ -215,7 +216,7 @@ void CEnvelopeTool::EditNodeProperties(const CHit& hit)
         }
     CShapeCacheItem& item = items[hit.nItem];
     CEditNodeDlg dlg(hit.lane.pStream->GetSeq(), item.time, item.dValue, CEditNodeDlg::ValueKindOf(hit.lane.pStream),
-                     &m_pane);
+                     &m_pane.GetPaneView());
     if (dlg.DoModal() != IDOK)
         return;
     item.time.SetUTicks(std::clamp(dlg.GetTime().GetTicks(), nEarliest, nLatest));

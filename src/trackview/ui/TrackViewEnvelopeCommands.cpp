@@ -14,6 +14,10 @@
 #include "model/Stream.h"
 #include "model/Track.h"
 #include "model/VirtualBusLink.h"
+#include "platform/resources/Resources.h"
+#include "platform/ui/CMenu.h"
+#include "foundation/ResString.h"
+#include "uikit/ui/ColorMenu.h"
 #include "trackview/ui/resources.h"
 
 namespace {
@@ -22,6 +26,10 @@ namespace P = EnvelopeParams;
 namespace T = EnvelopeTargets;
 
 constexpr UINT IDS_CREATE_ENVELOPE_STEP = 18314;
+// The envelope popup's three lists.
+constexpr UINT IDS_ENVELOPES_SHOW = 18291;
+constexpr UINT IDS_ENVELOPES_CREATE = 18237;
+constexpr UINT IDS_ENVELOPES_CLIP = 18230;
 // The bus pseudo-track, which takes MIDI envelopes whatever its port.
 constexpr int kReservedTrackNumber = 2047;
 constexpr int kVolumeController = 7;
@@ -66,6 +74,24 @@ bool IsTargetTrack(CBaseDocument* pDoc, int nTrack)
         return true;
     CSelection* pSelection = pDoc->GetCommandSelection();
     return pSelection && pSelection->IsTrackSelected(nTrack, FALSE);
+}
+
+// One of the manager's lists as a colour menu popup inserted into pEnvelopes at nPosition;
+// the popup then belongs to pEnvelopes.
+void InsertEnvelopeList(CMenu& envelopes, UINT nPosition, const std::vector<CEnvelopeMenuItem>& items, UINT nTitle)
+{
+    CColorMenu list(FALSE);
+    if (!list.CreatePopupMenu())
+        return;
+    for (const CEnvelopeMenuItem& item : items) {
+        if (item.nId == 0)
+            list.AppendMenu(MF_SEPARATOR);
+        else
+            list.AppendColorItem(item.nId, item.color, item.strText, item.bChecked, 0);
+    }
+    if (!envelopes.InsertMenu(nPosition, MF_BYPOSITION | MF_POPUP, reinterpret_cast<UINT_PTR>(list.GetSafeHmenu()),
+                              LoadResString(nullptr, nTitle)))
+        list.DestroyMenu();
 }
 
 }  // namespace
@@ -137,4 +163,40 @@ int CreateTrackEnvelopes(CBaseDocument* pDoc, bool bPan, const std::function<voi
     pComposite->Rollback();
     delete pComposite;
     return 0;
+}
+
+void FillEnvelopePopup(CMenu& envelopes, const CEnvelopeMenus& menus)
+{
+    InsertEnvelopeList(envelopes, 0, menus.show, IDS_ENVELOPES_SHOW);
+    InsertEnvelopeList(envelopes, 1, menus.create, IDS_ENVELOPES_CREATE);
+    if (!menus.clip.empty()) {
+        envelopes.InsertMenu(2, MF_BYPOSITION | MF_SEPARATOR);
+        InsertEnvelopeList(envelopes, 3, menus.clip, IDS_ENVELOPES_CLIP);
+    }
+}
+
+EEnvelopePopupResult RunEnvelopePopupCommand(CBaseDocument* pDoc, CEnvelopeManager& menus, UINT nID, CTrack* pTrack,
+                                             const std::function<void(const CEnvelopeInfo&, BOOL)>& show)
+{
+    const bool bLinear = pDoc->GetLinearEnvelopes() != 0;
+    CPlugInEntry entry;
+    if (menus.GetEnvelopeInfo(nID, entry)) {
+        PickPlugInEnvelopes(pDoc, menus, entry, pTrack, bLinear);
+        return EEnvelopePopupResult::kPlugIn;
+    }
+    CEnvelopeInfo choice;
+    if (!menus.GetChoice(nID, choice) || !pTrack)
+        return EEnvelopePopupResult::kNothing;
+    // Looked up again: the song may have changed since the menu was built.
+    CStream* pStream = FindEnvelopeStream(pTrack, choice.paramId, choice.nParamNumber, &choice.targetInstance,
+                                          &choice.targetType, choice.nTargetIndex);
+    if (pStream && pStream->GetEventCount() > 0) {
+        show(choice, !pStream->GetEnvelopeShown());
+    } else if (CStream* pStarted = StartEnvelope(pDoc, pTrack, choice, pStream, bLinear)) {
+        if (choice.IsClipChoice())
+            choice.targetInstance = pStarted->GetClipGuid();
+        menus.SetEnvelopeShown(pTrack, choice.paramId, choice.nParamNumber, TRUE, choice.targetInstance,
+                               choice.targetType, choice.nTargetIndex);
+    }
+    return EEnvelopePopupResult::kEnvelope;
 }

@@ -25,7 +25,6 @@
 #include "platform/ui/SystemMetrics.h"
 #include "platform/ui/WindowPlacement.h"
 #include "shell/ui/AppServices.h"
-#include "shell/ui/EmptyPaneView.h"
 #include "shell/ui/MainFrame.h"
 #include "shell/ui/MDIHost.h"
 #include "shell/ui/resources.h"
@@ -33,6 +32,7 @@
 #include "trackview/StripGeometry.h"
 #include "trackview/TrackViewState.h"
 #include "trackview/ui/ClipsView.h"
+#include "trackview/ui/MainsDataView.h"
 #include "trackview/ui/MainsView.h"
 #include "trackview/ui/TVStripBase.h"
 #include "trackview/ui/TVBaseView.h"
@@ -64,12 +64,11 @@ constexpr int kColumnBarHitCode = CSplitterWnd::hSplitterBar1;       // between 
 // The horizontal zoom's utick scale: pixels per utick are the zoom divided by this.
 constexpr float kUTicksPerQuarterPixel = 62914560.0f;
 
-// The pane class of each cell. The panes still to come hold an empty pane until their classes
-// land; this table is the one place that names them.
+// The pane class of each cell; this table is the one place that names them.
 const ViewClassFn kCellPanes[3][2] = {
     {&CTrackPropsHeaderView::CreateObject, &CXTimeRulerView::CreateObject},   // header, time ruler
     {&CTrackView::CreateObject, &CClipsView::CreateObject},   // track strips, clips
-    {&CMainsView::CreateObject, []() -> CView* { return new CEmptyPaneView; }},   // bus strips, bus envelopes
+    {&CMainsView::CreateObject, &CMainsDataView::CreateObject},   // bus strips, bus envelopes
 };
 
 int LineHeight()
@@ -607,6 +606,18 @@ void CTrackViewFrame::InvalidateBusData()
 {
     if (CView* pBusData = GetPane(2, 1))
         pBusData->Invalidate(TRUE);
+}
+
+void CTrackViewFrame::OnEnvelopeModeChanged(bool bOn)
+{
+    if (auto* pBusData = dynamic_cast<CMainsDataView*>(GetPane(2, 1)))
+        pBusData->SetToolMode(bOn);
+}
+
+void CTrackViewFrame::OnAllEnvelopesShown(BOOL bShown)
+{
+    if (auto* pBusData = dynamic_cast<CMainsDataView*>(GetPane(2, 1)))
+        pBusData->SetEnvelopesShown(bShown != FALSE);
 }
 
 void CTrackViewFrame::RefreshPanes()

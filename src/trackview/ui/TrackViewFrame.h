@@ -89,6 +89,8 @@ public:
     void SetNowOnLeftClick(BOOL bOn) override;
     void RepaintTrackStripsNow() override;
     void InvalidateBusData() override;
+    void OnEnvelopeModeChanged(bool bOn) override;
+    void OnAllEnvelopesShown(BOOL bShown) override;
 
     // Vertical zoom. A step remembers the strips pane's top strip and the factor that undoes
     // it; the history is newest first and unbounded.

@@ -14,6 +14,7 @@
 #include "trackview/ui/ClipsViewContextMenu.h"
 #include "trackview/ui/ClipsViewDragDrop.h"
 #include "trackview/ui/EnvelopeTool.h"
+#include "trackview/ui/MainsDataView.h"
 #include "trackview/ui/TVHeaderLayoutMgr.h"
 #include "trackview/ui/XTimeRulerView.h"
 #include "uikit/ui/TimeRulerBase.h"
@@ -238,6 +239,11 @@ void RegisterTrackViewUiResources()
     GetResources().RegisterStrings("trackview", kStrings);
     RegisterClipsDropResources();
     RegisterClipsContextMenuResources();
+    GetResources().RegisterMenu(
+        "trackview", IDR_BUS_DATA_CONTEXT_MENU,
+        {MenuPopup("", {MenuItem("Вырезать...", ID_EDIT_CUT), MenuItem("Копировать...", ID_EDIT_COPY),
+                        MenuItem("Вставить...", ID_EDIT_PASTE), MenuItem("Удалить...", ID_EDIT_DELETE),
+                        MenuSeparator(), MenuItem("Огибающие", ID_BUS_DATA_ENVELOPES_MENU)})});
 
     // The header's arrow menus: the envelope commands of the frame, and the selection option.
     GetResources().RegisterMenu(
