@@ -26,6 +26,8 @@
 #include "commands/ui/CommandDialogs.h"
 #include "commands/ui/EditCutDlg.h"
 #include "commands/ui/resources.h"
+#include "engine/tests/LinkedTestInstrument.h"
+#include "instruments/NameLists.h"
 #include "model/MarkerList.h"
 #include "model/StreamLoopRemix.h"
 #include "model/TempoMap.h"
@@ -417,6 +419,87 @@ TEST_F(CommandDialogs, SeriesOfControllersDialogRefusesTooHighNumbers)
     EXPECT_EQ(nSteps + 1, doc.m_undoList.GetCount());
     EXPECT_EQ(11, GetInsertControllersOptions().number.Get());
     EXPECT_EQ(12, pStream->GetEventCount());
+}
+
+namespace {
+
+// Every port and channel plays an instrument naming controllers 7 and 10 in a list of 100
+// numbers, and no RPN or NRPN.
+class CVolumePanInstrument final : public CLinkedTestInstrument
+{
+public:
+    CVolumePanInstrument()
+    {
+        m_pControllers = new CRealNameList("Mixer", 100);
+        m_pControllers->SetName(7, "Volume");
+        m_pControllers->SetName(10, "Pan");
+    }
+    ~CVolumePanInstrument() { m_pControllers->Release(); }
+    CNameList* GetControllerNames() override
+    {
+        m_pControllers->AddRef();
+        return m_pControllers;
+    }
+
+private:
+    CNameList* m_pControllers;
+};
+
+}  // namespace
+
+// The number combo lists the track instrument's controller names, showing the kept number's;
+// a name typed gives its number; past the list's highest number OK beeps; RPN numbers, which
+// the instrument does not name, are typed.
+TEST_F(CommandDialogs, SeriesOfControllersDialogNamesTheInstrumentsControllers)
+{
+    CVolumePanInstrument instrument;
+    CStream* pStream = song.Stream(0, 0, {TimedNote(0, 10)}, 4000);
+    doc.SelectTracks({0});
+    doc.GetSelection()->SetTimeRangeTicks(0, 10);
+    GetInsertControllersOptions().Reset();
+    GetInsertControllersOptions().number.Set(7);
+    std::vector<std::string> listed;
+    CString strShown;
+    CString strRpnShown;
+    int nRpnEntries = -1;
+    int nBeeps = 0;
+    auto dialog = [] { return FindShownWindow("Вставить серию контроллера"); };
+    RunStepsInLoop({[&] {
+                        CWnd* pCombo = dialog()->GetDlgItem(IDC_SERIES_NUMBER);
+                        const int nCount = static_cast<int>(pCombo->SendMessage(CB_GETCOUNT));
+                        for (int i = 0; i < nCount; ++i) {
+                            char szName[64] = "";
+                            pCombo->SendMessage(CB_GETLBTEXT, i, reinterpret_cast<LPARAM>(szName));
+                            listed.emplace_back(szName);
+                        }
+                        pCombo->GetWindowText(strShown);
+                        Click(dialog()->GetDlgItem(IDC_SERIES_RPN));
+                        nRpnEntries = static_cast<int>(pCombo->SendMessage(CB_GETCOUNT));
+                        pCombo->GetWindowText(strRpnShown);
+                        Click(dialog()->GetDlgItem(IDC_SERIES_CONTROLLER));
+                        TypeInto(dialog(), IDC_SERIES_NUMBER, "100");
+                        TypeInto(dialog(), IDC_SERIES_BEGIN, "0");
+                        TypeInto(dialog(), IDC_SERIES_END, "100");
+                        nBeeps = GetMessageBeepCount();
+                        Click(dialog()->GetDlgItem(IDOK));
+                    },
+                    [&] {
+                        nBeeps = GetMessageBeepCount() - nBeeps;
+                        TypeInto(dialog(), IDC_SERIES_NUMBER, "pan");
+                        Click(dialog()->GetDlgItem(IDOK));
+                    }});
+    ASSERT_TRUE(Run(new CCmdInsertControllers));
+    EXPECT_EQ((std::vector<std::string>{"Volume", "Pan"}), listed);
+    EXPECT_EQ("Volume", std::string(strShown.c_str()));
+    EXPECT_EQ(0, nRpnEntries);
+    EXPECT_FALSE(strRpnShown.IsEmpty());
+    EXPECT_EQ(1, nBeeps);
+    EXPECT_EQ(10, GetInsertControllersOptions().number.Get());
+    ASSERT_EQ(12, pStream->GetEventCount());
+    int nPans = 0;
+    for (int i = 0; i < pStream->GetEventCount(); ++i)
+        nPans += pStream->GetChild(i)->GetKind() == CEvent::Control && pStream->GetChild(i)->GetControlNum() == 10;
+    EXPECT_EQ(11, nPans);
 }
 
 // The copy dialog offers the kinds the selection holds; unticking events unticks clip
