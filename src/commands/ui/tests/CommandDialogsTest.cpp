@@ -26,9 +26,12 @@
 #include "commands/ui/CommandDialogs.h"
 #include "commands/ui/EditCutDlg.h"
 #include "commands/ui/resources.h"
+#include "editing/AutomationTargets.h"
 #include "engine/tests/LinkedTestInstrument.h"
 #include "instruments/NameLists.h"
 #include "model/MarkerList.h"
+#include "model/ShapeEvent.h"
+#include "model/tests/FakeParamConnection.h"
 #include "model/StreamLoopRemix.h"
 #include "model/TempoMap.h"
 #include "platform/base/MessageBox.h"
@@ -333,6 +336,96 @@ TEST_F(CommandDialogs, SplitClipsDialogEnablesTheChosenTypesFields)
     EXPECT_EQ(4, nFormats);
     EXPECT_EQ(2, song.Track(0)->GetStreamArray().GetCount());
     EXPECT_EQ(ESplitType::kRepeatedly, GetSplitClipsOptions().type.Get());
+}
+
+// A split time typed as measures is kept when the format combo changes to samples: the edit
+// shows the same time in samples, OK splits there, and the format is kept for the next run.
+TEST_F(CommandDialogs, SplitClipsDialogShowsTheTimeInTheChosenFormat)
+{
+    song.Stream(0, 0, {TimedNote(0, 10), TimedNote(2 * 3840, 10)}, 3 * 3840);
+    doc.SelectTracks({0});
+    GetSplitClipsOptions().Reset();
+    CString strFormat;
+    CString strTime;
+    auto dialog = [] { return FindShownWindow("Разбить клипы"); };
+    RunStepsInLoop({[&] {
+                        TypeInto(dialog(), IDC_SPLIT_TIME, "3:01:000");
+                        CWnd* pCombo = dialog()->GetDlgItem(IDC_SPLIT_TIME_FORMAT);
+                        pCombo->SetFocus();
+                        QTest::keyClick(pCombo->GetSafeWidget(), Qt::Key_Down);
+                        strFormat = ItemText(dialog(), IDC_SPLIT_TIME_FORMAT);
+                        strTime = ItemText(dialog(), IDC_SPLIT_TIME);
+                    },
+                    [&] { Click(dialog()->GetDlgItem(IDOK)); }});
+    ASSERT_TRUE(Run(new CCmdSplitClips));
+    EXPECT_STREQ("Samples", strFormat.c_str());
+    const LONG nSamples = CXTime(song.pSeq->GetTimeServer(), 2 * 3840).GetSamples(nullptr, 0);
+    EXPECT_EQ(std::to_string(nSamples), std::string(strTime.c_str()));
+    EXPECT_EQ((std::vector<std::string>{"0-7680: 0/10 7680/10", "7680-11520: 0/10 7680/10"}),
+              ClipLayout(song.Track(0)));
+    EXPECT_EQ(1, GetSplitClipsOptions().nTimeFormat);
+}
+
+namespace {
+
+// A connection that binds its envelope to a parameter of a clip.
+class CClipParamConnection final : public CNullParamConnection
+{
+public:
+    HRESULT GetTarget(GUID* pType, int* pIndex, GUID* pInstance) override
+    {
+        *pType = kClipAutomationContainer;
+        *pIndex = 0;
+        if (pInstance)
+            *pInstance = GUID_NULL;
+        return S_OK;
+    }
+};
+
+HRESULT MakeClipParamConnection(CStream*, IParamConnection** ppConnection)
+{
+    *ppConnection = new CClipParamConnection;
+    return S_OK;
+}
+
+}  // namespace
+
+// With a clip envelope's node selected the split is by the window alone, whatever the kept
+// option says: the box is ticked and greyed, and both parts keep every event.
+TEST_F(CommandDialogs, SplitClipsDialogSplitsByTheWindowWithClipEnvelopeNodesSelected)
+{
+    song.Stream(0, 0, {TimedNote(0, 10), TimedNote(2 * 3840, 10)}, 3 * 3840);
+    CStream::SetEnvelopeConnectionFactory(MakeClipParamConnection);
+    CStream* pEnvelope = CStream::Create(song.Track(0), 0, TRUE);
+    CShapeEvent node(pEnvelope->GetTimeBase());
+    node.m_start = song.Ticks(100);
+    node.m_dStartValue = node.m_dEndValue = 0.5;
+    node.m_nShape = kShapeJump;
+    CEvent event;
+    event.InitShape(&node);
+    ASSERT_TRUE(pEnvelope->InsertEventAt(0, event));
+    pEnvelope->GetParamConnection()->Release();
+    CStream::SetEnvelopeConnectionFactory(nullptr);
+    doc.SelectTracks({0});
+    ASSERT_TRUE(doc.GetSelection()->SelectEvent(pEnvelope, 0));
+    GetSplitClipsOptions().Reset();
+    GetSplitClipsOptions().nonDestructive.Set(FALSE);
+    UINT nByWindow = BST_UNCHECKED;
+    BOOL bByWindowEnabled = TRUE;
+    auto dialog = [] { return FindShownWindow("Разбить клипы"); };
+    RunStepsInLoop({[&] {
+                        nByWindow = dialog()->IsDlgButtonChecked(IDC_SPLIT_BY_WINDOW);
+                        bByWindowEnabled = dialog()->GetDlgItem(IDC_SPLIT_BY_WINDOW)->IsWindowEnabled();
+                        TypeInto(dialog(), IDC_SPLIT_TIME, "3:01:000");
+                    },
+                    [&] { Click(dialog()->GetDlgItem(IDOK)); }});
+    ASSERT_TRUE(Run(new CCmdSplitClips));
+    EXPECT_EQ(BST_CHECKED, nByWindow);
+    EXPECT_FALSE(bByWindowEnabled);
+    EXPECT_TRUE(GetSplitClipsOptions().nonDestructive.Get());
+    std::vector<std::string> clips = ClipLayout(song.Track(0));
+    std::erase_if(clips, [](const std::string& clip) { return clip.find("/10") == std::string::npos; });
+    EXPECT_EQ((std::vector<std::string>{"0-7680: 0/10 7680/10", "7680-11520: 0/10 7680/10"}), clips);
 }
 
 // The insert time dialog shows the proposal (no range: the now time and one measure); the
