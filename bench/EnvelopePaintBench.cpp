@@ -9,12 +9,11 @@
 
 #include <algorithm>
 
+#include "ClipsBenchUi.h"
 #include "automation/EnvelopeInfo.h"
 #include "foundation/ParamFormat.h"
 #include "model/ShapeEvent.h"
 #include "model/tests/FakeParamConnection.h"
-#include "platform/ui/SystemMetrics.h"
-#include "trackview/ui/tests/ClipsProject.h"
 
 namespace {
 
@@ -39,16 +38,6 @@ HRESULT MakeControllerConnection(CStream* pStream, IParamConnection** ppConnecti
     return S_OK;
 }
 
-void InitPaneWorld()
-{
-    static bool s_bDone = [] {
-        SetSystemColorSource(&GetSysColor);
-        InitClipsWindowLayer();
-        return true;
-    }();
-    (void)s_bDone;
-}
-
 void AddEnvelope(CTrack* pTrack, int nKind, int nNodes)
 {
     CStream* pStream = CStream::Create(pTrack, nNodes, TRUE);
@@ -71,11 +60,7 @@ void AddEnvelope(CTrack* pTrack, int nKind, int nNodes)
 
 void Paint(benchmark::State& state, bool bRow)
 {
-    InitPaneWorld();
-    CWinApp app;
-    CCommandSink mainWnd;
-    mainWnd.Create(nullptr, "main", WS_POPUP, CRect(0, 0, 10, 10), nullptr, 0);
-    app.m_pMainWnd = &mainWnd;
+    CClipsBenchApp app;
     CStream::SetEnvelopeConnectionFactory(MakeControllerConnection);
     const int nNodes = static_cast<int>(state.range(1));
     {
@@ -108,9 +93,6 @@ void Paint(benchmark::State& state, bool bRow)
         state.counters["nodes shown per envelope"] = static_cast<double>(nShownNodes);
     }
     CStream::SetEnvelopeConnectionFactory(nullptr);
-    app.m_pMainWnd = nullptr;
-    mainWnd.DestroyWindow();
-    PumpUiEvents();
 }
 
 void PaintEnvelopeRow(benchmark::State& state)

@@ -53,6 +53,18 @@ class CommandDialogs : public CommandUiTest
 protected:
     CommandDialogs() { InstallCommandDialogs(); }
 
+    // Types a series from 0 to 100 of controller pszNumber into the shown series dialog and
+    // presses OK; the beeps before the press are counted into *pnBeeps.
+    static void TypeSeriesAndOk(const char* pszNumber, int* pnBeeps)
+    {
+        CWnd* pDialog = FindShownWindow("Вставить серию контроллера");
+        TypeInto(pDialog, IDC_SERIES_NUMBER, pszNumber);
+        TypeInto(pDialog, IDC_SERIES_BEGIN, "0");
+        TypeInto(pDialog, IDC_SERIES_END, "100");
+        *pnBeeps = GetMessageBeepCount();
+        Click(pDialog->GetDlgItem(IDOK));
+    }
+
     // The quantize sheet and its page while it is shown.
     static CPropertySheet* QuantizeSheet() { return dynamic_cast<CPropertySheet*>(FindShownWindow("Квантование")); }
 };
@@ -368,23 +380,11 @@ TEST_F(CommandDialogs, SplitClipsDialogShowsTheTimeInTheChosenFormat)
 
 namespace {
 
-// A connection that binds its envelope to a parameter of a clip.
-class CClipParamConnection final : public CNullParamConnection
-{
-public:
-    HRESULT GetTarget(GUID* pType, int* pIndex, GUID* pInstance) override
-    {
-        *pType = kClipAutomationContainer;
-        *pIndex = 0;
-        if (pInstance)
-            *pInstance = GUID_NULL;
-        return S_OK;
-    }
-};
-
 HRESULT MakeClipParamConnection(CStream*, IParamConnection** ppConnection)
 {
-    *ppConnection = new CClipParamConnection;
+    auto* pConnection = new CBindingConnection;
+    pConnection->type = kClipAutomationContainer;
+    *ppConnection = pConnection;
     return S_OK;
 }
 
@@ -492,11 +492,7 @@ TEST_F(CommandDialogs, SeriesOfControllersDialogRefusesTooHighNumbers)
                         Click(dialog()->GetDlgItem(IDC_SERIES_PITCH_WHEEL));
                         bComboWithWheel = dialog()->GetDlgItem(IDC_SERIES_NUMBER)->IsWindowEnabled();
                         Click(dialog()->GetDlgItem(IDC_SERIES_CONTROLLER));
-                        TypeInto(dialog(), IDC_SERIES_NUMBER, "128");
-                        TypeInto(dialog(), IDC_SERIES_BEGIN, "0");
-                        TypeInto(dialog(), IDC_SERIES_END, "100");
-                        nBeeps = GetMessageBeepCount();
-                        Click(dialog()->GetDlgItem(IDOK));
+                        TypeSeriesAndOk("128", &nBeeps);
                     },
                     [&] {
                         nBeeps = GetMessageBeepCount() - nBeeps;
@@ -570,11 +566,7 @@ TEST_F(CommandDialogs, SeriesOfControllersDialogNamesTheInstrumentsControllers)
                         nRpnEntries = static_cast<int>(pCombo->SendMessage(CB_GETCOUNT));
                         pCombo->GetWindowText(strRpnShown);
                         Click(dialog()->GetDlgItem(IDC_SERIES_CONTROLLER));
-                        TypeInto(dialog(), IDC_SERIES_NUMBER, "100");
-                        TypeInto(dialog(), IDC_SERIES_BEGIN, "0");
-                        TypeInto(dialog(), IDC_SERIES_END, "100");
-                        nBeeps = GetMessageBeepCount();
-                        Click(dialog()->GetDlgItem(IDOK));
+                        TypeSeriesAndOk("100", &nBeeps);
                     },
                     [&] {
                         nBeeps = GetMessageBeepCount() - nBeeps;
