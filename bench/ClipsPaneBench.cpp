@@ -8,12 +8,11 @@
 #include <cmath>
 #include <memory>
 
+#include "ClipsBenchUi.h"
 #include "editing/EditGuard.h"
 #include "model/Clip.h"
 #include "platform/audioengine/AudEvent.h"
 #include "platform/audioengine/AudFileImport.h"
-#include "platform/ui/SystemMetrics.h"
-#include "trackview/ui/tests/ClipsProject.h"
 
 namespace {
 
@@ -23,16 +22,6 @@ constexpr int kSongTracks = 100;
 constexpr int kClipsPerTrack = 50;
 constexpr int kClipTicks = 1920;
 constexpr int kRowHeight = 40;
-
-void InitPaneWorld()
-{
-    static bool s_bDone = [] {
-        SetSystemColorSource(&GetSysColor);
-        InitClipsWindowLayer();
-        return true;
-    }();
-    (void)s_bDone;
-}
 
 CStream* AddClip(CSeq* pSeq, int nTrack, int nStart, int nPort)
 {
@@ -128,11 +117,7 @@ struct CBenchPane
 
 void Paint(benchmark::State& state, bool bRow)
 {
-    InitPaneWorld();
-    CWinApp app;
-    CCommandSink mainWnd;
-    mainWnd.Create(nullptr, "main", WS_POPUP, CRect(0, 0, 10, 10), nullptr, 0);
-    app.m_pMainWnd = &mainWnd;
+    CClipsBenchApp app;
     {
         CBenchPane bench(state.range(0) != 0, static_cast<float>(state.range(1)) / 4.0f);
         CClipsView* pPane = bench.project.m_pPane;
@@ -151,9 +136,6 @@ void Paint(benchmark::State& state, bool bRow)
         state.counters["width"] = rc.Width();
         state.counters["height"] = rc.Height();
     }
-    app.m_pMainWnd = nullptr;
-    mainWnd.DestroyWindow();
-    PumpUiEvents();
 }
 
 void PaintPane(benchmark::State& state)

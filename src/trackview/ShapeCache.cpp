@@ -1,5 +1,7 @@
 #include "trackview/ShapeCache.h"
 
+#include <algorithm>
+
 #include "automation/EnvelopeInfo.h"
 #include "automation/EnvelopeManager.h"
 #include "foundation/ParamFormat.h"
@@ -173,20 +175,24 @@ bool CShapeCache::BuildItems(CStream* pStream)
 
 const CShapeCacheItem* CShapeCache::FindItemBefore(LONGLONG nSamples) const
 {
-    for (size_t i = 0; i < m_items.size(); ++i) {
-        if (m_items[i].Samples() > nSamples)
-            return i == 0 ? nullptr : &m_items[i - 1];
-    }
-    return nullptr;
+    const auto it = FirstItemAfter(nSamples);
+    if (it == m_items.begin() || it == m_items.end())
+        return nullptr;
+    return &*(it - 1);
 }
 
 const CShapeCacheItem* CShapeCache::FindItemFrom(LONGLONG nSamples) const
 {
-    for (const CShapeCacheItem& item : m_items) {
-        if (item.Samples() >= nSamples)
-            return &item;
-    }
-    return nullptr;
+    // The items are in time order: a paint looks its first item up without walking them all.
+    const auto it = std::partition_point(m_items.begin(), m_items.end(),
+                                         [nSamples](const CShapeCacheItem& item) { return item.Samples() < nSamples; });
+    return it == m_items.end() ? nullptr : &*it;
+}
+
+std::vector<CShapeCacheItem>::const_iterator CShapeCache::FirstItemAfter(LONGLONG nSamples) const
+{
+    return std::partition_point(m_items.begin(), m_items.end(),
+                                [nSamples](const CShapeCacheItem& item) { return item.Samples() <= nSamples; });
 }
 
 namespace {

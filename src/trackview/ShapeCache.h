@@ -104,6 +104,8 @@ public:
     const std::vector<SShapeSelection>& SavedSelection() const { return m_savedSelection; }
 
 private:
+    std::vector<CShapeCacheItem>::const_iterator FirstItemAfter(LONGLONG nSamples) const;
+
     bool m_bCurrent = false;
     bool m_bBuilt = false;
     COLORREF m_color = 0;

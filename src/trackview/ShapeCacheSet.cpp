@@ -6,6 +6,7 @@
 #include "automation/EnvelopeManager.h"
 #include "editing/EvtSel.h"
 #include "editing/TrkEvtSelection.h"
+#include "model/Seq.h"
 #include "model/Stream.h"
 #include "model/Track.h"
 
@@ -40,6 +41,8 @@ CShapeCache* CShapeCacheSet::FindOrMakeShape(int nTrack, CStream* pStream)
 
 void CShapeCacheSet::RebuildRowShapes(CTrack* pTrack)
 {
+    if (AreRebuildsHeld())
+        return;
     ShapeList& list = GetList(pTrack->GetNumber());
     for (const std::unique_ptr<CShapeCache>& pShape : list)
         pShape->MarkStale();
@@ -68,6 +71,19 @@ void CShapeCacheSet::ResetShapeCaches(int nFirst, bool bDeleteAll)
         ShapeList& list = it->second;
         std::erase_if(list, [bDeleteAll](const auto& pShape) {
             return bDeleteAll || pShape->IsClipParam() || pShape->Items().empty();
+        });
+        for (const std::unique_ptr<CShapeCache>& pShape : list)
+            pShape->MarkStale();
+    }
+}
+
+void CShapeCacheSet::DropShapesOfLostStreams(CSeq* pSeq)
+{
+    for (auto& [nTrack, list] : m_lists) {
+        CTrack* pTrack = pSeq ? pSeq->GetTrack(nTrack) : nullptr;
+        std::erase_if(list, [pTrack](const auto& pShape) {
+            int nIndex = 0;
+            return !pTrack || !pTrack->GetStreamArray().Find(pShape->GetStream(), nIndex);
         });
         for (const std::unique_ptr<CShapeCache>& pShape : list)
             pShape->MarkStale();
@@ -130,6 +146,17 @@ void CShapeCacheSet::MarkSelectedNodes(const CTrkEvtSelection* pSelection, int n
                                      item.nNodeIndex == nLastSelected + 1;
                 }
             }
+        }
+    }
+}
+
+void CShapeCacheSet::ClearEnvelopeSelection(CTrkEvtSelection* pSelection)
+{
+    for (auto& [nTrack, list] : m_lists) {
+        for (const std::unique_ptr<CShapeCache>& pShape : list) {
+            pShape->ClearNodeMarks();
+            if (pSelection && pShape->GetStream())
+                pSelection->DeselectStream(pShape->GetStream());
         }
     }
 }

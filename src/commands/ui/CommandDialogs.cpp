@@ -183,7 +183,7 @@ BOOL RunMidiToShapesOptions(CCommand* pCommand, CSelection* pSelection)
 
 BOOL RunInsertControllersOptions(CCommand*, CSelection* pSelection)
 {
-    CSeriesOfControllersDlg dialog(GetInsertControllersOptions(), pSelection->GetSeq(), GetAppMainFrame());
+    CSeriesOfControllersDlg dialog(GetInsertControllersOptions(), pSelection, GetAppMainFrame());
     return dialog.DoModal() == IDOK;
 }
 

@@ -2,19 +2,47 @@
 
 #include <cstdlib>
 #include <cstring>
-#include <string>
 
 #include "commands/ui/resources.h"
-#include "platform/ui/Controls.h"
+#include "editing/BaseDocument.h"
+#include "editing/Selection.h"
+#include "engine/NameList.h"
+#include "model/Seq.h"
+#include "model/Track.h"
 #include "platform/ui/MessageBeep.h"
 
 namespace {
 
 constexpr int kTypeButtons[] = {IDC_SERIES_PITCH_WHEEL, IDC_SERIES_CONTROLLER, IDC_SERIES_RPN, IDC_SERIES_NRPN};
 
-int HighestNumber(EControllerType type)
+// The number box's kind of value for a type: the wheel, then controller, RPN and NRPN.
+int BoxKind(EControllerType type)
 {
-    return type == EControllerType::kController ? 127 : 16383;
+    return type == EControllerType::kPitchWheel ? 1 : static_cast<int>(type) + 2;
+}
+
+bool IsMidiTrack(CTrack* pTrack)
+{
+    return pTrack && pTrack->GetProps().GetPort() >= 0;
+}
+
+// The first selected MIDI track in track order, else the current track when it is a MIDI
+// track; -1 when neither is.
+int FindNameTrack(CSelection* pSelection)
+{
+    CSeq* pSeq = pSelection ? pSelection->GetSeq() : nullptr;
+    if (!pSeq)
+        return -1;
+    CDict<int, CTrack*>& tracks = pSeq->GetTrackDict();
+    for (int i = 0; i < tracks.GetCount(); ++i) {
+        int nNumber = 0;
+        CTrack* pTrack = nullptr;
+        if (tracks.GetEntryAt(i, nNumber, pTrack) && IsMidiTrack(pTrack) && pSelection->IsTrackSelected(nNumber, FALSE))
+            return nNumber;
+    }
+    CBaseDocument* pDoc = pSelection->GetDocument();
+    const int nCurrent = pDoc ? pDoc->GetCurrentItem() : -1;
+    return IsMidiTrack(pSeq->GetTrack(nCurrent)) ? nCurrent : -1;
 }
 
 }  // namespace
@@ -27,10 +55,15 @@ int ParseControllerNumber(const char* pszText, EControllerType type)
     return std::atoi(pszText);
 }
 
-CSeriesOfControllersDlg::CSeriesOfControllersDlg(CInsertControllersOptions& options, CSeq* pSeq, CWnd* pParent)
-    : CGenDialog(IDD_SERIES_OF_CONTROLLERS, pParent), m_options(options), m_shown(options.type.Get())
+CSeriesOfControllersDlg::CSeriesOfControllersDlg(CInsertControllersOptions& options, CSelection* pSelection,
+                                                 CWnd* pParent)
+    : CGenDialog(IDD_SERIES_OF_CONTROLLERS, pParent),
+      m_options(options),
+      m_shown(options.type.Get()),
+      m_nNameTrack(FindNameTrack(pSelection)),
+      m_numberBox(pSelection ? pSelection->GetDocument() : nullptr, m_nNameTrack)
 {
-    SetContextSeq(pSeq);
+    SetContextSeq(pSelection ? pSelection->GetSeq() : nullptr);
     AddProperty(IDC_SERIES_FROM, &options.from);
     AddProperty(IDC_SERIES_THRU, &options.thru);
     AddProperty(IDC_SERIES_CHANNEL, &options.channel);
@@ -42,6 +75,7 @@ CSeriesOfControllersDlg::CSeriesOfControllersDlg(CInsertControllersOptions& opti
 BOOL CSeriesOfControllersDlg::OnInitDialog()
 {
     m_options.SwitchType(m_shown, m_shown);
+    m_numberBox.SubclassDlgItem(IDC_SERIES_NUMBER, this);
     const BOOL bFocusDefault = CGenDialog::OnInitDialog();
     ShowNumbers();
     return bFocusDefault;
@@ -49,16 +83,35 @@ BOOL CSeriesOfControllersDlg::OnInitDialog()
 
 void CSeriesOfControllersDlg::ShowNumbers()
 {
-    auto* pCombo = static_cast<CComboBox*>(GetDlgItem(IDC_SERIES_NUMBER));
-    pCombo->ResetContent();
-    pCombo->EnableWindow(m_shown != EControllerType::kPitchWheel);
-    if (m_shown == EControllerType::kPitchWheel)
-        return;
-    if (m_shown == EControllerType::kController) {
-        for (int n = 0; n <= HighestNumber(m_shown); ++n)
-            pCombo->AddString(std::to_string(n).c_str());
+    m_numberBox.Fill(BoxKind(m_shown), m_options.number.Get());
+    // Without names the box is still to show the number.
+    if (m_shown != EControllerType::kPitchWheel && m_numberBox.GetCount() == 0)
+        m_numberBox.ShowNumber(m_options.number.Get());
+}
+
+int CSeriesOfControllersDlg::ReadNumber() const
+{
+    CString text;
+    m_numberBox.GetWindowText(text);
+    if (CNameList* pNames = m_numberBox.GetNameList(BoxKind(m_shown))) {
+        int nNumber = 0;
+        const BOOL bListed = pNames->FindValue(text, &nNumber);
+        pNames->Release();
+        if (bListed)
+            return nNumber;
     }
-    SetDlgItemText(IDC_SERIES_NUMBER, std::to_string(m_options.number.Get()).c_str());
+    return ParseControllerNumber(text.c_str(), m_shown);
+}
+
+int CSeriesOfControllersDlg::HighestNumber() const
+{
+    if (CNameList* pNames = m_numberBox.GetNameList(BoxKind(m_shown))) {
+        const int nRange = pNames->GetRange();
+        pNames->Release();
+        if (nRange > 0)
+            return nRange - 1;
+    }
+    return m_shown == EControllerType::kController ? 127 : 16383;
 }
 
 BOOL CSeriesOfControllersDlg::OnCommand(WPARAM wParam, LPARAM lParam)
@@ -83,10 +136,8 @@ BOOL CSeriesOfControllersDlg::OnCommand(WPARAM wParam, LPARAM lParam)
 void CSeriesOfControllersDlg::OnOK()
 {
     if (m_shown != EControllerType::kPitchWheel) {
-        CString text;
-        GetDlgItemText(IDC_SERIES_NUMBER, text);
-        const int nNumber = ParseControllerNumber(text.c_str(), m_shown);
-        if (nNumber < 0 || nNumber > HighestNumber(m_shown)) {
+        const int nNumber = ReadNumber();
+        if (nNumber < 0 || nNumber > HighestNumber()) {
             MessageBeep(0xFFFFFFFF);
             return;
         }

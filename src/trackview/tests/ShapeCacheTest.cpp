@@ -360,4 +360,79 @@ TEST_F(ShapeCacheTest, SelectedEventsMarkTheirNodesAndTheJoinedNodeAfterThem)
     EXPECT_FALSE(pShape->Items()[1].bSelected);
 }
 
+TEST_F(ShapeCacheTest, ARowIsNotRebuiltWhileAMouseMoveHoldsTheRebuilds)
+{
+    CStream* pStream = Envelope({{1000, 0, 0.2, 0.2}, {5000, 0, 0.4, 0.4}});
+    CShapeCacheSet shapes;
+    shapes.RebuildRowShapes(m_song.Track(1));
+    CShapeCache* pShape = shapes.FindShapeOfStream(pStream);
+    ASSERT_NE(pShape, nullptr);
+    ASSERT_EQ(pShape->Items().size(), 4u);
+    // A tool drags the item it found; the document changes under the move.
+    pShape->Items()[1].dValue = 0.7;
+    ASSERT_TRUE(pStream->InsertEventAt(2, ShapeNode(pStream, {9000, 0, 0.6, 0.6})));
+    {
+        CShapeCacheSet::CRebuildHold outer(shapes);
+        {
+            CShapeCacheSet::CRebuildHold inner(shapes);
+        }
+        EXPECT_TRUE(shapes.AreRebuildsHeld());
+        shapes.RebuildRowShapes(m_song.Track(1));
+        EXPECT_TRUE(pShape->IsBuilt());
+        ASSERT_EQ(pShape->Items().size(), 4u);
+        EXPECT_DOUBLE_EQ(pShape->Items()[1].dValue, 0.7);
+    }
+    EXPECT_FALSE(shapes.AreRebuildsHeld());
+    shapes.RebuildRowShapes(m_song.Track(1));
+    ASSERT_EQ(pShape->Items().size(), 5u);
+    EXPECT_DOUBLE_EQ(pShape->Items()[1].dValue, 0.2);
+}
+
+TEST_F(ShapeCacheTest, ClearingTheEnvelopeSelectionUnmarksEveryRowAndDeselectsTheirStreams)
+{
+    CStream* pFirst = Envelope({{1000, 0, 0.2, 0.2}});
+    CStream* pOther = CStream::Create(m_song.Track(2), 0, TRUE);
+    ASSERT_TRUE(pOther->InsertEventAt(0, ShapeNode(pOther, {3000, 0, 0.5, 0.5})));
+    CShapeCacheSet shapes;
+    shapes.RebuildRowShapes(m_song.Track(1));
+    shapes.RebuildRowShapes(m_song.Track(2));
+    CFakeDocument doc{m_song.pSeq};
+    CTrkEvtSelection sel(m_song.pSeq, &doc);
+    ASSERT_TRUE(sel.SelectEvent(pFirst, 0));
+    ASSERT_TRUE(sel.SelectEvent(pOther, 0));
+    shapes.MarkSelectedNodes(&sel, 0, 3);
+    ASSERT_TRUE(shapes.FindShapeOfStream(pOther)->Items()[1].bSelected);
+
+    shapes.ClearEnvelopeSelection(&sel);
+    for (CStream* pStream : {pFirst, pOther}) {
+        EXPECT_FALSE(sel.IsStreamSelected(pStream));
+        for (const CShapeCacheItem& item : shapes.FindShapeOfStream(pStream)->Items())
+            EXPECT_FALSE(item.bSelected);
+    }
+}
+
+TEST_F(ShapeCacheTest, TheShownShapeOfAParameterIsFoundByItsIdAndIndex)
+{
+    g_nConnIndex = 7;
+    CStream* pSeven = Envelope({{1000, 0, 0.2, 0.2}});
+    g_nConnIndex = -1;
+    CStream* pAny = Envelope({{1000, 0, 0.3, 0.3}});
+    CShapeCacheSet shapes;
+    shapes.RebuildRowShapes(m_song.Track(1));
+    CShapeCache* pSevenShape = shapes.FindShapeOfStream(pSeven);
+    CShapeCache* pAnyShape = shapes.FindShapeOfStream(pAny);
+    struct SCase
+    {
+        GUID paramId;
+        int nIndex;
+        CShapeCache* pExpected;
+    };
+    for (const SCase& c : {SCase{PARAMKIND_AudioVolume, 7, pSevenShape}, SCase{PARAMKIND_AudioVolume, 3, pAnyShape},
+                           SCase{PARAMKIND_AudioPan, 7, nullptr}})
+        EXPECT_EQ(shapes.FindShownShape(1, c.paramId, c.nIndex), c.pExpected) << c.nIndex;
+    pSeven->SetEnvelopeShown(FALSE);
+    EXPECT_EQ(shapes.FindShownShape(1, PARAMKIND_AudioVolume, 7), pAnyShape);
+    EXPECT_EQ(shapes.FindShownShape(4, PARAMKIND_AudioVolume, 7), nullptr);
+}
+
 }   // namespace

@@ -360,6 +360,8 @@ int CClipsView::Visit(CSelection* pSelection, CTrack* pTrack)
     const int nRow = TrackNumberToRow(pTrack->GetNumber());
     if (nRow < 0)
         return kVisitNext;
+    m_shapes.MarkSelectedNodes(dynamic_cast<const CTrkEvtSelection*>(pSelection), pTrack->GetNumber(),
+                               pTrack->GetNumber() + 1);
     CXTime from;
     CXTime thru;
     pSelection->GetFrom(from);
@@ -454,6 +456,8 @@ void CClipsView::OnWholeSongHint()
         if (pTool)
             pTool->OnSongReplaced();
     SetTopClip(nullptr);
+    // Streams may have gone without a hint of their own: their shapes must not be read.
+    m_shapes.DropShapesOfLostStreams(GetSeq());
     InvalidateAll(TRUE);
 }
 

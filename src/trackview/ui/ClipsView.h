@@ -148,7 +148,7 @@ public:
     CClipsDropTarget* GetDropTarget() const { return m_pDropTarget.get(); }
     CWavePictureWaitList& GetPictureWaitList() { return m_waitList; }
     // The cached shapes of the envelopes the pane draws.
-    CShapeCacheSet& GetShapes() { return m_shapes; }
+    CShapeCacheSet& GetShapes() override { return m_shapes; }
     // The document's selection the clips are drawn with; null without a document.
     CSelection* GetSelection() const override;
     LONGLONG GetNowTime() const { return m_nNow; }

@@ -336,8 +336,10 @@ void CClipsView::OnMouseMove(UINT nFlags, CPoint point)
                 return;
         }
         // The envelope tool is offered moves only while no lasso runs.
-        if (m_nButtonState == kButtonIdle && m_tools[kToolEnvelope])
+        if (m_nButtonState == kButtonIdle && m_tools[kToolEnvelope]) {
+            CShapeCacheSet::CRebuildHold hold(m_shapes);
             bToolMove = m_tools[kToolEnvelope]->OnMouseMove(this, nFlags, x, y);
+        }
         for (EToolSlot nSlot : {kToolCrop, kToolFade})
             if (!bToolMove && m_tools[nSlot])
                 bToolMove = m_tools[nSlot]->OnMouseMove(this, nFlags, x, y);

@@ -47,6 +47,19 @@ double Seconds(const CXTime& time)
 
 }   // namespace
 
+struct CEnvelopePainter::SPens
+{
+    SPens(COLORREF crStream, double dLighten)
+        : dotted(PS_DOT, 0, crStream),
+          light(PS_SOLID, 1, LightenColor(crStream, dLighten)),
+          dark(PS_SOLID, 1, DarkenColor(crStream, kNodeDarken))
+    {
+    }
+    CPen dotted;
+    CPen light;
+    CPen dark;
+};
+
 CEnvelopePainter::CEnvelopePainter(IEnvelopePane& pane, CDC& dc, CRgn* pRestore, const CStyle& style)
     : m_pane(pane), m_dc(dc), m_style(style), m_pRestore(pRestore)
 {
@@ -127,6 +140,7 @@ bool CEnvelopePainter::DrawEnvelope(int nRow, CStream* pStream, const CRect& rc)
 
     const COLORREF crStream = pStream->GetClipColor();
     CPen pen(PS_SOLID, pShape->IsCurrent() ? 2 : 1, crStream);
+    SPens pens(crStream, m_style.dNodeLighten);
     CPen* pOldPen = m_dc.SelectObject(&pen);
     m_dc.IntersectClipRect(&rc);
     CRect rcDraw = rc;
@@ -135,9 +149,9 @@ bool CEnvelopePainter::DrawEnvelope(int nRow, CStream* pStream, const CRect& rc)
         const CShapeCacheItem& a = items[i];
         const bool bHasNext = i + 1 < items.size();
         const CShapeCacheItem& b = bHasNext ? items[i + 1] : a;
-        DrawSegment(pStream, a, b, rcDraw, i + 2 >= items.size());
+        DrawSegment(pStream, a, b, rcDraw, i + 2 >= items.size(), pens);
         if (a.nType != CShapeCacheItem::kEdge)
-            DrawNode(crStream, a, rcDraw);
+            DrawNode(crStream, a, rcDraw, pens);
         if (!bHasNext || b.time.GetTicks() >= m_nVisibleEnd)
             break;
     }
@@ -180,7 +194,7 @@ double CEnvelopePainter::ValueAt(CStream* pStream, const CShapeCacheItem& a, con
 }
 
 void CEnvelopePainter::DrawSegment(CStream* pStream, const CShapeCacheItem& a, const CShapeCacheItem& b,
-                                   const CRect& rc, bool bLast)
+                                   const CRect& rc, bool bLast, SPens& pens)
 {
     int xA = XOf(a.time.GetTicks());
     int yA = YOf(a, rc);
@@ -200,8 +214,7 @@ void CEnvelopePainter::DrawSegment(CStream* pStream, const CShapeCacheItem& a, c
     if (bHold) {
         if (a.nNodeIndex == -1 && b.nNodeIndex == 0 && xA == xB)
             return;
-        CPen dotted(PS_DOT, 0, pStream->GetClipColor());
-        CPen* pOld = m_dc.SelectObject(&dotted);
+        CPen* pOld = m_dc.SelectObject(&pens.dotted);
         m_dc.SetBkMode(TRANSPARENT);
         m_dc.MoveTo(xA, yA);
         m_dc.LineTo(xB, yA);
@@ -248,7 +261,7 @@ void CEnvelopePainter::DrawCurve(CStream* pStream, const CShapeCacheItem& a, con
         m_dc.Polyline(points.data(), static_cast<int>(points.size()));
 }
 
-void CEnvelopePainter::DrawNode(COLORREF crStream, const CShapeCacheItem& item, const CRect& rc)
+void CEnvelopePainter::DrawNode(COLORREF crStream, const CShapeCacheItem& item, const CRect& rc, SPens& pens)
 {
     if (item.time.GetTicks() < m_nOrigin)
         return;
@@ -256,13 +269,11 @@ void CEnvelopePainter::DrawNode(COLORREF crStream, const CShapeCacheItem& item, 
     const int y = YOf(item, rc);
     constexpr int h = kNodeHalfSize;
     m_dc.FillSolidRect(x - h, y - h, 2 * h, 2 * h, item.bSelected ? kSelectedNode : crStream);
-    CPen light(PS_SOLID, 1, LightenColor(crStream, m_style.dNodeLighten));
-    CPen* pOld = m_dc.SelectObject(&light);
+    CPen* pOld = m_dc.SelectObject(&pens.light);
     m_dc.MoveTo(x - h, y + h);
     m_dc.LineTo(x - h, y - h);
     m_dc.LineTo(x + h, y - h);
-    CPen dark(PS_SOLID, 1, DarkenColor(crStream, kNodeDarken));
-    m_dc.SelectObject(&dark);
+    m_dc.SelectObject(&pens.dark);
     m_dc.MoveTo(x - h, y + h);
     m_dc.LineTo(x + h, y + h);
     m_dc.LineTo(x + h, y - h - 1);

@@ -42,14 +42,18 @@ public:
     bool DrawEnvelope(int nRow, CStream* pStream, const CRect& rc);
 
 private:
+    // The pens of one envelope besides its line's, made once for all its holds and handles.
+    struct SPens;
+
     int XOf(LONGLONG nUTicks) const;
     int YOf(const CShapeCacheItem& item, const CRect& rc) const;
     int CurveYOf(double dValue, bool bInverted, const CRect& rc) const;
     // The value of node A's segment at a time, A's value when the node cannot say.
     double ValueAt(CStream* pStream, const CShapeCacheItem& a, const CShapeCacheItem& b, LONGLONG nUTicks) const;
-    void DrawSegment(CStream* pStream, const CShapeCacheItem& a, const CShapeCacheItem& b, const CRect& rc, bool bLast);
+    void DrawSegment(CStream* pStream, const CShapeCacheItem& a, const CShapeCacheItem& b, const CRect& rc, bool bLast,
+                     SPens& pens);
     void DrawCurve(CStream* pStream, const CShapeCacheItem& a, const CShapeCacheItem& b, const CRect& rc);
-    void DrawNode(COLORREF crStream, const CShapeCacheItem& item, const CRect& rc);
+    void DrawNode(COLORREF crStream, const CShapeCacheItem& item, const CRect& rc, SPens& pens);
 
     IEnvelopePane& m_pane;
     CDC& m_dc;

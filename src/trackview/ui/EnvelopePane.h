@@ -11,6 +11,7 @@ class CClipsView;
 class CSelection;
 class CSeq;
 class CShapeCache;
+class CShapeCacheSet;
 class CStream;
 class CTrack;
 class CView;
@@ -54,6 +55,8 @@ public:
     // one of the row's own envelopes (not a clip's); where an envelope's last hold ends when
     // the song goes on past it.
     virtual CShapeCache* FindOrMakeShape(int nRow, CStream* pStream) = 0;
+    // Every cached shape of the pane.
+    virtual CShapeCacheSet& GetShapes() = 0;
     virtual void BuildShape(CShapeCache& shape, CStream* pStream) = 0;
     virtual bool IsRowEnvelope(int nRow, const CShapeCache& shape) const = 0;
     virtual LONGLONG GetShownEndUTicks(CStream* pStream) const = 0;

@@ -253,18 +253,13 @@ void CEnvelopeTool::SelectNodesInBox(int nRow, LONGLONG nFrom, LONGLONG nThru, d
     m_pane.InvalidateRow(nRow);
 }
 
-void CEnvelopeTool::DeselectAllNodes(int nRow, int x)
+void CEnvelopeTool::DeselectAllNodes(int nRow)
 {
-    auto* pSelection = dynamic_cast<CTrkEvtSelection*>(m_pane.GetSelection());
-    for (const CLane& lane : GetLanes(nRow, x)) {
-        lane.pShape->ClearNodeMarks();
-        if (pSelection)
-            pSelection->DeselectStream(lane.pStream);
-    }
+    m_pane.GetShapes().ClearEnvelopeSelection(dynamic_cast<CTrkEvtSelection*>(m_pane.GetSelection()));
     m_pane.InvalidateRow(nRow);
 }
 
-void CEnvelopeTool::SelectSegment(const CHit& hit, UINT nFlags, int x)
+void CEnvelopeTool::SelectSegment(const CHit& hit, UINT nFlags)
 {
     std::vector<CShapeCacheItem>& items = hit.lane.pShape->Items();
     if (hit.nItem + 1 >= items.size())
@@ -272,7 +267,7 @@ void CEnvelopeTool::SelectSegment(const CHit& hit, UINT nFlags, int x)
     CShapeCacheItem& a = items[hit.nItem];
     CShapeCacheItem& b = items[hit.nItem + 1];
     if (!(nFlags & (MK_CONTROL | MK_SHIFT)) && !(a.bSelected && b.bSelected))
-        DeselectAllNodes(hit.nRow, x);
+        DeselectAllNodes(hit.nRow);
     if (a.nType != CShapeCacheItem::kEdge && a.nNodeIndex >= 0)
         SetNodeSelected(hit.lane.pStream, a, true);
     const bool bEndToo = (b.nType != CShapeCacheItem::kEdge && b.nNodeIndex == a.nNodeIndex) ||
@@ -332,11 +327,11 @@ BOOL CEnvelopeTool::OnLButtonDown(CWnd* /*pView*/, UINT nFlags, int x, int y)
         if (hit.nKind == kHitNode) {
             m_bWasSelected = items[hit.nItem].bSelected;
             if (!bCtrlOrShift && !m_bWasSelected)
-                DeselectAllNodes(hit.nRow, x);
+                DeselectAllNodes(hit.nRow);
             if (!m_bWasSelected)
                 SelectNodeAt(hit.nRow, x, y, true);
         } else {
-            SelectSegment(hit, nFlags, x);
+            SelectSegment(hit, nFlags);
         }
         m_nState = kPressed;
         m_pane.GetPaneView().SetTimer(IEnvelopePane::kToolTimer, kHoldMs);
@@ -380,7 +375,7 @@ BOOL CEnvelopeTool::OnLButtonDown(CWnd* /*pView*/, UINT nFlags, int x, int y)
     m_pane.GetPaneView().SetCapture();
     m_pane.GetPaneView().SetFocus();
     if (!bCtrlOrShift)
-        DeselectAllNodes(nRow, x);
+        DeselectAllNodes(nRow);
     const LONGLONG t = m_pane.TimeAtX(x);
     m_lasso = {t, t, y, y};
     m_pane.GetPaneView().UpdateWindow();

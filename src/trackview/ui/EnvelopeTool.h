@@ -131,8 +131,9 @@ private:
     void SelectNodeAt(int nRow, int x, int y, bool bSelect);
     // The nodes of the lasso's envelopes inside the box (shown values).
     void SelectNodesInBox(int nRow, LONGLONG nFrom, LONGLONG nThru, double dLow, double dHigh, bool bSelect);
-    void DeselectAllNodes(int nRow, int x);
-    void SelectSegment(const CHit& hit, UINT nFlags, int x);
+    // Every node of every cached envelope, on all rows, leaves the selection.
+    void DeselectAllNodes(int nRow);
+    void SelectSegment(const CHit& hit, UINT nFlags);
     void DragTo(int x, int y, bool bShift);
     void CommitDrag();
     // The moved items are rebuilt from the events at the next paint.

@@ -87,7 +87,7 @@ public:
     // in the middle; FALSE, and no items, when the first event is not a node.
     static bool BuildShapeCache(CShapeCache& shape, CStream* pStream);
 
-    CShapeCacheSet& GetShapes() { return m_shapes; }
+    CShapeCacheSet& GetShapes() override { return m_shapes; }
     CEnvelopeTool* GetTool() const { return m_pTool.get(); }
     LONGLONG GetNowTime() const { return m_nNow; }
     bool IsTimeDragging() const { return m_bTimeDrag; }

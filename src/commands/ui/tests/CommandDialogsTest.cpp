@@ -26,7 +26,12 @@
 #include "commands/ui/CommandDialogs.h"
 #include "commands/ui/EditCutDlg.h"
 #include "commands/ui/resources.h"
+#include "editing/AutomationTargets.h"
+#include "engine/tests/LinkedTestInstrument.h"
+#include "instruments/NameLists.h"
 #include "model/MarkerList.h"
+#include "model/ShapeEvent.h"
+#include "model/tests/FakeParamConnection.h"
 #include "model/StreamLoopRemix.h"
 #include "model/TempoMap.h"
 #include "platform/base/MessageBox.h"
@@ -47,6 +52,18 @@ class CommandDialogs : public CommandUiTest
 {
 protected:
     CommandDialogs() { InstallCommandDialogs(); }
+
+    // Types a series from 0 to 100 of controller pszNumber into the shown series dialog and
+    // presses OK; the beeps before the press are counted into *pnBeeps.
+    static void TypeSeriesAndOk(const char* pszNumber, int* pnBeeps)
+    {
+        CWnd* pDialog = FindShownWindow("Вставить серию контроллера");
+        TypeInto(pDialog, IDC_SERIES_NUMBER, pszNumber);
+        TypeInto(pDialog, IDC_SERIES_BEGIN, "0");
+        TypeInto(pDialog, IDC_SERIES_END, "100");
+        *pnBeeps = GetMessageBeepCount();
+        Click(pDialog->GetDlgItem(IDOK));
+    }
 
     // The quantize sheet and its page while it is shown.
     static CPropertySheet* QuantizeSheet() { return dynamic_cast<CPropertySheet*>(FindShownWindow("Квантование")); }
@@ -333,6 +350,84 @@ TEST_F(CommandDialogs, SplitClipsDialogEnablesTheChosenTypesFields)
     EXPECT_EQ(ESplitType::kRepeatedly, GetSplitClipsOptions().type.Get());
 }
 
+// A split time typed as measures is kept when the format combo changes to samples: the edit
+// shows the same time in samples, OK splits there, and the format is kept for the next run.
+TEST_F(CommandDialogs, SplitClipsDialogShowsTheTimeInTheChosenFormat)
+{
+    song.Stream(0, 0, {TimedNote(0, 10), TimedNote(2 * 3840, 10)}, 3 * 3840);
+    doc.SelectTracks({0});
+    GetSplitClipsOptions().Reset();
+    CString strFormat;
+    CString strTime;
+    auto dialog = [] { return FindShownWindow("Разбить клипы"); };
+    RunStepsInLoop({[&] {
+                        TypeInto(dialog(), IDC_SPLIT_TIME, "3:01:000");
+                        CWnd* pCombo = dialog()->GetDlgItem(IDC_SPLIT_TIME_FORMAT);
+                        pCombo->SetFocus();
+                        QTest::keyClick(pCombo->GetSafeWidget(), Qt::Key_Down);
+                        strFormat = ItemText(dialog(), IDC_SPLIT_TIME_FORMAT);
+                        strTime = ItemText(dialog(), IDC_SPLIT_TIME);
+                    },
+                    [&] { Click(dialog()->GetDlgItem(IDOK)); }});
+    ASSERT_TRUE(Run(new CCmdSplitClips));
+    EXPECT_STREQ("Samples", strFormat.c_str());
+    const LONG nSamples = CXTime(song.pSeq->GetTimeServer(), 2 * 3840).GetSamples(nullptr, 0);
+    EXPECT_EQ(std::to_string(nSamples), std::string(strTime.c_str()));
+    EXPECT_EQ((std::vector<std::string>{"0-7680: 0/10 7680/10", "7680-11520: 0/10 7680/10"}),
+              ClipLayout(song.Track(0)));
+    EXPECT_EQ(1, GetSplitClipsOptions().nTimeFormat);
+}
+
+namespace {
+
+HRESULT MakeClipParamConnection(CStream*, IParamConnection** ppConnection)
+{
+    auto* pConnection = new CBindingConnection;
+    pConnection->type = kClipAutomationContainer;
+    *ppConnection = pConnection;
+    return S_OK;
+}
+
+}  // namespace
+
+// With a clip envelope's node selected the split is by the window alone, whatever the kept
+// option says: the box is ticked and greyed, and both parts keep every event.
+TEST_F(CommandDialogs, SplitClipsDialogSplitsByTheWindowWithClipEnvelopeNodesSelected)
+{
+    song.Stream(0, 0, {TimedNote(0, 10), TimedNote(2 * 3840, 10)}, 3 * 3840);
+    CStream::SetEnvelopeConnectionFactory(MakeClipParamConnection);
+    CStream* pEnvelope = CStream::Create(song.Track(0), 0, TRUE);
+    CShapeEvent node(pEnvelope->GetTimeBase());
+    node.m_start = song.Ticks(100);
+    node.m_dStartValue = node.m_dEndValue = 0.5;
+    node.m_nShape = kShapeJump;
+    CEvent event;
+    event.InitShape(&node);
+    ASSERT_TRUE(pEnvelope->InsertEventAt(0, event));
+    pEnvelope->GetParamConnection()->Release();
+    CStream::SetEnvelopeConnectionFactory(nullptr);
+    doc.SelectTracks({0});
+    ASSERT_TRUE(doc.GetSelection()->SelectEvent(pEnvelope, 0));
+    GetSplitClipsOptions().Reset();
+    GetSplitClipsOptions().nonDestructive.Set(FALSE);
+    UINT nByWindow = BST_UNCHECKED;
+    BOOL bByWindowEnabled = TRUE;
+    auto dialog = [] { return FindShownWindow("Разбить клипы"); };
+    RunStepsInLoop({[&] {
+                        nByWindow = dialog()->IsDlgButtonChecked(IDC_SPLIT_BY_WINDOW);
+                        bByWindowEnabled = dialog()->GetDlgItem(IDC_SPLIT_BY_WINDOW)->IsWindowEnabled();
+                        TypeInto(dialog(), IDC_SPLIT_TIME, "3:01:000");
+                    },
+                    [&] { Click(dialog()->GetDlgItem(IDOK)); }});
+    ASSERT_TRUE(Run(new CCmdSplitClips));
+    EXPECT_EQ(BST_CHECKED, nByWindow);
+    EXPECT_FALSE(bByWindowEnabled);
+    EXPECT_TRUE(GetSplitClipsOptions().nonDestructive.Get());
+    std::vector<std::string> clips = ClipLayout(song.Track(0));
+    std::erase_if(clips, [](const std::string& clip) { return clip.find("/10") == std::string::npos; });
+    EXPECT_EQ((std::vector<std::string>{"0-7680: 0/10 7680/10", "7680-11520: 0/10 7680/10"}), clips);
+}
+
 // The insert time dialog shows the proposal (no range: the now time and one measure); the
 // amount typed moves the clip after the now time.
 TEST_F(CommandDialogs, InsertTimeDialogInsertsTheAmountTyped)
@@ -397,11 +492,7 @@ TEST_F(CommandDialogs, SeriesOfControllersDialogRefusesTooHighNumbers)
                         Click(dialog()->GetDlgItem(IDC_SERIES_PITCH_WHEEL));
                         bComboWithWheel = dialog()->GetDlgItem(IDC_SERIES_NUMBER)->IsWindowEnabled();
                         Click(dialog()->GetDlgItem(IDC_SERIES_CONTROLLER));
-                        TypeInto(dialog(), IDC_SERIES_NUMBER, "128");
-                        TypeInto(dialog(), IDC_SERIES_BEGIN, "0");
-                        TypeInto(dialog(), IDC_SERIES_END, "100");
-                        nBeeps = GetMessageBeepCount();
-                        Click(dialog()->GetDlgItem(IDOK));
+                        TypeSeriesAndOk("128", &nBeeps);
                     },
                     [&] {
                         nBeeps = GetMessageBeepCount() - nBeeps;
@@ -417,6 +508,83 @@ TEST_F(CommandDialogs, SeriesOfControllersDialogRefusesTooHighNumbers)
     EXPECT_EQ(nSteps + 1, doc.m_undoList.GetCount());
     EXPECT_EQ(11, GetInsertControllersOptions().number.Get());
     EXPECT_EQ(12, pStream->GetEventCount());
+}
+
+namespace {
+
+// Every port and channel plays an instrument naming controllers 7 and 10 in a list of 100
+// numbers, and no RPN or NRPN.
+class CVolumePanInstrument final : public CLinkedTestInstrument
+{
+public:
+    CVolumePanInstrument()
+    {
+        m_pControllers = new CRealNameList("Mixer", 100);
+        m_pControllers->SetName(7, "Volume");
+        m_pControllers->SetName(10, "Pan");
+    }
+    ~CVolumePanInstrument() { m_pControllers->Release(); }
+    CNameList* GetControllerNames() override
+    {
+        m_pControllers->AddRef();
+        return m_pControllers;
+    }
+
+private:
+    CNameList* m_pControllers;
+};
+
+}  // namespace
+
+// The number combo lists the track instrument's controller names, showing the kept number's;
+// a name typed gives its number; past the list's highest number OK beeps; RPN numbers, which
+// the instrument does not name, are typed.
+TEST_F(CommandDialogs, SeriesOfControllersDialogNamesTheInstrumentsControllers)
+{
+    CVolumePanInstrument instrument;
+    CStream* pStream = song.Stream(0, 0, {TimedNote(0, 10)}, 4000);
+    doc.SelectTracks({0});
+    doc.GetSelection()->SetTimeRangeTicks(0, 10);
+    GetInsertControllersOptions().Reset();
+    GetInsertControllersOptions().number.Set(7);
+    std::vector<std::string> listed;
+    CString strShown;
+    CString strRpnShown;
+    int nRpnEntries = -1;
+    int nBeeps = 0;
+    auto dialog = [] { return FindShownWindow("Вставить серию контроллера"); };
+    RunStepsInLoop({[&] {
+                        CWnd* pCombo = dialog()->GetDlgItem(IDC_SERIES_NUMBER);
+                        const int nCount = static_cast<int>(pCombo->SendMessage(CB_GETCOUNT));
+                        for (int i = 0; i < nCount; ++i) {
+                            char szName[64] = "";
+                            pCombo->SendMessage(CB_GETLBTEXT, i, reinterpret_cast<LPARAM>(szName));
+                            listed.emplace_back(szName);
+                        }
+                        pCombo->GetWindowText(strShown);
+                        Click(dialog()->GetDlgItem(IDC_SERIES_RPN));
+                        nRpnEntries = static_cast<int>(pCombo->SendMessage(CB_GETCOUNT));
+                        pCombo->GetWindowText(strRpnShown);
+                        Click(dialog()->GetDlgItem(IDC_SERIES_CONTROLLER));
+                        TypeSeriesAndOk("100", &nBeeps);
+                    },
+                    [&] {
+                        nBeeps = GetMessageBeepCount() - nBeeps;
+                        TypeInto(dialog(), IDC_SERIES_NUMBER, "pan");
+                        Click(dialog()->GetDlgItem(IDOK));
+                    }});
+    ASSERT_TRUE(Run(new CCmdInsertControllers));
+    EXPECT_EQ((std::vector<std::string>{"Volume", "Pan"}), listed);
+    EXPECT_EQ("Volume", std::string(strShown.c_str()));
+    EXPECT_EQ(0, nRpnEntries);
+    EXPECT_FALSE(strRpnShown.IsEmpty());
+    EXPECT_EQ(1, nBeeps);
+    EXPECT_EQ(10, GetInsertControllersOptions().number.Get());
+    ASSERT_EQ(12, pStream->GetEventCount());
+    int nPans = 0;
+    for (int i = 0; i < pStream->GetEventCount(); ++i)
+        nPans += pStream->GetChild(i)->GetKind() == CEvent::Control && pStream->GetChild(i)->GetControlNum() == 10;
+    EXPECT_EQ(11, nPans);
 }
 
 // The copy dialog offers the kinds the selection holds; unticking events unticks clip

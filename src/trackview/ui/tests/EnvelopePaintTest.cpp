@@ -1,11 +1,14 @@
 // Envelopes over the clips pane's rows, checked by their pixels: node handles, linear
-// segments, holds and upside-down pan envelopes.
+// segments, curves, holds, the current envelope's pen and upside-down pan envelopes; and the
+// pane's shapes kept in step with streams that leave the song.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 
 #include "automation/EnvelopeInfo.h"
 #include "foundation/ParamFormat.h"
+#include "editing/TrkEvtSelection.h"
+#include "editing/UndoStreamActions.h"
 #include "model/ShapeEvent.h"
 #include "model/Track.h"
 #include "model/tests/FakeParamConnection.h"
@@ -19,24 +22,31 @@ namespace {
 
 constexpr COLORREF kEnvelopeColor = RGB(200, 40, 40);
 
-// A pan envelope of track 0.
-HRESULT MakePanConnection(CStream*, IParamConnection** ppConnection)
+// Envelopes made while set are volume envelopes of their stream's clip.
+bool g_bClipVolume = false;
+// The parameter of the track envelopes made now.
+GUID g_trackParam = PARAMKIND_AudioPan;
+
+// A track envelope of track 0 (pan unless the test says), or a clip's volume envelope.
+HRESULT MakePanConnection(CStream* pStream, IParamConnection** ppConnection)
 {
     auto* pConnection = new CBindingConnection;
-    pConnection->type = kTrackOwnerClass;
-    pConnection->param = PARAMKIND_AudioPan;
+    pConnection->type = g_bClipVolume ? kClipOwnerClass : kTrackOwnerClass;
+    pConnection->param = g_bClipVolume ? PARAMKIND_AudioVolume : g_trackParam;
+    if (g_bClipVolume)
+        pConnection->instance = pStream->GetClipGuid();
     *ppConnection = pConnection;
     return S_OK;
 }
 
-CEvent PanNode(CStream* pStream, int nTick, int nLength, double dFrom, double dTo)
+CEvent PanNode(CStream* pStream, int nTick, int nLength, double dFrom, double dTo, int nShape = kShapeLinear)
 {
     CShapeEvent node(pStream->GetTimeBase());
     node.m_start = CXTime(pStream->GetTimeBase(), nTick);
     node.m_duration = CXTime(pStream->GetTimeBase(), nLength);
     node.m_dStartValue = dFrom;
     node.m_dEndValue = dTo;
-    node.m_nShape = nLength > 0 ? kShapeLinear : kShapeJump;
+    node.m_nShape = nLength > 0 ? nShape : kShapeJump;
     CEvent event;
     event.InitShape(&node);
     return event;
@@ -52,8 +62,35 @@ protected:
     }
     void TearDown() override
     {
+        g_bClipVolume = false;
+        g_trackParam = PARAMKIND_AudioPan;
         CStream::SetEnvelopeConnectionFactory(nullptr);
         ClipsView::TearDown();
+    }
+    static CTrack* Track0(CClipsProject& project)
+    {
+        CSeq* pSeq = project.m_doc.m_pSeq;
+        return pSeq->GetTrack(0) ? pSeq->GetTrack(0) : CTrack::Create(pSeq, 0, 0);
+    }
+    // A shown envelope of track 0 in kEnvelopeColor, without nodes.
+    static CStream* AddEnvelope(CClipsProject& project)
+    {
+        CStream* pStream = CStream::Create(Track0(project), 0, TRUE);
+        pStream->SetClipColor(kEnvelopeColor);
+        return pStream;
+    }
+    static void Paint(CClipsProject& project)
+    {
+        project.m_pPane->Invalidate(FALSE);
+        project.m_pPane->UpdateWindow();
+    }
+    // The pixels of kEnvelopeColor in column x from y0 to y1, both included.
+    static int CountInColumn(CClipsProject& project, int x, int y0, int y1)
+    {
+        int n = 0;
+        for (int y = std::min(y0, y1); y <= std::max(y0, y1); ++y)
+            n += project.Pixel(x, y) == kEnvelopeColor;
+        return n;
     }
 };
 
@@ -123,4 +160,184 @@ TEST_F(EnvelopePaint, NodesSegmentsAndHoldsOfAPanEnvelope)
     project.m_pPane->UpdateWindow();
     EXPECT_EQ(RGB(255, 255, 255), project.Pixel(x - 1, y + 1));
     EXPECT_EQ(DarkenColor(kEnvelopeColor, 0.25), project.Pixel(x - 1, y + 3));
+}
+
+// A slow curve from 0.1 to 0.9 over ticks 960 to 8640 of a pan envelope: each column's pixel
+// lies within one of the curve evaluated at that column's time, well off the straight line.
+TEST_F(EnvelopePaint, ACurveFollowsItsShapeColumnByColumn)
+{
+    CClipsProject project;
+    CStream* pStream = AddEnvelope(project);
+    ASSERT_TRUE(pStream->InsertEventAt(0, PanNode(pStream, 960, 7680, 0.1, 0.9, kShapeSlowCurve)));
+    Paint(project);
+
+    CClipsView& pane = *project.m_pPane;
+    CRect rc(pane.GetClipRect(0, pStream));
+    rc.DeflateRect(0, 4);
+    const auto xOf = [&](int nTicks) { return pane.PixelOf(CXTime::TicksToUTicks(nTicks)); };
+    const auto seconds = [&](LONGLONG nUTicks) {
+        CXTime t(pStream->GetTimeBase(), 0);
+        t.SetUTicks(nUTicks);
+        return t.GetAbsolute(nullptr);
+    };
+    const int xA = xOf(960);
+    const int xB = xOf(8640);
+    ASSERT_GT(xB - xA, 40);
+    const double dStart = seconds(CXTime::TicksToUTicks(960));
+    const double dLength = seconds(CXTime::TicksToUTicks(8640)) - dStart;
+    int nOffLine = 0;
+    for (int x = xA + 4; x < xB - 4; ++x) {
+        double dValue = 0.0;
+        ASSERT_TRUE(SUCCEEDED(
+            EvaluateShapeSegment(&dValue, seconds(pane.TimeAtX(x)), kShapeSlowCurve, dStart, dLength, 0.1, 0.9)));
+        // Pan is drawn upside down: the stored value is the distance from the top.
+        const int y = rc.top + static_cast<int>(dValue * rc.Height() + 0.5);
+        EXPECT_GT(CountInColumn(project, x, y - 1, y + 1), 0) << x;
+        const double dLinear = 0.1 + 0.8 * (x - xA) / double(xB - xA);
+        nOffLine += std::abs(dLinear - dValue) * rc.Height() > 3;
+    }
+    EXPECT_GT(nOffLine, (xB - xA) / 3);
+}
+
+// The envelope the envelope tool works on is drawn with a pen two pixels wide.
+TEST_F(EnvelopePaint, TheCurrentEnvelopeIsDrawnTwoPixelsWide)
+{
+    CClipsProject project;
+    CStream* pStream = AddEnvelope(project);
+    ASSERT_TRUE(pStream->InsertEventAt(0, PanNode(pStream, 960, 7680, 0.5, 0.5)));
+    Paint(project);
+    CClipsView& pane = *project.m_pPane;
+    const CRect rc(pane.GetClipRect(0, pStream));
+    const int x = pane.PixelOf(CXTime::TicksToUTicks(4800));
+    EXPECT_EQ(1, CountInColumn(project, x, rc.top, rc.bottom - 1));
+    CShapeCache* pShape = pane.GetShapes().FindShapeOfStream(pStream);
+    ASSERT_NE(nullptr, pShape);
+    pShape->SetCurrent(true);
+    Paint(project);
+    EXPECT_EQ(2, CountInColumn(project, x, rc.top, rc.bottom - 1));
+}
+
+// A clip's volume envelope with jumps to 0.9 at the clip's start and to 0.3 at 5760: the hold
+// line rises between the nodes, but no line joins the first node to the level before it (the
+// current value 0.5) or the last hold to that level at the clip's end; the last value holds to
+// the clip's end.
+TEST_F(EnvelopePaint, AClipEnvelopeHoldsToTheClipEndWithoutLinesToItsEdges)
+{
+    CClipsProject project(0, {80, 30, 30});
+    CStream* pClip = project.AddNoteClip(0, 1920, 7680);
+    g_bClipVolume = true;
+    CStream* pStream = CStream::Create(pClip->GetTrack(), 0, TRUE);
+    IClip* pShared = pClip->GetClip();
+    pStream->SetClip(pShared);
+    pShared->Release();
+    pStream->SetOwnStart(pClip->GetStart());
+    pStream->SetOffset(pClip->GetOffset());
+    pStream->SetLength(pClip->GetLength());
+    ASSERT_TRUE(pStream->InsertEventAt(0, PanNode(pStream, 1920, 0, 0.9, 0.9)));
+    ASSERT_TRUE(pStream->InsertEventAt(1, PanNode(pStream, 5760, 0, 0.3, 0.3)));
+    pStream->SetClipColor(kEnvelopeColor);
+    Paint(project);
+
+    CClipsView& pane = *project.m_pPane;
+    CRect rc(pane.GetClipRect(0, pClip));
+    rc.DeflateRect(0, 4);
+    const auto yOf = [&](double d) { return rc.bottom - static_cast<int>(rc.Height() * d); };
+    const auto xOf = [&](int nTicks) { return pane.PixelOf(CXTime::TicksToUTicks(nTicks)); };
+    const int xStart = xOf(1920);
+    const int xNode = xOf(5760);
+    const int xEnd = xOf(9600);
+    ASSERT_GT(xStart, 10);
+    ASSERT_GT(yOf(0.5) - yOf(0.9), 10);
+
+    // The rise between the nodes is there ...
+    EXPECT_GT(CountInColumn(project, xNode, yOf(0.9) + 1, yOf(0.3) - 4), 2);
+    // ... but none before the first node or at the end.
+    for (int x = xStart - 1; x <= xStart; ++x)
+        EXPECT_EQ(0, CountInColumn(project, x, yOf(0.9) + 4, yOf(0.5))) << x;
+    for (int x = xEnd - 2; x <= xEnd; ++x)
+        EXPECT_EQ(0, CountInColumn(project, x, yOf(0.5), yOf(0.3) - 1)) << x;
+    // The hold after the last node runs to the clip's end, and not past it.
+    int nDots = 0;
+    for (int x = xNode + 6; x < xEnd; ++x)
+        nDots += project.Pixel(x, yOf(0.3)) == kEnvelopeColor;
+    EXPECT_GT(nDots, (xEnd - xNode - 6) / 4);
+    EXPECT_GT(CountInColumn(project, xEnd - 3, yOf(0.3), yOf(0.3)) + CountInColumn(project, xEnd - 2, yOf(0.3), yOf(0.3)),
+              0);
+    for (int x = xEnd + 1; x < xEnd + 20; ++x)
+        EXPECT_NE(kEnvelopeColor, project.Pixel(x, yOf(0.3))) << x;
+}
+
+// The selection's walk over its tracks marks the nodes of their cached shapes.
+TEST_F(EnvelopePaint, InvalidatingTheSelectionMarksTheSelectedNodes)
+{
+    CClipsProject project;
+    CStream* pStream = AddEnvelope(project);
+    ASSERT_TRUE(pStream->InsertEventAt(0, PanNode(pStream, 960, 0, 0.2, 0.2)));
+    ASSERT_TRUE(pStream->InsertEventAt(1, PanNode(pStream, 1920, 0, 0.4, 0.4)));
+    Paint(project);
+    CShapeCache* pShape = project.m_pPane->GetShapes().FindShapeOfStream(pStream);
+    ASSERT_NE(nullptr, pShape);
+    auto* pSelection = dynamic_cast<CTrkEvtSelection*>(project.m_doc.GetCommandSelection());
+    ASSERT_NE(nullptr, pSelection);
+    ASSERT_TRUE(pSelection->SelectEvent(pStream, 1));
+    project.m_pPane->InvalidateSelectionOnRows();
+    std::vector<bool> marks;
+    for (const CShapeCacheItem& item : pShape->Items())
+        marks.push_back(item.bSelected);
+    EXPECT_EQ(marks, (std::vector<bool>{false, false, true, false}));
+    pSelection->Clear();
+}
+
+// However an envelope stream leaves the song, the pane forgets its shape before anything can
+// read the stream again: the colours' refresh and the selection's marks then touch only the
+// song's own streams.
+TEST_F(EnvelopePaint, ShapesOfStreamsThatLeaveTheSongAreForgotten)
+{
+    enum EWay { kDestroyStep, kUndoneCreation, kSongReadAgain, kTrackRemoved };
+    for (EWay nWay : {kDestroyStep, kUndoneCreation, kSongReadAgain, kTrackRemoved}) {
+        CClipsProject project;
+        // Of another parameter: shapes are told apart by their parameters.
+        g_trackParam = PARAMKIND_AudioVolume;
+        CStream* pKept = AddEnvelope(project);
+        pKept->GetParamConnection()->Release();
+        g_trackParam = PARAMKIND_AudioPan;
+        ASSERT_TRUE(pKept->InsertEventAt(0, PanNode(pKept, 960, 0, 0.2, 0.2)));
+        CStream* pGoing = AddEnvelope(project);
+        ASSERT_TRUE(pGoing->InsertEventAt(0, PanNode(pGoing, 1920, 0, 0.6, 0.6)));
+        Paint(project);
+        CShapeCacheSet& shapes = project.m_pPane->GetShapes();
+        ASSERT_EQ(2u, shapes.GetList(0).size()) << nWay;
+
+        CUndoAction* pStep = nullptr;
+        switch (nWay) {
+        case kDestroyStep: {
+            auto* pDestroy = new CDestroyStream(pGoing);
+            ASSERT_TRUE(pDestroy->Perform(nullptr));
+            pStep = pDestroy;
+            break;
+        }
+        case kUndoneCreation: {
+            auto* pCreate = new CCreateStream(pGoing);
+            ASSERT_TRUE(pCreate->Perform(nullptr));
+            ASSERT_TRUE(pCreate->Undo());
+            pStep = pCreate;
+            break;
+        }
+        case kSongReadAgain:
+            CStream::Delete(pGoing);
+            project.Hint(CBaseDocument::kHintTrackEvents, -1);
+            break;
+        case kTrackRemoved:
+            CTrack::Delete(Track0(project));
+            project.Hint(CBaseDocument::kHintTrackRemoved, 0);
+            break;
+        }
+        delete pStep;   // a parked stream goes with its step
+        for (const std::unique_ptr<CShapeCache>& pShape : shapes.GetList(0))
+            EXPECT_EQ(pKept, pShape->GetStream()) << nWay;
+        EXPECT_EQ(nWay == kTrackRemoved ? 0u : 1u, shapes.GetList(0).size()) << nWay;
+        project.Hint(CBaseDocument::kHintRedraw, 0);
+        project.m_doc.NotifySelectionChanged();
+        Paint(project);
+    }
 }
