@@ -98,7 +98,7 @@ CTVFXChainControl::~CTVFXChainControl()
 
 UINT CTVFXChainControl::GetDragFormat()
 {
-    static const UINT s_nFormat = RegisterClipboardFormat(FxDragBlock::kFormatName);
+    static const UINT s_nFormat = RegisterClipboardFormat(FxDragBlock::kTrackViewFormatName);
     return s_nFormat;
 }
 

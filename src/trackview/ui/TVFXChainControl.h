@@ -7,7 +7,7 @@
 // another place of this bin or to another strip's bin: a move, or with Ctrl held at the press a
 // copy with a new instance id and the dragged effect's settings.
 //
-// Drags carry "TVFXINFO" (FxBin.h): the source chain travels as the window layer's
+// Drags carry "TVFXINFO" (plugins/FxDragBlock.h): the source chain travels as the window layer's
 // process-local id, so a drop only ever reaches a chain that lives in this process while the
 // drag runs; anything else is refused unread.
 // Thread: user-interface thread.
