@@ -347,9 +347,10 @@ void CMidiTrackStrip::ShowEffectsChain(BOOL bForce)
     CTrack* pTrack = GetTrack();
     IFxInsert* pInsert = nullptr;
     IFxChain* pChain = nullptr;
-    if (!pTrack || !pTrack->GetProps().GetMidiFxInsert(&pInsert, &pChain, FALSE, nullptr))
+    // Made when missing, so that the bin of a new track takes effects too.
+    if (!pTrack || !pTrack->GetProps().GetMidiFxInsert(&pInsert, &pChain, TRUE, nullptr))
         return;
-    m_effectsBin.SetChain(pChain, 1, bForce);
+    m_effectsBin.SetChain(pChain, CPatchPointCtrl::kMidi, bForce);
     if (pInsert)
         pInsert->Release();
 }
