@@ -844,7 +844,7 @@ bool CPatchPointCtrl::IsOfKind(IUnknown* pEffect) const
     return m_nKind == kAudio ? Answers(pEffect, IID_IBaseFilter) : Answers(pEffect, IID_IPlxEventFilter);
 }
 
-IFxChain* CPatchPointCtrl::FindDraggedChain(COleDataObject* pData, int* pIndex) const
+IFxChain* CPatchPointCtrl::FindDraggedChain(COleDataObject* pData, FxDragBlock::CContents* pContents) const
 {
     const auto cf = static_cast<CLIPFORMAT>(GetDragFormat());
     if (!m_pChain || !pData || !pData->IsDataAvailable(cf))
@@ -852,35 +852,32 @@ IFxChain* CPatchPointCtrl::FindDraggedChain(COleDataObject* pData, int* pIndex) 
     HGLOBAL hBlock = pData->GetGlobalData(cf);
     if (!hBlock)
         return nullptr;
-    FxDragBlock::CContents contents;
     const auto* pBytes = static_cast<const BYTE*>(GlobalLock(hBlock));
-    const bool bRead = pBytes && FxDragBlock::Read(pBytes, GlobalSize(hBlock), &contents);
+    const bool bRead = pBytes && FxDragBlock::Read(pBytes, GlobalSize(hBlock), pContents);
     GlobalUnlock(hBlock);
     GlobalFree(hBlock);
-    IFxChain* pSource = bRead ? FindLocalObject<IFxChain>(contents.nChainId) : nullptr;
+    IFxChain* pSource = bRead ? FindLocalObject<IFxChain>(pContents->nChainId) : nullptr;
     IUnknown* pEffect = nullptr;
-    if (!pSource || !pSource->GetUnknown(contents.nIndex, &pEffect))
+    if (!pSource || !pSource->GetUnknown(pContents->nIndex, &pEffect))
         return nullptr;
     const bool bOfKind = IsOfKind(pEffect);
     pEffect->Release();
-    if (!bOfKind)
-        return nullptr;
-    *pIndex = contents.nIndex;
-    return pSource;
+    return bOfKind ? pSource : nullptr;
 }
 
 bool CPatchPointCtrl::CanAccept(COleDataObject* pData) const
 {
-    int nIndex = -1;
-    return FindDraggedChain(pData, &nIndex) != nullptr;
+    FxDragBlock::CContents contents;
+    return FindDraggedChain(pData, &contents) != nullptr;
 }
 
 BOOL CPatchPointCtrl::Drop(COleDataObject* pData, DROPEFFECT dropEffect, POINT pt)
 {
-    int nIndex = -1;
-    IFxChain* pSource = FindDraggedChain(pData, &nIndex);
+    FxDragBlock::CContents contents;
+    IFxChain* pSource = FindDraggedChain(pData, &contents);
     if (!pSource)
         return FALSE;
+    const int nIndex = contents.nIndex;
     POINT ptScreen = pt;
     ClientToScreen(&ptScreen);
     if (InRect(m_rcDrag, ptScreen)) {
@@ -888,8 +885,7 @@ BOOL CPatchPointCtrl::Drop(COleDataObject* pData, DROPEFFECT dropEffect, POINT p
         m_bDropRefused = TRUE;
         return FALSE;
     }
-    CFxInfo info;
-    pSource->GetInfo(nIndex, &info);
+    CFxInfo info = contents.info;
     info.dwVersion = 2;
     if (dropEffect == DROPEFFECT_COPY) {
         // Taken before the insert, which may shift the source within this chain.

@@ -18,6 +18,7 @@
 #include "platform/ui/CWnd.h"
 #include "platform/ui/OleData.h"
 #include "platform/ui/OleDropTarget.h"
+#include "plugins/FxDragBlock.h"
 
 class CBaseDocument;
 class CChkBit;
@@ -159,7 +160,8 @@ private:
     // Effects changed (to the other views) and outputs changed (to all), the project modified.
     void AnnounceChainEdit();
     bool IsOfKind(IUnknown* pEffect) const;
-    IFxChain* FindDraggedChain(COleDataObject* pData, int* pIndex) const;
+    // The live chain an "FXINFO" drag names, when its effect is of this bin's kind; the block read.
+    IFxChain* FindDraggedChain(COleDataObject* pData, FxDragBlock::CContents* pContents) const;
 
     CBaseDocument* m_pDoc = nullptr;        // borrowed
     CView* m_pOwnerView = nullptr;          // borrowed

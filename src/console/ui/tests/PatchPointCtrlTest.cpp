@@ -550,7 +550,17 @@ TEST_F(PatchPointCtrlTest, ScrollButtonsComeWithMoreEffectsThanRowsAndCtrlDownMo
     EXPECT_FALSE(pBin->HasScrollButtons()) << "all rows fit";
     pBin->MoveWindow(&rcSmall);
     EXPECT_TRUE(pBin->HasScrollButtons());
+    // Without a selection the down button scrolls by one row.
+    CWnd* pDown = pBin->GetDlgItem(CPatchPointCtrl::kScrollDownCommand);
+    ASSERT_NE(nullptr, pDown);
+    CRect rcDown;
+    pDown->GetClientRect(&rcDown);
+    QTest::mouseClick(pDown->GetSafeWidget(), Qt::LeftButton, Qt::NoModifier, QPoint(rcDown.Width() / 2, rcDown.Height() / 2));
+    PumpUiEvents();
+    EXPECT_EQ(1, pBin->GetFirstVisible());
+    EXPECT_EQ(-1, pBin->GetSelectedIndex());
     pBin->MoveWindow(&rc);
+    EXPECT_EQ(0, pBin->GetFirstVisible());
 
     IFxChain* pChain = pBin->GetChain();
     for (int i = 0; i < 4; ++i)
