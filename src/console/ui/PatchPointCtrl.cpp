@@ -1,7 +1,6 @@
 #include "console/ui/PatchPointCtrl.h"
 
 #include <algorithm>
-#include <array>
 #include <cstring>
 #include <string>
 
@@ -12,15 +11,12 @@
 #include "foundation/ResString.h"
 #include "foundation/ui/MappedBitmap.h"
 #include "model/Seq.h"
-#include "platform/base/Global.h"
 #include "platform/base/Guid.h"
-#include "platform/base/Persist.h"
-#include "platform/base/Stream.h"
 #include "platform/base/TextCase.h"
 #include "platform/ui/CDC.h"
 #include "platform/ui/CGdiObject.h"
 #include "platform/ui/CMenu.h"
-#include "platform/ui/Clipboard.h"
+#include "platform/ui/CRect.h"
 #include "platform/ui/Cursor.h"
 #include "platform/ui/CommCtrlDefs.h"
 #include "platform/ui/GdiDefs.h"
@@ -29,12 +25,12 @@
 #include "platform/ui/ToolTipCtrl.h"
 #include "platform/ui/WaitCursor.h"
 #include "platform/ui/WinDefs.h"
-#include "plugins/FxDragBlock.h"
 #include "plugins/PlugInManagers.h"
 #include "shell/ui/AppServices.h"
 #include "shell/ui/HardwareState.h"
 #include "shell/ui/ZentrickDoc.h"
 #include "uikit/ui/ChkBit.h"
+#include "uikit/ui/EffectDrag.h"
 #include "uikit/ui/EffectPropsHooks.h"
 #include "uikit/ui/OurToolTipCtrl.h"
 #include "uikit/ui/PlugInMenus.h"
@@ -58,20 +54,6 @@ struct CSharedPens
 };
 CSharedGraphicsCount s_sharedCount;
 std::unique_ptr<CSharedPens> s_pPens;
-
-bool InRect(const RECT& rc, POINT pt)
-{
-    return pt.x >= rc.left && pt.x < rc.right && pt.y >= rc.top && pt.y < rc.bottom;
-}
-
-bool Answers(IUnknown* pUnknown, const IID& iid)
-{
-    void* pv = nullptr;
-    if (!pUnknown || FAILED(pUnknown->QueryInterface(iid, &pv)) || !pv)
-        return false;
-    static_cast<IUnknown*>(pv)->Release();
-    return true;
-}
 
 // The longest prefix of strText (whole characters) that fits nWidth pixels: halved until it
 // fits, then grown one character at a time while it still fits.
@@ -373,7 +355,7 @@ void CPatchPointCtrl::OnSize(UINT nType, int cx, int cy)
 int CPatchPointCtrl::HitTest(POINT pt) const
 {
     for (int i = m_nFirstVisible; i < GetItemCount(); ++i)
-        if (InRect(m_items[static_cast<size_t>(i)].rc, pt))
+        if (::PtInRect(&m_items[static_cast<size_t>(i)].rc, pt))
             return i;
     return -1;
 }
@@ -517,7 +499,8 @@ void CPatchPointCtrl::OnLButtonDown(UINT nFlags, CPoint point)
     SetFocus();
     const int nHit = HitTest(point);
     m_nSelected = nHit >= 0 ? nHit : (m_items.empty() ? -1 : 0);
-    if (nHit >= 0 && m_pChain && InRect(GetBypassBox(nHit), point))
+    const RECT box = GetBypassBox(nHit);
+    if (nHit >= 0 && m_pChain && ::PtInRect(&box, point))
         m_pChain->SetBypassed(nHit, !m_pChain->IsBypassed(nHit));
     Repaint();
     if (nHit >= 0 && !IsTransportRecording())
@@ -526,16 +509,8 @@ void CPatchPointCtrl::OnLButtonDown(UINT nFlags, CPoint point)
 
 void CPatchPointCtrl::StartDrag(int nIndex, UINT nFlags)
 {
-    const DWORD_PTR nId = m_dragSource.AddLocalObject<IFxChain>(m_pChain);
-    const auto block = FxDragBlock::Write(nIndex, static_cast<DWORD>(nId), m_items[static_cast<size_t>(nIndex)].info);
-    HGLOBAL hBlock = GlobalAlloc(GHND, block.size());
-    if (!hBlock) {
-        m_dragSource.Empty();
+    if (!EffectDrag::Offer(m_dragSource, GetDragFormat(), m_pChain, nIndex, m_items[static_cast<size_t>(nIndex)].info))
         return;
-    }
-    std::memcpy(GlobalLock(hBlock), block.data(), block.size());
-    GlobalUnlock(hBlock);
-    m_dragSource.CacheGlobalData(static_cast<CLIPFORMAT>(GetDragFormat()), hBlock);
     m_rcDrag = m_items[static_cast<size_t>(nIndex)].rc;
     ClientToScreen(&m_rcDrag);
     m_bDropRefused = FALSE;
@@ -555,7 +530,8 @@ void CPatchPointCtrl::StartDrag(int nIndex, UINT nFlags)
 void CPatchPointCtrl::OnLButtonDblClk(UINT, CPoint point)
 {
     const int nHit = HitTest(point);
-    if (nHit >= 0 && InRect(GetBypassBox(nHit), point))
+    const RECT box = GetBypassBox(nHit);
+    if (nHit >= 0 && ::PtInRect(&box, point))
         return;
     Notify(kNotifyOpen);
 }
@@ -839,30 +815,11 @@ void CPatchPointCtrl::DeleteEffect(int nIndex)
 
 // Drops --------------------------------------------------------------------------------------
 
-bool CPatchPointCtrl::IsOfKind(IUnknown* pEffect) const
-{
-    return m_nKind == kAudio ? Answers(pEffect, IID_IBaseFilter) : Answers(pEffect, IID_IPlxEventFilter);
-}
-
 IFxChain* CPatchPointCtrl::FindDraggedChain(COleDataObject* pData, FxDragBlock::CContents* pContents) const
 {
-    const auto cf = static_cast<CLIPFORMAT>(GetDragFormat());
-    if (!m_pChain || !pData || !pData->IsDataAvailable(cf))
+    if (!m_pChain || !EffectDrag::Read(pData, GetDragFormat(), pContents))
         return nullptr;
-    HGLOBAL hBlock = pData->GetGlobalData(cf);
-    if (!hBlock)
-        return nullptr;
-    const auto* pBytes = static_cast<const BYTE*>(GlobalLock(hBlock));
-    const bool bRead = pBytes && FxDragBlock::Read(pBytes, GlobalSize(hBlock), pContents);
-    GlobalUnlock(hBlock);
-    GlobalFree(hBlock);
-    IFxChain* pSource = bRead ? FindLocalObject<IFxChain>(pContents->nChainId) : nullptr;
-    IUnknown* pEffect = nullptr;
-    if (!pSource || !pSource->GetUnknown(pContents->nIndex, &pEffect))
-        return nullptr;
-    const bool bOfKind = IsOfKind(pEffect);
-    pEffect->Release();
-    return bOfKind ? pSource : nullptr;
+    return EffectDrag::FindSourceChain(*pContents, m_nKind == kAudio ? IID_IBaseFilter : IID_IPlxEventFilter);
 }
 
 bool CPatchPointCtrl::CanAccept(COleDataObject* pData) const
@@ -880,7 +837,7 @@ BOOL CPatchPointCtrl::Drop(COleDataObject* pData, DROPEFFECT dropEffect, POINT p
     const int nIndex = contents.nIndex;
     POINT ptScreen = pt;
     ClientToScreen(&ptScreen);
-    if (InRect(m_rcDrag, ptScreen)) {
+    if (::PtInRect(&m_rcDrag, ptScreen)) {
         // Dropped back on its own row.
         m_bDropRefused = TRUE;
         return FALSE;
@@ -894,22 +851,10 @@ BOOL CPatchPointCtrl::Drop(COleDataObject* pData, DROPEFFECT dropEffect, POINT p
             return FALSE;
         CoCreateGuid(&info.instanceId);
         bool bCarried = false;
-        if (AddEffect(info, pt)) {
-            IPersistStream* pSave = nullptr;
-            IStream* pStream = nullptr;
-            IUnknown* pCopy = nullptr;
-            IPersistStream* pLoad = nullptr;
-            const LARGE_INTEGER start{};
-            bCarried = SUCCEEDED(pSourceEffect->QueryInterface(IID_IPersistStream, reinterpret_cast<void**>(&pSave))) &&
-                       SUCCEEDED(CreateStreamOnHGlobal(nullptr, TRUE, &pStream)) &&
-                       SUCCEEDED(pSave->Save(pStream, TRUE)) && SUCCEEDED(pStream->Seek(start, STREAM_SEEK_SET, nullptr)) &&
-                       m_pChain->GetUnknown(m_nSelected, &pCopy) &&
-                       SUCCEEDED(pCopy->QueryInterface(IID_IPersistStream, reinterpret_cast<void**>(&pLoad))) &&
-                       SUCCEEDED(pLoad->Load(pStream));
-            for (IUnknown* p : {static_cast<IUnknown*>(pSave), static_cast<IUnknown*>(pStream), pCopy,
-                                static_cast<IUnknown*>(pLoad)})
-                if (p)
-                    p->Release();
+        IUnknown* pCopy = nullptr;
+        if (AddEffect(info, pt) && m_pChain->GetUnknown(m_nSelected, &pCopy)) {
+            bCarried = EffectDrag::CopyEffectState(pSourceEffect, pCopy);
+            pCopy->Release();
         }
         pSourceEffect->Release();
         if (!bCarried)

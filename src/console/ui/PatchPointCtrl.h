@@ -159,7 +159,6 @@ private:
     void TakeHardwareState() const;
     // Effects changed (to the other views) and outputs changed (to all), the project modified.
     void AnnounceChainEdit();
-    bool IsOfKind(IUnknown* pEffect) const;
     // The live chain an "FXINFO" drag names, when its effect is of this bin's kind; the block read.
     IFxChain* FindDraggedChain(COleDataObject* pData, FxDragBlock::CContents* pContents) const;
 

@@ -80,11 +80,8 @@ private:
     void Redraw();
     CTVStripBase* GetStrip() const;
     int CountEffects() const;
-    // The block of the data, read; false when it is not there or not whole.
-    static bool ReadDragData(COleDataObject* pData, FxDragBlock::CContents* pContents);
-    // The live chain the block names, when its effect at the index is of this bin's kind.
-    IFxChain* FindDraggedChain(const FxDragBlock::CContents& contents) const;
-    bool IsOfKind(IUnknown* pEffect) const;
+    // The live chain a drag's block names, when its effect is of this bin's kind; the block read.
+    IFxChain* FindDraggedChain(COleDataObject* pData, FxDragBlock::CContents* pContents) const;
     void StartDrag(int nIndex, UINT nFlags);
     void ShowChainList(POINT ptClient);
     void ShowContextMenu(POINT ptClient);
