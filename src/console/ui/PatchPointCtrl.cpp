@@ -692,15 +692,7 @@ CMenu* CPatchPointCtrl::GetContextMenu()
         return nullptr;
     pMenu->AppendMenu(MF_STRING, ID_FX_BIN_DELETE, LoadResString(nullptr, IDS_FX_BIN_DELETE));
     pMenu->AppendMenu(MF_SEPARATOR);
-    if (m_nKind == kAudio) {
-        pMenu->AppendMenu(MF_STRING, 0, LoadResString(nullptr, IDS_AUDIO_PLUGIN_ROOT));
-        pMenu->AppendMenu(MF_STRING, 0, LoadResString(nullptr, IDS_SYNTH_PLUGIN_ROOT));
-        BuildPlugInMenu(*CAudioPlugInManager::GetInstance(), *pMenu, true);
-        BuildPlugInMenu(*CSynthPlugInManager::GetInstance(), *pMenu, true);
-    } else {
-        pMenu->AppendMenu(MF_STRING, 0, LoadResString(nullptr, IDS_MIDI_PLUGIN_ROOT));
-        BuildPlugInMenu(*CMidiPlugInManager::GetInstance(), *pMenu, true);
-    }
+    AppendEffectsBinPlugInMenus(*pMenu, m_nKind == kAudio);
     const UINT nItems = pMenu->GetMenuItemCount();
     if (nItems > 0 && pMenu->GetMenuItemID(static_cast<int>(nItems - 1)) == 0)
         pMenu->DeleteMenu(nItems - 1, MF_BYPOSITION);
@@ -733,23 +725,12 @@ void CPatchPointCtrl::OnMenuCommand(UINT nId)
             DeleteEffect(nIndex);
         return;
     }
-    const CPlugInManager* pManagers[] = {CMidiPlugInManager::GetInstance(), CAudioPlugInManager::GetInstance(),
-                                         CSynthPlugInManager::GetInstance()};
-    for (const CPlugInManager* pManager : pManagers) {
-        const CPlugIn* pPlugIn = pManager->IsPlugInCommand(nId) ? pManager->GetPlugIn(nId) : nullptr;
-        if (!pPlugIn)
-            continue;
-        CFxInfo info;
-        info.dwVersion = 2;
-        info.clsid = pPlugIn->m_clsid;
-        CString strText;
-        m_pMenu->GetMenuString(nId, strText, MF_BYCOMMAND);
-        SetFxInfoName(&info, strText);
-        if (AddEffect(info, m_menuPoint))
-            Notify(kNotifyOpen);
-        Repaint();
+    CFxInfo info;
+    if (!MakeEffectOfPlugInCommand(*m_pMenu, nId, &info))
         return;
-    }
+    if (AddEffect(info, m_menuPoint))
+        Notify(kNotifyOpen);
+    Repaint();
 }
 
 // Chain edits --------------------------------------------------------------------------------

@@ -480,14 +480,8 @@ CMenu* CTVFXChainControl::GetContextMenu()
         pMenu->AppendMenu(MF_STRING, ID_FX_BIN_PARAM_ENVELOPE,
                           LoadResString(nullptr, CAudioPlugInManager::kParamEnvelopeMenuTextId));
         pMenu->AppendMenu(MF_SEPARATOR);
-        pMenu->AppendMenu(MF_STRING, 0, LoadResString(nullptr, IDS_AUDIO_PLUGIN_ROOT));
-        pMenu->AppendMenu(MF_STRING, 0, LoadResString(nullptr, IDS_SYNTH_PLUGIN_ROOT));
-        BuildPlugInMenu(*CAudioPlugInManager::GetInstance(), *pMenu, true);
-        BuildPlugInMenu(*CSynthPlugInManager::GetInstance(), *pMenu, true);
-    } else {
-        pMenu->AppendMenu(MF_STRING, 0, LoadResString(nullptr, IDS_MIDI_PLUGIN_ROOT));
-        BuildPlugInMenu(*CMidiPlugInManager::GetInstance(), *pMenu, true);
     }
+    AppendEffectsBinPlugInMenus(*pMenu, m_nKind == kAudio);
     m_pMenu = std::move(pMenu);
     return m_pMenu.get();
 }
@@ -539,24 +533,13 @@ void CTVFXChainControl::OnContextCommand(UINT nId)
         }
         return;
     }
-    const CPlugInManager* pManagers[] = {CMidiPlugInManager::GetInstance(), CAudioPlugInManager::GetInstance(),
-                                         CSynthPlugInManager::GetInstance()};
-    for (const CPlugInManager* pManager : pManagers) {
-        const CPlugIn* pPlugIn = pManager->IsPlugInCommand(nId) ? pManager->GetPlugIn(nId) : nullptr;
-        if (!pPlugIn)
-            continue;
-        CFxInfo info;
-        info.dwVersion = 2;
-        info.clsid = pPlugIn->m_clsid;
-        CString strText;
-        m_pMenu->GetMenuString(nId, strText, MF_BYCOMMAND);
-        SetFxInfoName(&info, strText);
-        if (InsertEffect(info, m_menuPoint))
-            if (CTVStripBase* pStrip = GetStrip())
-                pStrip->ShowSelectedEffect();
-        Redraw();
+    CFxInfo info;
+    if (!MakeEffectOfPlugInCommand(*m_pMenu, nId, &info))
         return;
-    }
+    if (InsertEffect(info, m_menuPoint))
+        if (CTVStripBase* pStrip = GetStrip())
+            pStrip->ShowSelectedEffect();
+    Redraw();
 }
 
 // Chain edits --------------------------------------------------------------------------------

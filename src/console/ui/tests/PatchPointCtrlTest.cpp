@@ -8,9 +8,6 @@
 
 #include <QApplication>
 #include <QKeyEvent>
-#include <QDragEnterEvent>
-#include <QDragMoveEvent>
-#include <QDropEvent>
 #include <QMenu>
 #include <QTest>
 #include <QTimer>
@@ -43,6 +40,7 @@
 #include "plugins/PlugInManagers.h"
 #include "uikit/ui/EffectPropsHooks.h"
 #include "uikit/ui/resources.h"
+#include "uikit/ui/tests/EffectBinTesting.h"
 
 namespace {
 
@@ -66,49 +64,9 @@ public:
 class CBinAudioEffect final : public CCountedEffect<IBaseFilter>
 {
 };
-class CBinMidiEffect final : public CCountedEffect<IPlxEventFilter>
+class CBinMidiEffect final : public CQuietMidiEffect<CCountedEffect<IPlxEventFilter>>
 {
-public:
-    HRESULT Connect(IUnknown*) override { return S_OK; }
-    HRESULT Disconnect() override { return S_OK; }
-    HRESULT OnStart(LONG, IPlxEventQueue*) override { return S_OK; }
-    HRESULT OnLoop(LONG, LONG, IPlxEventQueue*) override { return S_OK; }
-    HRESULT OnStop(LONG, IPlxEventQueue*) override { return S_OK; }
-    HRESULT OnEvents(LONG, LONG, IPlxEventQueue*, IPlxEventQueue*) override { return S_OK; }
-    HRESULT OnInput(IPlxDataQueue*, IPlxDataQueue*) override { return S_OK; }
 };
-
-std::string StateOf(IFxChain* pChain, int nIndex)
-{
-    IUnknown* pEffect = nullptr;
-    if (!pChain->GetUnknown(nIndex, &pEffect))
-        return "<none>";
-    auto* pState = dynamic_cast<CStateEffectOf<IBaseFilter>*>(pEffect);
-    auto* pMidiState = dynamic_cast<CStateEffectOf<IPlxEventFilter>*>(pEffect);
-    std::string state = pState ? pState->m_state : pMidiState ? pMidiState->m_state : "<stateless>";
-    pEffect->Release();
-    return state;
-}
-
-void SetStateOf(IFxChain* pChain, int nIndex, const std::string& state)
-{
-    IUnknown* pEffect = nullptr;
-    ASSERT_TRUE(pChain->GetUnknown(nIndex, &pEffect));
-    if (auto* pState = dynamic_cast<CStateEffectOf<IBaseFilter>*>(pEffect))
-        pState->m_state = state;
-    if (auto* pState = dynamic_cast<CStateEffectOf<IPlxEventFilter>*>(pEffect))
-        pState->m_state = state;
-    pEffect->Release();
-}
-
-CFxInfo BinInfo(const CLSID& clsid, const char* pszName)
-{
-    CFxInfo info;
-    info.dwVersion = 2;
-    info.clsid = clsid;
-    SetFxInfoName(&info, pszName);
-    return info;
-}
 
 // What the property-view hooks were asked.
 struct CPropsCalls
@@ -260,21 +218,8 @@ protected:
         ++m_drop.nDrags;
         if (!m_drop.pTarget)
             return DROPEFFECT_NONE;
-        QWidget* pWidget = m_drop.pTarget->GetSafeWidget();
-        const Qt::KeyboardModifiers modifiers = m_drop.bCtrl ? Qt::ControlModifier : Qt::NoModifier;
-        const Qt::DropActions allowed = m_drop.bCtrl ? Qt::CopyAction : Qt::MoveAction;
-        QDragEnterEvent enter(m_drop.point, allowed, pData, Qt::LeftButton, modifiers);
-        QCoreApplication::sendEvent(pWidget, &enter);
-        QDragMoveEvent move(m_drop.point, allowed, pData, Qt::LeftButton, modifiers);
-        QCoreApplication::sendEvent(pWidget, &move);
-        m_bLastDropRefused = !move.isAccepted() || move.dropAction() == Qt::IgnoreAction;
-        if (m_bLastDropRefused)
-            return DROPEFFECT_NONE;
-        QDropEvent drop(QPointF(m_drop.point), allowed, pData, Qt::LeftButton, modifiers);
-        QCoreApplication::sendEvent(pWidget, &drop);
-        if (!drop.isAccepted())
-            return DROPEFFECT_NONE;
-        return drop.dropAction() == Qt::CopyAction ? DROPEFFECT_COPY : DROPEFFECT_MOVE;
+        m_lastDrop = DropByEvents(m_drop.pTarget->GetSafeWidget(), m_drop.point, pData, m_drop.bCtrl);
+        return m_lastDrop;
     }
     // Records the next pop-up menu's enabled commands (submenus too) and chooses nId (or, with
     // a text, the item whose text starts with it) from the first submenu with the keys (0: closes
@@ -349,7 +294,7 @@ protected:
     CHintRecordingView m_hints;
     std::vector<DWORD> m_cookies;
     CPlannedDrop m_drop;
-    bool m_bLastDropRefused = false;
+    DROPEFFECT m_lastDrop = DROPEFFECT_NONE;
 };
 
 }  // namespace
@@ -486,7 +431,7 @@ TEST_F(PatchPointCtrlTest, EffectsDropOnlyOnBinsOfTheirKindAndOnlyFromLiveChains
         SCOPED_TRACE(c.szName);
         for (bool bCtrl : {false, true}) {
             Drag(c.pFrom, 0, c.pTo, EmptyPoint(c.pTo), bCtrl);
-            EXPECT_TRUE(m_bLastDropRefused) << "the no-drop cursor";
+            EXPECT_EQ(DROPEFFECT_NONE, m_lastDrop);
             EXPECT_EQ(1, c.pFrom->GetChain()->GetCount());
             EXPECT_EQ(1, c.pTo->GetChain()->GetCount());
         }
