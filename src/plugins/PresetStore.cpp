@@ -22,20 +22,11 @@ constexpr char kAudioEffectPresetsKey[] = "SOFTWARE\\Zentrick Reruv Software\\Ac
 constexpr char kMidiEffectPresetsKey[] = "Software\\Zentrick Reruv Software\\MIDI Filters\\Presets";
 constexpr int kMaxNameBytes = 256;
 
-bool Answers(IUnknown* pObject, REFIID iid)
-{
-    IUnknown* pInterface = nullptr;
-    if (!pObject || FAILED(pObject->QueryInterface(iid, reinterpret_cast<void**>(&pInterface))) || !pInterface)
-        return false;
-    pInterface->Release();
-    return true;
-}
-
 CString BaseKeyFor(IUnknown* pPlugIn)
 {
-    if (Answers(pPlugIn, IID_IBaseFilter))
+    if (AnswersInterface(pPlugIn, IID_IBaseFilter))
         return kAudioEffectPresetsKey;
-    if (Answers(pPlugIn, IID_IPlxEventFilter))
+    if (AnswersInterface(pPlugIn, IID_IPlxEventFilter))
         return kMidiEffectPresetsKey;
     return CString(GetVersionedRootPath()) + "\\Presets";
 }

@@ -1,14 +1,10 @@
 #pragma once
-// The window-free parts of a strip's effects bin: where its label, boxes, bypass lamps and
-// arrows lie for a given width and scroll position, the "TVFXINFO" drag block that carries one
-// effect from a bin to another, and the effect name as the bin shows it.
+// The window-free part of a track-view strip's effects bin: where its label, boxes, bypass
+// lamps and arrows lie for a given width and scroll position. Its drags carry the block of
+// plugins/FxDragBlock.h under the format kTrackViewFormatName.
 // Thread: any; plain values.
-#include <array>
-#include <cstddef>
-
-#include "platform/audioengine/AudFx.h"
-#include "platform/base/CString.h"
 #include "platform/base/Types.h"
+#include "plugins/FxDragBlock.h"
 
 // The row of a bin: "FX" label at the left, one box per shown effect, two arrows at the right.
 struct CFxBinLayout
@@ -44,29 +40,3 @@ struct CFxBinLayout
     int nTop = 0;
     int nBottom = 0;
 };
-
-// The "TVFXINFO" drag block: the effect's index in its chain, the source chain as the window
-// layer's process-local id (never a pointer), and the 176-byte effect record, little-endian.
-namespace FxDragBlock {
-inline constexpr std::size_t kInfoBytes = 176;
-inline constexpr std::size_t kBytes = 8 + kInfoBytes;
-inline constexpr char kFormatName[] = "TVFXINFO";
-
-std::array<BYTE, kBytes> Write(int nIndex, DWORD nChainId, const CFxInfo& info);
-
-struct CContents
-{
-    int nIndex = -1;
-    DWORD nChainId = 0;
-    CFxInfo info;
-};
-// Reads the block within its nSize bytes; false when it is shorter than the block or the index
-// is negative. Names fill at most the 128 bytes of their field.
-bool Read(const BYTE* pData, std::size_t nSize, CContents* pContents);
-}   // namespace FxDragBlock
-
-// The record's name as text: its bytes up to the first zero within the 128-byte field,
-// converted from the ANSI code page.
-CString GetFxInfoName(const CFxInfo& info);
-// Stores strName (UTF-8) as the record's ANSI name, cut to what the field holds.
-void SetFxInfoName(CFxInfo* pInfo, const CString& strName);

@@ -30,6 +30,7 @@
 #include "uikit/PropText.h"
 #include "uikit/ui/BaseApp.h"
 #include "uikit/ui/ControlConventions.h"
+#include "uikit/ui/EffectPropsHooks.h"
 #include "uikit/ui/SharedBitmaps.h"
 
 namespace {
@@ -235,6 +236,23 @@ BOOL CZentConsoleStrip::HandleFocusAndGroupKeys(WPARAM wParam, int nControlId)
     return FALSE;
 }
 
+int CZentConsoleStrip::GetEffectOwnerKind() const
+{
+    return kEffectOwnerTrack;
+}
+
+BOOL CZentConsoleStrip::HandleEffectsBinNotification(int nControlId, UINT nNotification, LPARAM lParam)
+{
+    if (nControlId != kStripEffectsBin)
+        return FALSE;
+    CPatchPointCtrl* pBin = GetEffectsBin();
+    if (nNotification == CPatchPointCtrl::kNotifyOpen && pBin && pBin->GetSelectedIndex() >= 0)
+        ShowPlugInProps(GetDocument(), pBin->GetChain(), pBin->GetSelectedIndex(), GetEffectOwnerKind());
+    else if (nNotification == CPatchPointCtrl::kNotifyLeave)
+        ShowMenuOnMenuKey(lParam, nullptr);
+    return TRUE;
+}
+
 BOOL CZentConsoleStrip::ShowMenuOnMenuKey(LPARAM lParam, CBaseConsoleControl* pControl)
 {
     if (GetKeyState(VK_APPS) >= 0)
@@ -262,42 +280,6 @@ void CZentConsoleStrip::HandleGroupGesture(int nControlId, UINT nNotification, U
 int CZentConsoleStrip::GetLineHeightOrDefault()
 {
     return GetView() ? GetView()->GetLineHeight() : g_nFontLineHeight;
-}
-
-CEmptyEffectsBin::~CEmptyEffectsBin()
-{
-    if (m_pChain)
-        m_pChain->Release();
-}
-
-void CEmptyEffectsBin::SetChain(IFxChain* pChain, int /*nKind*/, BOOL /*bForce*/)
-{
-    if (pChain)
-        pChain->AddRef();
-    if (m_pChain)
-        m_pChain->Release();
-    m_pChain = pChain;
-    ++m_nChainCount;
-}
-
-void CEmptyEffectsBin::OnPaint()
-{
-    CPaintDC dc(this);
-    CRect rc;
-    GetClientRect(&rc);
-    dc.FillSolidRect(&rc, RGB(0, 0, 0));
-}
-
-void CEmptyEffectsBin::OnLButtonDown(UINT /*nFlags*/, CPoint /*point*/)
-{
-    SetFocus();
-}
-
-void CEmptyEffectsBin::OnLButtonDblClk(UINT /*nFlags*/, CPoint /*point*/)
-{
-    if (CWnd* pParent = GetParent())
-        pParent->SendMessage(WM_COMMAND, MAKEWPARAM(kStripEffectsBin, kCtrlNotifyReset),
-                             reinterpret_cast<LPARAM>(GetSafeHwnd()));
 }
 
 CTrackStrip::CTrackStrip(CConsoleStripHost* pView, int nKind, int nTrack) : CZentConsoleStrip(pView, nKind)
@@ -822,7 +804,7 @@ CBaseConsoleControl* CAuxStripContainer::GetAuxControl(int nBus, int nControlId)
     return pStrip ? pStrip->GetControl(nControlId) : nullptr;
 }
 
-CWnd* CAuxStripContainer::GetAuxEffectsBin(int nBus) const
+CPatchPointCtrl* CAuxStripContainer::GetAuxEffectsBin(int nBus) const
 {
     CAuxStrip* pStrip = GetAuxStrip(nBus);
     return pStrip ? pStrip->GetEffectsBin() : nullptr;
@@ -859,9 +841,12 @@ BOOL CMainStrip::CreateControls(BOOL bWithNameBox)
     const int nLine = GetLineHeightOrDefault();
     if (HasMasterEffects()) {
         const int nBinTop = GetControlsTop() + 2;
+        m_effectsBin.SetOwners(GetDocument(), GetConsoleView());
         if (m_effectsBin.Create(nullptr, "", WS_CHILD | WS_VISIBLE,
-                                CRect(1, nBinTop, kStripWidth - 1, nBinTop + kEffectsBinHeight), this, kStripEffectsBin))
+                                CRect(1, nBinTop, kStripWidth - 1, nBinTop + kEffectsBinHeight), this, kStripEffectsBin)) {
+            m_effectsBin.SetFont(GetViewFont());
             MapControlWindow(&m_effectsBin, kStripEffectsBin);
+        }
     }
     const int nTop = GetControlsTop() + nLine;
 
@@ -1023,7 +1008,7 @@ BOOL CMainStrip::OnCommand(WPARAM wParam, LPARAM lParam)
 {
     const UINT nNotification = HIWORD(wParam);
     const int nId = ControlIdFromWindow(reinterpret_cast<HWND>(lParam));
-    if (HandleFocusAndGroupKeys(wParam, nId))
+    if (HandleFocusAndGroupKeys(wParam, nId) || HandleEffectsBinNotification(nId, nNotification, lParam))
         return TRUE;
     CZentConsoleControl* pControl = ContinuousControl(nId);
     if (!pControl)
@@ -1306,6 +1291,11 @@ BOOL CMainStrip::ShowMasterEffects(BOOL bForce)
         m_pMasterEffects->Release();
     m_pMasterEffects = pMaster;
     return TRUE;
+}
+
+int CMainStrip::GetEffectOwnerKind() const
+{
+    return kEffectOwnerMaster;
 }
 
 BOOL CMainStrip::HasMasterEffects() const

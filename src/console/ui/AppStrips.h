@@ -10,6 +10,7 @@
 #include "console/ui/ConsolePaintedControls.h"
 #include "console/ui/ConsoleStrip.h"
 #include "console/ui/ConsoleWindowControls.h"
+#include "console/ui/PatchPointCtrl.h"
 #include "console/ui/StripSections.h"
 #include "uikit/ui/ExternalViewAccess.h"
 #include "uikit/ui/MeterCtrl.h"
@@ -59,7 +60,9 @@ public:
     // Takes the controls off their parameters (bAll: every connection of each parameter).
     virtual void DetachControls(BOOL /*bAll*/) {}
     // The strip's effects bin, or null while it has none.
-    virtual CWnd* GetEffectsBin() { return nullptr; }
+    virtual CPatchPointCtrl* GetEffectsBin() { return nullptr; }
+    // Whose chain the bin shows, as the effect property views name owners.
+    virtual int GetEffectOwnerKind() const;
     // nKey -1, Enter or F2 edits the current name; a letter or digit starts a new one with it;
     // any other key, or a strip without a name box, does nothing (FALSE). TRUE when accepted.
     virtual BOOL EditName(int nKey, CTrack* pTrack);
@@ -86,6 +89,9 @@ public:
     // A control's key notification with the menu key held opens the control's menu under the
     // control window lParam names (TRUE); any other key is the caller's.
     BOOL ShowMenuOnMenuKey(LPARAM lParam, CBaseConsoleControl* pControl);
+    // The effects bin's notifications: "open" shows the selected effect's property view, the
+    // menu key the bin's control menu. FALSE for another control's.
+    BOOL HandleEffectsBinNotification(int nControlId, UINT nNotification, LPARAM lParam);
 
 protected:
     // The text under the name box: the strip's number as the user counts.
@@ -105,28 +111,6 @@ protected:
 
 private:
     int m_nTrackNumber = -1;
-};
-
-// The least effects bin: an empty black window that takes the focus and reports "open" to the
-// strip on a double click. It keeps the chain the strip gives it.
-class CEmptyEffectsBin : public CWnd
-{
-public:
-    ~CEmptyEffectsBin() override;
-    // Holds a reference on pChain (null: none); bForce: given again though unchanged.
-    void SetChain(IFxChain* pChain, int nKind, BOOL bForce);
-    IFxChain* GetChain() const { return m_pChain; }
-    // How many times a chain was given, forced or not.
-    int GetChainCount() const { return m_nChainCount; }
-
-protected:
-    void OnPaint() override;
-    void OnLButtonDown(UINT nFlags, CPoint point) override;
-    void OnLButtonDblClk(UINT nFlags, CPoint point) override;
-
-private:
-    IFxChain* m_pChain = nullptr;
-    int m_nChainCount = 0;
 };
 
 // What the MIDI and audio track strips share: mute, solo and record-arm buttons, the pan slider,
@@ -159,7 +143,7 @@ public:
     CBaseConsoleControl* GetControl(int nControlId) override;
     void OnRButtonDown(UINT nFlags, CPoint point) override;
     HRESULT RefreshControls() override;
-    CWnd* GetEffectsBin() override { return m_effectsBin.GetSafeHwnd() ? &m_effectsBin : nullptr; }
+    CPatchPointCtrl* GetEffectsBin() override { return m_effectsBin.GetSafeHwnd() ? &m_effectsBin : nullptr; }
     void OnMeterRangeChanged() override;
 
     virtual void SetVolume(float fValue, int nFlags);
@@ -190,7 +174,7 @@ public:
     CConsoleArmButton& GetArmButton() { return m_arm; }
     CZentConsoleFader& GetVolumeFader() { return m_volume; }
     CZentConsolePanFader& GetPanSlider() { return m_pan; }
-    CEmptyEffectsBin& GetEffectsBinWindow() { return m_effectsBin; }
+    CPatchPointCtrl& GetEffectsBinWindow() { return m_effectsBin; }
     CVerticalMeterCtrl* GetMeter() const { return m_pMeter.get(); }
     CPeakIndicator* GetLeftPeak() const { return m_pLeftPeak.get(); }
     CPeakIndicator* GetRightPeak() const { return m_pRightPeak.get(); }
@@ -211,7 +195,7 @@ protected:
     std::unique_ptr<CVerticalMeterCtrl> m_pMeter;
     std::unique_ptr<CPeakIndicator> m_pLeftPeak;
     std::unique_ptr<CPeakIndicator> m_pRightPeak;
-    CEmptyEffectsBin m_effectsBin;
+    CPatchPointCtrl m_effectsBin;
     std::unique_ptr<CPatchSection> m_pPatchSection;
     std::unique_ptr<CTrackMainSection> m_pMainSection;
     int m_nMeterRange = 60;
@@ -267,7 +251,7 @@ public:
     // The aux strip after (before) pStrip, null at the end.
     CAuxStrip* GetNextAuxStrip(CAuxStrip* pStrip, BOOL bForward) const;
     CBaseConsoleControl* GetAuxControl(int nBus, int nControlId) const;
-    CWnd* GetAuxEffectsBin(int nBus) const;
+    CPatchPointCtrl* GetAuxEffectsBin(int nBus) const;
     void OnUpdate(CWnd* pSender, LPARAM lHint, void* pHint) override;
 
 protected:
@@ -330,7 +314,8 @@ public:
     static void InitFaderScale(CZentConsoleFader& fader);
     // Whether the project's audio has master effects: only then has the strip an effects bin.
     BOOL HasMasterEffects() const;
-    CWnd* GetEffectsBin() override { return m_effectsBin.GetSafeHwnd() ? &m_effectsBin : nullptr; }
+    int GetEffectOwnerKind() const override;
+    CPatchPointCtrl* GetEffectsBin() override { return m_effectsBin.GetSafeHwnd() ? &m_effectsBin : nullptr; }
     // Tab order: name box, effects bin (when there is one), interleave field, volume, balance,
     // output field; past either end the neighbouring strip.
     BOOL FocusNext(int nControlId) override;
@@ -417,7 +402,7 @@ private:
         CMainStrip& m_strip;
     };
 
-    CEmptyEffectsBin m_effectsBin;
+    CPatchPointCtrl m_effectsBin;
     IFxMaster* m_pMasterEffects = nullptr;   // one reference while the bin shows its chain
     COutputItem m_outputItem{*this};
     CZentConsoleFader m_volume;

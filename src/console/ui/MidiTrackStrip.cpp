@@ -146,7 +146,9 @@ BOOL CMidiTrackStrip::CreateControls(BOOL bWithNameBox)
         return FALSE;
     m_rcLayout.bottom = m_rcLayout.top + 40;
     m_rcLayout.OffsetRect(0, 2);
+    m_effectsBin.SetOwners(GetDocument(), GetConsoleView());
     if (m_effectsBin.Create(nullptr, "", WS_CHILD | WS_VISIBLE, m_rcLayout, this, kStripEffectsBin)) {
+        m_effectsBin.SetFont(GetViewFont());
         MapControlWindow(&m_effectsBin, kStripEffectsBin);
         m_pFirstFocusControl = &m_effectsBin;
     }
@@ -345,9 +347,10 @@ void CMidiTrackStrip::ShowEffectsChain(BOOL bForce)
     CTrack* pTrack = GetTrack();
     IFxInsert* pInsert = nullptr;
     IFxChain* pChain = nullptr;
-    if (!pTrack || !pTrack->GetProps().GetMidiFxInsert(&pInsert, &pChain, FALSE, nullptr))
+    // Made when missing, so that the bin of a new track takes effects too.
+    if (!pTrack || !pTrack->GetProps().GetMidiFxInsert(&pInsert, &pChain, TRUE, nullptr))
         return;
-    m_effectsBin.SetChain(pChain, 1, bForce);
+    m_effectsBin.SetChain(pChain, CPatchPointCtrl::kMidi, bForce);
     if (pInsert)
         pInsert->Release();
 }
@@ -865,7 +868,7 @@ BOOL CMidiTrackStrip::OnCommand(WPARAM wParam, LPARAM lParam)
 {
     const UINT nNotification = HIWORD(wParam);
     int nId = ControlIdFromWindow(reinterpret_cast<HWND>(lParam));
-    if (HandleFocusAndGroupKeys(wParam, nId))
+    if (HandleFocusAndGroupKeys(wParam, nId) || HandleEffectsBinNotification(nId, nNotification, lParam))
         return TRUE;
     CZentConsoleControl* pControl = ContinuousControl(nId);
     if (!pControl)

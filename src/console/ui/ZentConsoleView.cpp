@@ -504,6 +504,15 @@ IConsoleModuleItem* CZentConsoleView::FindModuleItem(int nKind, int nItemId, int
     return pStrip ? pStrip->GetModuleItem(nItemId) : nullptr;
 }
 
+BOOL CZentConsoleView::GetPatchPointText(int nKind, int nIndex, CString& strText)
+{
+    CPatchPointCtrl* pBin = FindPatchPoint(nKind, nIndex);
+    if (!pBin)
+        return FALSE;
+    pBin->GetText(strText);
+    return TRUE;
+}
+
 void* CZentConsoleView::FindControlObject(int nKind, int nControlId, int nNumber)
 {
     CBaseConsoleStrip* pStrip = FindStrip(nKind, nNumber);
@@ -514,7 +523,7 @@ void* CZentConsoleView::FindControlObject(int nKind, int nControlId, int nNumber
     return pStrip ? pStrip->GetControlObject(nControlId) : nullptr;
 }
 
-CWnd* CZentConsoleView::FindEffectsBin(int nKind, int nNumber)
+CPatchPointCtrl* CZentConsoleView::FindEffectsBin(int nKind, int nNumber)
 {
     CBaseConsoleStrip* pStrip = FindStrip(nKind, nNumber);
     if (auto* pGroup = dynamic_cast<CAuxStripContainer*>(pStrip))

@@ -51,6 +51,10 @@ public:
     BOOL SetControlValue(int nKind, int nControlId, int nIndex, float fValue, BOOL bNotify) override;
     // The strip's item that chooses among entries (the main strip's output field).
     IConsoleModuleItem* FindModuleItem(int nKind, int nItemId, int nIndex) override;
+    // The effects bin of the strip by module kind and index (its patch point), null beyond the
+    // strips; its text is the names of its effects.
+    CPatchPointCtrl* FindPatchPoint(int nKind, int nIndex) { return FindEffectsBin(nKind, nIndex); }
+    BOOL GetPatchPointText(int nKind, int nIndex, CString& strText) override;
 
     // bHardwareConsole: the hardware mixer's console, which keeps its own strips.
     explicit CZentConsoleView(BOOL bHardwareConsole = FALSE);
@@ -108,7 +112,7 @@ public:
     // What the document's automation interface finds: the strip by kind (an aux bus through its
     // group) and number, and its control object or effects bin.
     void* FindControlObject(int nKind, int nControlId, int nNumber);
-    CWnd* FindEffectsBin(int nKind, int nNumber);
+    CPatchPointCtrl* FindEffectsBin(int nKind, int nNumber);
     // Not supported: answers E_NOTIMPL and changes nothing.
     HRESULT ApplyConsoleComponentIds(CSeq* pSeq, const void* pIds);
 

@@ -2,6 +2,7 @@
 
 #include "automation/Z9Device.h"
 #include "console/ui/BaseConsoleView.h"
+#include "console/ui/PatchPointCtrl.h"
 #include "console/ui/StripBitmaps.h"
 #include "console/ui/Z9MixerDlg.h"
 #include "platform/resources/MenuResources.h"
@@ -62,4 +63,21 @@ void RegisterConsoleUiResources()
     GetResources().RegisterDialogs("console", kDialogs);
     RegisterStripBitmaps();
     RegisterMidiStripBitmaps();
+
+    // The effects bins' scroll buttons: an arrow down and an arrow up on the button face.
+    static constexpr char kArrowDown[] =
+        "0000000"
+        "7000007"
+        "7700077"
+        "7770777";
+    static constexpr char kArrowUp[] =
+        "7770777"
+        "7700077"
+        "7000007"
+        "0000000";
+    static const CBitmapResource kArrows[] = {
+        {CPatchPointCtrl::kScrollDownBitmap, 7, 4, kSixteenColourTable, kArrowDown},
+        {CPatchPointCtrl::kScrollUpBitmap, 7, 4, kSixteenColourTable, kArrowUp},
+    };
+    GetResources().RegisterBitmaps("console", kArrows);
 }

@@ -40,6 +40,16 @@ protected:
     ~IUnknown() = default;
 };
 
+// Whether pObject (null: no) hands out the interface iid; the reference it gives is let go.
+inline bool AnswersInterface(IUnknown* pObject, REFIID iid)
+{
+    void* pv = nullptr;
+    if (!pObject || FAILED(pObject->QueryInterface(iid, &pv)) || !pv)
+        return false;
+    static_cast<IUnknown*>(pv)->Release();
+    return true;
+}
+
 // Implements IUnknown for an object that hands out the listed interfaces. The object is born
 // with one reference, owned by whoever called new, and deletes itself when the last reference
 // is released. QueryInterface answers IID_IUnknown (always through the first interface, so the

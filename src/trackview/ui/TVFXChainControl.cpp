@@ -1,7 +1,6 @@
 #include "trackview/ui/TVFXChainControl.h"
 
 #include <algorithm>
-#include <cstring>
 
 #include "audio/AudioEngineErrors.h"
 #include "commands/ui/QuickDeleteDlg.h"
@@ -11,9 +10,6 @@
 #include "engine/PlxMidiEffect.h"
 #include "foundation/ResString.h"
 #include "model/Seq.h"
-#include "platform/base/Global.h"
-#include "platform/base/Persist.h"
-#include "platform/base/Stream.h"
 #include "platform/ui/CDC.h"
 #include "platform/ui/CGdiObject.h"
 #include "platform/ui/CMenu.h"
@@ -31,6 +27,7 @@
 #include "trackview/ui/TVBaseView.h"
 #include "trackview/ui/TVStripBase.h"
 #include "trackview/ui/resources.h"
+#include "uikit/ui/EffectDrag.h"
 #include "uikit/ui/EffectPropsHooks.h"
 #include "uikit/ui/ParamEnvelopePicker.h"
 #include "uikit/ui/PlugInMenus.h"
@@ -54,15 +51,6 @@ std::unique_ptr<CPen> s_pDottedPen;
 bool InRect(const RECT& rc, POINT pt)
 {
     return pt.x >= rc.left && pt.x < rc.right && pt.y >= rc.top && pt.y < rc.bottom;
-}
-
-bool Answers(IUnknown* pUnknown, const IID& iid)
-{
-    void* pv = nullptr;
-    if (!pUnknown || FAILED(pUnknown->QueryInterface(iid, &pv)) || !pv)
-        return false;
-    static_cast<IUnknown*>(pv)->Release();
-    return true;
 }
 
 // A closed outline one pixel inside the rectangle's right and bottom edges.
@@ -98,7 +86,7 @@ CTVFXChainControl::~CTVFXChainControl()
 
 UINT CTVFXChainControl::GetDragFormat()
 {
-    static const UINT s_nFormat = RegisterClipboardFormat(FxDragBlock::kFormatName);
+    static const UINT s_nFormat = RegisterClipboardFormat(FxDragBlock::kTrackViewFormatName);
     return s_nFormat;
 }
 
@@ -328,16 +316,8 @@ void CTVFXChainControl::StartDrag(int nIndex, UINT nFlags)
     CFxInfo info;
     if (!m_pChain->GetInfo(nIndex, &info))
         return;
-    const DWORD_PTR nId = m_dragSource.AddLocalObject<IFxChain>(m_pChain);
-    const std::array<BYTE, FxDragBlock::kBytes> block = FxDragBlock::Write(nIndex, static_cast<DWORD>(nId), info);
-    HGLOBAL hBlock = GlobalAlloc(GHND, block.size());
-    if (!hBlock) {
-        m_dragSource.Empty();
+    if (!EffectDrag::Offer(m_dragSource, GetDragFormat(), m_pChain, nIndex, info))
         return;
-    }
-    std::memcpy(GlobalLock(hBlock), block.data(), block.size());
-    GlobalUnlock(hBlock);
-    m_dragSource.CacheGlobalData(static_cast<CLIPFORMAT>(GetDragFormat()), hBlock);
     m_rcDrag = m_layout.GetBox(nIndex);
     m_bDropRefused = 0;
     const DROPEFFECT allowed = (nFlags & MK_CONTROL) ? DROPEFFECT_COPY : DROPEFFECT_MOVE;
@@ -500,14 +480,8 @@ CMenu* CTVFXChainControl::GetContextMenu()
         pMenu->AppendMenu(MF_STRING, ID_FX_BIN_PARAM_ENVELOPE,
                           LoadResString(nullptr, CAudioPlugInManager::kParamEnvelopeMenuTextId));
         pMenu->AppendMenu(MF_SEPARATOR);
-        pMenu->AppendMenu(MF_STRING, 0, LoadResString(nullptr, IDS_AUDIO_PLUGIN_ROOT));
-        pMenu->AppendMenu(MF_STRING, 0, LoadResString(nullptr, IDS_SYNTH_PLUGIN_ROOT));
-        BuildPlugInMenu(*CAudioPlugInManager::GetInstance(), *pMenu, true);
-        BuildPlugInMenu(*CSynthPlugInManager::GetInstance(), *pMenu, true);
-    } else {
-        pMenu->AppendMenu(MF_STRING, 0, LoadResString(nullptr, IDS_MIDI_PLUGIN_ROOT));
-        BuildPlugInMenu(*CMidiPlugInManager::GetInstance(), *pMenu, true);
     }
+    AppendEffectsBinPlugInMenus(*pMenu, m_nKind == kAudio);
     m_pMenu = std::move(pMenu);
     return m_pMenu.get();
 }
@@ -528,7 +502,7 @@ void CTVFXChainControl::ShowContextMenu(POINT ptClient)
     bool bEnvelopes = false;
     IUnknown* pEffect = nullptr;
     if (bOnEffect && m_pChain->GetUnknown(nIndex, &pEffect)) {
-        bEnvelopes = Answers(pEffect, kParamEnvelopeIid);
+        bEnvelopes = AnswersInterface(pEffect, kParamEnvelopeIid);
         pEffect->Release();
     }
     pMenu->EnableMenuItem(ID_FX_BIN_PARAM_ENVELOPE, MF_BYCOMMAND | (bEnvelopes ? MF_ENABLED : MF_GRAYED));
@@ -559,24 +533,13 @@ void CTVFXChainControl::OnContextCommand(UINT nId)
         }
         return;
     }
-    const CPlugInManager* pManagers[] = {CMidiPlugInManager::GetInstance(), CAudioPlugInManager::GetInstance(),
-                                         CSynthPlugInManager::GetInstance()};
-    for (const CPlugInManager* pManager : pManagers) {
-        const CPlugIn* pPlugIn = pManager->IsPlugInCommand(nId) ? pManager->GetPlugIn(nId) : nullptr;
-        if (!pPlugIn)
-            continue;
-        CFxInfo info;
-        info.dwVersion = 2;
-        info.clsid = pPlugIn->m_clsid;
-        CString strText;
-        m_pMenu->GetMenuString(nId, strText, MF_BYCOMMAND);
-        SetFxInfoName(&info, strText);
-        if (InsertEffect(info, m_menuPoint))
-            if (CTVStripBase* pStrip = GetStrip())
-                pStrip->ShowSelectedEffect();
-        Redraw();
+    CFxInfo info;
+    if (!MakeEffectOfPlugInCommand(*m_pMenu, nId, &info))
         return;
-    }
+    if (InsertEffect(info, m_menuPoint))
+        if (CTVStripBase* pStrip = GetStrip())
+            pStrip->ShowSelectedEffect();
+    Redraw();
 }
 
 // Chain edits --------------------------------------------------------------------------------
@@ -675,42 +638,17 @@ void CTVFXChainControl::RemoveEffect(int nIndex)
 
 // Drops --------------------------------------------------------------------------------------
 
-bool CTVFXChainControl::ReadDragData(COleDataObject* pData, FxDragBlock::CContents* pContents)
+IFxChain* CTVFXChainControl::FindDraggedChain(COleDataObject* pData, FxDragBlock::CContents* pContents) const
 {
-    const auto cf = static_cast<CLIPFORMAT>(GetDragFormat());
-    if (!pData || !pData->IsDataAvailable(cf))
-        return false;
-    HGLOBAL hBlock = pData->GetGlobalData(cf);
-    if (!hBlock)
-        return false;
-    const auto* pBytes = static_cast<const BYTE*>(GlobalLock(hBlock));
-    const bool bRead = pBytes && FxDragBlock::Read(pBytes, GlobalSize(hBlock), pContents);
-    GlobalUnlock(hBlock);
-    GlobalFree(hBlock);
-    return bRead;
-}
-
-bool CTVFXChainControl::IsOfKind(IUnknown* pEffect) const
-{
-    return m_nKind == kAudio ? Answers(pEffect, IID_IBaseFilter)
-                             : Answers(pEffect, IID_IPlxEventFilter);
-}
-
-IFxChain* CTVFXChainControl::FindDraggedChain(const FxDragBlock::CContents& contents) const
-{
-    IFxChain* pSource = FindLocalObject<IFxChain>(contents.nChainId);
-    IUnknown* pEffect = nullptr;
-    if (!pSource || !pSource->GetUnknown(contents.nIndex, &pEffect))
+    if (!m_pChain || !EffectDrag::Read(pData, GetDragFormat(), pContents))
         return nullptr;
-    const bool bOfKind = IsOfKind(pEffect);
-    pEffect->Release();
-    return bOfKind ? pSource : nullptr;
+    return EffectDrag::FindSourceChain(*pContents, m_nKind == kAudio ? IID_IBaseFilter : IID_IPlxEventFilter);
 }
 
 BOOL CTVFXChainControl::CanAcceptData(int, int, COleDataObject* pData)
 {
     FxDragBlock::CContents contents;
-    return m_pChain && ReadDragData(pData, &contents) && FindDraggedChain(contents);
+    return FindDraggedChain(pData, &contents) != nullptr;
 }
 
 BOOL CTVFXChainControl::CanDropAt(int x, int y, COleDataObject* pData)
@@ -722,7 +660,8 @@ BOOL CTVFXChainControl::OnDrop(int x, int y, COleDataObject* pData, DWORD dwEffe
 {
     const POINT pt{x, y};
     FxDragBlock::CContents contents;
-    if (!m_pChain || !InRect(GetRect(), pt) || !ReadDragData(pData, &contents))
+    IFxChain* pSource = InRect(GetRect(), pt) ? FindDraggedChain(pData, &contents) : nullptr;
+    if (!pSource)
         return 0;
     m_bDropRefused = 0;
     if (InRect(m_rcDrag, pt)) {
@@ -730,9 +669,6 @@ BOOL CTVFXChainControl::OnDrop(int x, int y, COleDataObject* pData, DWORD dwEffe
         m_bDropRefused = 1;
         return 0;
     }
-    IFxChain* pSource = FindDraggedChain(contents);
-    if (!pSource)
-        return 0;
     if (dwEffect == DROPEFFECT_COPY) {
         // Taken before the insert, which may shift the source within this chain.
         IUnknown* pSourceEffect = nullptr;
@@ -742,22 +678,10 @@ BOOL CTVFXChainControl::OnDrop(int x, int y, COleDataObject* pData, DWORD dwEffe
         CoCreateGuid(&info.instanceId);
         const BOOL bInserted = InsertEffect(info, pt);
         bool bCarried = false;
-        if (bInserted) {
-            IPersistStream* pSave = nullptr;
-            IStream* pStream = nullptr;
-            IUnknown* pCopy = nullptr;
-            IPersistStream* pLoad = nullptr;
-            const LARGE_INTEGER start{};
-            bCarried = SUCCEEDED(pSourceEffect->QueryInterface(IID_IPersistStream, reinterpret_cast<void**>(&pSave))) &&
-                       SUCCEEDED(CreateStreamOnHGlobal(nullptr, TRUE, &pStream)) &&
-                       SUCCEEDED(pSave->Save(pStream, TRUE)) && SUCCEEDED(pStream->Seek(start, STREAM_SEEK_SET, nullptr)) &&
-                       m_pChain->GetUnknown(m_nSelection, &pCopy) &&
-                       SUCCEEDED(pCopy->QueryInterface(IID_IPersistStream, reinterpret_cast<void**>(&pLoad))) &&
-                       SUCCEEDED(pLoad->Load(pStream));
-            for (IUnknown* p : {static_cast<IUnknown*>(pSave), static_cast<IUnknown*>(pStream), pCopy,
-                                static_cast<IUnknown*>(pLoad)})
-                if (p)
-                    p->Release();
+        IUnknown* pCopy = nullptr;
+        if (bInserted && m_pChain->GetUnknown(m_nSelection, &pCopy)) {
+            bCarried = EffectDrag::CopyEffectState(pSourceEffect, pCopy);
+            pCopy->Release();
         }
         pSourceEffect->Release();
         if (!bCarried)

@@ -7,7 +7,7 @@
 // another place of this bin or to another strip's bin: a move, or with Ctrl held at the press a
 // copy with a new instance id and the dragged effect's settings.
 //
-// Drags carry "TVFXINFO" (FxBin.h): the source chain travels as the window layer's
+// Drags carry "TVFXINFO" (plugins/FxDragBlock.h): the source chain travels as the window layer's
 // process-local id, so a drop only ever reaches a chain that lives in this process while the
 // drag runs; anything else is refused unread.
 // Thread: user-interface thread.
@@ -80,11 +80,8 @@ private:
     void Redraw();
     CTVStripBase* GetStrip() const;
     int CountEffects() const;
-    // The block of the data, read; false when it is not there or not whole.
-    static bool ReadDragData(COleDataObject* pData, FxDragBlock::CContents* pContents);
-    // The live chain the block names, when its effect at the index is of this bin's kind.
-    IFxChain* FindDraggedChain(const FxDragBlock::CContents& contents) const;
-    bool IsOfKind(IUnknown* pEffect) const;
+    // The live chain a drag's block names, when its effect is of this bin's kind; the block read.
+    IFxChain* FindDraggedChain(COleDataObject* pData, FxDragBlock::CContents* pContents) const;
     void StartDrag(int nIndex, UINT nFlags);
     void ShowChainList(POINT ptClient);
     void ShowContextMenu(POINT ptClient);

@@ -85,17 +85,13 @@ constexpr UINT ID_STRIP_HIDE = 33520;
 constexpr UINT ID_STRIP_TRACK_PROPERTIES = ID_TRACK_PROPERTIES;
 constexpr UINT ID_STRIP_BUS_METER = 33481;
 
-// The strips' effects bins: the label, the tip outside the boxes, the bypassed mark of the
-// chain list, the context menu's texts and commands (the picker's text is the audio plug-in
-// manager's), and the failure of a chain edit.
+// The strips' effects bins: the label, the bypassed mark of the chain list and the envelope
+// picker's command (its text is the audio plug-in manager's); the texts both kinds of bin share
+// are uikit's.
 constexpr UINT IDS_STRIP_CHORUS_LABEL = 18242;
 constexpr UINT IDS_STRIP_REVERB_LABEL = 18243;
 constexpr UINT IDS_FX_BIN_LABEL = 17094;
-constexpr UINT IDS_FX_BIN_TIP = 17329;
 constexpr UINT IDS_FX_BIN_BYPASSED = 17392;
-constexpr UINT IDS_FX_BIN_DELETE = 17362;
-constexpr UINT IDS_FX_BIN_PATCH_FAILED = 18360;
-constexpr UINT ID_FX_BIN_DELETE = 33239;
 constexpr UINT ID_FX_BIN_PARAM_ENVELOPE = 0xDA00;
 // The header pane above the strips: its buttons' commands (the tool commands are the clips
 // pane's), pictures, tip and menu texts, and the two menus its arrow buttons open.

@@ -7,7 +7,9 @@
 #include "foundation/ResString.h"
 #include "platform/audioengine/AudFx.h"
 #include "platform/ui/CMenu.h"
+#include "plugins/FxDragBlock.h"
 #include "plugins/PlugInManager.h"
+#include "plugins/PlugInManagers.h"
 #include "uikit/ui/resources.h"
 
 namespace {
@@ -94,6 +96,38 @@ void BuildPlugInMenu(const CPlugInManager& manager, CMenu& menu, bool bRealTime)
 {
     InsertPlugInMenu(manager, menu, bRealTime, LoadResString(nullptr, CaptionIdOfRootTag(manager.GetRootTagId())),
                      LoadResString(nullptr, manager.GetRootTagId()));
+}
+
+void AppendEffectsBinPlugInMenus(CMenu& menu, bool bAudio)
+{
+    if (bAudio) {
+        menu.AppendMenu(MF_STRING, 0, LoadResString(nullptr, IDS_AUDIO_PLUGIN_ROOT));
+        menu.AppendMenu(MF_STRING, 0, LoadResString(nullptr, IDS_SYNTH_PLUGIN_ROOT));
+        BuildPlugInMenu(*CAudioPlugInManager::GetInstance(), menu, true);
+        BuildPlugInMenu(*CSynthPlugInManager::GetInstance(), menu, true);
+    } else {
+        menu.AppendMenu(MF_STRING, 0, LoadResString(nullptr, IDS_MIDI_PLUGIN_ROOT));
+        BuildPlugInMenu(*CMidiPlugInManager::GetInstance(), menu, true);
+    }
+}
+
+bool MakeEffectOfPlugInCommand(const CMenu& menu, UINT nId, CFxInfo* pInfo)
+{
+    const CPlugInManager* pManagers[] = {CMidiPlugInManager::GetInstance(), CAudioPlugInManager::GetInstance(),
+                                         CSynthPlugInManager::GetInstance()};
+    for (const CPlugInManager* pManager : pManagers) {
+        const CPlugIn* pPlugIn = pManager->IsPlugInCommand(nId) ? pManager->GetPlugIn(nId) : nullptr;
+        if (!pPlugIn)
+            continue;
+        *pInfo = CFxInfo{};
+        pInfo->dwVersion = 2;
+        pInfo->clsid = pPlugIn->m_clsid;
+        CString strText;
+        menu.GetMenuString(nId, strText, MF_BYCOMMAND);
+        SetFxInfoName(pInfo, strText);
+        return true;
+    }
+    return false;
 }
 
 bool OnUpdatePlugInCommand(const CPlugInManager& manager, UINT nCommandId, const CPlugInCommandContext& context)

@@ -8,6 +8,7 @@
 // Thread: user-interface thread.
 #include "platform/base/CString.h"
 
+struct CFxInfo;
 class CBaseDocument;
 class CMenu;
 class CPlugInManager;
@@ -21,6 +22,13 @@ void InsertPlugInMenu(const CPlugInManager& manager, CMenu& menu, bool bRealTime
                       const CString& strRootTag);
 // InsertPlugInMenu with the manager's caption and root tag from the string table.
 void BuildPlugInMenu(const CPlugInManager& manager, CMenu& menu, bool bRealTime);
+
+// An effects bin's real-time plug-in submenus, appended to menu: the audio effects and the soft
+// synths for an audio bin, the MIDI effects for a MIDI bin.
+void AppendEffectsBinPlugInMenus(CMenu& menu, bool bAudio);
+// The record (version 2) of a new effect for the real-time plug-in command nId of menu: the
+// plug-in's class and the item's text as its name. False for any other command.
+bool MakeEffectOfPlugInCommand(const CMenu& menu, UINT nId, CFxInfo* pInfo);
 
 // What the enable state of a plug-in command depends on.
 struct CPlugInCommandContext

@@ -94,6 +94,13 @@ constexpr UINT IDS_MIDI_PLUGIN_ROOT = 17338;
 constexpr UINT IDS_SYNTH_PLUGIN_ROOT = 18201;
 constexpr UINT IDS_SYNTH_PLUGIN_CAPTION = 18202;
 
+// What the effects bins of the track view's and the console's strips share: the tip of a bin
+// without effects, the context menu's delete item and the failure of an insert.
+constexpr UINT IDS_FX_BIN_TIP = 17329;
+constexpr UINT IDS_FX_BIN_DELETE = 17362;
+constexpr UINT IDS_FX_BIN_PATCH_FAILED = 18360;
+constexpr UINT ID_FX_BIN_DELETE = 33239;
+
 // The preset and audition sheet: its audition button ("Проба", "Стоп" while auditioning), the
 // preset row (combo box, save and delete buttons with their tool tips) and the question before
 // a preset is saved over (with its help id).

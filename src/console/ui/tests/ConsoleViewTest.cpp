@@ -26,6 +26,7 @@
 #include "console/ui/ViewKindRows.h"
 #include "console/ui/ZentConsoleView.h"
 #include "console/ui/resources.h"
+#include "engine/Transport.h"
 #include "foundation/ScheduleThread.h"
 #include "foundation/resources.h"
 #include "model/Seq.h"
@@ -498,6 +499,34 @@ TEST_F(ConsoleViewTest, TheMeterTimerWaitsForTheFirstWindowTimerThenFollowsTheMe
     CBaseConsoleView::OnTransportEvent(nullptr, kTransportPlayStarted);
     EXPECT_FALSE(pView->IsMeterTimerRunning()) << "another project's pass";
     CBaseConsoleView::OnTransportEvent(m_pDoc, kTransportRecordStopped);
+    EXPECT_TRUE(pView->IsMeterTimerRunning());
+}
+
+// Another window becoming active stops the console's meters only while its project neither
+// plays nor records: a playing project keeps metering in the background.
+TEST_F(ConsoleViewTest, LeavingTheProjectStopsTheMetersOnlyWhileTheTransportIsIdle)
+{
+    MakeSong(2);
+    CTestClock clock;
+    CZentConsoleView* pView = Open();
+    ASSERT_NE(nullptr, pView);
+    clock.Advance(1000);
+    ASSERT_TRUE(pView->IsMeterTimerRunning());
+
+    pView->OnActiveDocumentChanged(m_pDoc, nullptr);
+    EXPECT_FALSE(pView->IsMeterTimerRunning()) << "idle: the meters stop";
+    pView->OnActiveDocumentChanged(nullptr, m_pDoc);
+    EXPECT_TRUE(pView->IsMeterTimerRunning()) << "back: they start again";
+
+    ASSERT_TRUE(PlayLooping(m_pStarted->app, m_pSeq));
+    pView->OnActiveDocumentChanged(m_pDoc, nullptr);
+    EXPECT_TRUE(pView->IsMeterTimerRunning()) << "playing: the meters go on";
+    pView->StopMeterTimer();
+    pView->OnActiveDocumentChanged(nullptr, m_pDoc);
+    EXPECT_FALSE(pView->IsMeterTimerRunning()) << "playing: coming back changes nothing either";
+    CTransport::Stop(0);
+    m_pStarted->app.m_bPlaying = false;
+    pView->OnActiveDocumentChanged(nullptr, m_pDoc);
     EXPECT_TRUE(pView->IsMeterTimerRunning());
 }
 

@@ -288,12 +288,12 @@ TEST_F(MainStripTest, TabWalksTheStripAndSkipsTheBinWithoutMasterEffects)
         EXPECT_EQ(bMasterEffects, pMain->GetEffectsBin() != nullptr);
         if (bMasterEffects) {
             // The bin shows the bus's chain and is given it again on the effects hint.
-            auto* pBin = dynamic_cast<CEmptyEffectsBin*>(pMain->GetEffectsBin());
+            auto* pBin = pMain->GetEffectsBin();
             ASSERT_NE(nullptr, pBin);
             EXPECT_EQ(pAudio->GetFxMaster(0)->GetChain(), pBin->GetChain());
-            const int nGiven = pBin->GetChainCount();
+            const int nGiven = pBin->GetRefreshCount();
             Hint(kHintEffects, -1);
-            EXPECT_EQ(nGiven + 1, pBin->GetChainCount());
+            EXPECT_EQ(nGiven + 1, pBin->GetRefreshCount());
         }
         const auto focusHolder = [](CMainStrip* pStrip) -> int {
             if (CWnd* pFocus = CWnd::GetFocus(); pFocus && pFocus != pStrip) {

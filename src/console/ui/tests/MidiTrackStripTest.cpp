@@ -459,9 +459,9 @@ TEST_F(MidiTrackStripTest, NowTimeEffectsAndReconnectHints)
     IFxChain* pChain = nullptr;
     ASSERT_TRUE(m_pSeq->GetTrack(0)->GetProps().GetMidiFxInsert(&pInsert, &pChain, TRUE, nullptr));
     pInsert->Release();
-    const int nGiven = pStrip->GetEffectsBinWindow().GetChainCount();
+    const int nGiven = pStrip->GetEffectsBinWindow().GetRefreshCount();
     Hint(kHintEffects, -1);
-    EXPECT_EQ(nGiven + 1, pStrip->GetEffectsBinWindow().GetChainCount());
+    EXPECT_EQ(nGiven + 1, pStrip->GetEffectsBinWindow().GetRefreshCount());
     EXPECT_EQ(pChain, pStrip->GetEffectsBinWindow().GetChain());
     CMidiFxFactory::Install(nullptr, nullptr);
 

@@ -5,9 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QDragEnterEvent>
-#include <QDragMoveEvent>
-#include <QDropEvent>
 #include <QMenu>
 #include <QTest>
 #include <QTimer>
@@ -45,6 +42,7 @@
 #include "uikit/resources.h"
 #include "uikit/ui/EffectPropsHooks.h"
 #include "uikit/ui/StripControlDrawing.h"
+#include "uikit/ui/tests/EffectBinTesting.h"
 #include "uikit/ui/resources.h"
 #include "uikit/ui/tests/RulerTestHost.h"
 
@@ -77,64 +75,9 @@ class CBinAudioEffect final : public CStateEffectOf<IBaseFilter>
 class CBinEnvelopeEffect final : public CStateEffectOf<IBaseFilter, IBinTestEnvelopes>
 {
 };
-class CBinMidiEffect final : public CStateEffectOf<IPlxEventFilter>
+class CBinMidiEffect final : public CQuietMidiEffect<CStateEffectOf<IPlxEventFilter>>
 {
-public:
-    HRESULT Connect(IUnknown*) override { return S_OK; }
-    HRESULT Disconnect() override { return S_OK; }
-    HRESULT OnStart(LONG, IPlxEventQueue*) override { return S_OK; }
-    HRESULT OnLoop(LONG, LONG, IPlxEventQueue*) override { return S_OK; }
-    HRESULT OnStop(LONG, IPlxEventQueue*) override { return S_OK; }
-    HRESULT OnEvents(LONG, LONG, IPlxEventQueue*, IPlxEventQueue*) override { return S_OK; }
-    HRESULT OnInput(IPlxDataQueue*, IPlxDataQueue*) override { return S_OK; }
 };
-
-// The state of effect nIndex of pChain.
-std::string StateOf(IFxChain* pChain, int nIndex)
-{
-    IUnknown* pEffect = nullptr;
-    if (!pChain->GetUnknown(nIndex, &pEffect))
-        return "<none>";
-    IPersistStream* pPersist = nullptr;
-    pEffect->QueryInterface(IID_IPersistStream, reinterpret_cast<void**>(&pPersist));
-    pEffect->Release();
-    IStream* pStream = nullptr;
-    CreateStreamOnMemory(nullptr, 0, &pStream);
-    pPersist->Save(pStream, FALSE);
-    pPersist->Release();
-    const LARGE_INTEGER start{};
-    pStream->Seek(start, STREAM_SEEK_SET, nullptr);
-    std::string state;
-    char ch = 0;
-    ULONG cbRead = 0;
-    while (SUCCEEDED(pStream->Read(&ch, 1, &cbRead)) && cbRead == 1)
-        state += ch;
-    pStream->Release();
-    return state;
-}
-
-void SetStateOf(IFxChain* pChain, int nIndex, const std::string& state)
-{
-    IStream* pStream = nullptr;
-    CreateStreamOnMemory(state.data(), state.size(), &pStream);
-    IUnknown* pEffect = nullptr;
-    pChain->GetUnknown(nIndex, &pEffect);
-    IPersistStream* pPersist = nullptr;
-    pEffect->QueryInterface(IID_IPersistStream, reinterpret_cast<void**>(&pPersist));
-    pPersist->Load(pStream);
-    pPersist->Release();
-    pEffect->Release();
-    pStream->Release();
-}
-
-CFxInfo BinInfo(const CLSID& clsid, const char* pszName)
-{
-    CFxInfo info;
-    info.dwVersion = 2;
-    info.clsid = clsid;
-    SetFxInfoName(&info, pszName);
-    return info;
-}
 
 // How often a strip was asked to show its selected effect.
 struct CShownCount
@@ -326,20 +269,7 @@ protected:
         ++m_drop.nDrags;
         if (!m_drop.pTarget)
             return DROPEFFECT_NONE;
-        QWidget* pWidget = m_drop.pTarget->GetSafeWidget();
-        const Qt::KeyboardModifiers modifiers = m_drop.bCtrl ? Qt::ControlModifier : Qt::NoModifier;
-        const Qt::DropActions allowed = m_drop.bCtrl ? Qt::CopyAction : Qt::MoveAction;
-        QDragEnterEvent enter(m_drop.point, allowed, pData, Qt::LeftButton, modifiers);
-        QCoreApplication::sendEvent(pWidget, &enter);
-        QDragMoveEvent move(m_drop.point, allowed, pData, Qt::LeftButton, modifiers);
-        QCoreApplication::sendEvent(pWidget, &move);
-        if (!move.isAccepted() || move.dropAction() == Qt::IgnoreAction)
-            return DROPEFFECT_NONE;
-        QDropEvent drop(QPointF(m_drop.point), allowed, pData, Qt::LeftButton, modifiers);
-        QCoreApplication::sendEvent(pWidget, &drop);
-        if (!drop.isAccepted())
-            return DROPEFFECT_NONE;
-        return drop.dropAction() == Qt::CopyAction ? DROPEFFECT_COPY : DROPEFFECT_MOVE;
+        return DropByEvents(m_drop.pTarget->GetSafeWidget(), m_drop.point, pData, m_drop.bCtrl);
     }
     COLORREF Pixel(int i, QPoint pt)
     {

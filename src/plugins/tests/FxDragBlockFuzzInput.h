@@ -1,5 +1,5 @@
 #pragma once
-// Any bytes as a "TVFXINFO" drag block: the reader must refuse what is short, read nothing past
+// Any bytes as an effects bin's drag block: the reader must refuse what is short, read nothing past
 // the bytes, and what it reads must write back to the same first 184 bytes.
 #include <cstddef>
 #include <cstdint>

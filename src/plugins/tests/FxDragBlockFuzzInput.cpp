@@ -1,9 +1,9 @@
-#include "trackview/tests/FxDragBlockFuzzInput.h"
+#include "plugins/tests/FxDragBlockFuzzInput.h"
 
 #include <cstring>
 #include <memory>
 
-#include "trackview/FxBin.h"
+#include "plugins/FxDragBlock.h"
 
 bool RunFxDragBlockFuzzInput(const uint8_t* pData, size_t nSize)
 {

@@ -1,0 +1,867 @@
+#include "console/ui/PatchPointCtrl.h"
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+
+#include "audio/AudioEngineErrors.h"
+#include "editing/BaseDocument.h"
+#include "editing/EditGuard.h"
+#include "engine/PlxMidiEffect.h"
+#include "foundation/ResString.h"
+#include "foundation/ui/MappedBitmap.h"
+#include "model/Seq.h"
+#include "platform/base/Guid.h"
+#include "platform/base/TextCase.h"
+#include "platform/ui/CDC.h"
+#include "platform/ui/CGdiObject.h"
+#include "platform/ui/CMenu.h"
+#include "platform/ui/CRect.h"
+#include "platform/ui/Cursor.h"
+#include "platform/ui/CommCtrlDefs.h"
+#include "platform/ui/GdiDefs.h"
+#include "platform/ui/MessageBeep.h"
+#include "platform/ui/SystemMetrics.h"
+#include "platform/ui/ToolTipCtrl.h"
+#include "platform/ui/WaitCursor.h"
+#include "platform/ui/WinDefs.h"
+#include "plugins/PlugInManagers.h"
+#include "shell/ui/AppServices.h"
+#include "shell/ui/HardwareState.h"
+#include "shell/ui/ZentrickDoc.h"
+#include "uikit/ui/ChkBit.h"
+#include "uikit/ui/EffectDrag.h"
+#include "uikit/ui/EffectPropsHooks.h"
+#include "uikit/ui/OurToolTipCtrl.h"
+#include "uikit/ui/PlugInMenus.h"
+#include "uikit/ui/SharedBitmaps.h"
+#include "uikit/ui/resources.h"
+
+namespace {
+
+constexpr COLORREF kBypassedColor = RGB(255, 255, 0);
+constexpr COLORREF kActiveColor = RGB(0, 255, 0);
+constexpr UINT kFirstItemTool = 0x8000;
+constexpr UINT kEmptyBinTool = 1;
+constexpr int kGlintWidth = 14;
+constexpr int kGlintHeight = 7;
+
+// The sunken border's pens, shared by the bins that exist.
+struct CSharedPens
+{
+    CPen highlight;
+    CPen shadow;
+};
+CSharedGraphicsCount s_sharedCount;
+std::unique_ptr<CSharedPens> s_pPens;
+
+// The longest prefix of strText (whole characters) that fits nWidth pixels: halved until it
+// fits, then grown one character at a time while it still fits.
+CString FitText(CDC& dc, const CString& strText, int nWidth)
+{
+    const std::string_view text(strText.c_str(), static_cast<size_t>(strText.GetLength()));
+    const auto fits = [&](size_t nBytes) {
+        return dc.GetTextExtent(strText.c_str(), static_cast<int>(nBytes)).cx <= nWidth;
+    };
+    size_t nLength = text.size();
+    while (nLength > 0 && !fits(nLength))
+        nLength = Utf8PrefixLength(text, nLength / 2);
+    while (nLength < text.size()) {
+        size_t nNext = nLength + 1;
+        while (nNext < text.size() && IsUtf8Continuation(static_cast<unsigned char>(text[nNext])))
+            ++nNext;
+        if (!fits(nNext))
+            break;
+        nLength = nNext;
+    }
+    return CString(std::string(text.substr(0, nLength)).c_str());
+}
+
+}  // namespace
+
+// Drop target --------------------------------------------------------------------------------
+
+DROPEFFECT CPatchPointDropTarget::OnDragEnter(CWnd* pWnd, COleDataObject* pDataObject, DWORD dwKeyState, CPoint point)
+{
+    m_bAcceptable = m_bin.CanAccept(pDataObject);
+    return OnDragOver(pWnd, pDataObject, dwKeyState, point);
+}
+
+DROPEFFECT CPatchPointDropTarget::OnDragOver(CWnd*, COleDataObject*, DWORD dwKeyState, CPoint)
+{
+    if (!m_bAcceptable)
+        return DROPEFFECT_NONE;
+    return (dwKeyState & MK_CONTROL) ? DROPEFFECT_COPY : DROPEFFECT_MOVE;
+}
+
+BOOL CPatchPointDropTarget::OnDrop(CWnd*, COleDataObject* pDataObject, DROPEFFECT dropEffect, CPoint point)
+{
+    return m_bAcceptable && m_bin.Drop(pDataObject, dropEffect, point);
+}
+
+// Construction -------------------------------------------------------------------------------
+
+CPatchPointCtrl::CPatchPointCtrl(CBaseDocument* pDoc, CView* pOwnerView) : m_pDoc(pDoc), m_pOwnerView(pOwnerView) {}
+
+CPatchPointCtrl::~CPatchPointCtrl()
+{
+    if (m_pChain)
+        m_pChain->Release();
+}
+
+void CPatchPointCtrl::SetOwners(CBaseDocument* pDoc, CView* pOwnerView)
+{
+    m_pDoc = pDoc;
+    m_pOwnerView = pOwnerView;
+}
+
+UINT CPatchPointCtrl::GetDragFormat()
+{
+    static const UINT s_nFormat = RegisterClipboardFormat(FxDragBlock::kConsoleFormatName);
+    return s_nFormat;
+}
+
+int CPatchPointCtrl::OnCreate(LPCREATESTRUCT lpCreateStruct)
+{
+    if (CWnd::OnCreate(lpCreateStruct) == -1)
+        return -1;
+    if (s_sharedCount.Acquire()) {
+        s_pPens = std::make_unique<CSharedPens>();
+        s_pPens->highlight.CreatePen(PS_SOLID, 1, GetSysColor(COLOR_BTNHIGHLIGHT));
+        s_pPens->shadow.CreatePen(PS_SOLID, 1, GetSysColor(COLOR_BTNSHADOW));
+    }
+    LoadSharedBitmaps();
+    m_bShared = true;
+    GetDragFormat();
+    m_dropTarget.Register(this);
+    m_pToolTip = std::make_unique<CToolTipCtrl>();
+    if (!m_pToolTip->Create(this))
+        m_pToolTip.reset();
+    Layout();
+    return 0;
+}
+
+void CPatchPointCtrl::OnDestroy()
+{
+    m_dropTarget.Revoke();
+    m_pScrollDown.reset();
+    m_pScrollUp.reset();
+    m_pToolTip.reset();
+    m_toolIds.clear();
+    m_pMenu.reset();
+    m_items.clear();
+    if (m_bShared) {
+        m_bShared = false;
+        ReleaseSharedBitmaps();
+        if (s_sharedCount.Release())
+            s_pPens.reset();
+    }
+    CWnd::OnDestroy();
+}
+
+// Chain and looks ----------------------------------------------------------------------------
+
+void CPatchPointCtrl::SetChain(IFxChain* pChain, int nKind, bool bForce)
+{
+    if (!pChain || (pChain == m_pChain && nKind == m_nKind && !bForce))
+        return;
+    if (nKind != m_nKind)
+        m_pMenu.reset();
+    pChain->AddRef();
+    if (m_pChain)
+        m_pChain->Release();
+    m_pChain = pChain;
+    m_nKind = nKind;
+    Refresh();
+}
+
+void CPatchPointCtrl::SetFont(CFont* pFont)
+{
+    m_pFont = pFont;
+    if (!pFont)
+        return;
+    CDC dc;
+    dc.CreateCompatibleDC(nullptr);
+    CFont* pOld = dc.SelectObject(pFont);
+    TEXTMETRIC metrics{};
+    if (dc.GetTextMetrics(&metrics))
+        m_nLineHeight = metrics.tmHeight + metrics.tmExternalLeading + 1;
+    dc.SelectObject(pOld);
+    if (GetSafeHwnd()) {
+        CWnd::SetFont(pFont, FALSE);
+        Layout();
+        Repaint();
+    }
+}
+
+void CPatchPointCtrl::SetTextColor(COLORREF crText)
+{
+    if (crText == m_crText)
+        return;
+    m_crText = crText;
+    Repaint();
+}
+
+void CPatchPointCtrl::SetMovingTextColor(COLORREF crText)
+{
+    if (crText == m_crMovingText)
+        return;
+    m_crMovingText = crText;
+    Repaint();
+}
+
+CString CPatchPointCtrl::DisplayTextOf(IFxChain* pChain, int nIndex, const CFxInfo& info, CString* pLabel)
+{
+    const CPlugInManager* pManager = GetPlugInManagerForChainEntry(pChain, nIndex);
+    const CPlugIn* pPlugIn = pManager ? pManager->FindByClsid(info.clsid) : nullptr;
+    if (!pPlugIn)
+        return CString();
+    if (pLabel)
+        *pLabel = pPlugIn->m_strLabel.c_str();
+    CString strDisplay = pPlugIn->GetName().c_str();
+    if (pPlugIn->m_strLabel != pPlugIn->GetName())
+        strDisplay += CString(" ") + pPlugIn->m_strLabel.c_str();
+    return strDisplay;
+}
+
+void CPatchPointCtrl::Refresh()
+{
+    m_nFirstVisible = 0;
+    m_nSelected = -1;
+    m_nMovingItem = -1;
+    Reload();
+}
+
+void CPatchPointCtrl::Reload()
+{
+    m_items.clear();
+    const int nCount = m_pChain ? m_pChain->GetCount() : 0;
+    for (int i = 0; i < nCount; ++i) {
+        CEffect item;
+        item.info.dwVersion = 2;
+        if (!m_pChain->GetInfo(i, &item.info))
+            continue;
+        CString strLabel;
+        item.strDisplay = DisplayTextOf(m_pChain, i, item.info, &strLabel);
+        if (!item.strDisplay.IsEmpty())
+            SetFxInfoName(&item.info, strLabel);
+        m_items.push_back(item);
+    }
+    ++m_nRefreshCount;
+    const int nItems = GetItemCount();
+    m_nSelected = std::min(m_nSelected, nItems - 1);
+    m_nFirstVisible = std::clamp(m_nFirstVisible, 0, std::max(0, nItems - 1));
+    Layout();
+    Repaint();
+}
+
+void CPatchPointCtrl::GetText(CString& strText) const
+{
+    strText.Empty();
+    for (const CEffect& item : m_items) {
+        if (!strText.IsEmpty())
+            strText += ", ";
+        strText += GetFxInfoName(item.info);
+    }
+}
+
+// Layout -------------------------------------------------------------------------------------
+
+void CPatchPointCtrl::Layout()
+{
+    if (!GetSafeHwnd())
+        return;
+    CRect rcClient;
+    GetClientRect(&rcClient);
+    const int nRow = m_nLineHeight + 1;
+    const int nItems = GetItemCount();
+    const bool bAllFit = rcClient.Height() >= nItems * nRow;
+    if (bAllFit)
+        m_nFirstVisible = 0;
+    int y = rcClient.top + 2;
+    for (int i = 0; i < nItems; ++i) {
+        RECT& rc = m_items[static_cast<size_t>(i)].rc;
+        if (i < m_nFirstVisible) {
+            rc = RECT{};
+            continue;
+        }
+        rc = {rcClient.left + 1, y, rcClient.right - 1, y + nRow};
+        y += nRow;
+    }
+    RebuildTools();
+    UpdateScrollButtons(bAllFit);
+}
+
+void CPatchPointCtrl::UpdateScrollButtons(bool bAllFit)
+{
+    if (bAllFit) {
+        m_pScrollDown.reset();
+        m_pScrollUp.reset();
+        return;
+    }
+    CRect rcClient;
+    GetClientRect(&rcClient);
+    BITMAP bm{};
+    CBitmap picture;
+    if (picture.Attach(LoadMappedBitmap(nullptr, kScrollDownBitmap, FALSE, COLOR_BTNTEXT, COLOR_BTNSHADOW,
+                                        COLOR_BTNFACE, COLOR_BTNHIGHLIGHT)))
+        picture.GetBitmap(&bm);
+    const int cx = bm.bmWidth + 4;
+    const int cy = bm.bmHeight + 4;
+    const CRect rcDown(rcClient.right - cx - 1, rcClient.bottom - cy - 1, rcClient.right - 1, rcClient.bottom - 1);
+    const CRect rcUp(rcClient.right - cx - 1, 1, rcClient.right - 1, 1 + cy);
+    if (!m_pScrollDown) {
+        m_pScrollDown = std::make_unique<CChkBit>(0, FALSE);
+        m_pScrollDown->Create("", WS_CHILD | WS_VISIBLE | WS_BORDER, rcDown, this, kScrollDownCommand,
+                              kScrollDownBitmap);
+        m_pScrollUp = std::make_unique<CChkBit>(0, FALSE);
+        m_pScrollUp->Create("", WS_CHILD | WS_VISIBLE | WS_BORDER, rcUp, this, kScrollUpCommand, kScrollUpBitmap);
+    } else {
+        m_pScrollDown->MoveWindow(&rcDown);
+        m_pScrollUp->MoveWindow(&rcUp);
+    }
+}
+
+void CPatchPointCtrl::RebuildTools()
+{
+    if (!m_pToolTip)
+        return;
+    for (UINT nId : m_toolIds)
+        m_pToolTip->DelTool(this, nId);
+    m_toolIds.clear();
+    CRect rcClient;
+    GetClientRect(&rcClient);
+    if (m_items.empty()) {
+        m_pToolTip->AddTool(this, LoadResString(nullptr, IDS_FX_BIN_TIP), &rcClient, kEmptyBinTool);
+        m_toolIds.push_back(kEmptyBinTool);
+        return;
+    }
+    for (int i = m_nFirstVisible; i < GetItemCount(); ++i) {
+        const RECT& rc = m_items[static_cast<size_t>(i)].rc;
+        if (rc.top >= rcClient.bottom)
+            break;
+        const UINT nId = kFirstItemTool + static_cast<UINT>(m_toolIds.size());
+        m_pToolTip->AddTool(this, LPSTR_TEXTCALLBACK, &rc, nId);
+        m_toolIds.push_back(nId);
+    }
+}
+
+void CPatchPointCtrl::OnSize(UINT nType, int cx, int cy)
+{
+    CWnd::OnSize(nType, cx, cy);
+    Layout();
+}
+
+int CPatchPointCtrl::HitTest(POINT pt) const
+{
+    for (int i = m_nFirstVisible; i < GetItemCount(); ++i)
+        if (::PtInRect(&m_items[static_cast<size_t>(i)].rc, pt))
+            return i;
+    return -1;
+}
+
+RECT CPatchPointCtrl::GetBypassBox(int nIndex) const
+{
+    if (m_nKind != kAudio || nIndex < 0 || nIndex >= GetItemCount())
+        return RECT{};
+    const RECT& rc = m_items[static_cast<size_t>(nIndex)].rc;
+    return {rc.right - (rc.bottom - rc.top), rc.top, rc.right, rc.bottom};
+}
+
+// Painting -----------------------------------------------------------------------------------
+
+void CPatchPointCtrl::Repaint()
+{
+    if (GetSafeHwnd())
+        Invalidate(FALSE);
+}
+
+CString CPatchPointCtrl::GetItemText(int nIndex) const
+{
+    const CEffect& item = m_items[static_cast<size_t>(nIndex)];
+    CString strText = GetFxInfoName(item.info);
+    CSeq* pSeq = m_pDoc ? m_pDoc->GetSeq() : nullptr;
+    IUnknown* pEffect = nullptr;
+    if (pSeq && m_pChain && m_pChain->GetUnknown(nIndex, &pEffect)) {
+        const int nPort = pSeq->FindSoftSynthPort(pEffect);
+        if (nPort >= 0)
+            strText.Format("%d-%s", nPort + 1, GetFxInfoName(item.info).c_str());
+        pEffect->Release();
+    }
+    return strText;
+}
+
+void CPatchPointCtrl::DrawItem(CDC& dc, int nIndex)
+{
+    const CEffect& item = m_items[static_cast<size_t>(nIndex)];
+    if (nIndex == m_nSelected) {
+        CPen dotted(PS_DOT, 1, RGB(255, 255, 255));
+        CPen* pOld = dc.SelectObject(&dotted);
+        const POINT points[5] = {{item.rc.left, item.rc.top},
+                                 {item.rc.right - 1, item.rc.top},
+                                 {item.rc.right - 1, item.rc.bottom - 1},
+                                 {item.rc.left, item.rc.bottom - 1},
+                                 {item.rc.left, item.rc.top}};
+        dc.Polyline(points, 5);
+        dc.SelectObject(pOld);
+    }
+    dc.SetTextColor(nIndex == m_nMovingItem ? m_crMovingText : m_crText);
+    RECT rcText = item.rc;
+    if (m_nKind == kAudio) {
+        const RECT box = GetBypassBox(nIndex);
+        dc.FillSolidRect(&box, m_pChain && m_pChain->IsBypassed(nIndex) ? kBypassedColor : kActiveColor);
+        // A bump edge: raised outside, sunken inside.
+        const COLORREF crLight = GetSysColor(COLOR_BTNHIGHLIGHT);
+        const COLORREF crDark = GetSysColor(COLOR_BTNSHADOW);
+        dc.Draw3dRect(&box, crLight, crDark);
+        RECT rcInner = box;
+        ::InflateRect(&rcInner, -1, -1);
+        dc.Draw3dRect(&rcInner, crDark, crLight);
+        rcText.right = box.left;
+    }
+    const CString strFitted = FitText(dc, GetItemText(nIndex), rcText.right - rcText.left - 2);
+    dc.DrawText(strFitted, &rcText, DT_CENTER | DT_TOP | DT_SINGLELINE | DT_NOPREFIX);
+}
+
+void CPatchPointCtrl::OnPaint()
+{
+    CPaintDC dc(this);
+    CRect rcClient;
+    GetClientRect(&rcClient);
+    dc.FillSolidRect(&rcClient, RGB(0, 0, 0));
+    CBitmap& glint = GetSharedBitmaps().menuGlintSmall;
+    if (glint.GetSafeHandle()) {
+        CDC dcGlint;
+        dcGlint.CreateCompatibleDC(&dc);
+        CBitmap* pOld = dcGlint.SelectObject(&glint);
+        dc.BitBlt(1, 2, kGlintWidth, kGlintHeight, &dcGlint, 0, 0, SRCCOPY);
+        dcGlint.SelectObject(pOld);
+    }
+    if (s_pPens) {
+        CPen* pOld = dc.SelectObject(&s_pPens->shadow);
+        dc.MoveTo(rcClient.left, rcClient.bottom - 1);
+        dc.LineTo(rcClient.left, rcClient.top);
+        dc.LineTo(rcClient.right - 1, rcClient.top);
+        dc.SelectObject(&s_pPens->highlight);
+        dc.LineTo(rcClient.right - 1, rcClient.bottom - 1);
+        dc.LineTo(rcClient.left, rcClient.bottom - 1);
+        dc.SelectObject(pOld);
+    }
+    CFont* pOldFont = m_pFont ? dc.SelectObject(m_pFont) : nullptr;
+    dc.SetBkMode(TRANSPARENT);
+    for (int i = m_nFirstVisible; i < GetItemCount(); ++i) {
+        if (m_items[static_cast<size_t>(i)].rc.top >= rcClient.bottom)
+            break;
+        DrawItem(dc, i);
+    }
+    if (pOldFont)
+        dc.SelectObject(pOldFont);
+}
+
+// Tool tips ----------------------------------------------------------------------------------
+
+void CPatchPointCtrl::OnMouseMove(UINT nFlags, CPoint point)
+{
+    CWnd::OnMouseMove(nFlags, point);
+    SetCursor(LoadCursor(nullptr, IDC_ARROW));
+    if (!m_pToolTip || !GetToolTipsActive())
+        return;
+    const int nHovered = HitTest(point);
+    if (nHovered != m_nHovered) {
+        m_pToolTip->Activate(FALSE);
+        m_nHovered = nHovered;
+    }
+    if (nHovered >= 0)
+        m_pToolTip->Activate(TRUE);
+}
+
+BOOL CPatchPointCtrl::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult)
+{
+    auto* pInfo = reinterpret_cast<NMTTDISPINFO*>(lParam);
+    if (!pInfo || pInfo->hdr.code != TTN_GETDISPINFO)
+        return CWnd::OnNotify(wParam, lParam, pResult);
+    const int nIndex = m_nFirstVisible + static_cast<int>(pInfo->hdr.idFrom - kFirstItemTool);
+    if (pInfo->hdr.idFrom >= kFirstItemTool && nIndex < GetItemCount()) {
+        const CString strName = GetFxInfoName(m_items[static_cast<size_t>(nIndex)].info);
+        const std::string_view name(strName.c_str(), static_cast<size_t>(strName.GetLength()));
+        const size_t nBytes = Utf8PrefixLength(name, kMaxTipBytes);
+        std::memcpy(pInfo->szText, name.data(), nBytes);
+        pInfo->szText[nBytes] = '\0';
+        pInfo->lpszText = pInfo->szText;
+    }
+    return TRUE;
+}
+
+// Mouse --------------------------------------------------------------------------------------
+
+void CPatchPointCtrl::OnLButtonDown(UINT nFlags, CPoint point)
+{
+    SetFocus();
+    const int nHit = HitTest(point);
+    m_nSelected = nHit >= 0 ? nHit : (m_items.empty() ? -1 : 0);
+    const RECT box = GetBypassBox(nHit);
+    if (nHit >= 0 && m_pChain && ::PtInRect(&box, point))
+        m_pChain->SetBypassed(nHit, !m_pChain->IsBypassed(nHit));
+    Repaint();
+    if (nHit >= 0 && !IsTransportRecording())
+        StartDrag(nHit, nFlags);
+}
+
+void CPatchPointCtrl::StartDrag(int nIndex, UINT nFlags)
+{
+    if (!EffectDrag::Offer(m_dragSource, GetDragFormat(), m_pChain, nIndex, m_items[static_cast<size_t>(nIndex)].info))
+        return;
+    m_rcDrag = m_items[static_cast<size_t>(nIndex)].rc;
+    ClientToScreen(&m_rcDrag);
+    m_bDropRefused = FALSE;
+    m_bDroppedHere = FALSE;
+    const DROPEFFECT allowed = (nFlags & MK_CONTROL) ? DROPEFFECT_COPY : DROPEFFECT_MOVE;
+    const DROPEFFECT effect = m_dragSource.DoDragDrop(allowed, &m_rcDrag);
+    if (effect == DROPEFFECT_MOVE && !m_bDropRefused && !m_bDroppedHere) {
+        // The effect lives in the target's chain now.
+        m_nSelected = -1;
+        Reload();
+    }
+    m_rcDrag = RECT{};
+    m_dragSource.Empty();
+    Repaint();
+}
+
+void CPatchPointCtrl::OnLButtonDblClk(UINT, CPoint point)
+{
+    const int nHit = HitTest(point);
+    const RECT box = GetBypassBox(nHit);
+    if (nHit >= 0 && ::PtInRect(&box, point))
+        return;
+    Notify(kNotifyOpen);
+}
+
+void CPatchPointCtrl::OnRButtonDown(UINT, CPoint point)
+{
+    ShowContextMenu(point);
+}
+
+// Keyboard -----------------------------------------------------------------------------------
+
+void CPatchPointCtrl::Notify(WORD nCode)
+{
+    if (CWnd* pParent = GetParent())
+        pParent->SendMessage(WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(), nCode), reinterpret_cast<LPARAM>(GetSafeHwnd()));
+}
+
+void CPatchPointCtrl::PostToOwner(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    CWnd* pOwner = GetOwner();
+    if (!pOwner)
+        pOwner = GetParent();
+    if (pOwner)
+        pOwner->PostMessage(message, wParam, lParam);
+}
+
+void CPatchPointCtrl::OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags)
+{
+    const bool bCtrl = GetKeyState(VK_CONTROL) < 0;
+    switch (nChar) {
+    case VK_RETURN:
+        Notify(kNotifyOpen);
+        return;
+    case VK_UP:
+        ScrollOrSelect(false);
+        return;
+    case VK_DOWN:
+        ScrollOrSelect(true);
+        return;
+    case VK_INSERT: {
+        CRect rcClient;
+        GetClientRect(&rcClient);
+        ShowContextMenu({rcClient.left, rcClient.bottom});
+        return;
+    }
+    case VK_DELETE:
+        if (IsTransportRecording())
+            MessageBeep(0xFFFFFFFF);
+        else if (m_nSelected >= 0)
+            DeleteEffect(m_nSelected);
+        return;
+    case VK_APPS:
+        if (!bCtrl) {
+            CRect rc;
+            GetClientRect(&rc);
+            if (m_nSelected >= 0)
+                rc = m_items[static_cast<size_t>(m_nSelected)].rc;
+            ShowContextMenu(rc.CenterPoint());
+            return;
+        }
+        [[fallthrough]];
+    case VK_TAB:
+    case VK_ESCAPE:
+        PostToOwner(WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(), kNotifyLeave), reinterpret_cast<LPARAM>(GetSafeHwnd()));
+        return;
+    default:
+        PostToOwner(WM_KEYDOWN, nChar, static_cast<LPARAM>((nFlags << 16) | nRepCnt));
+        return;
+    }
+}
+
+void CPatchPointCtrl::OnKeyUp(UINT nChar, UINT nRepCnt, UINT nFlags)
+{
+    if (nChar == VK_CONTROL && m_nMovingItem >= 0) {
+        EndKeyboardMove();
+        return;
+    }
+    CWnd::OnKeyUp(nChar, nRepCnt, nFlags);
+}
+
+BOOL CPatchPointCtrl::OnCommand(WPARAM wParam, LPARAM lParam)
+{
+    const UINT nId = LOWORD(wParam);
+    if (nId == kScrollDownCommand || nId == kScrollUpCommand) {
+        ScrollOrSelect(nId == kScrollDownCommand);
+        return TRUE;
+    }
+    return CWnd::OnCommand(wParam, lParam);
+}
+
+void CPatchPointCtrl::ScrollOrSelect(bool bDown)
+{
+    const int nItems = GetItemCount();
+    if (m_nSelected >= 0) {
+        if (GetKeyState(VK_CONTROL) < 0 && m_nMovingItem < 0)
+            m_nMovingItem = m_nSelected;
+        CRect rcClient;
+        GetClientRect(&rcClient);
+        if (bDown && m_nSelected + 1 < nItems) {
+            ++m_nSelected;
+            if (m_items[static_cast<size_t>(m_nSelected)].rc.bottom > rcClient.bottom)
+                ++m_nFirstVisible;
+        } else if (!bDown && m_nSelected > 0) {
+            if (m_nSelected == m_nFirstVisible)
+                --m_nFirstVisible;
+            --m_nSelected;
+        }
+    } else if (bDown) {
+        m_nFirstVisible = std::min(m_nFirstVisible + 1, std::max(0, nItems - 1));
+    } else {
+        m_nFirstVisible = std::max(0, m_nFirstVisible - 1);
+    }
+    Layout();
+    Repaint();
+}
+
+void CPatchPointCtrl::EndKeyboardMove()
+{
+    const int nFrom = m_nMovingItem;
+    m_nMovingItem = -1;
+    MoveEffect(nFrom, m_nSelected);
+}
+
+void CPatchPointCtrl::MoveEffect(int nFrom, int nTo)
+{
+    if (nFrom != nTo && nFrom >= 0 && nTo >= 0 && m_pChain) {
+        CPauseEngine guard(m_pDoc ? m_pDoc->GetSeq() : nullptr);
+        TakeHardwareState();
+        // The chain inserts before its index: one further on when moving down, so that the
+        // effect lands on the selected row.
+        if (m_pChain->Move(nFrom, m_pChain, nFrom < nTo ? nTo + 1 : nTo)) {
+            m_nSelected = nTo;
+            m_nFirstVisible = nTo;
+        } else {
+            ReportAudioEngineError();
+        }
+    }
+    Reload();
+    // Scrolled up so that no rows are left empty at the bottom.
+    CRect rcClient;
+    GetClientRect(&rcClient);
+    const int nRows = std::max(1, rcClient.Height() / (m_nLineHeight + 1));
+    m_nFirstVisible = std::max(0, std::min(m_nFirstVisible, GetItemCount() - nRows));
+    if (nFrom != nTo)
+        AnnounceChainEdit();
+    Layout();
+    Repaint();
+}
+
+// Context menu -------------------------------------------------------------------------------
+
+CMenu* CPatchPointCtrl::GetContextMenu()
+{
+    if (m_pMenu)
+        return m_pMenu.get();
+    auto pMenu = std::make_unique<CMenu>();
+    if (!pMenu->CreatePopupMenu())
+        return nullptr;
+    pMenu->AppendMenu(MF_STRING, ID_FX_BIN_DELETE, LoadResString(nullptr, IDS_FX_BIN_DELETE));
+    pMenu->AppendMenu(MF_SEPARATOR);
+    AppendEffectsBinPlugInMenus(*pMenu, m_nKind == kAudio);
+    const UINT nItems = pMenu->GetMenuItemCount();
+    if (nItems > 0 && pMenu->GetMenuItemID(static_cast<int>(nItems - 1)) == 0)
+        pMenu->DeleteMenu(nItems - 1, MF_BYPOSITION);
+    m_pMenu = std::move(pMenu);
+    return m_pMenu.get();
+}
+
+void CPatchPointCtrl::ShowContextMenu(POINT ptClient)
+{
+    CMenu* pMenu = m_pChain && !IsTransportRecording() ? GetContextMenu() : nullptr;
+    if (!pMenu) {
+        MessageBeep(0xFFFFFFFF);
+        return;
+    }
+    m_menuPoint = ptClient;
+    pMenu->EnableMenuItem(ID_FX_BIN_DELETE, MF_BYCOMMAND | (HitTest(ptClient) >= 0 ? MF_ENABLED : MF_GRAYED));
+    POINT ptScreen = ptClient;
+    ClientToScreen(&ptScreen);
+    const UINT nChoice =
+        static_cast<UINT>(pMenu->TrackPopupMenu(TPM_RETURNCMD | TPM_RIGHTBUTTON, ptScreen.x, ptScreen.y, this));
+    if (nChoice != 0)
+        OnMenuCommand(nChoice);
+}
+
+void CPatchPointCtrl::OnMenuCommand(UINT nId)
+{
+    if (nId == ID_FX_BIN_DELETE) {
+        const int nIndex = HitTest(m_menuPoint);
+        if (nIndex >= 0)
+            DeleteEffect(nIndex);
+        return;
+    }
+    CFxInfo info;
+    if (!MakeEffectOfPlugInCommand(*m_pMenu, nId, &info))
+        return;
+    if (AddEffect(info, m_menuPoint))
+        Notify(kNotifyOpen);
+    Repaint();
+}
+
+// Chain edits --------------------------------------------------------------------------------
+
+void CPatchPointCtrl::TakeHardwareState() const
+{
+    if (IsTransportPlaying())
+        return;
+    if (auto* pProject = dynamic_cast<CZentrickDoc*>(m_pDoc))
+        SwitchHardwareState(pProject);
+}
+
+void CPatchPointCtrl::AnnounceChainEdit()
+{
+    if (!m_pDoc)
+        return;
+    m_pDoc->SetModifiedFlag(TRUE);
+    m_pDoc->NotifyViews(m_pOwnerView, kHintEffects, CBaseDocument::NumberHint(-1));
+    m_pDoc->NotifyViews(nullptr, kHintTrackOutput, CBaseDocument::NumberHint(-1));
+}
+
+BOOL CPatchPointCtrl::AddEffect(const CFxInfo& info, POINT pt)
+{
+    if (!m_pChain)
+        return FALSE;
+    CPauseEngine guard(m_pDoc ? m_pDoc->GetSeq() : nullptr);
+    CWaitCursor wait;
+    TakeHardwareState();
+    const int nHit = HitTest(pt);
+    const int nAt = nHit >= 0 ? nHit : GetItemCount();
+    if (FAILED(m_pChain->Insert(nAt, &info))) {
+        if (m_nKind == kAudio)
+            ReportAudioEngineError();
+        WarningBox(LoadResString(nullptr, IDS_FX_BIN_PATCH_FAILED));
+        return FALSE;
+    }
+    m_nSelected = nAt;
+    Reload();
+    AnnounceChainEdit();
+    return TRUE;
+}
+
+void CPatchPointCtrl::DeleteEffect(int nIndex)
+{
+    if (!m_pChain || nIndex < 0 || nIndex >= GetItemCount())
+        return;
+    {
+        CPauseEngine guard(m_pDoc ? m_pDoc->GetSeq() : nullptr);
+        CWaitCursor wait;
+        m_nSelected = nIndex + 1 < GetItemCount() ? nIndex : nIndex - 1;
+        TakeHardwareState();
+        IUnknown* pEffect = nullptr;
+        if (!m_pChain->GetUnknown(nIndex, &pEffect))
+            return;
+        ClosePlugInProps(m_pChain, nIndex);
+        if (!m_pChain->Remove(nIndex))
+            ReportAudioEngineError();
+        pEffect->Release();
+    }
+    Reload();
+    AnnounceChainEdit();
+}
+
+// Drops --------------------------------------------------------------------------------------
+
+IFxChain* CPatchPointCtrl::FindDraggedChain(COleDataObject* pData, FxDragBlock::CContents* pContents) const
+{
+    if (!m_pChain || !EffectDrag::Read(pData, GetDragFormat(), pContents))
+        return nullptr;
+    return EffectDrag::FindSourceChain(*pContents, m_nKind == kAudio ? IID_IBaseFilter : IID_IPlxEventFilter);
+}
+
+bool CPatchPointCtrl::CanAccept(COleDataObject* pData) const
+{
+    FxDragBlock::CContents contents;
+    return FindDraggedChain(pData, &contents) != nullptr;
+}
+
+BOOL CPatchPointCtrl::Drop(COleDataObject* pData, DROPEFFECT dropEffect, POINT pt)
+{
+    FxDragBlock::CContents contents;
+    IFxChain* pSource = FindDraggedChain(pData, &contents);
+    if (!pSource)
+        return FALSE;
+    const int nIndex = contents.nIndex;
+    POINT ptScreen = pt;
+    ClientToScreen(&ptScreen);
+    if (::PtInRect(&m_rcDrag, ptScreen)) {
+        // Dropped back on its own row.
+        m_bDropRefused = TRUE;
+        return FALSE;
+    }
+    CFxInfo info = contents.info;
+    info.dwVersion = 2;
+    if (dropEffect == DROPEFFECT_COPY) {
+        // Taken before the insert, which may shift the source within this chain.
+        IUnknown* pSourceEffect = nullptr;
+        if (!pSource->GetUnknown(nIndex, &pSourceEffect))
+            return FALSE;
+        CoCreateGuid(&info.instanceId);
+        bool bCarried = false;
+        IUnknown* pCopy = nullptr;
+        if (AddEffect(info, pt) && m_pChain->GetUnknown(m_nSelected, &pCopy)) {
+            bCarried = EffectDrag::CopyEffectState(pSourceEffect, pCopy);
+            pCopy->Release();
+        }
+        pSourceEffect->Release();
+        if (!bCarried)
+            return FALSE;
+        Notify(kNotifyOpen);
+        return TRUE;
+    }
+    const int nHit = HitTest(pt);
+    const int nTo = nHit >= 0 ? nHit : GetItemCount();
+    {
+        CPauseEngine guard(m_pDoc ? m_pDoc->GetSeq() : nullptr);
+        TakeHardwareState();
+        if (!pSource->Move(nIndex, m_pChain, nTo)) {
+            ReportAudioEngineError();
+            m_bDropRefused = TRUE;
+            return FALSE;
+        }
+    }
+    if (pSource == m_pChain) {
+        // Within this chain the effect lands one place earlier when it moved towards the end.
+        m_nSelected = nTo > nIndex ? nTo - 1 : nTo;
+        m_bDroppedHere = TRUE;
+    } else {
+        m_nSelected = nTo;
+    }
+    Reload();
+    AnnounceChainEdit();
+    return TRUE;
+}
