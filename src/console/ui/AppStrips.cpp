@@ -863,10 +863,13 @@ BOOL CMainStrip::CreateControls(BOOL bWithNameBox)
     if (!CZentConsoleStrip::CreateControls(bWithNameBox))
         return FALSE;
     const int nLine = GetLineHeightOrDefault();
-    if (HasMasterEffects() &&
-        m_effectsBin.Create(nullptr, "", WS_CHILD | WS_VISIBLE, CRect(0, 0, kPatchSectionWidth, CPatchSection::kHeight),
-                            this, kStripEffectsBin))
-        MapControlWindow(&m_effectsBin, kStripEffectsBin);
+    if (HasMasterEffects()) {
+        const int nBinTop = GetControlsTop() + 2;
+        if (m_effectsBin.Create(nullptr, "", WS_CHILD | WS_VISIBLE,
+                                CRect(1, nBinTop, kStripWidth - 1, nBinTop + kEffectsBinHeight), this, kStripEffectsBin))
+            MapControlWindow(&m_effectsBin, kStripEffectsBin);
+    }
+    // The bin's band, which the strip can collapse.
     m_pPatchSection = std::make_unique<CPatchSection>(m_effectsBin.GetSafeHwnd() ? &m_effectsBin : nullptr,
                                                       kPatchSectionWidth, -1);
     m_pPatchSection->Show();

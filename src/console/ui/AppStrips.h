@@ -308,7 +308,6 @@ public:
     void SetBackColor(COLORREF crColor) override;
     // Section 0 holds the effects bin (ChangePatchSection).
     BOOL SetSectionState(int nSection, int nState) override;
-    CPatchSection* GetPatchSection() const { return m_pPatchSection.get(); }
     // Which main bus it shows; the description is the name.
     void SetBus(int nBus);
     // The renamed bus takes the name as its description.
@@ -393,6 +392,7 @@ private:
     static constexpr int kMeterWidth = 20;
     static constexpr int kMeterHeight = 108;
 
+    static constexpr int kEffectsBinHeight = 40;
     static constexpr int kPatchSectionWidth = 60;
 
     // Gives the bin the bus's master-effects chain (bForce: again though unchanged); FALSE when
@@ -431,7 +431,6 @@ private:
     };
 
     CEmptyEffectsBin m_effectsBin;
-    std::unique_ptr<CPatchSection> m_pPatchSection;   // the bin's band (empty without a bin)
     IFxMaster* m_pMasterEffects = nullptr;   // one reference while the bin shows its chain
     COutputItem m_outputItem{*this};
     CZentConsoleFader m_volume;
@@ -439,6 +438,7 @@ private:
     std::unique_ptr<CVerticalMeterCtrl> m_pMeter;
     std::unique_ptr<CPeakIndicator> m_pLeftPeak;
     std::unique_ptr<CPeakIndicator> m_pRightPeak;
+    std::unique_ptr<CPatchSection> m_pPatchSection;   // the effects bin's band (empty without a bin)
     int m_nMeterRange = 60;
     int m_nBus;
     int m_nReservedTrack = -1;

@@ -36,6 +36,13 @@ namespace {
 class MainStripTest : public CConsoleProjectTest
 {
 protected:
+    // The console of a song with one MIDI track and its first main strip; null without one.
+    CMainStrip* OpenMainStrip()
+    {
+        MakeSong(1);
+        m_pView = Open();
+        return m_pView ? FirstMain(m_pView) : nullptr;
+    }
     CMainStrip* FirstMain(CZentConsoleView* pView)
     {
         for (CBaseConsoleStrip* pStrip : pView->GetLaidOutStrips()) {
@@ -75,16 +82,15 @@ protected:
         pParam->Release();   // the automation document keeps it
         return CAudAutomationParam::From(pParam);
     }
+
+    CZentConsoleView* m_pView = nullptr;   // the console OpenMainStrip opened
 };
 
 }   // namespace
 
 TEST_F(MainStripTest, TheVolumeFaderCarriesThirteenDecibelMarksWithUnityAt101)
 {
-    MakeSong(1);
-    CZentConsoleView* pView = Open();
-    ASSERT_NE(nullptr, pView);
-    CMainStrip* pMain = FirstMain(pView);
+    CMainStrip* pMain = OpenMainStrip();
     ASSERT_NE(nullptr, pMain);
     auto* pFader = dynamic_cast<CZentConsoleFader*>(pMain->GetControl(kStripVolume));
     ASSERT_NE(nullptr, pFader);
@@ -111,11 +117,9 @@ TEST_F(MainStripTest, TheVolumeFaderCarriesThirteenDecibelMarksWithUnityAt101)
 // moved the control to is not pushed back, and the parameter moves the control.
 TEST_F(MainStripTest, TheVolumeAndBalanceDriveTheBusParameters)
 {
-    MakeSong(1);
-    CZentConsoleView* pView = Open();
-    ASSERT_NE(nullptr, pView);
-    CMainStrip* pMain = FirstMain(pView);
+    CMainStrip* pMain = OpenMainStrip();
     ASSERT_NE(nullptr, pMain);
+    CZentConsoleView* pView = m_pView;
     const int nBus = pMain->GetStripNumber();
     struct CCase
     {
@@ -164,11 +168,9 @@ TEST_F(MainStripTest, TheVolumeAndBalanceDriveTheBusParameters)
 // Showing another bus moves the controls onto that bus's parameters.
 TEST_F(MainStripTest, SetBusRetargetsTheControls)
 {
-    MakeSong(1);
-    CZentConsoleView* pView = Open();
-    ASSERT_NE(nullptr, pView);
-    CMainStrip* pMain = FirstMain(pView);
+    CMainStrip* pMain = OpenMainStrip();
     ASSERT_NE(nullptr, pMain);
+    CZentConsoleView* pView = m_pView;
     ASSERT_GE(pView->GetAudDocument()->GetVirtualBusCount(), 2);
     ASSERT_EQ(0, pMain->GetStripNumber());
     pMain->SetBus(1);
@@ -198,11 +200,9 @@ struct CStripTipReader : CMainStrip
 // tool tip names what the engine now mixes.
 TEST_F(MainStripTest, ClickingTheInterleaveFieldSwitchesTheBusBetweenStereoAndMono)
 {
-    MakeSong(1);
-    CZentConsoleView* pView = Open();
-    ASSERT_NE(nullptr, pView);
-    CMainStrip* pMain = FirstMain(pView);
+    CMainStrip* pMain = OpenMainStrip();
     ASSERT_NE(nullptr, pMain);
+    CZentConsoleView* pView = m_pView;
     CAudDocument* pAudio = pView->GetAudDocument();
     const int nBus = pMain->GetStripNumber();
     ASSERT_EQ(2, pMain->GetAutoInterleave());
@@ -230,11 +230,9 @@ TEST_F(MainStripTest, ClickingTheInterleaveFieldSwitchesTheBusBetweenStereoAndMo
 // stops it.
 TEST_F(MainStripTest, TheMeterRunsAtTheMainTapBetweenTheGraphHints)
 {
-    MakeSong(1);
-    CZentConsoleView* pView = Open();
-    ASSERT_NE(nullptr, pView);
-    CMainStrip* pMain = FirstMain(pView);
+    CMainStrip* pMain = OpenMainStrip();
     ASSERT_NE(nullptr, pMain);
+    CZentConsoleView* pView = m_pView;
     ASSERT_NE(nullptr, pMain->GetMeter());
     ASSERT_NE(nullptr, pMain->GetPeakLight(0));
     ASSERT_NE(nullptr, pMain->GetPeakLight(1));
@@ -349,10 +347,7 @@ TEST_F(MainStripTest, TabWalksTheStripAndSkipsTheBinWithoutMasterEffects)
 // inside the strip and clear of the next.
 TEST_F(MainStripTest, TheControlsStandInColumnOrderInsideTheStrip)
 {
-    MakeSong(1);
-    CZentConsoleView* pView = Open();
-    ASSERT_NE(nullptr, pView);
-    CMainStrip* pMain = FirstMain(pView);
+    CMainStrip* pMain = OpenMainStrip();
     ASSERT_NE(nullptr, pMain);
     CRect rcStrip;
     pMain->GetClientRect(&rcStrip);
@@ -388,10 +383,7 @@ TEST_F(MainStripTest, TheControlsStandInColumnOrderInsideTheStrip)
 // value the controls only showed gives way to the parameter's, until the same object comes again.
 TEST_F(MainStripTest, HintThirteenRefreshesTheControlsOncePerObject)
 {
-    MakeSong(1);
-    CZentConsoleView* pView = Open();
-    ASSERT_NE(nullptr, pView);
-    CMainStrip* pMain = FirstMain(pView);
+    CMainStrip* pMain = OpenMainStrip();
     ASSERT_NE(nullptr, pMain);
     pMain->ApplyVolume(40.0f, CMainStrip::kPlayOutput);
     pMain->ApplyBalance(20.0f, CMainStrip::kPlayOutput);
@@ -413,10 +405,7 @@ TEST_F(MainStripTest, HintThirteenRefreshesTheControlsOncePerObject)
 // The strip's colour reaches the volume, the balance and the meter once the controls exist.
 TEST_F(MainStripTest, TheBackColourReachesTheFaderTheBalanceAndTheMeter)
 {
-    MakeSong(1);
-    CZentConsoleView* pView = Open();
-    ASSERT_NE(nullptr, pView);
-    CMainStrip* pMain = FirstMain(pView);
+    CMainStrip* pMain = OpenMainStrip();
     ASSERT_NE(nullptr, pMain);
     EXPECT_EQ(pMain->GetBackColor(), pMain->GetMeter()->GetBackColor()) << "the meter starts in the strip's colour";
     const COLORREF crNew = RGB(12, 34, 56);
@@ -474,11 +463,9 @@ TEST_F(MainStripTest, SectionZeroCollapsesAndExpandsTheEffectsBin)
 // if there was none, in any other project it lets it go.
 TEST_F(MainStripTest, APeaksOnlySwitchMetersOnlyThePlayingProject)
 {
-    MakeSong(1);
-    CZentConsoleView* pView = Open();
-    ASSERT_NE(nullptr, pView);
-    CMainStrip* pMain = FirstMain(pView);
+    CMainStrip* pMain = OpenMainStrip();
     ASSERT_NE(nullptr, pMain);
+    CZentConsoleView* pView = m_pView;
     CAudDocument* const pPrevious = CAudTransport::m_pPlayDoc;
     const struct
     {
@@ -591,11 +578,9 @@ void ChooseFromNextMenu(UINT nId)
 // outputs 3 and 4 only, "Нет" nowhere.
 TEST_F(MainStripTest, TheOutputMenuRoutesTheBusToTheOutputsHeard)
 {
-    MakeSong(1);
-    CZentConsoleView* pView = Open();
-    ASSERT_NE(nullptr, pView);
-    CMainStrip* pMain = FirstMain(pView);
+    CMainStrip* pMain = OpenMainStrip();
     ASSERT_NE(nullptr, pMain);
+    CZentConsoleView* pView = m_pView;
     ASSERT_EQ(0, pMain->GetStripNumber());
     std::vector<float> frames;
     for (int i = 0; i < 4000; ++i)
@@ -628,11 +613,9 @@ TEST_F(MainStripTest, TheOutputMenuRoutesTheBusToTheOutputsHeard)
 // channels, and StopMeters clears it.
 TEST_F(MainStripTest, TheMeterShowsARenderedSineAtMinusSixDecibels)
 {
-    MakeSong(1);
-    CZentConsoleView* pView = Open();
-    ASSERT_NE(nullptr, pView);
-    CMainStrip* pMain = FirstMain(pView);
+    CMainStrip* pMain = OpenMainStrip();
     ASSERT_NE(nullptr, pMain);
+    CZentConsoleView* pView = m_pView;
     CAudDocument* pAudio = pView->GetAudDocument();
     const int nRate = pAudio->GetSampleRate();
     // 48 samples a period: the samples reach the sine's peaks exactly.
