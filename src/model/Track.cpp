@@ -17,6 +17,7 @@
 #include "model/TablatureSettings.h"
 #include "model/TimeServer.h"
 #include "model/TrackAutomationSet.h"
+#include "model/VirtualBusLink.h"
 #include "platform/audioengine/AudDocument.h"
 #include "platform/audioengine/AudFx.h"
 #include "platform/audioengine/AudTrack.h"
@@ -27,6 +28,11 @@ namespace {
 
 constexpr GUID kKeyOffsetParam = {0x27C8CB60, 0x388A, 0x11D4,
                                   {0x9C, 0xD2, 0x00, 0x50, 0xDA, 0xC9, 0xCA, 0xC1}};
+
+unsigned LooseBit(ETrackParam param)
+{
+    return 1u << static_cast<int>(param);
+}
 
 IAutomationParam* WithReference(IAutomationParam* pParam)
 {
@@ -581,17 +587,20 @@ int CTrack::GetEndTicks()
 IAutomationParam* CTrack::CachedParam(ETrackParam param)
 {
     IAutomationParam*& slot = Slot(param);
-    if (slot)
+    if (slot && (m_nLooseParams & LooseBit(param)) == 0)
         return slot;
     switch (param) {
     case ETrackParam::Mute:
-        FindTrackParam(&slot, IsMidiSide() ? PARAMKIND_MidiMute : PARAMKIND_AudioMute, -1);
+        if (IsMidiSide())
+            FindTrackParam(&slot, PARAMKIND_MidiMute, -1);
+        else
+            FindMixerParam(param, PARAMKIND_AudioMute);
         break;
     case ETrackParam::AudioVolume:
-        FindTrackParam(&slot, PARAMKIND_AudioVolume, -1);
+        FindMixerParam(param, PARAMKIND_AudioVolume);
         break;
     case ETrackParam::AudioPan:
-        FindTrackParam(&slot, PARAMKIND_AudioPan, -1);
+        FindMixerParam(param, PARAMKIND_AudioPan);
         break;
     case ETrackParam::KeyOffset:
         FindTrackParam(&slot, kKeyOffsetParam, -1);
@@ -644,6 +653,31 @@ IAutomationParam* CTrack::GetMidiPanParam()
     return WithReference(CachedParam(ETrackParam::MidiPan));
 }
 
+int CTrack::GetMixerParamNumber()
+{
+    return IsMidiSide() ? -1 : LookUpVirtualBus(m_props.GetPort());
+}
+
+void CTrack::FindMixerParam(ETrackParam param, REFGUID paramId)
+{
+    IAutomationParam*& slot = Slot(param);
+    // As the mix: the bus's number first; -1 finds any number.
+    const int nNumber = GetMixerParamNumber();
+    IAutomationParam* pOwn = nullptr;
+    if (nNumber != -1)
+        FindTrackParam(&pOwn, paramId, nNumber);
+    if (pOwn) {
+        if (slot)
+            slot->Release();
+        slot = pOwn;
+        m_nLooseParams &= ~LooseBit(param);
+    } else if (!slot) {
+        FindTrackParam(&slot, paramId, -1);
+        if (slot && nNumber != -1)
+            m_nLooseParams |= LooseBit(param);
+    }
+}
+
 HRESULT CTrack::FindTrackParam(IAutomationParam** ppSlot, REFGUID paramId, int nIndex)
 {
     if (*ppSlot)
@@ -677,6 +711,7 @@ HRESULT CTrack::FindTrackParam(IAutomationParam** ppSlot, REFGUID paramId, int n
 
 void CTrack::DropParam(ETrackParam param)
 {
+    m_nLooseParams &= ~LooseBit(param);
     IAutomationParam*& slot = Slot(param);
     if (slot) {
         slot->Release();

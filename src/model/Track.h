@@ -137,6 +137,10 @@ public:
     IAutomationParam* GetVelocityOffsetParam();
     IAutomationParam* GetMidiVolumeParam();
     IAutomationParam* GetMidiPanParam();
+    // The number that this track's audio volume, pan and mute parameters carry: the virtual bus
+    // its output feeds, so that its controls, its envelopes and the mix meet on one parameter;
+    // -1 for a track on no bus.
+    int GetMixerParamNumber();
     // Fills an empty *ppSlot from the audio document's parameter collection: S_OK (0) at once
     // when it is filled, E_FAIL without a collection, else the result of the last match read.
     HRESULT FindTrackParam(IAutomationParam** ppSlot, REFGUID paramId, int nIndex);
@@ -203,6 +207,9 @@ private:
 
     IAutomationParam*& Slot(ETrackParam param) { return m_params[static_cast<int>(param)]; }
     IAutomationParam* CachedParam(ETrackParam param);
+    // Fills or refills the slot of param with the audio mixer parameter paramId: the one with
+    // this track's number, else, while there is none, any (the slot then stays loose).
+    void FindMixerParam(ETrackParam param, REFGUID paramId);
     void DropParam(ETrackParam param);
     void RebindStreamEnvelopes();
 
@@ -216,4 +223,7 @@ private:
     ITrackAutomationSet* m_pAutomation = nullptr;   // owned
     CWArray<CStream*> m_streams{128};  // owned
     IAutomationParam* m_params[7] = {}; // one reference each, by ETrackParam
+    // Bits by ETrackParam of the slots holding a parameter of another number than the track's
+    // own, which is looked for again at each use: the mix plays the track's own once it exists.
+    unsigned m_nLooseParams = 0;
 };

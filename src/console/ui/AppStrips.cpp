@@ -20,6 +20,7 @@
 #include "platform/audioengine/AudDocument.h"
 #include "platform/audioengine/AudFx.h"
 #include "platform/audioengine/AudMeter.h"
+#include "platform/audioengine/AudTransport.h"
 #include "platform/audioengine/DocParamCollection.h"
 #include "platform/base/Thread.h"
 #include "platform/ui/CDC.h"
@@ -552,17 +553,22 @@ void CTrackStrip::OnRButtonDown(UINT nFlags, CPoint point)
 
 BOOL CTrackStrip::SetSectionState(int nSection, int nState)
 {
+    return ChangePatchSection(m_pPatchSection.get(), nSection, nState);
+}
+
+BOOL CZentConsoleStrip::ChangePatchSection(CPatchSection* pSection, int nSection, int nState)
+{
     if (nSection == 1)
         return TRUE;
-    if (nSection != 0 || !m_pPatchSection)
+    if (nSection != 0 || !pSection)
         return FALSE;
-    if (nState == 0 && m_pPatchSection->IsVisible())
-        m_pPatchSection->Hide();
-    else if (nState == 2 && !m_pPatchSection->IsVisible())
-        m_pPatchSection->Show();
+    if (nState == 0 && pSection->IsVisible())
+        pSection->Hide();
+    else if (nState == 2 && !pSection->IsVisible())
+        pSection->Show();
     else
         return FALSE;
-    m_pPatchSection->Relayout();
+    pSection->Relayout();
     Move(m_rcStrip.left, m_rcStrip.top, FALSE);
     return TRUE;
 }
@@ -848,6 +854,11 @@ BOOL CMainStrip::CreateControls(BOOL bWithNameBox)
             MapControlWindow(&m_effectsBin, kStripEffectsBin);
         }
     }
+    // The bin's band, which the strip can collapse.
+    m_pPatchSection = std::make_unique<CPatchSection>(m_effectsBin.GetSafeHwnd() ? &m_effectsBin : nullptr,
+                                                      kPatchSectionWidth, -1);
+    m_pPatchSection->Show();
+    const int nBandHeight = PlacePatchSection() - GetControlsTop();
     const int nTop = GetControlsTop() + nLine;
 
     // Balance: the slider's pictures step by 1/128 of its range.
@@ -894,8 +905,7 @@ BOOL CMainStrip::CreateControls(BOOL bWithNameBox)
     m_rcStrip.right = m_rcStrip.left + kStripWidth;
     // The fader and the balance above it stand between the name box and the output field.
     m_rcStrip.bottom = std::max<int>(m_rcStrip.bottom, GetControlsTop() + kBalanceTopFromFoot + nLine + 4 +
-                                                           kInterleaveHeight + kMeterHeight + 12 +
-                                                           (m_effectsBin.GetSafeHwnd() ? kEffectsBinHeight + 2 : 0));
+                                                           kInterleaveHeight + kMeterHeight + 12 + nBandHeight);
     SetOutput(GetOutput(), kShowOutput);
     SetBus(m_nBus);
     ConnectControls();
@@ -1097,8 +1107,9 @@ void CMainStrip::Move(int x, int y, BOOL bRefit)
         pInfo->rect = CRect((m_rcStrip.Width() - kInterleaveWidth) / 2, nBottom - kInterleaveHeight,
                             (m_rcStrip.Width() - kInterleaveWidth) / 2 + kInterleaveWidth, nBottom);
         UpdateControlTip(*pInfo);
-        // The meter fills the room above the interleave field; the peak lights stand just above it.
-        const int nMeterTop = GetControlsTop() + 6 + (m_effectsBin.GetSafeHwnd() ? kEffectsBinHeight + 2 : 0);
+        // The meter fills the room between the effects bin and the interleave field; the peak
+        // lights stand just above the field.
+        const int nMeterTop = PlacePatchSection() + 6;
         if (m_pMeter && m_pMeter->GetSafeHwnd())
             m_pMeter->MoveWindow(nMiddle - 10, nMeterTop, kMeterWidth,
                                  std::max(pInfo->rect.top - 8 - nMeterTop, 0), FALSE);
@@ -1108,6 +1119,37 @@ void CMainStrip::Move(int x, int y, BOOL bRefit)
         if (m_pRightPeak && m_pRightPeak->GetSafeHwnd())
             m_pRightPeak->MoveWindow(nMiddle + 4, nLightTop, 12, 24, FALSE);
     }
+}
+
+int CMainStrip::PlacePatchSection()
+{
+    const int nTop = GetControlsTop() + 2;
+    if (!m_pPatchSection)
+        return nTop;
+    m_pPatchSection->MoveTo(CPoint(m_rcLayout.left + 1, nTop));
+    CRect rcBand;
+    m_pPatchSection->GetRect(&rcBand);
+    return rcBand.bottom;
+}
+
+BOOL CMainStrip::SetSectionState(int nSection, int nState)
+{
+    return ChangePatchSection(m_pPatchSection.get(), nSection, nState);
+}
+
+void CMainStrip::SetBackColor(COLORREF crColor)
+{
+    CZentConsoleStrip::SetBackColor(crColor);
+    if (!IsCreated())
+        return;
+    m_volume.SetColor(crColor);
+    m_balance.SetColor(crColor);
+    if (m_pMeter && m_pMeter->GetSafeHwnd()) {
+        m_pMeter->SetBackColor(crColor);
+        m_pMeter->Invalidate(FALSE);
+    }
+    if (GetSafeHwnd())
+        Invalidate(FALSE);
 }
 
 void CMainStrip::CreateMeters()
@@ -1122,6 +1164,7 @@ void CMainStrip::CreateMeters()
             m_toolTip.AddWindowTool(pMeter.get(), LoadResString(nullptr, IDS_MAIN_STRIP_METER_TIP));
         pMeter->SetDisplayOptions(settings.nFlags);
         pMeter->SetRangeDB(m_nMeterRange);
+        pMeter->SetBackColor(GetBackColor());
         m_pMeter = std::move(pMeter);
     }
     const auto makePeak = [this](EStripControlIds id, UINT nTipId) -> std::unique_ptr<CPeakIndicator> {
@@ -1274,6 +1317,17 @@ void CMainStrip::SetPeaksOnlyMetering(BOOL bOn)
 {
     CZentConsoleStrip::SetPeaksOnlyMetering(bOn);
     ShowMeterWindows();
+    // Only the project the engine plays is metered; a switch in another lets its meter go.
+    if (m_bPlaybackMetering && IsPlayingProject())
+        StartMeter();
+    else
+        StopMeter();
+}
+
+BOOL CMainStrip::IsPlayingProject() const
+{
+    CZentConsoleView* pView = GetConsoleView();
+    return pView && pView->GetAudDocument() && CAudTransport::m_pPlayDoc == pView->GetAudDocument();
 }
 
 BOOL CMainStrip::ShowMasterEffects(BOOL bForce)

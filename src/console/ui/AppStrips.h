@@ -105,6 +105,10 @@ protected:
     // Clears every focus mark, marks nControlId, repaints both and takes the keyboard focus.
     void FocusPaintedControl(int nControlId);
     void RepaintControl(int nControlId);
+    // SetSectionState over the strip's patch section (section 0): state 0 collapses it and 2
+    // expands it, then the strip is laid out again (TRUE); FALSE for another state, one it is in
+    // already or no section. Section 1 needs nothing (TRUE); any other is unknown (FALSE).
+    BOOL ChangePatchSection(CPatchSection* pSection, int nSection, int nState);
 
     IVUMeter* m_pLevelSource = nullptr;   // one reference; none for MIDI strips
     BOOL m_bEditTabShift = FALSE;
@@ -284,6 +288,10 @@ public:
     int GetTrackNumber() override { return m_nReservedTrack; }
     void Move(int x, int y, BOOL bRefit) override;
     void OnPaint() override;
+    // Once the controls exist the volume, balance and meter take the colour too.
+    void SetBackColor(COLORREF crColor) override;
+    // Section 0 holds the effects bin (ChangePatchSection).
+    BOOL SetSectionState(int nSection, int nState) override;
     // Which main bus it shows; the description is the name.
     void SetBus(int nBus);
     // The renamed bus takes the name as its description.
@@ -370,12 +378,17 @@ private:
     static constexpr int kMeterHeight = 108;
 
     static constexpr int kEffectsBinHeight = 40;
+    static constexpr int kPatchSectionWidth = 60;
 
     // Gives the bin the bus's master-effects chain (bForce: again though unchanged); FALSE when
     // the engine has none for the bus. TRUE without a bin.
     BOOL ShowMasterEffects(BOOL bForce);
 
     void CreateMeters();
+    // Where the patch section's band ends, below the name box; it moves the section there.
+    int PlacePatchSection();
+    // Whether the engine plays this project's audio.
+    BOOL IsPlayingProject() const;
     // Focuses the control at nIndex of the Tab order, skipping a missing bin; outside the
     // order the neighbouring strip (bForward: the next). FALSE when the focus left the strip.
     BOOL FocusByOrder(int nIndex, BOOL bForward);
@@ -410,6 +423,7 @@ private:
     std::unique_ptr<CVerticalMeterCtrl> m_pMeter;
     std::unique_ptr<CPeakIndicator> m_pLeftPeak;
     std::unique_ptr<CPeakIndicator> m_pRightPeak;
+    std::unique_ptr<CPatchSection> m_pPatchSection;   // the effects bin's band (empty without a bin)
     int m_nMeterRange = 60;
     int m_nBus;
     int m_nReservedTrack = -1;

@@ -141,6 +141,7 @@ public:
     virtual void SetHeight(int nHeight);
     virtual void FitWidth();
     virtual void SetBackColor(COLORREF crColor) { m_crBack = crColor; }
+    COLORREF GetBackColor() const { return m_crBack; }
     virtual void SetRecordMetering(BOOL bOn) { m_bRecordMetering = bOn; }
     virtual void SetPlaybackMetering(BOOL bOn) { m_bPlaybackMetering = bOn; }
     virtual void SetPeaksOnlyMetering(BOOL bOn) { m_bPeaksOnlyMetering = bOn; }

@@ -5,7 +5,6 @@
 #include <mutex>
 
 #include "automation/ParamConnectionTemplate.h"
-#include "engine/VirtualBus.h"
 #include "foundation/FaderLaw.h"
 #include "model/Seq.h"
 #include "model/Track.h"
@@ -71,7 +70,7 @@ double OldSendPan(short nValue)
 CTVAudioTrackStrip::CTVAudioTrackStrip(CTVBaseView* pPane, int nTrack) : CTVTrackStrip(pPane, nTrack)
 {
     if (CTrack* pTrack = GetTrack())
-        m_nOutputBus = PortToVirtualBus(pTrack->GetProps().GetPort());
+        m_nOutputBus = pTrack->GetMixerParamNumber();
     if (g_nAudioStrips++ == 0) {
         g_pStereoPicture = MakeHeaderSymbol([](CDC* pDC, COLORREF crInk) { DrawSpeakers(pDC, crInk, 2); });
         g_pMonoPicture = MakeHeaderSymbol([](CDC* pDC, COLORREF crInk) { DrawSpeakers(pDC, crInk, 1); });
@@ -270,7 +269,7 @@ void CTVAudioTrackStrip::PaintHeaderExtra(CDC* pDC)
 void CTVAudioTrackStrip::UpdateOutputBus()
 {
     CTrack* pTrack = GetTrack();
-    const int nBus = pTrack ? PortToVirtualBus(pTrack->GetProps().GetPort()) : -1;
+    const int nBus = pTrack ? pTrack->GetMixerParamNumber() : -1;
     if (nBus == m_nOutputBus)
         return;
     m_nOutputBus = nBus;

@@ -201,10 +201,11 @@ int CTVTrackStrip::BindStandardControls()
     binding.connectionClass = ParamConnectionIds::kStripKind;
     binding.ownerClass = kTrackType;
     binding.nOwner = m_nTrack;
-    // The song plays a track's mute parameter at index -1 on either side.
     binding.paramKind = pTrack->IsMidiSide() ? PARAMKIND_MidiMute : PARAMKIND_AudioMute;
     binding.strKindName = GetParamKindName(&binding.paramKind);
-    binding.nIndex = -1;
+    // The number the track's mute envelopes and its playback take, so that the ghost shows
+    // what they play.
+    binding.nIndex = pTrack->GetMixerParamNumber();
     const HRESULT hr = m_pMute->GetGhost()->Bind(binding);
     return FAILED(hr) ? hr : 0;
 }

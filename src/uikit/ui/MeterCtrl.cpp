@@ -428,7 +428,7 @@ void CMeterCtrl::DrawBars(CDC* pDC)
 
 void CMeterCtrl::OnPaint()
 {
-    CBufferedPaint paint(this, GetSysColor(COLOR_BTNFACE));
+    CBufferedPaint paint(this, m_crBack == CLR_INVALID ? GetSysColor(COLOR_BTNFACE) : m_crBack);
     CDC& dc = paint.DC();
     const int nChannels = m_bStereo ? 2 : 1;
     if ((m_bScaleBetweenBars || m_bSeparateFrames) && m_bStereo) {

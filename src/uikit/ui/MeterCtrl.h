@@ -11,12 +11,12 @@
 // Thread: user-interface thread.
 #include <vector>
 
+#include "platform/ui/CDC.h"
 #include "platform/ui/CGdiObject.h"
 #include "platform/ui/CWnd.h"
 #include "platform/ui/Palette.h"
 
 struct IVUMeter;
-class CDC;
 
 // What the owner of a meter gives it.
 class CMeterCtrlHost
@@ -78,6 +78,9 @@ public:
     void SetSeparateFrames(BOOL bSeparate);
     void SetColors(COLORREF crUnlitNormal, COLORREF crLitNormal, COLORREF crUnlitHot, COLORREF crLitHot);
     void SetFrameColors(COLORREF crTopLeft, COLORREF crBottomRight);
+    // The colour around the bars; CLR_INVALID (the start): the system's button face.
+    void SetBackColor(COLORREF crBack) { m_crBack = crBack; }
+    COLORREF GetBackColor() const { return m_crBack; }
     void SetPalette(HPALETTE hPalette) { m_hPalette = hPalette; }
 
     BOOL IsClipped(int nChannel) const { return m_abClip[nChannel]; }
@@ -163,6 +166,7 @@ protected:
     COLORREF m_crMarker = RGB(255, 255, 0);
     COLORREF m_crFrameTopLeft;
     COLORREF m_crFrameBottomRight;
+    COLORREF m_crBack = CLR_INVALID;
     CSize m_sizeText{0, 0};
     bool m_bTextMeasured = false;
     CRect m_rcClient;

@@ -1,8 +1,16 @@
-// The main strip in the console of a project: the volume fader's decibel scale, and the volume
-// and balance on the bus's parameters, following the bus the strip shows.
+// The main strip in the console of a project: the volume fader's decibel scale, the volume and
+// balance on the bus's parameters, following the bus the strip shows, its colour and sections,
+// and the output routing and the meter checked on what the engine renders.
+#include <QApplication>
+#include <QMenu>
 #include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <numbers>
 #include <string>
 #include <vector>
 
@@ -11,8 +19,15 @@
 #include "foundation/ParamFormat.h"
 #include "platform/audioengine/AudAutomationDoc.h"
 #include "platform/audioengine/AudAutomationParam.h"
+#include "platform/audioengine/AudChannels.h"
+#include "platform/audioengine/AudDevice.h"
 #include "platform/audioengine/AudDocument.h"
+#include "platform/audioengine/AudEvent.h"
+#include "platform/audioengine/AudFileImport.h"
 #include "platform/audioengine/AudFx.h"
+#include "platform/audioengine/AudStreamer.h"
+#include "platform/audioengine/AudTrack.h"
+#include "platform/audioengine/AudTransport.h"
 #include "platform/audioengine/AutomationInterfaces.h"
 #include "platform/audioengine/DocParamCollection.h"
 
@@ -21,6 +36,13 @@ namespace {
 class MainStripTest : public CConsoleProjectTest
 {
 protected:
+    // The console of a song with one MIDI track and its first main strip; null without one.
+    CMainStrip* OpenMainStrip()
+    {
+        MakeSong(1);
+        m_pView = Open();
+        return m_pView ? FirstMain(m_pView) : nullptr;
+    }
     CMainStrip* FirstMain(CZentConsoleView* pView)
     {
         for (CBaseConsoleStrip* pStrip : pView->GetLaidOutStrips()) {
@@ -60,16 +82,15 @@ protected:
         pParam->Release();   // the automation document keeps it
         return CAudAutomationParam::From(pParam);
     }
+
+    CZentConsoleView* m_pView = nullptr;   // the console OpenMainStrip opened
 };
 
 }   // namespace
 
 TEST_F(MainStripTest, TheVolumeFaderCarriesThirteenDecibelMarksWithUnityAt101)
 {
-    MakeSong(1);
-    CZentConsoleView* pView = Open();
-    ASSERT_NE(nullptr, pView);
-    CMainStrip* pMain = FirstMain(pView);
+    CMainStrip* pMain = OpenMainStrip();
     ASSERT_NE(nullptr, pMain);
     auto* pFader = dynamic_cast<CZentConsoleFader*>(pMain->GetControl(kStripVolume));
     ASSERT_NE(nullptr, pFader);
@@ -96,11 +117,9 @@ TEST_F(MainStripTest, TheVolumeFaderCarriesThirteenDecibelMarksWithUnityAt101)
 // moved the control to is not pushed back, and the parameter moves the control.
 TEST_F(MainStripTest, TheVolumeAndBalanceDriveTheBusParameters)
 {
-    MakeSong(1);
-    CZentConsoleView* pView = Open();
-    ASSERT_NE(nullptr, pView);
-    CMainStrip* pMain = FirstMain(pView);
+    CMainStrip* pMain = OpenMainStrip();
     ASSERT_NE(nullptr, pMain);
+    CZentConsoleView* pView = m_pView;
     const int nBus = pMain->GetStripNumber();
     struct CCase
     {
@@ -149,11 +168,9 @@ TEST_F(MainStripTest, TheVolumeAndBalanceDriveTheBusParameters)
 // Showing another bus moves the controls onto that bus's parameters.
 TEST_F(MainStripTest, SetBusRetargetsTheControls)
 {
-    MakeSong(1);
-    CZentConsoleView* pView = Open();
-    ASSERT_NE(nullptr, pView);
-    CMainStrip* pMain = FirstMain(pView);
+    CMainStrip* pMain = OpenMainStrip();
     ASSERT_NE(nullptr, pMain);
+    CZentConsoleView* pView = m_pView;
     ASSERT_GE(pView->GetAudDocument()->GetVirtualBusCount(), 2);
     ASSERT_EQ(0, pMain->GetStripNumber());
     pMain->SetBus(1);
@@ -183,11 +200,9 @@ struct CStripTipReader : CMainStrip
 // tool tip names what the engine now mixes.
 TEST_F(MainStripTest, ClickingTheInterleaveFieldSwitchesTheBusBetweenStereoAndMono)
 {
-    MakeSong(1);
-    CZentConsoleView* pView = Open();
-    ASSERT_NE(nullptr, pView);
-    CMainStrip* pMain = FirstMain(pView);
+    CMainStrip* pMain = OpenMainStrip();
     ASSERT_NE(nullptr, pMain);
+    CZentConsoleView* pView = m_pView;
     CAudDocument* pAudio = pView->GetAudDocument();
     const int nBus = pMain->GetStripNumber();
     ASSERT_EQ(2, pMain->GetAutoInterleave());
@@ -215,11 +230,9 @@ TEST_F(MainStripTest, ClickingTheInterleaveFieldSwitchesTheBusBetweenStereoAndMo
 // stops it.
 TEST_F(MainStripTest, TheMeterRunsAtTheMainTapBetweenTheGraphHints)
 {
-    MakeSong(1);
-    CZentConsoleView* pView = Open();
-    ASSERT_NE(nullptr, pView);
-    CMainStrip* pMain = FirstMain(pView);
+    CMainStrip* pMain = OpenMainStrip();
     ASSERT_NE(nullptr, pMain);
+    CZentConsoleView* pView = m_pView;
     ASSERT_NE(nullptr, pMain->GetMeter());
     ASSERT_NE(nullptr, pMain->GetPeakLight(0));
     ASSERT_NE(nullptr, pMain->GetPeakLight(1));
@@ -334,10 +347,7 @@ TEST_F(MainStripTest, TabWalksTheStripAndSkipsTheBinWithoutMasterEffects)
 // inside the strip and clear of the next.
 TEST_F(MainStripTest, TheControlsStandInColumnOrderInsideTheStrip)
 {
-    MakeSong(1);
-    CZentConsoleView* pView = Open();
-    ASSERT_NE(nullptr, pView);
-    CMainStrip* pMain = FirstMain(pView);
+    CMainStrip* pMain = OpenMainStrip();
     ASSERT_NE(nullptr, pMain);
     CRect rcStrip;
     pMain->GetClientRect(&rcStrip);
@@ -367,4 +377,263 @@ TEST_F(MainStripTest, TheControlsStandInColumnOrderInsideTheStrip)
         }
     }
     EXPECT_GE(rects[1].Height(), 100) << "the meter keeps about its height";
+}
+
+// Hint 13 reads the volume and balance back from their parameters once for each new object: a
+// value the controls only showed gives way to the parameter's, until the same object comes again.
+TEST_F(MainStripTest, HintThirteenRefreshesTheControlsOncePerObject)
+{
+    CMainStrip* pMain = OpenMainStrip();
+    ASSERT_NE(nullptr, pMain);
+    pMain->ApplyVolume(40.0f, CMainStrip::kPlayOutput);
+    pMain->ApplyBalance(20.0f, CMainStrip::kPlayOutput);
+    const struct
+    {
+        intptr_t nObject;
+        bool bRefreshed;
+    } hints[] = {{960, true}, {960, false}, {1920, true}, {1920, false}, {960, true}};
+    for (const auto& hint : hints) {
+        SCOPED_TRACE(hint.nObject);
+        pMain->ApplyVolume(90.0f, CMainStrip::kShowOutput);
+        pMain->ApplyBalance(100.0f, CMainStrip::kShowOutput);
+        Hint(kHintNowTime, hint.nObject);
+        EXPECT_FLOAT_EQ(hint.bRefreshed ? 40.0f : 90.0f, pMain->GetControl(kStripVolume)->GetValue());
+        EXPECT_FLOAT_EQ(hint.bRefreshed ? 20.0f : 100.0f, pMain->GetControl(kStripBalance)->GetValue());
+    }
+}
+
+// The strip's colour reaches the volume, the balance and the meter once the controls exist.
+TEST_F(MainStripTest, TheBackColourReachesTheFaderTheBalanceAndTheMeter)
+{
+    CMainStrip* pMain = OpenMainStrip();
+    ASSERT_NE(nullptr, pMain);
+    EXPECT_EQ(pMain->GetBackColor(), pMain->GetMeter()->GetBackColor()) << "the meter starts in the strip's colour";
+    const COLORREF crNew = RGB(12, 34, 56);
+    pMain->SetBackColor(crNew);
+    EXPECT_EQ(crNew, pMain->GetBackColor());
+    EXPECT_EQ(crNew, dynamic_cast<CZentConsoleFader*>(pMain->GetControl(kStripVolume))->GetColor());
+    EXPECT_EQ(crNew, dynamic_cast<CZentConsolePanFader*>(pMain->GetControl(kStripBalance))->GetColor());
+    EXPECT_EQ(crNew, pMain->GetMeter()->GetBackColor());
+}
+
+// Section 0 collapses and expands the effects bin's band, and the meter takes the room; section
+// 1 asks for nothing; anything else, or the state the band is in already, changes nothing.
+TEST_F(MainStripTest, SectionZeroCollapsesAndExpandsTheEffectsBin)
+{
+    MakeSong(1);
+    CAudDocument* pAudio = m_pSeq->GetAudDocument();
+    ASSERT_NE(nullptr, pAudio);
+    auto* pMaster = new CAudFxMaster;
+    ASSERT_TRUE(pAudio->SetFxMaster(0, pMaster));
+    pMaster->Release();
+    CZentConsoleView* pView = Open();
+    ASSERT_NE(nullptr, pView);
+    CMainStrip* pMain = FirstMain(pView);
+    ASSERT_NE(nullptr, pMain);
+    ASSERT_NE(nullptr, pMain->GetEffectsBin());
+    const auto meterTop = [pMain] {
+        CRect rc;
+        pMain->GetMeter()->GetWindowRect(&rc);
+        pMain->ScreenToClient(&rc);
+        return rc.top;
+    };
+    const int nExpandedTop = meterTop();
+    const struct
+    {
+        int nSection;
+        int nState;
+        BOOL bChanged;
+        bool bBinShown;
+    } steps[] = {
+        {0, 2, FALSE, true}, {0, 1, FALSE, true}, {0, 0, TRUE, false}, {0, 0, FALSE, false},
+        {1, 2, TRUE, false}, {3, 2, FALSE, false}, {0, 2, TRUE, true},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(testing::Message() << step.nSection << " " << step.nState);
+        EXPECT_EQ(step.bChanged, pMain->SetSectionState(step.nSection, step.nState));
+        EXPECT_EQ(step.bBinShown, pMain->GetEffectsBin()->IsWindowVisible() != FALSE);
+        if (step.bBinShown)
+            EXPECT_EQ(nExpandedTop, meterTop());
+        else
+            EXPECT_EQ(nExpandedTop - CPatchSection::kHeight, meterTop());
+    }
+}
+
+// A peaks-only switch meters only the project the engine plays: there it takes the level meter
+// if there was none, in any other project it lets it go.
+TEST_F(MainStripTest, APeaksOnlySwitchMetersOnlyThePlayingProject)
+{
+    CMainStrip* pMain = OpenMainStrip();
+    ASSERT_NE(nullptr, pMain);
+    CZentConsoleView* pView = m_pView;
+    CAudDocument* const pPrevious = CAudTransport::m_pPlayDoc;
+    const struct
+    {
+        bool bPlaying;
+        BOOL bPeaksOnly;
+        bool bRunning;
+    } switches[] = {{false, TRUE, false}, {true, TRUE, true}, {true, FALSE, true}, {false, FALSE, false},
+                    {true, TRUE, true}};
+    for (const auto& s : switches) {
+        SCOPED_TRACE(testing::Message() << s.bPlaying << " " << s.bPeaksOnly);
+        CAudTransport::SetPlayDocument(s.bPlaying ? pView->GetAudDocument() : nullptr, FALSE);
+        pMain->SetPeaksOnlyMetering(s.bPeaksOnly);
+        EXPECT_EQ(s.bRunning, pMain->IsMeterRunning());
+        EXPECT_EQ(s.bPeaksOnly != FALSE, pMain->GetPeakLight(0)->IsWindowVisible() != FALSE);
+    }
+    CAudTransport::SetPlayDocument(pPrevious, FALSE);
+}
+
+namespace {
+
+// The project's audio heard through a four-output null device that the test steps: an engine
+// track on bus 0 plays a stereo source of the given interleaved frames.
+class CHeardBus
+{
+public:
+    static constexpr int kOutputs = 4;
+    static constexpr int kTrack = 90;
+
+    CHeardBus(CAudDocument* pAudio, const std::vector<float>& frames) : m_pAudio(pAudio)
+    {
+        auto pDevice = std::make_unique<CAudNullDevice>(
+            false, [this](const float* pOut, int nFrames) { m_output.insert(m_output.end(), pOut, pOut + kOutputs * nFrames); },
+            kOutputs);
+        m_pDevice = pDevice.get();
+        CAudStreamer::Get().SetDevice(std::move(pDevice));
+        CAudTransport::SetPlayDocument(pAudio, TRUE);
+        auto pSource = std::make_shared<CAudSource>();
+        pSource->nChannels = 2;
+        pSource->nSampleRate = pAudio->GetSampleRate();
+        pSource->samples = frames;
+        const auto nFrames = static_cast<LONGLONG>(frames.size() / 2);
+        m_pEvent = CAudEvent::Create();
+        m_pEvent->AddRegion({CAudSourceStore::Add(pSource), 0, nFrames, 2});
+        CAudTrack* pTrack = pAudio->GetTrack(kTrack, TRUE);
+        pTrack->SetOutputChannel(0);
+        pTrack->Add(0, m_pEvent, nullptr, nullptr, 0);
+    }
+    ~CHeardBus()
+    {
+        CAudTransport::Stop(FALSE);
+        m_pAudio->DestroyTrack(kTrack);
+        CAudEvent::Destroy(m_pEvent);
+        CAudTransport::SetPlayDocument(m_pPrevious, FALSE);
+        CAudStreamer::Get().SetDevice(nullptr);
+    }
+    CHeardBus(const CHeardBus&) = delete;
+    CHeardBus& operator=(const CHeardBus&) = delete;
+
+    // The device's output of nFrames frames from the start, kOutputs values a frame.
+    std::vector<float> Play(int nFrames)
+    {
+        m_output.clear();
+        CAudTransport::PreRoll(0);
+        CAudTransport::Start();
+        m_pDevice->RunFrames(nFrames);
+        CAudTransport::Stop(FALSE);
+        return m_output;
+    }
+    // The mean magnitude of each output over the second half of what was played, when the
+    // start's glide is over.
+    static std::vector<float> SettledLevels(const std::vector<float>& output)
+    {
+        std::vector<float> levels(kOutputs, 0.0f);
+        const size_t nFrames = output.size() / kOutputs;
+        for (size_t i = nFrames / 2 * kOutputs; i < nFrames * kOutputs; ++i)
+            levels[i % kOutputs] += std::fabs(output[i]);
+        for (float& f : levels)
+            f /= static_cast<float>(std::max<size_t>(nFrames - nFrames / 2, 1));
+        return levels;
+    }
+
+private:
+    CAudDocument* m_pAudio;
+    CAudDocument* m_pPrevious = CAudTransport::m_pPlayDoc;
+    CAudNullDevice* m_pDevice = nullptr;   // owned by the streamer
+    CAudEvent* m_pEvent = nullptr;
+    std::vector<float> m_output;
+};
+
+// Chooses command nId of the pop-up menu that opens next.
+void ChooseFromNextMenu(UINT nId)
+{
+    QTimer::singleShot(0, [nId] {
+        auto* pMenu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        ASSERT_NE(nullptr, pMenu);
+        for (QAction* pAction : pMenu->actions()) {
+            if (pAction->data().toUInt() == nId) {
+                pMenu->setActiveAction(pAction);
+                QTest::keyClick(pMenu, Qt::Key_Return);
+                return;
+            }
+        }
+        pMenu->close();
+    });
+}
+
+}   // namespace
+
+// Routing through the output menu, heard at the device: the third output makes the bus sound on
+// outputs 3 and 4 only, "Нет" nowhere.
+TEST_F(MainStripTest, TheOutputMenuRoutesTheBusToTheOutputsHeard)
+{
+    CMainStrip* pMain = OpenMainStrip();
+    ASSERT_NE(nullptr, pMain);
+    CZentConsoleView* pView = m_pView;
+    ASSERT_EQ(0, pMain->GetStripNumber());
+    std::vector<float> frames;
+    for (int i = 0; i < 4000; ++i)
+        frames.insert(frames.end(), {0.5f, 0.25f});
+    CHeardBus heard(pView->GetAudDocument(), frames);
+    ASSERT_EQ(CHeardBus::kOutputs, CAudChannels::GetOutputCount());
+    const CPoint field = pMain->FindControlInfo(kMainOutputField)->rect.CenterPoint();
+    const struct
+    {
+        UINT nCommand;
+        std::vector<float> levels;
+    } choices[] = {
+        {CMainStrip::kFirstOutputCommand + 2, {0.0f, 0.0f, 0.5f, 0.25f}},
+        {CMainStrip::kOutputNoneCommand, {0.0f, 0.0f, 0.0f, 0.0f}},
+        {CMainStrip::kFirstOutputCommand, {0.5f, 0.25f, 0.0f, 0.0f}},
+    };
+    for (const auto& choice : choices) {
+        SCOPED_TRACE(choice.nCommand);
+        ChooseFromNextMenu(choice.nCommand);
+        pMain->SendMessage(WM_LBUTTONDOWN, 0, MAKELPARAM(field.x, field.y));
+        PumpUiEvents();
+        const std::vector<float> levels = CHeardBus::SettledLevels(heard.Play(1600));
+        ASSERT_EQ(choice.levels.size(), levels.size());
+        for (size_t i = 0; i < levels.size(); ++i)
+            EXPECT_NEAR(choice.levels[i], levels[i], 1e-3) << "output " << i + 1;
+    }
+}
+
+// The meter at the main tap shows the bus's rendered level: a sine at -6 dBFS reads -6 dB on both
+// channels, and StopMeters clears it.
+TEST_F(MainStripTest, TheMeterShowsARenderedSineAtMinusSixDecibels)
+{
+    CMainStrip* pMain = OpenMainStrip();
+    ASSERT_NE(nullptr, pMain);
+    CZentConsoleView* pView = m_pView;
+    CAudDocument* pAudio = pView->GetAudDocument();
+    const int nRate = pAudio->GetSampleRate();
+    // 48 samples a period: the samples reach the sine's peaks exactly.
+    const double dAmplitude = std::pow(10.0, -6.0 / 20.0);
+    std::vector<float> frames;
+    for (int i = 0; i < nRate; ++i) {
+        const auto f = static_cast<float>(dAmplitude * std::sin(2.0 * std::numbers::pi * i / 48.0));
+        frames.insert(frames.end(), {f, f});
+    }
+    CHeardBus heard(pAudio, frames);
+    pMain->StopMeter();
+    ASSERT_EQ(S_OK, pMain->StartMeter());
+    heard.Play(nRate / 10);
+    pMain->UpdateMeters();
+    for (int nChannel : {0, 1}) {
+        SCOPED_TRACE(nChannel);
+        EXPECT_NEAR(-6.0, pMain->GetMeter()->GetLevel(nChannel), 0.05);
+    }
+    pMain->StopMeters();
+    EXPECT_LT(pMain->GetMeter()->GetLevel(0), -6.0);
 }

@@ -36,6 +36,7 @@
 #include "platform/ui/UiTesting.h"
 #include "platform/ui/tests/DialogSteps.h"
 #include "trackview/StripGeometry.h"
+#include "trackview/ui/TVAudioTrackStrip.h"
 #include "trackview/ui/TVBaseView.h"
 #include "trackview/ui/TVStripHeaderControls.h"
 #include "trackview/ui/TVTrackStrip.h"
@@ -140,6 +141,9 @@ protected:
         InstallStripControlDrawing();
         CopyDefaultColors(1u << 24);
         LoadColorTable();
+        // The tracks play on no virtual bus unless a test gives them one: a program started
+        // earlier in the process leaves its port-to-bus lookup behind.
+        SetPortToVirtualBusLookup(nullptr);
         for (int i = 0; i < kTrackStrips; ++i)
             CTrack::Create(m_doc.m_pSeq, i, -1);
         ASSERT_TRUE(m_host.Create(nullptr, "host", WS_POPUP | WS_VISIBLE, CRect(20, 20, 20 + kTrackPaneWidth, 220),
@@ -160,6 +164,7 @@ protected:
     {
         m_host.DestroyWindow();
         PumpUiEvents();
+        SetPortToVirtualBusLookup(nullptr);
     }
     CTVTrackStrip* Strip(int i) { return static_cast<CTVTrackStrip*>(m_pPane->GetStrip(i, true)); }
     // A control on strip i bound to its track's volume, as the strips bind their faders.
@@ -411,8 +416,8 @@ TEST_F(TVTrackStrip, AControlFocusedBelowTheStripExpandsItUntilTheStripIsLeft)
     EXPECT_EQ(kTrackStripHeight, after.cy);
 }
 
-// The mute button's ghost is bound to the track's mute automation parameter (index -1, as the
-// song plays it): a value the parameter takes reaches the ghost.
+// The mute button's ghost is bound to the track's mute automation parameter (index -1 on no
+// bus, as the song plays it): a value the parameter takes reaches the ghost.
 TEST_F(TVTrackStrip, TheMuteGhostIsBoundToTheTracksMuteAutomation)
 {
     CTVLinkedGhostControl* pGhost = Strip(2)->GetMuteButton()->GetGhost();
@@ -444,9 +449,6 @@ TEST_F(TVTrackStrip, TheMuteGhostIsBoundToTheTracksMuteAutomation)
 // goes, the ghost takes the parameter's value again.
 TEST_F(TVTrackStrip, AMuteEnvelopeComingOrGoingRefreshesTheGhost)
 {
-    // These tracks play on no virtual bus; a program started earlier in the process leaves its
-    // port-to-bus lookup behind, which would bind the envelope to the bus's mute instead.
-    SetPortToVirtualBusLookup(nullptr);
     CTVLinkedGhostControl* pGhost = Strip(2)->GetMuteButton()->GetGhost();
     ASSERT_EQ(0.0, pGhost->GetValue());
     m_doc.SetModifiedFlag(FALSE);
@@ -467,6 +469,96 @@ TEST_F(TVTrackStrip, AMuteEnvelopeComingOrGoingRefreshesTheGhost)
     PumpUiEvents();
     EXPECT_EQ(0.0, pGhost->GetValue());
     EXPECT_FALSE(m_doc.IsModified());
+}
+
+// The parameter an envelope stream is bound to, with a reference.
+IAutomationParam* EnvelopeParam(CStream* pStream)
+{
+    IAutomationParam* pParam = nullptr;
+    if (IParamConnection* pConnection = pStream ? pStream->GetParamConnection() : nullptr) {
+        pConnection->GetParam(&pParam);
+        pConnection->Release();
+    }
+    return pParam;
+}
+
+IAutomationParam* ControlParam(const CTVControl* pControl)
+{
+    IAutomationParam* pParam = nullptr;
+    IParamConnection* pConnection = nullptr;
+    if (SUCCEEDED(pControl->GetConnection(&pConnection)) && pConnection) {
+        pConnection->GetParam(&pParam);
+        pConnection->Release();
+    }
+    return pParam;
+}
+
+// On a virtual bus, an audio track's strip made before its first envelopes binds its fader,
+// pan and mute ghost to the parameters the envelopes then drive, and the track plays those: the
+// fader's move is what the envelope's parameter holds and the ghost shows the mute envelope. A
+// volume parameter of any number made earlier does not take their place.
+TEST_F(TVTrackStrip, OnAVirtualBusTheStripAndTheEnvelopesMeetOnOneParameter)
+{
+    SetPortToVirtualBusLookup([](int nPort) { return nPort < 0 ? -1 - nPort : -1; });
+    CTrack* pTrack = m_doc.m_pSeq->GetTrack(1);
+    pTrack->SetPort(-2);
+    ASSERT_EQ(1, pTrack->GetMixerParamNumber());
+    CPlainTestControl* pStray = AddVolumeControl(1);
+    IAutomationParam* pStrayParam = ControlParam(pStray);
+    ASSERT_NE(nullptr, pStrayParam);
+    // Until the track has a volume of its own number, it plays the one there is.
+    IAutomationParam* pEarly = pTrack->GetAudioVolumeParam();
+    EXPECT_EQ(pStrayParam, pEarly);
+    if (pEarly)
+        pEarly->Release();
+    auto* pStrip = new CTVAudioTrackStrip(m_pPane, 1);
+    ASSERT_TRUE(pStrip->CreateStrip());
+
+    CStream* pVolume = AddEnvelopeStream(pTrack, PARAMKIND_AudioVolume, -1, {{0, 4 * 960, kShapeJump, 0.25, 0.25}});
+    CStream* pPan = AddEnvelopeStream(pTrack, PARAMKIND_AudioPan, -1, {{0, 4 * 960, kShapeJump, 0.1, 0.1}});
+    CStream* pMute = AddEnvelopeStream(pTrack, PARAMKIND_AudioMute, -1, {{0, 4 * 960, kShapeJump, 1.0, 1.0}});
+    ASSERT_NE(nullptr, pVolume);
+    ASSERT_NE(nullptr, pPan);
+    ASSERT_NE(nullptr, pMute);
+    PumpUiEvents();
+    IAutomationParam* pVolumeParam = EnvelopeParam(pVolume);
+    IAutomationParam* pPanParam = EnvelopeParam(pPan);
+    IAutomationParam* pMuteParam = EnvelopeParam(pMute);
+    IAutomationParam* pTrackVolume = pTrack->GetAudioVolumeParam();
+    IAutomationParam* pTrackMute = pTrack->GetMuteParam();
+    const struct
+    {
+        const char* pszWhat;
+        IAutomationParam* pControls;
+        IAutomationParam* pEnvelopes;
+    } meetings[] = {
+        {"fader", ControlParam(pStrip->GetVolumeControl()), pVolumeParam},
+        {"pan", ControlParam(pStrip->GetPanControl()), pPanParam},
+        {"mute ghost", ControlParam(pStrip->GetMuteButton()->GetGhost()), pMuteParam},
+        {"track volume", pTrackVolume, pVolumeParam},
+        {"track mute", pTrackMute, pMuteParam},
+    };
+    for (const auto& m : meetings) {
+        EXPECT_NE(nullptr, m.pEnvelopes) << m.pszWhat;
+        EXPECT_EQ(m.pEnvelopes, m.pControls) << m.pszWhat;
+        if (m.pControls)
+            m.pControls->Release();
+    }
+    EXPECT_NE(pStrayParam, pVolumeParam);
+    EXPECT_EQ(1.0, pStrip->GetMuteButton()->GetGhost()->GetValue());
+
+    const double dMoved = pStrip->GetVolumeControl()->SetValue(0.6, kFromUser);
+    double dHeld = 0.0;
+    ASSERT_NE(nullptr, pVolumeParam);
+    pVolumeParam->GetValue(&dHeld);
+    EXPECT_NEAR(0.6, dMoved, 0.01);
+    EXPECT_DOUBLE_EQ(dMoved, dHeld);
+
+    for (IAutomationParam* pParam : {pStrayParam, pVolumeParam, pPanParam, pMuteParam})
+        if (pParam)
+            pParam->Release();
+    pStrip->DestroyWindow();
+    delete pStrip;
 }
 
 // A control's double-click notification reaches the strip's own handling.
