@@ -391,12 +391,17 @@ void CPianoRollViewFrame::ToggleLasso()
     if (pNotes->IsLassoZoom())
     {
         pNotes->SetLassoZoom(false);
+        m_bLassoLatched = false;
+        m_lasso.SetCheck(FALSE);
         SelectTool(m_nSavedTool);
+        if (pNotes->GetTool())
+            pNotes->GetTool()->SetCursor();
         return;
     }
     m_nSavedTool = GetToolType();
     SelectTool(kToolSelect);
     pNotes->SetLassoZoom(true);
+    m_lasso.SetCheck(TRUE);
 }
 
 void CPianoRollViewFrame::ToggleTrackPane()
@@ -617,6 +622,13 @@ BOOL CPianoRollViewFrame::RouteCommand(UINT nID, int nCode, void* pExtra, AFX_CM
         run();
         return TRUE;
     };
+    if (nID == ID_PR_LASSO && nCode == kCtrlNotifyDoubleClicked)
+        return handled([&] {
+            CPianoRollView* pNotes = GetNoteView();
+            if (pNotes && !pNotes->IsLassoZoom())
+                ToggleLasso();
+            m_bLassoLatched = pNotes != nullptr;
+        });
     if (nCode != CN_COMMAND && !bUpdate && nCode != static_cast<int>(kZoomNotifyValue))
         return FALSE;
     for (int nType = kToolSelect; nType <= kToolLine; ++nType)

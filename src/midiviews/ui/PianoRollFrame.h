@@ -107,7 +107,11 @@ public:
     // The tool type of the first checked tool button, kToolSelect when none is.
     int GetToolType();
     void SelectTool(int nType);
+    // Lasso zoom on (the Select tool, the tool in force kept) or off (the kept tool back); the
+    // Lasso button shows the state.
     void ToggleLasso();
+    // A double-click on the Lasso button keeps lasso zoom on after each lasso.
+    bool IsLassoLatched() const { return m_bLassoLatched; }
     void ToggleTrackPane();
     void ToggleControllerPane();
 
@@ -170,6 +174,7 @@ private:
     HACCEL m_hAccel = nullptr;
     int m_nZoom = 2;
     int m_nSavedTool = kToolDraw;
+    bool m_bLassoLatched = false;
     struct CZoomHistoryStep
     {
         int nTopPitch;

@@ -327,7 +327,7 @@ void RegisterMidiViewsUiResources()
 
     // The note tools' cursors: a pencil writing at its lower left, a block eraser tilted to its working corner, a scrub line with
     // arrows to either side, and the arrow carrying a block (move) or a block with a cross
-    // (copy).
+    // (copy), and a dotted corner with a magnifying glass for the lasso zoom.
     static const std::string kDragMove = ArrowWithBadge("00000000"
                                                         "01111110"
                                                         "01111110"
@@ -392,6 +392,23 @@ void RegisterMidiViewsUiResources()
          "................"},
         {IDC_PR_DRAG_MOVE, 16, 16, 0, 0, kDragMove.c_str()},
         {IDC_PR_DRAG_COPY, 16, 16, 0, 0, kDragCopy.c_str()},
+        {IDC_PR_LASSO_ZOOM, 16, 16, 1, 1,
+         "0.0.0.0.0......."
+         "................"
+         "0.......0......."
+         "......00000....."
+         "0....0111110...."
+         ".....0110110...."
+         "0....0100010...."
+         ".....0110110...."
+         "0.0.00111110...."
+         "......000000...."
+         "..........000..."
+         "...........000.."
+         "............000."
+         ".............00."
+         "................"
+         "................"},
     };
     GetResources().RegisterCursors("midiviews", kCursors);
 }
