@@ -22,6 +22,7 @@
 #include "platform/ui/Accelerators.h"
 #include "platform/ui/CCmdUI.h"
 #include "platform/ui/CDocument.h"
+#include "platform/ui/CMenu.h"
 #include "platform/ui/ScrollBar.h"
 #include "platform/ui/SystemMetrics.h"
 #include "platform/ui/WindowPlacement.h"
@@ -404,6 +405,50 @@ void CPianoRollViewFrame::ToggleLasso()
     m_lasso.SetCheck(TRUE);
 }
 
+void CPianoRollViewFrame::EditSnapSettingsAt(POINT at)
+{
+    CTimeRulerView* pRuler = GetTimeRuler();
+    if (pRuler && pRuler->GetSnapGrid().EditSettings(-1, -1, pRuler->GetMoveMode(), &at))
+        pRuler->GetSnapGrid().SetEnabled(TRUE);
+}
+
+void CPianoRollToolBar::OnRButtonUp(UINT nFlags, CPoint point)
+{
+    const int nSnap = CommandToIndex(ID_RULER_SNAP);
+    if (nSnap < 0 || HitTest(point) != nSnap)
+    {
+        CToolBar::OnRButtonUp(nFlags, point);
+        return;
+    }
+    CRect rc;
+    GetItemRect(nSnap, &rc);
+    ClientToScreen(&rc);
+    m_frame.EditSnapSettingsAt(POINT{rc.left, rc.bottom});
+}
+
+bool CPianoRollViewFrame::ShowTracksMenu(LPARAM lParam)
+{
+    const auto* pNotify = reinterpret_cast<const NMTOOLBAR*>(lParam);
+    if (pNotify->hdr.code != TBN_DROPDOWN || pNotify->iItem != static_cast<int>(ID_PR_PICK_TRACKS))
+        return false;
+    CMenu menu;
+    if (!menu.LoadMenu(IDR_EVENT_TRACKS_MENU))
+        return true;
+    CRect rc(pNotify->rcButton);
+    CWnd::FromHandle(pNotify->hdr.hwndFrom)->ClientToScreen(&rc);
+    menu.GetSubMenu(0)->TrackPopupMenu(TPM_LEFTALIGN | TPM_LEFTBUTTON, rc.left, rc.bottom, m_pOwner);
+    return true;
+}
+
+void CPianoRollViewFrame::ActivateNotePane()
+{
+    CPianoRollView* pNotes = GetNoteView();
+    if (!pNotes)
+        return;
+    m_pOwner->SetActiveView(pNotes);
+    pNotes->SetFocus();
+}
+
 void CPianoRollViewFrame::ToggleTrackPane()
 {
     int cxNotes = 0;
@@ -437,6 +482,10 @@ BOOL CPianoRollViewFrame::CreateBars(CCreateContext* pContext)
         !m_toolBar.LoadToolBar(IDR_PIANO_ROLL))
         return FALSE;
     m_toolBar.SetBarStyle(m_toolBar.GetBarStyle() | CBRS_FLYBY | CBRS_TOOLTIPS);
+    // The Pick Tracks button has an arrow of its own for the previous/next tracks menu.
+    m_toolBar.SendMessage(TB_SETEXTENDEDSTYLE, 0, TBSTYLE_EX_DRAWDDARROWS);
+    const int nPick = m_toolBar.CommandToIndex(ID_PR_PICK_TRACKS);
+    m_toolBar.SetButtonStyle(nPick, m_toolBar.GetButtonStyle(nPick) | TBBS_DROPDOWN);
     // The separator after the tools holds the controller boxes.
     const int a = AveCharWidth();
     const int cxKind = 12 * a;
@@ -522,6 +571,12 @@ BOOL CPianoRollViewFrame::CreatePanes(CCreateContext* pContext)
     if (!m_vertFader.Create(nullptr, "", WS_CHILD | WS_VISIBLE, CRect(0, 0, 0, 0), &m_inner, ID_PR_VERT_FADER) ||
         !m_horzFader.Create(nullptr, "", WS_CHILD | WS_VISIBLE, CRect(0, 0, 0, 0), &m_inner, kRulerZoomFaderId))
         return FALSE;
+    if (!m_tips.Create(m_pOwner))
+        return FALSE;
+    for (const auto& button : buttons)
+        m_tips.AddToolFromString(button.pButton, button.nID);
+    m_tips.AddToolFromString(&m_vertFader, ID_PR_VERT_FADER);
+    m_tips.AddToolFromString(&m_horzFader, kRulerZoomFaderId);
     m_vertFader.SetOwner(m_pOwner);
     m_horzFader.SetOwner(m_pOwner);
     m_vertFader.SetValue(static_cast<float>(m_nZoom), FALSE);
@@ -1040,6 +1095,22 @@ void CPianoRollViewMDIFrame::OnDestroy()
     CLockingChildFrame::OnDestroy();
 }
 
+void CPianoRollViewMDIFrame::OnSetFocus(CWnd* pOldWnd)
+{
+    ActivateNotePane();
+    CLockingChildFrame::OnSetFocus(pOldWnd);
+}
+
+BOOL CPianoRollViewMDIFrame::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult)
+{
+    if (ShowTracksMenu(lParam))
+    {
+        *pResult = TBDDRET_DEFAULT;
+        return TRUE;
+    }
+    return CLockingChildFrame::OnNotify(wParam, lParam, pResult);
+}
+
 void CPianoRollViewMDIFrame::MakeFloating(const RECT& rcScreen)
 {
     ReplaceViewFrame(this, kFloatingFrameKind, rcScreen);
@@ -1078,6 +1149,22 @@ void CPianoRollViewFloatingFrame::OnDestroy()
     // Closing leaves its state as the default of the next piano roll.
     SaveViewDataToRegistry();
     CFloatingFrame::OnDestroy();
+}
+
+void CPianoRollViewFloatingFrame::OnSetFocus(CWnd* pOldWnd)
+{
+    ActivateNotePane();
+    CFloatingFrame::OnSetFocus(pOldWnd);
+}
+
+BOOL CPianoRollViewFloatingFrame::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult)
+{
+    if (ShowTracksMenu(lParam))
+    {
+        *pResult = TBDDRET_DEFAULT;
+        return TRUE;
+    }
+    return CFloatingFrame::OnNotify(wParam, lParam, pResult);
 }
 
 void CPianoRollViewFloatingFrame::DockInto(REFGUID hostId)

@@ -21,6 +21,7 @@
 #include "uikit/ui/ChkBit.h"
 #include "uikit/ui/ControllerComboBoxes.h"
 #include "uikit/ui/ExternalViewAccess.h"
+#include "uikit/ui/OurToolTipCtrl.h"
 #include "uikit/ui/SplitterWndEx.h"
 #include "uikit/ui/ZoomFader.h"
 
@@ -31,6 +32,21 @@ class CPianoRollView;
 class CPianoRollTrackListView;
 class CSeq;
 class CTimeRulerView;
+
+class CPianoRollViewFrame;
+
+// The piano roll's tool bar: a right click on the Snap button opens the snap settings there.
+class CPianoRollToolBar : public CToolBar
+{
+public:
+    explicit CPianoRollToolBar(CPianoRollViewFrame& frame) : m_frame(frame) {}
+
+protected:
+    void OnRButtonUp(UINT nFlags, CPoint point) override;
+
+private:
+    CPianoRollViewFrame& m_frame;
+};
 
 // Tool types of the saved state and the lasso switch.
 enum EPianoRollTool
@@ -114,6 +130,10 @@ public:
     bool IsLassoLatched() const { return m_bLassoLatched; }
     void ToggleTrackPane();
     void ToggleControllerPane();
+    // The ruler's snap settings below the point (screen coordinates); snapping is on after OK.
+    void EditSnapSettingsAt(POINT at);
+    // The frame's tips over its zoom buttons and faders.
+    COurToolTipCtrl& GetToolTips() { return m_tips; }
 
     // CAppView
     CBaseAppViewFactory* GetFactory() override;
@@ -142,6 +162,11 @@ protected:
     BOOL TranslateKeys(MSG* pMsg);
     // The window or one of its parents is the controller number box (its edit field counts).
     bool IsInNumberBox(CWnd* pWnd) const;
+    // The Pick Tracks button's arrow: the previous/next tracks menu below it. False for any
+    // other notice.
+    bool ShowTracksMenu(LPARAM lParam);
+    // Focus on the frame goes on to the note pane, which becomes the active view.
+    void ActivateNotePane();
 
 private:
     void AddFrameCommands();
@@ -157,7 +182,7 @@ private:
 
     CFrameWnd* m_pOwner;
     CPianoRollTracks m_tracks;
-    CToolBar m_toolBar;
+    CPianoRollToolBar m_toolBar{*this};
     CSplitterWnd m_outer;
     CSplitterWndEx m_inner{this};
     CChkBit m_lasso{0, TRUE};
@@ -168,6 +193,7 @@ private:
     CChkBit m_controllerPane{0, TRUE};
     CZoomFader m_horzFader;
     CZoomFader m_vertFader;
+    COurToolTipCtrl m_tips;
     CControllerTypeComboBox m_kindBox;
     std::unique_ptr<CControllerComboBox> m_pNumberBox;   // made with the document
     CControllerChannelComboBox m_channelBox;
@@ -194,6 +220,8 @@ public:
 protected:
     int OnCreate(LPCREATESTRUCT lpCreateStruct) override;
     void OnDestroy() override;
+    void OnSetFocus(CWnd* pOldWnd) override;
+    BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult) override;
 };
 
 class CPianoRollViewFloatingFrame : public CFloatingFrame, public CPianoRollViewFrame
@@ -207,6 +235,8 @@ public:
 protected:
     int OnCreate(LPCREATESTRUCT lpCreateStruct) override;
     void OnDestroy() override;
+    void OnSetFocus(CWnd* pOldWnd) override;
+    BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult) override;
 };
 
 class CPianoRollViewFactory : public CAppViewFactory

@@ -242,6 +242,15 @@ void RegisterMidiViewsUiResources()
         {kNoteWholeCmd + 5, "Changes note to be inserted."},
         {kNoteDotCmd, "Adds half-again to duration."},
         {kNoteTripletCmd, "Triplet"},
+        // The tips of the zoom buttons and faders, and the controller pane button.
+        {ID_RULER_ZOOM_IN, "Zoom In Horizontal\nZoom In Horizontal"},
+        {ID_RULER_ZOOM_OUT, "Zoom Out Horizontal\nZoom Out Horizontal"},
+        {ID_PR_ZOOM_IN_VERT, "Zoom In Vertical\nУвеличение по вертикали"},
+        {ID_PR_ZOOM_OUT_VERT, "Zoom Out Vertical\nZoom Out Vertical"},
+        {ID_PR_LASSO, "Lasso\nLasso [Z]"},
+        {ID_PR_VERT_FADER, "Vertical Zoom Control\nVertical Zoom Control"},
+        {kRulerZoomFaderId, "Horizontal Zoom Control\nHorizontal Zoom Control"},
+        {ID_PR_CONTROLLER_PANE, "Show/hide controller pane\nShow/hide controller pane"},
     };
     GetResources().RegisterStrings("midiviews", kPianoRollStrings);
 

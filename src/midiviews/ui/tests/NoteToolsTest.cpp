@@ -845,3 +845,35 @@ TEST_F(NoteTools, DrawCarriesTheNoteAndShowsTheResizedDuration)
     const std::string strAfter = infoText();
     EXPECT_EQ(1, std::count(strAfter.begin(), strAfter.end(), '\n')) << "cleared at the release: " << strAfter;
 }
+
+// A current-track change by hint 21 gives the keyboard the new current track's note names.
+TEST_F(NoteTools, TheKeyboardTakesTheNamesOfATrackMadeCurrentByTheHint)
+{
+    CDrumMapInstrument instrument;
+    CPianoRollView* pNotes = OpenWithTool(ID_PR_TOOL_SELECT);
+    ASSERT_NE(nullptr, pNotes);
+    ASSERT_NE(nullptr, FindOrCreateClipAt(m_pSeq, 1, 0, FALSE, FALSE, nullptr));
+    m_pSeq->GetTrack(1)->GetProps().SetPatch(5);
+    m_pFrame->GetTracks().Append(1);
+    auto* pKeys = dynamic_cast<CPianoRollLabelView*>(m_pFrame->GetKeyboardView());
+    ASSERT_NE(nullptr, pKeys);
+    const auto keyPixel = [&] {
+        CRect rc;
+        pKeys->GetClientRect(&rc);
+        const int k = pKeys->KeyHeight();
+        return Pixel(pKeys, rc.Width() / 2, (pKeys->GetTopKey() - 61) * k + k / 2 - 1);
+    };
+    ASSERT_EQ(nullptr, pNotes->GetNoteNames());
+    EXPECT_EQ(RGB(0, 0, 0), keyPixel()) << "track 0: the keyboard";
+
+    m_pDoc->NotifyViews(nullptr, kHintCurrentTrack, reinterpret_cast<void*>(intptr_t{(1 << 16) | 0}));
+    PumpUiEvents();
+    EXPECT_EQ(1, m_pFrame->GetTracks().GetCurrent());
+    EXPECT_EQ(instrument.Names(), pNotes->GetNoteNames());
+    EXPECT_EQ(0xEFFFFF, keyPixel()) << "track 1's drum names";
+
+    m_pDoc->NotifyViews(nullptr, kHintCurrentTrack, reinterpret_cast<void*>(intptr_t{(0 << 16) | 1}));
+    PumpUiEvents();
+    EXPECT_EQ(nullptr, pNotes->GetNoteNames());
+    EXPECT_EQ(RGB(0, 0, 0), keyPixel());
+}
