@@ -449,6 +449,25 @@ void CPianoRollViewFrame::ActivateNotePane()
     pNotes->SetFocus();
 }
 
+void CPianoRollViewFrame::DistributeResize(int cx, int cy)
+{
+    // A minimised window's empty client area is no size to lay the panes out for.
+    if (cx <= 0 || cy <= 0)
+        return;
+    const CSize sizeOld = m_sizeClient;
+    m_sizeClient = CSize(cx, cy);
+    if (sizeOld.cx <= 0 || sizeOld.cy <= 0 || !m_outer.m_hWnd || !m_inner.m_hWnd)
+        return;
+    int cxNotes = 0;
+    int cxMin = 0;
+    m_outer.GetColumnInfo(0, cxNotes, cxMin);
+    m_outer.SetColumnInfo(0, std::max(0, cxNotes + cx - sizeOld.cx), cxMin);
+    int cyNotes = 0;
+    int cyMin = 0;
+    m_inner.GetRowInfo(1, cyNotes, cyMin);
+    m_inner.SetRowInfo(1, std::max(0, cyNotes + cy - sizeOld.cy), cyMin);
+}
+
 void CPianoRollViewFrame::ToggleTrackPane()
 {
     int cxNotes = 0;
@@ -1095,6 +1114,12 @@ void CPianoRollViewMDIFrame::OnDestroy()
     CLockingChildFrame::OnDestroy();
 }
 
+void CPianoRollViewMDIFrame::OnSize(UINT nType, int cx, int cy)
+{
+    DistributeResize(cx, cy);
+    CLockingChildFrame::OnSize(nType, cx, cy);
+}
+
 void CPianoRollViewMDIFrame::OnSetFocus(CWnd* pOldWnd)
 {
     ActivateNotePane();
@@ -1149,6 +1174,12 @@ void CPianoRollViewFloatingFrame::OnDestroy()
     // Closing leaves its state as the default of the next piano roll.
     SaveViewDataToRegistry();
     CFloatingFrame::OnDestroy();
+}
+
+void CPianoRollViewFloatingFrame::OnSize(UINT nType, int cx, int cy)
+{
+    DistributeResize(cx, cy);
+    CFloatingFrame::OnSize(nType, cx, cy);
 }
 
 void CPianoRollViewFloatingFrame::OnSetFocus(CWnd* pOldWnd)

@@ -167,6 +167,9 @@ protected:
     bool ShowTracksMenu(LPARAM lParam);
     // Focus on the frame goes on to the note pane, which becomes the active view.
     void ActivateNotePane();
+    // Before a new client size is laid out: the notes column and row take the change, so the
+    // track list and the controller row keep their sizes.
+    void DistributeResize(int cx, int cy);
 
 private:
     void AddFrameCommands();
@@ -200,6 +203,7 @@ private:
     HACCEL m_hAccel = nullptr;
     int m_nZoom = 2;
     int m_nSavedTool = kToolDraw;
+    CSize m_sizeClient{0, 0};   // the owner's client size at the last layout
     bool m_bLassoLatched = false;
     struct CZoomHistoryStep
     {
@@ -221,6 +225,7 @@ protected:
     int OnCreate(LPCREATESTRUCT lpCreateStruct) override;
     void OnDestroy() override;
     void OnSetFocus(CWnd* pOldWnd) override;
+    void OnSize(UINT nType, int cx, int cy) override;
     BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult) override;
 };
 
@@ -236,6 +241,7 @@ protected:
     int OnCreate(LPCREATESTRUCT lpCreateStruct) override;
     void OnDestroy() override;
     void OnSetFocus(CWnd* pOldWnd) override;
+    void OnSize(UINT nType, int cx, int cy) override;
     BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult) override;
 };
 

@@ -686,6 +686,8 @@ TEST_F(NoteTools, TheZKeyOrALatchedButtonHoldLassoZoom)
     PumpUiEvents();
     ASSERT_TRUE(pNotes->IsLassoZoom());
     EXPECT_TRUE(pButton->GetCheck());
+    QTest::mouseMove(pWidget, NotePoint(pNotes, pNotes->GetLeftTime() + 480, 60));
+    EXPECT_EQ(LoadCursor(kMidiViewsModule, MAKEINTRESOURCE(IDC_PR_LASSO_ZOOM)), GetCursor());
     lasso();
     EXPECT_TRUE(pNotes->IsLassoZoom()) << "Z holds it";
     QTest::keyRelease(pWidget, Qt::Key_Z);

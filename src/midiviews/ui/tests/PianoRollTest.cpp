@@ -8,6 +8,7 @@
 
 #include <memory>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "commands/ui/resources.h"
@@ -638,4 +639,59 @@ TEST_F(PianoRoll, RecordedNotesAreDrawnUpToTheNowTime)
 
     FinishRecording(m_pSeq, 1920, TRUE);
     SetEditTransport(nullptr);
+}
+
+// Resizing the window changes the notes' column and row: the track list and the controller row
+// keep their sizes.
+TEST_F(PianoRoll, AResizeGoesToTheNotesTheTrackListAndControllerRowKeepTheirSizes)
+{
+    CPianoRollViewFrame* pFrame = Open();
+    ASSERT_NE(nullptr, pFrame);
+    // Both panes shown, whatever the state the last piano roll left.
+    int cxShown = 0;
+    int cyShown = 0;
+    int nMinShown = 0;
+    pFrame->GetOuterSplitter().GetColumnInfo(1, cxShown, nMinShown);
+    if (cxShown == 0)
+        Command(pFrame, ID_PR_TRACK_PANE);
+    pFrame->GetInnerSplitter().GetRowInfo(2, cyShown, nMinShown);
+    if (cyShown == 0)
+        Command(pFrame, ID_PR_CONTROLLER_PANE);
+    PumpUiEvents();
+    const auto sizes = [&] {
+        int cxTracks = 0;
+        int cyControllers = 0;
+        int nMin = 0;
+        pFrame->GetOuterSplitter().GetColumnInfo(1, cxTracks, nMin);
+        pFrame->GetInnerSplitter().GetRowInfo(2, cyControllers, nMin);
+        CRect rcTracks;
+        pFrame->GetTrackListView()->GetClientRect(&rcTracks);
+        CRect rcNotes;
+        pFrame->GetNoteView()->GetClientRect(&rcNotes);
+        return std::make_tuple(rcTracks.Width(), cyControllers, rcNotes.Width(), rcNotes.Height());
+    };
+    const auto [cxTracks, cyControllers, cxNotes, cyNotes] = sizes();
+    ASSERT_GT(cxTracks, 0);
+    ASSERT_GT(cyControllers, 0);
+    const struct
+    {
+        int dx;
+        int dy;
+    } kSteps[] = {{120, 80}, {-60, -40}, {-60, -40}};
+    int dxAll = 0;
+    int dyAll = 0;
+    for (const auto& step : kSteps)
+    {
+        CRect rc;
+        pFrame->GetOwner()->GetWindowRect(&rc);
+        pFrame->GetOwner()->MoveWindow(CRect(0, 0, rc.Width() + step.dx, rc.Height() + step.dy));
+        PumpUiEvents();
+        dxAll += step.dx;
+        dyAll += step.dy;
+        const auto [cxTracksNow, cyControllersNow, cxNotesNow, cyNotesNow] = sizes();
+        EXPECT_EQ(cxTracks, cxTracksNow) << step.dx;
+        EXPECT_EQ(cyControllers, cyControllersNow) << step.dy;
+        EXPECT_EQ(cxNotes + dxAll, cxNotesNow) << step.dx;
+        EXPECT_EQ(cyNotes + dyAll, cyNotesNow) << step.dy;
+    }
 }
