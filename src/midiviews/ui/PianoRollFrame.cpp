@@ -451,12 +451,13 @@ void CPianoRollViewFrame::ActivateNotePane()
 
 void CPianoRollViewFrame::DistributeResize(int cx, int cy)
 {
-    // A minimised window's empty client area is no size to lay the panes out for.
-    if (cx <= 0 || cy <= 0)
+    // A minimised window's empty client area is no size to lay the panes out for; the first
+    // size the panes are laid out at is the one changes count from.
+    if (cx <= 0 || cy <= 0 || !m_outer.m_hWnd || !m_inner.m_hWnd)
         return;
     const CSize sizeOld = m_sizeClient;
     m_sizeClient = CSize(cx, cy);
-    if (sizeOld.cx <= 0 || sizeOld.cy <= 0 || !m_outer.m_hWnd || !m_inner.m_hWnd)
+    if (sizeOld.cx <= 0 || sizeOld.cy <= 0)
         return;
     int cxNotes = 0;
     int cxMin = 0;
