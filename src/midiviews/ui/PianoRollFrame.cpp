@@ -426,11 +426,12 @@ void CPianoRollToolBar::OnRButtonUp(UINT nFlags, CPoint point)
     m_frame.EditSnapSettingsAt(POINT{rc.left, rc.bottom});
 }
 
-bool CPianoRollViewFrame::ShowTracksMenu(LPARAM lParam)
+bool CPianoRollViewFrame::ShowTracksMenu(LPARAM lParam, LRESULT* pResult)
 {
     const auto* pNotify = reinterpret_cast<const NMTOOLBAR*>(lParam);
     if (pNotify->hdr.code != TBN_DROPDOWN || pNotify->iItem != static_cast<int>(ID_PR_PICK_TRACKS))
         return false;
+    *pResult = TBDDRET_DEFAULT;
     CMenu menu;
     if (!menu.LoadMenu(IDR_EVENT_TRACKS_MENU))
         return true;
@@ -1129,12 +1130,7 @@ void CPianoRollViewMDIFrame::OnSetFocus(CWnd* pOldWnd)
 
 BOOL CPianoRollViewMDIFrame::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult)
 {
-    if (ShowTracksMenu(lParam))
-    {
-        *pResult = TBDDRET_DEFAULT;
-        return TRUE;
-    }
-    return CLockingChildFrame::OnNotify(wParam, lParam, pResult);
+    return ShowTracksMenu(lParam, pResult) || CLockingChildFrame::OnNotify(wParam, lParam, pResult);
 }
 
 void CPianoRollViewMDIFrame::MakeFloating(const RECT& rcScreen)
@@ -1191,12 +1187,7 @@ void CPianoRollViewFloatingFrame::OnSetFocus(CWnd* pOldWnd)
 
 BOOL CPianoRollViewFloatingFrame::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult)
 {
-    if (ShowTracksMenu(lParam))
-    {
-        *pResult = TBDDRET_DEFAULT;
-        return TRUE;
-    }
-    return CFloatingFrame::OnNotify(wParam, lParam, pResult);
+    return ShowTracksMenu(lParam, pResult) || CFloatingFrame::OnNotify(wParam, lParam, pResult);
 }
 
 void CPianoRollViewFloatingFrame::DockInto(REFGUID hostId)

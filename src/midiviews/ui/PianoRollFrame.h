@@ -162,9 +162,9 @@ protected:
     BOOL TranslateKeys(MSG* pMsg);
     // The window or one of its parents is the controller number box (its edit field counts).
     bool IsInNumberBox(CWnd* pWnd) const;
-    // The Pick Tracks button's arrow: the previous/next tracks menu below it. False for any
-    // other notice.
-    bool ShowTracksMenu(LPARAM lParam);
+    // The Pick Tracks button's arrow: the previous/next tracks menu below it, the notice
+    // answered. False for any other notice.
+    bool ShowTracksMenu(LPARAM lParam, LRESULT* pResult);
     // Focus on the frame goes on to the note pane, which becomes the active view.
     void ActivateNotePane();
     // Before a new client size is laid out: the notes column and row take the change, so the

@@ -695,3 +695,4 @@ TEST_F(PianoRoll, AResizeGoesToTheNotesTheTrackListAndControllerRowKeepTheirSize
         EXPECT_EQ(cyNotes + dyAll, cyNotesNow) << step.dy;
     }
 }
+
