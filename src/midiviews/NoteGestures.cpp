@@ -37,18 +37,20 @@ bool CLassoRange::Takes(int nStart, int nDisplayDuration, int nPitch) const
 CLassoRange LassoRange(int x1, int y1, int x2, int y2, int nLeftTicks, int nTopPitch, int h,
                        const std::function<int(int x)>& xToTicks)
 {
-    // Points left of or above the pane count as its edge.
-    const int nLeft = std::max(0, std::min(x1, x2));
-    const int nRight = std::max(0, std::max(x1, x2));
-    const int nTop = std::max(0, std::min(y1, y2));
-    const int nBottom = std::max(0, std::max(y1, y2));
+    // A corner outside the pane (the anchor of a lasso the pane scrolled away from) keeps its
+    // time and pitch; the song's limits bound them.
+    const int nLeft = std::min(x1, x2);
+    const int nRight = std::max(x1, x2);
+    const int nTop = std::min(y1, y2);
+    const int nBottom = std::max(y1, y2);
+    const auto rowsDown = [h](int y) { return y >= 0 ? y / h : -((h - 1 - y) / h); };
     CLassoRange range;
-    range.nFrom = nLeftTicks + xToTicks(nLeft);
-    range.nThru = nLeftTicks + xToTicks(nRight);
+    range.nFrom = std::max(0, nLeftTicks + xToTicks(nLeft));
+    range.nThru = std::max(0, nLeftTicks + xToTicks(nRight));
     if (h > 0)
     {
-        range.nLowPitch = std::clamp(nTopPitch - nBottom / h + 1, 0, 127);
-        range.nHighPitch = std::clamp(nTopPitch - nTop / h - 1, 0, 127);
+        range.nLowPitch = std::clamp(nTopPitch - rowsDown(nBottom) + 1, 0, 127);
+        range.nHighPitch = std::clamp(nTopPitch - rowsDown(nTop) - 1, 0, 127);
     }
     return range;
 }

@@ -211,7 +211,9 @@ BOOL WaitForDragDelay(CWnd* pWnd, CWnd* pWndUpdate, DWORD dwDelay)
         pWndUpdate->UpdateWindow();
     const DWORD dwStart = static_cast<DWORD>(GetMessageTime());
     while (GetKeyState(VK_LBUTTON) & 0x8000) {
-        if (GetUiTime() - dwStart >= dwDelay) {
+        // Signed: a message stamped by the tick counter may lie a little after the clock's
+        // reading, and that is no wait at all, not a wrapped-around long one.
+        if (static_cast<LONG>(GetUiTime() - dwStart) >= static_cast<LONG>(dwDelay)) {
             if (!pWnd || !IsWindow(pWnd->GetSafeHwnd()))
                 return FALSE;
             const QPoint ptScreen = QCursor::pos();

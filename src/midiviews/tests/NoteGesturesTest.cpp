@@ -86,9 +86,20 @@ TEST(NoteGestures, LassoLeavesOutItsEdgeRowsAndTakesWholeNotes)
 
     const CLassoRange oneRow = LassoRange(0, 21, 50, 28, 0, 100, 10, xToTicks);
     EXPECT_GT(oneRow.nLowPitch, oneRow.nHighPitch) << "a lasso inside one row takes nothing";
-    const CLassoRange above = LassoRange(-20, -20, 10, 35, 0, 100, 10, xToTicks);
-    EXPECT_EQ(0, above.nFrom) << "points outside count as the edge";
-    EXPECT_EQ(99, above.nHighPitch);
+    // A corner the pane scrolled away from keeps its time and pitch, within the song's limits.
+    const struct
+    {
+        int x;
+        int y;
+        int nFrom;
+        int nHighPitch;
+    } kOutside[] = {{-20, -20, 800, 101}, {-20, -1, 800, 100}, {-200, -260, 0, 125}, {-20, -2000, 800, 127}};
+    for (const auto& c : kOutside)
+    {
+        const CLassoRange outside = LassoRange(c.x, c.y, 10, 35, 1000, 100, 10, xToTicks);
+        EXPECT_EQ(c.nFrom, outside.nFrom) << c.x;
+        EXPECT_EQ(c.nHighPitch, outside.nHighPitch) << c.y;
+    }
 }
 
 TEST(NoteGestures, ALassoSelectsAndACtrlLassoToggles)

@@ -13,7 +13,10 @@
 #include "platform/ui/CGdiObject.h"
 #include "platform/ui/CWnd.h"
 #include "platform/ui/WinDefs.h"
+#include "model/Seq.h"
 #include "shell/ui/AppServices.h"
+#include "uikit/ui/ChkBit.h"
+#include "uikit/ui/TimeRulerView.h"
 
 namespace
 {
@@ -37,6 +40,7 @@ bool IsKeyDown(int nVirtKey)
 CNoteToolSelect::CNoteToolSelect()
     : m_hMoveCursor(LoadCursor(kMidiViewsModule, MAKEINTRESOURCE(IDC_PR_DRAG_MOVE)))
     , m_hCopyCursor(LoadCursor(kMidiViewsModule, MAKEINTRESOURCE(IDC_PR_DRAG_COPY)))
+    , m_hLassoZoomCursor(LoadCursor(kMidiViewsModule, MAKEINTRESOURCE(IDC_PR_LASSO_ZOOM)))
 {
 }
 
@@ -55,10 +59,56 @@ void CNoteToolSelect::DrawFeedback(CPianoRollView* pPane) const
         const int nSnappedLeft = pPane->XOfTicks(pPane->PixelToSnappedTicks(m_rc.left));
         rc.OffsetRect(nSnappedLeft + (pPane->IsSnapMoveTo() ? 0 : m_nSnapOffset) - m_rc.left, 0);
     }
-    dc.Rectangle(&rc);
+    if (m_state == kLasso && pPane->IsLassoZoom())
+        DrawLassoZoomShape(pPane, dc, rc);
+    else
+        dc.Rectangle(&rc);
     dc.SelectObject(pOldPen);
     dc.SelectObject(pOldBrush);
     dc.SetROP2(nOldRop);
+}
+
+void CNoteToolSelect::DrawLassoZoomShape(CPianoRollView* pPane, CDC& dc, const CRect& rc) const
+{
+    const auto line = [&dc](int x1, int y1, int x2, int y2) {
+        dc.MoveTo(x1, y1);
+        dc.LineTo(x2, y2);
+    };
+    switch (pPane->GetLassoShape())
+    {
+    case CPianoRollView::kLassoPitchBand:
+        line(0, rc.top, pPane->GetClientWidth(), rc.top);
+        line(0, rc.bottom, pPane->GetClientWidth(), rc.bottom);
+        break;
+    case CPianoRollView::kLassoTimeBand:
+        line(rc.left, 0, rc.left, pPane->GetClientHeight());
+        line(rc.right, 0, rc.right, pPane->GetClientHeight());
+        break;
+    default:
+        // The box, with ticks on the window's edges that show which rows and times it spans.
+        dc.Rectangle(&rc);
+        line(0, rc.top, 10, rc.top);
+        line(0, rc.bottom, 10, rc.bottom);
+        line(rc.left, 0, rc.left, 10);
+        line(rc.right, 0, rc.right, 10);
+        break;
+    }
+}
+
+void CNoteToolSelect::ShowHoverCursor(CPianoRollView* pPane, int x, int y) const
+{
+    if (pPane->IsLassoZoom())
+    {
+        ::SetCursor(m_hLassoZoomCursor);
+        return;
+    }
+    const int nZone = IsKeyDown(VK_SHIFT) ? pPane->HitTestNote(x, y).nZone : 0;
+    if (nZone == 1)
+        ::SetCursor(LoadCursor(nullptr, IDC_SIZEWE));
+    else if (nZone == 2)
+        ::SetCursor(LoadCursor(nullptr, IDC_SIZENS));
+    else
+        SetCursor();
 }
 
 void CNoteToolSelect::OnButtonDown(CWnd* pView, UINT nFlags, int x, int y)
@@ -69,11 +119,12 @@ void CNoteToolSelect::OnButtonDown(CWnd* pView, UINT nFlags, int x, int y)
         return;
     const bool bModifier = (nFlags & (MK_SHIFT | MK_CONTROL)) != 0;
     bool bChanged = false;
-    const CNoteHit hit = pPane->HitTestNote(x, y);
+    // In lasso zoom every press draws a lasso: the notes stay where they are.
+    const CNoteHit hit = pPane->IsLassoZoom() ? CNoteHit() : pPane->HitTestNote(x, y);
     if (hit.nZone != 0)
     {
         m_bWasSelected = pSelection->IsEventSelected(hit.pStream, hit.nIndex) != FALSE;
-        if (!m_bWasSelected && !bModifier && !pPane->IsLassoZoom())
+        if (!m_bWasSelected && !bModifier)
         {
             pSelection->Clear();
             bChanged = true;
@@ -127,6 +178,17 @@ void CNoteToolSelect::OnTimer(CWnd* pView, UINT_PTR nIDEvent)
         StartDrag(pPane, IsKeyDown(VK_CONTROL));
 }
 
+bool CNoteToolSelect::AutoScroll(CPianoRollView* pPane, int& x, int& y)
+{
+    const CSize shift = pPane->AutoScroll(x, y, true, true);
+    if (shift.cx == 0 && shift.cy == 0)
+        return false;
+    // The lasso's anchor and the dragged notes' start stay on the song's times and pitches.
+    m_rc.OffsetRect(shift.cx, shift.cy);
+    m_start.Offset(shift.cx, shift.cy);
+    return true;
+}
+
 void CNoteToolSelect::OnMouseMove(CWnd* pView, UINT nFlags, int x, int y)
 {
     CPianoRollView* pPane = AsNotePane(pView);
@@ -134,7 +196,7 @@ void CNoteToolSelect::OnMouseMove(CWnd* pView, UINT nFlags, int x, int y)
         return;
     if (CWnd::GetCapture() != pPane || m_state == kIdle)
     {
-        SetCursor();
+        ShowHoverCursor(pPane, x, y);
         pPane->ShowPosition(pPane->PixelToSnappedTicks(x), pPane->YToPitch(y), false);
         return;
     }
@@ -156,6 +218,9 @@ void CNoteToolSelect::OnMouseMove(CWnd* pView, UINT nFlags, int x, int y)
     {
         DrawFeedback(pPane);
     }
+    const bool bScrolled = AutoScroll(pPane, x, y);
+    if (bScrolled)
+        pPane->UpdateWindow();
     if (m_state == kLasso)
     {
         m_rc.right = x;
@@ -167,6 +232,48 @@ void CNoteToolSelect::OnMouseMove(CWnd* pView, UINT nFlags, int x, int y)
         pPane->ShowPosition(pPane->PixelToSnappedTicks(m_rc.left), pPane->YToPitch(y), false);
     }
     DrawFeedback(pPane);
+    if (bScrolled)
+        pPane->RepeatAutoScroll();
+}
+
+void CNoteToolSelect::OnSecondButtonDown(CWnd* pView, UINT, int, int)
+{
+    CPianoRollView* pPane = AsNotePane(pView);
+    if (!pPane || m_state != kLasso || !pPane->IsLassoZoom())
+        return;
+    DrawFeedback(pPane);
+    pPane->CycleLassoShape();
+    DrawFeedback(pPane);
+}
+
+void CNoteToolSelect::ZoomToLasso(CPianoRollView* pPane, const CLassoRange& lasso, const CRect& rc) const
+{
+    CPianoRollViewFrame* pFrame = pPane->GetFrame();
+    CTimeRulerView* pRuler = pFrame ? pFrame->GetTimeRuler() : nullptr;
+    CSeq* pSeq = pPane->GetSeq();
+    if (!pRuler || !pSeq)
+        return;
+    const int nShape = pPane->GetLassoShape();
+    if (nShape != CPianoRollView::kLassoPitchBand)
+        pSeq->SetNowTicks((lasso.nFrom + lasso.nThru) / 2);
+    if (rc.Width() == 0 || rc.Height() == 0)
+    {
+        // A click: one zoom step on both axes (out with Alt), there.
+        const bool bOut = IsKeyDown(VK_MENU);
+        CWnd* pOwner = pFrame->GetOwner();
+        pOwner->PostMessage(WM_COMMAND, bOut ? ID_PR_ZOOM_OUT_VERT : ID_PR_ZOOM_IN_VERT);
+        pOwner->PostMessage(WM_COMMAND, bOut ? ID_RULER_ZOOM_OUT : ID_RULER_ZOOM_IN);
+        pFrame->CenterOnPitch(lasso.nLowPitch);
+        pRuler->CenterOnTime(pSeq->GetNowTicks());
+        return;
+    }
+    if (nShape != CPianoRollView::kLassoPitchBand)
+        pRuler->ZoomToRange(lasso.nFrom, lasso.nThru);
+    if (nShape != CPianoRollView::kLassoTimeBand)
+    {
+        pFrame->ZoomToPitchRange(pPane->GetTopPitch(), pPane->LowestVisiblePitch(), lasso.nHighPitch, lasso.nLowPitch);
+        pFrame->CenterOnPitch((lasso.nHighPitch + lasso.nLowPitch) / 2);
+    }
 }
 
 void CNoteToolSelect::DeleteSelection(CPianoRollView* pPane)
@@ -204,7 +311,17 @@ void CNoteToolSelect::OnButtonUp(CWnd* pView, UINT nFlags, int x, int y)
             const CLassoRange lasso =
                 LassoRange(m_rc.left, m_rc.top, x, y, pPane->GetLeftTime(), pPane->GetTopPitch(),
                            pPane->NoteHeight(), [pPane](int nX) { return pPane->XToTicks(nX); });
-            bChanged = pPane->SelectNotesInLasso(lasso, bCtrl);
+            if (pPane->IsLassoZoom())
+            {
+                CRect rc(m_rc.left, m_rc.top, x, y);
+                rc.NormalizeRect();
+                ZoomToLasso(pPane, lasso, rc);
+                bChanged = true;
+            }
+            else
+            {
+                bChanged = pPane->SelectNotesInLasso(lasso, bCtrl);
+            }
         }
     }
     else if (state == kPressed)
@@ -244,9 +361,22 @@ void CNoteToolSelect::OnButtonUp(CWnd* pView, UINT nFlags, int x, int y)
             pPane->DragSelectedNotes(nTimeDelta, nPitchDelta, bCtrl);
         }
     }
+    // One lasso ends lasso zoom, unless the Z key or the latched button holds it.
+    if (pPane->IsLassoZoom() && !pPane->IsLassoHeld())
+    {
+        if (CPianoRollViewFrame* pFrame = pPane->GetFrame())
+        {
+            if (auto* pLasso = dynamic_cast<CChkBit*>(pFrame->GetLassoButton()))
+                pLasso->SetCheck(FALSE);
+            pFrame->GetOwner()->PostMessage(WM_COMMAND, ID_PR_LASSO);
+        }
+    }
     if (bChanged)
         pPane->OnSelectionChanged();
-    SetCursor();
+    if (pPane->IsLassoZoom())
+        ::SetCursor(m_hLassoZoomCursor);
+    else
+        SetCursor();
 }
 
 void CNoteToolSelect::Cancel(CWnd* pView)
@@ -260,25 +390,19 @@ void CNoteToolSelect::OnModifierKey(CWnd* pView, int nValue)
         ::SetCursor(nValue ? m_hCopyCursor : m_hMoveCursor);
 }
 
-CNoteToolDraw::CNoteToolDraw() : CNoteTool(LoadCursor(kMidiViewsModule, MAKEINTRESOURCE(IDC_PR_PENCIL)))
+void CNoteToolSelect::OnKeyUp(CWnd* pView, int)
 {
+    CPianoRollView* pPane = AsNotePane(pView);
+    if (!pPane || CWnd::GetCapture() == pPane)
+        return;
+    CPoint point;
+    GetCursorPos(&point);
+    pPane->ScreenToClient(&point);
+    OnMouseMove(pPane, 0, point.x, point.y);
 }
 
-void CNoteToolDraw::InvertOutline(CPianoRollView* pPane) const
+CNoteToolDraw::CNoteToolDraw() : CNoteTool(LoadCursor(kMidiViewsModule, MAKEINTRESOURCE(IDC_PR_PENCIL)))
 {
-    const int h = pPane->NoteHeight();
-    const int nLeft = pPane->XOfTicks(m_working.GetTickTime());
-    const int nDuration = GetDisplayDuration(m_working.GetDuration(), false);
-    const int nRight = pPane->XOfTicks(m_working.GetTickTime() + nDuration);
-    const int nTop = (pPane->GetTopPitch() - m_working.GetKey()) * h;
-    CClientDC dc(pPane);
-    const int nOldRop = dc.SetROP2(R2_NOT);
-    CBrush* pOldBrush = static_cast<CBrush*>(dc.SelectStockObject(NULL_BRUSH));
-    CPen* pOldPen = static_cast<CPen*>(dc.SelectStockObject(BLACK_PEN));
-    dc.Rectangle(nLeft, nTop, nRight + 1, nTop + h);
-    dc.SelectObject(pOldPen);
-    dc.SelectObject(pOldBrush);
-    dc.SetROP2(nOldRop);
 }
 
 void CNoteToolDraw::OnButtonDown(CWnd* pView, UINT nFlags, int x, int y)
@@ -331,8 +455,12 @@ void CNoteToolDraw::OnButtonDown(CWnd* pView, UINT nFlags, int x, int y)
     }
     ::SetCursor(LoadCursor(nullptr, m_bMovePitch && !m_bMoveTime ? IDC_SIZENS : m_bMovePitch ? IDC_ARROW : IDC_SIZEWE));
     pPane->SetCapture();
-    pPane->UpdateWindow();
-    InvertOutline(pPane);
+    // The note leaves its place (a Ctrl copy leaves the original) and follows the pointer.
+    if (m_pStream && (m_bResize || m_bLift))
+        pPane->SetLiftedNote(m_pStream, m_nIndex);
+    pPane->SetCarriedNote(&m_working, m_nTrack);
+    if (m_bResize)
+        pPane->ShowDuration(true, m_working.GetDuration());
 }
 
 void CNoteToolDraw::Track(CPianoRollView* pPane, int x, int y)
@@ -343,6 +471,7 @@ void CNoteToolDraw::Track(CPianoRollView* pPane, int x, int y)
     {
         m_working.SetDuration(ResizedDuration(nPointer, m_working.GetTickTime(), m_working.GetDuration(),
                                               m_pressed.GetDuration(), snap));
+        pPane->ShowDuration(true, m_working.GetDuration());
         return;
     }
     if (m_bMoveTime)
@@ -390,10 +519,13 @@ void CNoteToolDraw::OnMouseMove(CWnd* pView, UINT, int x, int y)
         pPane->ShowPosition(pPane->PixelToSnappedTicks(x), pPane->YToPitch(y), false);
         return;
     }
-    InvertOutline(pPane);
+    const CSize shift = pPane->AutoScroll(x, y, m_bMoveTime || m_bResize, m_bMovePitch);
+    const bool bScrolled = shift.cx != 0 || shift.cy != 0;
     Track(pPane, x, y);
-    InvertOutline(pPane);
+    pPane->SetCarriedNote(&m_working, m_nTrack);
     pPane->ShowPosition(m_working.GetTickTime(), m_working.GetKey(), false);
+    if (bScrolled)
+        pPane->RepeatAutoScroll();
 }
 
 void CNoteToolDraw::OnButtonUp(CWnd* pView, UINT nFlags, int x, int y)
@@ -401,8 +533,10 @@ void CNoteToolDraw::OnButtonUp(CWnd* pView, UINT nFlags, int x, int y)
     CPianoRollView* pPane = AsNotePane(pView);
     if (!pPane || !m_bActive)
         return;
-    InvertOutline(pPane);
     m_bActive = false;
+    // Cleared before the song changes: the lifted note's index names it only until then.
+    pPane->SetCarriedNote(nullptr, -1);
+    pPane->SetLiftedNote(nullptr, -1);
     Silence(pPane);
     if (CWnd::GetCapture() == pPane)
         ReleaseCapture();
@@ -431,6 +565,7 @@ void CNoteToolDraw::OnButtonUp(CWnd* pView, UINT nFlags, int x, int y)
         if (bDone)
             pPane->TakeNoteDefaults(m_working);
     }
+    pPane->ShowDuration(false, 0);
     if (!bDone)
         WarningBoxById(IDS_EVENT_OUT_OF_MEMORY);
     pPane->Invalidate();

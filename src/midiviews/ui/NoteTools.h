@@ -11,6 +11,7 @@
 #include "model/Event.h"
 #include "platform/ui/CRect.h"
 
+class CDC;
 class CPianoRollView;
 
 class CNoteToolSelect : public CNoteTool
@@ -22,7 +23,12 @@ public:
     // nFlags 0xFFFE cancels the gesture; 0xFFFF deletes the selection.
     void OnButtonUp(CWnd* pView, UINT nFlags, int x, int y) override;
     void Cancel(CWnd* pView) override;
+    // In lasso zoom the right button during a lasso changes its shape.
+    void OnSecondButtonDown(CWnd* pView, UINT nFlags, int x, int y) override;
+    // Ctrl switches a drag between move and copy.
     void OnModifierKey(CWnd* pView, int nValue) override;
+    // Shift shows at once the cursor of the axis a drag from the hovered note would keep to.
+    void OnKeyUp(CWnd* pView, int nValue) override;
     void OnTimer(CWnd* pView, UINT_PTR nIDEvent) override;
 
     enum EState
@@ -36,8 +42,15 @@ public:
 
 private:
     void DrawFeedback(CPianoRollView* pPane) const;
+    void DrawLassoZoomShape(CPianoRollView* pPane, CDC& dc, const CRect& rc) const;
     void StartDrag(CPianoRollView* pPane, bool bCopy);
     void DeleteSelection(CPianoRollView* pPane);
+    void ShowHoverCursor(CPianoRollView* pPane, int x, int y) const;
+    // Scrolls the pane one step when the point lies outside it (along the allowed axes) and
+    // brings the point inside: true when it scrolled.
+    bool AutoScroll(CPianoRollView* pPane, int& x, int& y);
+    // Zooms to the lasso (a click: one step around it) instead of selecting.
+    void ZoomToLasso(CPianoRollView* pPane, const CLassoRange& lasso, const CRect& rc) const;
 
     EState m_state = kIdle;
     // The lasso (anchor at the top left, pointer at the bottom right) or the dragged notes'
@@ -50,12 +63,14 @@ private:
     CDragAxes m_axes;
     HCURSOR m_hMoveCursor;
     HCURSOR m_hCopyCursor;
+    HCURSOR m_hLassoZoomCursor;
 };
 
 // Draw places a new note on empty space (with the last duration, velocity and channel), moves a
 // note by its head in time or its middle in pitch (Ctrl copies it into the current track), and
-// resizes it by its tail. The song changes once, at the release; until then the pane shows the
-// note's new place as an outline. Moving in pitch sounds each new pitch and silences the last.
+// resizes it by its tail. The song changes once, at the release; until then the pane paints the
+// note at its new place instead of its old one, and the info pane shows a resized note's
+// duration. Moving in pitch sounds each new pitch and silences the last.
 class CNoteToolDraw : public CNoteTool
 {
 public:
@@ -70,7 +85,6 @@ public:
     const CEvent& GetWorkingNote() const { return m_working; }
 
 private:
-    void InvertOutline(CPianoRollView* pPane) const;
     // Follows the pointer: the working note's time, key or duration.
     void Track(CPianoRollView* pPane, int x, int y);
     void Silence(CPianoRollView* pPane);

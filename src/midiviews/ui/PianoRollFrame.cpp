@@ -22,6 +22,7 @@
 #include "platform/ui/Accelerators.h"
 #include "platform/ui/CCmdUI.h"
 #include "platform/ui/CDocument.h"
+#include "platform/ui/CMenu.h"
 #include "platform/ui/ScrollBar.h"
 #include "platform/ui/SystemMetrics.h"
 #include "platform/ui/WindowPlacement.h"
@@ -391,12 +392,82 @@ void CPianoRollViewFrame::ToggleLasso()
     if (pNotes->IsLassoZoom())
     {
         pNotes->SetLassoZoom(false);
+        m_bLassoLatched = false;
+        m_lasso.SetCheck(FALSE);
         SelectTool(m_nSavedTool);
+        if (pNotes->GetTool())
+            pNotes->GetTool()->SetCursor();
         return;
     }
     m_nSavedTool = GetToolType();
     SelectTool(kToolSelect);
     pNotes->SetLassoZoom(true);
+    m_lasso.SetCheck(TRUE);
+}
+
+void CPianoRollViewFrame::EditSnapSettingsAt(POINT at)
+{
+    CTimeRulerView* pRuler = GetTimeRuler();
+    if (pRuler && pRuler->GetSnapGrid().EditSettings(-1, -1, pRuler->GetMoveMode(), &at))
+        pRuler->GetSnapGrid().SetEnabled(TRUE);
+}
+
+void CPianoRollToolBar::OnRButtonUp(UINT nFlags, CPoint point)
+{
+    const int nSnap = CommandToIndex(ID_RULER_SNAP);
+    if (nSnap < 0 || HitTest(point) != nSnap)
+    {
+        CToolBar::OnRButtonUp(nFlags, point);
+        return;
+    }
+    CRect rc;
+    GetItemRect(nSnap, &rc);
+    ClientToScreen(&rc);
+    m_frame.EditSnapSettingsAt(POINT{rc.left, rc.bottom});
+}
+
+bool CPianoRollViewFrame::ShowTracksMenu(LPARAM lParam, LRESULT* pResult)
+{
+    const auto* pNotify = reinterpret_cast<const NMTOOLBAR*>(lParam);
+    if (pNotify->hdr.code != TBN_DROPDOWN || pNotify->iItem != static_cast<int>(ID_PR_PICK_TRACKS))
+        return false;
+    *pResult = TBDDRET_DEFAULT;
+    CMenu menu;
+    if (!menu.LoadMenu(IDR_EVENT_TRACKS_MENU))
+        return true;
+    CRect rc(pNotify->rcButton);
+    CWnd::FromHandle(pNotify->hdr.hwndFrom)->ClientToScreen(&rc);
+    menu.GetSubMenu(0)->TrackPopupMenu(TPM_LEFTALIGN | TPM_LEFTBUTTON, rc.left, rc.bottom, m_pOwner);
+    return true;
+}
+
+void CPianoRollViewFrame::ActivateNotePane()
+{
+    CPianoRollView* pNotes = GetNoteView();
+    if (!pNotes)
+        return;
+    m_pOwner->SetActiveView(pNotes);
+    pNotes->SetFocus();
+}
+
+void CPianoRollViewFrame::DistributeResize(int cx, int cy)
+{
+    // A minimised window's empty client area is no size to lay the panes out for; the first
+    // size the panes are laid out at is the one changes count from.
+    if (cx <= 0 || cy <= 0 || !m_outer.m_hWnd || !m_inner.m_hWnd)
+        return;
+    const CSize sizeOld = m_sizeClient;
+    m_sizeClient = CSize(cx, cy);
+    if (sizeOld.cx <= 0 || sizeOld.cy <= 0)
+        return;
+    int cxNotes = 0;
+    int cxMin = 0;
+    m_outer.GetColumnInfo(0, cxNotes, cxMin);
+    m_outer.SetColumnInfo(0, std::max(0, cxNotes + cx - sizeOld.cx), cxMin);
+    int cyNotes = 0;
+    int cyMin = 0;
+    m_inner.GetRowInfo(1, cyNotes, cyMin);
+    m_inner.SetRowInfo(1, std::max(0, cyNotes + cy - sizeOld.cy), cyMin);
 }
 
 void CPianoRollViewFrame::ToggleTrackPane()
@@ -432,6 +503,10 @@ BOOL CPianoRollViewFrame::CreateBars(CCreateContext* pContext)
         !m_toolBar.LoadToolBar(IDR_PIANO_ROLL))
         return FALSE;
     m_toolBar.SetBarStyle(m_toolBar.GetBarStyle() | CBRS_FLYBY | CBRS_TOOLTIPS);
+    // The Pick Tracks button has an arrow of its own for the previous/next tracks menu.
+    m_toolBar.SendMessage(TB_SETEXTENDEDSTYLE, 0, TBSTYLE_EX_DRAWDDARROWS);
+    const int nPick = m_toolBar.CommandToIndex(ID_PR_PICK_TRACKS);
+    m_toolBar.SetButtonStyle(nPick, m_toolBar.GetButtonStyle(nPick) | TBBS_DROPDOWN);
     // The separator after the tools holds the controller boxes.
     const int a = AveCharWidth();
     const int cxKind = 12 * a;
@@ -517,6 +592,12 @@ BOOL CPianoRollViewFrame::CreatePanes(CCreateContext* pContext)
     if (!m_vertFader.Create(nullptr, "", WS_CHILD | WS_VISIBLE, CRect(0, 0, 0, 0), &m_inner, ID_PR_VERT_FADER) ||
         !m_horzFader.Create(nullptr, "", WS_CHILD | WS_VISIBLE, CRect(0, 0, 0, 0), &m_inner, kRulerZoomFaderId))
         return FALSE;
+    if (!m_tips.Create(m_pOwner))
+        return FALSE;
+    for (const auto& button : buttons)
+        m_tips.AddToolFromString(button.pButton, button.nID);
+    m_tips.AddToolFromString(&m_vertFader, ID_PR_VERT_FADER);
+    m_tips.AddToolFromString(&m_horzFader, kRulerZoomFaderId);
     m_vertFader.SetOwner(m_pOwner);
     m_horzFader.SetOwner(m_pOwner);
     m_vertFader.SetValue(static_cast<float>(m_nZoom), FALSE);
@@ -617,6 +698,13 @@ BOOL CPianoRollViewFrame::RouteCommand(UINT nID, int nCode, void* pExtra, AFX_CM
         run();
         return TRUE;
     };
+    if (nID == ID_PR_LASSO && nCode == kCtrlNotifyDoubleClicked)
+        return handled([&] {
+            CPianoRollView* pNotes = GetNoteView();
+            if (pNotes && !pNotes->IsLassoZoom())
+                ToggleLasso();
+            m_bLassoLatched = pNotes != nullptr;
+        });
     if (nCode != CN_COMMAND && !bUpdate && nCode != static_cast<int>(kZoomNotifyValue))
         return FALSE;
     for (int nType = kToolSelect; nType <= kToolLine; ++nType)
@@ -1028,6 +1116,23 @@ void CPianoRollViewMDIFrame::OnDestroy()
     CLockingChildFrame::OnDestroy();
 }
 
+void CPianoRollViewMDIFrame::OnSize(UINT nType, int cx, int cy)
+{
+    DistributeResize(cx, cy);
+    CLockingChildFrame::OnSize(nType, cx, cy);
+}
+
+void CPianoRollViewMDIFrame::OnSetFocus(CWnd* pOldWnd)
+{
+    ActivateNotePane();
+    CLockingChildFrame::OnSetFocus(pOldWnd);
+}
+
+BOOL CPianoRollViewMDIFrame::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult)
+{
+    return ShowTracksMenu(lParam, pResult) || CLockingChildFrame::OnNotify(wParam, lParam, pResult);
+}
+
 void CPianoRollViewMDIFrame::MakeFloating(const RECT& rcScreen)
 {
     ReplaceViewFrame(this, kFloatingFrameKind, rcScreen);
@@ -1066,6 +1171,23 @@ void CPianoRollViewFloatingFrame::OnDestroy()
     // Closing leaves its state as the default of the next piano roll.
     SaveViewDataToRegistry();
     CFloatingFrame::OnDestroy();
+}
+
+void CPianoRollViewFloatingFrame::OnSize(UINT nType, int cx, int cy)
+{
+    DistributeResize(cx, cy);
+    CFloatingFrame::OnSize(nType, cx, cy);
+}
+
+void CPianoRollViewFloatingFrame::OnSetFocus(CWnd* pOldWnd)
+{
+    ActivateNotePane();
+    CFloatingFrame::OnSetFocus(pOldWnd);
+}
+
+BOOL CPianoRollViewFloatingFrame::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult)
+{
+    return ShowTracksMenu(lParam, pResult) || CFloatingFrame::OnNotify(wParam, lParam, pResult);
 }
 
 void CPianoRollViewFloatingFrame::DockInto(REFGUID hostId)

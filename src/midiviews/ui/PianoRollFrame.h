@@ -21,6 +21,7 @@
 #include "uikit/ui/ChkBit.h"
 #include "uikit/ui/ControllerComboBoxes.h"
 #include "uikit/ui/ExternalViewAccess.h"
+#include "uikit/ui/OurToolTipCtrl.h"
 #include "uikit/ui/SplitterWndEx.h"
 #include "uikit/ui/ZoomFader.h"
 
@@ -31,6 +32,21 @@ class CPianoRollView;
 class CPianoRollTrackListView;
 class CSeq;
 class CTimeRulerView;
+
+class CPianoRollViewFrame;
+
+// The piano roll's tool bar: a right click on the Snap button opens the snap settings there.
+class CPianoRollToolBar : public CToolBar
+{
+public:
+    explicit CPianoRollToolBar(CPianoRollViewFrame& frame) : m_frame(frame) {}
+
+protected:
+    void OnRButtonUp(UINT nFlags, CPoint point) override;
+
+private:
+    CPianoRollViewFrame& m_frame;
+};
 
 // Tool types of the saved state and the lasso switch.
 enum EPianoRollTool
@@ -107,9 +123,17 @@ public:
     // The tool type of the first checked tool button, kToolSelect when none is.
     int GetToolType();
     void SelectTool(int nType);
+    // Lasso zoom on (the Select tool, the tool in force kept) or off (the kept tool back); the
+    // Lasso button shows the state.
     void ToggleLasso();
+    // A double-click on the Lasso button keeps lasso zoom on after each lasso.
+    bool IsLassoLatched() const { return m_bLassoLatched; }
     void ToggleTrackPane();
     void ToggleControllerPane();
+    // The ruler's snap settings below the point (screen coordinates); snapping is on after OK.
+    void EditSnapSettingsAt(POINT at);
+    // The frame's tips over its zoom buttons and faders.
+    COurToolTipCtrl& GetToolTips() { return m_tips; }
 
     // CAppView
     CBaseAppViewFactory* GetFactory() override;
@@ -138,6 +162,14 @@ protected:
     BOOL TranslateKeys(MSG* pMsg);
     // The window or one of its parents is the controller number box (its edit field counts).
     bool IsInNumberBox(CWnd* pWnd) const;
+    // The Pick Tracks button's arrow: the previous/next tracks menu below it, the notice
+    // answered. False for any other notice.
+    bool ShowTracksMenu(LPARAM lParam, LRESULT* pResult);
+    // Focus on the frame goes on to the note pane, which becomes the active view.
+    void ActivateNotePane();
+    // Before a new client size is laid out: the notes column and row take the change, so the
+    // track list and the controller row keep their sizes.
+    void DistributeResize(int cx, int cy);
 
 private:
     void AddFrameCommands();
@@ -153,7 +185,7 @@ private:
 
     CFrameWnd* m_pOwner;
     CPianoRollTracks m_tracks;
-    CToolBar m_toolBar;
+    CPianoRollToolBar m_toolBar{*this};
     CSplitterWnd m_outer;
     CSplitterWndEx m_inner{this};
     CChkBit m_lasso{0, TRUE};
@@ -164,12 +196,15 @@ private:
     CChkBit m_controllerPane{0, TRUE};
     CZoomFader m_horzFader;
     CZoomFader m_vertFader;
+    COurToolTipCtrl m_tips;
     CControllerTypeComboBox m_kindBox;
     std::unique_ptr<CControllerComboBox> m_pNumberBox;   // made with the document
     CControllerChannelComboBox m_channelBox;
     HACCEL m_hAccel = nullptr;
     int m_nZoom = 2;
     int m_nSavedTool = kToolDraw;
+    CSize m_sizeClient{0, 0};   // the owner's client size at the last layout
+    bool m_bLassoLatched = false;
     struct CZoomHistoryStep
     {
         int nTopPitch;
@@ -189,6 +224,9 @@ public:
 protected:
     int OnCreate(LPCREATESTRUCT lpCreateStruct) override;
     void OnDestroy() override;
+    void OnSetFocus(CWnd* pOldWnd) override;
+    void OnSize(UINT nType, int cx, int cy) override;
+    BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult) override;
 };
 
 class CPianoRollViewFloatingFrame : public CFloatingFrame, public CPianoRollViewFrame
@@ -202,6 +240,9 @@ public:
 protected:
     int OnCreate(LPCREATESTRUCT lpCreateStruct) override;
     void OnDestroy() override;
+    void OnSetFocus(CWnd* pOldWnd) override;
+    void OnSize(UINT nType, int cx, int cy) override;
+    BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult) override;
 };
 
 class CPianoRollViewFactory : public CAppViewFactory

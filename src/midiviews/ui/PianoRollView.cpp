@@ -16,6 +16,7 @@
 #include "engine/DrumTrack.h"
 #include "engine/Recorder.h"
 #include "foundation/XTime.h"
+#include "foundation/ui/DrawHelpers.h"
 #include "foundation/ui/ShadeOverlay.h"
 #include "midiviews/EventCells.h"
 #include "midiviews/NoteGestures.h"
@@ -348,6 +349,8 @@ void CPianoRollView::DrawNotes(CDC* pDC)
     ScanNotes(GetSeq(), tracks, VisibleRange(), [&](const CScannedNote& note) {
         if (note.nPitch < nLowest || note.nPitch > m_nTopPitch || note.nTime + note.nDuration < m_nLeft)
             return;
+        if (note.pStream == m_pLiftedStream && note.nIndex == m_nLiftedIndex)
+            return;
         if (!pPainter || note.nTrack != nTrackPainted)
         {
             pPainter.reset();
@@ -380,6 +383,14 @@ void CPianoRollView::OnDraw(CDC* pDC)
     DrawGrid(pDC, rcClip);
     if (!m_pFrame->GetTracks().GetShown().empty())
         DrawNotes(pDC);
+    if (m_pCarried)
+    {
+        bool bDrum = false;
+        const CRect rc = CarriedNoteRect(&bDrum);
+        CNotePainter painter(pDC, bDrum ? CNotePainter::kDiamond : CNotePainter::kBlock);
+        painter.SetFillColor(m_pFrame->GetTrackDrawColor(m_nCarriedTrack));
+        painter.Draw(rc.left, rc.top, rc.right, rc.bottom);
+    }
     if (!m_bButtonDown && IsNowVisible(m_nNow))
         DrawNowLine(pDC, m_nNow);
 }
@@ -496,8 +507,23 @@ void CPianoRollView::ShowPosition(int nTicks, int nPitch, bool bForce)
         return;
     m_nShownTime = nTicks;
     m_nShownPitch = nPitch;
-    if (m_pFrame)
-        m_pFrame->SetInfoText(FormatPosition(nTicks, nPitch));
+    if (!m_pFrame)
+        return;
+    CString strText = FormatPosition(nTicks, nPitch);
+    if (!m_strDuration.IsEmpty())
+        strText += "\n" + m_strDuration;
+    m_pFrame->SetInfoText(strText);
+}
+
+void CPianoRollView::ShowDuration(bool bShow, int nDuration)
+{
+    CString strDuration;
+    if (bShow)
+        CPropDur(nDuration).Format(strDuration, GetSeq());
+    if (strDuration == m_strDuration)
+        return;
+    m_strDuration = strDuration;
+    ShowPosition(m_nShownTime, m_nShownPitch, true);
 }
 
 CString CPianoRollView::GetTipText() const
@@ -521,6 +547,7 @@ void CPianoRollView::OnInitialUpdate()
     OnCurrentTrackChanged();
     m_nVelocity = 100;
     m_bLassoZoom = false;
+    m_nLassoShape = kLassoBox;
     m_bKeyLasso = false;
     if (m_pFrame)
         m_pFrame->SelectTool(kToolDraw);
@@ -622,6 +649,109 @@ void CPianoRollView::OnUpdate(CView*, LPARAM lHint, CObject* pHint)
         Invalidate();
         break;
     }
+}
+
+void CPianoRollView::SetLassoZoom(bool bOn)
+{
+    m_bLassoZoom = bOn;
+    if (bOn)
+        m_nLassoShape = kLassoBox;
+}
+
+bool CPianoRollView::IsLassoHeld() const
+{
+    return m_bKeyLasso || (m_pFrame && m_pFrame->IsLassoLatched());
+}
+
+CSize CPianoRollView::AutoScroll(int& x, int& y, bool bHorz, bool bVert)
+{
+    constexpr int kNone = 0xFF;
+    int nHorz = kNone;
+    int nVert = kNone;
+    if (bHorz && x < 0)
+    {
+        nHorz = SB_LINEUP;
+        x = 0;
+    }
+    else if (bHorz && x >= m_cx)
+    {
+        nHorz = SB_LINEDOWN;
+        x = m_cx - 1;
+    }
+    if (bVert && y < 0)
+    {
+        nVert = SB_LINEUP;
+        y = 0;
+    }
+    else if (bVert && y >= m_cy)
+    {
+        nVert = SB_LINEDOWN;
+        y = m_cy - 1;
+    }
+    if ((nHorz == kNone && nVert == kNone) || m_bAutoScrollWait)
+        return CSize(0, 0);
+    const CTimeRulerView* pRuler = GetRuler();
+    const int nLeft = m_nLeft;
+    const int nTop = m_nTopPitch;
+    ScrollSplitter(ScrollCode(nHorz, nVert));
+    const int dx = pRuler ? pRuler->TicksToWidth(nLeft) - pRuler->TicksToWidth(m_nLeft) : 0;
+    return CSize(dx, (m_nTopPitch - nTop) * NoteHeight());
+}
+
+void CPianoRollView::RepeatAutoScroll()
+{
+    if (m_bAutoScrollWait)
+        return;
+    m_bAutoScrollWait = true;
+    WaitForDragDelay(this, this, kAutoScrollDelayMs);
+    m_bAutoScrollWait = false;
+}
+
+int CPianoRollView::LowestVisiblePitch() const
+{
+    return PitchAxis().LowestVisiblePitch();
+}
+
+void CPianoRollView::SetLiftedNote(const CStream* pStream, int nIndex)
+{
+    if (pStream == m_pLiftedStream && nIndex == m_nLiftedIndex)
+        return;
+    m_pLiftedStream = pStream;
+    m_nLiftedIndex = pStream ? nIndex : -1;
+    Invalidate();
+}
+
+CRect CPianoRollView::CarriedNoteRect(bool* pDrum) const
+{
+    CSeq* pSeq = GetSeq();
+    CTrack* pTrack = pSeq ? pSeq->GetTrack(m_nCarriedTrack) : nullptr;
+    const bool bDrum = pTrack && IsDrumTrack(pTrack);
+    if (pDrum)
+        *pDrum = bDrum;
+    const CTimeRulerView* pRuler = GetRuler();
+    if (!m_pCarried || !pRuler)
+        return CRect(0, 0, 0, 0);
+    const int nLeft = XOfTicks(m_pCarried->GetTickTime());
+    const int nTop = PitchAxis().RowTop(m_pCarried->GetKey());
+    const int nRight = nLeft + pRuler->TicksToWidth(GetDisplayDuration(m_pCarried->GetDuration(), bDrum));
+    return CRect(nLeft, nTop, nRight, nTop + NoteHeight() - 1);
+}
+
+void CPianoRollView::SetCarriedNote(const CEvent* pNote, int nTrack)
+{
+    CRect rcOld = CarriedNoteRect(nullptr);
+    m_pCarried = pNote ? std::make_unique<CEvent>(*pNote) : nullptr;
+    m_nCarriedTrack = nTrack;
+    CRect rcNew = CarriedNoteRect(nullptr);
+    for (CRect* pRect : {&rcOld, &rcNew})
+    {
+        if (pRect->IsRectEmpty())
+            continue;
+        pRect->InflateRect(1, 1);
+        InvalidateRect(pRect, TRUE);
+    }
+    if (m_pCarried)
+        UpdateWindow();
 }
 
 void CPianoRollView::SetTool(std::unique_ptr<CNoteTool> pTool)
@@ -1049,6 +1179,9 @@ void CPianoRollView::OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags)
     switch (nChar)
     {
     case VK_SHIFT:
+        if (m_pTool)
+            m_pTool->OnKeyUp(this, 1);
+        return;
     case VK_CONTROL:
         if (m_pTool)
             m_pTool->OnModifierKey(this, 1);
@@ -1135,7 +1268,12 @@ void CPianoRollView::OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags)
 
 void CPianoRollView::OnKeyUp(UINT nChar, UINT nRepCnt, UINT nFlags)
 {
-    if ((nChar == VK_SHIFT || nChar == VK_CONTROL) && m_pTool)
+    if (nChar == VK_SHIFT && m_pTool)
+    {
+        m_pTool->OnKeyUp(this, 0);
+        return;
+    }
+    if (nChar == VK_CONTROL && m_pTool)
     {
         m_pTool->OnModifierKey(this, 0);
         return;

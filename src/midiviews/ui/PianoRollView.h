@@ -35,6 +35,14 @@ public:
     ~CPianoRollView() override;
     static CView* CreateObject() { return new CPianoRollView; }
 
+    // The lasso zoom's shapes.
+    enum ELassoShape
+    {
+        kLassoBox,
+        kLassoPitchBand,   // the whole width
+        kLassoTimeBand,    // the whole height
+    };
+
     // Geometry; 0 without a frame or ruler.
     int NoteHeight() const;
     int VisibleRows() const;
@@ -61,6 +69,8 @@ public:
     CString FormatPosition(int nTicks, int nPitch) const;
     // The position into the frame's info pane, unless it is what the pane showed last.
     void ShowPosition(int nTicks, int nPitch, bool bForce);
+    // A duration under the position in the info pane (a note being resized), or none.
+    void ShowDuration(bool bShow, int nDuration);
     // The position under the cursor.
     CString GetTipText() const;
 
@@ -94,6 +104,7 @@ public:
     void TakeNoteDefaults(const CEvent& note);
     int GetCurrentTrack() const;
     CPianoRollViewFrame* GetFrame() const { return m_pFrame; }
+    CSeq* GetSeq() const;
     // Selects the notes of keys nLow..nHigh in every unmasked track of the frame, in the whole
     // song (Ctrl toggles them); true when any changed.
     bool SelectNotesOfKeys(int nLow, int nHigh, bool bCtrl);
@@ -133,7 +144,29 @@ public:
     void SetTool(std::unique_ptr<CNoteTool> pTool);
     CNoteTool* GetTool() const { return m_pTool.get(); }
     bool IsLassoZoom() const { return m_bLassoZoom; }
-    void SetLassoZoom(bool bOn) { m_bLassoZoom = bOn; }
+    // Switching lasso zoom on starts with the box shape.
+    void SetLassoZoom(bool bOn);
+    // The lasso zoom's shape; the right button cycles it during a lasso.
+    int GetLassoShape() const { return m_nLassoShape; }
+    void CycleLassoShape() { m_nLassoShape = (m_nLassoShape + 1) % 3; }
+    // Lasso zoom outlasts one lasso while the Z key holds it or the frame's button is latched.
+    bool IsLassoHeld() const;
+
+    // A drag's pointer outside the pane scrolls it one step that way (on the allowed axes) and
+    // is brought to the edge: how far the contents moved, in pixels (0, 0 when they did not).
+    CSize AutoScroll(int& x, int& y, bool bHorz, bool bVert);
+    // After a step, waits 100 ms while the left button stays down and then sends the pointer's
+    // move again, so the scrolling goes on while it stays outside. Moves that come in during
+    // the wait do not scroll.
+    void RepeatAutoScroll();
+    int GetClientWidth() const { return m_cx; }
+    int GetClientHeight() const { return m_cy; }
+    int LowestVisiblePitch() const;
+    // The Draw tool's note on its way: its old place is left out of the painting (null stream:
+    // a new note or a copy) and the note is painted where it would land, in nTrack's colour
+    // (null note: the gesture ended). Repaints what changed at once.
+    void SetLiftedNote(const CStream* pStream, int nIndex);
+    void SetCarriedNote(const CEvent* pNote, int nTrack);
 
     // The pane's share of the saved state: the top pitch and the ruler's snap settings.
     void SaveViewState(CPianoRollState& state) const;
@@ -161,11 +194,12 @@ protected:
 
 private:
     CBaseDocument* GetBaseDocument() const;
-    CSeq* GetSeq() const;
     CTimeRulerView* GetRuler() const;
     CPitchAxis PitchAxis() const;
     void DrawGrid(CDC* pDC, const CRect& rcClip);
     void DrawNotes(CDC* pDC);
+    // The carried note's block and whether it draws as a drum diamond.
+    CRect CarriedNoteRect(bool* pDrum) const;
     void DrawNowLine(CDC* pDC, int nTicks);
     void DrawInvertedColumn(CDC* pDC, int x);
     bool IsNowVisible(int nTicks) const;
@@ -192,8 +226,15 @@ private:
     int m_nChannel = 0;
     std::unique_ptr<CNoteTool> m_pTool;
     bool m_bLassoZoom = false;
+    int m_nLassoShape = kLassoBox;
     bool m_bKeyLasso = false;
+    const CStream* m_pLiftedStream = nullptr;
+    int m_nLiftedIndex = -1;
+    std::unique_ptr<CEvent> m_pCarried;
+    int m_nCarriedTrack = -1;
+    CString m_strDuration;   // under the position while a note is resized
     bool m_bButtonDown = false;
+    bool m_bAutoScrollWait = false;
     // The notes being recorded: the stream last seen and its first note not yet finished. Kept
     // per pane, so a second piano roll neither skips nor redraws another's notes.
     CStream* m_pRecordStream = nullptr;

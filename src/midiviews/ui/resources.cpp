@@ -242,6 +242,15 @@ void RegisterMidiViewsUiResources()
         {kNoteWholeCmd + 5, "Changes note to be inserted."},
         {kNoteDotCmd, "Adds half-again to duration."},
         {kNoteTripletCmd, "Triplet"},
+        // The tips of the zoom buttons and faders, and the controller pane button.
+        {ID_RULER_ZOOM_IN, "Zoom In Horizontal\nZoom In Horizontal"},
+        {ID_RULER_ZOOM_OUT, "Zoom Out Horizontal\nZoom Out Horizontal"},
+        {ID_PR_ZOOM_IN_VERT, "Zoom In Vertical\nУвеличение по вертикали"},
+        {ID_PR_ZOOM_OUT_VERT, "Zoom Out Vertical\nZoom Out Vertical"},
+        {ID_PR_LASSO, "Lasso\nLasso [Z]"},
+        {ID_PR_VERT_FADER, "Vertical Zoom Control\nVertical Zoom Control"},
+        {kRulerZoomFaderId, "Horizontal Zoom Control\nHorizontal Zoom Control"},
+        {ID_PR_CONTROLLER_PANE, "Show/hide controller pane\nShow/hide controller pane"},
     };
     GetResources().RegisterStrings("midiviews", kPianoRollStrings);
 
@@ -327,7 +336,7 @@ void RegisterMidiViewsUiResources()
 
     // The note tools' cursors: a pencil writing at its lower left, a block eraser tilted to its working corner, a scrub line with
     // arrows to either side, and the arrow carrying a block (move) or a block with a cross
-    // (copy).
+    // (copy), and a dotted corner with a magnifying glass for the lasso zoom.
     static const std::string kDragMove = ArrowWithBadge("00000000"
                                                         "01111110"
                                                         "01111110"
@@ -392,6 +401,23 @@ void RegisterMidiViewsUiResources()
          "................"},
         {IDC_PR_DRAG_MOVE, 16, 16, 0, 0, kDragMove.c_str()},
         {IDC_PR_DRAG_COPY, 16, 16, 0, 0, kDragCopy.c_str()},
+        {IDC_PR_LASSO_ZOOM, 16, 16, 1, 1,
+         "0.0.0.0.0......."
+         "................"
+         "0.......0......."
+         "......00000....."
+         "0....0111110...."
+         ".....0110110...."
+         "0....0100010...."
+         ".....0110110...."
+         "0.0.00111110...."
+         "......000000...."
+         "..........000..."
+         "...........000.."
+         "............000."
+         ".............00."
+         "................"
+         "................"},
     };
     GetResources().RegisterCursors("midiviews", kCursors);
 }

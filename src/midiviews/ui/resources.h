@@ -73,7 +73,8 @@ constexpr UINT ID_PR_TOOL_SCRUB = 32812;
 constexpr UINT ID_PR_TOOL_ERASE = 32813;
 constexpr UINT ID_PR_TOOL_DRAW = 32814;
 constexpr UINT ID_PR_TOOL_LINE = 32815;
-// The note tools' cursors: Draw, Erase, Scrub, and Select's drag to move and to copy.
+// The note tools' cursors: Draw, Erase, Scrub, and Select's drag to move, to copy and its
+// lasso zoom.
 // Any module handle but null names a registered cursor rather than a standard one.
 inline const HINSTANCE kMidiViewsModule = reinterpret_cast<HINSTANCE>(1);
 constexpr UINT IDC_PR_PENCIL = 26769;
@@ -81,6 +82,7 @@ constexpr UINT IDC_PR_ERASER = 26770;
 constexpr UINT IDC_PR_SCRUB = 26771;
 constexpr UINT IDC_PR_DRAG_MOVE = 26772;
 constexpr UINT IDC_PR_DRAG_COPY = 26773;
+constexpr UINT IDC_PR_LASSO_ZOOM = 26774;
 // Zooms: vertical in and out, the vertical and horizontal faders, lasso.
 constexpr UINT ID_PR_ZOOM_IN_VERT = 32942;
 constexpr UINT ID_PR_ZOOM_OUT_VERT = 32943;

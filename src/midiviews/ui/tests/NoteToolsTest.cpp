@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <QCursor>
+#include <QTimer>
+
 #include <algorithm>
 
 #include "commands/DragDrop.h"
@@ -13,7 +16,10 @@
 #include "midiviews/ui/NoteTools.h"
 #include "midiviews/ui/PianoRollKeyboard.h"
 #include "midiviews/ui/tests/PianoRollFixture.h"
+#include "platform/ui/Cursor.h"
 #include "platform/ui/UiClock.h"
+#include "uikit/PropTime.h"
+#include "uikit/ui/ChkBit.h"
 #include "uikit/SnapGrid.h"
 #include "uikit/ui/TimeRulerView.h"
 
@@ -34,14 +40,22 @@ protected:
         return m_pFrame->GetNoteView();
     }
     void AddNote(int nTick, int nDuration, int nKey) { InsertNote(0, nTick, nDuration, nKey); }
+    // Track 0's notes in every clip, with their song times.
+    std::vector<CEvent> TrackNotes() const
+    {
+        std::vector<CEvent> notes;
+        CWArray<CStream*>& streams = m_pSeq->GetTrack(0)->GetStreamArray();
+        for (int s = 0; s < streams.GetCount(); ++s)
+            for (int i = 0; i < streams.GetAt(s)->GetEventCount(); ++i)
+                streams.GetAt(s)->GetEventAbs(notes.emplace_back(), i);
+        return notes;
+    }
     // The keys of track 0's notes in every clip, ascending.
     std::vector<int> TrackKeys() const
     {
         std::vector<int> keys;
-        CWArray<CStream*>& streams = m_pSeq->GetTrack(0)->GetStreamArray();
-        for (int s = 0; s < streams.GetCount(); ++s)
-            for (int i = 0; i < streams.GetAt(s)->GetEventCount(); ++i)
-                keys.push_back(streams.GetAt(s)->GetChild(i)->GetKey());
+        for (const CEvent& note : TrackNotes())
+            keys.push_back(note.GetKey());
         std::sort(keys.begin(), keys.end());
         return keys;
     }
@@ -558,4 +572,310 @@ TEST_F(NoteTools, TheKeyboardsRightClickChoosesTheNoteNames)
     EXPECT_TRUE(pNames == nullptr || pNames->IsDiatonic()) << "the instrument's names again";
     EXPECT_EQ(RGB(0, 0, 0), keyPixel());
     RemoveNameList(*pLists, pBells);
+}
+
+// A click in lasso zoom zooms one step in (Alt: out) on both axes, puts the now time there and
+// keeps the clicked pitch in view; one lasso ends the mode and gives the tool back.
+TEST_F(NoteTools, ALassoZoomClickZoomsOneStepThereAndEndsTheMode)
+{
+    CPianoRollView* pNotes = OpenWithTool(ID_PR_TOOL_DRAW);
+    ASSERT_NE(nullptr, pNotes);
+    CTimeRulerView* pRuler = m_pFrame->GetTimeRuler();
+    auto* pButton = dynamic_cast<CChkBit*>(m_pFrame->GetLassoButton());
+    ASSERT_NE(nullptr, pButton);
+    const struct
+    {
+        Qt::KeyboardModifiers modifiers;
+        int nZoomAfter;
+        bool bRulerIn;
+    } kCases[] = {{Qt::NoModifier, 4, true}, {Qt::AltModifier, 8, false}};
+    for (const auto& c : kCases)
+    {
+        m_pFrame->SetVerticalZoom(6);
+        m_pFrame->CenterOnPitch(60);
+        const int nRulerZoom = pRuler->GetZoom();
+        Command(m_pFrame, ID_PR_LASSO);
+        ASSERT_TRUE(pNotes->IsLassoZoom());
+        EXPECT_TRUE(pButton->GetCheck());
+        EXPECT_NE(nullptr, dynamic_cast<CNoteToolSelect*>(pNotes->GetTool()));
+        const int nTicks = pNotes->GetLeftTime() + 1920;
+        QTest::mouseClick(pNotes->GetSafeWidget(), Qt::LeftButton, c.modifiers, NotePoint(pNotes, nTicks, 60));
+        PumpUiEvents();
+        EXPECT_EQ(c.nZoomAfter, m_pFrame->GetVerticalZoom());
+        EXPECT_EQ(c.bRulerIn, pRuler->GetZoom() > nRulerZoom) << pRuler->GetZoom();
+        EXPECT_NE(nRulerZoom, pRuler->GetZoom());
+        EXPECT_NEAR(nTicks, m_pSeq->GetNowTicks(), 2 * pNotes->XToTicks(1) + 2);
+        EXPECT_LE(pNotes->LowestVisiblePitch(), 60);
+        EXPECT_GE(pNotes->GetTopPitch(), 60);
+        EXPECT_FALSE(pNotes->IsLassoZoom()) << "one lasso ends it";
+        EXPECT_FALSE(pButton->GetCheck());
+        EXPECT_NE(nullptr, dynamic_cast<CNoteToolDraw*>(pNotes->GetTool())) << "the tool of before";
+    }
+}
+
+// The right button during a lasso turns the box into a pitch band and then a time band: a band
+// zooms on its own axis only, and the pitch band leaves the now time alone.
+TEST_F(NoteTools, TheRightButtonCyclesTheLassoZoomShapes)
+{
+    CPianoRollView* pNotes = OpenWithTool(ID_PR_TOOL_SELECT);
+    ASSERT_NE(nullptr, pNotes);
+    CTimeRulerView* pRuler = m_pFrame->GetTimeRuler();
+    QWidget* pWidget = pNotes->GetSafeWidget();
+    const struct
+    {
+        int nRightPresses;
+        int nShape;
+        bool bZoomsTime;
+        bool bZoomsPitch;
+    } kCases[] = {{0, CPianoRollView::kLassoBox, true, true},
+                  {1, CPianoRollView::kLassoPitchBand, false, true},
+                  {2, CPianoRollView::kLassoTimeBand, true, false},
+                  {3, CPianoRollView::kLassoBox, true, true}};
+    for (const auto& c : kCases)
+    {
+        m_pFrame->SetVerticalZoom(12);
+        m_pFrame->CenterOnPitch(60);
+        pRuler->SetZoom(10);
+        PumpUiEvents();
+        m_pSeq->SetNowTicks(0);
+        const int nRulerZoom = pRuler->GetZoom();
+        Command(m_pFrame, ID_PR_LASSO);
+        ASSERT_TRUE(pNotes->IsLassoZoom());
+        const int nLeft = pNotes->GetLeftTime();
+        const QPoint from = NotePoint(pNotes, nLeft + 960, 64);
+        const QPoint to = NotePoint(pNotes, nLeft + 2880, 57);
+        QTest::mousePress(pWidget, Qt::LeftButton, Qt::NoModifier, from);
+        QTest::mouseMove(pWidget, to);
+        for (int i = 0; i < c.nRightPresses; ++i)
+        {
+            QTest::mousePress(pWidget, Qt::RightButton, Qt::NoModifier, to);
+            QTest::mouseRelease(pWidget, Qt::RightButton, Qt::NoModifier, to);
+        }
+        EXPECT_EQ(c.nShape, pNotes->GetLassoShape()) << c.nRightPresses;
+        QTest::mouseRelease(pWidget, Qt::LeftButton, Qt::NoModifier, to);
+        PumpUiEvents();
+        EXPECT_EQ(c.bZoomsTime, pRuler->GetZoom() != nRulerZoom) << c.nRightPresses;
+        EXPECT_EQ(c.bZoomsPitch, m_pFrame->GetVerticalZoom() != 12) << c.nRightPresses;
+        if (c.bZoomsTime)
+            EXPECT_NEAR(nLeft + 1920, m_pSeq->GetNowTicks(), 2 * pRuler->WidthToTicks(1) + 2);
+        else
+            EXPECT_EQ(0, m_pSeq->GetNowTicks()) << "a pitch band keeps the now time";
+        EXPECT_FALSE(pNotes->IsLassoZoom());
+    }
+}
+
+// Z held keeps lasso zoom on over a lasso, and its release ends it; a double-click on the Lasso
+// button latches it on until the button is clicked again.
+TEST_F(NoteTools, TheZKeyOrALatchedButtonHoldLassoZoom)
+{
+    CPianoRollView* pNotes = OpenWithTool(ID_PR_TOOL_SELECT);
+    ASSERT_NE(nullptr, pNotes);
+    QWidget* pWidget = pNotes->GetSafeWidget();
+    auto* pButton = dynamic_cast<CChkBit*>(m_pFrame->GetLassoButton());
+    ASSERT_NE(nullptr, pButton);
+    const auto lasso = [&] {
+        const QPoint from = NotePoint(pNotes, pNotes->GetLeftTime() + 960, 64);
+        const QPoint to = NotePoint(pNotes, pNotes->GetLeftTime() + 1920, 58);
+        QTest::mousePress(pWidget, Qt::LeftButton, Qt::NoModifier, from);
+        QTest::mouseMove(pWidget, to);
+        QTest::mouseRelease(pWidget, Qt::LeftButton, Qt::NoModifier, to);
+        PumpUiEvents();
+    };
+
+    QTest::keyPress(pWidget, Qt::Key_Z);
+    PumpUiEvents();
+    ASSERT_TRUE(pNotes->IsLassoZoom());
+    EXPECT_TRUE(pButton->GetCheck());
+    QTest::mouseMove(pWidget, NotePoint(pNotes, pNotes->GetLeftTime() + 480, 60));
+    EXPECT_EQ(LoadCursor(kMidiViewsModule, MAKEINTRESOURCE(IDC_PR_LASSO_ZOOM)), GetCursor());
+    lasso();
+    EXPECT_TRUE(pNotes->IsLassoZoom()) << "Z holds it";
+    QTest::keyRelease(pWidget, Qt::Key_Z);
+    PumpUiEvents();
+    EXPECT_FALSE(pNotes->IsLassoZoom());
+    EXPECT_FALSE(pButton->GetCheck());
+
+    QWidget* pButtonWidget = pButton->GetSafeWidget();
+    const QPoint centre = pButtonWidget->rect().center();
+    QTest::mouseDClick(pButtonWidget, Qt::LeftButton, Qt::NoModifier, centre);
+    PumpUiEvents();
+    ASSERT_TRUE(pNotes->IsLassoZoom());
+    EXPECT_TRUE(m_pFrame->IsLassoLatched());
+    lasso();
+    lasso();
+    EXPECT_TRUE(pNotes->IsLassoZoom()) << "latched";
+    EXPECT_TRUE(pButton->GetCheck());
+    QTest::mouseClick(pButtonWidget, Qt::LeftButton, Qt::NoModifier, centre);
+    PumpUiEvents();
+    EXPECT_FALSE(pNotes->IsLassoZoom());
+    EXPECT_FALSE(m_pFrame->IsLassoLatched());
+}
+
+// With Shift down the Select tool's cursor over a note shows the axis a drag from there keeps
+// to, at once when Shift goes down; and the drag keeps to it.
+TEST_F(NoteTools, ShiftShowsAndKeepsTheDragAxisOfEachThirdOfANote)
+{
+    AddNote(960, 2880, 60);
+    CPianoRollView* pNotes = OpenWithTool(ID_PR_TOOL_SELECT);
+    ASSERT_NE(nullptr, pNotes);
+    SetDragDropOptionsSheet([](int, BOOL) { return TRUE; });
+    QWidget* pWidget = pNotes->GetSafeWidget();
+    const int h = pNotes->NoteHeight();
+    const int nStep = pNotes->XOfTicks(960 + 960) - pNotes->XOfTicks(960);
+    const HCURSOR hArrow = LoadCursor(nullptr, IDC_ARROW);
+    const struct
+    {
+        int nGrabTicks;   // after the note's start
+        LPCTSTR pszCursor;
+        int nTimeAfter;
+        int nKeyAfter;
+    } kCases[] = {{480, IDC_SIZEWE, 1920, 60}, {1440, IDC_SIZENS, 960, 62}, {2400, IDC_ARROW, 1920, 62}};
+    for (const auto& c : kCases)
+    {
+        const QPoint grab = NotePoint(pNotes, 960 + c.nGrabTicks, 60);
+        QTest::mouseMove(pWidget, grab);
+        QCursor::setPos(pWidget->mapToGlobal(grab));
+        QTest::keyPress(pWidget, Qt::Key_Shift);
+        EXPECT_EQ(LoadCursor(nullptr, c.pszCursor), GetCursor()) << c.nGrabTicks;
+        QTest::keyRelease(pWidget, Qt::Key_Shift);
+        EXPECT_EQ(hArrow, GetCursor()) << "without Shift, the arrow";
+
+        QTest::mousePress(pWidget, Qt::LeftButton, Qt::ShiftModifier, grab);
+        QTest::mouseMove(pWidget, grab + QPoint(nStep, -2 * h));
+        QTest::mouseRelease(pWidget, Qt::LeftButton, Qt::ShiftModifier, grab + QPoint(nStep, -2 * h));
+        PumpUiEvents();
+        const std::vector<CEvent> after = TrackNotes();
+        ASSERT_EQ(1u, after.size());
+        EXPECT_EQ(c.nTimeAfter, after[0].GetTickTime()) << c.nGrabTicks;
+        EXPECT_EQ(c.nKeyAfter, after[0].GetKey()) << c.nGrabTicks;
+        ASSERT_TRUE(m_pDoc->GetUndoList().Undo());
+    }
+    SetDragDropOptionsSheet(nullptr);
+}
+
+// A lasso held past the pane's right edge scrolls it a step at once and another every 100 ms
+// on the test clock while the button stays down; the lasso's anchor stays on its time.
+TEST_F(NoteTools, ALassoPastTheEdgeScrollsEveryHundredMilliseconds)
+{
+    AddNote(960, 480, 60);
+    CPianoRollView* pNotes = OpenWithTool(ID_PR_TOOL_SELECT);
+    ASSERT_NE(nullptr, pNotes);
+    QWidget* pWidget = pNotes->GetSafeWidget();
+    CTestClock clock;
+    std::vector<int> lefts;
+    // Each pass of the wait's event loop moves the clock 10 ms; the button comes up at 250 ms.
+    int nElapsed = 0;
+    QTimer ticker;
+    QObject::connect(&ticker, &QTimer::timeout, [&] {
+        lefts.push_back(pNotes->GetLeftTime());
+        nElapsed += 10;
+        clock.Advance(10);
+        if (nElapsed == 250)
+        {
+            ticker.stop();
+            const QPoint outside(pWidget->width() + 20, NotePoint(pNotes, 0, 59).y());
+            QTest::mouseRelease(pWidget, Qt::LeftButton, Qt::NoModifier, outside);
+        }
+    });
+    const QPoint from = NotePoint(pNotes, 480, 61);
+    QTest::mousePress(pWidget, Qt::LeftButton, Qt::NoModifier, from);
+    const QPoint outside(pWidget->width() + 20, NotePoint(pNotes, 0, 59).y());
+    QCursor::setPos(pWidget->mapToGlobal(outside));
+    ticker.start(0);
+    QTest::mouseMove(pWidget, outside);
+    for (int i = 0; i < 100 && ticker.isActive(); ++i)
+        PumpUiEvents();
+    ASSERT_FALSE(ticker.isActive());
+    PumpUiEvents();
+    std::vector<int> steps;
+    for (int nLeft : lefts)
+        if (steps.empty() || steps.back() != nLeft)
+            steps.push_back(nLeft);
+    ASSERT_EQ(3u, steps.size()) << "a step at once, at 100 ms and at 200 ms";
+    EXPECT_GT(steps[1], steps[0]);
+    EXPECT_GT(steps[2], steps[1]);
+    EXPECT_EQ(0u, std::count(lefts.begin(), lefts.begin() + 9, steps[1])) << "not before 100 ms";
+    EXPECT_TRUE(pNotes->GetEventSelection()->IsEventSelected(FirstClip(), 0)) << "the lasso kept its anchor";
+}
+
+// A note the Draw tool moves leaves its place at once and is painted where it would land; a
+// resized note's duration shows in the info pane until the release.
+TEST_F(NoteTools, DrawCarriesTheNoteAndShowsTheResizedDuration)
+{
+    AddNote(960, 960, 60);
+    CPianoRollView* pNotes = OpenWithTool(ID_PR_TOOL_DRAW);
+    ASSERT_NE(nullptr, pNotes);
+    m_pFrame->GetTimeRuler()->SetZoom(60);
+    PumpUiEvents();
+    ASSERT_EQ(0, pNotes->GetLeftTime());
+    QWidget* pWidget = pNotes->GetSafeWidget();
+    const COLORREF crTrack = m_pFrame->GetTrackDrawColor(0) & 0xFFFFFF;
+    const QPoint inside = NotePoint(pNotes, 1440, 60);
+    ASSERT_EQ(crTrack, Pixel(pNotes, inside.x(), inside.y()));
+
+    const QPoint head = NotePoint(pNotes, 1000, 60);
+    QTest::mousePress(pWidget, Qt::LeftButton, Qt::NoModifier, head);
+    QTest::mouseMove(pWidget, head + QPoint(pNotes->XOfTicks(3840) - pNotes->XOfTicks(960), 0));
+    ASSERT_LT(NotePoint(pNotes, 4800, 60).x(), pWidget->width());
+    EXPECT_NE(crTrack, Pixel(pNotes, inside.x(), inside.y())) << "the note left its place";
+    const QPoint landed = NotePoint(pNotes, 3840 + 480, 60);
+    EXPECT_EQ(crTrack, Pixel(pNotes, landed.x(), landed.y())) << "and shows where it lands";
+    QTest::keyClick(pWidget, Qt::Key_Escape);
+    PumpUiEvents();
+    EXPECT_EQ(crTrack, Pixel(pNotes, inside.x(), inside.y())) << "Esc puts it back";
+    EXPECT_NE(crTrack, Pixel(pNotes, landed.x(), landed.y()));
+    QTest::mouseRelease(pWidget, Qt::LeftButton, Qt::NoModifier, head);
+
+    CString strDuration;
+    CPropDur(1920).Format(strDuration, m_pSeq);
+    const auto infoText = [&] {
+        CString strText;
+        m_pFrame->GetInfoPane()->GetWindowText(strText);
+        return std::string(strText.c_str());
+    };
+    const QPoint tail = NotePoint(pNotes, 1900, 60);
+    QTest::mousePress(pWidget, Qt::LeftButton, Qt::NoModifier, tail);
+    QTest::mouseMove(pWidget, NotePoint(pNotes, 2880, 60));
+    const std::string strLastLine = "\n" + std::string(strDuration.c_str());
+    const std::string strShown = infoText();
+    ASSERT_GE(strShown.size(), strLastLine.size());
+    EXPECT_EQ(strLastLine, strShown.substr(strShown.size() - strLastLine.size())) << strShown;
+    EXPECT_EQ(2, std::count(strShown.begin(), strShown.end(), '\n')) << "time, pitch and the duration";
+    QTest::mouseRelease(pWidget, Qt::LeftButton, Qt::NoModifier, NotePoint(pNotes, 2880, 60));
+    PumpUiEvents();
+    EXPECT_EQ(1920, FirstClip()->GetChild(0)->GetDuration());
+    const std::string strAfter = infoText();
+    EXPECT_EQ(1, std::count(strAfter.begin(), strAfter.end(), '\n')) << "cleared at the release: " << strAfter;
+}
+
+// A current-track change by hint 21 gives the keyboard the new current track's note names.
+TEST_F(NoteTools, TheKeyboardTakesTheNamesOfATrackMadeCurrentByTheHint)
+{
+    CDrumMapInstrument instrument;
+    CPianoRollView* pNotes = OpenWithTool(ID_PR_TOOL_SELECT);
+    ASSERT_NE(nullptr, pNotes);
+    ASSERT_NE(nullptr, FindOrCreateClipAt(m_pSeq, 1, 0, FALSE, FALSE, nullptr));
+    m_pSeq->GetTrack(1)->GetProps().SetPatch(5);
+    m_pFrame->GetTracks().Append(1);
+    auto* pKeys = dynamic_cast<CPianoRollLabelView*>(m_pFrame->GetKeyboardView());
+    ASSERT_NE(nullptr, pKeys);
+    const auto keyPixel = [&] {
+        CRect rc;
+        pKeys->GetClientRect(&rc);
+        const int k = pKeys->KeyHeight();
+        return Pixel(pKeys, rc.Width() / 2, (pKeys->GetTopKey() - 61) * k + k / 2 - 1);
+    };
+    ASSERT_EQ(nullptr, pNotes->GetNoteNames());
+    EXPECT_EQ(RGB(0, 0, 0), keyPixel()) << "track 0: the keyboard";
+
+    m_pDoc->NotifyViews(nullptr, kHintCurrentTrack, reinterpret_cast<void*>(intptr_t{(1 << 16) | 0}));
+    PumpUiEvents();
+    EXPECT_EQ(1, m_pFrame->GetTracks().GetCurrent());
+    EXPECT_EQ(instrument.Names(), pNotes->GetNoteNames());
+    EXPECT_EQ(0xEFFFFF, keyPixel()) << "track 1's drum names";
+
+    m_pDoc->NotifyViews(nullptr, kHintCurrentTrack, reinterpret_cast<void*>(intptr_t{(0 << 16) | 1}));
+    PumpUiEvents();
+    EXPECT_EQ(nullptr, pNotes->GetNoteNames());
+    EXPECT_EQ(RGB(0, 0, 0), keyPixel());
 }

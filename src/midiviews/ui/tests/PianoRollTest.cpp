@@ -8,14 +8,19 @@
 
 #include <memory>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "commands/ui/resources.h"
+#include "editing/EditGuard.h"
 #include "editing/TrkEvtSelection.h"
+#include "editing/tests/UndoDataFakes.h"
+#include "engine/Recorder.h"
 #include "editing/UndoEventActions.h"
 #include "editing/UndoList.h"
 #include "midiviews/PianoRollState.h"
 #include "midiviews/ui/PianoRollFrame.h"
+#include "midiviews/ui/PianoRollTrackList.h"
 #include "midiviews/ui/PianoRollView.h"
 #include "midiviews/ui/resources.h"
 #include "midiviews/ui/tests/PianoRollFixture.h"
@@ -39,6 +44,7 @@
 #include "shell/ui/ZentrickDocTemplate.h"
 #include "shell/ui/tests/ShellUiTestSupport.h"
 #include "uikit/ColorTable.h"
+#include "uikit/SnapGrid.h"
 #include "uikit/ui/TimeRulerView.h"
 
 namespace {
@@ -469,3 +475,224 @@ TEST_F(PianoRoll, AllNoneAndInvertTracksShowOrWithShiftMask)
     ASSERT_EQ(1u, calls.size());
     EXPECT_EQ(IDS_PR_MASKED_CURRENT_TRACK, calls[0].nIDPrompt);
 }
+
+namespace {
+
+int g_nSnapDialogRuns = 0;
+POINT g_snapDialogAt{};
+BOOL AnswerSnapDialogWithCancel(CSnapDialogRequest& request)
+{
+    ++g_nSnapDialogRuns;
+    g_snapDialogAt = request.pPosition ? *request.pPosition : POINT{-1, -1};
+    return FALSE;
+}
+BOOL AnswerSnapDialogWithAHalfNote(CSnapDialogRequest& request)
+{
+    ++g_nSnapDialogRuns;
+    g_snapDialogAt = request.pPosition ? *request.pPosition : POINT{-1, -1};
+    request.nResolution = 1920;
+    return TRUE;
+}
+
+}  // namespace
+
+// A right click on the Snap button opens the snap settings below it and turns snapping on only
+// on OK; the Change Snap properties command turns it on either way.
+TEST_F(PianoRoll, TheSnapButtonsRightClickSnapsOnlyOnOK)
+{
+    CPianoRollViewFrame* pFrame = Open();
+    ASSERT_NE(nullptr, pFrame);
+    CSnapGrid& grid = pFrame->GetTimeRuler()->GetSnapGrid();
+    CToolBar& bar = pFrame->GetToolBar();
+    const int nSnap = bar.CommandToIndex(ID_RULER_SNAP);
+    ASSERT_GE(nSnap, 0);
+    CRect rcSnap;
+    bar.GetItemRect(nSnap, &rcSnap);
+    CRect rcScreen = rcSnap;
+    bar.ClientToScreen(&rcScreen);
+    const struct
+    {
+        SnapDialogHook pfnAnswer;
+        bool bByCommand;
+        bool bSnapsAfter;
+        int nResolution;
+    } kCases[] = {{&AnswerSnapDialogWithCancel, false, false, 240},
+                  {&AnswerSnapDialogWithAHalfNote, false, true, 1920},
+                  {&AnswerSnapDialogWithCancel, true, true, 240}};
+    for (const auto& c : kCases)
+    {
+        grid.SetResolution(240);
+        grid.SetEnabled(FALSE);
+        g_nSnapDialogRuns = 0;
+        SetSnapDialogHook(c.pfnAnswer);
+        if (c.bByCommand)
+            Command(pFrame, ID_SNAP_PROPERTIES);
+        else
+            QTest::mouseClick(bar.GetSafeWidget(), Qt::RightButton, Qt::NoModifier,
+                              QPoint(rcSnap.CenterPoint().x, rcSnap.CenterPoint().y));
+        PumpUiEvents();
+        EXPECT_EQ(1, g_nSnapDialogRuns);
+        if (!c.bByCommand)
+        {
+            EXPECT_EQ(rcScreen.left, g_snapDialogAt.x) << "at the button's bottom left";
+            EXPECT_EQ(rcScreen.bottom, g_snapDialogAt.y);
+        }
+        EXPECT_EQ(c.bSnapsAfter, grid.IsEnabled() != FALSE) << c.bByCommand;
+        EXPECT_EQ(c.nResolution, grid.GetResolution());
+    }
+    // A right click beside the button opens nothing.
+    g_nSnapDialogRuns = 0;
+    QTest::mouseClick(bar.GetSafeWidget(), Qt::RightButton, Qt::NoModifier, QPoint(rcSnap.right + 40, rcSnap.CenterPoint().y));
+    PumpUiEvents();
+    EXPECT_EQ(0, g_nSnapDialogRuns);
+    SetSnapDialogHook(nullptr);
+}
+
+// The Pick Tracks button's arrow drops the previous/next tracks menu below it.
+TEST_F(PianoRoll, ThePickTracksArrowOffersThePreviousAndNextTracks)
+{
+    CPianoRollViewFrame* pFrame = Open();
+    ASSERT_NE(nullptr, pFrame);
+    ASSERT_EQ(std::vector<int>{0}, pFrame->GetTracks().GetList());
+    CToolBar& bar = pFrame->GetToolBar();
+    const int nPick = bar.CommandToIndex(ID_PR_PICK_TRACKS);
+    ASSERT_GE(nPick, 0);
+    CRect rc;
+    bar.GetItemRect(nPick, &rc);
+    std::vector<UINT> offered;
+    QTimer::singleShot(0, [&offered] {
+        auto* pMenu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        ASSERT_NE(nullptr, pMenu);
+        QAction* pNext = nullptr;
+        for (QAction* pAction : pMenu->actions())
+        {
+            if (pAction->isSeparator())
+                continue;
+            offered.push_back(pAction->data().toUInt());
+            if (pAction->data().toUInt() == ID_EVENT_NEXT_TRACKS)
+                pNext = pAction;
+        }
+        ASSERT_NE(nullptr, pNext);
+        pMenu->setActiveAction(pNext);
+        QTest::keyClick(pMenu, Qt::Key_Return);
+        pMenu->close();
+    });
+    QTest::mouseClick(bar.GetSafeWidget(), Qt::LeftButton, Qt::NoModifier, QPoint(rc.right - 2, rc.CenterPoint().y));
+    PumpUiEvents();
+    EXPECT_EQ((std::vector<UINT>{ID_EVENT_PREVIOUS_TRACKS, ID_EVENT_NEXT_TRACKS}), offered);
+    EXPECT_EQ(std::vector<int>{1}, pFrame->GetTracks().GetList()) << "the next track";
+}
+
+// The zoom buttons and faders carry their tips; focus given to the frame goes to the note pane.
+TEST_F(PianoRoll, TheZoomControlsCarryTipsAndTheFramesFocusGoesToTheNotePane)
+{
+    CPianoRollViewFrame* pFrame = Open();
+    ASSERT_NE(nullptr, pFrame);
+    COurToolTipCtrl& tips = pFrame->GetToolTips();
+    EXPECT_EQ(8, tips.GetToolCount());
+    CString strLasso;
+    tips.GetText(strLasso, pFrame->GetLassoButton());
+    EXPECT_STREQ("Lasso [Z]", strLasso.c_str());
+    CString strFader;
+    tips.GetText(strFader, &pFrame->GetVerticalFader());
+    EXPECT_STREQ("Vertical Zoom Control", strFader.c_str());
+
+    pFrame->GetTrackListView()->SetFocus();
+    PumpUiEvents();
+    ASSERT_NE(pFrame->GetNoteView(), CWnd::GetFocus());
+    pFrame->GetOwner()->SetFocus();
+    PumpUiEvents();
+    EXPECT_EQ(pFrame->GetNoteView(), CWnd::GetFocus());
+    EXPECT_EQ(pFrame->GetNoteView(), pFrame->GetOwner()->GetActiveView());
+}
+
+// While recording into a shown track the pane draws the recorded notes up to the now time: a
+// held note reaches the now line, a finished one stops at its end.
+TEST_F(PianoRoll, RecordedNotesAreDrawnUpToTheNowTime)
+{
+    CPianoRollViewFrame* pFrame = Open();
+    ASSERT_NE(nullptr, pFrame);
+    CPianoRollView* pNotes = pFrame->GetNoteView();
+    pFrame->GetTimeRuler()->SetZoom(60);
+    pFrame->CenterOnPitch(64);
+    PumpUiEvents();
+    CRecordingTransport transport;
+    transport.m_bRecording = true;
+    SetEditTransport(&transport);
+    SetRecordTrack(m_pSeq, 0);
+    ASSERT_EQ(1, BeginRecording(m_pSeq, false));
+    const COLORREF crTrack = pFrame->GetTrackDrawColor(0) & 0xFFFFFF;
+    const int y = (pNotes->GetTopPitch() - 64) * pNotes->NoteHeight() + pNotes->NoteHeight() / 2;
+    const auto shownAt = [&](int nTicks) {
+        CClientDC dc(pNotes);
+        return (dc.GetPixel(pNotes->XOfTicks(nTicks), y) & 0xFFFFFF) == crTrack;
+    };
+
+    RecordShortMessage(480, 0x00640090u | (64u << 8));
+    m_pDoc->NotifyViews(nullptr, kHintNowTime, CBaseDocument::NumberHint(960));
+    EXPECT_TRUE(shownAt(720)) << "held: drawn up to the now time";
+    EXPECT_FALSE(shownAt(1200));
+    RecordShortMessage(1440, 0x00000080u | (64u << 8));
+    m_pDoc->NotifyViews(nullptr, kHintNowTime, CBaseDocument::NumberHint(1920));
+    EXPECT_TRUE(shownAt(1200)) << "the rest of the note";
+    EXPECT_FALSE(shownAt(1680)) << "not past its end";
+
+    FinishRecording(m_pSeq, 1920, TRUE);
+    SetEditTransport(nullptr);
+}
+
+// Resizing the window changes the notes' column and row: the track list and the controller row
+// keep their sizes.
+TEST_F(PianoRoll, AResizeGoesToTheNotesTheTrackListAndControllerRowKeepTheirSizes)
+{
+    CPianoRollViewFrame* pFrame = Open();
+    ASSERT_NE(nullptr, pFrame);
+    // Both panes shown, whatever the state the last piano roll left.
+    int cxShown = 0;
+    int cyShown = 0;
+    int nMinShown = 0;
+    pFrame->GetOuterSplitter().GetColumnInfo(1, cxShown, nMinShown);
+    if (cxShown == 0)
+        Command(pFrame, ID_PR_TRACK_PANE);
+    pFrame->GetInnerSplitter().GetRowInfo(2, cyShown, nMinShown);
+    if (cyShown == 0)
+        Command(pFrame, ID_PR_CONTROLLER_PANE);
+    PumpUiEvents();
+    const auto sizes = [&] {
+        int cxTracks = 0;
+        int cyControllers = 0;
+        int nMin = 0;
+        pFrame->GetOuterSplitter().GetColumnInfo(1, cxTracks, nMin);
+        pFrame->GetInnerSplitter().GetRowInfo(2, cyControllers, nMin);
+        CRect rcTracks;
+        pFrame->GetTrackListView()->GetClientRect(&rcTracks);
+        CRect rcNotes;
+        pFrame->GetNoteView()->GetClientRect(&rcNotes);
+        return std::make_tuple(rcTracks.Width(), cyControllers, rcNotes.Width(), rcNotes.Height());
+    };
+    const auto [cxTracks, cyControllers, cxNotes, cyNotes] = sizes();
+    ASSERT_GT(cxTracks, 0);
+    ASSERT_GT(cyControllers, 0);
+    const struct
+    {
+        int dx;
+        int dy;
+    } kSteps[] = {{120, 80}, {-60, -40}, {-60, -40}};
+    int dxAll = 0;
+    int dyAll = 0;
+    for (const auto& step : kSteps)
+    {
+        CRect rc;
+        pFrame->GetOwner()->GetWindowRect(&rc);
+        pFrame->GetOwner()->MoveWindow(CRect(0, 0, rc.Width() + step.dx, rc.Height() + step.dy));
+        PumpUiEvents();
+        dxAll += step.dx;
+        dyAll += step.dy;
+        const auto [cxTracksNow, cyControllersNow, cxNotesNow, cyNotesNow] = sizes();
+        EXPECT_EQ(cxTracks, cxTracksNow) << step.dx;
+        EXPECT_EQ(cyControllers, cyControllersNow) << step.dy;
+        EXPECT_EQ(cxNotes + dxAll, cxNotesNow) << step.dx;
+        EXPECT_EQ(cyNotes + dyAll, cyNotesNow) << step.dy;
+    }
+}
+
