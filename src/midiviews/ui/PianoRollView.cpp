@@ -17,7 +17,7 @@
 #include "engine/Recorder.h"
 #include "foundation/XTime.h"
 #include "foundation/ui/ShadeOverlay.h"
-#include "midiviews/EventCells.h"
+#include "instruments/TrackInstrument.h"
 #include "midiviews/NoteGestures.h"
 #include "midiviews/PianoRollState.h"
 #include "midiviews/ui/NotePainter.h"

@@ -781,10 +781,10 @@ void CStaffView::OnMouseMove(UINT nFlags, CPoint point)
     default:
         break;
     }
-    ShowPosition(nTime, nKey, info.nRow);
+    ShowPosition(nTime, nKey, info.nRow, info.pTrack);
 }
 
-void CStaffView::ShowPosition(int nTime, int nKey, int nRow)
+void CStaffView::ShowPosition(int nTime, int nKey, int nRow, CTrack* pTrack)
 {
     CStaffViewFrame* pFrame = GetStaffFrame();
     CSeq* pSeq = GetSeq();
@@ -798,11 +798,10 @@ void CStaffView::ShowPosition(int nTime, int nKey, int nRow)
         pFrame->ShowPosition(strTime);
         return;
     }
-    // Spelled in the key in force, plainly on a percussion row.
+    // Spelled in the key in force as the row reads it.
     const CMeterMap* pMeters = pSeq->GetMeterMap();
-    const int nKeySig = pMeters && !m_pLayout->IsPercussionRow(nRow)
-                            ? pMeters->GetEntry(pMeters->IndexAtTick(nTime)).nKey
-                            : 0;
+    const int nKeySig =
+        pMeters ? m_pLayout->KeyOfRow(pTrack, nRow, pMeters->GetEntry(pMeters->IndexAtTick(nTime)).nKey) : 0;
     CString strPitch;
     CPropPitch(nKey, nKeySig).Format(strPitch, pSeq);
     CString strText;
