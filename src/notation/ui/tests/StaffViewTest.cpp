@@ -17,6 +17,8 @@
 #include "editing/UndoEventActions.h"
 #include "editing/TrkEvtSelection.h"
 #include "editing/UndoList.h"
+#include "commands/ui/TrackPickDlgs.h"
+#include "foundation/PitchStr.h"
 #include "foundation/RegKey.h"
 #include "model/Event.h"
 #include "model/MeterMap.h"
@@ -633,6 +635,108 @@ TEST_F(StaffView, OverANoteThePositionFieldNamesItAndARightClickEditsItAsOneUndo
     EXPECT_EQ(nSteps + 1, m_pDoc->GetUndoList().GetCount()) << "one undo step";
     ASSERT_TRUE(m_pDoc->GetUndoList().Undo());
     EXPECT_EQ(100, pStream->GetChild(0)->GetVelocity());
+}
+
+TEST_F(StaffView, ThePositionFieldSpellsAPitchInTheKeyATransposedTrackIsReadIn)
+{
+    // Key 68 reads G# in C major; on a track two semitones up its row reads in B flat major.
+    struct
+    {
+        int nKeyOffset;
+        int nKeySignature;
+    } const cases[] = {{0, 0}, {12, 0}, {2, CPitchStr::KeysigOfs(0, 2)}};
+    InsertNote(0, 0, 960, 68);
+    CStaffViewFrame* pFrame = Open();
+    ASSERT_NE(nullptr, pFrame);
+    CStaffView* pView = pFrame->GetStaffView();
+    for (const auto& c : cases) {
+        m_pSeq->GetTrack(0)->GetProps().SetKeyOffset(c.nKeyOffset);
+        // The field takes a new text only for a new time or pitch: away first.
+        pView->SendMessage(WM_MOUSEMOVE, 0, MAKELPARAM(0, 0));
+        const CPoint head = FindHit(pView, NoteHead);
+        ASSERT_GE(head.x, 0) << "the note is drawn";
+        pView->SendMessage(WM_MOUSEMOVE, 0, MAKELPARAM(head.x, head.y));
+        CString strPosition;
+        pFrame->GetPositionField().GetWindowText(strPosition);
+        const std::string text = strPosition.str();
+        const size_t nOpen = text.rfind('(');
+        ASSERT_NE(std::string::npos, nOpen) << text;
+        const int nKey = std::atoi(text.c_str() + nOpen + 1);
+        CString strPitch;
+        CPropPitch(nKey, c.nKeySignature).Format(strPitch, m_pSeq);
+        EXPECT_NE(std::string::npos, text.find("  " + strPitch.str() + " (")) << c.nKeyOffset << ": " << text;
+    }
+    CString strSharp;
+    CString strFlat;
+    CPropPitch(68, 0).Format(strSharp, m_pSeq);
+    CPropPitch(68, CPitchStr::KeysigOfs(0, 2)).Format(strFlat, m_pSeq);
+    EXPECT_NE(strSharp.str(), strFlat.str()) << "the cases tell the two spellings apart";
+}
+
+TEST_F(StaffView, PickTracksShowsTheChosenTracksGivingANewTrackItsClipAndCancelKeepsThem)
+{
+    CStaffViewFrame* pFrame = Open();
+    ASSERT_NE(nullptr, pFrame);
+    CStaffView* pView = pFrame->GetStaffView();
+    ASSERT_EQ(std::vector<int>{0}, pView->GetShownTracks());
+    const int nNew = m_pSeq->GetTrackDict().GetCount();
+    ASSERT_EQ(nullptr, m_pSeq->GetTrack(nNew));
+    RunStepsInLoop({[&] {
+        CWnd* pDlg = CWnd::GetFocus()->GetParent();
+        auto* pList = static_cast<CListBox*>(pDlg->GetDlgItem(IDC_TRACK_PICK_LIST));
+        ASSERT_EQ(nNew + 1, pList->GetCount()) << "every track and a new one";
+        EXPECT_GT(pList->GetSel(0), 0) << "the shown track is selected";
+        pList->SetSel(0, FALSE);
+        pList->SetSel(2, TRUE);
+        pList->SetSel(nNew, TRUE);
+        pDlg->SendMessage(WM_COMMAND, MAKEWPARAM(IDC_TRACK_PICK_LIST, LBN_SELCHANGE),
+                          reinterpret_cast<LPARAM>(pList->GetSafeHwnd()));
+        Click(pDlg->GetDlgItem(IDOK));
+    }});
+    Command(pFrame, ID_STAFF_PICK_TRACKS);
+    PumpUiEvents();
+    EXPECT_EQ((std::vector<int>{2, nNew}), pView->GetShownTracks());
+    ASSERT_NE(nullptr, m_pSeq->GetTrack(nNew)) << "the new track was made";
+    EXPECT_EQ(1, m_pSeq->GetTrack(nNew)->GetStreamArray().GetCount()) << "with a clip to show";
+
+    RunStepsInLoop({[&] {
+        CWnd* pDlg = CWnd::GetFocus()->GetParent();
+        auto* pList = static_cast<CListBox*>(pDlg->GetDlgItem(IDC_TRACK_PICK_LIST));
+        pList->SetSel(1, TRUE);
+        Click(pDlg->GetDlgItem(IDCANCEL));
+    }});
+    Command(pFrame, ID_STAFF_PICK_TRACKS);
+    PumpUiEvents();
+    EXPECT_EQ((std::vector<int>{2, nNew}), pView->GetShownTracks()) << "Cancel changes nothing";
+}
+
+TEST_F(StaffView, TurningToAFloatingStaffViewBringsItsProjectForward)
+{
+    CStaffViewFrame* pFrame = Open();
+    ASSERT_NE(nullptr, pFrame);
+    CRect rc(50, 50, 700, 450);
+    pFrame->GetOwner()->SendMessage(WM_MAKEFLOATING, 0, reinterpret_cast<LPARAM>(&rc));
+    PumpUiEvents();
+    const std::vector<CStaffViewFrame*> frames = StaffFrames();
+    ASSERT_EQ(1u, frames.size());
+    CStaffViewFrame* pFloating = frames.front();
+    ASSERT_TRUE(pFloating->m_pFrame->IsFloating());
+
+    SetSingleDocMode(FALSE);
+    auto* pOther = dynamic_cast<CZentrickDoc*>(GetZentrickDocTemplate()->OpenDocumentFile(nullptr));
+    ASSERT_NE(nullptr, pOther);
+    PumpUiEvents();
+    ASSERT_EQ(pOther, GetActiveProjectDoc()) << "the new project's window is in front";
+
+    // The user goes from the main window to the floating one.
+    m_pStarted->app.GetMainFrame()->GetSafeWidget()->activateWindow();
+    PumpUiEvents();
+    pFloating->GetOwner()->GetSafeWidget()->activateWindow();
+    PumpUiEvents();
+    EXPECT_EQ(m_pDoc, GetActiveProjectDoc()) << "the staff view's project came forward";
+    CMDIChildWnd* pChild = m_pStarted->app.GetMainFrame()->MDIGetActive();
+    ASSERT_NE(nullptr, pChild);
+    EXPECT_EQ(m_pDoc, pChild->GetActiveDocument());
 }
 
 TEST_F(StaffView, ARightClickOnTheSnapButtonOpensTheSettingsBelowItStepsAtMostAQuarter)
