@@ -15,6 +15,8 @@
 
 #include "commands/ui/resources.h"
 #include "editing/UndoEventActions.h"
+#include "engine/EngineStartup.h"
+#include "engine/tests/SteppedClockEngine.h"
 #include "editing/TrkEvtSelection.h"
 #include "editing/UndoList.h"
 #include "commands/ui/TrackPickDlgs.h"
@@ -41,6 +43,7 @@
 #include "platform/base/CMemFile.h"
 #include "platform/base/MessageBox.h"
 #include "platform/base/Paths.h"
+#include "platform/seqdriver/tests/SteppedVirtualDriver.h"
 #include "platform/ui/CDC.h"
 #include "platform/ui/CommonDialogScript.h"
 #include "platform/ui/CtrlDefs.h"
@@ -52,6 +55,8 @@
 #include "shell/ui/AppServices.h"
 #include "shell/ui/ClipServices.h"
 #include "shell/ui/DocumentAutomation.h"
+#include "shell/ui/StartupSeams.h"
+#include "shell/ui/resources.h"
 #include "shell/ui/ViewKinds.h"
 #include "shell/ui/ZentrickDocTemplate.h"
 #include "shell/ui/tests/ShellUiTestSupport.h"
@@ -365,6 +370,77 @@ TEST_F(StaffView, TheNowTimePagesTheViewUnlessScrollLockIsOn)
     m_pDoc->NotifyViews(nullptr, kHintNowTime, CBaseDocument::NumberHint(nInLast + 10));
     m_pStarted->app.m_bPlaying = false;
     EXPECT_EQ(nInLast + 10, pView->GetViewStartTime()) << "playing";
+}
+
+// The staff view in a program whose engine plays on the virtual driver with a clock the test
+// steps.
+CSeqCore* g_pStaffTestCore = nullptr;
+
+class StaffViewPlaying : public StaffView
+{
+protected:
+    void SetUp() override
+    {
+        g_pStaffTestCore = m_core.get();
+        SetEngineSeqCoreSource([]() -> ISeqCore* { return g_pStaffTestCore; });
+        StaffView::SetUp();
+    }
+    void TearDown() override
+    {
+        if (m_pStarted)
+            m_pStarted->app.StopPlayback();
+        StaffView::TearDown();
+        SetEngineSeqCoreSource(nullptr);
+        g_pStaffTestCore = nullptr;
+    }
+    // Plays on until the now time reaches nTicks; FALSE when it does not in a minute of song.
+    bool PlayUntil(int nTicks)
+    {
+        for (int nStep = 0; nStep < 600 && m_pSeq->GetNowTicks() < nTicks; ++nStep) {
+            AdvanceDriverAndPlayThread(*m_core, GetPumpEvent(), 100);
+            m_pStarted->app.ServiceTransport();
+            m_pStarted->app.FollowPlayingNowTime();
+            PumpUiEvents();
+        }
+        return m_pSeq->GetNowTicks() >= nTicks;
+    }
+
+    std::unique_ptr<CSeqCore> m_core = std::make_unique<CSeqCore>(SteppedVirtualDriverOptions());
+};
+
+TEST_F(StaffViewPlaying, ThePlayingSongPagesTheViewUnlessScrollLockIsOn)
+{
+    InsertNote(0, 0, 960, 72);
+    InsertNote(0, 60 * 3840, 960, 72);
+    CStaffViewFrame* pFrame = Open();
+    ASSERT_NE(nullptr, pFrame);
+    // Narrow, so that a screen holds few measures.
+    pFrame->GetOwner()->MoveWindow(CRect(0, 0, 420, 500));
+    PumpUiEvents();
+    CStaffView* pView = pFrame->GetStaffView();
+    const int nSlots = pView->GetLayout()->GetShownSlotCount();
+    ASSERT_GT(nSlots, 0);
+    ASSERT_EQ(0, pView->GetViewStartTime());
+
+    m_pStarted->app.GetMainFrame()->SendMessage(WM_COMMAND, ID_TRANSPORT_PLAY, 0);
+    ASSERT_TRUE(m_pStarted->app.m_bPlaying);
+    ASSERT_TRUE(PlayUntil(960));
+    EXPECT_EQ(0, pView->GetViewStartTime()) << "on screen: only the now line moves";
+    EXPECT_NE(CStaffLayout::kNotShown, pView->GetNowLineX());
+
+    ASSERT_TRUE(PlayUntil(nSlots * 3840 + 960));
+    const int nPaged = pView->GetViewStartTime();
+    EXPECT_GT(nPaged, 0) << "the view turned its page";
+    EXPECT_LE(nPaged, m_pSeq->GetNowTicks());
+    EXPECT_EQ(0, nPaged % 3840) << "a page starts at a measure";
+
+    QTest::keyClick(pView->GetSafeWidget(), Qt::Key_ScrollLock);
+    ASSERT_NE(0, GetKeyState(VK_SCROLL) & 1);
+    ASSERT_TRUE(PlayUntil(nPaged + (nSlots + 1) * 3840));
+    EXPECT_EQ(nPaged, pView->GetViewStartTime()) << "Scroll Lock keeps the page";
+    EXPECT_EQ(CStaffLayout::kNotShown, pView->GetNowLineX()) << "and hides the now line";
+    QTest::keyClick(pView->GetSafeWidget(), Qt::Key_ScrollLock);
+    ASSERT_EQ(0, GetKeyState(VK_SCROLL) & 1);
 }
 
 TEST_F(StaffView, AResolutionChangeReachesEveryStaffViewOfTheProject)
