@@ -32,6 +32,7 @@
 #include "notation/StaffDoc.h"
 #include "notation/StaffDocs.h"
 #include "notation/StaffRows.h"
+#include "notation/StaffTemplates.h"
 #include "notation/StaffViewData.h"
 #include "notation/resources.h"
 #include "notation/ui/ChordPropsDlg.h"
@@ -948,6 +949,58 @@ TEST_F(StaffView, ARightClickOnAMarkEditsItInItsDialogAsOneUndoStep)
     }
 }
 
+TEST_F(StaffView, AHairpinOrAPressedPedalEditedWithOkBecomesTheTemplateForNewMarks)
+{
+    InsertNote(0, 0, 3840, 72);
+    CEvent hairpin;
+    hairpin.SetKind(CEvent::Hairpin, 0);
+    hairpin.SetCrescendo(TRUE);
+    hairpin.SetDuration(1920);
+    InsertMark(0, hairpin);
+    CEvent pedal;
+    pedal.SetKind(CEvent::Control, 1920);
+    pedal.SetChannel(2);
+    pedal.SetControlNum(64);
+    pedal.SetControlValue(127, FALSE);
+    InsertMark(0, pedal);
+    CStaffViewFrame* pFrame = Open();
+    ASSERT_NE(nullptr, pFrame);
+    CStaffView* pView = pFrame->GetStaffView();
+    CStaffTemplates& templates = GetStaffTemplates();
+    // Presses the dialog's button after setting its field to the text (none for nullptr).
+    const auto editAt = [&](StaffHitCode code, int nField, const char* pszText, UINT nButton) {
+        const CPoint at = FindHit(pView, code);
+        ASSERT_GE(at.x, 0) << "the mark is laid out";
+        RunStepsInLoop({[&] {
+            CWnd* pDlg = CWnd::GetFocus()->GetParent();
+            if (nField == IDC_STAFF_HAIRPIN_DIMINUENDO)
+                Click(pDlg->GetDlgItem(nField));
+            else if (pszText)
+                pDlg->SetDlgItemText(nField, pszText);
+            Click(pDlg->GetDlgItem(static_cast<int>(nButton)));
+        }});
+        pView->SendMessage(WM_RBUTTONUP, 0, MAKELPARAM(at.x, at.y));
+        PumpUiEvents();
+    };
+
+    templates.lastHairpin.SetCrescendo(TRUE);
+    templates.lastHairpin.SetDuration(960);
+    editAt(Hairpin, IDC_STAFF_HAIRPIN_DIMINUENDO, nullptr, IDCANCEL);
+    EXPECT_TRUE(templates.lastHairpin.IsCrescendo()) << "Cancel leaves the template";
+    editAt(Hairpin, IDC_STAFF_HAIRPIN_DIMINUENDO, nullptr, IDOK);
+    EXPECT_FALSE(templates.lastHairpin.IsCrescendo());
+    EXPECT_EQ(1920, templates.lastHairpin.GetDuration());
+
+    templates.lastPedal.SetControlValue(127, FALSE);
+    templates.lastPedal.SetChannel(0);
+    editAt(Pedal, IDC_PEDAL_VALUE, "40", IDOK);
+    EXPECT_EQ(0, templates.lastPedal.GetChannel()) << "a released pedal is no pedal-down template";
+    editAt(Pedal, IDC_PEDAL_VALUE, "100", IDOK);
+    EXPECT_EQ(100, templates.lastPedal.GetControlValue());
+    EXPECT_EQ(2, templates.lastPedal.GetChannel());
+    EXPECT_EQ(64, templates.lastPedal.GetControlNum());
+}
+
 // --- The layout dialog -------------------------------------------------------------------------
 
 namespace {
@@ -1198,6 +1251,8 @@ TEST_F(StaffView, ARightClickOnAChordEditsItsGridAndSavesItIntoANewLibraryGroup)
     EXPECT_EQ(3, pEdited->GetChordFret(1));
     EXPECT_EQ(1, pEdited->GetChordFinger(1));
     EXPECT_EQ(-1, pEdited->GetChordFinger(0));
+    EXPECT_STREQ("Am", GetStaffTemplates().lastChord.GetText()) << "the next chord drawn copies it";
+    EXPECT_TRUE(HaveSameChordGrid(*pEdited, GetStaffTemplates().lastChord));
 
     CChordLibrary reread;
     ASSERT_TRUE(reread.Load(strLibrary));
