@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QTest>
+#include <QTimer>
 
 #include <algorithm>
 #include <functional>
@@ -21,6 +22,7 @@
 #include "editing/UndoList.h"
 #include "commands/ui/TrackPickDlgs.h"
 #include "foundation/PitchStr.h"
+#include "foundation/ResString.h"
 #include "foundation/RegKey.h"
 #include "model/Event.h"
 #include "model/MeterMap.h"
@@ -53,6 +55,7 @@
 #include "platform/ui/UiTesting.h"
 #include "platform/ui/tests/DialogSteps.h"
 #include "platform/ui/WindowPlacement.h"
+#include "shell/ui/AppProgress.h"
 #include "shell/ui/AppServices.h"
 #include "shell/ui/ClipServices.h"
 #include "shell/ui/DocumentAutomation.h"
@@ -1563,4 +1566,238 @@ TEST_F(StaffView, DeleteRemovesTheChordOrTheFocusedGroupAfterItsQuestion)
     CChordLibrary reread;
     ASSERT_TRUE(reread.Load(strMine));
     EXPECT_EQ(-1, reread.FindGroup("Guitar")) << "saved after each deletion";
+}
+
+namespace {
+
+// The chord dialog around the focus.
+CWnd* FocusedChordDialog()
+{
+    CWnd* pDlg = CWnd::GetFocus();
+    while (pDlg && !pDlg->GetDlgItem(IDC_CHORD_GRID))
+        pDlg = pDlg->GetParent();
+    return pDlg;
+}
+
+// A library at path with one group "Guitar" holding a six-string chord of each name, a second
+// "A" with another grid among them.
+void FillGuitarLibrary(CChordLibrary& library, const std::string& strPath, const std::vector<const char*>& names)
+{
+    std::remove(strPath.c_str());
+    ASSERT_TRUE(library.Load(strPath));
+    ASSERT_EQ(0, library.AddGroup("Guitar"));
+    CEvent chord;
+    chord.SetKind(CEvent::Chord, 0);
+    ASSERT_TRUE(chord.SetChordStringCount(6));
+    for (const char* pszName : names) {
+        chord.SetText(pszName);
+        ASSERT_TRUE(CChordLibrary::MergeChord(library.GetChordList(0), chord));
+    }
+    chord.SetText("A");
+    chord.SetChordFret(0, 5);
+    ASSERT_TRUE(CChordLibrary::MergeChord(library.GetChordList(0), chord));
+}
+
+std::string NameItem(CWnd* pDlg, int nItem)
+{
+    std::string text(static_cast<size_t>(pDlg->SendDlgItemMessage(IDC_CHORD_NAME, CB_GETLBTEXTLEN, nItem)) + 1, '\0');
+    pDlg->SendDlgItemMessage(IDC_CHORD_NAME, CB_GETLBTEXT, nItem, reinterpret_cast<LPARAM>(text.data()));
+    return text.c_str();
+}
+
+}  // namespace
+
+TEST_F(StaffView, ATypedLetterStepsThroughTheChordsOfThatNameKeepingTheTextAndDeleteWaits)
+{
+    CChordLibrary library;
+    FillGuitarLibrary(library, GetConfigFolder() + "/Typing.LIW", {"A", "Am", "B", "C"});
+    CEvent edited;
+    edited.SetKind(CEvent::Chord, 0);
+    edited.SetText("");
+    CChordPropsDlg dlg(library, m_pSeq, nullptr, edited, AfxGetMainWnd());
+    std::vector<int> selected;
+    RunStepsInLoop({[&] {
+        CWnd* pDlg = FocusedChordDialog();
+        ASSERT_NE(nullptr, pDlg);
+        CWnd* pName = pDlg->GetDlgItem(IDC_CHORD_NAME);
+        ASSERT_EQ(5, pDlg->SendDlgItemMessage(IDC_CHORD_NAME, CB_GETCOUNT));
+        ASSERT_EQ("A", NameItem(pDlg, 0));
+        ASSERT_EQ("A", NameItem(pDlg, 1));
+        EXPECT_TRUE(pDlg->GetDlgItem(IDC_CHORD_DELETE)->IsWindowEnabled()) << "a list and its group";
+        QWidget* pField = pName->GetSafeWidget()->focusWidget() ? pName->GetSafeWidget()->focusWidget()
+                                                                 : pName->GetSafeWidget();
+        for (int i = 0; i < 3; ++i) {
+            QTest::keyClicks(pField, "A");
+            selected.push_back(static_cast<int>(pDlg->SendDlgItemMessage(IDC_CHORD_NAME, CB_GETCURSEL)));
+            EXPECT_EQ("A", std::string(ItemText(pDlg, IDC_CHORD_NAME).c_str())) << "the typed text stays";
+            DWORD dwStart = 0;
+            DWORD dwEnd = 0;
+            pDlg->SendDlgItemMessage(IDC_CHORD_NAME, CB_GETEDITSEL, reinterpret_cast<WPARAM>(&dwStart),
+                                     reinterpret_cast<LPARAM>(&dwEnd));
+            EXPECT_EQ(1u, dwStart) << "the caret after the letter";
+            EXPECT_FALSE(pDlg->GetDlgItem(IDC_CHORD_DELETE)->IsWindowEnabled()) << "not while typing";
+            QTest::keyClick(pField, Qt::Key_Backspace);
+        }
+        // Leaving the time box brings Delete back; in it neither Save nor Delete applies.
+        pDlg->GetDlgItem(IDC_CHORD_TIME)->SetFocus();
+        PumpUiEvents();
+        EXPECT_FALSE(pDlg->GetDlgItem(IDC_CHORD_DELETE)->IsWindowEnabled());
+        EXPECT_FALSE(pDlg->GetDlgItem(IDC_CHORD_SAVE)->IsWindowEnabled());
+        pName->SetFocus();
+        PumpUiEvents();
+        EXPECT_TRUE(pDlg->GetDlgItem(IDC_CHORD_DELETE)->IsWindowEnabled());
+        Click(pDlg->GetDlgItem(IDCANCEL));
+    }});
+    dlg.DoModal();
+    EXPECT_EQ((std::vector<int>{0, 1, 1}), selected) << "the first A, the second, and no further";
+}
+
+// A single letter shows that chord itself ("B", not "Bb" before it); longer names the first
+// chord beginning with them.
+TEST_F(StaffView, TheOpenNameListShowsTheTypedNameFirstWithoutChoosingIt)
+{
+    std::vector<std::string> names;
+    for (const char* pszRoot : {"A", "Bb", "B", "C", "D", "E", "F", "G"})
+        for (const char* pszKind : {"", "7", "m", "m7", "maj7", "sus4"})
+            names.push_back(std::string(pszRoot) + pszKind);
+    std::vector<const char*> pointers;
+    for (const std::string& strName : names)
+        pointers.push_back(strName.c_str());
+    CChordLibrary library;
+    FillGuitarLibrary(library, GetConfigFolder() + "/Positions.LIW", pointers);
+    struct
+    {
+        const char* pszTyped;
+        const char* pszFirstShown;
+    } const cases[] = {{"B", "B"}, {"Bb", "Bb"}, {"Cm", "Cm"}, {"Dsu", "Dsus4"}};
+    for (const auto& c : cases) {
+        CEvent edited;
+        edited.SetKind(CEvent::Chord, 0);
+        edited.SetText(c.pszTyped);
+        CChordPropsDlg dlg(library, m_pSeq, nullptr, edited, AfxGetMainWnd());
+        std::string strFirst;
+        int nSelected = 0;
+        CString strText;
+        RunStepsInLoop({[&] {
+                            CWnd* pDlg = FocusedChordDialog();
+                            ASSERT_NE(nullptr, pDlg);
+                            pDlg->SendDlgItemMessage(IDC_CHORD_NAME, CB_SHOWDROPDOWN, TRUE);
+                        },
+                        [&] {
+                            CWnd* pDlg = FocusedChordDialog();
+                            ASSERT_NE(nullptr, pDlg);
+                            strFirst = NameItem(pDlg, static_cast<int>(pDlg->SendDlgItemMessage(IDC_CHORD_NAME,
+                                                                                                 CB_GETTOPINDEX)));
+                            nSelected = static_cast<int>(pDlg->SendDlgItemMessage(IDC_CHORD_NAME, CB_GETCURSEL));
+                            pDlg->SendDlgItemMessage(IDC_CHORD_NAME, CB_SHOWDROPDOWN, FALSE);
+                            strText = ItemText(pDlg, IDC_CHORD_NAME);
+                            Click(pDlg->GetDlgItem(IDCANCEL));
+                        }});
+        dlg.DoModal();
+        EXPECT_EQ(c.pszFirstShown, strFirst) << c.pszTyped;
+        EXPECT_EQ(-1, nSelected) << c.pszTyped << ": shown, not chosen";
+        EXPECT_STREQ(c.pszTyped, strText.c_str());
+    }
+}
+
+TEST_F(StaffView, CancellingAChordImportDiscardsItAndTheDialog)
+{
+    const std::string strImported = GetConfigFolder() + "/Cancelled.liw";
+    CChordLibrary other;
+    FillGuitarLibrary(other, strImported, {"C", "D", "E", "F", "G"});
+    ASSERT_TRUE(other.Save());
+    CChordLibrary library;
+    FillGuitarLibrary(library, GetConfigFolder() + "/Kept.LIW", {});
+    ASSERT_TRUE(library.Save());
+    CCommonDialogScript files;
+    CCommonDialogAnswer answer;
+    answer.nResult = IDOK;
+    answer.paths = {strImported};
+    files.AddAnswer(answer);
+    // The user presses Cancel in the progress dialog as soon as it shows.
+    std::function<void()> cancelProgress = [&cancelProgress] {
+        if (CWnd* pProgress = GetPercentDoneDialog())
+            Click(pProgress->GetDlgItem(IDCANCEL));
+        else
+            QTimer::singleShot(0, cancelProgress);
+    };
+    CEvent edited;
+    edited.SetKind(CEvent::Chord, 0);
+    CChordPropsDlg dlg(library, m_pSeq, nullptr, edited, AfxGetMainWnd());
+    RunStepsInLoop({[&] {
+        CWnd* pDlg = FocusedChordDialog();
+        ASSERT_NE(nullptr, pDlg);
+        QTimer::singleShot(0, cancelProgress);
+        Click(pDlg->GetDlgItem(IDC_CHORD_IMPORT));
+    }});
+    EXPECT_EQ(IDCANCEL, dlg.DoModal()) << "the dialog went as if cancelled";
+    EXPECT_TRUE(dlg.IsLibraryDiscarded());
+    EXPECT_EQ(nullptr, GetPercentDoneDialog());
+    CChordLibrary reread;
+    ASSERT_TRUE(reread.Load(GetConfigFolder() + "/Kept.LIW"));
+    ASSERT_NE(nullptr, reread.GetChordList(0));
+    EXPECT_EQ(1, reread.GetChordList(0)->GetEventCount()) << "nothing of the import was saved";
+}
+
+TEST_F(StaffView, ADamagedLibraryIsToldOnceAndKeptBesideTheFirstSave)
+{
+    const std::string strLibrary = GetConfigFolder() + "/CHORDS.LIW";
+    const std::string strDamaged = strLibrary + ".damaged";
+    std::remove(strDamaged.c_str());
+    const std::string strGarbage = "not a library at all";
+    {
+        std::FILE* pFile = std::fopen(strLibrary.c_str(), "wb");
+        ASSERT_NE(nullptr, pFile);
+        std::fwrite(strGarbage.data(), 1, strGarbage.size(), pFile);
+        std::fclose(pFile);
+    }
+    DropChordLibrary();
+    InsertNote(0, 0, 3840, 72);
+    CEvent chord;
+    chord.SetKind(CEvent::Chord, 0);
+    chord.SetText("Am");
+    InsertMark(0, chord);
+    CStaffViewFrame* pFrame = Open();
+    ASSERT_NE(nullptr, pFrame);
+    CStaffView* pView = pFrame->GetStaffView();
+    const CPoint at = FindHit(pView, Chord);
+    ASSERT_GE(at.x, 0);
+    const auto damagedNotices = [this] {
+        int nCount = 0;
+        for (const CMessageBoxCall& call : m_boxes.GetCalls())
+            nCount += call.strText.find(LoadResString(nullptr, IDS_CHORD_LIBRARY_DAMAGED)) != std::string::npos;
+        return nCount;
+    };
+    const auto readFile = [](const std::string& strPath) {
+        std::string text;
+        if (std::FILE* pFile = std::fopen(strPath.c_str(), "rb")) {
+            char buffer[256];
+            for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, pFile)) > 0;)
+                text.append(buffer, n);
+            std::fclose(pFile);
+        }
+        return text;
+    };
+
+    // Saving a new group into the damaged library keeps the old file beside it.
+    RunStepsInLoop({[&] {
+        CWnd* pDlg = FocusedChordDialog();
+        ASSERT_NE(nullptr, pDlg);
+        pDlg->SetDlgItemText(IDC_CHORD_GROUP, "Guitar");
+        pDlg->SendMessage(WM_COMMAND, MAKEWPARAM(IDC_CHORD_GROUP, CBN_EDITCHANGE));
+        Click(pDlg->GetDlgItem(IDC_CHORD_SAVE));
+        Click(pDlg->GetDlgItem(IDCANCEL));
+    }});
+    pView->SendMessage(WM_RBUTTONUP, 0, MAKELPARAM(at.x, at.y));
+    EXPECT_EQ(1, damagedNotices()) << "the user is told";
+    EXPECT_EQ(strGarbage, readFile(strDamaged)) << "the damaged file is kept";
+    CChordLibrary reread;
+    ASSERT_TRUE(reread.Load(strLibrary));
+    EXPECT_FALSE(reread.IsDamaged());
+    EXPECT_EQ(0, reread.FindGroup("Guitar"));
+
+    RunStepsInLoop({[&] { Click(FocusedChordDialog()->GetDlgItem(IDCANCEL)); }});
+    pView->SendMessage(WM_RBUTTONUP, 0, MAKELPARAM(at.x, at.y));
+    EXPECT_EQ(1, damagedNotices()) << "once";
+    DropChordLibrary();
 }
