@@ -211,6 +211,22 @@ protected:
         CStream* pStream = FindOrCreateClipAt(m_pSeq, nTrack, 0, FALSE, TRUE, nullptr);
         ASSERT_TRUE(UndoableInsertEvent(pStream, pStream->FindEventAfterTick(mark.GetTickTime()), mark, nullptr));
     }
+    // A staff view on a whole note with the chord pszName above it, and the point that hits the
+    // chord; null when either is missing.
+    CStaffView* OpenOnAChord(const char* pszName, CPoint& at)
+    {
+        InsertNote(0, 0, 3840, 72);
+        CEvent chord;
+        chord.SetKind(CEvent::Chord, 0);
+        chord.SetText(pszName);
+        InsertMark(0, chord);
+        CStaffViewFrame* pFrame = Open();
+        if (!pFrame)
+            return nullptr;
+        at = FindHit(pFrame->GetStaffView(), Chord);
+        EXPECT_GE(at.x, 0) << "the chord is laid out";
+        return at.x >= 0 ? pFrame->GetStaffView() : nullptr;
+    }
     bool MessageShown(UINT nID) const
     {
         for (const CMessageBoxCall& call : m_boxes.GetCalls())
@@ -1199,16 +1215,9 @@ TEST_F(StaffView, ARightClickOnAChordEditsItsGridAndSavesItIntoANewLibraryGroup)
 {
     const std::string strLibrary = GetConfigFolder() + "/CHORDS.LIW";
     std::remove(strLibrary.c_str());
-    InsertNote(0, 0, 3840, 72);
-    CEvent chord;
-    chord.SetKind(CEvent::Chord, 0);
-    chord.SetText("Am");
-    InsertMark(0, chord);
-    CStaffViewFrame* pFrame = Open();
-    ASSERT_NE(nullptr, pFrame);
-    CStaffView* pView = pFrame->GetStaffView();
-    const CPoint at = FindHit(pView, Chord);
-    ASSERT_GE(at.x, 0) << "the chord is laid out";
+    CPoint at;
+    CStaffView* pView = OpenOnAChord("Am", at);
+    ASSERT_NE(nullptr, pView);
     RunStepsInLoop({[&] {
         CWnd* pDlg = CWnd::GetFocus();
         while (pDlg && !pDlg->GetDlgItem(IDC_CHORD_GRID))
@@ -1752,16 +1761,9 @@ TEST_F(StaffView, ADamagedLibraryIsToldOnceAndKeptBesideTheFirstSave)
         std::fclose(pFile);
     }
     DropChordLibrary();
-    InsertNote(0, 0, 3840, 72);
-    CEvent chord;
-    chord.SetKind(CEvent::Chord, 0);
-    chord.SetText("Am");
-    InsertMark(0, chord);
-    CStaffViewFrame* pFrame = Open();
-    ASSERT_NE(nullptr, pFrame);
-    CStaffView* pView = pFrame->GetStaffView();
-    const CPoint at = FindHit(pView, Chord);
-    ASSERT_GE(at.x, 0);
+    CPoint at;
+    CStaffView* pView = OpenOnAChord("Am", at);
+    ASSERT_NE(nullptr, pView);
     const auto damagedNotices = [this] {
         int nCount = 0;
         for (const CMessageBoxCall& call : m_boxes.GetCalls())
