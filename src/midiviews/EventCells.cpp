@@ -6,6 +6,7 @@
 #include "engine/Instrument.h"
 #include "engine/NameList.h"
 #include "foundation/ResString.h"
+#include "instruments/TrackInstrument.h"
 #include "midiviews/ControllerValues.h"
 #include "midiviews/resources.h"
 #include "model/BaseSeqCont.h"
@@ -45,16 +46,6 @@ public:
 private:
     CNameList* m_pList;
 };
-
-// The instrument of the track's output: on the track's channel, or nChannel when the track
-// has none.
-IInstrument* InstrumentOfTrack(CTrack* pTrack, int nChannel)
-{
-    if (!pTrack)
-        return nullptr;
-    const CTrackProps& props = pTrack->GetProps();
-    return GetPortInstrument(props.GetPort(), props.GetChannel() >= 0 ? props.GetChannel() : nChannel);
-}
 
 // The same for an event of the stream: on the event's channel when the track has none.
 IInstrument* InstrumentOf(CStream* pStream, const CEvent& event)
@@ -263,12 +254,6 @@ void FormatValueCell(CStream* pStream, const CEvent& event, int nTicks, int nCol
 }
 
 } // namespace
-
-CNameList* GetInstrumentNoteNames(CTrack* pTrack, int nChannel, int nBank, int nPatch)
-{
-    IInstrument* pInstrument = InstrumentOfTrack(pTrack, nChannel);
-    return pInstrument ? pInstrument->GetNoteNames(nBank, nPatch) : nullptr;
-}
 
 CString FormatEventPitch(CStream* pStream, const CEvent& event, int nTicks)
 {

@@ -12,10 +12,8 @@
 #include "platform/base/Types.h"
 
 class CEvent;
-class CNameList;
 class CProperty;
 class CStream;
-class CTrack;
 
 struct CEventCell
 {
@@ -30,11 +28,6 @@ CEventCell FormatEventCell(CStream* pStream, int nIndex, int nColumn, BOOL bShow
 
 // The pitch name of a note or key aftertouch event at nTicks of pStream.
 CString FormatEventPitch(CStream* pStream, const CEvent& event, int nTicks);
-
-// The note-name list that the instrument of pTrack's output (on the track's channel, or
-// nChannel when the track plays on every channel) gives bank nBank and patch nPatch, with a
-// reference for the caller; null without an instrument or a list.
-CNameList* GetInstrumentNoteNames(CTrack* pTrack, int nChannel, int nBank, int nPatch);
 
 // What editing a cell does.
 enum class ECellEdit

@@ -298,9 +298,7 @@ void CStaffLayout::MarkAccidentals(int nRow, int nSlot)
 
 bool CStaffLayout::StemsUpByPitch(int nRow, int nLowStep, int nHighStep) const
 {
-    const CStaffRow& row = m_rows[nRow];
-    const int nMiddle = row.IsOneLine() ? row.nTopStep + 1 : row.nTopStep - 4;
-    return nMiddle - nLowStep > nHighStep - nMiddle;
+    return m_rows[nRow].StemsUpFor(nLowStep, nHighStep);
 }
 
 bool CStaffLayout::BeamGroup(int nSlot, int nRow, const CNotationVoice* pVoice, const CRhythmNode* pNode,

@@ -78,6 +78,9 @@ public:
     // The row's clef code; 126 and 127 are percussion rows, placed through the track's map.
     void SetRowClef(int nRow, int nClef) { m_rows[nRow].nClef = static_cast<signed char>(nClef); }
     bool IsPercussionRow(int nRow) const { return m_rows[nRow].IsPercussion(); }
+    // The key signature nKey as pTrack's row nRow is read in: none on percussion rows, moved
+    // for a track whose key offset is no whole number of octaves.
+    int KeyOfRow(CTrack* pTrack, int nRow, int nKey) const;
     CNotationHeap& GetHeap() { return m_heap; }
 
     // Staff rows. Rebuilds the shown-track entries and rows for the tracks of pSeq, in order,
@@ -250,7 +253,6 @@ private:
                    int nClipEnd);
     void ClearPending(int nRow);
     int SlotMeasureStart(int nSlot) const;
-    int KeyOfRow(CTrack* pTrack, int nRow, int nKey) const;
     bool IsShownTrack(int nEntry, int nTrack) const { return nTrack < 0 || m_entries[nEntry].nTrack == nTrack; }
     // Fitting (StaffFit.cpp).
     void SetDefaultSpacing(CMeasureSlot& slot) const;

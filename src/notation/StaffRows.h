@@ -51,6 +51,14 @@ struct CStaffRow
 
     bool IsPercussion() const { return nClef == kClefOneLinePercussion || nClef == kClefPercussion; }
     bool IsOneLine() const { return nClef == kClefOneLinePercussion; }
+    // The single-voice rule: stems up when notes from nLowStep to nHighStep reach further
+    // below the middle line than above it (on a one-line staff the middle lies a step above
+    // the line).
+    bool StemsUpFor(int nLowStep, int nHighStep) const
+    {
+        const int nMiddle = IsOneLine() ? nTopStep + 1 : nTopStep - 4;
+        return nMiddle - nLowStep > nHighStep - nMiddle;
+    }
 };
 
 struct CStaffSetup

@@ -18,7 +18,7 @@
 #include "foundation/XTime.h"
 #include "foundation/ui/DrawHelpers.h"
 #include "foundation/ui/ShadeOverlay.h"
-#include "midiviews/EventCells.h"
+#include "instruments/TrackInstrument.h"
 #include "midiviews/NoteGestures.h"
 #include "midiviews/PianoRollState.h"
 #include "midiviews/ui/NotePainter.h"

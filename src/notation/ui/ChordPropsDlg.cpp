@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "foundation/HelpCommand.h"
 #include "foundation/ResString.h"
 #include "model/Seq.h"
 #include "model/TrackEngineLink.h"
@@ -26,6 +27,7 @@
 #include "platform/ui/WinDefs.h"
 #include "shell/ui/AppProgress.h"
 #include "shell/ui/AppServices.h"
+#include "shell/ui/ZentrickApp.h"
 #include "uikit/PropNumeric.h"
 #include "uikit/ui/SinglePropDlg.h"
 
@@ -46,6 +48,8 @@ constexpr UINT_PTR kReleaseTimer = 2;
 constexpr UINT kStringGapMs = 166;
 constexpr UINT kRingMs = 1000;
 constexpr UINT kFretHelp = 523;
+// The help topics of dialogs are numbered from this base plus the dialog's template.
+constexpr DWORD_PTR kDialogHelpBase = 0x20000;
 
 std::unique_ptr<CChordLibrary>& Library()
 {
@@ -297,17 +301,60 @@ void CChordPropsDlg::FillChords()
             SendDlgItemMessage(IDC_CHORD_NAME, CB_SETITEMDATA, nItem, i);
         }
     SetDlgItemText(IDC_CHORD_NAME, strName.c_str());
+    PositionChordList();
 }
 
-void CChordPropsDlg::UpdateButtons()
+void CChordPropsDlg::PositionChordList()
+{
+    const CString strName = ItemText(IDC_CHORD_NAME);
+    if (strName.IsEmpty())
+        return;
+    // A single letter means that chord itself ("A", not "Am"), if the list has it.
+    auto nItem = strName.GetLength() == 1 ? SendDlgItemMessage(IDC_CHORD_NAME, CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1),
+                                                              reinterpret_cast<LPARAM>(strName.c_str()))
+                                          : CB_ERR;
+    if (nItem == CB_ERR)
+        nItem = SendDlgItemMessage(IDC_CHORD_NAME, CB_FINDSTRING, static_cast<WPARAM>(-1),
+                                   reinterpret_cast<LPARAM>(strName.c_str()));
+    if (nItem != CB_ERR)
+        SendDlgItemMessage(IDC_CHORD_NAME, CB_SETTOPINDEX, static_cast<WPARAM>(nItem));
+}
+
+void CChordPropsDlg::OnNameTyped()
+{
+    const CString strName = ItemText(IDC_CHORD_NAME);
+    m_chord.SetText(strName.c_str());
+    m_grid.Invalidate();
+    // A single letter typed again steps to the next chord of that name, keeping what was typed.
+    if (strName.GetLength() == 1) {
+        const auto nCurrent = SendDlgItemMessage(IDC_CHORD_NAME, CB_GETCURSEL);
+        const auto nItem = SendDlgItemMessage(IDC_CHORD_NAME, CB_FINDSTRINGEXACT, static_cast<WPARAM>(nCurrent),
+                                              reinterpret_cast<LPARAM>(strName.c_str()));
+        if (nItem != CB_ERR && nItem > nCurrent) {
+            DWORD dwStart = 0;
+            DWORD dwEnd = 0;
+            SendDlgItemMessage(IDC_CHORD_NAME, CB_GETEDITSEL, reinterpret_cast<WPARAM>(&dwStart),
+                               reinterpret_cast<LPARAM>(&dwEnd));
+            SendDlgItemMessage(IDC_CHORD_NAME, CB_SETCURSEL, static_cast<WPARAM>(nItem));
+            SetDlgItemText(IDC_CHORD_NAME, strName.c_str());
+            SendDlgItemMessage(IDC_CHORD_NAME, CB_SETEDITSEL, 0, MAKELPARAM(dwStart, dwEnd));
+        }
+    }
+    UpdateButtons(true);
+}
+
+void CChordPropsDlg::UpdateButtons(bool bTyping)
 {
     CStream* pList = m_library.GetChordList(m_nGroup);
     const bool bGrid = m_chord.GetChordStringCount() > 0;
     // A group without a name could never be found again.
     const CString strGroup = ItemText(IDC_CHORD_GROUP);
     const bool bNewGroup = !strGroup.IsEmpty() && m_library.FindGroup(strGroup.c_str()) < 0;
-    GetDlgItem(IDC_CHORD_SAVE)->EnableWindow(bNewGroup || (pList && bGrid));
-    GetDlgItem(IDC_CHORD_DELETE)->EnableWindow(pList != nullptr);
+    const bool bGroupChosen = SendDlgItemMessage(IDC_CHORD_GROUP, CB_GETCURSEL) != CB_ERR;
+    // While the time is being typed neither button applies; while a name is being typed Delete
+    // would remove something other than what the box shows.
+    GetDlgItem(IDC_CHORD_SAVE)->EnableWindow(!m_bTimeFocused && (bNewGroup || (pList && bGrid)));
+    GetDlgItem(IDC_CHORD_DELETE)->EnableWindow(!m_bTimeFocused && !bTyping && pList && bGroupChosen);
     GetDlgItem(IDC_CHORD_DELETE_GRID)->EnableWindow(bGrid);
     GetDlgItem(IDC_CHORD_PLAY)->EnableWindow(bGrid);
     for (int nID = IDC_CHORD_FINGER_FIRST; nID < IDC_CHORD_FINGER_FIRST + static_cast<int>(std::size(kFingerOfButton)); ++nID)
@@ -522,8 +569,9 @@ BOOL CChordPropsDlg::OnCommand(WPARAM wParam, LPARAM lParam)
             m_grid.Invalidate();
             UpdateButtons();
         } else if (nCode == CBN_EDITCHANGE) {
-            m_chord.SetText(ItemText(IDC_CHORD_NAME).c_str());
-            m_grid.Invalidate();
+            OnNameTyped();
+        } else if (nCode == CBN_DROPDOWN) {
+            PositionChordList();
         }
         return TRUE;
     case IDC_CHORD_GROUP:
@@ -538,8 +586,18 @@ BOOL CChordPropsDlg::OnCommand(WPARAM wParam, LPARAM lParam)
             // Until a group is chosen there is no list.
             m_nGroup = -1;
             FillChords();
+            UpdateButtons(true);
+        }
+        return TRUE;
+    case IDC_CHORD_TIME:
+        if (nCode == EN_SETFOCUS || nCode == EN_KILLFOCUS) {
+            m_bTimeFocused = nCode == EN_SETFOCUS;
             UpdateButtons();
         }
+        break;
+    case IDC_STAFF_DIALOG_HELP:
+        if (CZentrickApp* pApp = GetZentrickApp())
+            pApp->WinHelp(kDialogHelpBase + IDD_CHORD_PROPS, HELP_CONTEXT);
         return TRUE;
     case IDC_CHORD_SAVE:
         SaveChord();

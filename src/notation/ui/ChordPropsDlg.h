@@ -87,7 +87,12 @@ private:
     CString ItemText(int nID) const;
     void FillGroups();
     void FillChords();
-    void UpdateButtons();
+    // Scrolls the open name list to the typed name (a single letter: that chord itself, else
+    // the first beginning with it) without choosing it.
+    void PositionChordList();
+    void OnNameTyped();
+    // bTyping: the update comes from typing in a box.
+    void UpdateButtons(bool bTyping = false);
     void SelectFinger(int nFinger);
     void SaveChord();
     void DeleteSelection();
@@ -106,6 +111,7 @@ private:
     CChordGridControl m_grid{m_chord};
     int m_nGroup = -1;
     bool m_bGroupFocused = false;
+    bool m_bTimeFocused = false;
     bool m_bLibraryDiscarded = false;
 };
 

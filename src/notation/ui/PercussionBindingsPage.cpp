@@ -1,7 +1,9 @@
 #include "notation/ui/PercussionBindingsPage.h"
 
 #include "engine/EngineStartup.h"
+#include "engine/NameList.h"
 #include "foundation/ResString.h"
+#include "instruments/TrackInstrument.h"
 #include "model/Track.h"
 #include "notation/ui/resources.h"
 #include "platform/base/MessageBox.h"
@@ -19,6 +21,8 @@ constexpr UINT kDefaultBeep = 0xFFFFFFFF;
 constexpr int kHeadCount = 5;
 constexpr int kArticCount = 4;
 constexpr int kMiddleC = 60;
+// The channel a track that plays on every channel is named on: the drum channel.
+constexpr int kDrumChannel = 9;
 // The position list's first selection and first shown line.
 constexpr int kFirstSelectedPosition = 7;
 constexpr int kFirstShownPosition = 5;
@@ -72,6 +76,24 @@ CString MarkedLine(bool bMarked, int nPitch)
     return CString(bMarked ? "*\t" : " \t") + PitchName(nPitch);
 }
 
+// The names the instrument of the track's output gives its keys for the track's bank and
+// patch; empty where it names none.
+std::vector<CString> InstrumentKeyNames(CTrack* pTrack)
+{
+    std::vector<CString> names(CPercussionMap::kMaxKey + 1);
+    if (!pTrack)
+        return names;
+    const CTrackProps& props = pTrack->GetProps();
+    CNameList* pList = GetInstrumentNoteNames(pTrack, kDrumChannel, props.GetBank(), props.GetPatch());
+    if (!pList)
+        return names;
+    for (int k = 0; k <= CPercussionMap::kMaxKey; ++k)
+        if (pList->HasName(k, TRUE))
+            names[static_cast<size_t>(k)] = pList->FormatName(k);
+    pList->Release();
+    return names;
+}
+
 void Beep()
 {
     MessageBeep(kDefaultBeep);
@@ -80,7 +102,11 @@ void Beep()
 }   // namespace
 
 CPercussionBindingsPage::CPercussionBindingsPage(CTrack* pTrack, CPercussionMap& map, int nLines)
-    : CGenPropertyPage(IDD_PERCUSSION_BINDINGS), m_pTrack(pTrack), m_map(map), m_preview(map, nLines)
+    : CGenPropertyPage(IDD_PERCUSSION_BINDINGS),
+      m_pTrack(pTrack),
+      m_map(map),
+      m_keyNames(InstrumentKeyNames(pTrack)),
+      m_preview(map, m_keyNames, nLines)
 {
 }
 
@@ -120,7 +146,7 @@ void CPercussionBindingsPage::FillLists()
     SendDlgItemMessage(IDC_PERC_KEYS, LB_RESETCONTENT);
     for (int k = 0; k <= CPercussionMap::kMaxKey; ++k)
         SendDlgItemMessage(IDC_PERC_KEYS, LB_ADDSTRING, 0,
-                           reinterpret_cast<LPARAM>(MarkedLine(m_map.IsKeyBound(k), k).c_str()));
+                           reinterpret_cast<LPARAM>(KeyLine(k).c_str()));
     SendDlgItemMessage(IDC_PERC_POSITIONS, LB_RESETCONTENT);
     for (int p = kFirstPosition; p <= kLastPosition; ++p)
         if (IsNatural(p))
@@ -131,12 +157,17 @@ void CPercussionBindingsPage::FillLists()
     FillDefaultList();
 }
 
+CString CPercussionBindingsPage::KeyLine(int nKey) const
+{
+    return MarkedLine(m_map.IsKeyBound(nKey), nKey) + "\t" + m_keyNames[static_cast<size_t>(nKey)];
+}
+
 void CPercussionBindingsPage::RefreshKeyLine(int nKey)
 {
     const BOOL bSelected = SelectedKey() == nKey;
     SendDlgItemMessage(IDC_PERC_KEYS, LB_DELETESTRING, nKey);
     SendDlgItemMessage(IDC_PERC_KEYS, LB_INSERTSTRING, nKey,
-                       reinterpret_cast<LPARAM>(MarkedLine(m_map.IsKeyBound(nKey), nKey).c_str()));
+                       reinterpret_cast<LPARAM>(KeyLine(nKey).c_str()));
     if (bSelected)
         SendDlgItemMessage(IDC_PERC_KEYS, LB_SETCURSEL, nKey);
 }
@@ -302,11 +333,12 @@ void CPercussionBindingsPage::OnFieldChanged()
     if (nPitch < 0) {
         m_map.SetDefault(m_map.GetDefaultKey(), m_map.GetDefaultBinding(nullptr, nullptr, nullptr), nHead, nArtic,
                          bCircle);
-        return;
-    }
-    if (nKey >= 0 && m_map.IsKeyBound(nKey) && m_map.LookupKey(nKey, nullptr, nullptr, nullptr) == nPitch &&
-        !m_map.Bind(nKey, nPitch, nHead, nArtic, bCircle))
+    } else if (nKey >= 0 && m_map.IsKeyBound(nKey) && m_map.LookupKey(nKey, nullptr, nullptr, nullptr) == nPitch &&
+               !m_map.Bind(nKey, nPitch, nHead, nArtic, bCircle)) {
         Beep();
+    }
+    // The preview shows the changed binding at once.
+    m_preview.Invalidate();
 }
 
 void CPercussionBindingsPage::OnBind()

@@ -5,6 +5,8 @@
 // the map as its preset. Keys played on a MIDI input select themselves while a list has the
 // focus.
 // Thread: user-interface thread. Track and map are borrowed and must outlive the page.
+#include <vector>
+
 #include "model/PercussionMap.h"
 #include "notation/ui/PercussionKey.h"
 #include "uikit/ui/GenDialog.h"
@@ -46,6 +48,8 @@ private:
     BOOL SelectedLineEdge(int nList, BOOL bRightEdge, CPoint* pPoint) const;
     // The display pitch of the selected position, -1 without one.
     int SelectedPosition() const;
+    // The key list's line: its mark, pitch name and instrument note name.
+    CString KeyLine(int nKey) const;
     void FillLists();
     void RefreshKeyLine(int nKey);
     void RefreshPositionLine(int nPitch);
@@ -68,6 +72,7 @@ private:
 
     CTrack* m_pTrack;
     CPercussionMap& m_map;
+    std::vector<CString> m_keyNames;   // by key; the instrument's note names, read once
     CPercussionKey m_preview;
     int m_nFocusList = 0;   // the list that has the focus, 0 none
 };

@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <vector>
 
+#include "notation/StaffRows.h"
+#include "notation/ui/StaffDrawing.h"
+#include "notation/ui/StaffInk.h"
 #include "platform/ui/CDC.h"
-#include "platform/ui/CGdiObject.h"
 #include "platform/ui/GdiDefs.h"
 #include "uikit/ColorTable.h"
 #include "uikit/PropPitch.h"
@@ -25,7 +27,7 @@ int DiatonicStep(int nPitch)
     return nPitch / 12 * 7 + kSteps[nPitch % 12];
 }
 
-void DrawHead(CDC& dc, int x, int y, int r, int nHead, BOOL bCircle)
+void DrawHead(CDC& dc, int x, int y, int r, int nHead)
 {
     switch (nHead) {
     case CPercussionMap::kHeadX:
@@ -51,11 +53,15 @@ void DrawHead(CDC& dc, int x, int y, int r, int nHead, BOOL bCircle)
     }
     default: dc.Ellipse(x - r - r / 3, y - r, x + r + r / 3, y + r); break;
     }
-    if (bCircle) {
-        CGdiObject* pOld = dc.SelectStockObject(NULL_BRUSH);
-        dc.Ellipse(x - 2 * r, y - 2 * r, x + 2 * r, y + 2 * r);
-        dc.SelectObject(static_cast<CBrush*>(pOld));
-    }
+}
+
+// A quarter note's stem: from the head's right side up, or its left side down, three gaps
+// beyond the head.
+void DrawStem(CDC& dc, int x, int y, int r, int nGap, bool bUp)
+{
+    const int xStem = bUp ? x + r : x - r;
+    dc.MoveTo(xStem, y);
+    dc.LineTo(xStem, bUp ? y - 3 * nGap : y + 3 * nGap);
 }
 
 }   // namespace
@@ -75,7 +81,10 @@ void CPercussionKey::OnPaint()
     const int nGap = std::max(4, rc.Height() / 12);
     const int nCentre = (rc.top + rc.bottom) / 2;
     const int nTopY = m_nLines == 1 ? nCentre : nCentre - 2 * nGap;
-    const int nTopStep = DiatonicStep(m_nLines == 1 ? kOneLineTop : kFiveLineTop);
+    CStaffRow row{};
+    row.nClef = static_cast<signed char>(m_nLines == 1 ? kClefOneLinePercussion : kClefPercussion);
+    row.nTopStep = static_cast<signed char>(DiatonicStep(m_nLines == 1 ? kOneLineTop : kFiveLineTop));
+    const int nTopStep = row.nTopStep;
     for (int i = 0; i < (m_nLines == 1 ? 1 : 5); ++i) {
         dc.MoveTo(rc.left + 2, nTopY + i * nGap);
         dc.LineTo(rc.right - 2, nTopY + i * nGap);
@@ -98,7 +107,9 @@ void CPercussionKey::OnPaint()
         for (int i = 0; i < m_map.GetKeyCountAt(nPitch); ++i) {
             CShown note{nPitch, 0, 0, FALSE, CString(), kBlack};
             const int nKey = m_map.LookupPitch(nPitch, i, &note.nHead, &note.nArtic, &note.bCircle);
-            CPropPitch(nKey, 0).Format(note.strLabel, nullptr);
+            note.strLabel = m_keyNames[static_cast<size_t>(nKey)];
+            if (note.strLabel.IsEmpty())
+                CPropPitch(nKey, 0).Format(note.strLabel, nullptr);
             shown.push_back(note);
         }
     }
@@ -111,14 +122,15 @@ void CPercussionKey::OnPaint()
     for (size_t i = 0; i < shown.size(); ++i) {
         const CShown& note = shown[i];
         const int x = rc.left + nColumn * static_cast<int>(i + 1);
-        const int y = nTopY + (nTopStep - DiatonicStep(note.nPitch)) * nGap / 2;
-        CPen pen(PS_SOLID, 1, note.cr);
-        CBrush brush(note.cr);
-        CPen* pOldPen = dc.SelectObject(&pen);
-        CBrush* pOldBrush = dc.SelectObject(&brush);
-        DrawHead(dc, x, y, nGap / 2, note.nHead, note.bCircle);
-        dc.SelectObject(pOldBrush);
-        dc.SelectObject(pOldPen);
+        const int nStep = DiatonicStep(note.nPitch);
+        const int y = nTopY + (nTopStep - nStep) * nGap / 2;
+        const bool bStemUp = row.StemsUpFor(nStep, nStep);
+        {
+            CInkScope ink(dc, note.cr, true);
+            DrawHead(dc, x, y, nGap / 2, note.nHead);
+            DrawStem(dc, x, y, nGap / 2, nGap, bStemUp);
+        }
+        CStaffDrawing::DrawPercussionMarks(dc, x, y, nGap, nGap, note.nArtic, note.bCircle != FALSE, bStemUp, note.cr);
         dc.SetTextColor(note.cr);
         const CSize size = dc.GetTextExtent(note.strLabel);
         dc.TextOut(x - size.cx / 2, rc.bottom - size.cy - 2, note.strLabel);

@@ -88,6 +88,11 @@ public:
     // (moved as a second of the chord asks; on percussion rows the shape of its head flags),
     // its dot, articulation, circle, ghost parentheses and accidental, in cr.
     void DrawNote(CDC& dc, int nRow, const CNotationNote& note, int nLength, int x, COLORREF cr, bool bStemUp);
+    // A percussion note's articulation symbol (a gap and a half away from the head, on the side
+    // away from the stem) and its circle around the head, for a head w wide centred at
+    // (xCentre, y) on a staff with line gap g, in cr.
+    static void DrawPercussionMarks(CDC& dc, int xCentre, int y, int w, int g, int nArticulation, bool bCircled,
+                                    bool bStemUp, COLORREF cr);
     // The stem of a note node at x, up or down: from the lowest (highest) note to three gaps
     // beyond the far one with the node's flags, or, in a beam group, to the beam line at step
     // *pBeamStep without flags. Whole notes and rests have none.

@@ -283,27 +283,9 @@ void CStaffDrawing::DrawNote(CDC& dc, int nRow, const CNotationNote& note, int n
         dc.Ellipse(xDot - r, y - r, xDot + r + 1, y + r + 1);
     }
     const int nArticulation = (note.nHeadFlags >> 3) & 7;
-    if (row.IsPercussion() && (nArticulation != kArticulationNone || (note.nHeadFlags & kHeadCircled))) {
-        CInkScope ink(dc, cr, false);
-        const int xCentre = xHead + w / 2;
-        if (nArticulation != kArticulationNone) {
-            // Away from the stem.
-            const int yMark = y + (bStemUp ? 1 : -1) * g * 10 / 7;
-            if (nArticulation == kArticulationPlus) {
-                dc.FillSolidRect(xCentre - g / 2, yMark, 2 * (g / 2) + 1, 1, cr);
-                dc.FillSolidRect(xCentre, yMark - g / 2, 1, 2 * (g / 2) + 1, cr);
-            } else {
-                const int r = 3 * g / 7;
-                dc.Ellipse(xCentre - r, yMark - r, xCentre + r + 1, yMark + r + 1);
-                if (nArticulation == kArticulationArc)
-                    dc.FillSolidRect(xCentre, yMark - 3 * g / 4, 1, 2 * (3 * g / 4) + 1, cr);
-            }
-        }
-        if (note.nHeadFlags & kHeadCircled) {
-            const int r = 5 * (w - 1) / 8;
-            dc.Ellipse(xCentre - r, y - r, xCentre + r + 1, y + r + 1);
-        }
-    }
+    if (row.IsPercussion())
+        DrawPercussionMarks(dc, xHead + w / 2, y, w, g, nArticulation, (note.nHeadFlags & kHeadCircled) != 0, bStemUp,
+                            cr);
     if (row.IsPercussion() && (note.nHeadFlags & CNotationNote::kHeadGhost)) {
         CFont* pOldFont = dc.SelectObject(&m_fonts.GetTextFont(CStaffFonts::kFontLargeText));
         const UINT nOldAlign = dc.SetTextAlign(TA_BASELINE | TA_CENTER);
@@ -322,6 +304,30 @@ void CStaffDrawing::DrawNote(CDC& dc, int nRow, const CNotationNote& note, int n
         const int xEnd = x + std::min(0, nShift) - w / 4;
         DrawGlyph(dc, chSign, xEnd - m_fonts.GetGlyphWidth(chSign), y);
         dc.SetTextColor(crOldText);
+    }
+}
+
+void CStaffDrawing::DrawPercussionMarks(CDC& dc, int xCentre, int y, int w, int g, int nArticulation, bool bCircled,
+                                        bool bStemUp, COLORREF cr)
+{
+    if (nArticulation == kArticulationNone && !bCircled)
+        return;
+    CInkScope ink(dc, cr, false);
+    if (nArticulation != kArticulationNone) {
+        const int yMark = y + (bStemUp ? 1 : -1) * g * 10 / 7;
+        if (nArticulation == kArticulationPlus) {
+            dc.FillSolidRect(xCentre - g / 2, yMark, 2 * (g / 2) + 1, 1, cr);
+            dc.FillSolidRect(xCentre, yMark - g / 2, 1, 2 * (g / 2) + 1, cr);
+        } else {
+            const int r = 3 * g / 7;
+            dc.Ellipse(xCentre - r, yMark - r, xCentre + r + 1, yMark + r + 1);
+            if (nArticulation == kArticulationArc)
+                dc.FillSolidRect(xCentre, yMark - 3 * g / 4, 1, 2 * (3 * g / 4) + 1, cr);
+        }
+    }
+    if (bCircled) {
+        const int r = 5 * (w - 1) / 8;
+        dc.Ellipse(xCentre - r, y - r, xCentre + r + 1, y + r + 1);
     }
 }
 

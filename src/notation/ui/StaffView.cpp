@@ -15,6 +15,7 @@
 #include "model/Track.h"
 #include "notation/StaffDoc.h"
 #include "notation/StaffDocs.h"
+#include "notation/StaffTemplates.h"
 #include "notation/resources.h"
 #include "notation/ui/ChordPropsDlg.h"
 #include "notation/ui/StaffDrawing.h"
@@ -659,8 +660,10 @@ void CStaffView::OnRButtonUp(UINT nFlags, CPoint point)
         return;
     case Chord: {
         CEvent edited = info.event;
-        if (EditChordProperties(edited, info.pTrack, this))
+        if (EditChordProperties(edited, info.pTrack, this)) {
             ReplaceHitEvent(info, edited);
+            GetStaffTemplates().lastChord = edited;
+        }
         return;
     }
     default:
@@ -703,6 +706,8 @@ void CStaffView::EditPedal(const StaffHitInfo& info)
     edited.SetChannel(dlg.m_channel.Get() - 1);
     edited.SetControlValue(dlg.m_value.Get(), FALSE);
     ReplaceHitEvent(info, edited);
+    if (IsPedalDown(edited.GetControlValue()))
+        GetStaffTemplates().lastPedal = edited;
 }
 
 void CStaffView::EditMarkText(const StaffHitInfo& info)
@@ -723,6 +728,7 @@ void CStaffView::EditHairpin(const StaffHitInfo& info)
     CEvent edited = info.event;
     dlg.Apply(edited);
     ReplaceHitEvent(info, edited);
+    GetStaffTemplates().lastHairpin = edited;
 }
 
 void CStaffView::ReplaceHitEvent(const StaffHitInfo& info, const CEvent& edited)
@@ -781,10 +787,10 @@ void CStaffView::OnMouseMove(UINT nFlags, CPoint point)
     default:
         break;
     }
-    ShowPosition(nTime, nKey, info.nRow);
+    ShowPosition(nTime, nKey, info.nRow, info.pTrack);
 }
 
-void CStaffView::ShowPosition(int nTime, int nKey, int nRow)
+void CStaffView::ShowPosition(int nTime, int nKey, int nRow, CTrack* pTrack)
 {
     CStaffViewFrame* pFrame = GetStaffFrame();
     CSeq* pSeq = GetSeq();
@@ -798,11 +804,10 @@ void CStaffView::ShowPosition(int nTime, int nKey, int nRow)
         pFrame->ShowPosition(strTime);
         return;
     }
-    // Spelled in the key in force, plainly on a percussion row.
+    // Spelled in the key in force as the row reads it.
     const CMeterMap* pMeters = pSeq->GetMeterMap();
-    const int nKeySig = pMeters && !m_pLayout->IsPercussionRow(nRow)
-                            ? pMeters->GetEntry(pMeters->IndexAtTick(nTime)).nKey
-                            : 0;
+    const int nKeySig =
+        pMeters ? m_pLayout->KeyOfRow(pTrack, nRow, pMeters->GetEntry(pMeters->IndexAtTick(nTime)).nKey) : 0;
     CString strPitch;
     CPropPitch(nKey, nKeySig).Format(strPitch, pSeq);
     CString strText;

@@ -20,6 +20,7 @@
 class CBaseDocument;
 class CSeq;
 class CStaffDoc;
+class CTrack;
 class CStaffViewFrame;
 
 class CStaffView : public CView, public IStaffViewHost
@@ -147,8 +148,9 @@ private:
     // out-of-memory warning and the frame closes.
     void ReplaceHitEvent(const StaffHitInfo& info, const CEvent& edited);
     void ShowContextMenu(CPoint point);
-    // "time  pitch (key)", or the time alone for nKey -1, unless it is what the field shows.
-    void ShowPosition(int nTime, int nKey, int nRow);
+    // "time  pitch (key)", or the time alone for nKey -1, unless it is what the field shows; the
+    // pitch spelled in the key pTrack's row nRow reads.
+    void ShowPosition(int nTime, int nKey, int nRow, CTrack* pTrack);
 
     std::unique_ptr<CStaffLayout> m_pLayout;
     CStaffFonts m_fonts;

@@ -1,5 +1,6 @@
 #include "platform/ui/QtControl.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QListWidget>
@@ -227,10 +228,27 @@ public:
 
     void showPopup() override
     {
-        // The owner may fill the list when it is about to open.
+        // The owner may fill the list, or choose its first shown item, when it is about to open.
         if (m_onDropDown)
             m_onDropDown();
         QComboBox::showPopup();
+        ScrollToTop();
+    }
+    // The item the open list shows first, set without selecting it; -1 leaves the list where
+    // the selection puts it.
+    void SetTopIndex(int nIndex)
+    {
+        m_nTopIndex = nIndex;
+        if (view() && view()->isVisible())
+            ScrollToTop();
+    }
+    int GetTopIndex() const
+    {
+        if (view() && view()->isVisible()) {
+            const QModelIndex top = view()->indexAt(QPoint(1, 1));
+            return top.isValid() ? top.row() : 0;
+        }
+        return std::max(m_nTopIndex, 0);
     }
     void hidePopup() override
     {
@@ -238,6 +256,15 @@ public:
         if (m_onCloseUp)
             m_onCloseUp();
     }
+
+private:
+    void ScrollToTop()
+    {
+        if (m_nTopIndex >= 0 && m_nTopIndex < count() && view())
+            view()->scrollTo(model()->index(m_nTopIndex, modelColumn()), QAbstractItemView::PositionAtTop);
+    }
+
+    int m_nTopIndex = -1;
 };
 
 class CComboImpl final : public CQtControl, public CItemStore
@@ -387,6 +414,17 @@ protected:
         }
         case CB_GETDROPPEDSTATE:
             lResult = m_pCombo->view() && m_pCombo->view()->isVisible() ? TRUE : FALSE;
+            return true;
+        case CB_SETTOPINDEX: {
+            const auto nIndex = static_cast<int>(static_cast<INT_PTR>(wParam));
+            const bool bValid = nIndex >= 0 && nIndex < m_pCombo->count();
+            if (bValid)
+                m_pCombo->SetTopIndex(nIndex);
+            lResult = bValid ? 0 : CB_ERR;
+            return true;
+        }
+        case CB_GETTOPINDEX:
+            lResult = m_pCombo->GetTopIndex();
             return true;
         case CB_GETDROPPEDCONTROLRECT:
             m_field.DroppedRect(reinterpret_cast<RECT*>(lParam));

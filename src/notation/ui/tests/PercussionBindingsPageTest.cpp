@@ -8,9 +8,12 @@
 #include <string>
 #include <vector>
 
+#include "engine/tests/LinkedTestInstrument.h"
+#include "instruments/NameLists.h"
 #include "engine/tests/VirtualInputEngine.h"
 #include "model/PercussionMap.h"
 #include "notation/ui/PercussionBindingsPage.h"
+#include "notation/tests/NotationSong.h"
 #include "notation/ui/resources.h"
 #include "platform/base/MessageBox.h"
 #include "platform/base/Stream.h"
@@ -81,9 +84,9 @@ protected:
     }
 
     // Runs the steps on the page inside its one-page sheet, then cancels the sheet.
-    void OnPage(const std::function<void(CWnd*)>& step)
+    void OnPage(const std::function<void(CWnd*)>& step, CTrack* pTrack = nullptr)
     {
-        CPercussionBindingsPage page(nullptr, *m_pMap, 5);
+        CPercussionBindingsPage page(pTrack, *m_pMap, 5);
         CGenPropertySheet sheet(nullptr);
         sheet.AddPage(&page);
         RunStepsInLoop({[&] { step(&page); }, [&sheet] { sheet.EndDialog(IDCANCEL); }});
@@ -271,6 +274,114 @@ TEST_F(PercussionBindingsPage, APlayedNoteSelectsItsKeyAtTheNextTick)
             ASSERT_TRUE(engine.PlayNote(0x99, 72));
             clock.Advance(200);
             EXPECT_EQ(LineOfPitch(72), pPage->SendDlgItemMessage(IDC_PERC_POSITIONS, LB_GETCURSEL));
+        });
+    }
+}
+
+namespace {
+
+// An instrument whose patch 25 names keys 36 and 38; other patches name none.
+class CDrumKitInstrument final : public CLinkedTestInstrument
+{
+public:
+    CDrumKitInstrument() : m_pNames(new CRealNameList("Kit", 128))
+    {
+        m_pNames->SetName(36, "Kick");
+        m_pNames->SetName(38, "Snare");
+    }
+    ~CDrumKitInstrument() { m_pNames->Release(); }
+
+    CNameList* GetNoteNames(int, int nPatch) override
+    {
+        if (nPatch != 25)
+            return nullptr;
+        m_pNames->AddRef();
+        return m_pNames;
+    }
+
+private:
+    CRealNameList* m_pNames;
+};
+
+bool EndsWith(const std::string& text, const std::string& end)
+{
+    return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
+}
+
+// Dark pixels of the preview above and below the row y.
+std::pair<int, int> PreviewInkAroundRow(CWnd* pPage, int y)
+{
+    const QImage image = pPage->GetDlgItem(IDC_PERC_PREVIEW)->GetSafeWidget()->grab().toImage();
+    std::pair<int, int> ink{0, 0};
+    for (int r = 0; r < image.height(); ++r)
+        for (int x = 0; x < image.width(); ++x)
+            if (r != y && qGray(image.pixel(x, r)) < 96)
+                ++(r < y ? ink.first : ink.second);
+    return ink;
+}
+
+}   // namespace
+
+TEST_F(PercussionBindingsPage, TheKeyListNamesTheKeysAsTheTracksInstrumentDoes)
+{
+    CDrumKitInstrument instrument;
+    CNotationSong song;
+    song.pTrack->GetProps().SetPatch(25);
+    OnPage(
+        [&](CWnd* pPage) {
+            EXPECT_TRUE(EndsWith(LineText(pPage, IDC_PERC_KEYS, 36), "\tKick")) << LineText(pPage, IDC_PERC_KEYS, 36);
+            EXPECT_TRUE(EndsWith(LineText(pPage, IDC_PERC_KEYS, 38), "\tSnare"));
+            EXPECT_TRUE(EndsWith(LineText(pPage, IDC_PERC_KEYS, 37), "\t")) << "a key without a name";
+            // A refreshed line keeps its name.
+            SelectLine(pPage, IDC_PERC_KEYS, 38);
+            SelectLine(pPage, IDC_PERC_POSITIONS, LineOfPitch(67));
+            Press(pPage, IDC_PERC_BIND);
+            EXPECT_TRUE(Marked(pPage, IDC_PERC_KEYS, 38));
+            EXPECT_TRUE(EndsWith(LineText(pPage, IDC_PERC_KEYS, 38), "\tSnare"));
+        },
+        song.pTrack);
+    song.pTrack->GetProps().SetPatch(26);
+    OnPage([&](CWnd* pPage) { EXPECT_TRUE(EndsWith(LineText(pPage, IDC_PERC_KEYS, 36), "\t")) << "patch 26 names none"; },
+           song.pTrack);
+}
+
+TEST_F(PercussionBindingsPage, ThePreviewPutsTheArticulationOnTheSideAwayFromTheStem)
+{
+    // Below the middle line the stem goes up and the symbol below the head; above it, the
+    // other way round.
+    struct
+    {
+        int nPosition;
+        bool bBelowTheHead;
+    } const cases[] = {{65, true}, {74, false}};
+    for (const auto& c : cases) {
+        m_pMap.reset(CreateDefaultPercussionMap(5));
+        OnPage([&](CWnd* pPage) {
+            SelectLine(pPage, IDC_PERC_KEYS, 36);
+            SelectLine(pPage, IDC_PERC_POSITIONS, LineOfPitch(c.nPosition));
+            Press(pPage, IDC_PERC_BIND);
+            ASSERT_EQ(c.nPosition, m_pMap->LookupKey(36, nullptr, nullptr, nullptr));
+            // The head's row: the preview's geometry, a gap per line with the top line F5.
+            CRect rc;
+            pPage->GetDlgItem(IDC_PERC_PREVIEW)->GetClientRect(&rc);
+            const int nGap = std::max(4, rc.Height() / 12);
+            const int nSteps = c.nPosition == 65 ? 7 : 2;   // F4 and D5 below F5
+            const int yHead = rc.Height() / 2 - 2 * nGap + nSteps * nGap / 2;
+            PumpUiEvents();
+            const std::pair<int, int> plain = PreviewInkAroundRow(pPage, yHead);
+            Click(pPage->GetDlgItem(IDC_PERC_ARTIC_FIRST + CPercussionMap::kArticPlus));
+            int nArtic = 0;
+            m_pMap->LookupKey(36, nullptr, &nArtic, nullptr);
+            ASSERT_EQ(CPercussionMap::kArticPlus, nArtic);
+            PumpUiEvents();
+            const std::pair<int, int> marked = PreviewInkAroundRow(pPage, yHead);
+            if (c.bBelowTheHead) {
+                EXPECT_EQ(plain.first, marked.first) << c.nPosition;
+                EXPECT_LT(plain.second, marked.second) << c.nPosition;
+            } else {
+                EXPECT_LT(plain.first, marked.first) << c.nPosition;
+                EXPECT_EQ(plain.second, marked.second) << c.nPosition;
+            }
         });
     }
 }

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QTest>
+#include <QTimer>
 
 #include <algorithm>
 #include <functional>
@@ -15,8 +16,13 @@
 
 #include "commands/ui/resources.h"
 #include "editing/UndoEventActions.h"
+#include "engine/EngineStartup.h"
+#include "engine/tests/SteppedClockEngine.h"
 #include "editing/TrkEvtSelection.h"
 #include "editing/UndoList.h"
+#include "commands/ui/TrackPickDlgs.h"
+#include "foundation/PitchStr.h"
+#include "foundation/ResString.h"
 #include "foundation/RegKey.h"
 #include "model/Event.h"
 #include "model/MeterMap.h"
@@ -28,6 +34,7 @@
 #include "notation/StaffDoc.h"
 #include "notation/StaffDocs.h"
 #include "notation/StaffRows.h"
+#include "notation/StaffTemplates.h"
 #include "notation/StaffViewData.h"
 #include "notation/resources.h"
 #include "notation/ui/ChordPropsDlg.h"
@@ -39,6 +46,7 @@
 #include "platform/base/CMemFile.h"
 #include "platform/base/MessageBox.h"
 #include "platform/base/Paths.h"
+#include "platform/seqdriver/tests/SteppedVirtualDriver.h"
 #include "platform/ui/CDC.h"
 #include "platform/ui/CommonDialogScript.h"
 #include "platform/ui/CtrlDefs.h"
@@ -47,9 +55,12 @@
 #include "platform/ui/UiTesting.h"
 #include "platform/ui/tests/DialogSteps.h"
 #include "platform/ui/WindowPlacement.h"
+#include "shell/ui/AppProgress.h"
 #include "shell/ui/AppServices.h"
 #include "shell/ui/ClipServices.h"
 #include "shell/ui/DocumentAutomation.h"
+#include "shell/ui/StartupSeams.h"
+#include "shell/ui/resources.h"
 #include "shell/ui/ViewKinds.h"
 #include "shell/ui/ZentrickDocTemplate.h"
 #include "shell/ui/tests/ShellUiTestSupport.h"
@@ -199,6 +210,22 @@ protected:
     {
         CStream* pStream = FindOrCreateClipAt(m_pSeq, nTrack, 0, FALSE, TRUE, nullptr);
         ASSERT_TRUE(UndoableInsertEvent(pStream, pStream->FindEventAfterTick(mark.GetTickTime()), mark, nullptr));
+    }
+    // A staff view on a whole note with the chord pszName above it, and the point that hits the
+    // chord; null when either is missing.
+    CStaffView* OpenOnAChord(const char* pszName, CPoint& at)
+    {
+        InsertNote(0, 0, 3840, 72);
+        CEvent chord;
+        chord.SetKind(CEvent::Chord, 0);
+        chord.SetText(pszName);
+        InsertMark(0, chord);
+        CStaffViewFrame* pFrame = Open();
+        if (!pFrame)
+            return nullptr;
+        at = FindHit(pFrame->GetStaffView(), Chord);
+        EXPECT_GE(at.x, 0) << "the chord is laid out";
+        return at.x >= 0 ? pFrame->GetStaffView() : nullptr;
     }
     bool MessageShown(UINT nID) const
     {
@@ -363,6 +390,77 @@ TEST_F(StaffView, TheNowTimePagesTheViewUnlessScrollLockIsOn)
     m_pDoc->NotifyViews(nullptr, kHintNowTime, CBaseDocument::NumberHint(nInLast + 10));
     m_pStarted->app.m_bPlaying = false;
     EXPECT_EQ(nInLast + 10, pView->GetViewStartTime()) << "playing";
+}
+
+// The staff view in a program whose engine plays on the virtual driver with a clock the test
+// steps.
+CSeqCore* g_pStaffTestCore = nullptr;
+
+class StaffViewPlaying : public StaffView
+{
+protected:
+    void SetUp() override
+    {
+        g_pStaffTestCore = m_core.get();
+        SetEngineSeqCoreSource([]() -> ISeqCore* { return g_pStaffTestCore; });
+        StaffView::SetUp();
+    }
+    void TearDown() override
+    {
+        if (m_pStarted)
+            m_pStarted->app.StopPlayback();
+        StaffView::TearDown();
+        SetEngineSeqCoreSource(nullptr);
+        g_pStaffTestCore = nullptr;
+    }
+    // Plays on until the now time reaches nTicks; FALSE when it does not in a minute of song.
+    bool PlayUntil(int nTicks)
+    {
+        for (int nStep = 0; nStep < 600 && m_pSeq->GetNowTicks() < nTicks; ++nStep) {
+            AdvanceDriverAndPlayThread(*m_core, GetPumpEvent(), 100);
+            m_pStarted->app.ServiceTransport();
+            m_pStarted->app.FollowPlayingNowTime();
+            PumpUiEvents();
+        }
+        return m_pSeq->GetNowTicks() >= nTicks;
+    }
+
+    std::unique_ptr<CSeqCore> m_core = std::make_unique<CSeqCore>(SteppedVirtualDriverOptions());
+};
+
+TEST_F(StaffViewPlaying, ThePlayingSongPagesTheViewUnlessScrollLockIsOn)
+{
+    InsertNote(0, 0, 960, 72);
+    InsertNote(0, 60 * 3840, 960, 72);
+    CStaffViewFrame* pFrame = Open();
+    ASSERT_NE(nullptr, pFrame);
+    // Narrow, so that a screen holds few measures.
+    pFrame->GetOwner()->MoveWindow(CRect(0, 0, 420, 500));
+    PumpUiEvents();
+    CStaffView* pView = pFrame->GetStaffView();
+    const int nSlots = pView->GetLayout()->GetShownSlotCount();
+    ASSERT_GT(nSlots, 0);
+    ASSERT_EQ(0, pView->GetViewStartTime());
+
+    m_pStarted->app.GetMainFrame()->SendMessage(WM_COMMAND, ID_TRANSPORT_PLAY, 0);
+    ASSERT_TRUE(m_pStarted->app.m_bPlaying);
+    ASSERT_TRUE(PlayUntil(960));
+    EXPECT_EQ(0, pView->GetViewStartTime()) << "on screen: only the now line moves";
+    EXPECT_NE(CStaffLayout::kNotShown, pView->GetNowLineX());
+
+    ASSERT_TRUE(PlayUntil(nSlots * 3840 + 960));
+    const int nPaged = pView->GetViewStartTime();
+    EXPECT_GT(nPaged, 0) << "the view turned its page";
+    EXPECT_LE(nPaged, m_pSeq->GetNowTicks());
+    EXPECT_EQ(0, nPaged % 3840) << "a page starts at a measure";
+
+    QTest::keyClick(pView->GetSafeWidget(), Qt::Key_ScrollLock);
+    ASSERT_NE(0, GetKeyState(VK_SCROLL) & 1);
+    ASSERT_TRUE(PlayUntil(nPaged + (nSlots + 1) * 3840));
+    EXPECT_EQ(nPaged, pView->GetViewStartTime()) << "Scroll Lock keeps the page";
+    EXPECT_EQ(CStaffLayout::kNotShown, pView->GetNowLineX()) << "and hides the now line";
+    QTest::keyClick(pView->GetSafeWidget(), Qt::Key_ScrollLock);
+    ASSERT_EQ(0, GetKeyState(VK_SCROLL) & 1);
 }
 
 TEST_F(StaffView, AResolutionChangeReachesEveryStaffViewOfTheProject)
@@ -635,6 +733,108 @@ TEST_F(StaffView, OverANoteThePositionFieldNamesItAndARightClickEditsItAsOneUndo
     EXPECT_EQ(100, pStream->GetChild(0)->GetVelocity());
 }
 
+TEST_F(StaffView, ThePositionFieldSpellsAPitchInTheKeyATransposedTrackIsReadIn)
+{
+    // Key 68 reads G# in C major; on a track two semitones up its row reads in B flat major.
+    struct
+    {
+        int nKeyOffset;
+        int nKeySignature;
+    } const cases[] = {{0, 0}, {12, 0}, {2, CPitchStr::KeysigOfs(0, 2)}};
+    InsertNote(0, 0, 960, 68);
+    CStaffViewFrame* pFrame = Open();
+    ASSERT_NE(nullptr, pFrame);
+    CStaffView* pView = pFrame->GetStaffView();
+    for (const auto& c : cases) {
+        m_pSeq->GetTrack(0)->GetProps().SetKeyOffset(c.nKeyOffset);
+        // The field takes a new text only for a new time or pitch: away first.
+        pView->SendMessage(WM_MOUSEMOVE, 0, MAKELPARAM(0, 0));
+        const CPoint head = FindHit(pView, NoteHead);
+        ASSERT_GE(head.x, 0) << "the note is drawn";
+        pView->SendMessage(WM_MOUSEMOVE, 0, MAKELPARAM(head.x, head.y));
+        CString strPosition;
+        pFrame->GetPositionField().GetWindowText(strPosition);
+        const std::string text = strPosition.str();
+        const size_t nOpen = text.rfind('(');
+        ASSERT_NE(std::string::npos, nOpen) << text;
+        const int nKey = std::atoi(text.c_str() + nOpen + 1);
+        CString strPitch;
+        CPropPitch(nKey, c.nKeySignature).Format(strPitch, m_pSeq);
+        EXPECT_NE(std::string::npos, text.find("  " + strPitch.str() + " (")) << c.nKeyOffset << ": " << text;
+    }
+    CString strSharp;
+    CString strFlat;
+    CPropPitch(68, 0).Format(strSharp, m_pSeq);
+    CPropPitch(68, CPitchStr::KeysigOfs(0, 2)).Format(strFlat, m_pSeq);
+    EXPECT_NE(strSharp.str(), strFlat.str()) << "the cases tell the two spellings apart";
+}
+
+TEST_F(StaffView, PickTracksShowsTheChosenTracksGivingANewTrackItsClipAndCancelKeepsThem)
+{
+    CStaffViewFrame* pFrame = Open();
+    ASSERT_NE(nullptr, pFrame);
+    CStaffView* pView = pFrame->GetStaffView();
+    ASSERT_EQ(std::vector<int>{0}, pView->GetShownTracks());
+    const int nNew = m_pSeq->GetTrackDict().GetCount();
+    ASSERT_EQ(nullptr, m_pSeq->GetTrack(nNew));
+    RunStepsInLoop({[&] {
+        CWnd* pDlg = CWnd::GetFocus()->GetParent();
+        auto* pList = static_cast<CListBox*>(pDlg->GetDlgItem(IDC_TRACK_PICK_LIST));
+        ASSERT_EQ(nNew + 1, pList->GetCount()) << "every track and a new one";
+        EXPECT_GT(pList->GetSel(0), 0) << "the shown track is selected";
+        pList->SetSel(0, FALSE);
+        pList->SetSel(2, TRUE);
+        pList->SetSel(nNew, TRUE);
+        pDlg->SendMessage(WM_COMMAND, MAKEWPARAM(IDC_TRACK_PICK_LIST, LBN_SELCHANGE),
+                          reinterpret_cast<LPARAM>(pList->GetSafeHwnd()));
+        Click(pDlg->GetDlgItem(IDOK));
+    }});
+    Command(pFrame, ID_STAFF_PICK_TRACKS);
+    PumpUiEvents();
+    EXPECT_EQ((std::vector<int>{2, nNew}), pView->GetShownTracks());
+    ASSERT_NE(nullptr, m_pSeq->GetTrack(nNew)) << "the new track was made";
+    EXPECT_EQ(1, m_pSeq->GetTrack(nNew)->GetStreamArray().GetCount()) << "with a clip to show";
+
+    RunStepsInLoop({[&] {
+        CWnd* pDlg = CWnd::GetFocus()->GetParent();
+        auto* pList = static_cast<CListBox*>(pDlg->GetDlgItem(IDC_TRACK_PICK_LIST));
+        pList->SetSel(1, TRUE);
+        Click(pDlg->GetDlgItem(IDCANCEL));
+    }});
+    Command(pFrame, ID_STAFF_PICK_TRACKS);
+    PumpUiEvents();
+    EXPECT_EQ((std::vector<int>{2, nNew}), pView->GetShownTracks()) << "Cancel changes nothing";
+}
+
+TEST_F(StaffView, TurningToAFloatingStaffViewBringsItsProjectForward)
+{
+    CStaffViewFrame* pFrame = Open();
+    ASSERT_NE(nullptr, pFrame);
+    CRect rc(50, 50, 700, 450);
+    pFrame->GetOwner()->SendMessage(WM_MAKEFLOATING, 0, reinterpret_cast<LPARAM>(&rc));
+    PumpUiEvents();
+    const std::vector<CStaffViewFrame*> frames = StaffFrames();
+    ASSERT_EQ(1u, frames.size());
+    CStaffViewFrame* pFloating = frames.front();
+    ASSERT_TRUE(pFloating->m_pFrame->IsFloating());
+
+    SetSingleDocMode(FALSE);
+    auto* pOther = dynamic_cast<CZentrickDoc*>(GetZentrickDocTemplate()->OpenDocumentFile(nullptr));
+    ASSERT_NE(nullptr, pOther);
+    PumpUiEvents();
+    ASSERT_EQ(pOther, GetActiveProjectDoc()) << "the new project's window is in front";
+
+    // The user goes from the main window to the floating one.
+    m_pStarted->app.GetMainFrame()->GetSafeWidget()->activateWindow();
+    PumpUiEvents();
+    pFloating->GetOwner()->GetSafeWidget()->activateWindow();
+    PumpUiEvents();
+    EXPECT_EQ(m_pDoc, GetActiveProjectDoc()) << "the staff view's project came forward";
+    CMDIChildWnd* pChild = m_pStarted->app.GetMainFrame()->MDIGetActive();
+    ASSERT_NE(nullptr, pChild);
+    EXPECT_EQ(m_pDoc, pChild->GetActiveDocument());
+}
+
 TEST_F(StaffView, ARightClickOnTheSnapButtonOpensTheSettingsBelowItStepsAtMostAQuarter)
 {
     CStaffViewFrame* pFrame = Open();
@@ -766,6 +966,58 @@ TEST_F(StaffView, ARightClickOnAMarkEditsItInItsDialogAsOneUndoStep)
         ASSERT_TRUE(m_pDoc->GetUndoList().Undo()) << "the insertion taken back too";
         EXPECT_EQ(1, pStream->GetEventCount());
     }
+}
+
+TEST_F(StaffView, AHairpinOrAPressedPedalEditedWithOkBecomesTheTemplateForNewMarks)
+{
+    InsertNote(0, 0, 3840, 72);
+    CEvent hairpin;
+    hairpin.SetKind(CEvent::Hairpin, 0);
+    hairpin.SetCrescendo(TRUE);
+    hairpin.SetDuration(1920);
+    InsertMark(0, hairpin);
+    CEvent pedal;
+    pedal.SetKind(CEvent::Control, 1920);
+    pedal.SetChannel(2);
+    pedal.SetControlNum(64);
+    pedal.SetControlValue(127, FALSE);
+    InsertMark(0, pedal);
+    CStaffViewFrame* pFrame = Open();
+    ASSERT_NE(nullptr, pFrame);
+    CStaffView* pView = pFrame->GetStaffView();
+    CStaffTemplates& templates = GetStaffTemplates();
+    // Presses the dialog's button after setting its field to the text (none for nullptr).
+    const auto editAt = [&](StaffHitCode code, int nField, const char* pszText, UINT nButton) {
+        const CPoint at = FindHit(pView, code);
+        ASSERT_GE(at.x, 0) << "the mark is laid out";
+        RunStepsInLoop({[&] {
+            CWnd* pDlg = CWnd::GetFocus()->GetParent();
+            if (nField == IDC_STAFF_HAIRPIN_DIMINUENDO)
+                Click(pDlg->GetDlgItem(nField));
+            else if (pszText)
+                pDlg->SetDlgItemText(nField, pszText);
+            Click(pDlg->GetDlgItem(static_cast<int>(nButton)));
+        }});
+        pView->SendMessage(WM_RBUTTONUP, 0, MAKELPARAM(at.x, at.y));
+        PumpUiEvents();
+    };
+
+    templates.lastHairpin.SetCrescendo(TRUE);
+    templates.lastHairpin.SetDuration(960);
+    editAt(Hairpin, IDC_STAFF_HAIRPIN_DIMINUENDO, nullptr, IDCANCEL);
+    EXPECT_TRUE(templates.lastHairpin.IsCrescendo()) << "Cancel leaves the template";
+    editAt(Hairpin, IDC_STAFF_HAIRPIN_DIMINUENDO, nullptr, IDOK);
+    EXPECT_FALSE(templates.lastHairpin.IsCrescendo());
+    EXPECT_EQ(1920, templates.lastHairpin.GetDuration());
+
+    templates.lastPedal.SetControlValue(127, FALSE);
+    templates.lastPedal.SetChannel(0);
+    editAt(Pedal, IDC_PEDAL_VALUE, "40", IDOK);
+    EXPECT_EQ(0, templates.lastPedal.GetChannel()) << "a released pedal is no pedal-down template";
+    editAt(Pedal, IDC_PEDAL_VALUE, "100", IDOK);
+    EXPECT_EQ(100, templates.lastPedal.GetControlValue());
+    EXPECT_EQ(2, templates.lastPedal.GetChannel());
+    EXPECT_EQ(64, templates.lastPedal.GetControlNum());
 }
 
 // --- The layout dialog -------------------------------------------------------------------------
@@ -963,16 +1215,9 @@ TEST_F(StaffView, ARightClickOnAChordEditsItsGridAndSavesItIntoANewLibraryGroup)
 {
     const std::string strLibrary = GetConfigFolder() + "/CHORDS.LIW";
     std::remove(strLibrary.c_str());
-    InsertNote(0, 0, 3840, 72);
-    CEvent chord;
-    chord.SetKind(CEvent::Chord, 0);
-    chord.SetText("Am");
-    InsertMark(0, chord);
-    CStaffViewFrame* pFrame = Open();
-    ASSERT_NE(nullptr, pFrame);
-    CStaffView* pView = pFrame->GetStaffView();
-    const CPoint at = FindHit(pView, Chord);
-    ASSERT_GE(at.x, 0) << "the chord is laid out";
+    CPoint at;
+    CStaffView* pView = OpenOnAChord("Am", at);
+    ASSERT_NE(nullptr, pView);
     RunStepsInLoop({[&] {
         CWnd* pDlg = CWnd::GetFocus();
         while (pDlg && !pDlg->GetDlgItem(IDC_CHORD_GRID))
@@ -1018,6 +1263,8 @@ TEST_F(StaffView, ARightClickOnAChordEditsItsGridAndSavesItIntoANewLibraryGroup)
     EXPECT_EQ(3, pEdited->GetChordFret(1));
     EXPECT_EQ(1, pEdited->GetChordFinger(1));
     EXPECT_EQ(-1, pEdited->GetChordFinger(0));
+    EXPECT_STREQ("Am", GetStaffTemplates().lastChord.GetText()) << "the next chord drawn copies it";
+    EXPECT_TRUE(HaveSameChordGrid(*pEdited, GetStaffTemplates().lastChord));
 
     CChordLibrary reread;
     ASSERT_TRUE(reread.Load(strLibrary));
@@ -1328,4 +1575,231 @@ TEST_F(StaffView, DeleteRemovesTheChordOrTheFocusedGroupAfterItsQuestion)
     CChordLibrary reread;
     ASSERT_TRUE(reread.Load(strMine));
     EXPECT_EQ(-1, reread.FindGroup("Guitar")) << "saved after each deletion";
+}
+
+namespace {
+
+// The chord dialog around the focus.
+CWnd* FocusedChordDialog()
+{
+    CWnd* pDlg = CWnd::GetFocus();
+    while (pDlg && !pDlg->GetDlgItem(IDC_CHORD_GRID))
+        pDlg = pDlg->GetParent();
+    return pDlg;
+}
+
+// A library at path with one group "Guitar" holding a six-string chord of each name, a second
+// "A" with another grid among them.
+void FillGuitarLibrary(CChordLibrary& library, const std::string& strPath, const std::vector<const char*>& names)
+{
+    std::remove(strPath.c_str());
+    ASSERT_TRUE(library.Load(strPath));
+    ASSERT_EQ(0, library.AddGroup("Guitar"));
+    CEvent chord;
+    chord.SetKind(CEvent::Chord, 0);
+    ASSERT_TRUE(chord.SetChordStringCount(6));
+    for (const char* pszName : names) {
+        chord.SetText(pszName);
+        ASSERT_TRUE(CChordLibrary::MergeChord(library.GetChordList(0), chord));
+    }
+    chord.SetText("A");
+    chord.SetChordFret(0, 5);
+    ASSERT_TRUE(CChordLibrary::MergeChord(library.GetChordList(0), chord));
+}
+
+std::string NameItem(CWnd* pDlg, int nItem)
+{
+    std::string text(static_cast<size_t>(pDlg->SendDlgItemMessage(IDC_CHORD_NAME, CB_GETLBTEXTLEN, nItem)) + 1, '\0');
+    pDlg->SendDlgItemMessage(IDC_CHORD_NAME, CB_GETLBTEXT, nItem, reinterpret_cast<LPARAM>(text.data()));
+    return text.c_str();
+}
+
+}  // namespace
+
+TEST_F(StaffView, ATypedLetterStepsThroughTheChordsOfThatNameKeepingTheTextAndDeleteWaits)
+{
+    CChordLibrary library;
+    FillGuitarLibrary(library, GetConfigFolder() + "/Typing.LIW", {"A", "Am", "B", "C"});
+    CEvent edited;
+    edited.SetKind(CEvent::Chord, 0);
+    edited.SetText("");
+    CChordPropsDlg dlg(library, m_pSeq, nullptr, edited, AfxGetMainWnd());
+    std::vector<int> selected;
+    RunStepsInLoop({[&] {
+        CWnd* pDlg = FocusedChordDialog();
+        ASSERT_NE(nullptr, pDlg);
+        CWnd* pName = pDlg->GetDlgItem(IDC_CHORD_NAME);
+        ASSERT_EQ(5, pDlg->SendDlgItemMessage(IDC_CHORD_NAME, CB_GETCOUNT));
+        ASSERT_EQ("A", NameItem(pDlg, 0));
+        ASSERT_EQ("A", NameItem(pDlg, 1));
+        EXPECT_TRUE(pDlg->GetDlgItem(IDC_CHORD_DELETE)->IsWindowEnabled()) << "a list and its group";
+        QWidget* pField = pName->GetSafeWidget()->focusWidget() ? pName->GetSafeWidget()->focusWidget()
+                                                                 : pName->GetSafeWidget();
+        for (int i = 0; i < 3; ++i) {
+            QTest::keyClicks(pField, "A");
+            selected.push_back(static_cast<int>(pDlg->SendDlgItemMessage(IDC_CHORD_NAME, CB_GETCURSEL)));
+            EXPECT_EQ("A", std::string(ItemText(pDlg, IDC_CHORD_NAME).c_str())) << "the typed text stays";
+            DWORD dwStart = 0;
+            DWORD dwEnd = 0;
+            pDlg->SendDlgItemMessage(IDC_CHORD_NAME, CB_GETEDITSEL, reinterpret_cast<WPARAM>(&dwStart),
+                                     reinterpret_cast<LPARAM>(&dwEnd));
+            EXPECT_EQ(1u, dwStart) << "the caret after the letter";
+            EXPECT_FALSE(pDlg->GetDlgItem(IDC_CHORD_DELETE)->IsWindowEnabled()) << "not while typing";
+            QTest::keyClick(pField, Qt::Key_Backspace);
+        }
+        // Leaving the time box brings Delete back; in it neither Save nor Delete applies.
+        pDlg->GetDlgItem(IDC_CHORD_TIME)->SetFocus();
+        PumpUiEvents();
+        EXPECT_FALSE(pDlg->GetDlgItem(IDC_CHORD_DELETE)->IsWindowEnabled());
+        EXPECT_FALSE(pDlg->GetDlgItem(IDC_CHORD_SAVE)->IsWindowEnabled());
+        pName->SetFocus();
+        PumpUiEvents();
+        EXPECT_TRUE(pDlg->GetDlgItem(IDC_CHORD_DELETE)->IsWindowEnabled());
+        Click(pDlg->GetDlgItem(IDCANCEL));
+    }});
+    dlg.DoModal();
+    EXPECT_EQ((std::vector<int>{0, 1, 1}), selected) << "the first A, the second, and no further";
+}
+
+// A single letter shows that chord itself ("B", not "Bb" before it); longer names the first
+// chord beginning with them.
+TEST_F(StaffView, TheOpenNameListShowsTheTypedNameFirstWithoutChoosingIt)
+{
+    std::vector<std::string> names;
+    for (const char* pszRoot : {"A", "Bb", "B", "C", "D", "E", "F", "G"})
+        for (const char* pszKind : {"", "7", "m", "m7", "maj7", "sus4"})
+            names.push_back(std::string(pszRoot) + pszKind);
+    std::vector<const char*> pointers;
+    for (const std::string& strName : names)
+        pointers.push_back(strName.c_str());
+    CChordLibrary library;
+    FillGuitarLibrary(library, GetConfigFolder() + "/Positions.LIW", pointers);
+    struct
+    {
+        const char* pszTyped;
+        const char* pszFirstShown;
+    } const cases[] = {{"B", "B"}, {"Bb", "Bb"}, {"Cm", "Cm"}, {"Dsu", "Dsus4"}};
+    for (const auto& c : cases) {
+        CEvent edited;
+        edited.SetKind(CEvent::Chord, 0);
+        edited.SetText(c.pszTyped);
+        CChordPropsDlg dlg(library, m_pSeq, nullptr, edited, AfxGetMainWnd());
+        std::string strFirst;
+        int nSelected = 0;
+        CString strText;
+        RunStepsInLoop({[&] {
+                            CWnd* pDlg = FocusedChordDialog();
+                            ASSERT_NE(nullptr, pDlg);
+                            pDlg->SendDlgItemMessage(IDC_CHORD_NAME, CB_SHOWDROPDOWN, TRUE);
+                        },
+                        [&] {
+                            CWnd* pDlg = FocusedChordDialog();
+                            ASSERT_NE(nullptr, pDlg);
+                            strFirst = NameItem(pDlg, static_cast<int>(pDlg->SendDlgItemMessage(IDC_CHORD_NAME,
+                                                                                                 CB_GETTOPINDEX)));
+                            nSelected = static_cast<int>(pDlg->SendDlgItemMessage(IDC_CHORD_NAME, CB_GETCURSEL));
+                            pDlg->SendDlgItemMessage(IDC_CHORD_NAME, CB_SHOWDROPDOWN, FALSE);
+                            strText = ItemText(pDlg, IDC_CHORD_NAME);
+                            Click(pDlg->GetDlgItem(IDCANCEL));
+                        }});
+        dlg.DoModal();
+        EXPECT_EQ(c.pszFirstShown, strFirst) << c.pszTyped;
+        EXPECT_EQ(-1, nSelected) << c.pszTyped << ": shown, not chosen";
+        EXPECT_STREQ(c.pszTyped, strText.c_str());
+    }
+}
+
+TEST_F(StaffView, CancellingAChordImportDiscardsItAndTheDialog)
+{
+    const std::string strImported = GetConfigFolder() + "/Cancelled.liw";
+    CChordLibrary other;
+    FillGuitarLibrary(other, strImported, {"C", "D", "E", "F", "G"});
+    ASSERT_TRUE(other.Save());
+    CChordLibrary library;
+    FillGuitarLibrary(library, GetConfigFolder() + "/Kept.LIW", {});
+    ASSERT_TRUE(library.Save());
+    CCommonDialogScript files;
+    CCommonDialogAnswer answer;
+    answer.nResult = IDOK;
+    answer.paths = {strImported};
+    files.AddAnswer(answer);
+    // The user presses Cancel in the progress dialog as soon as it shows.
+    std::function<void()> cancelProgress = [&cancelProgress] {
+        if (CWnd* pProgress = GetPercentDoneDialog())
+            Click(pProgress->GetDlgItem(IDCANCEL));
+        else
+            QTimer::singleShot(0, cancelProgress);
+    };
+    CEvent edited;
+    edited.SetKind(CEvent::Chord, 0);
+    CChordPropsDlg dlg(library, m_pSeq, nullptr, edited, AfxGetMainWnd());
+    RunStepsInLoop({[&] {
+        CWnd* pDlg = FocusedChordDialog();
+        ASSERT_NE(nullptr, pDlg);
+        QTimer::singleShot(0, cancelProgress);
+        Click(pDlg->GetDlgItem(IDC_CHORD_IMPORT));
+    }});
+    EXPECT_EQ(IDCANCEL, dlg.DoModal()) << "the dialog went as if cancelled";
+    EXPECT_TRUE(dlg.IsLibraryDiscarded());
+    EXPECT_EQ(nullptr, GetPercentDoneDialog());
+    CChordLibrary reread;
+    ASSERT_TRUE(reread.Load(GetConfigFolder() + "/Kept.LIW"));
+    ASSERT_NE(nullptr, reread.GetChordList(0));
+    EXPECT_EQ(1, reread.GetChordList(0)->GetEventCount()) << "nothing of the import was saved";
+}
+
+TEST_F(StaffView, ADamagedLibraryIsToldOnceAndKeptBesideTheFirstSave)
+{
+    const std::string strLibrary = GetConfigFolder() + "/CHORDS.LIW";
+    const std::string strDamaged = strLibrary + ".damaged";
+    std::remove(strDamaged.c_str());
+    const std::string strGarbage = "not a library at all";
+    {
+        std::FILE* pFile = std::fopen(strLibrary.c_str(), "wb");
+        ASSERT_NE(nullptr, pFile);
+        std::fwrite(strGarbage.data(), 1, strGarbage.size(), pFile);
+        std::fclose(pFile);
+    }
+    DropChordLibrary();
+    CPoint at;
+    CStaffView* pView = OpenOnAChord("Am", at);
+    ASSERT_NE(nullptr, pView);
+    const auto damagedNotices = [this] {
+        int nCount = 0;
+        for (const CMessageBoxCall& call : m_boxes.GetCalls())
+            nCount += call.strText.find(LoadResString(nullptr, IDS_CHORD_LIBRARY_DAMAGED)) != std::string::npos;
+        return nCount;
+    };
+    const auto readFile = [](const std::string& strPath) {
+        std::string text;
+        if (std::FILE* pFile = std::fopen(strPath.c_str(), "rb")) {
+            char buffer[256];
+            for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, pFile)) > 0;)
+                text.append(buffer, n);
+            std::fclose(pFile);
+        }
+        return text;
+    };
+
+    // Saving a new group into the damaged library keeps the old file beside it.
+    RunStepsInLoop({[&] {
+        CWnd* pDlg = FocusedChordDialog();
+        ASSERT_NE(nullptr, pDlg);
+        pDlg->SetDlgItemText(IDC_CHORD_GROUP, "Guitar");
+        pDlg->SendMessage(WM_COMMAND, MAKEWPARAM(IDC_CHORD_GROUP, CBN_EDITCHANGE));
+        Click(pDlg->GetDlgItem(IDC_CHORD_SAVE));
+        Click(pDlg->GetDlgItem(IDCANCEL));
+    }});
+    pView->SendMessage(WM_RBUTTONUP, 0, MAKELPARAM(at.x, at.y));
+    EXPECT_EQ(1, damagedNotices()) << "the user is told";
+    EXPECT_EQ(strGarbage, readFile(strDamaged)) << "the damaged file is kept";
+    CChordLibrary reread;
+    ASSERT_TRUE(reread.Load(strLibrary));
+    EXPECT_FALSE(reread.IsDamaged());
+    EXPECT_EQ(0, reread.FindGroup("Guitar"));
+
+    RunStepsInLoop({[&] { Click(FocusedChordDialog()->GetDlgItem(IDCANCEL)); }});
+    pView->SendMessage(WM_RBUTTONUP, 0, MAKELPARAM(at.x, at.y));
+    EXPECT_EQ(1, damagedNotices()) << "once";
+    DropChordLibrary();
 }

@@ -479,6 +479,22 @@ TEST_F(Controls, DropDownComboSelectsInItsField)
     EXPECT_EQ(CB_ERR, list.SendMessage(CB_SETEDITSEL, 0, MAKELONG(0, 0xFFFF)));
 }
 
+TEST_F(Controls, AComboListOpensOnTheItemSetFirstWithoutSelectingIt)
+{
+    CComboBox combo;
+    ASSERT_TRUE(combo.Create(CBS_DROPDOWN | WS_VSCROLL | WS_CHILD | WS_VISIBLE, CRect(0, 0, 120, 100), &m_parent, IDC_ONE));
+    for (int i = 0; i < 40; ++i)
+        combo.AddString(std::to_string(i).c_str());
+    EXPECT_EQ(CB_ERR, combo.SendMessage(CB_SETTOPINDEX, 40));
+    EXPECT_EQ(0, combo.SendMessage(CB_SETTOPINDEX, 12));
+    EXPECT_EQ(12, combo.SendMessage(CB_GETTOPINDEX));
+    combo.ShowDropDown(TRUE);
+    PumpUiEvents();
+    EXPECT_EQ(12, combo.SendMessage(CB_GETTOPINDEX)) << "the open list starts there";
+    EXPECT_EQ(CB_ERR, combo.GetCurSel()) << "nothing chosen";
+    combo.ShowDropDown(FALSE);
+}
+
 // A multi-line edit shows Win32 code CR LF line breaks and counts them in its positions.
 TEST_F(Controls, MultiLineEditKeepsLinesWithCrLf)
 {
