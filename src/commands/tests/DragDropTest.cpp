@@ -232,11 +232,80 @@ TEST_F(DragDrop, DroppedClipsBecomeTheSelection)
         }
         GetSeqClipboard().Release();
     }
-    // Events dropped into the clips already there leave the selection as it was.
-    CStream* pSource = song.Notes(0, 0, {0}, 960);
-    song.Notes(1, 0, {480}, 3840);
-    ASSERT_TRUE(Drag({0}, 0, 960, 0, 1, kDragCopy | kDragEventLevel));
-    EXPECT_TRUE(doc.GetSelection()->IsStreamSelected(pSource));
+}
+
+// Events dropped into the clips already there become the selection where the clip's re-sort
+// put them; the clip's own events and a copy's source stay unselected. A whole clip dropped
+// without the new-clips flag stays a clip of its own.
+TEST_F(DragDrop, DroppedEventsBecomeTheSelectionInTheirClip)
+{
+    const struct
+    {
+        UINT nFlags;
+        int nTimeOffset;
+        std::vector<int> there;     // the destination clip's starts afterwards
+        std::vector<bool> selected; // which of them are selected
+    } kCases[] = {
+        {kDragCopy | kDragEventLevel, 0, {0, 240, 480}, {true, true, false}},
+        {kDragEventLevel, 960, {480, 960, 1200}, {false, true, true}},
+        {kDragCopy | kDragEventLevel, 240, {240, 480, 480}, {true, false, true}},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(testing::Message() << c.nFlags << " by " << c.nTimeOffset);
+        CSong s;
+        CFakeDocument d{s.pSeq};
+        CStream* pSource = s.Notes(0, 0, {0, 240}, 960);
+        CStream* pThere = s.Notes(1, 0, {480}, 3840);
+        d.SelectTracks({0});
+        d.GetSelection()->SetTimeRangeTicks(0, 960);
+        CDragDropRequest request;
+        request.pSelection = d.GetCommandSelection();
+        request.timeOffset = s.Ticks(c.nTimeOffset);
+        request.nTrackOffset = 1;
+        request.nFlags = c.nFlags;
+        ASSERT_TRUE(PerformDragDrop(request));
+        ASSERT_EQ(1, s.Track(1)->GetStreamArray().GetCount());
+        ASSERT_EQ(pThere, s.Track(1)->GetStreamArray().GetAt(0));
+        std::vector<int> starts;
+        std::vector<bool> selected;
+        for (int i = 0; i < pThere->GetEventCount(); ++i) {
+            LONGLONG nUTicks = 0;
+            pThere->GetEventAbsUTicks(i, &nUTicks);
+            starts.push_back(static_cast<int>(nUTicks / CXTime::kUTicksPerTick));
+            selected.push_back(d.GetSelection()->IsEventSelected(pThere, i) != FALSE);
+        }
+        EXPECT_EQ(c.there, starts);
+        EXPECT_EQ(c.selected, selected);
+        if (c.nFlags & kDragCopy) {
+            EXPECT_FALSE(d.GetSelection()->IsStreamSelected(pSource));
+        }
+        // Undo gives the clip back its one event, redo the selection's events again.
+        ASSERT_TRUE(d.m_undoList.Undo());
+        EXPECT_EQ(1, pThere->GetEventCount());
+        ASSERT_TRUE(d.m_undoList.Redo());
+        EXPECT_EQ(static_cast<int>(c.there.size()), pThere->GetEventCount());
+        GetSeqClipboard().Release();
+    }
+
+    // A whole clip copied onto a track with a clip: a clip of its own, selected whole.
+    song.Notes(0, 0, {0}, 960);
+    CStream* pThere = song.Notes(1, 0, {480}, 3840);
+    doc.GetSelection()->Clear();
+    doc.SelectTracks({0});
+    doc.GetSelection()->SetTimeRangeTicks(0, 960);
+    CDragDropRequest request;
+    request.pSelection = doc.GetCommandSelection();
+    request.timeOffset = song.Ticks(960);
+    request.nTrackOffset = 1;
+    request.nFlags = kDragCopy;
+    ASSERT_TRUE(PerformDragDrop(request));
+    ASSERT_EQ(2, song.Track(1)->GetStreamArray().GetCount());
+    EXPECT_EQ(1, pThere->GetEventCount());
+    EXPECT_FALSE(doc.GetSelection()->IsStreamSelected(pThere));
+    CStream* pDropped = song.Track(1)->GetStreamArray().GetAt(0) == pThere ? song.Track(1)->GetStreamArray().GetAt(1)
+                                                                          : song.Track(1)->GetStreamArray().GetAt(0);
+    EXPECT_EQ(960, pDropped->GetClipStart().GetRoundedTicks());
+    EXPECT_TRUE(doc.GetSelection()->IsEventSelected(pDropped, 0));
 }
 
 // A drop before the song start is refused unless it drags events; a drop whose later

@@ -43,6 +43,7 @@
 #include "platform/ui/CtrlDefs.h"
 #include "platform/ui/Cursor.h"
 #include "platform/ui/MessageBeep.h"
+#include "platform/ui/SystemMetrics.h"
 #include "platform/ui/WindowPlacement.h"
 #include "platform/ui/WinDefs.h"
 #include "shell/ui/AppServices.h"
@@ -135,7 +136,14 @@ int ClientRows(int nHeight)
 
 } // namespace
 
-CEventView::CEventView() : CAppView(ID_VIEW_EVENT_LIST) {}
+CEventView::CEventView() : CAppView(ID_VIEW_EVENT_LIST)
+{
+    const CRegKey app("", 0);
+    const int nWindowEyes = app.GetInt("WindowEyes", 0);
+    BOOL bListening = FALSE;
+    SystemParametersInfo(SPI_GETSCREENREADER, 0, &bListening, 0);
+    m_bScreenReader = app.GetInt("ScreenReader", nWindowEyes) != 0 || bListening;
+}
 
 CEventView::~CEventView() = default;
 
@@ -630,10 +638,19 @@ void CEventView::DrawCursor(CDC* pDC)
 {
     if (!m_bCursorVisible || m_nCursorColumn < m_nFirstColumn)
         return;
-    CRect rc = CursorRect();
-    pDC->DrawFocusRect(&rc);
+    for (const CRect& rc : CursorFocusRects(CursorRect(), m_bScreenReader))
+        pDC->DrawFocusRect(&rc);
+}
+
+std::vector<CRect> CEventView::CursorFocusRects(const CRect& rcCell, BOOL bScreenReader)
+{
+    CRect rc(rcCell);
+    if (bScreenReader) {
+        rc.DeflateRect(1, 2, 1, 1);
+        return {rc};
+    }
     rc.InflateRect(1, 1);
-    pDC->DrawFocusRect(&rc);
+    return {rcCell, rc};
 }
 
 void CEventView::ScrollRows(int nRows)
@@ -929,7 +946,17 @@ void CEventView::OnMouseMove(UINT nFlags, CPoint point)
     const int nLast = m_list.GetCount() - 1;
     if (nLast < 0)
         return;
-    const int nRow = std::clamp(RowAt(point.y), 0, nLast);
+    // Beyond the top or bottom edge the list scrolls a line and the drag reaches the edge row.
+    CRect rcClient;
+    GetClientRect(&rcClient);
+    const int nTopBefore = m_nTopRow;
+    if (point.y < 0)
+        ScrollRows(-1);
+    else if (point.y >= rcClient.bottom)
+        ScrollRows(1);
+    if (m_nTopRow != nTopBefore)
+        SetTimer(kTimerMarkScroll, kMarkScrollDelayMs);
+    const int nRow = std::clamp(RowAt(std::clamp(point.y, 0, std::max(rcClient.bottom - 1, 0))), 0, nLast);
     bool bChanged = false;
     for (int r = std::min(nRow, m_nMarkAnchor); r <= std::max(nRow, m_nMarkAnchor); ++r)
         if (IsRowSelected(r) != m_bMarkSelect)
@@ -938,8 +965,25 @@ void CEventView::OnMouseMove(UINT nFlags, CPoint point)
         AnnounceSelection();
 }
 
+void CEventView::OnTimer(UINT_PTR nIDEvent)
+{
+    if (nIDEvent != kTimerMarkScroll) {
+        CView::OnTimer(nIDEvent);
+        return;
+    }
+    KillTimer(kTimerMarkScroll);
+    if (m_nMouseMode != 2 || GetCapture() != this)
+        return;
+    POINT pt;
+    GetCursorPos(&pt);
+    ScreenToClient(&pt);
+    OnMouseMove(MK_LBUTTON, CPoint(pt));
+}
+
 void CEventView::OnLButtonUp(UINT nFlags, CPoint point)
 {
+    if (m_nMouseMode == 2)
+        KillTimer(kTimerMarkScroll);
     if (m_nMouseMode != 0) {
         if (m_nMouseMode == 1)
             EndCellDrag();

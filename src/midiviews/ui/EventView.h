@@ -38,6 +38,10 @@ public:
     }
 
     static constexpr int kColumns = 9;
+    // A mark drag beyond the top or bottom edge scrolls a line, and again at this pace while
+    // the pointer stays there.
+    static constexpr UINT_PTR kTimerMarkScroll = 1;
+    static constexpr UINT kMarkScrollDelayMs = 100;
     static constexpr int kMarkColumn = 0;
     static constexpr int kKindColumn = 5;
 
@@ -103,6 +107,13 @@ public:
     BOOL GetCellText(CStream* pStream, int nIndex, int nColumn, CString& strText, BOOL& bRight);
     BOOL GetCellText(CStream* pStream, int nIndex, int nColumn, CString& strText, BOOL& bRight, BOOL& bClipped);
 
+    // The focus rectangles that draw the cell cursor over rcCell: the cell's and one a pixel
+    // larger, or for a screen reader one pulled inside the cell, which it reads better.
+    static std::vector<CRect> CursorFocusRects(const CRect& rcCell, BOOL bScreenReader);
+    // Read when the view is made: the settings "WindowEyes" and "ScreenReader" (the second
+    // defaulting to the first), or an assistive technology listening.
+    BOOL IsScreenReaderStyle() const { return m_bScreenReader; }
+
     CFilteredEventList& GetList() { return m_list; }
     int GetRowCount() const { return m_list.GetCount(); }
     int GetTopRow() const { return m_nTopRow; }
@@ -145,6 +156,8 @@ protected:
     void OnLButtonDblClk(UINT nFlags, CPoint point) override;
     // A cell drag ends when the capture goes elsewhere.
     void OnCaptureChanged(CWnd* pWnd) override;
+    // A mark drag resting beyond the top or bottom edge goes on scrolling.
+    void OnTimer(UINT_PTR nIDEvent) override;
     // Ctrl+Enter toggles the cursor's event's selection; Tab and Shift+Tab move along the row;
     // Enter and other characters open the cell editor, "[" and "]" nudge.
     void OnChar(UINT nChar, UINT nRepCnt, UINT nFlags) override;
@@ -217,6 +230,7 @@ private:
     int m_nFirstColumn = 0;
     int m_bCursorVisible = 1;
     int m_bAudition = 0;   // set while a Shift+Space audition runs
+    BOOL m_bScreenReader = FALSE;
     // 1 while a cell drag runs, 2 while a drag in the mark column runs, 3 while Ctrl+click
     // sounds the event
     int m_nMouseMode = 0;

@@ -38,6 +38,7 @@
 #include "platform/base/CMemFile.h"
 #include "platform/base/Paths.h"
 #include "platform/base/Profile.h"
+#include "platform/base/SettingsKey.h"
 #include "platform/ui/CCmdUI.h"
 #include "platform/ui/CFrameWnd.h"
 #include "platform/ui/Controls.h"
@@ -45,7 +46,9 @@
 #include "platform/ui/MessageBeep.h"
 #include "uikit/ui/ChordDialogHook.h"
 #include "platform/ui/CommonDialogScript.h"
+#include "platform/ui/Cursor.h"
 #include "platform/ui/PrintDC.h"
+#include "platform/ui/UiClock.h"
 #include "platform/ui/tests/DialogSteps.h"
 #include "shell/ui/AppServices.h"
 #include "shell/ui/DocumentAutomation.h"
@@ -599,6 +602,109 @@ TEST_F(EventViewTest, MarkColumnAndKeysSelectEvents)
     QTest::keyClick(pWidget, Qt::Key_Return, Qt::ControlModifier);
     PumpUiEvents();
     EXPECT_EQ((std::vector<int>{0, 3}), selectedRows());
+}
+
+// A mark drag taken below the list scrolls it a line, then a line every 100 ms while the
+// pointer stays there, selecting the rows that come into view; above the list it scrolls back
+// up, carrying the deselection. Releasing the button stops the scrolling.
+TEST_F(EventViewTest, MarkDragBeyondTheEdgesScrollsOnTheClock)
+{
+    std::vector<int> ticks;
+    for (int i = 0; i < 120; ++i)
+        ticks.push_back(i * 10);
+    AddNotes(0, ticks);
+    CEventView* pView = OpenView();
+    ASSERT_NE(nullptr, pView);
+    CTestClock clock;
+    QWidget* pWidget = pView->GetSafeWidget();
+    const int rh = g_nFontLineHeight;
+    CRect rcClient;
+    pView->GetClientRect(&rcClient);
+    const int nPage = rcClient.Height() / rh;
+    ASSERT_GT(nPage, 3);
+    ASSERT_LT(nPage + 10, pView->GetRowCount());
+    const auto selectedRows = [&] {
+        std::vector<int> rows;
+        for (int r = 0; r < pView->GetRowCount(); ++r)
+            if (pView->IsRowSelected(r))
+                rows.push_back(r);
+        return rows;
+    };
+    const auto rowsFrom = [](int nFrom, int nThru) {
+        std::vector<int> rows;
+        for (int r = nFrom; r <= nThru; ++r)
+            rows.push_back(r);
+        return rows;
+    };
+    // The scroll timer reads the pointer's screen position, which a synthetic move leaves alone.
+    const auto pointerAt = [&](QPoint at) {
+        QTest::mouseMove(pWidget, at);
+        POINT pt{at.x(), at.y()};
+        pView->ClientToScreen(&pt);
+        ASSERT_TRUE(SetCursorPos(pt.x, pt.y));
+        PumpUiEvents();
+    };
+    QTest::mousePress(pWidget, Qt::LeftButton, Qt::NoModifier, QPoint(2, rh + rh / 2));
+    PumpUiEvents();
+    pointerAt(QPoint(2, rcClient.bottom + 20));
+    EXPECT_EQ(1, pView->GetTopRow());
+    const int nBottomRow = [&] { return pView->GetTopRow() + (rcClient.bottom - 1) / rh; }();
+    EXPECT_EQ(rowsFrom(1, nBottomRow), selectedRows());
+    clock.Advance(99);
+    PumpUiEvents();
+    EXPECT_EQ(1, pView->GetTopRow());
+    clock.Advance(1);
+    PumpUiEvents();
+    EXPECT_EQ(2, pView->GetTopRow());
+    clock.Advance(300);
+    PumpUiEvents();
+    EXPECT_EQ(5, pView->GetTopRow());
+    EXPECT_EQ(rowsFrom(1, 5 + (rcClient.bottom - 1) / rh), selectedRows());
+
+    // Back above the list: a line up at once and on the clock, the rows passed selected still
+    // (the drag selects), the anchor's state carried to the top row.
+    pointerAt(QPoint(2, -20));
+    EXPECT_EQ(4, pView->GetTopRow());
+    clock.Advance(200);
+    PumpUiEvents();
+    EXPECT_EQ(2, pView->GetTopRow());
+    QTest::mouseRelease(pWidget, Qt::LeftButton, Qt::NoModifier, QPoint(2, -20));
+    PumpUiEvents();
+    clock.Advance(500);
+    PumpUiEvents();
+    EXPECT_EQ(2, pView->GetTopRow());
+    EXPECT_EQ(rowsFrom(1, 5 + (rcClient.bottom - 1) / rh), selectedRows());
+}
+
+// The cell cursor is the cell's focus rectangle and one a pixel larger; for a screen reader it
+// is one rectangle pulled inside the cell. The settings choose the style when a view is made:
+// "ScreenReader", or "WindowEyes" where "ScreenReader" is missing.
+TEST_F(EventViewTest, ScreenReaderStyleOfTheCellCursor)
+{
+    const CRect cell(9, 19, 40, 33);
+    EXPECT_EQ((std::vector<CRect>{cell, CRect(8, 18, 41, 34)}), CEventView::CursorFocusRects(cell, FALSE));
+    EXPECT_EQ((std::vector<CRect>{CRect(10, 21, 39, 32)}), CEventView::CursorFocusRects(cell, TRUE));
+
+    const struct
+    {
+        int nWindowEyes;     // -1: not stored
+        int nScreenReader;   // -1: not stored
+        bool bStyle;
+    } kCases[] = {{-1, -1, false}, {1, -1, true}, {1, 0, false}, {-1, 1, true}, {0, 1, true}};
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(testing::Message() << c.nWindowEyes << " " << c.nScreenReader);
+        CRegKey app("", 1);
+        app.DeleteValue("WindowEyes");
+        app.DeleteValue("ScreenReader");
+        if (c.nWindowEyes >= 0)
+            app.SetInt("WindowEyes", c.nWindowEyes);
+        if (c.nScreenReader >= 0)
+            app.SetInt("ScreenReader", c.nScreenReader);
+        CEventView view;
+        EXPECT_EQ(c.bStyle, view.IsScreenReaderStyle() != FALSE);
+        app.DeleteValue("WindowEyes");
+        app.DeleteValue("ScreenReader");
+    }
 }
 
 // Floated, the view moves into a floating frame with its tracks, tool bar and header; docked, it
