@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -11,6 +12,7 @@
 #include "fileio/tests/WorkFileBytes.h"
 #include "editing/TrkEvtSelection.h"
 #include "foundation/RegKey.h"
+#include "model/tests/FakeTrackParams.h"
 #include "model/TrackProps.h"
 #include "platform/base/SettingsKey.h"
 #include "shell/SeqClipboard.h"
@@ -82,8 +84,8 @@ protected:
 }  // namespace
 
 // Three tracks dragged past the last track become three consecutive new tracks with the
-// sources' properties; undoing the move sends track-removed hints for them and event hints for
-// the sources.
+// sources' properties and parameter states; undoing the move sends track-removed hints for them
+// and event hints for the sources.
 TEST_F(DragDrop, TracksPastTheLastBecomeNewTracksAndUndoRemovesThem)
 {
     for (int t : {0, 1, 2}) {
@@ -91,8 +93,25 @@ TEST_F(DragDrop, TracksPastTheLastBecomeNewTracksAndUndoRemovesThem)
         song.Track(t)->GetProps().SetChannel(t + 3);
         song.Track(t)->GetProps().SetPatch(t + 10);
     }
+    // A volume parameter on every track: the sources' values and states, the new tracks' plain.
+    constexpr GUID kVolume{0xB7BDD94F, 0x001C, 0x11D4, {0x85, 0x44, 0x00, 0x90, 0x27, 0xDC, 0x74, 0x5A}};
+    std::vector<std::unique_ptr<CStateParam>> volumes;
+    CTrackParams params;
+    for (int t = 0; t < 6; ++t) {
+        volumes.push_back(std::make_unique<CStateParam>(kVolume, -1, t < 3 ? 0.25 * (t + 1) : 0.0, t < 3 ? t % 2 : 0));
+        params.m_params.push_back({t, volumes.back().get()});
+    }
+    g_pTrackParams = &params;
+    SetDocParamCollectionLookup(LookUpTrackParams);
     const Bytes before = SaveBytes(song.pSeq);
-    ASSERT_TRUE(Drag({0, 1, 2}, 0, 960, 3840, 3, kDragNewClips));
+    const BOOL bDropped = Drag({0, 1, 2}, 0, 960, 3840, 3, kDragNewClips);
+    SetDocParamCollectionLookup(nullptr);
+    g_pTrackParams = nullptr;
+    ASSERT_TRUE(bDropped);
+    for (int t : {0, 1, 2}) {
+        EXPECT_DOUBLE_EQ(0.25 * (t + 1), volumes[t + 3]->m_dValue) << t;
+        EXPECT_EQ(t % 2, volumes[t + 3]->m_nState) << t;
+    }
     ASSERT_EQ(1, doc.m_undoList.GetCount());
     EXPECT_EQ("Drag Move", std::string(doc.m_undoList.GetAt(0)->GetName().c_str()));
     for (int t : {0, 1, 2}) {

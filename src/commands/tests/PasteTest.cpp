@@ -11,6 +11,8 @@
 #include "commands/Copy.h"
 #include "fileio/tests/WorkFileBytes.h"
 #include "model/MeterMap.h"
+#include "platform/audioengine/AudDocument.h"
+#include "platform/base/MessageBox.h"
 #include "platform/base/SettingsKey.h"
 #include "shell/SeqClipboard.h"
 
@@ -118,6 +120,46 @@ TEST_F(CmdPaste, MenuPasteCopiesParamStatesToNewTracksAndUndoesWhole)
     EXPECT_EQ("Вставить", std::string(doc.m_undoList.GetAt(0)->GetName().c_str()));
     ASSERT_TRUE(doc.m_undoList.Undo());
     EXPECT_EQ(before, SaveBytes(song.pSeq));
+}
+
+// Audio copied from a song of another bit depth is refused with its warning before the dialog:
+// nothing changes and nothing goes on the undo list. Of the same format it pastes.
+TEST_F(CmdPaste, AudioOfAnotherFormatIsRefused)
+{
+    song.AudioClip(0, 1);
+    Copy({0}, 0, 960);
+    ASSERT_TRUE(GetSeqClipboard().HoldsAudio());
+    CAudDocument* pClipAudio = GetSeqClipboard().m_pSeq->GetAudDocument();
+    ASSERT_NE(nullptr, pClipAudio);
+    const int nDepth = pClipAudio->GetBitDepth();
+    ASSERT_TRUE(pClipAudio->SetBitDepth(nDepth == 16 ? 24 : 16));
+    const Bytes before = SaveBytes(song.pSeq);
+    static int s_nDialogs;
+    s_nDialogs = 0;
+    {
+        CMessageBoxScript boxes;
+        CAnsweredOptions answer(CCmdPaste::kCommandId, [](CCommand*, CSelection*) {
+            ++s_nDialogs;
+            return TRUE;
+        });
+        RunPasteCommand(&doc);
+        ASSERT_EQ(1u, boxes.GetCalls().size());
+        EXPECT_EQ("The clipboard Audio format does not match the current Project format (Sample Rate or Bit Depth).",
+                  boxes.GetCalls()[0].strText);
+    }
+    EXPECT_EQ(0, s_nDialogs);
+    EXPECT_EQ(0, doc.m_undoList.GetCount());
+    EXPECT_EQ(before, SaveBytes(song.pSeq));
+
+    ASSERT_TRUE(pClipAudio->SetBitDepth(nDepth));
+    CMessageBoxScript boxes;
+    CAnsweredOptions answer(CCmdPaste::kCommandId, [](CCommand*, CSelection*) {
+        GetPasteProps().destTrack.Set(2);
+        return TRUE;
+    });
+    RunPasteCommand(&doc);
+    EXPECT_TRUE(boxes.GetCalls().empty());
+    EXPECT_EQ(1, doc.m_undoList.GetCount());
 }
 
 // Cancel, and a dialog that leaves nothing to paste, keep nothing.
