@@ -11,6 +11,7 @@
 #include "commands/Copy.h"
 #include "fileio/tests/WorkFileBytes.h"
 #include "model/MeterMap.h"
+#include "model/tests/FakeTrackParams.h"
 #include "platform/audioengine/AudDocument.h"
 #include "platform/base/MessageBox.h"
 #include "platform/base/SettingsKey.h"
@@ -105,6 +106,14 @@ TEST_F(CmdPaste, MenuPasteCopiesParamStatesToNewTracksAndUndoesWhole)
     song.Notes(1, 0, {50}, 960);
     Copy({0, 1}, 0, 960);
     song.pSeq->SetNowTicks(3840);
+    // A pan parameter by track number (the clipboard's tracks 0 and 1 read those of the song's):
+    // clipboard track 0 lands on track 1, which exists, and 1 on the new track 2.
+    constexpr GUID kPan{0xB7BDD950, 0x001C, 0x11D4, {0x85, 0x44, 0x00, 0x90, 0x27, 0xDC, 0x74, 0x5A}};
+    CStateParam pan0(kPan, -1, 0.2, 1), pan1(kPan, -1, 0.9, 0), pan2(kPan, -1, 0.5, 1), pan3(kPan, -1, 0.5, 1);
+    CTrackParams params;
+    params.m_params = {{0, &pan0}, {1, &pan1}, {2, &pan2}, {3, &pan3}};
+    g_pTrackParams = &params;
+    SetDocParamCollectionLookup(LookUpTrackParams);
     const Bytes before = SaveBytes(song.pSeq);
     CAnsweredOptions answer(CCmdPaste::kCommandId, [](CCommand*, CSelection*) {
         CPasteProps& props = GetPasteProps();
@@ -114,6 +123,12 @@ TEST_F(CmdPaste, MenuPasteCopiesParamStatesToNewTracksAndUndoesWhole)
         return TRUE;
     });
     RunPasteCommand(&doc);
+    SetDocParamCollectionLookup(nullptr);
+    g_pTrackParams = nullptr;
+    EXPECT_DOUBLE_EQ(0.9, pan2.m_dValue);
+    EXPECT_EQ(0, pan2.m_nState);
+    EXPECT_DOUBLE_EQ(0.9, pan1.m_dValue) << "an existing destination keeps its own";
+    EXPECT_TRUE(pan3.m_calls.empty());
     ASSERT_EQ(1, doc.m_undoList.GetCount());
     EXPECT_EQ((std::vector<int>{50, 3840, 7680}), Starts(1)) << "the clip there and two repetitions";
     EXPECT_EQ(2, StreamCount(2));
