@@ -3,7 +3,7 @@
 checks it against the fields the dump program printed from its windows. The record is the
 named block "WindowInstanceData": chunk 26, a 32-byte name field, then the record's bytes.
 
-usage: window_record.py DUMP_PROGRAM WORK_FILE
+usage: window_record.py DUMP_PROGRAM [DUMP_OPTION...] WORK_FILE
 """
 import struct
 import subprocess
@@ -242,8 +242,8 @@ def window_block(work_file):
 
 
 def main():
-    program, path = sys.argv[1], sys.argv[2]
-    expected = subprocess.run([program, path], check=True, capture_output=True, text=True).stdout.splitlines()
+    program, path = sys.argv[1:-1], sys.argv[-1]
+    expected = subprocess.run(program + [path], check=True, capture_output=True, text=True).stdout.splitlines()
     with open(path, "rb") as f:
         decoded = decode(window_block(f.read()))
     if decoded != expected:

@@ -51,12 +51,18 @@ protected:
     BOOL Drag(std::initializer_list<int> tracks, int nFrom, int nThru, int nTimeOffset, int nTrackOffset,
               UINT nFlags, int nTranspose = 0)
     {
-        doc.GetSelection()->Clear();
-        doc.SelectTracks(tracks);
-        doc.GetSelection()->SetTimeRangeTicks(nFrom, nThru);
+        return DragIn(song, doc, tracks, nFrom, nThru, nTimeOffset, nTrackOffset, nFlags, nTranspose);
+    }
+    // The same in the song d edits.
+    static BOOL DragIn(CSong& s, CFakeDocument& d, std::initializer_list<int> tracks, int nFrom, int nThru,
+                       int nTimeOffset, int nTrackOffset, UINT nFlags, int nTranspose = 0)
+    {
+        d.GetSelection()->Clear();
+        d.SelectTracks(tracks);
+        d.GetSelection()->SetTimeRangeTicks(nFrom, nThru);
         CDragDropRequest request;
-        request.pSelection = doc.GetCommandSelection();
-        request.timeOffset = song.Ticks(nTimeOffset);
+        request.pSelection = d.GetCommandSelection();
+        request.timeOffset = s.Ticks(nTimeOffset);
         request.nTrackOffset = nTrackOffset;
         request.nFlags = nFlags;
         request.nTranspose = nTranspose;
@@ -223,14 +229,7 @@ TEST_F(DragDrop, DroppedClipsBecomeTheSelection)
         CFakeDocument d{s.pSeq};
         CStream* pSource = s.Notes(0, 0, {0, 480}, 960);
         CStream* pThere = s.Notes(1, 7680, {0}, 960);
-        d.SelectTracks({0});
-        d.GetSelection()->SetTimeRangeTicks(0, 960);
-        CDragDropRequest request;
-        request.pSelection = d.GetCommandSelection();
-        request.timeOffset = s.Ticks(3840);
-        request.nTrackOffset = c.nTrackOffset;
-        request.nFlags = c.nFlags;
-        ASSERT_TRUE(PerformDragDrop(request));
+        ASSERT_TRUE(DragIn(s, d, {0}, 0, 960, 3840, c.nTrackOffset, c.nFlags));
         CTrkEvtSelection* pSelection = d.GetSelection();
         std::vector<CStream*> dropped;
         CTrack* pDest = s.Track(c.nDest);
@@ -275,14 +274,7 @@ TEST_F(DragDrop, DroppedEventsBecomeTheSelectionInTheirClip)
         CFakeDocument d{s.pSeq};
         CStream* pSource = s.Notes(0, 0, {0, 240}, 960);
         CStream* pThere = s.Notes(1, 0, {480}, 3840);
-        d.SelectTracks({0});
-        d.GetSelection()->SetTimeRangeTicks(0, 960);
-        CDragDropRequest request;
-        request.pSelection = d.GetCommandSelection();
-        request.timeOffset = s.Ticks(c.nTimeOffset);
-        request.nTrackOffset = 1;
-        request.nFlags = c.nFlags;
-        ASSERT_TRUE(PerformDragDrop(request));
+        ASSERT_TRUE(DragIn(s, d, {0}, 0, 960, c.nTimeOffset, 1, c.nFlags));
         ASSERT_EQ(1, s.Track(1)->GetStreamArray().GetCount());
         ASSERT_EQ(pThere, s.Track(1)->GetStreamArray().GetAt(0));
         std::vector<int> starts;
@@ -309,15 +301,7 @@ TEST_F(DragDrop, DroppedEventsBecomeTheSelectionInTheirClip)
     // A whole clip copied onto a track with a clip: a clip of its own, selected whole.
     song.Notes(0, 0, {0}, 960);
     CStream* pThere = song.Notes(1, 0, {480}, 3840);
-    doc.GetSelection()->Clear();
-    doc.SelectTracks({0});
-    doc.GetSelection()->SetTimeRangeTicks(0, 960);
-    CDragDropRequest request;
-    request.pSelection = doc.GetCommandSelection();
-    request.timeOffset = song.Ticks(960);
-    request.nTrackOffset = 1;
-    request.nFlags = kDragCopy;
-    ASSERT_TRUE(PerformDragDrop(request));
+    ASSERT_TRUE(Drag({0}, 0, 960, 960, 1, kDragCopy));
     ASSERT_EQ(2, song.Track(1)->GetStreamArray().GetCount());
     EXPECT_EQ(1, pThere->GetEventCount());
     EXPECT_FALSE(doc.GetSelection()->IsStreamSelected(pThere));

@@ -108,6 +108,14 @@ protected:
         }
         return pStream;
     }
+    // nCount ticks nStep apart from 0.
+    static std::vector<int> TicksApart(int nCount, int nStep)
+    {
+        std::vector<int> ticks;
+        for (int i = 0; i < nCount; ++i)
+            ticks.push_back(i * nStep);
+        return ticks;
+    }
     CEventView* OpenView()
     {
         auto* pView = dynamic_cast<CEventView*>(OpenDocumentView(m_pDoc, ID_VIEW_EVENT_LIST, TRUE));
@@ -246,10 +254,7 @@ TEST_F(EventViewTest, HintsRebuildAndClose)
 // With Scroll Lock on, the now time moves the cursor but the list does not scroll.
 TEST_F(EventViewTest, ScrollLockKeepsTheListStill)
 {
-    std::vector<int> ticks;
-    for (int i = 0; i < 400; ++i)
-        ticks.push_back(i * 10);
-    AddNotes(0, ticks);
+    AddNotes(0, TicksApart(400, 10));
     CEventView* pView = OpenView();
     ASSERT_NE(nullptr, pView);
     pView->GetParentFrame()->MoveWindow(0, 0, 400, 300);
@@ -609,10 +614,7 @@ TEST_F(EventViewTest, MarkColumnAndKeysSelectEvents)
 // up, carrying the deselection. Releasing the button stops the scrolling.
 TEST_F(EventViewTest, MarkDragBeyondTheEdgesScrollsOnTheClock)
 {
-    std::vector<int> ticks;
-    for (int i = 0; i < 120; ++i)
-        ticks.push_back(i * 10);
-    AddNotes(0, ticks);
+    AddNotes(0, TicksApart(120, 10));
     CEventView* pView = OpenView();
     ASSERT_NE(nullptr, pView);
     CTestClock clock;
