@@ -108,6 +108,15 @@ protected:
         }
         return pStream;
     }
+    // The rows whose events are selected.
+    static std::vector<int> SelectedRows(CEventView* pView)
+    {
+        std::vector<int> rows;
+        for (int r = 0; r < pView->GetRowCount(); ++r)
+            if (pView->IsRowSelected(r))
+                rows.push_back(r);
+        return rows;
+    }
     // nCount ticks nStep apart from 0.
     static std::vector<int> TicksApart(int nCount, int nStep)
     {
@@ -583,13 +592,7 @@ TEST_F(EventViewTest, MarkColumnAndKeysSelectEvents)
     PumpUiEvents();
     QTest::mouseRelease(pWidget, Qt::LeftButton, Qt::NoModifier, rowPoint(3));
     PumpUiEvents();
-    const auto selectedRows = [&] {
-        std::vector<int> rows;
-        for (int r = 0; r < pView->GetRowCount(); ++r)
-            if (pView->IsRowSelected(r))
-                rows.push_back(r);
-        return rows;
-    };
+    const auto selectedRows = [pView] { return SelectedRows(pView); };
     EXPECT_EQ((std::vector<int>{1, 2, 3}), selectedRows());
     QTest::mouseClick(pWidget, Qt::LeftButton, Qt::NoModifier, rowPoint(2));
     PumpUiEvents();
@@ -625,13 +628,7 @@ TEST_F(EventViewTest, MarkDragBeyondTheEdgesScrollsOnTheClock)
     const int nPage = rcClient.Height() / rh;
     ASSERT_GT(nPage, 3);
     ASSERT_LT(nPage + 10, pView->GetRowCount());
-    const auto selectedRows = [&] {
-        std::vector<int> rows;
-        for (int r = 0; r < pView->GetRowCount(); ++r)
-            if (pView->IsRowSelected(r))
-                rows.push_back(r);
-        return rows;
-    };
+    const auto selectedRows = [pView] { return SelectedRows(pView); };
     const auto rowsFrom = [](int nFrom, int nThru) {
         std::vector<int> rows;
         for (int r = nFrom; r <= nThru; ++r)
