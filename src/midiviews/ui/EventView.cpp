@@ -4,6 +4,7 @@
 #include <array>
 #include <climits>
 #include <cstring>
+#include <memory>
 #include <string>
 
 #include "commands/ui/TrackPickDlgs.h"
@@ -40,6 +41,9 @@
 #include "platform/ui/FileDialog.h"
 #include "platform/ui/FontDialog.h"
 #include "platform/ui/PrintDC.h"
+#include "platform/ui/CWinThread.h"
+#include "platform/ui/UiResources.h"
+#include "platform/ui/PrintPreview.h"
 #include "platform/ui/CtrlDefs.h"
 #include "platform/ui/Cursor.h"
 #include "platform/ui/MessageBeep.h"
@@ -328,7 +332,7 @@ int CEventView::OnCreate(LPCREATESTRUCT lpCreateStruct)
     AddCommand(ID_EVENT_PRINT_FONT, [this] { ChoosePrintFont(); });
     AddCommand(ID_FILE_PRINT, [this] { OnFilePrint(); });
     AddCommand(ID_FILE_PRINT_DIRECT, [this] { OnFilePrint(); });
-    AddCommand(ID_FILE_PRINT_PREVIEW, [this] { OnFilePrintPreview(); });
+    AddCommand(ID_FILE_PRINT_PREVIEW, [this] { PreviewInMainFrame(); });
     const auto printable = [this](CCmdUI* pCmdUI) { pCmdUI->Enable(!IsAppPlaying() && m_list.GetCount() > 0); };
     AddUpdateCommandUI(ID_FILE_PRINT, printable);
     AddUpdateCommandUI(ID_FILE_PRINT_DIRECT, printable);
@@ -1530,6 +1534,63 @@ BOOL CEventView::Dump(const char* pszPath)
 }
 
 // --- printing ----------------------------------------------------------------------------------
+
+void CEventView::PreviewInMainFrame()
+{
+    auto* pMain = dynamic_cast<CFrameWnd*>(AfxGetMainWnd());
+    CWnd* pHome = GetParent();
+    if (!pMain || !pHome || pHome == pMain || m_pPreviewHome)
+        return;
+    auto pInfo = std::make_unique<CPrintInfo>();
+    pInfo->m_bPreview = TRUE;
+    if (!OnPreparePrinting(pInfo.get()))
+        return;
+    // The preview takes the place of the view, and the view that of the main window's pane.
+    m_pPreviewHome = pHome;
+    m_pMainActiveView = pMain->GetActiveView();
+    m_pMainPane = pMain->GetDlgItem(AFX_IDW_PANE_FIRST);
+    if (m_pMainPane) {
+        m_pMainPane->SetDlgCtrlID(AFX_IDW_PANE_SAVE);
+        m_pMainPane->ShowWindow(SW_HIDE);
+    }
+    SetParent(pMain);
+    auto* pPreview = new CPreviewView(this, std::move(pInfo));
+    if (!pPreview->Start()) {
+        ReturnFromMainFrame();
+        AfxMessageBox(LoadResString(nullptr, AFX_IDP_COMMAND_FAILURE), MB_OK | MB_ICONEXCLAMATION);
+    }
+}
+
+void CEventView::ReturnFromMainFrame()
+{
+    CWnd* pHome = m_pPreviewHome;
+    if (!pHome)
+        return;
+    m_pPreviewHome = nullptr;
+    CWnd* pMain = GetParent();
+    SetParent(pHome);
+    ShowWindow(SW_SHOW);
+    if (m_pMainPane) {
+        m_pMainPane->SetDlgCtrlID(AFX_IDW_PANE_FIRST);
+        m_pMainPane->ShowWindow(SW_SHOW);
+        m_pMainPane = nullptr;
+    }
+    if (auto* pMainFrame = dynamic_cast<CFrameWnd*>(pMain)) {
+        pMainFrame->SetActiveView(m_pMainActiveView, FALSE);
+        pMainFrame->RecalcLayout();
+    }
+    m_pMainActiveView = nullptr;
+    if (CFrameWnd* pFrame = GetParentFrame()) {
+        pFrame->SetActiveView(this);
+        pFrame->RecalcLayout();
+    }
+}
+
+void CEventView::OnEndPrintPreview(CDC* pDC, CPrintInfo* pInfo, POINT point, CPreviewView* pView)
+{
+    CView::OnEndPrintPreview(pDC, pInfo, point, pView);
+    ReturnFromMainFrame();
+}
 
 BOOL CEventView::OnPreparePrinting(CPrintInfo* pInfo)
 {

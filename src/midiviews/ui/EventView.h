@@ -165,6 +165,8 @@ protected:
     void OnHScroll(UINT nSBCode, UINT nPos, CScrollBar* pScrollBar) override;
 
     BOOL OnPreparePrinting(CPrintInfo* pInfo) override;
+    // The view goes back to its own frame once the preview has given it its place again.
+    void OnEndPrintPreview(CDC* pDC, CPrintInfo* pInfo, POINT point, CPreviewView* pView) override;
     void OnBeginPrinting(CDC* pDC, CPrintInfo* pInfo) override;
     void OnPrepareDC(CDC* pDC, CPrintInfo* pInfo = nullptr) override;
     void OnPrint(CDC* pDC, CPrintInfo* pInfo) override;
@@ -221,6 +223,11 @@ private:
     BOOL PrintPages(CDC* pDC, UINT nPage);
     // The font dialog on the print font description, sizes in tenths of a point.
     void ChoosePrintFont();
+    // Print preview over the whole main window, whose pane the view stands in for meanwhile
+    // (its own frame is often small); a preview that cannot start says so.
+    void PreviewInMainFrame();
+    // Back into the frame it left for the preview, the main window's pane shown again.
+    void ReturnFromMainFrame();
 
     CDict<int, CTrack*> m_shown;   // by track number
     CFilteredEventList m_list{m_shown};
@@ -247,6 +254,10 @@ private:
     BOOL m_bPrintFontChosen = FALSE;
     int m_nPrintPointSize = 10;
     int m_nLastPage = -1;   // unknown until the last row is printed
+    // During a preview: the frame the view left, and the main window's pane it stands in for.
+    CWnd* m_pPreviewHome = nullptr;
+    CWnd* m_pMainPane = nullptr;
+    CView* m_pMainActiveView = nullptr;
 };
 
 class CEventViewFactory : public CAppViewFactory

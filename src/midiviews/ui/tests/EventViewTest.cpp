@@ -48,6 +48,7 @@
 #include "platform/ui/CommonDialogScript.h"
 #include "platform/ui/Cursor.h"
 #include "platform/ui/PrintDC.h"
+#include "platform/ui/PrintPreview.h"
 #include "platform/ui/UiClock.h"
 #include "platform/ui/tests/DialogSteps.h"
 #include "shell/ui/AppServices.h"
@@ -402,6 +403,47 @@ struct CButtonState : CCmdUI
 };
 
 } // namespace
+
+// Print preview fills the main window: the view stands in for the main window's pane while the
+// preview shows, and closing the preview puts the view back into its own frame.
+TEST_F(EventViewTest, PrintPreviewFillsTheMainWindow)
+{
+    AddNotes(0, {0, 100});
+    CEventView* pView = OpenView();
+    ASSERT_NE(nullptr, pView);
+    CFrameWnd* pHome = pView->GetParentFrame();
+    auto* pMain = dynamic_cast<CFrameWnd*>(AfxGetMainWnd());
+    ASSERT_NE(nullptr, pMain);
+    ASSERT_NE(pMain, pHome);
+    CWnd* pMdiClient = pMain->GetDlgItem(AFX_IDW_PANE_FIRST);
+    ASSERT_NE(nullptr, pMdiClient);
+    pHome->MoveWindow(0, 0, 300, 200);
+    PumpUiEvents();
+    CView* pMainActive = pMain->GetActiveView();
+
+    pView->SendMessage(WM_COMMAND, ID_FILE_PRINT_PREVIEW);
+    PumpUiEvents();
+    EXPECT_EQ(pMain, pView->GetParent());
+    auto* pPreview = dynamic_cast<CPreviewView*>(pMain->GetDlgItem(AFX_IDW_PANE_FIRST));
+    ASSERT_NE(nullptr, pPreview);
+    EXPECT_FALSE(pMdiClient->IsWindowVisible());
+    CRect rcPreview;
+    CRect rcMainArea;
+    pPreview->GetClientRect(&rcPreview);
+    pMdiClient->GetClientRect(&rcMainArea);
+    EXPECT_GT(rcPreview.Width(), 300);
+    EXPECT_EQ(rcMainArea.Width(), rcPreview.Width());
+
+    pPreview->SendMessage(WM_COMMAND, AFX_ID_PREVIEW_CLOSE);
+    PumpUiEvents();
+    EXPECT_EQ(pHome, pView->GetParentFrame());
+    EXPECT_EQ(pMdiClient, pMain->GetDlgItem(AFX_IDW_PANE_FIRST));
+    EXPECT_TRUE(pMdiClient->IsWindowVisible());
+    EXPECT_TRUE(pView->IsWindowVisible());
+    EXPECT_EQ(pView, pHome->GetActiveView());
+    EXPECT_EQ(pMainActive, pMain->GetActiveView());
+    EXPECT_EQ(pView, FindView());
+}
 
 // The manager: its boxes follow the view's kinds; a click toggles a kind; an all/none button
 // reads its group's first box (checked: the whole group hidden, even boxes unchecked before).
