@@ -907,13 +907,19 @@ void CEventView::OnLButtonDown(UINT nFlags, CPoint point)
         }
         return;
     }
-    // A cell drag: each pointer move up or down nudges the cell a step, the pointer kept in it.
+    // A cell drag: each pointer move up or down nudges the cell a step. Where the platform lets
+    // the pointer be put back, it is kept in the cell; elsewhere the steps follow its relative
+    // motion wherever it goes (a confined pointer would stop at the cell's edge).
     m_nMouseMode = 1;
     m_nLastDragY = point.y;
     SetCapture();
-    CRect rcCell = CursorRect();
-    ClientToScreen(&rcCell);
-    ClipCursor(&rcCell);
+    CPoint ptScreen(point);
+    ClientToScreen(&ptScreen);
+    if (SetCursorPos(ptScreen.x, ptScreen.y)) {
+        CRect rcCell = CursorRect();
+        ClientToScreen(&rcCell);
+        ClipCursor(&rcCell);
+    }
 }
 
 void CEventView::OnRButtonDown(UINT nFlags, CPoint point)

@@ -1077,6 +1077,10 @@ TEST_F(EventCellEditTest, CellDragNudges)
     QTest::mousePress(pWidget, Qt::LeftButton, Qt::NoModifier, cell);
     PumpUiEvents();
     EXPECT_EQ(7, pView->GetCursorColumn());
+    // The pointer is kept in the cell.
+    CRect rcClip;
+    GetClipCursor(&rcClip);
+    EXPECT_LE(rcClip.Height(), rh + 1);
     const int nVelocity = pView->GetList().CopyAt(0).GetVelocity();
     QTest::mouseMove(pWidget, cell - QPoint(0, 1));
     QTest::mouseMove(pWidget, cell - QPoint(0, 3));
@@ -1105,6 +1109,22 @@ TEST_F(EventCellEditTest, CellDragNudges)
             velocities.push_back(m.bytes[2]);
     EXPECT_EQ((std::vector<int>{nVelocity + 1, 0}), velocities);
     EXPECT_EQ(nVelocity + 1, pView->GetList().CopyAt(0).GetVelocity());
+
+    // Where the pointer cannot be put back it is left free, and the drag steps on by its
+    // relative motion beyond the cell's edges.
+    SetCursorWarpingAllowed(FALSE);
+    QTest::mousePress(pWidget, Qt::LeftButton, Qt::NoModifier, cell);
+    PumpUiEvents();
+    GetClipCursor(&rcClip);
+    EXPECT_GT(rcClip.Height(), 3 * rh);
+    for (const int dy : {rh, 2 * rh, 3 * rh}) {
+        QTest::mouseMove(pWidget, cell + QPoint(0, dy));
+        PumpUiEvents();
+    }
+    EXPECT_EQ(nVelocity + 1 - 3, pView->GetList().CopyAt(0).GetVelocity());
+    QTest::mouseRelease(pWidget, Qt::LeftButton, Qt::NoModifier, cell + QPoint(0, 3 * rh));
+    PumpUiEvents();
+    SetCursorWarpingAllowed(TRUE);
 }
 
 // On a track of an audio bus (a negative port) the kind dialog offers audio: the file chosen is
