@@ -6,8 +6,10 @@
 #include <vector>
 
 #include "automation/EnvelopeInfo.h"
+#include "commands/Copy.h"
 #include "commands/SharedHelpers.h"
 #include "editing/EditGuard.h"
+#include "editing/EvtSel.h"
 #include "editing/TrkEvtSelection.h"
 #include "editing/UndoData.h"
 #include "foundation/ParamFormat.h"
@@ -227,23 +229,75 @@ CXTime CCmdPasteImp::UTicksTime(LONGLONG nUTicks) const
     return time;
 }
 
+CCmdPasteImp::~CCmdPasteImp() = default;
+
 BOOL CCmdPasteImp::RunSelecting(CSelection* pSelection)
 {
     m_bSelectPasted = true;
-    if (!Execute(pSelection))
-        return FALSE;
-    // The swap kept the clips' identity: the copies made on the duplicates are the song's now.
-    // Events that joined clips already there leave the selection as it was.
+    const BOOL bDone = Execute(pSelection);
     auto* pSelected = dynamic_cast<CTrkEvtSelection*>(pSelection);
-    if (pSelected && !m_pastedClips.empty()) {
+    if (bDone && pSelected && (!m_pastedClips.empty() || !m_pastedEvents.empty())) {
         pSelected->Clear();
         const CXTime zero(pSelected->GetSeq()->GetTimeBase(), 0);
         pSelected->SetRangeEdges(zero, zero, zero, zero);
+        // Created streams moved into the song as they are.
         for (CStream* pClip : m_pastedClips)
             pSelected->SelectLinkedEnvelopes(pClip);
+        // A duplicated stream's new contents now belong to the song's stream it stood for.
+        for (const auto& [pTarget, indices] : m_pastedEvents) {
+            CStream* pOriginal = GetUndoData() ? GetUndoData()->GetOriginalStream(pTarget) : nullptr;
+            for (const int nIndex : indices)
+                pSelected->SelectEvent(pOriginal ? pOriginal : pTarget, nIndex);
+        }
     }
     m_pastedClips.clear();
-    return TRUE;
+    m_pastedEvents.clear();
+    return bDone;
+}
+
+bool CCmdPasteImp::JoinsExistingClips(CStream* pClip) const
+{
+    if (m_options.bEventLevel)
+        return true;
+    if (m_options.method != EPasteMethod::kExistingClips || m_options.existing != EPasteExisting::kBlend)
+        return false;
+    if (!m_bSelectPasted)
+        return true;
+    const CDragCopies& dragged = GetDragCopies();
+    const GUID clip = pClip->GetClipGuid();
+    return !dragged.streams.contains(pClip) &&
+           std::find(dragged.clips.begin(), dragged.clips.end(), clip) == dragged.clips.end();
+}
+
+void CCmdPasteImp::TrackPastedEvents(CStream* pTarget, int nFrom)
+{
+    if (!m_bSelectPasted || nFrom >= pTarget->GetEventCount())
+        return;
+    auto found = std::find_if(m_pastedEventWatchers.begin(), m_pastedEventWatchers.end(),
+                              [pTarget](const std::unique_ptr<CEvtSel>& p) { return p->GetStream() == pTarget; });
+    if (found == m_pastedEventWatchers.end()) {
+        m_pastedEventWatchers.push_back(std::make_unique<CEvtSel>(pTarget));
+        found = std::prev(m_pastedEventWatchers.end());
+    }
+    (*found)->GetRanges().AddRange(nFrom, pTarget->GetEventCount());
+}
+
+void CCmdPasteImp::KeepPastedEventIndices()
+{
+    for (const std::unique_ptr<CEvtSel>& pWatcher : m_pastedEventWatchers) {
+        std::vector<int> indices;
+        const CRangeSet& ranges = pWatcher->GetRanges();
+        for (int r = 0; r < ranges.GetCount(); ++r) {
+            int nStart = 0;
+            int nEnd = 0;
+            ranges.GetRange(r, nStart, nEnd);
+            for (int i = nStart; i < nEnd; ++i)
+                indices.push_back(i);
+        }
+        m_pastedEvents.emplace_back(pWatcher->GetStream(), std::move(indices));
+    }
+    // The watchers leave before the swap and the undo data's streams.
+    m_pastedEventWatchers.clear();
 }
 
 BOOL CCmdPasteImp::Prepare(CSelection*, CDuperSwapper* pUndoData)
@@ -357,6 +411,14 @@ void CCmdPasteImp::RecordCreated(CStream* pStream)
 
 BOOL CCmdPasteImp::DoIt(CSelection* pWorking)
 {
+    m_pastedEvents.clear();
+    const BOOL bDone = PasteAll(pWorking);
+    KeepPastedEventIndices();
+    return bDone;
+}
+
+BOOL CCmdPasteImp::PasteAll(CSelection* pWorking)
+{
     if (m_bPasteNothing)
         return TRUE;
     m_pWorkingSeq = pWorking->GetSeq();
@@ -407,8 +469,6 @@ BOOL CCmdPasteImp::PasteTrack(CTrack* pClipTrack, CStream* pMerge)
         return FALSE;
     std::vector<GUID> pastedClips;
     auto listed = [&](const GUID& clip) { return std::find(pastedClips.begin(), pastedClips.end(), clip) != pastedClips.end(); };
-    const bool bIntoExisting = m_options.bEventLevel ||
-                               (m_options.method == EPasteMethod::kExistingClips && m_options.existing == EPasteExisting::kBlend);
     for (CStream* pEnvelope : StreamsOf(pClipTrack)) {
         if (!m_options.bTrackAutomation || pEnvelope->GetEventCount() == 0 || !pEnvelope->IsEnvelopeAssigned())
             continue;
@@ -426,7 +486,7 @@ BOOL CCmdPasteImp::PasteTrack(CTrack* pClipTrack, CStream* pMerge)
             continue;
         pastedClips.push_back(clip);
         BOOL bPasted = TRUE;
-        if (bIntoExisting) {
+        if (JoinsExistingClips(pClip)) {
             bPasted = PasteIntoExistingClips(pClipTrack, pClip, pDest);
         } else if (pMerge) {
             for (int i = 0; bPasted && i < m_options.nRepetitions; ++i)
@@ -543,8 +603,10 @@ BOOL CCmdPasteImp::PasteIntoExistingClips(CTrack* pClipTrack, CStream* pClip, CT
             }
             if (!pFirstTarget)
                 pFirstTarget = pTarget;
+            const int nBefore = pTarget->GetEventCount();
             if (!CopyEventsTo(pMember, pTarget, i))
                 return FALSE;
+            TrackPastedEvents(pTarget, nBefore);
             pTarget->SortEvents();
             if (pTarget->GetAudioEventCount() > 0)
                 m_bPastedAudio = true;

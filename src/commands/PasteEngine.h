@@ -7,6 +7,8 @@
 // replacing, blending with or sliding what is there. The paste command and drag-and-drop run
 // it as a part of their undo step, after the slide or wipe that makes room.
 // Thread: user-interface thread.
+#include <memory>
+#include <utility>
 #include <vector>
 
 #include "editing/Command.h"
@@ -15,6 +17,7 @@
 #include "foundation/XTime.h"
 
 class CEvent;
+class CEvtSel;
 class CSeq;
 class CStream;
 class CTrack;
@@ -99,13 +102,19 @@ public:
 
     // The song track a clipboard track goes to; -1 when it would leave the ordinary tracks.
     int MapTrack(int nClipTrack) const { return MapTrackFrom(nClipTrack, m_nHighestTrack); }
-    // Executes over pSelection, which afterwards holds what was pasted as new clips (with
-    // their envelopes) in place of what it held; on failure, or when no new clip was made,
-    // it is left as it was.
+    CCmdPasteImp(const CCmdPasteImp&) = delete;
+    CCmdPasteImp& operator=(const CCmdPasteImp&) = delete;
+    ~CCmdPasteImp() override;
+
+    // Executes over pSelection, which afterwards holds what was pasted (new clips with their
+    // envelopes, events that joined clips already there) in place of what it held; on
+    // failure, or when nothing was pasted, it is left as it was.
     BOOL RunSelecting(CSelection* pSelection);
 
 private:
     int MapTrackFrom(int nClipTrack, int nHighest) const;
+    // DoIt's work; DoIt then keeps what the watchers followed.
+    BOOL PasteAll(CSelection* pWorking);
     // The working song's track nNumber, created (with pClipTrack's properties) when the song
     // has none; null when memory fails.
     CTrack* DestinationTrack(int nNumber, CTrack* pClipTrack);
@@ -119,6 +128,14 @@ private:
     BOOL PasteTrack(CTrack* pClipTrack, CStream* pMergeStream);
     BOOL PasteNewClips(CStream* pClip, CTrack* pDest);
     BOOL PasteIntoExistingClips(CTrack* pClipTrack, CStream* pClip, CTrack* pDest);
+    // Whether a clipboard clip joins the clips already on the destination track: at event
+    // level always; else for a blending paste into existing clips, unless the clip is one a
+    // drag copied whole (a dropped clip stays a clip).
+    bool JoinsExistingClips(CStream* pClip) const;
+    // The events [nFrom, end) of pTarget, just pasted, followed through its re-sorts.
+    void TrackPastedEvents(CStream* pTarget, int nFrom);
+    // The followed events as indices, once the paste's streams stop changing.
+    void KeepPastedEventIndices();
     // Copies the events of pFrom inside its clip window to pTarget at repetition i.
     BOOL CopyEventsTo(CStream* pFrom, CStream* pTarget, int nRepetition);
     void TransposeStream(CStream* pStream);
@@ -145,6 +162,10 @@ private:
     // The new clips to select once the swap has put them into the song: the working
     // selection DoIt gets is gone by then.
     std::vector<CStream*> m_pastedClips;
+    // The events pasted into streams already there: watchers while the paste runs, then their
+    // indices (the swap exchanges contents, so the song's own stream holds them afterwards).
+    std::vector<std::unique_ptr<CEvtSel>> m_pastedEventWatchers;
+    std::vector<std::pair<CStream*, std::vector<int>>> m_pastedEvents;
     CSet<int> m_createdTracks;
     CDict<CStream*, CStream*> m_created;   // keys: every stream this run created
 };

@@ -3,7 +3,7 @@
 checks it against the fields the dump program printed from its windows. The record is the
 named block "WindowInstanceData": chunk 26, a 32-byte name field, then the record's bytes.
 
-usage: window_record.py DUMP_PROGRAM WORK_FILE
+usage: window_record.py DUMP_PROGRAM [DUMP_OPTION...] WORK_FILE
 """
 import struct
 import subprocess
@@ -35,6 +35,8 @@ BUS_PANE = uuid.UUID("3A296F80-E8AC-11D4-9CD4-0050DAC9CAC1")
 AUDIO_STRIP = uuid.UUID("04D97F37-FF80-4B25-9C24-1C3A620D275B")
 # The staff view's: the frame's placement, seven fields, the track count, the tool, the tracks.
 STAFF = uuid.UUID("1365EEE0-934C-11D1-BBF3-00AA00B62E51")
+# The event list's: the frame's placement, the track count, the tracks.
+EVENT_LIST = uuid.UUID("14646781-F781-11CF-B2A5-00AA0061EA5D")
 
 
 def guid_text(raw):
@@ -164,6 +166,19 @@ def describe_staff(view):
                            ",".join(str(t) for t in tracks)))
 
 
+def describe_event_list(view):
+    """The event list's record: 48 bytes, then one track number for each it counts."""
+    (plen, flags, show, minx, miny, maxx, maxy,
+     left, top, right, bottom) = struct.unpack_from("<III" + "i" * 8, view, 0)
+    assert plen == 44
+    (count,) = struct.unpack_from("<I", view, 44)
+    if len(view) != 48 + 4 * count:
+        raise ValueError("event list record of %d bytes counts %d tracks" % (len(view), count))
+    tracks = struct.unpack_from("<" + "I" * count, view, 48)
+    return "show %d normal %d %d %d %d tracks %s" % (
+        show, left, top, right, bottom, ",".join(str(t) for t in tracks))
+
+
 def decode(data):
     r = Reader(data)
     lines = ["signature " + r.guid()]
@@ -190,6 +205,8 @@ def decode(data):
                 described = describe_track_view(view)
             elif kind == guid_text(STAFF.bytes_le):
                 described = describe_staff(view)
+            elif kind == guid_text(EVENT_LIST.bytes_le):
+                described = describe_event_list(view)
             else:
                 value = struct.unpack_from("<I", view, 0)[0]
                 (plen, flags, show, minx, miny, maxx, maxy,
@@ -225,8 +242,8 @@ def window_block(work_file):
 
 
 def main():
-    program, path = sys.argv[1], sys.argv[2]
-    expected = subprocess.run([program, path], check=True, capture_output=True, text=True).stdout.splitlines()
+    program, path = sys.argv[1:-1], sys.argv[-1]
+    expected = subprocess.run(program + [path], check=True, capture_output=True, text=True).stdout.splitlines()
     with open(path, "rb") as f:
         decoded = decode(window_block(f.read()))
     if decoded != expected:

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -11,6 +12,7 @@
 #include "fileio/tests/WorkFileBytes.h"
 #include "editing/TrkEvtSelection.h"
 #include "foundation/RegKey.h"
+#include "model/tests/FakeTrackParams.h"
 #include "model/TrackProps.h"
 #include "platform/base/SettingsKey.h"
 #include "shell/SeqClipboard.h"
@@ -49,12 +51,18 @@ protected:
     BOOL Drag(std::initializer_list<int> tracks, int nFrom, int nThru, int nTimeOffset, int nTrackOffset,
               UINT nFlags, int nTranspose = 0)
     {
-        doc.GetSelection()->Clear();
-        doc.SelectTracks(tracks);
-        doc.GetSelection()->SetTimeRangeTicks(nFrom, nThru);
+        return DragIn(song, doc, tracks, nFrom, nThru, nTimeOffset, nTrackOffset, nFlags, nTranspose);
+    }
+    // The same in the song d edits.
+    static BOOL DragIn(CSong& s, CFakeDocument& d, std::initializer_list<int> tracks, int nFrom, int nThru,
+                       int nTimeOffset, int nTrackOffset, UINT nFlags, int nTranspose = 0)
+    {
+        d.GetSelection()->Clear();
+        d.SelectTracks(tracks);
+        d.GetSelection()->SetTimeRangeTicks(nFrom, nThru);
         CDragDropRequest request;
-        request.pSelection = doc.GetCommandSelection();
-        request.timeOffset = song.Ticks(nTimeOffset);
+        request.pSelection = d.GetCommandSelection();
+        request.timeOffset = s.Ticks(nTimeOffset);
         request.nTrackOffset = nTrackOffset;
         request.nFlags = nFlags;
         request.nTranspose = nTranspose;
@@ -82,8 +90,8 @@ protected:
 }  // namespace
 
 // Three tracks dragged past the last track become three consecutive new tracks with the
-// sources' properties; undoing the move sends track-removed hints for them and event hints for
-// the sources.
+// sources' properties and parameter states; undoing the move sends track-removed hints for them
+// and event hints for the sources.
 TEST_F(DragDrop, TracksPastTheLastBecomeNewTracksAndUndoRemovesThem)
 {
     for (int t : {0, 1, 2}) {
@@ -91,8 +99,25 @@ TEST_F(DragDrop, TracksPastTheLastBecomeNewTracksAndUndoRemovesThem)
         song.Track(t)->GetProps().SetChannel(t + 3);
         song.Track(t)->GetProps().SetPatch(t + 10);
     }
+    // A volume parameter on every track: the sources' values and states, the new tracks' plain.
+    constexpr GUID kVolume{0xB7BDD94F, 0x001C, 0x11D4, {0x85, 0x44, 0x00, 0x90, 0x27, 0xDC, 0x74, 0x5A}};
+    std::vector<std::unique_ptr<CStateParam>> volumes;
+    CTrackParams params;
+    for (int t = 0; t < 6; ++t) {
+        volumes.push_back(std::make_unique<CStateParam>(kVolume, -1, t < 3 ? 0.25 * (t + 1) : 0.0, t < 3 ? t % 2 : 0));
+        params.m_params.push_back({t, volumes.back().get()});
+    }
+    g_pTrackParams = &params;
+    SetDocParamCollectionLookup(LookUpTrackParams);
     const Bytes before = SaveBytes(song.pSeq);
-    ASSERT_TRUE(Drag({0, 1, 2}, 0, 960, 3840, 3, kDragNewClips));
+    const BOOL bDropped = Drag({0, 1, 2}, 0, 960, 3840, 3, kDragNewClips);
+    SetDocParamCollectionLookup(nullptr);
+    g_pTrackParams = nullptr;
+    ASSERT_TRUE(bDropped);
+    for (int t : {0, 1, 2}) {
+        EXPECT_DOUBLE_EQ(0.25 * (t + 1), volumes[t + 3]->m_dValue) << t;
+        EXPECT_EQ(t % 2, volumes[t + 3]->m_nState) << t;
+    }
     ASSERT_EQ(1, doc.m_undoList.GetCount());
     EXPECT_EQ("Drag Move", std::string(doc.m_undoList.GetAt(0)->GetName().c_str()));
     for (int t : {0, 1, 2}) {
@@ -204,14 +229,7 @@ TEST_F(DragDrop, DroppedClipsBecomeTheSelection)
         CFakeDocument d{s.pSeq};
         CStream* pSource = s.Notes(0, 0, {0, 480}, 960);
         CStream* pThere = s.Notes(1, 7680, {0}, 960);
-        d.SelectTracks({0});
-        d.GetSelection()->SetTimeRangeTicks(0, 960);
-        CDragDropRequest request;
-        request.pSelection = d.GetCommandSelection();
-        request.timeOffset = s.Ticks(3840);
-        request.nTrackOffset = c.nTrackOffset;
-        request.nFlags = c.nFlags;
-        ASSERT_TRUE(PerformDragDrop(request));
+        ASSERT_TRUE(DragIn(s, d, {0}, 0, 960, 3840, c.nTrackOffset, c.nFlags));
         CTrkEvtSelection* pSelection = d.GetSelection();
         std::vector<CStream*> dropped;
         CTrack* pDest = s.Track(c.nDest);
@@ -232,11 +250,65 @@ TEST_F(DragDrop, DroppedClipsBecomeTheSelection)
         }
         GetSeqClipboard().Release();
     }
-    // Events dropped into the clips already there leave the selection as it was.
-    CStream* pSource = song.Notes(0, 0, {0}, 960);
-    song.Notes(1, 0, {480}, 3840);
-    ASSERT_TRUE(Drag({0}, 0, 960, 0, 1, kDragCopy | kDragEventLevel));
-    EXPECT_TRUE(doc.GetSelection()->IsStreamSelected(pSource));
+}
+
+// Events dropped into the clips already there become the selection where the clip's re-sort
+// put them; the clip's own events and a copy's source stay unselected. A whole clip dropped
+// without the new-clips flag stays a clip of its own.
+TEST_F(DragDrop, DroppedEventsBecomeTheSelectionInTheirClip)
+{
+    const struct
+    {
+        UINT nFlags;
+        int nTimeOffset;
+        std::vector<int> there;     // the destination clip's starts afterwards
+        std::vector<bool> selected; // which of them are selected
+    } kCases[] = {
+        {kDragCopy | kDragEventLevel, 0, {0, 240, 480}, {true, true, false}},
+        {kDragEventLevel, 960, {480, 960, 1200}, {false, true, true}},
+        {kDragCopy | kDragEventLevel, 240, {240, 480, 480}, {true, false, true}},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(testing::Message() << c.nFlags << " by " << c.nTimeOffset);
+        CSong s;
+        CFakeDocument d{s.pSeq};
+        CStream* pSource = s.Notes(0, 0, {0, 240}, 960);
+        CStream* pThere = s.Notes(1, 0, {480}, 3840);
+        ASSERT_TRUE(DragIn(s, d, {0}, 0, 960, c.nTimeOffset, 1, c.nFlags));
+        ASSERT_EQ(1, s.Track(1)->GetStreamArray().GetCount());
+        ASSERT_EQ(pThere, s.Track(1)->GetStreamArray().GetAt(0));
+        std::vector<int> starts;
+        std::vector<bool> selected;
+        for (int i = 0; i < pThere->GetEventCount(); ++i) {
+            LONGLONG nUTicks = 0;
+            pThere->GetEventAbsUTicks(i, &nUTicks);
+            starts.push_back(static_cast<int>(nUTicks / CXTime::kUTicksPerTick));
+            selected.push_back(d.GetSelection()->IsEventSelected(pThere, i) != FALSE);
+        }
+        EXPECT_EQ(c.there, starts);
+        EXPECT_EQ(c.selected, selected);
+        if (c.nFlags & kDragCopy) {
+            EXPECT_FALSE(d.GetSelection()->IsStreamSelected(pSource));
+        }
+        // Undo gives the clip back its one event, redo the selection's events again.
+        ASSERT_TRUE(d.m_undoList.Undo());
+        EXPECT_EQ(1, pThere->GetEventCount());
+        ASSERT_TRUE(d.m_undoList.Redo());
+        EXPECT_EQ(static_cast<int>(c.there.size()), pThere->GetEventCount());
+        GetSeqClipboard().Release();
+    }
+
+    // A whole clip copied onto a track with a clip: a clip of its own, selected whole.
+    song.Notes(0, 0, {0}, 960);
+    CStream* pThere = song.Notes(1, 0, {480}, 3840);
+    ASSERT_TRUE(Drag({0}, 0, 960, 960, 1, kDragCopy));
+    ASSERT_EQ(2, song.Track(1)->GetStreamArray().GetCount());
+    EXPECT_EQ(1, pThere->GetEventCount());
+    EXPECT_FALSE(doc.GetSelection()->IsStreamSelected(pThere));
+    CStream* pDropped = song.Track(1)->GetStreamArray().GetAt(0) == pThere ? song.Track(1)->GetStreamArray().GetAt(1)
+                                                                          : song.Track(1)->GetStreamArray().GetAt(0);
+    EXPECT_EQ(960, pDropped->GetClipStart().GetRoundedTicks());
+    EXPECT_TRUE(doc.GetSelection()->IsEventSelected(pDropped, 0));
 }
 
 // A drop before the song start is refused unless it drags events; a drop whose later

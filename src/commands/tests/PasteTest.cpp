@@ -11,6 +11,9 @@
 #include "commands/Copy.h"
 #include "fileio/tests/WorkFileBytes.h"
 #include "model/MeterMap.h"
+#include "model/tests/FakeTrackParams.h"
+#include "platform/audioengine/AudDocument.h"
+#include "platform/base/MessageBox.h"
 #include "platform/base/SettingsKey.h"
 #include "shell/SeqClipboard.h"
 
@@ -103,6 +106,14 @@ TEST_F(CmdPaste, MenuPasteCopiesParamStatesToNewTracksAndUndoesWhole)
     song.Notes(1, 0, {50}, 960);
     Copy({0, 1}, 0, 960);
     song.pSeq->SetNowTicks(3840);
+    // A pan parameter by track number (the clipboard's tracks 0 and 1 read those of the song's):
+    // clipboard track 0 lands on track 1, which exists, and 1 on the new track 2.
+    constexpr GUID kPan{0xB7BDD950, 0x001C, 0x11D4, {0x85, 0x44, 0x00, 0x90, 0x27, 0xDC, 0x74, 0x5A}};
+    CStateParam pan0(kPan, -1, 0.2, 1), pan1(kPan, -1, 0.9, 0), pan2(kPan, -1, 0.5, 1), pan3(kPan, -1, 0.5, 1);
+    CTrackParams params;
+    params.m_params = {{0, &pan0}, {1, &pan1}, {2, &pan2}, {3, &pan3}};
+    g_pTrackParams = &params;
+    SetDocParamCollectionLookup(LookUpTrackParams);
     const Bytes before = SaveBytes(song.pSeq);
     CAnsweredOptions answer(CCmdPaste::kCommandId, [](CCommand*, CSelection*) {
         CPasteProps& props = GetPasteProps();
@@ -112,12 +123,58 @@ TEST_F(CmdPaste, MenuPasteCopiesParamStatesToNewTracksAndUndoesWhole)
         return TRUE;
     });
     RunPasteCommand(&doc);
+    SetDocParamCollectionLookup(nullptr);
+    g_pTrackParams = nullptr;
+    EXPECT_DOUBLE_EQ(0.9, pan2.m_dValue);
+    EXPECT_EQ(0, pan2.m_nState);
+    EXPECT_DOUBLE_EQ(0.9, pan1.m_dValue) << "an existing destination keeps its own";
+    EXPECT_TRUE(pan3.m_calls.empty());
     ASSERT_EQ(1, doc.m_undoList.GetCount());
     EXPECT_EQ((std::vector<int>{50, 3840, 7680}), Starts(1)) << "the clip there and two repetitions";
     EXPECT_EQ(2, StreamCount(2));
     EXPECT_EQ("Вставить", std::string(doc.m_undoList.GetAt(0)->GetName().c_str()));
     ASSERT_TRUE(doc.m_undoList.Undo());
     EXPECT_EQ(before, SaveBytes(song.pSeq));
+}
+
+// Audio copied from a song of another bit depth is refused with its warning before the dialog:
+// nothing changes and nothing goes on the undo list. Of the same format it pastes.
+TEST_F(CmdPaste, AudioOfAnotherFormatIsRefused)
+{
+    song.AudioClip(0, 1);
+    Copy({0}, 0, 960);
+    ASSERT_TRUE(GetSeqClipboard().HoldsAudio());
+    CAudDocument* pClipAudio = GetSeqClipboard().m_pSeq->GetAudDocument();
+    ASSERT_NE(nullptr, pClipAudio);
+    const int nDepth = pClipAudio->GetBitDepth();
+    ASSERT_TRUE(pClipAudio->SetBitDepth(nDepth == 16 ? 24 : 16));
+    const Bytes before = SaveBytes(song.pSeq);
+    static int s_nDialogs;
+    s_nDialogs = 0;
+    {
+        CMessageBoxScript boxes;
+        CAnsweredOptions answer(CCmdPaste::kCommandId, [](CCommand*, CSelection*) {
+            ++s_nDialogs;
+            return TRUE;
+        });
+        RunPasteCommand(&doc);
+        ASSERT_EQ(1u, boxes.GetCalls().size());
+        EXPECT_EQ("The clipboard Audio format does not match the current Project format (Sample Rate or Bit Depth).",
+                  boxes.GetCalls()[0].strText);
+    }
+    EXPECT_EQ(0, s_nDialogs);
+    EXPECT_EQ(0, doc.m_undoList.GetCount());
+    EXPECT_EQ(before, SaveBytes(song.pSeq));
+
+    ASSERT_TRUE(pClipAudio->SetBitDepth(nDepth));
+    CMessageBoxScript boxes;
+    CAnsweredOptions answer(CCmdPaste::kCommandId, [](CCommand*, CSelection*) {
+        GetPasteProps().destTrack.Set(2);
+        return TRUE;
+    });
+    RunPasteCommand(&doc);
+    EXPECT_TRUE(boxes.GetCalls().empty());
+    EXPECT_EQ(1, doc.m_undoList.GetCount());
 }
 
 // Cancel, and a dialog that leaves nothing to paste, keep nothing.

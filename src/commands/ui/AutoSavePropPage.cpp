@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "commands/ui/DragDropPropPage.h"
 #include "commands/ui/resources.h"
 
 CAutoSavePropPage::CAutoSavePropPage() : CGenPropertyPage(IDD_AUTO_SAVE)
@@ -14,5 +15,11 @@ std::unique_ptr<CGenPropertyPage> CreatePropertyPageByClassName(const char* pszC
 {
     if (pszClassName && std::strcmp(pszClassName, "CAutoSavePropPage") == 0)
         return std::make_unique<CAutoSavePropPage>();
+    // The drag-and-drop options as the options sheet shows them; the sheet stores them on OK
+    // with ApplyDragDropOptions(2, FALSE).
+    if (pszClassName && std::strcmp(pszClassName, "CDragDropPropPage") == 0) {
+        LoadDragDropOptions();
+        return std::make_unique<CDragDropPropPage>(GetDragDropOptions(), 2, FALSE);
+    }
     return nullptr;
 }

@@ -17,5 +17,6 @@ public:
     CPropInt m_changes{0, 0, 65535};
 };
 
-// A new page of the class named pszClassName; null for a name no page class has.
+// A new page of the class named pszClassName ("CAutoSavePropPage", "CDragDropPropPage" in its
+// options mode, the options read from the registry); null for a name no page class has.
 std::unique_ptr<CGenPropertyPage> CreatePropertyPageByClassName(const char* pszClassName);

@@ -4,6 +4,7 @@
 #include <array>
 #include <climits>
 #include <cstring>
+#include <memory>
 #include <string>
 
 #include "commands/ui/TrackPickDlgs.h"
@@ -40,9 +41,13 @@
 #include "platform/ui/FileDialog.h"
 #include "platform/ui/FontDialog.h"
 #include "platform/ui/PrintDC.h"
+#include "platform/ui/CWinThread.h"
+#include "platform/ui/UiResources.h"
+#include "platform/ui/PrintPreview.h"
 #include "platform/ui/CtrlDefs.h"
 #include "platform/ui/Cursor.h"
 #include "platform/ui/MessageBeep.h"
+#include "platform/ui/SystemMetrics.h"
 #include "platform/ui/WindowPlacement.h"
 #include "platform/ui/WinDefs.h"
 #include "shell/ui/AppServices.h"
@@ -135,7 +140,14 @@ int ClientRows(int nHeight)
 
 } // namespace
 
-CEventView::CEventView() : CAppView(ID_VIEW_EVENT_LIST) {}
+CEventView::CEventView() : CAppView(ID_VIEW_EVENT_LIST)
+{
+    const CRegKey app("", 0);
+    const int nWindowEyes = app.GetInt("WindowEyes", 0);
+    BOOL bListening = FALSE;
+    SystemParametersInfo(SPI_GETSCREENREADER, 0, &bListening, 0);
+    m_bScreenReader = app.GetInt("ScreenReader", nWindowEyes) != 0 || bListening;
+}
 
 CEventView::~CEventView() = default;
 
@@ -320,7 +332,7 @@ int CEventView::OnCreate(LPCREATESTRUCT lpCreateStruct)
     AddCommand(ID_EVENT_PRINT_FONT, [this] { ChoosePrintFont(); });
     AddCommand(ID_FILE_PRINT, [this] { OnFilePrint(); });
     AddCommand(ID_FILE_PRINT_DIRECT, [this] { OnFilePrint(); });
-    AddCommand(ID_FILE_PRINT_PREVIEW, [this] { OnFilePrintPreview(); });
+    AddCommand(ID_FILE_PRINT_PREVIEW, [this] { PreviewInMainFrame(); });
     const auto printable = [this](CCmdUI* pCmdUI) { pCmdUI->Enable(!IsAppPlaying() && m_list.GetCount() > 0); };
     AddUpdateCommandUI(ID_FILE_PRINT, printable);
     AddUpdateCommandUI(ID_FILE_PRINT_DIRECT, printable);
@@ -630,10 +642,19 @@ void CEventView::DrawCursor(CDC* pDC)
 {
     if (!m_bCursorVisible || m_nCursorColumn < m_nFirstColumn)
         return;
-    CRect rc = CursorRect();
-    pDC->DrawFocusRect(&rc);
+    for (const CRect& rc : CursorFocusRects(CursorRect(), m_bScreenReader))
+        pDC->DrawFocusRect(&rc);
+}
+
+std::vector<CRect> CEventView::CursorFocusRects(const CRect& rcCell, BOOL bScreenReader)
+{
+    CRect rc(rcCell);
+    if (bScreenReader) {
+        rc.DeflateRect(1, 2, 1, 1);
+        return {rc};
+    }
     rc.InflateRect(1, 1);
-    pDC->DrawFocusRect(&rc);
+    return {rcCell, rc};
 }
 
 void CEventView::ScrollRows(int nRows)
@@ -886,13 +907,19 @@ void CEventView::OnLButtonDown(UINT nFlags, CPoint point)
         }
         return;
     }
-    // A cell drag: each pointer move up or down nudges the cell a step, the pointer kept in it.
+    // A cell drag: each pointer move up or down nudges the cell a step. Where the platform lets
+    // the pointer be put back, it is kept in the cell; elsewhere the steps follow its relative
+    // motion wherever it goes (a confined pointer would stop at the cell's edge).
     m_nMouseMode = 1;
     m_nLastDragY = point.y;
     SetCapture();
-    CRect rcCell = CursorRect();
-    ClientToScreen(&rcCell);
-    ClipCursor(&rcCell);
+    CPoint ptScreen(point);
+    ClientToScreen(&ptScreen);
+    if (SetCursorPos(ptScreen.x, ptScreen.y)) {
+        CRect rcCell = CursorRect();
+        ClientToScreen(&rcCell);
+        ClipCursor(&rcCell);
+    }
 }
 
 void CEventView::OnRButtonDown(UINT nFlags, CPoint point)
@@ -929,7 +956,17 @@ void CEventView::OnMouseMove(UINT nFlags, CPoint point)
     const int nLast = m_list.GetCount() - 1;
     if (nLast < 0)
         return;
-    const int nRow = std::clamp(RowAt(point.y), 0, nLast);
+    // Beyond the top or bottom edge the list scrolls a line and the drag reaches the edge row.
+    CRect rcClient;
+    GetClientRect(&rcClient);
+    const int nTopBefore = m_nTopRow;
+    if (point.y < 0)
+        ScrollRows(-1);
+    else if (point.y >= rcClient.bottom)
+        ScrollRows(1);
+    if (m_nTopRow != nTopBefore)
+        SetTimer(kTimerMarkScroll, kMarkScrollDelayMs);
+    const int nRow = std::clamp(RowAt(std::clamp(point.y, 0, std::max(rcClient.bottom - 1, 0))), 0, nLast);
     bool bChanged = false;
     for (int r = std::min(nRow, m_nMarkAnchor); r <= std::max(nRow, m_nMarkAnchor); ++r)
         if (IsRowSelected(r) != m_bMarkSelect)
@@ -938,8 +975,25 @@ void CEventView::OnMouseMove(UINT nFlags, CPoint point)
         AnnounceSelection();
 }
 
+void CEventView::OnTimer(UINT_PTR nIDEvent)
+{
+    if (nIDEvent != kTimerMarkScroll) {
+        CView::OnTimer(nIDEvent);
+        return;
+    }
+    KillTimer(kTimerMarkScroll);
+    if (m_nMouseMode != 2 || GetCapture() != this)
+        return;
+    POINT pt;
+    GetCursorPos(&pt);
+    ScreenToClient(&pt);
+    OnMouseMove(MK_LBUTTON, CPoint(pt));
+}
+
 void CEventView::OnLButtonUp(UINT nFlags, CPoint point)
 {
+    if (m_nMouseMode == 2)
+        KillTimer(kTimerMarkScroll);
     if (m_nMouseMode != 0) {
         if (m_nMouseMode == 1)
             EndCellDrag();
@@ -1486,6 +1540,63 @@ BOOL CEventView::Dump(const char* pszPath)
 }
 
 // --- printing ----------------------------------------------------------------------------------
+
+void CEventView::PreviewInMainFrame()
+{
+    auto* pMain = dynamic_cast<CFrameWnd*>(AfxGetMainWnd());
+    CWnd* pHome = GetParent();
+    if (!pMain || !pHome || pHome == pMain || m_pPreviewHome)
+        return;
+    auto pInfo = std::make_unique<CPrintInfo>();
+    pInfo->m_bPreview = TRUE;
+    if (!OnPreparePrinting(pInfo.get()))
+        return;
+    // The preview takes the place of the view, and the view that of the main window's pane.
+    m_pPreviewHome = pHome;
+    m_pMainActiveView = pMain->GetActiveView();
+    m_pMainPane = pMain->GetDlgItem(AFX_IDW_PANE_FIRST);
+    if (m_pMainPane) {
+        m_pMainPane->SetDlgCtrlID(AFX_IDW_PANE_SAVE);
+        m_pMainPane->ShowWindow(SW_HIDE);
+    }
+    SetParent(pMain);
+    auto* pPreview = new CPreviewView(this, std::move(pInfo));
+    if (!pPreview->Start()) {
+        ReturnFromMainFrame();
+        AfxMessageBox(LoadResString(nullptr, AFX_IDP_COMMAND_FAILURE), MB_OK | MB_ICONEXCLAMATION);
+    }
+}
+
+void CEventView::ReturnFromMainFrame()
+{
+    CWnd* pHome = m_pPreviewHome;
+    if (!pHome)
+        return;
+    m_pPreviewHome = nullptr;
+    CWnd* pMain = GetParent();
+    SetParent(pHome);
+    ShowWindow(SW_SHOW);
+    if (m_pMainPane) {
+        m_pMainPane->SetDlgCtrlID(AFX_IDW_PANE_FIRST);
+        m_pMainPane->ShowWindow(SW_SHOW);
+        m_pMainPane = nullptr;
+    }
+    if (auto* pMainFrame = dynamic_cast<CFrameWnd*>(pMain)) {
+        pMainFrame->SetActiveView(m_pMainActiveView, FALSE);
+        pMainFrame->RecalcLayout();
+    }
+    m_pMainActiveView = nullptr;
+    if (CFrameWnd* pFrame = GetParentFrame()) {
+        pFrame->SetActiveView(this);
+        pFrame->RecalcLayout();
+    }
+}
+
+void CEventView::OnEndPrintPreview(CDC* pDC, CPrintInfo* pInfo, POINT point, CPreviewView* pView)
+{
+    CView::OnEndPrintPreview(pDC, pInfo, point, pView);
+    ReturnFromMainFrame();
+}
 
 BOOL CEventView::OnPreparePrinting(CPrintInfo* pInfo)
 {

@@ -38,6 +38,10 @@ public:
     }
 
     static constexpr int kColumns = 9;
+    // A mark drag beyond the top or bottom edge scrolls a line, and again at this pace while
+    // the pointer stays there.
+    static constexpr UINT_PTR kTimerMarkScroll = 1;
+    static constexpr UINT kMarkScrollDelayMs = 100;
     static constexpr int kMarkColumn = 0;
     static constexpr int kKindColumn = 5;
 
@@ -103,6 +107,13 @@ public:
     BOOL GetCellText(CStream* pStream, int nIndex, int nColumn, CString& strText, BOOL& bRight);
     BOOL GetCellText(CStream* pStream, int nIndex, int nColumn, CString& strText, BOOL& bRight, BOOL& bClipped);
 
+    // The focus rectangles that draw the cell cursor over rcCell: the cell's and one a pixel
+    // larger, or for a screen reader one pulled inside the cell, which it reads better.
+    static std::vector<CRect> CursorFocusRects(const CRect& rcCell, BOOL bScreenReader);
+    // Read when the view is made: the settings "WindowEyes" and "ScreenReader" (the second
+    // defaulting to the first), or an assistive technology listening.
+    BOOL IsScreenReaderStyle() const { return m_bScreenReader; }
+
     CFilteredEventList& GetList() { return m_list; }
     int GetRowCount() const { return m_list.GetCount(); }
     int GetTopRow() const { return m_nTopRow; }
@@ -145,6 +156,8 @@ protected:
     void OnLButtonDblClk(UINT nFlags, CPoint point) override;
     // A cell drag ends when the capture goes elsewhere.
     void OnCaptureChanged(CWnd* pWnd) override;
+    // A mark drag resting beyond the top or bottom edge goes on scrolling.
+    void OnTimer(UINT_PTR nIDEvent) override;
     // Ctrl+Enter toggles the cursor's event's selection; Tab and Shift+Tab move along the row;
     // Enter and other characters open the cell editor, "[" and "]" nudge.
     void OnChar(UINT nChar, UINT nRepCnt, UINT nFlags) override;
@@ -152,6 +165,8 @@ protected:
     void OnHScroll(UINT nSBCode, UINT nPos, CScrollBar* pScrollBar) override;
 
     BOOL OnPreparePrinting(CPrintInfo* pInfo) override;
+    // The view goes back to its own frame once the preview has given it its place again.
+    void OnEndPrintPreview(CDC* pDC, CPrintInfo* pInfo, POINT point, CPreviewView* pView) override;
     void OnBeginPrinting(CDC* pDC, CPrintInfo* pInfo) override;
     void OnPrepareDC(CDC* pDC, CPrintInfo* pInfo = nullptr) override;
     void OnPrint(CDC* pDC, CPrintInfo* pInfo) override;
@@ -208,6 +223,11 @@ private:
     BOOL PrintPages(CDC* pDC, UINT nPage);
     // The font dialog on the print font description, sizes in tenths of a point.
     void ChoosePrintFont();
+    // Print preview over the whole main window, whose pane the view stands in for meanwhile
+    // (its own frame is often small); a preview that cannot start says so.
+    void PreviewInMainFrame();
+    // Back into the frame it left for the preview, the main window's pane shown again.
+    void ReturnFromMainFrame();
 
     CDict<int, CTrack*> m_shown;   // by track number
     CFilteredEventList m_list{m_shown};
@@ -217,6 +237,7 @@ private:
     int m_nFirstColumn = 0;
     int m_bCursorVisible = 1;
     int m_bAudition = 0;   // set while a Shift+Space audition runs
+    BOOL m_bScreenReader = FALSE;
     // 1 while a cell drag runs, 2 while a drag in the mark column runs, 3 while Ctrl+click
     // sounds the event
     int m_nMouseMode = 0;
@@ -233,6 +254,10 @@ private:
     BOOL m_bPrintFontChosen = FALSE;
     int m_nPrintPointSize = 10;
     int m_nLastPage = -1;   // unknown until the last row is printed
+    // During a preview: the frame the view left, and the main window's pane it stands in for.
+    CWnd* m_pPreviewHome = nullptr;
+    CWnd* m_pMainPane = nullptr;
+    CView* m_pMainActiveView = nullptr;
 };
 
 class CEventViewFactory : public CAppViewFactory

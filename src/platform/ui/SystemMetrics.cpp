@@ -1,5 +1,6 @@
 #include "platform/ui/SystemMetrics.h"
 
+#include <QAccessible>
 #include <QGuiApplication>
 #include <QScreen>
 
@@ -74,6 +75,10 @@ int GetSystemMetrics(int nIndex)
 
 BOOL SystemParametersInfo(UINT uiAction, UINT, LPVOID pvParam, UINT)
 {
+    if (uiAction == SPI_GETSCREENREADER && pvParam) {
+        *static_cast<BOOL*>(pvParam) = QAccessible::isActive() ? TRUE : FALSE;
+        return TRUE;
+    }
     const QScreen* pScreen = QGuiApplication::primaryScreen();
     if (uiAction != SPI_GETWORKAREA || !pvParam || !pScreen)
         return FALSE;

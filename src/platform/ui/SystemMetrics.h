@@ -85,7 +85,10 @@ int GetSystemMetrics(int nIndex);
 constexpr int kWheelScrollLines = 3;
 
 constexpr UINT SPI_GETWORKAREA = 0x0030;
+constexpr UINT SPI_GETSCREENREADER = 0x0046;
 
-// SPI_GETWORKAREA only: the part of the primary screen that desktop panels leave free, into
-// the RECT pvParam points to. FALSE for any other action, a null pvParam or no screen.
+// SPI_GETWORKAREA: the part of the primary screen that desktop panels leave free, into the
+// RECT pvParam points to. SPI_GETSCREENREADER: whether an assistive technology is listening
+// (the toolkit's accessibility is active), into the BOOL pvParam points to. FALSE for any
+// other action, a null pvParam or no screen.
 BOOL SystemParametersInfo(UINT uiAction, UINT uiParam, LPVOID pvParam, UINT fWinIni);

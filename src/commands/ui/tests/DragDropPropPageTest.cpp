@@ -5,7 +5,9 @@
 
 #include "CommandUiFixture.h"
 #include "commands/DragDrop.h"
+#include "commands/ui/AutoSavePropPage.h"
 #include "commands/ui/CommandDialogs.h"
+#include "commands/ui/DragDropPropPage.h"
 #include "commands/ui/resources.h"
 #include "foundation/RegKey.h"
 #include "platform/base/SettingsKey.h"
@@ -116,4 +118,33 @@ TEST_F(DragDropPropPage, OptionsCommandStoresTheEditedValues)
     EXPECT_NEAR(590, sheet.right, 3);
     EXPECT_NEAR(490, sheet.bottom, 3);
     EXPECT_EQ(2, Stored("DropBehavior")) << "a cancelled sheet stores nothing";
+}
+
+// The options sheet makes the page by its class name, in its options mode: the stored values
+// shown, linked copies offered, stored as edited after OK.
+TEST_F(DragDropPropPage, MadeByClassNameForTheOptionsSheet)
+{
+    GetDragDropOptions().dropBehavior.Set(EPasteExisting::kReplace);
+    GetDragDropOptions().linkedClips.Set(FALSE);
+    StoreDragDropOptions(true);
+    GetDragDropOptions().dropBehavior.Set(EPasteExisting::kBlend);
+    std::unique_ptr<CGenPropertyPage> pPage = CreatePropertyPageByClassName("CDragDropPropPage");
+    ASSERT_NE(nullptr, dynamic_cast<CDragDropPropPage*>(pPage.get()));
+    CGenPropertySheet sheet(nullptr);
+    sheet.AddPage(pPage.get());
+    UINT nReplace = BST_UNCHECKED;
+    bool bLinkedOffered = false;
+    RunStepsInLoop({[&] {
+                        CWnd* pShown = sheet.GetActivePage();
+                        nReplace = pShown->IsDlgButtonChecked(IDC_DRAG_REPLACE);
+                        bLinkedOffered = pShown->GetDlgItem(IDC_DRAG_LINKED)->IsWindowEnabled() != FALSE;
+                        Click(pShown->GetDlgItem(IDC_DRAG_LINKED));
+                    },
+                    [&] { Click(sheet.GetDlgItem(IDOK)); }});
+    ASSERT_EQ(IDOK, sheet.DoModal());
+    ApplyDragDropOptions(2, FALSE);
+    EXPECT_EQ(BST_CHECKED, nReplace);
+    EXPECT_TRUE(bLinkedOffered);
+    EXPECT_EQ(1, Stored("LinkedClipsWhenPossible"));
+    EXPECT_EQ(1, Stored("DropBehavior"));
 }

@@ -38,6 +38,7 @@
 #include "platform/base/CMemFile.h"
 #include "platform/base/Paths.h"
 #include "platform/base/Profile.h"
+#include "platform/base/SettingsKey.h"
 #include "platform/ui/CCmdUI.h"
 #include "platform/ui/CFrameWnd.h"
 #include "platform/ui/Controls.h"
@@ -45,7 +46,10 @@
 #include "platform/ui/MessageBeep.h"
 #include "uikit/ui/ChordDialogHook.h"
 #include "platform/ui/CommonDialogScript.h"
+#include "platform/ui/Cursor.h"
 #include "platform/ui/PrintDC.h"
+#include "platform/ui/PrintPreview.h"
+#include "platform/ui/UiClock.h"
 #include "platform/ui/tests/DialogSteps.h"
 #include "shell/ui/AppServices.h"
 #include "shell/ui/DocumentAutomation.h"
@@ -104,6 +108,23 @@ protected:
             EXPECT_TRUE(pStream->InsertEventAt(pStream->GetEventCount(), event));
         }
         return pStream;
+    }
+    // The rows whose events are selected.
+    static std::vector<int> SelectedRows(CEventView* pView)
+    {
+        std::vector<int> rows;
+        for (int r = 0; r < pView->GetRowCount(); ++r)
+            if (pView->IsRowSelected(r))
+                rows.push_back(r);
+        return rows;
+    }
+    // nCount ticks nStep apart from 0.
+    static std::vector<int> TicksApart(int nCount, int nStep)
+    {
+        std::vector<int> ticks;
+        for (int i = 0; i < nCount; ++i)
+            ticks.push_back(i * nStep);
+        return ticks;
     }
     CEventView* OpenView()
     {
@@ -243,10 +264,7 @@ TEST_F(EventViewTest, HintsRebuildAndClose)
 // With Scroll Lock on, the now time moves the cursor but the list does not scroll.
 TEST_F(EventViewTest, ScrollLockKeepsTheListStill)
 {
-    std::vector<int> ticks;
-    for (int i = 0; i < 400; ++i)
-        ticks.push_back(i * 10);
-    AddNotes(0, ticks);
+    AddNotes(0, TicksApart(400, 10));
     CEventView* pView = OpenView();
     ASSERT_NE(nullptr, pView);
     pView->GetParentFrame()->MoveWindow(0, 0, 400, 300);
@@ -385,6 +403,47 @@ struct CButtonState : CCmdUI
 };
 
 } // namespace
+
+// Print preview fills the main window: the view stands in for the main window's pane while the
+// preview shows, and closing the preview puts the view back into its own frame.
+TEST_F(EventViewTest, PrintPreviewFillsTheMainWindow)
+{
+    AddNotes(0, {0, 100});
+    CEventView* pView = OpenView();
+    ASSERT_NE(nullptr, pView);
+    CFrameWnd* pHome = pView->GetParentFrame();
+    auto* pMain = dynamic_cast<CFrameWnd*>(AfxGetMainWnd());
+    ASSERT_NE(nullptr, pMain);
+    ASSERT_NE(pMain, pHome);
+    CWnd* pMdiClient = pMain->GetDlgItem(AFX_IDW_PANE_FIRST);
+    ASSERT_NE(nullptr, pMdiClient);
+    pHome->MoveWindow(0, 0, 300, 200);
+    PumpUiEvents();
+    CView* pMainActive = pMain->GetActiveView();
+
+    pView->SendMessage(WM_COMMAND, ID_FILE_PRINT_PREVIEW);
+    PumpUiEvents();
+    EXPECT_EQ(pMain, pView->GetParent());
+    auto* pPreview = dynamic_cast<CPreviewView*>(pMain->GetDlgItem(AFX_IDW_PANE_FIRST));
+    ASSERT_NE(nullptr, pPreview);
+    EXPECT_FALSE(pMdiClient->IsWindowVisible());
+    CRect rcPreview;
+    CRect rcMainArea;
+    pPreview->GetClientRect(&rcPreview);
+    pMdiClient->GetClientRect(&rcMainArea);
+    EXPECT_GT(rcPreview.Width(), 300);
+    EXPECT_EQ(rcMainArea.Width(), rcPreview.Width());
+
+    pPreview->SendMessage(WM_COMMAND, AFX_ID_PREVIEW_CLOSE);
+    PumpUiEvents();
+    EXPECT_EQ(pHome, pView->GetParentFrame());
+    EXPECT_EQ(pMdiClient, pMain->GetDlgItem(AFX_IDW_PANE_FIRST));
+    EXPECT_TRUE(pMdiClient->IsWindowVisible());
+    EXPECT_TRUE(pView->IsWindowVisible());
+    EXPECT_EQ(pView, pHome->GetActiveView());
+    EXPECT_EQ(pMainActive, pMain->GetActiveView());
+    EXPECT_EQ(pView, FindView());
+}
 
 // The manager: its boxes follow the view's kinds; a click toggles a kind; an all/none button
 // reads its group's first box (checked: the whole group hidden, even boxes unchecked before).
@@ -575,13 +634,7 @@ TEST_F(EventViewTest, MarkColumnAndKeysSelectEvents)
     PumpUiEvents();
     QTest::mouseRelease(pWidget, Qt::LeftButton, Qt::NoModifier, rowPoint(3));
     PumpUiEvents();
-    const auto selectedRows = [&] {
-        std::vector<int> rows;
-        for (int r = 0; r < pView->GetRowCount(); ++r)
-            if (pView->IsRowSelected(r))
-                rows.push_back(r);
-        return rows;
-    };
+    const auto selectedRows = [pView] { return SelectedRows(pView); };
     EXPECT_EQ((std::vector<int>{1, 2, 3}), selectedRows());
     QTest::mouseClick(pWidget, Qt::LeftButton, Qt::NoModifier, rowPoint(2));
     PumpUiEvents();
@@ -599,6 +652,100 @@ TEST_F(EventViewTest, MarkColumnAndKeysSelectEvents)
     QTest::keyClick(pWidget, Qt::Key_Return, Qt::ControlModifier);
     PumpUiEvents();
     EXPECT_EQ((std::vector<int>{0, 3}), selectedRows());
+}
+
+// A mark drag taken below the list scrolls it a line, then a line every 100 ms while the
+// pointer stays there, selecting the rows that come into view; above the list it scrolls back
+// up, carrying the deselection. Releasing the button stops the scrolling.
+TEST_F(EventViewTest, MarkDragBeyondTheEdgesScrollsOnTheClock)
+{
+    AddNotes(0, TicksApart(120, 10));
+    CEventView* pView = OpenView();
+    ASSERT_NE(nullptr, pView);
+    CTestClock clock;
+    QWidget* pWidget = pView->GetSafeWidget();
+    const int rh = g_nFontLineHeight;
+    CRect rcClient;
+    pView->GetClientRect(&rcClient);
+    const int nPage = rcClient.Height() / rh;
+    ASSERT_GT(nPage, 3);
+    ASSERT_LT(nPage + 10, pView->GetRowCount());
+    const auto selectedRows = [pView] { return SelectedRows(pView); };
+    const auto rowsFrom = [](int nFrom, int nThru) {
+        std::vector<int> rows;
+        for (int r = nFrom; r <= nThru; ++r)
+            rows.push_back(r);
+        return rows;
+    };
+    // The scroll timer reads the pointer's screen position, which a synthetic move leaves alone.
+    const auto pointerAt = [&](QPoint at) {
+        QTest::mouseMove(pWidget, at);
+        POINT pt{at.x(), at.y()};
+        pView->ClientToScreen(&pt);
+        ASSERT_TRUE(SetCursorPos(pt.x, pt.y));
+        PumpUiEvents();
+    };
+    QTest::mousePress(pWidget, Qt::LeftButton, Qt::NoModifier, QPoint(2, rh + rh / 2));
+    PumpUiEvents();
+    pointerAt(QPoint(2, rcClient.bottom + 20));
+    EXPECT_EQ(1, pView->GetTopRow());
+    const int nBottomRow = [&] { return pView->GetTopRow() + (rcClient.bottom - 1) / rh; }();
+    EXPECT_EQ(rowsFrom(1, nBottomRow), selectedRows());
+    clock.Advance(99);
+    PumpUiEvents();
+    EXPECT_EQ(1, pView->GetTopRow());
+    clock.Advance(1);
+    PumpUiEvents();
+    EXPECT_EQ(2, pView->GetTopRow());
+    clock.Advance(300);
+    PumpUiEvents();
+    EXPECT_EQ(5, pView->GetTopRow());
+    EXPECT_EQ(rowsFrom(1, 5 + (rcClient.bottom - 1) / rh), selectedRows());
+
+    // Back above the list: a line up at once and on the clock, the rows passed selected still
+    // (the drag selects), the anchor's state carried to the top row.
+    pointerAt(QPoint(2, -20));
+    EXPECT_EQ(4, pView->GetTopRow());
+    clock.Advance(200);
+    PumpUiEvents();
+    EXPECT_EQ(2, pView->GetTopRow());
+    QTest::mouseRelease(pWidget, Qt::LeftButton, Qt::NoModifier, QPoint(2, -20));
+    PumpUiEvents();
+    clock.Advance(500);
+    PumpUiEvents();
+    EXPECT_EQ(2, pView->GetTopRow());
+    EXPECT_EQ(rowsFrom(1, 5 + (rcClient.bottom - 1) / rh), selectedRows());
+}
+
+// The cell cursor is the cell's focus rectangle and one a pixel larger; for a screen reader it
+// is one rectangle pulled inside the cell. The settings choose the style when a view is made:
+// "ScreenReader", or "WindowEyes" where "ScreenReader" is missing.
+TEST_F(EventViewTest, ScreenReaderStyleOfTheCellCursor)
+{
+    const CRect cell(9, 19, 40, 33);
+    EXPECT_EQ((std::vector<CRect>{cell, CRect(8, 18, 41, 34)}), CEventView::CursorFocusRects(cell, FALSE));
+    EXPECT_EQ((std::vector<CRect>{CRect(10, 21, 39, 32)}), CEventView::CursorFocusRects(cell, TRUE));
+
+    const struct
+    {
+        int nWindowEyes;     // -1: not stored
+        int nScreenReader;   // -1: not stored
+        bool bStyle;
+    } kCases[] = {{-1, -1, false}, {1, -1, true}, {1, 0, false}, {-1, 1, true}, {0, 1, true}};
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(testing::Message() << c.nWindowEyes << " " << c.nScreenReader);
+        CRegKey app("", 1);
+        app.DeleteValue("WindowEyes");
+        app.DeleteValue("ScreenReader");
+        if (c.nWindowEyes >= 0)
+            app.SetInt("WindowEyes", c.nWindowEyes);
+        if (c.nScreenReader >= 0)
+            app.SetInt("ScreenReader", c.nScreenReader);
+        CEventView view;
+        EXPECT_EQ(c.bStyle, view.IsScreenReaderStyle() != FALSE);
+        app.DeleteValue("WindowEyes");
+        app.DeleteValue("ScreenReader");
+    }
 }
 
 // Floated, the view moves into a floating frame with its tracks, tool bar and header; docked, it
@@ -930,6 +1077,10 @@ TEST_F(EventCellEditTest, CellDragNudges)
     QTest::mousePress(pWidget, Qt::LeftButton, Qt::NoModifier, cell);
     PumpUiEvents();
     EXPECT_EQ(7, pView->GetCursorColumn());
+    // The pointer is kept in the cell.
+    CRect rcClip;
+    GetClipCursor(&rcClip);
+    EXPECT_LE(rcClip.Height(), rh + 1);
     const int nVelocity = pView->GetList().CopyAt(0).GetVelocity();
     QTest::mouseMove(pWidget, cell - QPoint(0, 1));
     QTest::mouseMove(pWidget, cell - QPoint(0, 3));
@@ -958,6 +1109,22 @@ TEST_F(EventCellEditTest, CellDragNudges)
             velocities.push_back(m.bytes[2]);
     EXPECT_EQ((std::vector<int>{nVelocity + 1, 0}), velocities);
     EXPECT_EQ(nVelocity + 1, pView->GetList().CopyAt(0).GetVelocity());
+
+    // Where the pointer cannot be put back it is left free, and the drag steps on by its
+    // relative motion beyond the cell's edges.
+    SetCursorWarpingAllowed(FALSE);
+    QTest::mousePress(pWidget, Qt::LeftButton, Qt::NoModifier, cell);
+    PumpUiEvents();
+    GetClipCursor(&rcClip);
+    EXPECT_GT(rcClip.Height(), 3 * rh);
+    for (const int dy : {rh, 2 * rh, 3 * rh}) {
+        QTest::mouseMove(pWidget, cell + QPoint(0, dy));
+        PumpUiEvents();
+    }
+    EXPECT_EQ(nVelocity + 1 - 3, pView->GetList().CopyAt(0).GetVelocity());
+    QTest::mouseRelease(pWidget, Qt::LeftButton, Qt::NoModifier, cell + QPoint(0, 3 * rh));
+    PumpUiEvents();
+    SetCursorWarpingAllowed(TRUE);
 }
 
 // On a track of an audio bus (a negative port) the kind dialog offers audio: the file chosen is
