@@ -35,6 +35,36 @@ CDialogTemplate MakeClockPage()
     return page;
 }
 
+// The MIDI input page: the channel boxes in two rows of eight under the echo groups.
+CDialogTemplate MakeMidiInputPage()
+{
+    CDialogTemplate page{
+        "MIDI Ввод", kSettingsPage, {0, 0, 250, 170}, "MS Shell Dlg", 8,
+        {{"Button", "Режим эхо", -1, BS_GROUPBOX, {7, 7, 70, 60}},
+         {"Button", "Нет", IDC_MIDI_ECHO_NONE, kSettingsFirstRadio, {14, 19, 56, 10}},
+         {"Button", "Вручную", IDC_MIDI_ECHO_MANUAL, kSettingsRadio, {14, 33, 56, 10}},
+         {"Button", "Авто", IDC_MIDI_ECHO_AUTO, kSettingsRadio, {14, 47, 56, 10}},
+         {"Button", "Отображение эхо", -1, BS_GROUPBOX, {83, 7, 160, 60}},
+         {"Static", "порт:", -1, SS_LEFT, {90, 21, 30, 8}},
+         {"Edit", "", IDC_MIDI_ECHO_PORT, kSettingsEdit | WS_GROUP, {122, 19, 30, 12}},
+         {"Static", "Канал:", -1, SS_LEFT, {160, 21, 36, 8}},
+         {"Edit", "", IDC_MIDI_ECHO_CHANNEL, kSettingsEdit, {200, 19, 30, 12}},
+         {"Static", "Ключ+:", -1, SS_LEFT, {90, 37, 30, 8}},
+         {"Edit", "", IDC_MIDI_ECHO_KEY_OFFSET, kSettingsEdit, {122, 35, 30, 12}},
+         {"Static", "Скорость+:", -1, SS_LEFT, {160, 37, 38, 8}},
+         {"Edit", "", IDC_MIDI_ECHO_VELOCITY_OFFSET, kSettingsEdit, {200, 35, 30, 12}},
+         {"Static", "На порт:", -1, SS_LEFT, {90, 53, 30, 8}},
+         {"Edit", "", IDC_MIDI_LOCAL_ON_PORT, kSettingsEdit, {122, 51, 30, 12}},
+         {"Button", "Запись и эхо MIDI каналов", -1, BS_GROUPBOX, {7, 73, 236, 50}}}};
+    for (int i = 0; i < 16; ++i) {
+        const auto x = static_cast<short>(14 + 28 * (i % 8));
+        const auto y = static_cast<short>(87 + 16 * (i / 8));
+        page.items.push_back({"Button", std::to_string(i + 1), IDC_MIDI_INPUT_CHANNEL_FIRST + i, kSettingsCheck,
+                              {x, y, 26, 10}});
+    }
+    return page;
+}
+
 // Both notices share their layout: two lines of text and three buttons.
 CDialogTemplate MakeNotice(const char* pszCaption, const char* pszLine1, const char* pszLine2,
                            const char* pszChoose, const char* pszGoOn)
@@ -113,6 +143,13 @@ void RegisterSettingsUiResources()
            {"Edit", "", IDC_MIDI_PLAY_AHEAD, kSettingsEdit, {112, 129, 40, 12}},
            {"Static", "буфер (мс)", -1, SS_LEFT, {156, 131, 60, 8}},
            {"Static", "(Если слишком мал, воспроизведение может быть прервано.)", -1, SS_LEFT, {14, 147, 216, 8}}}}},
+        {IDD_MIDI_INPUT_OPTIONS, MakeMidiInputPage()},
+        {IDD_MIDI_OUT_OPTIONS,
+         {"MIDI выход", kSettingsPage, {0, 0, 240, 60}, "MS Shell Dlg", 8,
+          {{"Button", "Нулевые контроллеры при остановке", IDC_MIDI_OUT_ZERO_CONTROLLERS, kSettingsCheck,
+            {14, 14, 210, 10}},
+           {"Button", "Обратный поиск перед началом проигрывания", IDC_MIDI_OUT_CHASE, kSettingsCheck,
+            {14, 30, 210, 10}}}}},
         {IDD_CLOCK_OPTIONS, MakeClockPage()},
         {IDD_METRONOME_OPTIONS,
          {"Метроном", kSettingsPage, {0, 0, 250, 176}, "MS Shell Dlg", 8,
