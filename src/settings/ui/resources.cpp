@@ -65,6 +65,29 @@ CDialogTemplate MakeMidiInputPage()
     return page;
 }
 
+// An activity icon: two lamps over a keyboard, each lamp lit (lime) or dark (green), on silver.
+std::string ActivityIconPixels(bool bInputLit, bool bOutputLit)
+{
+    std::string pixels(16 * 16, '7');
+    auto put = [&pixels](int x, int y, char chColour) { pixels[static_cast<size_t>(y * 16 + x)] = chColour; };
+    const int lampLeft[2] = {2, 9};
+    const bool bLit[2] = {bInputLit, bOutputLit};
+    for (int nLamp = 0; nLamp < 2; ++nLamp)
+        for (int y = 1; y <= 5; ++y)
+            for (int x = lampLeft[nLamp]; x < lampLeft[nLamp] + 5; ++x) {
+                const bool bEdge = y == 1 || y == 5 || x == lampLeft[nLamp] || x == lampLeft[nLamp] + 4;
+                put(x, y, bEdge ? '0' : (bLit[nLamp] ? 'A' : '2'));
+            }
+    // White keys between black lines, black keys over the upper half.
+    for (int y = 8; y <= 14; ++y)
+        for (int x = 0; x < 16; ++x) {
+            const bool bEdge = y == 8 || y == 14 || x == 0 || x == 15 || x % 3 == 0;
+            const bool bBlackKey = y <= 11 && x % 3 == 2 && x != 8;
+            put(x, y, bEdge || bBlackKey ? '0' : 'F');
+        }
+    return pixels;
+}
+
 // Both notices share their layout: two lines of text and three buttons.
 CDialogTemplate MakeNotice(const char* pszCaption, const char* pszLine1, const char* pszLine2,
                            const char* pszChoose, const char* pszGoOn)
@@ -256,6 +279,8 @@ void RegisterSettingsUiResources()
     static const CStringResource kStrings[] = {
         {ID_OPTIONS_MIDI_DEVICES, "Create and modify MIDI Destinations"},
         {ID_OPTIONS_AUDIO, "Configure audio device"},
+        {ID_OPTIONS_MIDI_ACTIVITY, "Turn on or off the MIDI activity monitor on the Windows 95 taskbar\nMIDI Activity"},
+        {IDS_MIDI_ACTIVITY_TIP, "MIDI Input/Output Activity"},
         {IDS_AUDIO_OPTIONS, "Опции Звука"},
         {IDS_AUDIO_RESTART_NOTICE, "Changes will not take effect until the next time you start the program.  To make them "
                                    "take effect now, please choose Exit from the File menu, then start the program again."},
@@ -272,4 +297,13 @@ void RegisterSettingsUiResources()
         {IDS_AUDIO_EFFECTIVE_LATENCY, "Effective latency at %dkHz/stereo:"},
     };
     GetResources().RegisterStrings("settings ui", kStrings);
+    static const std::string kActivityPixels[] = {ActivityIconPixels(false, false), ActivityIconPixels(false, true),
+                                                  ActivityIconPixels(true, false), ActivityIconPixels(true, true)};
+    static const CBitmapResource kActivityIcons[] = {
+        {IDI_MIDI_ACTIVITY_NONE, 16, 16, kSixteenColourTable, kActivityPixels[0].c_str()},
+        {IDI_MIDI_ACTIVITY_OUT, 16, 16, kSixteenColourTable, kActivityPixels[1].c_str()},
+        {IDI_MIDI_ACTIVITY_IN, 16, 16, kSixteenColourTable, kActivityPixels[2].c_str()},
+        {IDI_MIDI_ACTIVITY_BOTH, 16, 16, kSixteenColourTable, kActivityPixels[3].c_str()},
+    };
+    GetResources().RegisterBitmaps("settings ui", kActivityIcons);
 }

@@ -61,6 +61,14 @@ constexpr int IDC_METRO_OTHER_BEAT_VELOCITY = 1079;
 constexpr int IDC_METRO_COUNT_IN_MEASURES = 1747;
 constexpr int IDC_METRO_COUNT_IN_BEATS = 1748;
 
+// The MIDI activity monitor (its Options command ID_OPTIONS_MIDI_ACTIVITY is the shell's): the tip and the icons of its four states
+// (no activity, input, output, both).
+constexpr UINT IDS_MIDI_ACTIVITY_TIP = 16929;
+constexpr UINT IDI_MIDI_ACTIVITY_NONE = 423;
+constexpr UINT IDI_MIDI_ACTIVITY_OUT = 424;
+constexpr UINT IDI_MIDI_ACTIVITY_IN = 425;
+constexpr UINT IDI_MIDI_ACTIVITY_BOTH = 426;
+
 // The audio options sheet and its pages.
 constexpr UINT IDS_AUDIO_OPTIONS = 17382;
 constexpr UINT IDS_AUDIO_RESTART_NOTICE = 17074;
