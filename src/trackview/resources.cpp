@@ -1,6 +1,7 @@
 #include "trackview/resources.h"
 
 #include "platform/resources/Resources.h"
+#include "trackview/EnvelopeEditor.h"
 
 void RegisterTrackViewResources()
 {
@@ -55,4 +56,5 @@ void RegisterTrackViewResources()
         {IDS_CLIP_PROPERTIES_TITLE, "Свойства клипа"},
     };
     GetResources().RegisterStrings("trackview", kStrings);
+    RegisterEnvelopeEditResources();
 }

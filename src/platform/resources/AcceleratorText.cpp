@@ -24,6 +24,8 @@ std::string KeyName(WORD key)
     }
 }
 
+} // namespace
+
 std::string AcceleratorName(const ACCEL& accel)
 {
     const std::string strKey = (accel.fVirt & FVIRTKEY) ? KeyName(accel.key) : std::string();
@@ -33,16 +35,17 @@ std::string AcceleratorName(const ACCEL& accel)
         + (accel.fVirt & FALT ? "Alt+" : "") + strKey;
 }
 
-} // namespace
-
-std::string AcceleratorKeyText(std::initializer_list<const CAcceleratorTable*> tables, UINT nId)
+std::string AcceleratorKeyText(std::initializer_list<const CAcceleratorTable*> tables, UINT nId,
+                               const std::function<bool(const ACCEL&)>& isTaken)
 {
     std::string strText;
     for (const CAcceleratorTable* pTable : tables) {
         if (!pTable)
             continue;
         for (const ACCEL& accel : *pTable) {
-            const std::string strName = accel.cmd == nId ? AcceleratorName(accel) : std::string();
+            if (accel.cmd != nId || (isTaken && isTaken(accel)))
+                continue;
+            const std::string strName = AcceleratorName(accel);
             if (!strName.empty())
                 strText = strText.empty() ? strName : strName + ", " + strText;
         }

@@ -21,6 +21,7 @@
 #include "shell/ui/MainFrameCommands.h"
 #include "shell/ui/MenuPruning.h"
 #include "shell/ui/NowToolBars.h"
+#include "shell/ui/ProjectCommands.h"
 #include "shell/ui/TransportBar.h"
 #include "shell/ui/ZentrickApp.h"
 #include "shell/ui/StartupSeams.h"
@@ -142,6 +143,7 @@ int CMainFrame::OnCreate(LPCREATESTRUCT lpCreateStruct)
     if (!CreateToolBars())
         return -1;
     m_menuManager.AttachToFrame(this);
+    m_menuManager.SetKeyTextSource(&CommandKeyText);
     for (const CToolBarRow& row : GetToolBarTable())
         m_menuManager.AddToolBarImagesFrom(row.nResource, row.nBitmap);
     SetToolTips();

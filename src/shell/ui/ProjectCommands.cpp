@@ -6,6 +6,7 @@
 
 #include "platform/resources/AcceleratorText.h"
 #include "platform/resources/Resources.h"
+#include "shell/ui/KeyBindings.h"
 #include "shell/ui/ZentrickApp.h"
 #include "shell/ui/ZentrickDocTemplate.h"
 
@@ -45,14 +46,32 @@ std::span<const CProjectCommand> GetProjectCommands()
     return g_allRows;
 }
 
+std::string CommandKeyText(UINT nId)
+{
+    const CKeyBindings* pBindings = GetAppKeyBindings();
+    std::string strBound;
+    ACCEL bound{};
+    if (pBindings && pBindings->FindKeyForCommand(static_cast<int>(nId), bound)) {
+        // Bound letters and digits come as characters; with Ctrl their codes are the keys'.
+        bound.fVirt |= FVIRTKEY;
+        strBound = AcceleratorName(bound);
+    }
+    const CAcceleratorTable* pMain = GetResources().FindAccelerators(IDR_MAIN_ACCELERATORS);
+    const CAcceleratorTable* pProject = GetResources().FindAccelerators(IDR_PROJECT);
+    const CAcceleratorTable kNone;
+    const std::string strTables =
+        AcceleratorKeyText({pMain ? pMain : &kNone, pProject ? pProject : &kNone}, nId,
+                           [pBindings](const ACCEL& key) { return pBindings && pBindings->FindCommandForKey(key); });
+    if (strBound.empty() || strTables.empty())
+        return strBound + strTables;
+    return strBound + ", " + strTables;
+}
+
 CString WithProjectKeyText(UINT nId, const char* pszText)
 {
     std::string text = pszText ? pszText : "";
     text.erase(std::min(text.size(), text.find('\t')));
-    const CAcceleratorTable* pMain = GetResources().FindAccelerators(IDR_MAIN_ACCELERATORS);
-    const CAcceleratorTable* pProject = GetResources().FindAccelerators(IDR_PROJECT);
-    const CAcceleratorTable kNone;
-    const std::string keys = AcceleratorKeyText({pMain ? pMain : &kNone, pProject ? pProject : &kNone}, nId);
+    const std::string keys = CommandKeyText(nId);
     if (!keys.empty())
         text += "\t" + keys;
     return CString(text.c_str());

@@ -5,6 +5,7 @@
 // its own.
 // Thread: user-interface thread.
 #include <span>
+#include <string>
 
 #include "platform/base/CString.h"
 #include "platform/base/Types.h"
@@ -28,6 +29,10 @@ void AddProjectCommands(std::span<const CProjectCommand> rows);
 // The table's rows, then the added ones in the order added.
 std::span<const CProjectCommand> GetProjectCommands();
 
+// The keys that run command nId as menus show them: the key bound to it by the user's key
+// bindings, then the keys of the program's and the project's accelerator tables, leaving out
+// those a binding has taken (the binding runs instead). Empty when no key runs it.
+std::string CommandKeyText(UINT nId);
 // A menu item's text as a project window shows it: pszText up to its tab, then a tab and the
-// keys of the program's and the project's accelerator tables that run nId (none: no tab).
+// command's keys (none: no tab).
 CString WithProjectKeyText(UINT nId, const char* pszText);

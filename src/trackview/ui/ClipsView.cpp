@@ -29,6 +29,7 @@
 #include "trackview/ui/ToolViewDrawing.h"
 #include "trackview/ui/ClipsPaneFrame.h"
 #include "trackview/ui/ClipsViewDragDrop.h"
+#include "trackview/ui/EnvelopeTool.h"
 #include "trackview/ui/CropTool.h"
 #include "trackview/ui/FadeTool.h"
 #include "trackview/ui/ScrubTool.h"
@@ -181,6 +182,8 @@ void CClipsView::OnInitialUpdate()
         SetTool(kToolCrop, std::make_unique<CCropTool>(*this));
     if (!m_tools[kToolFade])
         SetTool(kToolFade, std::make_unique<CFadeTool>(*this));
+    if (!m_tools[kToolEnvelope])
+        SetTool(kToolEnvelope, std::make_unique<CEnvelopeTool>(*this));
     CView::OnInitialUpdate();
 }
 

@@ -13,6 +13,7 @@
 #include "trackview/ui/ClipsView.h"
 #include "trackview/ui/ClipsViewContextMenu.h"
 #include "trackview/ui/ClipsViewDragDrop.h"
+#include "trackview/ui/EnvelopeTool.h"
 #include "trackview/ui/TVHeaderLayoutMgr.h"
 #include "trackview/ui/XTimeRulerView.h"
 #include "uikit/ui/TimeRulerBase.h"
@@ -153,6 +154,7 @@ void RegisterTrackViewUiResources()
     };
     GetResources().RegisterCursors("trackview", kCursors);
     RegisterClipToolCursors();
+    RegisterEnvelopeToolResources();
     GetResources().RegisterMenu(
         "trackview", IDR_STRIP_MENU,
         {MenuPopup("", {MenuItem("Вставить аудио дорожку", ID_STRIP_INSERT_AUDIO_TRACK),

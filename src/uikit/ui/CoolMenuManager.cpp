@@ -1,5 +1,7 @@
 #include "uikit/ui/CoolMenuManager.h"
 
+#include <algorithm>
+
 #include "foundation/ui/MappedBitmap.h"
 #include "platform/resources/Resources.h"
 #include "platform/ui/CDC.h"
@@ -115,9 +117,25 @@ void CCoolMenuManager::PrepareMenu(HMENU hMenu)
         const UINT nID = pMenu->GetMenuItemID(nPos);
         if (nID == 0 || nID >= kFirstSystemCommand)
             continue;
+        if (m_keyText)
+            SetKeyText(*pMenu, static_cast<UINT>(nPos), nID);
         if (CBitmap* pImage = GetImage(ImageOfCommand(nID)))
             pMenu->SetMenuItemBitmaps(static_cast<UINT>(nPos), MF_BYPOSITION, pImage, pImage);
     }
+}
+
+void CCoolMenuManager::SetKeyText(CMenu& menu, UINT nPos, UINT nID) const
+{
+    CString strText;
+    menu.GetMenuString(nPos, strText, MF_BYPOSITION);
+    std::string text = strText.c_str();
+    text.erase(std::min(text.size(), text.find('\t')));
+    const std::string keys = m_keyText(nID);
+    if (!keys.empty())
+        text += "\t" + keys;
+    // The state stays; only the text changes.
+    const UINT nState = menu.GetMenuState(nPos, MF_BYPOSITION) & (MF_GRAYED | MF_DISABLED | MF_CHECKED | MFT_RADIOCHECK);
+    menu.ModifyMenu(nPos, MF_BYPOSITION | MF_STRING | nState, nID, text.c_str());
 }
 
 LRESULT CCoolMenuManager::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)

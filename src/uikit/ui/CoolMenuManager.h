@@ -3,12 +3,15 @@
 // on a tool bar. The manager hooks the frame's window procedure; as a popup opens it gives each
 // command item with a picture that picture (the last tool bar loaded wins for a command on
 // several bars). The pictures take the system colours, so a colour change makes them again
-// from the same bitmaps. The keys that run a command are written after its text by the menus'
-// resources (the accelerator tables' texts).
+// from the same bitmaps. Given a key-text source, each command item's text then ends with the
+// keys that run the command as they stand when the popup opens (the user may have bound keys
+// since the menus were made).
 // Thread: user-interface thread. The frame owns the manager; the manager owns its pictures,
 // which the menus borrow while they show.
+#include <functional>
 #include <map>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "platform/base/CString.h"
@@ -16,6 +19,7 @@
 #include "uikit/ui/SubclassWnd.h"
 
 class CFrameWnd;
+class CMenu;
 
 // The text of a menu item, named by position or by command id, whatever draws it: the menus
 // keep their items' texts, pictures or not. FALSE, strText emptied, when there is no such
@@ -42,12 +46,17 @@ public:
     void Reset();
     // Loads the remembered tool bars again, in their order, with the current colours.
     void ReloadImages();
-    // Gives the command items of hMenu their pictures.
+    // The keys that run a command, as written after an item's tab; empty for none.
+    using CKeyTextSource = std::function<std::string(UINT nCommand)>;
+    void SetKeyTextSource(CKeyTextSource source) { m_keyText = std::move(source); }
+    // Gives the command items of hMenu their key texts and pictures.
     void PrepareMenu(HMENU hMenu);
 
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
 private:
+    void SetKeyText(CMenu& menu, UINT nPos, UINT nID) const;
+
     struct CLoadedBar
     {
         UINT nToolBarId;
@@ -58,4 +67,5 @@ private:
     CSize m_sizeImage;
     std::vector<std::unique_ptr<CBitmap>> m_images;
     std::map<UINT, int> m_commandImages;
+    CKeyTextSource m_keyText;
 };

@@ -205,3 +205,36 @@ TEST_F(KeyBindings, CtrlAInTheMainWindowRunsSelectAllOrNone)
     QTest::keyRelease(pWidget, Qt::Key_Control, Qt::NoModifier);
     EXPECT_EQ(1, g_nSelectAllOrNone);
 }
+
+// An opening menu shows each command's keys as they stand: the key bound to the command first,
+// then its accelerators, less those a binding has taken for another command.
+TEST_F(KeyBindings, MenusShowTheBoundKeyAndLeaveOutTakenAccelerators)
+{
+    constexpr UINT kNewFromTemplate = 32947;
+    CMenu* pMenu = m_pFrame->GetMenu();
+    ASSERT_NE(nullptr, pMenu);
+    CMenu* pFile = pMenu->GetSubMenu(0);
+    ASSERT_NE(nullptr, pFile);
+    const auto KeysShownFor = [&](UINT nId) {
+        m_pFrame->SendMessage(WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(pFile->GetSafeHmenu()), 0);
+        CString strText;
+        pFile->GetMenuString(nId, strText, MF_BYCOMMAND);
+        const std::string text = strText.c_str();
+        return text.substr(std::min(text.size(), text.find('\t')));
+    };
+    EXPECT_EQ("\tCtrl+O", KeysShownFor(ID_FILE_OPEN));
+    EXPECT_EQ("", KeysShownFor(kNewFromTemplate));
+    // Ctrl+O now makes a project from a template; Ctrl+F5 opens one.
+    CKeySlots& keySlots = m_pBindings->GetSlots();
+    keySlots.SetSlot(KeySlotOf('O', FCONTROL), static_cast<DWORD>(CKeyBindings::CommandToIndex(kNewFromTemplate)));
+    keySlots.SetSlot(KeySlotOf(VK_F5, FVIRTKEY | FCONTROL), static_cast<DWORD>(CKeyBindings::CommandToIndex(ID_FILE_OPEN)));
+    EXPECT_EQ("\tCtrl+F5", KeysShownFor(ID_FILE_OPEN));
+    EXPECT_EQ("\tCtrl+O", KeysShownFor(kNewFromTemplate));
+    EXPECT_EQ("\tCtrl+N", KeysShownFor(ID_FILE_NEW));
+    // A key bound to the command that has it as an accelerator too shows once.
+    keySlots.SetSlot(KeySlotOf('O', FCONTROL), static_cast<DWORD>(CKeyBindings::CommandToIndex(ID_FILE_OPEN)));
+    EXPECT_EQ("\tCtrl+O", KeysShownFor(ID_FILE_OPEN));
+    keySlots.SetSlot(KeySlotOf('O', FCONTROL), kNoBinding);
+    keySlots.SetSlot(KeySlotOf(VK_F5, FVIRTKEY | FCONTROL), kNoBinding);
+    EXPECT_EQ("\tCtrl+O", KeysShownFor(ID_FILE_OPEN));
+}

@@ -215,6 +215,8 @@ TEST_F(ClipTools, HoverShowsTheToolCursors)
         {{xFadeInEnd - 1, rc.top + 3}, IDC_XFADEIN},
         {{rc.right - 2, rc.top + 1}, IDC_XFADEOUT},
     };
+    // Hover messages carry no keys: an Alt that an earlier test left down would keep the tools out.
+    QTest::keyRelease(project.m_pPane->GetSafeWidget(), Qt::Key_Alt);
     for (const CCase& c : kCases) {
         SCOPED_TRACE(c.nCursor);
         // Hover: the pane gets moves without a button only while the platform tracks the mouse.

@@ -329,7 +329,8 @@ TEST_F(ClipsContextMenu, AnEnvelopeWithNodesIsHiddenAndShownAgain)
     };
     ASSERT_TRUE(Marked());
     const UINT nId = MenuIdOf(1, GUID_NULL, P::kController, 11);
-    Choose(At(1, 2000), nId);
+    // Beside the envelope's line, which the envelope tool answers with its own menu.
+    Choose(At(1, 2000) - QPoint(0, 5), nId);
     EXPECT_FALSE(pEnvelope->GetEnvelopeShown());
     EXPECT_FALSE(Selection()->IsStreamSelected(pEnvelope));
     EXPECT_FALSE(Marked());
@@ -392,7 +393,8 @@ TEST_F(ClipsContextMenu, TheMidiEnvelopeItemMakesTheEnvelopeOfTheChosenMessage)
             pDlg->SetDlgItemText(IDC_MIDI_MESSAGE_VALUE, "74");
             Click(pDlg->GetDlgItem(IDOK));
         });
-        Choose(At(2, 2000), ID_CLIPS_MIDI_ENVELOPE);
+        // Beside the made envelope's line, which the envelope tool answers with its own menu.
+        Choose(At(2, 2000) - QPoint(0, 5), ID_CLIPS_MIDI_ENVELOPE);
         PumpUiEvents();
         EXPECT_TRUE(bDialog);
     }
