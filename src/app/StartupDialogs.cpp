@@ -1,5 +1,6 @@
 #include "app/StartupDialogs.h"
 
+#include "settings/ui/ActivityMonitor.h"
 #include "settings/ui/SettingsWindows.h"
 #include "shell/ui/MainFrame.h"
 #include "shell/ui/StartupSeams.h"
@@ -29,4 +30,6 @@ void InstallStartupDialogs()
                                                &ShowNoMidiInPortsNotice, &ShowMidiPortsDialog,
                                                &ShowQuickStart};
     SetStartupDialogs(&dialogs);
+    static const CActivityMonitorSteps monitor = {&InitActivityMonitor, &ShutdownActivityMonitor};
+    SetActivityMonitorSteps(&monitor);
 }

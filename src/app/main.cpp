@@ -46,6 +46,7 @@
 #include "script/ZelFile.h"
 #include "script/ui/ZelAppHost.h"
 #include "settings/ui/SettingsWindows.h"
+#include "settings/ui/ZelOptionPages.h"
 #include "shell/ui/AppKeyRouting.h"
 #include "shell/ui/AppProgress.h"
 #include "shell/ui/AppServices.h"
@@ -220,6 +221,7 @@ int main(int argc, char** argv)
     CZentrickApp app;
     app.SetCommandLine(argc, argv);
     StartZelInterpreter();
+    InstallSettingsZelOptionPages();
     return AfxWinMain(argc, argv);
 #else
     return 0;

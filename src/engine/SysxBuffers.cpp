@@ -150,6 +150,16 @@ void SetSysxRecordBuffers(int nCount)
     WriteEngineIniInt("SysxRecordBuffers", nCount);
 }
 
+BOOL IsSysxRecordEnabled()
+{
+    return SysxState().bRecordEnabled;
+}
+
+int GetSysxRecordBuffers()
+{
+    return SysxState().nBuffersPerPort;
+}
+
 DWORD TakeReceivedSysx(BYTE* pBuffer, WORD wSize)
 {
     CSysxBufferState& s = SysxState();

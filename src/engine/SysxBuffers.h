@@ -24,6 +24,8 @@ void ReleaseSysxEcho();
 void SetSysxRecordEnabled(BOOL bEnabled);
 void SetSysxEchoEnabled(BOOL bEnabled);
 void SetSysxRecordBuffers(int nCount);
+BOOL IsSysxRecordEnabled();
+int GetSysxRecordBuffers();
 // MIDI-input thread: copies the next received piece (at most wSize bytes) into pBuffer while
 // the receive buffers are in place; its length, 0 when none waits.
 DWORD TakeReceivedSysx(BYTE* pBuffer, WORD wSize);

@@ -8,6 +8,8 @@
 
 namespace {
 
+constexpr const char* kEventMaskValue = "RxEventMask";
+constexpr DWORD kInitialEventMask = 0x5B;
 constexpr DWORD kNoteBits = 0x03;
 // The bits of the kinds after notes, in order.
 constexpr DWORD kOtherEventBits[kRecordEventKinds - 1] = {0x04, 0x08, 0x10, 0x20, 0x40};
@@ -32,14 +34,24 @@ DWORD EventMaskFromRecordEventChecks(const RecordEventChecks& checks)
     return dwMask;
 }
 
-void ApplyMidiOptions(const CMidiOptions& options, CSeq* pCurrent)
+DWORD GetDefaultRecordEventMask()
 {
-    CRegKey("", TRUE).SetInt("RxEventMask", static_cast<int>(options.dwEventMask));
+    return static_cast<DWORD>(CRegKey("", FALSE).GetInt(kEventMaskValue, static_cast<int>(kInitialEventMask)));
+}
+
+void ApplyRecordEventMask(DWORD dwEventMask, CSeq* pCurrent)
+{
+    CRegKey("", TRUE).SetInt(kEventMaskValue, static_cast<int>(dwEventMask));
     if (pCurrent) {
         RecordFilter filter = pCurrent->GetRecordFilterRecord();
-        filter.nFilter = static_cast<LONG>(options.dwEventMask);
+        filter.nFilter = static_cast<LONG>(dwEventMask);
         pCurrent->SetRecordFilter(filter);
     }
+}
+
+void ApplyMidiOptions(const CMidiOptions& options, CSeq* pCurrent)
+{
+    ApplyRecordEventMask(options.dwEventMask, pCurrent);
     SetSysxRecordBuffers(options.nSysxBuffers);
     SetSysxEchoEnabled(options.bSysxEcho);
     SetSysxRecordEnabled(options.bSysxRecord);

@@ -27,7 +27,13 @@ struct CMidiOptions
     int nPumpDataMsec = 100;
 };
 
+// The event mask new songs record with ("RxEventMask" of the program's settings), notes,
+// controllers, patch changes and pitch wheel when none was written.
+DWORD GetDefaultRecordEventMask();
 // Writes "RxEventMask" to the program's settings and sets the mask on pCurrent (may be null)
-// with its own channel mask; stores the system-exclusive settings that changed (buffer counts
+// with its own channel mask.
+void ApplyRecordEventMask(DWORD dwEventMask, CSeq* pCurrent);
+
+// Applies the event mask as ApplyRecordEventMask does; stores the system-exclusive settings that changed (buffer counts
 // below 2 become 2) and the play-ahead time.
 void ApplyMidiOptions(const CMidiOptions& options, CSeq* pCurrent);

@@ -1,6 +1,10 @@
 // The program's start-up dialogs as a plain start shows them, with the program's resources and
 // seams, in the test's process so that the test can answer them.
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <vector>
+
 #include <QApplication>
 #include <QCheckBox>
 #include <QTest>
@@ -17,7 +21,11 @@
 #include "platform/ui/MessageBeep.h"
 #include "platform/ui/UiTesting.h"
 #include "platform/ui/tests/DialogSteps.h"
+#include "platform/ui/CView.h"
+#include "settings/ui/ActivityMonitor.h"
 #include "settings/ui/SettingsWindows.h"
+#include "shell/ui/AppServices.h"
+#include "shell/ui/ZentrickDoc.h"
 #include "shell/ui/MainFrame.h"
 #include "shell/ui/StartupSeams.h"
 #include "shell/ui/ZentrickApp.h"
@@ -169,6 +177,68 @@ TEST_F(StartupDialogs, TheMidiDevicesCommandOpensTheDevicesDialog)
     app.GetMainFrame()->SendMessage(WM_COMMAND, ID_OPTIONS_MIDI_DEVICES, 0);
     EXPECT_TRUE(bDevices);
     EXPECT_EQ(0, CloseProgram(app));
+}
+
+// OK in the devices dialog tells every open project that the instruments may have changed.
+TEST_F(StartupDialogs, TheDevicesDialogsOkTellsTheOpenProject)
+{
+    struct CHintLog : CView
+    {
+        void OnDraw(CDC*) override {}
+        void OnUpdate(CView*, LPARAM lHint, CObject*) override { hints.push_back(static_cast<int>(lHint)); }
+        std::vector<int> hints;
+    };
+    CRegKey("", TRUE).SetInt("ShowQuickStart", 0);
+    CRegKey("Tip", TRUE).SetInt("StartUp", 0);
+    static CSeqCore* s_pCore = nullptr;
+    CSeqCore core(SteppedVirtualDriverOptions(2, 0));
+    s_pCore = &core;
+    SetEngineSeqCoreSource([]() -> ISeqCore* { return s_pCore; });
+    RegisterSettingsMainFrameCommands();
+    CZentrickApp app;
+    ASSERT_TRUE(StartPlain(app));
+    CZentrickDoc* pDoc = GetActiveProjectDoc();
+    ASSERT_NE(nullptr, pDoc);
+    CHintLog log;
+    pDoc->AddView(&log);
+    RunStepsInLoop({[&] {
+        QWidget* pDevices = VisibleTopLevel("MIDI Устройства");
+        if (!pDevices)
+            return;
+        // The machine's own MIDI inputs may be offered: their notice goes on without one.
+        RunStepsInLoop({[] {
+            if (QWidget* pNotice = VisibleTopLevel("Нет выбранных MIDI вводов"))
+                QTest::keyClick(pNotice, Qt::Key_Escape);
+        }});
+        QTest::keyClick(pDevices, Qt::Key_Return);
+    }});
+    app.GetMainFrame()->SendMessage(WM_COMMAND, ID_OPTIONS_MIDI_DEVICES, 0);
+    pDoc->RemoveView(&log);
+    EXPECT_EQ(1, std::count(log.hints.begin(), log.hints.end(), int(kHintInstruments)));
+    EXPECT_EQ(0, CloseProgram(app));
+    SetEngineSeqCoreSource(nullptr);
+    s_pCore = nullptr;
+}
+
+// The activity indicator starts with the program as its setting asks, the Options command
+// switches it and stores the choice, and the program's exit stops it.
+TEST_F(StartupDialogs, TheActivityMonitorStartsWithTheProgramAndTheCommandSwitchesIt)
+{
+    CRegKey("", TRUE).SetInt("ShowQuickStart", 0);
+    CRegKey("Tip", TRUE).SetInt("StartUp", 0);
+    CRegKey("MIDI Activity Monitor", TRUE).SetInt("Enabled", 1);
+    RegisterSettingsMainFrameCommands();
+    CZentrickApp app;
+    ASSERT_TRUE(StartPlain(app));
+    EXPECT_TRUE(IsActivityMonitorRunning());
+    app.GetMainFrame()->SendMessage(WM_COMMAND, ID_OPTIONS_MIDI_ACTIVITY, 0);
+    EXPECT_FALSE(IsActivityMonitorRunning());
+    EXPECT_EQ(0, CRegKey("MIDI Activity Monitor", FALSE).GetInt("Enabled", -1));
+    app.GetMainFrame()->SendMessage(WM_COMMAND, ID_OPTIONS_MIDI_ACTIVITY, 0);
+    EXPECT_TRUE(IsActivityMonitorRunning());
+    EXPECT_EQ(1, CRegKey("MIDI Activity Monitor", FALSE).GetInt("Enabled", -1));
+    EXPECT_EQ(0, CloseProgram(app));
+    EXPECT_FALSE(IsActivityMonitorRunning());
 }
 
 // The Options menu's audio command opens the audio options sheet over the main window, which

@@ -11,6 +11,7 @@
 #include "platform/resources/Resources.h"
 #include "platform/ui/CGdiObject.h"
 #include "platform/ui/GdiData.h"
+#include "platform/ui/LoadImageInternal.h"
 #include "platform/ui/Surface.h"
 
 namespace {
@@ -34,6 +35,8 @@ QImage ImageOfNamedBitmap(LPCTSTR lpszName)
     return image;
 }
 
+} // namespace
+
 QImage ImageOfResource(UINT_PTR nId)
 {
     const CIndexedBitmap* pBitmap = nId <= 0xFFFF ? GetResources().FindBitmap(static_cast<UINT>(nId)) : nullptr;
@@ -48,8 +51,6 @@ QImage ImageOfResource(UINT_PTR nId)
     }
     return image;
 }
-
-} // namespace
 
 HANDLE LoadImage(HINSTANCE, LPCTSTR lpszName, UINT uType, int cxDesired, int cyDesired, UINT fuLoad)
 {

@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "MidiPortFixture.h"
+#include "automation/Z9Device.h"
+#include "automation/tests/Z9FakeController.h"
 #include "settings/MidiPortChoice.h"
 
 namespace {
@@ -63,4 +65,26 @@ TEST(ApplyMidiPortChoice, OpensTheChosenDevicesInOrderAndWritesBothSections)
     EXPECT_EQ(0, GetHardwareOutPortCount());
     EXPECT_EQ(0, GetInPortCount());
     EXPECT_EQ((std::vector<std::string>{"MaxOutPort=-1"}), PortSection("MIDI Output Devices"));
+}
+
+// The hardware device keeps its own ports: when the user's choice left them out, the device
+// opens them again after the chosen ones.
+TEST(ApplyMidiPortChoice, TheHardwareDeviceReopensItsPortsAfterTheChoice)
+{
+    CSeqCoreOptions options = SteppedVirtualDriverOptions(2, 2);
+    options.virtualOutputIds = {{}, {24, 102}};
+    options.virtualInputIds = {{}, {24, 104}};
+    CVirtualPortWorld world(options);
+    ASSERT_TRUE(OpenOutputPorts());
+    ASSERT_TRUE(OpenInputPorts());
+    CZ9FakeControllerClass component;
+    ASSERT_EQ(S_OK, CreateZ9Controller());
+    ApplyMidiPortChoice({"Virtual MIDI In 1"}, {"Virtual MIDI Out 1"});
+    ASSERT_EQ(2, GetHardwareOutPortCount());
+    EXPECT_EQ(CString("Virtual MIDI Out 2"), GetHardwareOutPort(1)->GetName());
+    ASSERT_EQ(2, GetInPortCount());
+    EXPECT_EQ(CString("Virtual MIDI In 2"), GetInPort(1)->GetName());
+    EXPECT_EQ((std::vector<std::string>{"0=Virtual MIDI Out 1", "1=Virtual MIDI Out 2", "MaxOutPort=1"}),
+              PortSection("MIDI Output Devices"));
+    ShutdownZ9Device();
 }

@@ -59,3 +59,10 @@ MetronomeInfo CMetroPropPage::GetMetronome() const
     info.nOtherBeatVelocity = m_otherBeatVelocity.Get();
     return info;
 }
+
+std::vector<CProperty*> CMetroPropPage::GetScriptProperties()
+{
+    return {&m_duringPlayback, &m_duringRecording, &m_accentFirstBeat, &m_countIn,      &m_port,
+            &m_channel,        &m_otherBeatKey,    &m_otherBeatVelocity, &m_noteLength, &m_pcSpeaker,
+            &m_midiNote,       &m_firstBeatKey,    &m_firstBeatVelocity};
+}

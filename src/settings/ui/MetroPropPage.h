@@ -5,6 +5,8 @@
 // them back after OK; the page's properties are fixed in kind, range and order, for presets
 // and scripts read them by position.
 // Thread: user-interface thread. The page owns its properties.
+#include <vector>
+
 #include "model/SeqRecords.h"
 #include "settings/MetronomeOptions.h"
 #include "uikit/PropNumeric.h"
@@ -19,6 +21,11 @@ public:
     // The port and the channel shown from 1; the port's range narrowed to the hardware outputs.
     void SetMetronome(const MetronomeInfo& info, int nHardwarePorts);
     MetronomeInfo GetMetronome() const;
+
+    // The thirteen values in the order a script gives them: playback, recording, accent,
+    // count-in, port, channel, the other beats' key and velocity, note length, PC speaker, MIDI
+    // note, the first beat's key and velocity (the count-in units are not among them).
+    std::vector<CProperty*> GetScriptProperties();
 
 private:
     static constexpr int kMaxInt = 2147483647;

@@ -44,6 +44,16 @@ CMidiOptions CMidiPropPage::GetOptions() const
     return options;
 }
 
+std::vector<CProperty*> CMidiPropPage::GetRecordFilterProperties()
+{
+    std::vector<CProperty*> properties;
+    for (CPropBool& event : m_events)
+        properties.push_back(&event);
+    properties.push_back(&m_sysxRecord);
+    properties.push_back(&m_sysxBuffers);
+    return properties;
+}
+
 void CMidiPropPage::UpdateControls()
 {
     const BOOL bSysx = IsDlgButtonChecked(IDC_MIDI_RECORD_SYSX) == BST_CHECKED;

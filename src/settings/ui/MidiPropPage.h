@@ -5,6 +5,7 @@
 // and order, for presets and scripts read them by position.
 // Thread: user-interface thread. The page owns its properties.
 #include <array>
+#include <vector>
 
 #include "settings/MidiOptions.h"
 #include "uikit/PropNumeric.h"
@@ -19,6 +20,10 @@ public:
 
     void SetOptions(const CMidiOptions& options);
     CMidiOptions GetOptions() const;
+
+    // The record filter as a script gives it: the six event kinds, system exclusive and the
+    // buffer count.
+    std::vector<CProperty*> GetRecordFilterProperties();
 
 protected:
     BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;

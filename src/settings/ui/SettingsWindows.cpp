@@ -3,6 +3,7 @@
 #include "engine/Transport.h"
 #include "platform/ui/CCmdUI.h"
 #include "platform/ui/CWinThread.h"
+#include "settings/ui/ActivityMonitor.h"
 #include "settings/ui/AudioOptionsSheet.h"
 #include "settings/ui/MidiPortsDlg.h"
 #include "settings/ui/resources.h"
@@ -17,9 +18,17 @@ void EnableWhileNotPlaying(CCmdUI* pCmdUI)
     pCmdUI->Enable(!CTransport::IsPlaying());
 }
 
+// Always enabled, checked while the monitor runs.
+void CheckWhileMonitoring(CCmdUI* pCmdUI)
+{
+    pCmdUI->Enable(TRUE);
+    pCmdUI->SetCheck(IsActivityMonitorRunning() ? 1 : 0);
+}
+
 const CMainFrameCommand kSettingsMainFrameCommands[] = {
     {ID_OPTIONS_MIDI_DEVICES, [] { ShowMidiPortsDialog(AfxGetMainWnd()); }, &EnableWhileNotPlaying},
     {ID_OPTIONS_AUDIO, &RunAudioOptionsCommand, &EnableWhileNotPlaying},
+    {ID_OPTIONS_MIDI_ACTIVITY, &ToggleActivityMonitor, &CheckWhileMonitoring},
 };
 
 } // namespace

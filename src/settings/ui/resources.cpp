@@ -35,6 +35,59 @@ CDialogTemplate MakeClockPage()
     return page;
 }
 
+// The MIDI input page: the channel boxes in two rows of eight under the echo groups.
+CDialogTemplate MakeMidiInputPage()
+{
+    CDialogTemplate page{
+        "MIDI Ввод", kSettingsPage, {0, 0, 250, 170}, "MS Shell Dlg", 8,
+        {{"Button", "Режим эхо", -1, BS_GROUPBOX, {7, 7, 70, 60}},
+         {"Button", "Нет", IDC_MIDI_ECHO_NONE, kSettingsFirstRadio, {14, 19, 56, 10}},
+         {"Button", "Вручную", IDC_MIDI_ECHO_MANUAL, kSettingsRadio, {14, 33, 56, 10}},
+         {"Button", "Авто", IDC_MIDI_ECHO_AUTO, kSettingsRadio, {14, 47, 56, 10}},
+         {"Button", "Отображение эхо", -1, BS_GROUPBOX, {83, 7, 160, 60}},
+         {"Static", "порт:", -1, SS_LEFT, {90, 21, 30, 8}},
+         {"Edit", "", IDC_MIDI_ECHO_PORT, kSettingsEdit | WS_GROUP, {122, 19, 30, 12}},
+         {"Static", "Канал:", -1, SS_LEFT, {160, 21, 36, 8}},
+         {"Edit", "", IDC_MIDI_ECHO_CHANNEL, kSettingsEdit, {200, 19, 30, 12}},
+         {"Static", "Ключ+:", -1, SS_LEFT, {90, 37, 30, 8}},
+         {"Edit", "", IDC_MIDI_ECHO_KEY_OFFSET, kSettingsEdit, {122, 35, 30, 12}},
+         {"Static", "Скорость+:", -1, SS_LEFT, {160, 37, 38, 8}},
+         {"Edit", "", IDC_MIDI_ECHO_VELOCITY_OFFSET, kSettingsEdit, {200, 35, 30, 12}},
+         {"Static", "На порт:", -1, SS_LEFT, {90, 53, 30, 8}},
+         {"Edit", "", IDC_MIDI_LOCAL_ON_PORT, kSettingsEdit, {122, 51, 30, 12}},
+         {"Button", "Запись и эхо MIDI каналов", -1, BS_GROUPBOX, {7, 73, 236, 50}}}};
+    for (int i = 0; i < 16; ++i) {
+        const auto x = static_cast<short>(14 + 28 * (i % 8));
+        const auto y = static_cast<short>(87 + 16 * (i / 8));
+        page.items.push_back({"Button", std::to_string(i + 1), IDC_MIDI_INPUT_CHANNEL_FIRST + i, kSettingsCheck,
+                              {x, y, 26, 10}});
+    }
+    return page;
+}
+
+// An activity icon: two lamps over a keyboard, each lamp lit (lime) or dark (green), on silver.
+std::string ActivityIconPixels(bool bInputLit, bool bOutputLit)
+{
+    std::string pixels(16 * 16, '7');
+    auto put = [&pixels](int x, int y, char chColour) { pixels[static_cast<size_t>(y * 16 + x)] = chColour; };
+    const int lampLeft[2] = {2, 9};
+    const bool bLit[2] = {bInputLit, bOutputLit};
+    for (int nLamp = 0; nLamp < 2; ++nLamp)
+        for (int y = 1; y <= 5; ++y)
+            for (int x = lampLeft[nLamp]; x < lampLeft[nLamp] + 5; ++x) {
+                const bool bEdge = y == 1 || y == 5 || x == lampLeft[nLamp] || x == lampLeft[nLamp] + 4;
+                put(x, y, bEdge ? '0' : (bLit[nLamp] ? 'A' : '2'));
+            }
+    // White keys between black lines, black keys over the upper half.
+    for (int y = 8; y <= 14; ++y)
+        for (int x = 0; x < 16; ++x) {
+            const bool bEdge = y == 8 || y == 14 || x == 0 || x == 15 || x % 3 == 0;
+            const bool bBlackKey = y <= 11 && x % 3 == 2 && x != 8;
+            put(x, y, bEdge || bBlackKey ? '0' : 'F');
+        }
+    return pixels;
+}
+
 // Both notices share their layout: two lines of text and three buttons.
 CDialogTemplate MakeNotice(const char* pszCaption, const char* pszLine1, const char* pszLine2,
                            const char* pszChoose, const char* pszGoOn)
@@ -113,6 +166,13 @@ void RegisterSettingsUiResources()
            {"Edit", "", IDC_MIDI_PLAY_AHEAD, kSettingsEdit, {112, 129, 40, 12}},
            {"Static", "буфер (мс)", -1, SS_LEFT, {156, 131, 60, 8}},
            {"Static", "(Если слишком мал, воспроизведение может быть прервано.)", -1, SS_LEFT, {14, 147, 216, 8}}}}},
+        {IDD_MIDI_INPUT_OPTIONS, MakeMidiInputPage()},
+        {IDD_MIDI_OUT_OPTIONS,
+         {"MIDI выход", kSettingsPage, {0, 0, 240, 60}, "MS Shell Dlg", 8,
+          {{"Button", "Нулевые контроллеры при остановке", IDC_MIDI_OUT_ZERO_CONTROLLERS, kSettingsCheck,
+            {14, 14, 210, 10}},
+           {"Button", "Обратный поиск перед началом проигрывания", IDC_MIDI_OUT_CHASE, kSettingsCheck,
+            {14, 30, 210, 10}}}}},
         {IDD_CLOCK_OPTIONS, MakeClockPage()},
         {IDD_METRONOME_OPTIONS,
          {"Метроном", kSettingsPage, {0, 0, 250, 176}, "MS Shell Dlg", 8,
@@ -219,6 +279,8 @@ void RegisterSettingsUiResources()
     static const CStringResource kStrings[] = {
         {ID_OPTIONS_MIDI_DEVICES, "Create and modify MIDI Destinations"},
         {ID_OPTIONS_AUDIO, "Configure audio device"},
+        {ID_OPTIONS_MIDI_ACTIVITY, "Turn on or off the MIDI activity monitor on the Windows 95 taskbar\nMIDI Activity"},
+        {IDS_MIDI_ACTIVITY_TIP, "MIDI Input/Output Activity"},
         {IDS_AUDIO_OPTIONS, "Опции Звука"},
         {IDS_AUDIO_RESTART_NOTICE, "Changes will not take effect until the next time you start the program.  To make them "
                                    "take effect now, please choose Exit from the File menu, then start the program again."},
@@ -235,4 +297,13 @@ void RegisterSettingsUiResources()
         {IDS_AUDIO_EFFECTIVE_LATENCY, "Effective latency at %dkHz/stereo:"},
     };
     GetResources().RegisterStrings("settings ui", kStrings);
+    static const std::string kActivityPixels[] = {ActivityIconPixels(false, false), ActivityIconPixels(false, true),
+                                                  ActivityIconPixels(true, false), ActivityIconPixels(true, true)};
+    static const CBitmapResource kActivityIcons[] = {
+        {IDI_MIDI_ACTIVITY_NONE, 16, 16, kSixteenColourTable, kActivityPixels[0].c_str()},
+        {IDI_MIDI_ACTIVITY_OUT, 16, 16, kSixteenColourTable, kActivityPixels[1].c_str()},
+        {IDI_MIDI_ACTIVITY_IN, 16, 16, kSixteenColourTable, kActivityPixels[2].c_str()},
+        {IDI_MIDI_ACTIVITY_BOTH, 16, 16, kSixteenColourTable, kActivityPixels[3].c_str()},
+    };
+    GetResources().RegisterBitmaps("settings ui", kActivityIcons);
 }

@@ -21,6 +21,24 @@ constexpr int IDC_MIDI_SYSX_BUFFERS = 1132;
 constexpr int IDC_MIDI_SYSX_ECHO = 1799;
 constexpr int IDC_MIDI_PLAY_AHEAD = 1148;
 
+// The "MIDI Ввод" options page: the sixteen channels (1109 channel 1 ... 1124 channel 16), the
+// echo mode's radio buttons (none, manual, auto) and the echo and local-on edits.
+constexpr UINT IDD_MIDI_INPUT_OPTIONS = 479;
+constexpr int IDC_MIDI_INPUT_CHANNEL_FIRST = 1109;
+constexpr int IDC_MIDI_ECHO_NONE = 1101;
+constexpr int IDC_MIDI_ECHO_MANUAL = 1102;
+constexpr int IDC_MIDI_ECHO_AUTO = 1103;
+constexpr int IDC_MIDI_ECHO_PORT = 1104;
+constexpr int IDC_MIDI_ECHO_CHANNEL = 1105;
+constexpr int IDC_MIDI_ECHO_KEY_OFFSET = 1106;
+constexpr int IDC_MIDI_ECHO_VELOCITY_OFFSET = 1107;
+constexpr int IDC_MIDI_LOCAL_ON_PORT = 1108;
+
+// The "MIDI выход" options page.
+constexpr UINT IDD_MIDI_OUT_OPTIONS = 541;
+constexpr int IDC_MIDI_OUT_ZERO_CONTROLLERS = 1140;
+constexpr int IDC_MIDI_OUT_CHASE = 1141;
+
 // The "Часы" options page: one radio button per timebase entry, 1084 ... 1098 in table order.
 constexpr UINT IDD_CLOCK_OPTIONS = 207;
 constexpr int IDC_CLOCK_TIMEBASE_FIRST = 1084;
@@ -42,6 +60,14 @@ constexpr int IDC_METRO_OTHER_BEAT_KEY = 1078;
 constexpr int IDC_METRO_OTHER_BEAT_VELOCITY = 1079;
 constexpr int IDC_METRO_COUNT_IN_MEASURES = 1747;
 constexpr int IDC_METRO_COUNT_IN_BEATS = 1748;
+
+// The MIDI activity monitor (its Options command ID_OPTIONS_MIDI_ACTIVITY is the shell's): the tip and the icons of its four states
+// (no activity, input, output, both).
+constexpr UINT IDS_MIDI_ACTIVITY_TIP = 16929;
+constexpr UINT IDI_MIDI_ACTIVITY_NONE = 423;
+constexpr UINT IDI_MIDI_ACTIVITY_OUT = 424;
+constexpr UINT IDI_MIDI_ACTIVITY_IN = 425;
+constexpr UINT IDI_MIDI_ACTIVITY_BOTH = 426;
 
 // The audio options sheet and its pages.
 constexpr UINT IDS_AUDIO_OPTIONS = 17382;

@@ -4,6 +4,7 @@ namespace {
 
 const CPlugInManagerSteps* g_plugInManagers[kPlugInManagerCount] = {};
 const CStartupDialogs* g_pStartupDialogs = nullptr;
+const CActivityMonitorSteps* g_pActivityMonitorSteps = nullptr;
 PFNNOTATIONFONTSTEP g_pfnNotationFontStep = nullptr;
 PFNSEQCORESOURCE g_pfnSeqCoreSource = nullptr;
 
@@ -23,6 +24,16 @@ const CPlugInManagerSteps* GetPlugInManagerSteps(int nManager)
 void SetStartupDialogs(const CStartupDialogs* pDialogs)
 {
     g_pStartupDialogs = pDialogs;
+}
+
+void SetActivityMonitorSteps(const CActivityMonitorSteps* pSteps)
+{
+    g_pActivityMonitorSteps = pSteps;
+}
+
+const CActivityMonitorSteps* GetActivityMonitorSteps()
+{
+    return g_pActivityMonitorSteps;
 }
 
 const CStartupDialogs* GetStartupDialogs()

@@ -42,6 +42,18 @@ struct CStartupDialogs
 void SetStartupDialogs(const CStartupDialogs* pDialogs);
 const CStartupDialogs* GetStartupDialogs();
 
+// The MIDI activity indicator: started once the engine runs (when its setting asks for it) and
+// stopped at exit before the engine closes.
+struct CActivityMonitorSteps
+{
+    void (*pfnInit)();
+    void (*pfnShutdown)();
+};
+
+// pSteps stays the caller's; null removes them.
+void SetActivityMonitorSteps(const CActivityMonitorSteps* pSteps);
+const CActivityMonitorSteps* GetActivityMonitorSteps();
+
 // Finds and registers the music font the staff views draw with: FALSE when it is missing or does
 // not load, and the start warns once (IDS_NOTATION_FONT_MISSING) and goes on without it.
 using PFNNOTATIONFONTSTEP = BOOL (*)();

@@ -196,6 +196,8 @@ BOOL CZentrickApp::InitApplication()
     }
     if (!StartEngine())
         return FALSE;
+    if (const CActivityMonitorSteps* pMonitor = GetActivityMonitorSteps())
+        pMonitor->pfnInit();
     m_nCharSet = m_nLanguage == 1 ? 128 : 0;
     SetInterfaceLanguageCode(m_nLanguage);
     SetInterfaceCharSet(m_nCharSet);
@@ -340,6 +342,9 @@ int CZentrickApp::ExitInstance()
     ShutdownZ9Device();
     SetHardwareMixerReadyHook(nullptr);
     if (m_bEngineStarted) {
+        // The indicator polls the driver, so it stops first.
+        if (const CActivityMonitorSteps* pMonitor = GetActivityMonitorSteps())
+            pMonitor->pfnShutdown();
         SetActiveSongLookup(nullptr);
         RemoveUndoAutomation();
         RemoveAutomationFactories();

@@ -471,7 +471,8 @@ void RegisterShellUiResources()
                                  MenuItem("Снять подготовку автоматизации", ID_AUTOMATION_DISARM_ALL),
                                  MenuItem("Воспроизведение автоматизации", ID_AUTOMATION_PLAYBACK)}),
         MenuPopup("&Опции", {MenuItem("MIDI Устройства...", ID_OPTIONS_MIDI_DEVICES),
-                             MenuItem("Шрифты Звуков...", ID_SOUND_FONTS)}),
+                             MenuItem("Шрифты Звуков...", ID_SOUND_FONTS),
+                             MenuItem("Монитор активности MIDI", ID_OPTIONS_MIDI_ACTIVITY)}),
         deviceMenu,
         // Filled from the registered tools the first time it opens.
         MenuPopup("С&ервис", {MenuItem("Скомпоновать аудио данные...", ID_COMPACT_AUDIO), MenuItem("Очистить Диск...", ID_CLEAN_AUDIO_DISK), MenuItem("TOOLS ROOT", ID_TOOLS_ROOT)}),

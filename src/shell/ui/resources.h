@@ -94,6 +94,7 @@ constexpr UINT ID_HELP_README = 32983;
 // The Options menu's commands, handled by the settings windows.
 constexpr UINT ID_OPTIONS_MIDI_DEVICES = 32933;
 constexpr UINT ID_OPTIONS_AUDIO = 32935;
+constexpr UINT ID_OPTIONS_MIDI_ACTIVITY = 32889;
 // The Tools menu's search for audio files no project uses (audio/ui handles it).
 constexpr UINT ID_CLEAN_AUDIO_DISK = 32838;
 constexpr UINT ID_HELP_WEB_SITE = 32984;
