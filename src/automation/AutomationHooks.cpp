@@ -4,10 +4,12 @@
 #include "automation/ParamConnectionEnvelope.h"
 #include "automation/SmfAutomationRender.h"
 #include "automation/TrackAutomationSet.h"
+#include "model/AudParams.h"
 #include "model/DocParams.h"
 #include "model/Seq.h"
 #include "model/Stream.h"
 #include "platform/audioengine/AudAutomationDoc.h"
+#include "platform/audioengine/AudClipParams.h"
 #include "platform/audioengine/AudDocument.h"
 #include "platform/audioengine/AudParamNames.h"
 
@@ -94,6 +96,7 @@ void InstallAutomationFactories()
     CStream::SetEnvelopeConnectionDetach(&UnregisterEnvelopeConnection);
     CStream::SetEnvelopeConnectionHandOver(&HandEnvelopeConnectionTo);
     SetDocParamCollectionLookup(&LookUpParamCollection);
+    CAudParamCollectionFactory::Install(&CAudClipParams::Create);
     SetSmfAutomationRender(&g_smfRender);
     RegisterParamNameService();
 }
@@ -102,6 +105,7 @@ void RemoveAutomationFactories()
 {
     RevokeParamNameService();
     SetSmfAutomationRender(nullptr);
+    CAudParamCollectionFactory::Install(nullptr);
     SetDocParamCollectionLookup(nullptr);
     CStream::SetEnvelopeConnectionHandOver(nullptr);
     CStream::SetEnvelopeConnectionDetach(nullptr);

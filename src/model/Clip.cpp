@@ -51,6 +51,18 @@ public:
 
     HRESULT Init() { return CoCreateGuid(&m_guid); }
 
+    // The engine asks an audio event's clip for its id through its own base interface.
+    HRESULT QueryInterface(REFIID riid, void** ppvObject) override
+    {
+        if (riid != IID_IAudClip)
+            return CUnknownImpl::QueryInterface(riid, ppvObject);
+        if (!ppvObject)
+            return E_POINTER;
+        *ppvObject = static_cast<IAudClip*>(this);
+        AddRef();
+        return S_OK;
+    }
+
     HRESULT GetGuid(GUID* pGuid) override
     {
         if (!pGuid)

@@ -9,6 +9,7 @@
 // thread under the edit guard that pauses playback.
 #include <memory>
 
+#include "platform/audioengine/AudClipParams.h"
 #include "platform/base/Unknown.h"
 
 #include "foundation/Collection.h"
@@ -25,10 +26,9 @@ inline constexpr IID IID_IClip = {0x34CF3200, 0x81B3, 0x4113,
                                   {0x80, 0x83, 0x29, 0xEC, 0xF3, 0xB5, 0x8B, 0x0A}};
 template <> inline constexpr IID IidOf<IClip> = IID_IClip;
 
-// Slot order is part of the contract: the audio engine calls it.
-struct IClip : IUnknown
+// Slot order is part of the contract: the audio engine calls it (the id first, IAudClip).
+struct IClip : IAudClip
 {
-    virtual HRESULT GetGuid(GUID* pGuid) = 0;
     // 1 without a parameter collection, 0 with one.
     virtual HRESULT LacksParams() = 0;
     // S_FALSE (*ppParams untouched) without a collection; else S_OK and the collection with a

@@ -821,13 +821,61 @@ HRESULT CAudAutomationDoc::RemoveBusConnections(REFGUID ownerKind, REFGUID param
         m_pTransport->nParamsChanged.fetch_add(1);
         m_bDirty = m_bDirty || !removed.empty();
     }
+    Detach(removed);
+    return removed.empty() ? S_FALSE : S_OK;
+}
+
+void CAudAutomationDoc::Detach(const std::vector<CAudAutomationParam*>& removed)
+{
     for (CAudAutomationParam* pParam : removed) {
         if (CAudAutomationGang* pGang = pParam->PeekGang())
             pGang->RemoveParam(pParam);
         pParam->UnadviseAll();
         pParam->Release();
     }
-    return removed.empty() ? S_FALSE : S_OK;
+}
+
+CAudAutomationParam* CAudAutomationDoc::ProvideParam(const CParamDescription& wanted,
+                                                     const CParamDescription& description,
+                                                     double dInitial)
+{
+    std::lock_guard lock(m_lock);
+    const std::vector<CAudAutomationParam*> found = Matching(wanted);
+    if (!found.empty()) {
+        found.front()->AddRef();
+        return found.front();
+    }
+    GUID id{};
+    if (FAILED(CoCreateGuid(&id)))
+        return nullptr;
+    CAudAutomationParam* pParam = CAudAutomationParam::Create(id);
+    if (!pParam)
+        return nullptr;
+    // Nothing is attached to the new parameter yet, so setting it calls no one under the lock.
+    pParam->SetValueFrom(nullptr, dInitial);
+    pParam->SetTransportState(m_pTransport);
+    pParam->SetDescription(description);
+    m_content.params.push_back(pParam);
+    m_pTransport->nParamsChanged.fetch_add(1);
+    m_bDirty = true;
+    pParam->AddRef();
+    return pParam;
+}
+
+HRESULT CAudAutomationDoc::RemoveParam(CAudAutomationParam* pParam)
+{
+    {
+        std::lock_guard lock(m_lock);
+        auto& params = m_content.params;
+        const auto it = std::find(params.begin(), params.end(), pParam);
+        if (it == params.end())
+            return S_FALSE;
+        params.erase(it);
+        m_pTransport->nParamsChanged.fetch_add(1);
+        m_bDirty = true;
+    }
+    Detach({pParam});
+    return S_OK;
 }
 
 // Default groups ---------------------------------------------------------------------------

@@ -132,6 +132,14 @@ public:
     HRESULT RemoveBusConnections(REFGUID ownerKind, REFGUID paramId, int nBusLimit,
                                  DWORD nReferenceLimit) override;
 
+    // The first parameter that matches wanted, else a new one described by description with
+    // the value dInitial; with a reference for the caller, null when memory runs out.
+    CAudAutomationParam* ProvideParam(const CParamDescription& wanted,
+                                      const CParamDescription& description, double dInitial);
+    // Takes pParam out of the document: it leaves its group and its connections are detached.
+    // S_FALSE when the document does not hold it.
+    HRESULT RemoveParam(CAudAutomationParam* pParam);
+
 private:
     CAudAutomationDoc() = default;
     ~CAudAutomationDoc() override;
@@ -160,6 +168,9 @@ private:
     // groups, then every reference is released (outside the lock).
     void Replace(CContent content);
     static void Discard(CContent& content);
+    // Parameters taken out of the list: each leaves its group, loses its connections and is
+    // released. Called without the lock.
+    static void Detach(const std::vector<CAudAutomationParam*>& removed);
     std::vector<BYTE> Serialize() const;
 
     mutable std::mutex m_lock;   // guards the fields below

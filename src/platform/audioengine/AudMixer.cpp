@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <optional>
 
+#include "platform/audioengine/AudClipParams.h"
 #include "platform/audioengine/AudConfig.h"
 #include "platform/audioengine/AudDocument.h"
 #include "platform/audioengine/AudEvent.h"
@@ -123,6 +125,43 @@ void ScaleRamped(float* pStereo, int nFrames, const CStereoRamp& ramp)
         pStereo[2 * i] *= ramp.from.fLeft + static_cast<float>(i) * step.fLeft;
         pStereo[2 * i + 1] *= ramp.from.fRight + static_cast<float>(i) * step.fRight;
     }
+}
+
+// Adds nFrames of pIn (nChannels) to pOut, frame i scaled by the gains ramp gives frame
+// nOffset + i of a block of nBlockFrames; a mono signal takes the left gain.
+void AddRampedPart(const float* pIn, int nChannels, int nFrames, const CStereoRamp& ramp,
+                   int nBlockFrames, int nOffset, float* pOut)
+{
+    const CStereoGain step = RampStep(ramp, nBlockFrames);
+    for (int i = 0; i < nFrames; ++i) {
+        const auto f = static_cast<float>(nOffset + i);
+        pOut[nChannels * i] += (ramp.from.fLeft + f * step.fLeft) * pIn[nChannels * i];
+        if (nChannels == 2)
+            pOut[2 * i + 1] += (ramp.from.fRight + f * step.fRight) * pIn[2 * i + 1];
+    }
+}
+
+// The block's gains of the clip pClip (an audio event's, may be null) from its own volume and
+// pan; none when it has neither. On a mono track (nChannels 1) only the track's panner places
+// the sound, so the clip's pan waits for it.
+std::optional<CStereoRamp> ClipRamp(CAudMixerLevels& levels, IUnknown* pClip, int nChannels)
+{
+    IAudClip* pAudClip = nullptr;
+    if (!pClip || FAILED(pClip->QueryInterface(IID_IAudClip, reinterpret_cast<void**>(&pAudClip))))
+        return std::nullopt;
+    GUID id{};
+    const HRESULT hr = pAudClip->GetGuid(&id);
+    pAudClip->Release();
+    if (FAILED(hr))
+        return std::nullopt;
+    using L = CAudMixerLevels;
+    const std::optional<CLevelRamp> volume = levels.ClipLevel(id, L::EParam::Volume);
+    const std::optional<CLevelRamp> pan =
+        nChannels == 2 ? levels.ClipLevel(id, L::EParam::Pan) : std::nullopt;
+    if (!volume && !pan)
+        return std::nullopt;
+    // The clip is balanced before the track's panner: centred, both sides stay whole.
+    return PanRamp(2, pan.value_or(CLevelRamp{0.5, 0.5}), volume.value_or(CLevelRamp{1.0, 1.0}));
 }
 
 // Adds frames [nFrom, nFrom + nFrames) of source to pOut as nChannels.
@@ -362,8 +401,17 @@ void CAudMixer::MixTrack(int nTrack, const CAudTrack& track, LONGLONG nStart, in
         const LONGLONG nLast = std::min(nEnd, nSounds + event.GetDuration());
         if (nFirst >= nLast)
             continue;
-        AudAddEventFrames(event, nFirst - nSounds, static_cast<int>(nLast - nFirst), nChannels,
-                          m_track.data() + (nFirst - nStart) * nChannels);
+        const int nCount = static_cast<int>(nLast - nFirst);
+        const int nOffset = static_cast<int>(nFirst - nStart);
+        float* pInto = m_track.data() + static_cast<std::size_t>(nOffset) * nChannels;
+        const std::optional<CStereoRamp> clip = ClipRamp(m_levels, track.GetEventClip(i), nChannels);
+        if (clip) {
+            m_event.assign(static_cast<std::size_t>(nCount) * nChannels, 0.0f);
+            AudAddEventFrames(event, nFirst - nSounds, nCount, nChannels, m_event.data());
+            AddRampedPart(m_event.data(), nChannels, nCount, *clip, nFrames, nOffset, pInto);
+        } else {
+            AudAddEventFrames(event, nFirst - nSounds, nCount, nChannels, pInto);
+        }
         bAny = true;
     }
     if (!track.GetPhase())

@@ -9,6 +9,8 @@
 // destination (MixToOutputs routes them to it). Asked for readings, the mix measures every tap whose meter is on (AudMeter.h).
 // Volumes, pans, send levels and bus levels come from the automation parameters that drive
 // them, ramped across each block (AudMixerLevels.h), else from the document's own settings.
+// An event whose clip has its own volume or pan is scaled and balanced by them before its
+// track's effects; a clip without them plays at unity.
 // Mute silences a track, sends included; while any track is soloed only soloed tracks sound.
 // Pan laws: a mono track is panned at constant power (-3 dB each side at the centre), a
 // stereo track is balanced (the centre leaves both sides whole).
@@ -71,6 +73,7 @@ private:
     CAudDocument& m_doc;
     int m_nAuxBuses;
     std::vector<float> m_track;         // one track's frames, as it plays (mono or stereo)
+    std::vector<float> m_event;         // one event's frames, before its clip's gains
     std::vector<float> m_buses;         // stereo frames of each virtual bus, then each aux bus
     std::vector<float> m_stereo;        // a mono track's frames as stereo, for its inserts
     CAudMixerLevels m_levels;           // the block's levels, ramped from the block before

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstring>
 #include <optional>
 
 #include "foundation/FaderLaw.h"
@@ -23,6 +24,8 @@ std::optional<ETarget> TargetOf(REFGUID type)
         return ETarget::MainBus;
     if (type == kAuxBusOwnerClass)
         return ETarget::AuxBus;
+    if (type == kClipOwnerClass)
+        return ETarget::Clip;
     return std::nullopt;
 }
 
@@ -79,6 +82,7 @@ void CAudMixerLevels::BeginBlock(const CAudDocument& doc, LONGLONG nStart, int n
     m_rtEnd = (nStart + nFrames) * CXTime::kRefTimePerSecond / nRate;
     m_nStart = nStart;
     m_nEnd = nStart + nFrames;
+    ++m_nBlock;
     m_bEnvelopes = true;
     CAudAutomationDoc* pAutomation = CAudAutomationDoc::Of(&doc);
     if (!pAutomation) {
@@ -101,9 +105,9 @@ void CAudMixerLevels::BeginBlock(const CAudDocument& doc, LONGLONG nStart, int n
         const auto target = pParam->GetDescription(&description) ? TargetOf(description.type) : std::nullopt;
         const auto param = target ? ParamOf(*target, description.paramId) : std::nullopt;
         if (param)
-            m_params.push_back({{*target, description.nIndex, *param,
-                                 IsNumbered(*target) ? description.nNumber : 0}, pParam,
-                                pParam->Envelopes(), {}});
+            m_params.push_back({KeyOf(*target, description.nIndex, *param, description.nNumber,
+                                      description.instance),
+                                pParam, pParam->Envelopes(), {}});
         else
             pParam->Release();
     }
@@ -129,6 +133,18 @@ bool CAudMixerLevels::SlotBefore(const CParamSlot& slot, const CKey& key)
     return slot.key < key;
 }
 
+CAudMixerLevels::CKey CAudMixerLevels::KeyOf(ETarget target, int nIndex, EParam param, int nNumber,
+                                             const GUID& clip)
+{
+    CKey key{target, nIndex, param, IsNumbered(target) ? nNumber : 0};
+    // Clips are told apart by their ids alone.
+    if (target == ETarget::Clip) {
+        key.nIndex = 0;
+        std::memcpy(key.clip.data(), &clip, sizeof clip);
+    }
+    return key;
+}
+
 CAudMixerLevels::CParamSlot* CAudMixerLevels::Find(const CKey& key, bool bAnyNumber)
 {
     CKey first = key;
@@ -148,19 +164,36 @@ double CAudMixerLevels::AsLevel(EParam param, double dValue)
 
 CLevelRamp CAudMixerLevels::Level(ETarget target, int nIndex, EParam param, int nNumber, double dOwn)
 {
-    const CKey key{target, nIndex, param, IsNumbered(target) ? nNumber : 0};
+    const CKey key = KeyOf(target, nIndex, param, nNumber, GUID_NULL);
     CParamSlot* pSlot = Find(key, false);
     if (!pSlot && (param == EParam::Volume || param == EParam::Pan))
         pSlot = Find(key, true);
     if (!pSlot)
         return {dOwn, dOwn};
-    const CAudAutomationParam& automation = *pSlot->pParam;
-    const CKept kept = pSlot->kept;
+    return Ramp(*pSlot, param, dOwn);
+}
+
+std::optional<CLevelRamp> CAudMixerLevels::ClipLevel(const GUID& clip, EParam param)
+{
+    CParamSlot* pSlot = Find(KeyOf(ETarget::Clip, 0, param, 0, clip), false);
+    if (!pSlot)
+        return std::nullopt;
+    // A clip sounds in several events of a block (a loop): each gets the block's one ramp.
+    if (pSlot->nRampBlock == m_nBlock)
+        return pSlot->ramp;
+    // Unset, a clip plays at unity and centred.
+    return Ramp(*pSlot, param, param == EParam::Volume ? 1.0 : 0.5);
+}
+
+CLevelRamp CAudMixerLevels::Ramp(CParamSlot& slot, EParam param, double dOwn)
+{
+    const CAudAutomationParam& automation = *slot.pParam;
+    const CKept kept = slot.kept;
     const bool bFollows = kept.nEnd == m_nStart;
     // The envelopes kept with the slot: the list changes only with the change count.
     auto envelopeAt = [&](LONGLONG rtTime, double* pValue) {
-        return m_bEnvelopes && pSlot->pEnvelopes && automation.FollowsEnvelopes() &&
-               CAudAutomationParam::PlayedValueOf(*pSlot->pEnvelopes, rtTime, pValue);
+        return m_bEnvelopes && slot.pEnvelopes && automation.FollowsEnvelopes() &&
+               CAudAutomationParam::PlayedValueOf(*slot.pEnvelopes, rtTime, pValue);
     };
 
     CKept ending{m_nEnd, dOwn, false, automation.SetCount()};
@@ -176,7 +209,7 @@ CLevelRamp CAudMixerLevels::Level(ETarget target, int nIndex, EParam param, int 
     } else if (automation.HasValue()) {
         ending.dLevel = AsLevel(param, automation.Value());
     }
-    pSlot->kept = ending;
+    slot.kept = ending;
 
     // A block that follows another glides on from the level that one reached; one that does
     // not (a start, a jump) has nothing to glide from and starts at its own level.
@@ -185,5 +218,7 @@ CLevelRamp CAudMixerLevels::Level(ETarget target, int nIndex, EParam param, int 
         ramp.dFrom = kept.dLevel;
     else if (envelopeAt(m_rtStart, &dValue))
         ramp.dFrom = AsLevel(param, dValue);
+    slot.ramp = ramp;
+    slot.nRampBlock = m_nBlock;
     return ramp;
 }

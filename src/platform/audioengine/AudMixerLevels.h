@@ -7,9 +7,12 @@
 // reached holds until someone sets the parameter. Volumes and levels go through the fader law.
 // Each level a parameter drives ramps across the block from where the block before left it
 // (when the two follow each other), so that neither a moved fader nor an envelope steps
-// within the mix; the document's own settings hold flat over a block.
+// within the mix; the document's own settings hold flat over a block. A clip's own volume and
+// pan (AudClipParams.h) are levels of the clip, named by its id.
 // Thread: the mixer's; the document must not change during a block.
+#include <array>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "platform/audioengine/AudAutomationParam.h"
@@ -28,7 +31,7 @@ struct CLevelRamp
 class CAudMixerLevels
 {
 public:
-    enum class ETarget { Track, MainBus, AuxBus };
+    enum class ETarget { Track, MainBus, AuxBus, Clip };
     // What a level is: a gain (through the fader law) or a pan (0 left .. 1 right). On a track:
     // Volume, Pan, and SendLevel and SendPan numbered by send; on an aux bus: SendMaster and
     // SendMasterPan at its input, Volume and Pan at its return.
@@ -46,6 +49,9 @@ public:
     // ignored otherwise; dOwn is the document's setting, used flat when no parameter drives
     // the level and when the one that does has no value.
     CLevelRamp Level(ETarget target, int nIndex, EParam param, int nNumber, double dOwn);
+    // The block's ramp of a clip's Volume or Pan; null when the clip has no parameter for it.
+    // Asked again within one block, it gives the same ramp.
+    std::optional<CLevelRamp> ClipLevel(const GUID& clip, EParam param);
 
 private:
     struct CKey
@@ -54,6 +60,7 @@ private:
         int nIndex;
         EParam param;
         int nNumber;
+        std::array<BYTE, sizeof(GUID)> clip{};   // the clip's id; zero for other targets
         auto operator<=>(const CKey&) const = default;
     };
     // What a block left of a level: the frame after it, the level, whether it came from an
@@ -71,10 +78,15 @@ private:
         CAudAutomationParam* pParam;   // counted
         std::shared_ptr<const CAudAutomationParam::CEnvelopeList> pEnvelopes;
         CKept kept;
+        CLevelRamp ramp{0.0, 0.0};   // the last ramp given, in block nRampBlock
+        unsigned nRampBlock = 0;
     };
 
     static bool SlotBefore(const CParamSlot& slot, const CKey& key);
     CParamSlot* Find(const CKey& key, bool bAnyNumber);
+    static CKey KeyOf(ETarget target, int nIndex, EParam param, int nNumber, const GUID& clip);
+    // The slot's ramp for this block, from its parameter's envelope or value.
+    CLevelRamp Ramp(CParamSlot& slot, EParam param, double dOwn);
     // A parameter's value 0..1 as the level the mix applies.
     static double AsLevel(EParam param, double dValue);
     void ForgetParams();
@@ -89,4 +101,5 @@ private:
     LONGLONG m_rtEnd = 0;
     LONGLONG m_nStart = 0;
     LONGLONG m_nEnd = 0;                // the frame after the block
+    unsigned m_nBlock = 0;              // counts the blocks begun
 };

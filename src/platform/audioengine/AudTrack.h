@@ -37,6 +37,8 @@ public:
     int GetEventCount() const { return static_cast<int>(m_events.size()); }
     CAudEvent* GetEvent(int nIndex) const { return m_events[nIndex].pEvent; }
     LONGLONG GetEventSample(int nIndex) const { return m_events[nIndex].nSample; }
+    // The clip the event belongs to, without a reference; null for none.
+    IUnknown* GetEventClip(int nIndex) const { return m_events[nIndex].pClip; }
     // The sample after the last event's end; 0 for an empty track.
     LONGLONG GetLength() const;
 
