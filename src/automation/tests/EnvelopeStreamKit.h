@@ -21,9 +21,9 @@ struct CEnvelopeNode
     double dTo;
 };
 
-// An envelope stream on pTrack bound to its parameter (paramId, nNumber), holding the nodes;
-// null when it cannot be made or bound.
-inline CStream* AddEnvelopeStream(CTrack* pTrack, REFGUID paramId, int nNumber, const std::vector<CEnvelopeNode>& nodes)
+// An envelope stream on pTrack holding the nodes, bound to nothing yet; null when it cannot be
+// made.
+inline CStream* AddUnboundEnvelopeStream(CTrack* pTrack, const std::vector<CEnvelopeNode>& nodes)
 {
     CStream* pStream = CStream::Create(pTrack, 1, TRUE);
     if (!pStream)
@@ -45,8 +45,16 @@ inline CStream* AddEnvelopeStream(CTrack* pTrack, REFGUID paramId, int nNumber, 
         if (!pStream->InsertEvent(pStream->GetEventCount(), event))
             return nullptr;
     }
-    if (FAILED(pStream->AssignEnvelopeTarget(kTrackOwnerClass, pTrack->GetNumber(), GUID_NULL, paramId, nNumber,
-                                             ParamConnectionIds::kAnyCategory, GUID_NULL)))
+    return pStream;
+}
+
+// An envelope stream on pTrack bound to its parameter (paramId, nNumber), holding the nodes;
+// null when it cannot be made or bound.
+inline CStream* AddEnvelopeStream(CTrack* pTrack, REFGUID paramId, int nNumber, const std::vector<CEnvelopeNode>& nodes)
+{
+    CStream* pStream = AddUnboundEnvelopeStream(pTrack, nodes);
+    if (!pStream || FAILED(pStream->AssignEnvelopeTarget(kTrackOwnerClass, pTrack->GetNumber(), GUID_NULL, paramId,
+                                                         nNumber, ParamConnectionIds::kAnyCategory, GUID_NULL)))
         return nullptr;
     return pStream;
 }
