@@ -298,15 +298,18 @@ HRESULT CTrack::CopyPropertiesTo(CTrack* pOther)
     pOther->SetMute(m_props.GetFlags() & CTrackProps::kMute);
     pOther->m_props.SetRecordArm(m_props.GetRecordArm());
     // Levels travel through the 0..127 scale of the MIDI controls; a track without a level of
-    // its own gives none.
-    if (m_props.IsVolumeGiven())
-        pOther->m_props.SetVolume(static_cast<int>(m_props.GetVolume() * 127 + 0.5) / 127.0);
-    else
-        pOther->m_props.ClearVolume();
-    if (m_props.IsPanGiven())
-        pOther->SetPanMidi(static_cast<int>(m_props.GetPan() * 127 + 0.501));
-    else
-        pOther->m_props.ClearPan();
+    // its own gives none. A copy whose levels are this track's own parameters has them already:
+    // setting them again would round the user's level to that scale and take it for the track's.
+    if (!m_props.SharesLevelsWith(pOther->m_props)) {
+        if (m_props.IsVolumeGiven())
+            pOther->m_props.SetVolume(static_cast<int>(m_props.GetVolume() * 127 + 0.5) / 127.0);
+        else
+            pOther->m_props.ClearVolume();
+        if (m_props.IsPanGiven())
+            pOther->SetPanMidi(static_cast<int>(m_props.GetPan() * 127 + 0.501));
+        else
+            pOther->m_props.ClearPan();
+    }
     pOther->m_tabValues[0] = m_tabValues[0];
     pOther->m_tabValues[1] = m_tabValues[1];
     pOther->SetPercussionMap(m_pPercussionMap ? m_pPercussionMap->Clone() : nullptr);

@@ -319,6 +319,14 @@ void CTrackProps::SetPan(double dValue)
     SetLevel(ETrackParam::MidiPan, ETrackParam::AudioPan, m_fCachedPan, dValue);
 }
 
+bool CTrackProps::SharesLevelsWith(CTrackProps& other)
+{
+    IAutomationParam* pVolume = LevelParam(ETrackParam::MidiVolume, ETrackParam::AudioVolume);
+    IAutomationParam* pPan = LevelParam(ETrackParam::MidiPan, ETrackParam::AudioPan);
+    return pVolume && pPan && pVolume == other.LevelParam(ETrackParam::MidiVolume, ETrackParam::AudioVolume) &&
+           pPan == other.LevelParam(ETrackParam::MidiPan, ETrackParam::AudioPan);
+}
+
 // MIDI tracks and the bus pseudo-track keep their levels in MIDI controller parameters.
 IAutomationParam* CTrackProps::LevelParam(ETrackParam midiParam, ETrackParam audioParam)
 {

@@ -146,6 +146,9 @@ public:
     // without parameter, a value waiting in the block.
     bool IsVolumeGiven();
     bool IsPanGiven();
+    // Whether other's volume and pan are this track's own parameters: a track of a copy of the
+    // song (which shares the song's automation) has its original's.
+    bool SharesLevelsWith(CTrackProps& other);
 
 private:
     bool IsAudioTrack() const { return m_nPort < 0; }

@@ -10,6 +10,7 @@
 #include "FakeParamCollection.h"
 #include "FakeSongHooks.h"
 #include "model/Clip.h"
+#include "foundation/ParamFormat.h"
 #include "model/DocParams.h"
 #include "model/PercussionMap.h"
 #include "model/Seq.h"
@@ -313,3 +314,61 @@ TEST_F(Track, OnlyThePlaySequenceReachesTheDriver)
 }
 
 }  // namespace
+
+// The tracks of a copy of the song share the song's parameters: copying the properties leaves
+// the shared levels as they are (no rounding to the MIDI scale, no change of state).
+TEST_F(Track, ACopySharingTheLevelsParametersLeavesThemAlone)
+{
+    struct CLevelParam final : CUnknownImpl<IAutomationParam>
+    {
+        HRESULT BeginEdit() override { return S_OK; }
+        HRESULT EndEdit() override { return S_OK; }
+        HRESULT SetValue(LONG, double d) override
+        {
+            dValue = d;
+            ++nSets;
+            return S_OK;
+        }
+        HRESULT GetValue(double* p) override
+        {
+            *p = dValue;
+            return S_OK;
+        }
+        HRESULT GetValueAt(LONGLONG, double* p) override { return GetValue(p); }
+        HRESULT GetState(LONG* p) override
+        {
+            *p = nState;
+            return S_OK;
+        }
+        HRESULT SetState(LONG n) override
+        {
+            nState = n;
+            return S_OK;
+        }
+        double dValue = 0.3;
+        LONG nState = 0;
+        int nSets = 0;
+    };
+    CFakeTrackParams params;
+    params.AddRef();
+    CLevelParam volume, pan;
+    params.m_entries = {{PARAMKIND_AudioVolume, 0, &volume}, {PARAMKIND_AudioPan, 0, &pan}};
+    g_pParams = &params;
+    SetDocParamCollectionLookup([](CAudDocument*) -> IDocParamCollection* {
+        g_pParams->AddRef();
+        return g_pParams;
+    });
+    CSeq* pCopy = CSeq::Create();
+    CTrack* pTrack = CTrack::Create(m_pSeq, 1, -1);
+    CTrack* pCopied = CTrack::Create(pCopy, 1, -1);
+    ASSERT_NE(nullptr, pTrack);
+    ASSERT_NE(nullptr, pCopied);
+    ASSERT_TRUE(pTrack->GetProps().SharesLevelsWith(pCopied->GetProps()));
+
+    EXPECT_EQ(S_OK, pTrack->CopyPropertiesTo(pCopied));
+    EXPECT_EQ(0, volume.nSets + pan.nSets);
+    EXPECT_EQ(0.3, pCopied->GetProps().GetVolume());
+    CSeq::Destroy(pCopy);
+    pTrack->ReleaseParams();
+    SetDocParamCollectionLookup(nullptr);
+}
