@@ -239,6 +239,9 @@ TEST(MidiInConnectionMgr, DispatchAllocatesNothing)
         ASSERT_EQ(S_OK, p->Register());
         connections.push_back(p);
     }
+    // The first message reads the input options once (kept for the program's life); the count
+    // starts after it, whichever test ran first.
+    world.Mgr().OnShortMsg(PackShortMsg(0xB0, 0, 0));
     {
         CAllocationCount count;
         for (int i = 0; i < 100000; ++i) {
