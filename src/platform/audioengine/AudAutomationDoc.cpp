@@ -711,13 +711,18 @@ HRESULT CAudAutomationDoc::CreateParam(REFGUID id, DWORD dwFlags, IAutomationPar
         pParam->Release();
         return E_INVALIDARG;
     }
+    *ppParam = Adopt(pParam);
+    return S_OK;
+}
+
+CAudAutomationParam* CAudAutomationDoc::Adopt(CAudAutomationParam* pParam)
+{
     pParam->SetTransportState(m_pTransport);
     m_content.params.push_back(pParam);
     m_pTransport->nParamsChanged.fetch_add(1);
     m_bDirty = true;
     pParam->AddRef();
-    *ppParam = pParam;
-    return S_OK;
+    return pParam;
 }
 
 // Groups ---------------------------------------------------------------------------------
@@ -853,13 +858,8 @@ CAudAutomationParam* CAudAutomationDoc::ProvideParam(const CParamDescription& wa
         return nullptr;
     // Nothing is attached to the new parameter yet, so setting it calls no one under the lock.
     pParam->SetValueFrom(nullptr, dInitial);
-    pParam->SetTransportState(m_pTransport);
     pParam->SetDescription(description);
-    m_content.params.push_back(pParam);
-    m_pTransport->nParamsChanged.fetch_add(1);
-    m_bDirty = true;
-    pParam->AddRef();
-    return pParam;
+    return Adopt(pParam);
 }
 
 HRESULT CAudAutomationDoc::RemoveParam(CAudAutomationParam* pParam)

@@ -156,6 +156,9 @@ private:
     };
 
     std::vector<CAudAutomationParam*> Matching(const CParamDescription& wanted) const;
+    // Puts a new parameter (the caller's reference) into the list, under the lock; returns it
+    // with a second reference for the caller.
+    CAudAutomationParam* Adopt(CAudAutomationParam* pParam);
     // A setting of the content read or written under the lock.
     template <class T>
     HRESULT ReadSetting(T CContent::*pField, T* pOut) const;
