@@ -797,6 +797,7 @@ TEST_F(MainsDataViewPaint, AnAltDragSkipsHiddenBusesKeepsItsStartWhileScrollingA
     Click(RowPoint(0, 3000));
     EXPECT_FALSE(Selection()->IsStreamSelected(envelopes[1]));
     EXPECT_FALSE(nodeMarked(envelopes[1]));
+    m_pFrame->GetRuler()->SetNowFromRuler(0);
 }
 
 // The shapes of envelopes gone without a hint of their own go at the next whole-song hint or
@@ -874,4 +875,31 @@ TEST_F(MainsDataViewPaint, ADoubleClickAddsANodeOnABusLine)
     pEnvelope->GetEventAbs(second, 1);
     EXPECT_NEAR(1920, second.GetShapeEvent()->m_start.GetRoundedTicks(), 20);
     EXPECT_EQ(1, m_pDoc->GetUndoList().GetCount());
+}
+
+// An Alt drag that scrolls a taller strip in above keeps its rectangle on the pressed band: the
+// band moved down by that strip's height, not the first strip's.
+TEST_F(MainsDataViewPaint, AnAltDragScrollingUpMovesItsRectangleByTheStripThatCameIn)
+{
+    m_pFrame->GetRuler()->GetSnapGrid().SetEnabled(FALSE);
+    m_pFrame->GetRuler()->SetNowFromRuler(0);
+    m_pStrips->GetStrip(1, true)->SetSize(300, 100);
+    m_pStrips->RecalcStripLayout(false, 0, false);
+    m_pStrips->ScrollToRow(2);
+    Repaint();
+    ASSERT_EQ(2, m_pPane->GetFirstRow());
+    const QPoint from(X(960), 30);
+    QTest::mousePress(Widget(), Qt::LeftButton, Qt::AltModifier, from);
+    Move(QPoint(X(1920), 40), Qt::LeftButton, Qt::AltModifier);
+    Move(QPoint(X(1920), -10), Qt::LeftButton, Qt::AltModifier);
+    ASSERT_EQ(1, m_pPane->GetFirstRow());
+    ASSERT_EQ(100, m_pPane->GetRowRect(2).top);
+    Move(QPoint(X(1920), 130), Qt::LeftButton, Qt::AltModifier);
+    // Inside the drag's times, the band above the pressed one is not inverted.
+    EXPECT_EQ(Pixel(X(3000), 50), Pixel(X(1440), 50));
+    EXPECT_NE(Pixel(X(3000), 130), Pixel(X(1440), 130));
+    QTest::mouseRelease(Widget(), Qt::LeftButton, Qt::AltModifier, QPoint(X(1920), 130));
+    Move(QPoint(X(1920), 130), Qt::NoButton, Qt::NoModifier);
+    PumpUiEvents();
+    m_pStrips->ScrollToRow(0);
 }
