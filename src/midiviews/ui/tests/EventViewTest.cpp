@@ -427,19 +427,36 @@ std::vector<BYTE> SavedRecord(CEventView* pView)
     return bytes;
 }
 
+// An event list with two notes in its own frame, and the main window.
+class EventViewPreviewTest : public EventViewTest
+{
+protected:
+    void SetUp() override
+    {
+        EventViewTest::SetUp();
+        AddNotes(0, {0, 100});
+        m_pView = OpenView();
+        ASSERT_NE(nullptr, m_pView);
+        m_pHome = m_pView->GetParentFrame();
+        m_pMain = dynamic_cast<CFrameWnd*>(AfxGetMainWnd());
+        ASSERT_NE(nullptr, m_pMain);
+        ASSERT_NE(m_pMain, m_pHome);
+    }
+
+    CEventView* m_pView = nullptr;
+    CFrameWnd* m_pHome = nullptr;
+    CFrameWnd* m_pMain = nullptr;
+};
+
 } // namespace
 
 // Print preview fills the main window: the view stands in for the main window's pane while the
 // preview shows, and closing the preview puts the view back into its own frame.
-TEST_F(EventViewTest, PrintPreviewFillsTheMainWindow)
+TEST_F(EventViewPreviewTest, PrintPreviewFillsTheMainWindow)
 {
-    AddNotes(0, {0, 100});
-    CEventView* pView = OpenView();
-    ASSERT_NE(nullptr, pView);
-    CFrameWnd* pHome = pView->GetParentFrame();
-    auto* pMain = dynamic_cast<CFrameWnd*>(AfxGetMainWnd());
-    ASSERT_NE(nullptr, pMain);
-    ASSERT_NE(pMain, pHome);
+    CEventView* pView = m_pView;
+    CFrameWnd* pHome = m_pHome;
+    CFrameWnd* pMain = m_pMain;
     CWnd* pMdiClient = pMain->GetDlgItem(AFX_IDW_PANE_FIRST);
     ASSERT_NE(nullptr, pMdiClient);
     pHome->MoveWindow(0, 0, 300, 200);
@@ -477,14 +494,11 @@ TEST_F(EventViewTest, PrintPreviewFillsTheMainWindow)
 // While the preview shows, closing the project (File > Close as well), the view's own frame or
 // the main window is refused: none of them takes the main window or the view's frame away. The
 // view's saved record stays its own frame's.
-TEST_F(EventViewTest, PrintPreviewHoldsTheProjectAndFramesOpen)
+TEST_F(EventViewPreviewTest, PrintPreviewHoldsTheProjectAndFramesOpen)
 {
-    AddNotes(0, {0, 100});
-    CEventView* pView = OpenView();
-    ASSERT_NE(nullptr, pView);
-    CFrameWnd* pHome = pView->GetParentFrame();
-    auto* pMain = dynamic_cast<CFrameWnd*>(AfxGetMainWnd());
-    ASSERT_NE(nullptr, pMain);
+    CEventView* pView = m_pView;
+    CFrameWnd* pHome = m_pHome;
+    CFrameWnd* pMain = m_pMain;
     const HWND hMain = pMain->m_hWnd;
     const HWND hHome = pHome->m_hWnd;
     m_pDoc->SetModifiedFlag(FALSE);
