@@ -16,7 +16,6 @@
 #include "engine/DrumTrack.h"
 #include "engine/Recorder.h"
 #include "foundation/XTime.h"
-#include "foundation/ui/DrawHelpers.h"
 #include "foundation/ui/ShadeOverlay.h"
 #include "instruments/TrackInstrument.h"
 #include "midiviews/NoteGestures.h"
@@ -702,8 +701,15 @@ void CPianoRollView::RepeatAutoScroll()
 {
     if (m_bAutoScrollWait)
         return;
+    // A timer, not a wait in the handler: the pane may be closed before the step comes due.
     m_bAutoScrollWait = true;
-    WaitForDragDelay(this, this, kAutoScrollDelayMs);
+    UpdateWindow();
+    SetTimer(kAutoScrollTimer, kAutoScrollDelayMs);
+}
+
+void CPianoRollView::StopAutoScroll()
+{
+    KillTimer(kAutoScrollTimer);
     m_bAutoScrollWait = false;
 }
 
@@ -1070,6 +1076,7 @@ void CPianoRollView::OnLButtonDown(UINT nFlags, CPoint point)
 
 void CPianoRollView::OnLButtonUp(UINT nFlags, CPoint point)
 {
+    StopAutoScroll();
     if (m_bButtonDown)
     {
         m_bButtonDown = false;
@@ -1153,6 +1160,18 @@ void CPianoRollView::OnMouseMove(UINT nFlags, CPoint point)
 
 void CPianoRollView::OnTimer(UINT_PTR nIDEvent)
 {
+    if (nIDEvent == kAutoScrollTimer)
+    {
+        StopAutoScroll();
+        if (m_pTool && GetCapture() == this && (GetKeyState(VK_LBUTTON) & 0x8000))
+        {
+            POINT pt;
+            GetCursorPos(&pt);
+            ScreenToClient(&pt);
+            m_pTool->OnMouseMove(this, MK_LBUTTON, pt.x, pt.y);
+        }
+        return;
+    }
     if (m_pTool)
         m_pTool->OnTimer(this, nIDEvent);
 }
