@@ -668,25 +668,14 @@ CSize CPianoRollView::AutoScroll(int& x, int& y, bool bHorz, bool bVert)
     int nHorz = kNone;
     int nVert = kNone;
     if (bHorz && x < 0)
-    {
         nHorz = SB_LINEUP;
-        x = 0;
-    }
     else if (bHorz && x >= m_cx)
-    {
         nHorz = SB_LINEDOWN;
-        x = m_cx - 1;
-    }
     if (bVert && y < 0)
-    {
         nVert = SB_LINEUP;
-        y = 0;
-    }
     else if (bVert && y >= m_cy)
-    {
         nVert = SB_LINEDOWN;
-        y = m_cy - 1;
-    }
+    KeepInside(x, y, bHorz, bVert);
     if ((nHorz == kNone && nVert == kNone) || m_bAutoScrollWait)
         return CSize(0, 0);
     const CTimeRulerView* pRuler = GetRuler();
@@ -695,6 +684,14 @@ CSize CPianoRollView::AutoScroll(int& x, int& y, bool bHorz, bool bVert)
     ScrollSplitter(ScrollCode(nHorz, nVert));
     const int dx = pRuler ? pRuler->TicksToWidth(nLeft) - pRuler->TicksToWidth(m_nLeft) : 0;
     return CSize(dx, (m_nTopPitch - nTop) * NoteHeight());
+}
+
+void CPianoRollView::KeepInside(int& x, int& y, bool bHorz, bool bVert) const
+{
+    if (bHorz)
+        x = std::clamp(x, 0, std::max(m_cx - 1, 0));
+    if (bVert)
+        y = std::clamp(y, 0, std::max(m_cy - 1, 0));
 }
 
 void CPianoRollView::RepeatAutoScroll()

@@ -155,6 +155,9 @@ public:
     // A drag's pointer outside the pane scrolls it one step that way (on the allowed axes) and
     // is brought to the edge: how far the contents moved, in pixels (0, 0 when they did not).
     CSize AutoScroll(int& x, int& y, bool bHorz, bool bVert);
+    // Brings a point outside the pane to its edge on the axes given, as AutoScroll shows it:
+    // a drag released outside ends where it was last shown.
+    void KeepInside(int& x, int& y, bool bHorz, bool bVert) const;
     // After a step, sends the pointer's move again in 100 ms if the left button is still down,
     // so the scrolling goes on while it stays outside. Moves that come in meanwhile do not
     // scroll.
