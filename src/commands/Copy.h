@@ -51,7 +51,7 @@ struct CCopyMaterial
 
 // What the last copy or cut for a drag put on the clipboard as whole clips: the clipboard
 // streams and the clip identities of their sources. Plain identities, for the drop to
-// recognise; never dereferenced, and emptied when the next copy or cut for a drag starts.
+// recognise; never dereferenced, and emptied when the drag's paste has run.
 struct CDragCopies
 {
     std::set<const CStream*> streams;

@@ -256,6 +256,12 @@ BOOL PerformDragDrop(const CDragDropRequest& request)
         pDrag->m_pComposite->Rollback();
         return FALSE;
     };
+    // The record of this drag's clipboard clips serves its own paste only: a later paste from a
+    // clipboard filled otherwise must not take its streams or clips for this drag's.
+    struct CDragCopiesScope
+    {
+        ~CDragCopiesScope() { ClearDragCopies(); }
+    } const dragCopiesScope;
     if (bCopy) {
         CCmdCopy copy;
         CCmdCopyProps copyOptions;

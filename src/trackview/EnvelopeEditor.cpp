@@ -338,11 +338,13 @@ bool CEnvelopeEditor::AddNode(size_t nItem, LONGLONG nUTicks, double dValue)
     const std::vector<CShapeCacheItem>& items = m_shape.Items();
     if (nItem >= items.size())
         return false;
-    const CShapeCacheItem& a = items[nItem];
+    // The step's own hints may rebuild the shape's items: what is needed of them is copied.
+    const int nNodeIndex = items[nItem].nNodeIndex;
+    const int nType = items[nItem].nType;
     CXTime t(m_pStream->GetTimeBase(), 0);
     t.SetUTicks(nUTicks);
     t = LimitStart(t);
-    if (a.nNodeIndex < 0) {
+    if (nNodeIndex < 0) {
         // Before the first event: a jump becomes the first node.
         CShapeEvent node(m_pStream->GetTimeBase());
         node.m_start = t;
@@ -353,7 +355,7 @@ bool CEnvelopeEditor::AddNode(size_t nItem, LONGLONG nUTicks, double dValue)
                       [&](CUndoComposite* pComposite) { return InsertEvent(pComposite, 0, MakeShapeEvent(node)); });
     }
     CEventCopies copies;
-    CShapeEvent* pNode = NodeOf(copies, a.nNodeIndex);
+    CShapeEvent* pNode = NodeOf(copies, nNodeIndex);
     if (!pNode)
         return false;
     const CEvent& changed = copies.begin()->second;
@@ -367,17 +369,17 @@ bool CEnvelopeEditor::AddNode(size_t nItem, LONGLONG nUTicks, double dValue)
         second.SetDuration(CXTime::Subtract(end, t));
         second.m_dStartValue = dValue;
         return Record(IDS_ENVELOPE_ADD_NODE, [&](CUndoComposite* pComposite) {
-            return ModifyEvent(pComposite, a.nNodeIndex, changed) &&
-                   InsertEvent(pComposite, a.nNodeIndex + 1, MakeShapeEvent(second));
+            return ModifyEvent(pComposite, nNodeIndex, changed) &&
+                   InsertEvent(pComposite, nNodeIndex + 1, MakeShapeEvent(second));
         });
     }
-    if (a.nType == CShapeCacheItem::kSingle) {
+    if (nType == CShapeCacheItem::kSingle) {
         // A flat stretch after a jump: the jump becomes a line to the new node.
         pNode->m_nShape = kShapeLinear;
         pNode->SetDuration(CXTime::Subtract(t, pNode->m_start));
         pNode->m_dEndValue = dValue;
         return Record(IDS_ENVELOPE_ADD_NODE,
-                      [&](CUndoComposite* pComposite) { return ModifyEvent(pComposite, a.nNodeIndex, changed); });
+                      [&](CUndoComposite* pComposite) { return ModifyEvent(pComposite, nNodeIndex, changed); });
     }
     // A flat stretch after a segment: a line from its end to the new node.
     CShapeEvent node(m_pStream->GetTimeBase());
@@ -387,7 +389,7 @@ bool CEnvelopeEditor::AddNode(size_t nItem, LONGLONG nUTicks, double dValue)
     node.m_dStartValue = HeldValue(*pNode);
     node.m_dEndValue = dValue;
     return Record(IDS_ENVELOPE_ADD_NODE, [&](CUndoComposite* pComposite) {
-        return InsertEvent(pComposite, a.nNodeIndex + 1, MakeShapeEvent(node));
+        return InsertEvent(pComposite, nNodeIndex + 1, MakeShapeEvent(node));
     });
 }
 
@@ -397,6 +399,8 @@ bool CEnvelopeEditor::SetSegmentShape(size_t nItem, int nShape)
     if (nItem >= items.size() || items[nItem].nNodeIndex < 0 || items[nItem].nType == CShapeCacheItem::kEdge)
         return false;
     const CShapeCacheItem& a = items[nItem];
+    // The step's own hints may rebuild the shape's items: the index is kept apart.
+    const int nNodeIndex = a.nNodeIndex;
     if (GetSegmentShape(nItem) == nShape)
         return false;
     const bool bHasNext = nItem + 1 < items.size() && items[nItem + 1].nType != CShapeCacheItem::kEdge;
@@ -416,7 +420,7 @@ bool CEnvelopeEditor::SetSegmentShape(size_t nItem, int nShape)
         node.m_dStartValue = a.dValue;
         node.m_dEndValue = b.dValue;
         return Record(IDS_INSERT_EVENT, [&](CUndoComposite* pComposite) {
-            return InsertEvent(pComposite, a.nNodeIndex + 1, MakeShapeEvent(node));
+            return InsertEvent(pComposite, nNodeIndex + 1, MakeShapeEvent(node));
         });
     }
     if (nShape == kShapeJump) {
@@ -431,7 +435,7 @@ bool CEnvelopeEditor::SetSegmentShape(size_t nItem, int nShape)
     }
     pNode->m_nShape = nShape;
     return Record(IDS_MODIFY_EVENT, [&](CUndoComposite* pComposite) {
-        return ModifyEvent(pComposite, a.nNodeIndex, copies.begin()->second);
+        return ModifyEvent(pComposite, nNodeIndex, copies.begin()->second);
     });
 }
 

@@ -79,15 +79,30 @@ void CShapeCacheSet::ResetShapeCaches(int nFirst, bool bDeleteAll)
 
 void CShapeCacheSet::DropShapesOfLostStreams(CSeq* pSeq)
 {
-    for (auto& [nTrack, list] : m_lists) {
-        CTrack* pTrack = pSeq ? pSeq->GetTrack(nTrack) : nullptr;
-        std::erase_if(list, [pTrack](const auto& pShape) {
-            int nIndex = 0;
-            return !pTrack || !pTrack->GetStreamArray().Find(pShape->GetStream(), nIndex);
-        });
-        for (const std::unique_ptr<CShapeCache>& pShape : list)
-            pShape->MarkStale();
-    }
+    for (auto& [nTrack, list] : m_lists)
+        DropShapesOutside(list, pSeq ? pSeq->GetTrack(nTrack) : nullptr);
+}
+
+void CShapeCacheSet::DropShapesOutsideTrack(CTrack* pTrack, int nFirst, int nEnd)
+{
+    for (auto it = m_lists.lower_bound(nFirst); it != m_lists.end() && it->first < nEnd; ++it)
+        DropShapesOutside(it->second, pTrack);
+}
+
+void CShapeCacheSet::DropShapesOutside(ShapeList& list, CTrack* pTrack)
+{
+    std::erase_if(list, [pTrack](const auto& pShape) {
+        int nIndex = 0;
+        return !pTrack || !pTrack->GetStreamArray().Find(pShape->GetStream(), nIndex);
+    });
+    for (const std::unique_ptr<CShapeCache>& pShape : list)
+        pShape->MarkStale();
+}
+
+void CShapeCacheSet::DropStreamShapes(CStream* pStream, int nFirst, int nEnd)
+{
+    for (auto it = m_lists.lower_bound(nFirst); it != m_lists.end() && it->first < nEnd; ++it)
+        std::erase_if(it->second, [pStream](const auto& pShape) { return pShape->GetStream() == pStream; });
 }
 
 void CShapeCacheSet::RemoveStreamShape(CStream* pStream)

@@ -53,6 +53,12 @@ public:
     // longer streams of their list's track are deleted without reading them (the streams may be
     // gone), the others marked stale.
     void DropShapesOfLostStreams(CSeq* pSeq);
+    // The same for the lists from key nFirst up to nEnd (not included), whose streams all
+    // belong to pTrack.
+    void DropShapesOutsideTrack(CTrack* pTrack, int nFirst, int nEnd);
+    // Forgets every shape of a stream in the lists from key nFirst up to nEnd (not included),
+    // found by the pointer alone.
+    void DropStreamShapes(CStream* pStream, int nFirst, int nEnd);
     // Forgets the shape of a deleted envelope stream.
     void RemoveStreamShape(CStream* pStream);
     CShapeCache* FindShapeOfStream(CStream* pStream);
@@ -71,6 +77,10 @@ public:
     bool HasList(int nTrack) const { return m_lists.count(nTrack) != 0; }
 
 private:
+    // Deletes the list's shapes whose streams are not pTrack's (all without a track), marks
+    // the others stale.
+    static void DropShapesOutside(ShapeList& list, CTrack* pTrack);
+
     std::map<int, ShapeList> m_lists;
     std::atomic<int> m_nBusy{0};
 };

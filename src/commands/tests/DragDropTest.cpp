@@ -248,6 +248,10 @@ TEST_F(DragDrop, DroppedClipsBecomeTheSelection)
         if (c.nFlags & kDragCopy) {
             EXPECT_FALSE(pSelection->IsStreamSelected(pSource));
         }
+        // The record of the drag's clipboard clips is gone with its paste: a later paste from a
+        // clipboard filled otherwise cannot take them for its own.
+        EXPECT_TRUE(GetDragCopies().streams.empty());
+        EXPECT_TRUE(GetDragCopies().clips.empty());
         GetSeqClipboard().Release();
     }
 }
@@ -294,7 +298,9 @@ TEST_F(DragDrop, DroppedEventsBecomeTheSelectionInTheirClip)
         ASSERT_TRUE(d.m_undoList.Undo());
         EXPECT_EQ(1, pThere->GetEventCount());
         ASSERT_TRUE(d.m_undoList.Redo());
-        EXPECT_EQ(static_cast<int>(c.there.size()), pThere->GetEventCount());
+        ASSERT_EQ(static_cast<int>(c.there.size()), pThere->GetEventCount());
+        for (int i = 0; i < pThere->GetEventCount(); ++i)
+            EXPECT_EQ(c.selected[static_cast<size_t>(i)], d.GetSelection()->IsEventSelected(pThere, i) != FALSE) << i;
         GetSeqClipboard().Release();
     }
 

@@ -239,8 +239,10 @@ void CPatchPointCtrl::Reload()
     for (int i = 0; i < nCount; ++i) {
         CEffect item;
         item.info.dwVersion = 2;
+        // A row stands for the chain's effect of its index: an effect that cannot be read ends
+        // the list rather than shifting the later rows onto the wrong effects.
         if (!m_pChain->GetInfo(i, &item.info))
-            continue;
+            break;
         CString strLabel;
         item.strDisplay = DisplayTextOf(m_pChain, i, item.info, &strLabel);
         if (!item.strDisplay.IsEmpty())
@@ -831,15 +833,20 @@ BOOL CPatchPointCtrl::Drop(COleDataObject* pData, DROPEFFECT dropEffect, POINT p
         if (!pSource->GetUnknown(nIndex, &pSourceEffect))
             return FALSE;
         CoCreateGuid(&info.instanceId);
+        const BOOL bAdded = AddEffect(info, pt);
         bool bCarried = false;
         IUnknown* pCopy = nullptr;
-        if (AddEffect(info, pt) && m_pChain->GetUnknown(m_nSelected, &pCopy)) {
+        if (bAdded && m_pChain->GetUnknown(m_nSelected, &pCopy)) {
             bCarried = EffectDrag::CopyEffectState(pSourceEffect, pCopy);
             pCopy->Release();
         }
         pSourceEffect->Release();
-        if (!bCarried)
+        if (!bCarried) {
+            // A copy without its settings is no copy: the chain goes back to what it was.
+            if (bAdded)
+                DeleteEffect(m_nSelected);
             return FALSE;
+        }
         Notify(kNotifyOpen);
         return TRUE;
     }

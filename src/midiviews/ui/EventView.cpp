@@ -38,6 +38,7 @@
 #include "platform/ui/CDC.h"
 #include "platform/ui/CMenu.h"
 #include "platform/ui/CFrameWnd.h"
+#include "platform/ui/CMDIFrameWnd.h"
 #include "platform/ui/FileDialog.h"
 #include "platform/ui/FontDialog.h"
 #include "platform/ui/PrintDC.h"
@@ -47,6 +48,7 @@
 #include "platform/ui/CtrlDefs.h"
 #include "platform/ui/Cursor.h"
 #include "platform/ui/MessageBeep.h"
+#include "platform/ui/ModalLoop.h"
 #include "platform/ui/SystemMetrics.h"
 #include "platform/ui/WindowPlacement.h"
 #include "platform/ui/WinDefs.h"
@@ -240,6 +242,16 @@ BOOL CEventView::SaveViewData(CFile* pFile)
         data.tracks.push_back(m_shown.GetAt(i)->GetNumber());
     const std::vector<BYTE> bytes = FormatEventViewData(data);
     return TryWriteRecordBytes(pFile, bytes.data(), static_cast<UINT>(bytes.size())) ? TRUE : FALSE;
+}
+
+CFrameWnd* CEventView::GetFrame()
+{
+    return m_pPreviewHome ? m_pPreviewHome : CAppView::GetFrame();
+}
+
+CMDIChildWnd* CEventView::GetMDIChildFrame()
+{
+    return m_pPreviewHome ? dynamic_cast<CMDIChildWnd*>(m_pPreviewHome) : CAppView::GetMDIChildFrame();
 }
 
 BOOL CEventView::LoadViewData(CFile* pFile, REFGUID, DWORD cbData, BOOL)
@@ -1544,7 +1556,7 @@ BOOL CEventView::Dump(const char* pszPath)
 void CEventView::PreviewInMainFrame()
 {
     auto* pMain = dynamic_cast<CFrameWnd*>(AfxGetMainWnd());
-    CWnd* pHome = GetParent();
+    CFrameWnd* pHome = GetParentFrame();
     if (!pMain || !pHome || pHome == pMain || m_pPreviewHome)
         return;
     auto pInfo = std::make_unique<CPrintInfo>();
@@ -1553,7 +1565,8 @@ void CEventView::PreviewInMainFrame()
         return;
     // The preview takes the place of the view, and the view that of the main window's pane.
     m_pPreviewHome = pHome;
-    m_pMainActiveView = pMain->GetActiveView();
+    CView* pMainActiveView = pMain->GetActiveView();
+    m_hMainActiveView = pMainActiveView ? pMainActiveView->m_hWnd : nullptr;
     m_pMainPane = pMain->GetDlgItem(AFX_IDW_PANE_FIRST);
     if (m_pMainPane) {
         m_pMainPane->SetDlgCtrlID(AFX_IDW_PANE_SAVE);
@@ -1564,15 +1577,30 @@ void CEventView::PreviewInMainFrame()
     if (!pPreview->Start()) {
         ReturnFromMainFrame();
         AfxMessageBox(LoadResString(nullptr, AFX_IDP_COMMAND_FAILURE), MB_OK | MB_ICONEXCLAMATION);
+        return;
     }
+    // Closing the project or either frame now would destroy the main window with the view, or
+    // leave the view without the frame it returns to.
+    CModalLoop loop;
+    loop.AddBusyOwner(GetDocument());
+    loop.AddBusyOwner(pHome);
+    loop.AddBusyOwner(pMain);
+    m_pPreviewLoop = &loop;
+    loop.Run();
+    m_pPreviewLoop = nullptr;
+    // The program quits while the preview shows.
+    if (m_pPreviewHome)
+        pPreview->Close();
 }
 
 void CEventView::ReturnFromMainFrame()
 {
-    CWnd* pHome = m_pPreviewHome;
+    CFrameWnd* pHome = m_pPreviewHome;
     if (!pHome)
         return;
     m_pPreviewHome = nullptr;
+    if (m_pPreviewLoop)
+        m_pPreviewLoop->End(0);
     CWnd* pMain = GetParent();
     SetParent(pHome);
     ShowWindow(SW_SHOW);
@@ -1582,14 +1610,12 @@ void CEventView::ReturnFromMainFrame()
         m_pMainPane = nullptr;
     }
     if (auto* pMainFrame = dynamic_cast<CFrameWnd*>(pMain)) {
-        pMainFrame->SetActiveView(m_pMainActiveView, FALSE);
+        pMainFrame->SetActiveView(dynamic_cast<CView*>(CWnd::FromHandle(m_hMainActiveView)), FALSE);
         pMainFrame->RecalcLayout();
     }
-    m_pMainActiveView = nullptr;
-    if (CFrameWnd* pFrame = GetParentFrame()) {
-        pFrame->SetActiveView(this);
-        pFrame->RecalcLayout();
-    }
+    m_hMainActiveView = nullptr;
+    pHome->SetActiveView(this);
+    pHome->RecalcLayout();
 }
 
 void CEventView::OnEndPrintPreview(CDC* pDC, CPrintInfo* pInfo, POINT point, CPreviewView* pView)

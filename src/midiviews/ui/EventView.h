@@ -23,6 +23,7 @@ class CBaseDocument;
 class CEvent;
 class CProperty;
 class CEventViewHeader;
+class CModalLoop;
 class CSeq;
 class CStream;
 class CTrack;
@@ -64,6 +65,10 @@ public:
     BOOL SaveViewData(CFile* pFile) override;
     // A record of another length is ignored; when none of its tracks exists the view closes.
     BOOL LoadViewData(CFile* pFile, REFGUID chunkGuid, DWORD cbData, BOOL bFromLayout) override;
+    // During a print preview, the frame the view left for the main window: the view's record
+    // and frame changes are that frame's, not the main window's.
+    CFrameWnd* GetFrame() override;
+    CMDIChildWnd* GetMDIChildFrame() override;
     BOOL PreTranslateMessage(MSG* pMsg) override;
 
     // The tracks the track view offers a new view, the list at the now time, the cursor
@@ -224,7 +229,9 @@ private:
     // The font dialog on the print font description, sizes in tenths of a point.
     void ChoosePrintFont();
     // Print preview over the whole main window, whose pane the view stands in for meanwhile
-    // (its own frame is often small); a preview that cannot start says so.
+    // (its own frame is often small); a preview that cannot start says so. It returns when the
+    // preview ends: meanwhile the project, the view's own frame and the main window refuse to
+    // close, as the view sits in a frame that is not its own.
     void PreviewInMainFrame();
     // Back into the frame it left for the preview, the main window's pane shown again.
     void ReturnFromMainFrame();
@@ -254,10 +261,13 @@ private:
     BOOL m_bPrintFontChosen = FALSE;
     int m_nPrintPointSize = 10;
     int m_nLastPage = -1;   // unknown until the last row is printed
-    // During a preview: the frame the view left, and the main window's pane it stands in for.
-    CWnd* m_pPreviewHome = nullptr;
+    // During a preview: the frame the view left, the main window's pane it stands in for, the
+    // main window's active view before (by handle: it may go meanwhile), and the loop that
+    // waits for the preview's end.
+    CFrameWnd* m_pPreviewHome = nullptr;
     CWnd* m_pMainPane = nullptr;
-    CView* m_pMainActiveView = nullptr;
+    HWND m_hMainActiveView = nullptr;
+    CModalLoop* m_pPreviewLoop = nullptr;
 };
 
 class CEventViewFactory : public CAppViewFactory

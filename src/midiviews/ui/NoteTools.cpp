@@ -298,8 +298,7 @@ void CNoteToolSelect::OnButtonUp(CWnd* pView, UINT nFlags, int x, int y)
     const bool bCancel = nFlags == 0xFFFE;
     const bool bDelete = nFlags == 0xFFFF;
     const bool bCtrl = !bCancel && !bDelete && (nFlags & MK_CONTROL) != 0;
-    x = std::max(x, 0);
-    y = std::max(y, 0);
+    pPane->KeepInside(x, y, true, true);
     bool bChanged = false;
     if (state == kLasso)
     {
@@ -548,6 +547,7 @@ void CNoteToolDraw::OnButtonUp(CWnd* pView, UINT nFlags, int x, int y)
     }
     else if (nFlags != 0xFFFE)
     {
+        pPane->KeepInside(x, y, m_bMoveTime || m_bResize, m_bMovePitch);
         Track(pPane, x, y);
         Silence(pPane);
         const bool bChanged = m_working.GetTickTime() != m_pressed.GetTickTime() ||

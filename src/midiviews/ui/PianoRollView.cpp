@@ -16,7 +16,6 @@
 #include "engine/DrumTrack.h"
 #include "engine/Recorder.h"
 #include "foundation/XTime.h"
-#include "foundation/ui/DrawHelpers.h"
 #include "foundation/ui/ShadeOverlay.h"
 #include "instruments/TrackInstrument.h"
 #include "midiviews/NoteGestures.h"
@@ -669,25 +668,14 @@ CSize CPianoRollView::AutoScroll(int& x, int& y, bool bHorz, bool bVert)
     int nHorz = kNone;
     int nVert = kNone;
     if (bHorz && x < 0)
-    {
         nHorz = SB_LINEUP;
-        x = 0;
-    }
     else if (bHorz && x >= m_cx)
-    {
         nHorz = SB_LINEDOWN;
-        x = m_cx - 1;
-    }
     if (bVert && y < 0)
-    {
         nVert = SB_LINEUP;
-        y = 0;
-    }
     else if (bVert && y >= m_cy)
-    {
         nVert = SB_LINEDOWN;
-        y = m_cy - 1;
-    }
+    KeepInside(x, y, bHorz, bVert);
     if ((nHorz == kNone && nVert == kNone) || m_bAutoScrollWait)
         return CSize(0, 0);
     const CTimeRulerView* pRuler = GetRuler();
@@ -698,12 +686,27 @@ CSize CPianoRollView::AutoScroll(int& x, int& y, bool bHorz, bool bVert)
     return CSize(dx, (m_nTopPitch - nTop) * NoteHeight());
 }
 
+void CPianoRollView::KeepInside(int& x, int& y, bool bHorz, bool bVert) const
+{
+    if (bHorz)
+        x = std::clamp(x, 0, std::max(m_cx - 1, 0));
+    if (bVert)
+        y = std::clamp(y, 0, std::max(m_cy - 1, 0));
+}
+
 void CPianoRollView::RepeatAutoScroll()
 {
     if (m_bAutoScrollWait)
         return;
+    // A timer, not a wait in the handler: the pane may be closed before the step comes due.
     m_bAutoScrollWait = true;
-    WaitForDragDelay(this, this, kAutoScrollDelayMs);
+    UpdateWindow();
+    SetTimer(kAutoScrollTimer, kAutoScrollDelayMs);
+}
+
+void CPianoRollView::StopAutoScroll()
+{
+    KillTimer(kAutoScrollTimer);
     m_bAutoScrollWait = false;
 }
 
@@ -1070,6 +1073,7 @@ void CPianoRollView::OnLButtonDown(UINT nFlags, CPoint point)
 
 void CPianoRollView::OnLButtonUp(UINT nFlags, CPoint point)
 {
+    StopAutoScroll();
     if (m_bButtonDown)
     {
         m_bButtonDown = false;
@@ -1153,6 +1157,18 @@ void CPianoRollView::OnMouseMove(UINT nFlags, CPoint point)
 
 void CPianoRollView::OnTimer(UINT_PTR nIDEvent)
 {
+    if (nIDEvent == kAutoScrollTimer)
+    {
+        StopAutoScroll();
+        if (m_pTool && GetCapture() == this && (GetKeyState(VK_LBUTTON) & 0x8000))
+        {
+            POINT pt;
+            GetCursorPos(&pt);
+            ScreenToClient(&pt);
+            m_pTool->OnMouseMove(this, MK_LBUTTON, pt.x, pt.y);
+        }
+        return;
+    }
     if (m_pTool)
         m_pTool->OnTimer(this, nIDEvent);
 }

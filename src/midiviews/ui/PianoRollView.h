@@ -155,9 +155,12 @@ public:
     // A drag's pointer outside the pane scrolls it one step that way (on the allowed axes) and
     // is brought to the edge: how far the contents moved, in pixels (0, 0 when they did not).
     CSize AutoScroll(int& x, int& y, bool bHorz, bool bVert);
-    // After a step, waits 100 ms while the left button stays down and then sends the pointer's
-    // move again, so the scrolling goes on while it stays outside. Moves that come in during
-    // the wait do not scroll.
+    // Brings a point outside the pane to its edge on the axes given, as AutoScroll shows it:
+    // a drag released outside ends where it was last shown.
+    void KeepInside(int& x, int& y, bool bHorz, bool bVert) const;
+    // After a step, sends the pointer's move again in 100 ms if the left button is still down,
+    // so the scrolling goes on while it stays outside. Moves that come in meanwhile do not
+    // scroll.
     void RepeatAutoScroll();
     int GetClientWidth() const { return m_cx; }
     int GetClientHeight() const { return m_cy; }
@@ -193,6 +196,7 @@ protected:
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
 private:
+    void StopAutoScroll();
     CBaseDocument* GetBaseDocument() const;
     CTimeRulerView* GetRuler() const;
     CPitchAxis PitchAxis() const;
@@ -234,6 +238,8 @@ private:
     int m_nCarriedTrack = -1;
     CString m_strDuration;   // under the position while a note is resized
     bool m_bButtonDown = false;
+    // An auto-scroll step's repeat is due; the timer's id is clear of the tools' own.
+    static constexpr UINT_PTR kAutoScrollTimer = 0x50;
     bool m_bAutoScrollWait = false;
     // The notes being recorded: the stream last seen and its first note not yet finished. Kept
     // per pane, so a second piano roll neither skips nor redraws another's notes.

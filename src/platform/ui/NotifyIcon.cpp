@@ -4,8 +4,10 @@
 #include <QIcon>
 #include <QImage>
 #include <QPixmap>
+#include <QPointer>
 #include <QString>
 #include <QSystemTrayIcon>
+#include <QThread>
 
 #include <cstring>
 #include <map>
@@ -45,43 +47,62 @@ CNotifyIcons& Icons()
     return icons;
 }
 
-// The tray's icons, only ever touched on the user-interface thread.
-std::map<IconKey, std::unique_ptr<QSystemTrayIcon>>& TrayIcons()
+// The tray's icons, only ever touched on the user-interface thread. Each is a child of the
+// application, so none outlives it even when the program ends with icons still shown.
+std::map<IconKey, QPointer<QSystemTrayIcon>>& TrayIcons()
 {
-    static std::map<IconKey, std::unique_ptr<QSystemTrayIcon>> icons;
+    static std::map<IconKey, QPointer<QSystemTrayIcon>> icons;
     return icons;
 }
 
-// Shows the record's state in the tray: bShown false removes the icon.
-void ShowInTray(IconKey key, bool bShown, QImage image, QString tip)
+// Brings the tray in line with the key's record as it stands now, so changes that reach the
+// user-interface thread late or out of order still leave what the records say.
+void ShowInTray(IconKey key)
 {
+    bool bShown = false;
+    QImage image;
+    QString tip;
+    {
+        CNotifyIcons& icons = Icons();
+        std::lock_guard lock(icons.mutex);
+        const auto it = icons.records.find(key);
+        if (it != icons.records.end()) {
+            bShown = true;
+            if (it->second.hIcon)
+                image = it->second.hIcon->image;
+            tip = QString::fromStdString(it->second.strTip);
+        }
+    }
     auto& trayIcons = TrayIcons();
     if (!bShown) {
-        trayIcons.erase(key);
+        const auto it = trayIcons.find(key);
+        if (it != trayIcons.end()) {
+            delete it->second.data();
+            trayIcons.erase(it);
+        }
         return;
     }
     if (!QSystemTrayIcon::isSystemTrayAvailable())
         return;
-    std::unique_ptr<QSystemTrayIcon>& pIcon = trayIcons[key];
+    QPointer<QSystemTrayIcon>& pIcon = trayIcons[key];
     if (!pIcon)
-        pIcon = std::make_unique<QSystemTrayIcon>();
+        pIcon = new QSystemTrayIcon(QCoreApplication::instance());
     if (!image.isNull())
         pIcon->setIcon(QIcon(QPixmap::fromImage(image)));
     pIcon->setToolTip(tip);
     pIcon->show();
 }
 
-// The tray follows on the user-interface thread, in the order the records changed.
-void PostToTray(IconKey key, bool bShown, const CIconRecord* pRecord)
+// The tray follows on the user-interface thread: at once when called there, else queued.
+void UpdateTray(IconKey key)
 {
     QCoreApplication* pApp = QCoreApplication::instance();
     if (!pApp || !qobject_cast<QApplication*>(pApp))
         return;
-    QImage image = pRecord && pRecord->hIcon ? pRecord->hIcon->image : QImage();
-    QString tip = pRecord ? QString::fromStdString(pRecord->strTip) : QString();
-    QMetaObject::invokeMethod(
-        pApp, [key, bShown, image = std::move(image), tip = std::move(tip)] { ShowInTray(key, bShown, image, tip); },
-        Qt::QueuedConnection);
+    if (QThread::currentThread() == pApp->thread())
+        ShowInTray(key);
+    else
+        QMetaObject::invokeMethod(pApp, [key] { ShowInTray(key); }, Qt::QueuedConnection);
 }
 
 void TakeFields(CIconRecord& record, const NOTIFYICONDATA& data)
@@ -92,25 +113,17 @@ void TakeFields(CIconRecord& record, const NOTIFYICONDATA& data)
         record.strTip.assign(data.szTip, strnlen(data.szTip, sizeof(data.szTip)));
 }
 
-} // namespace
-
-BOOL Shell_NotifyIcon(DWORD dwMessage, const NOTIFYICONDATA* pData)
+BOOL ChangeRecord(DWORD dwMessage, IconKey key, const NOTIFYICONDATA& data)
 {
-    if (!pData)
-        return FALSE;
     CNotifyIcons& icons = Icons();
     std::lock_guard lock(icons.mutex);
-    const IconKey key{pData->hWnd, pData->uID};
     const auto it = icons.records.find(key);
     switch (dwMessage) {
-    case NIM_ADD: {
+    case NIM_ADD:
         if (it != icons.records.end())
             return FALSE;
-        CIconRecord& record = icons.records[key];
-        TakeFields(record, *pData);
-        PostToTray(key, true, &record);
+        TakeFields(icons.records[key], data);
         return TRUE;
-    }
     case NIM_MODIFY:
         if (it == icons.records.end())
             return FALSE;
@@ -118,18 +131,30 @@ BOOL Shell_NotifyIcon(DWORD dwMessage, const NOTIFYICONDATA* pData)
             --icons.nChangesToFail;
             return FALSE;
         }
-        TakeFields(it->second, *pData);
-        PostToTray(key, true, &it->second);
+        TakeFields(it->second, data);
         return TRUE;
     case NIM_DELETE:
         if (it == icons.records.end())
             return FALSE;
         icons.records.erase(it);
-        PostToTray(key, false, nullptr);
         return TRUE;
     default:
         return FALSE;
     }
+}
+
+} // namespace
+
+BOOL Shell_NotifyIcon(DWORD dwMessage, const NOTIFYICONDATA* pData)
+{
+    if (!pData)
+        return FALSE;
+    const IconKey key{pData->hWnd, pData->uID};
+    if (!ChangeRecord(dwMessage, key, *pData))
+        return FALSE;
+    // Outside the records' lock: on the user-interface thread the tray reads them at once.
+    UpdateTray(key);
+    return TRUE;
 }
 
 HICON LoadIcon(HINSTANCE, LPCTSTR lpszName)

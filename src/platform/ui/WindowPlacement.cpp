@@ -152,7 +152,7 @@ BOOL GetWindowPlacement(HWND hWnd, WINDOWPLACEMENT* lpwndpl)
     if (!pWidget || !lpwndpl || lpwndpl->length != kWindowPlacementBytes)
         return FALSE;
     lpwndpl->flags = 0;
-    if (!pWidget->isVisible() && !pWidget->isMinimized())
+    if (pWidget->isHidden() && !pWidget->isMinimized())
         lpwndpl->showCmd = SW_HIDE;
     else if (pWidget->isMinimized())
         lpwndpl->showCmd = SW_SHOWMINIMIZED;

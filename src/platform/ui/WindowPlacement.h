@@ -34,7 +34,7 @@ std::array<BYTE, kWindowPlacementBytes> WindowPlacementToBytes(const WINDOWPLACE
 bool WindowPlacementFromBytes(const BYTE* pBytes, size_t cb, WINDOWPLACEMENT& placement);
 
 // length must be 44. The show command is SW_SHOWMINIMIZED, SW_SHOWMAXIMIZED, SW_HIDE or
-// SW_SHOWNORMAL.
+// SW_SHOWNORMAL; SW_HIDE for a window hidden itself, not for one whose parent is hidden.
 BOOL GetWindowPlacement(HWND hWnd, WINDOWPLACEMENT* lpwndpl);
 // Moves the window to the normal rectangle, then shows it as the show command says.
 BOOL SetWindowPlacement(HWND hWnd, const WINDOWPLACEMENT* lpwndpl);

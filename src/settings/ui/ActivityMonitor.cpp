@@ -115,9 +115,10 @@ void InitActivityMonitor()
     CMonitorState& s = State();
     s.hOwner = GetDesktopWindow();
     const CRegKey key(kSettingsKey, FALSE);
+    // Read even when disabled: the toggle may start the monitor later.
+    s.dwResidue = static_cast<DWORD>(key.GetInt("Residue", 200));
     if (key.GetInt("Enabled", 1) == 0)
         return;
-    s.dwResidue = static_cast<DWORD>(key.GetInt("Residue", 200));
     StartActivityMonitor();
 }
 

@@ -434,6 +434,7 @@ void CClipsView::OnUpdate(CView*, LPARAM lHint, CObject* pHint)
         InvalidateAll(TRUE);
         return;
     case 2: case 3: case 18: case 19: case 30:
+        EndEnvelopeGesture(-1);
         m_shapes.ResetShapeCaches(0, false);
         InvalidateAll(FALSE);
         return;
@@ -474,8 +475,17 @@ void CClipsView::OnTrackEventsHint(intptr_t nNumber)
     if (nRow < 0)
         return;
     InvalidateRow(nRow);
-    if (CTrack* pTrack = GetTrackAt(nRow))
-        m_shapes.RebuildRowShapes(pTrack);
+    CTrack* pTrack = GetTrackAt(nRow);
+    if (!pTrack || m_shapes.AreRebuildsHeld())
+        return;
+    EndEnvelopeGesture(nRow);
+    m_shapes.RebuildRowShapes(pTrack);
+}
+
+void CClipsView::EndEnvelopeGesture(int nRow)
+{
+    if (auto* pTool = dynamic_cast<CEnvelopeTool*>(m_tools[kToolEnvelope].get()))
+        pTool->OnRowShapesReset(nRow);
 }
 
 void CClipsView::OnSelectionHint(CObject* pHint)

@@ -263,6 +263,8 @@ private:
     void DrawMeasureRules(CDC* pDC, LONGLONG nVisibleEnd);
     void OnTrackEventsHint(intptr_t nNumber);
     void OnWholeSongHint();
+    // The envelope tool's gesture on a row (-1: any) ends before its shapes are rebuilt.
+    void EndEnvelopeGesture(int nRow);
     void OnSelectionHint(CObject* pHint);
     static void MakeBackgroundObjects(CSharedObjects& shared);
 

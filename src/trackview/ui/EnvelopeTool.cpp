@@ -578,6 +578,14 @@ BOOL CEnvelopeTool::OnKeyDown(CWnd* pView, UINT nChar, UINT /*nRepCnt*/, UINT /*
     return IsActive();
 }
 
+void CEnvelopeTool::ForgetGesture()
+{
+    m_lane = {};
+    m_hit = {};
+    m_lassoLanes.clear();
+    OnCancelMode(&m_pane.GetPaneView());
+}
+
 void CEnvelopeTool::OnStreamRemoved(CStream* pStream)
 {
     if (m_lane.pStream == pStream) {
@@ -586,4 +594,23 @@ void CEnvelopeTool::OnStreamRemoved(CStream* pStream)
         m_hit = {};
     }
     OnCancelMode(&m_pane.GetPaneView());
+}
+
+void CEnvelopeTool::OnTrackRemoved(int /*nTrack*/)
+{
+    ForgetGesture();
+}
+
+void CEnvelopeTool::OnSongReplaced()
+{
+    ForgetGesture();
+}
+
+void CEnvelopeTool::OnRowShapesReset(int nRow)
+{
+    if (m_nState == kIdle || (nRow >= 0 && nRow != m_nRow))
+        return;
+    OnCancelMode(&m_pane.GetPaneView());
+    m_lane = {};
+    m_hit = {};
 }

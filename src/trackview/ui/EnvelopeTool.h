@@ -113,6 +113,12 @@ public:
     CHit HitTest(int x, int y);
     // A stream is going away: a gesture ends, forgetting the stream's shape.
     void OnStreamRemoved(CStream* pStream) override;
+    // Tracks or the whole song went: a gesture ends without reading its shapes.
+    void OnTrackRemoved(int nTrack) override;
+    void OnSongReplaced() override;
+    // The pane is about to rebuild or drop the shapes of a row (-1: of every row): a gesture
+    // on it ends while its shapes are still there, and its items are not read again.
+    void OnRowShapesReset(int nRow);
 
     int GetState() const { return m_nState; }
     const CEnvelopeReadout& GetReadout() const { return *m_pReadout; }
@@ -150,6 +156,8 @@ private:
     void EditNodeProperties(const CHit& hit);
     bool IsRecording() const;
     void ReleaseDrag();
+    // Ends a gesture whose shapes may be gone, touching none of them.
+    void ForgetGesture();
 
     IEnvelopePane& m_pane;
     int m_nRow = -1;

@@ -9,6 +9,7 @@
 #include "editing/EditGuard.h"
 #include "editing/EnvelopeAssignment.h"
 #include "editing/EnvelopeCreation.h"
+#include "editing/TrkEvtSelection.h"
 #include "model/Seq.h"
 #include "model/ShapeEvent.h"
 #include "model/Stream.h"
@@ -184,8 +185,12 @@ void CEnvelopeTool::RunMenuCommand(UINT nId, const CHit& hit, int x, int y)
         editor.ClearAll();
         break;
     case ID_ENVELOPE_HIDE:
+        // A hidden envelope's nodes leave the selection, so no later command reaches them.
+        if (auto* pSelection = dynamic_cast<CTrkEvtSelection*>(m_pane.GetSelection()))
+            pSelection->DeselectStream(pStream);
+        hit.lane.pShape->ClearNodeMarks();
         pStream->SetEnvelopeShown(FALSE);
-        m_pane.InvalidateRow(hit.nRow);
+        AnnounceSelection();
         break;
     case ID_ENVELOPE_PROPERTIES:
         EditNodeProperties(hit);

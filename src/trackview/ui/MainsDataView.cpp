@@ -32,6 +32,7 @@
 namespace {
 
 constexpr const char* kSettingsKey = "Track View";
+constexpr int kHintWholeSong = 0;
 constexpr int kHintNowTime = 13;
 constexpr int kHintRebuildShapes = 30;
 constexpr UINT kFirstBusKey = BusKey::kMainBase;
@@ -207,7 +208,9 @@ int CMainsDataView::RowOfKey(int nKey) const
 
 int CMainsDataView::StreamKey(CStream* pStream)
 {
-    IParamConnection* pConnection = pStream ? pStream->GetParamConnection() : nullptr;
+    // Asking a stream without a connection would make one.
+    IParamConnection* pConnection =
+        pStream && pStream->HasParamConnection() ? pStream->GetParamConnection() : nullptr;
     if (!pConnection)
         return -1;
     GUID owner{};
@@ -378,12 +381,28 @@ void CMainsDataView::InvalidateCaches(int nFirstRow)
 void CMainsDataView::DropStreamCache(CStream* pStream)
 {
     CTrack* pTrack = pStream->GetTrack();
-    const int nKey = StreamKey(pStream);
-    if (!pTrack || !pTrack->IsBusTrack() || nKey < 0 || !m_shapes.HasList(nKey))
-        return;
-    const RECT rc = GetStreamRect(pStream);
-    InvalidateRect(&rc, TRUE);
-    std::erase_if(m_shapes.GetList(nKey), [pStream](const auto& pShape) { return pShape->GetStream() == pStream; });
+    if (pTrack && pTrack->IsBusTrack() && StreamKey(pStream) >= 0) {
+        const RECT rc = GetStreamRect(pStream);
+        InvalidateRect(&rc, TRUE);
+    }
+    // An envelope moved to another bus keeps its shape under the bus it was drawn for.
+    m_shapes.DropStreamShapes(pStream, static_cast<int>(kFirstBusKey), static_cast<int>(kEndBusKey));
+}
+
+void CMainsDataView::DropShapesOfLostStreams()
+{
+    m_shapes.DropShapesOutsideTrack(GetBusTrack(), static_cast<int>(kFirstBusKey), static_cast<int>(kEndBusKey));
+}
+
+void CMainsDataView::MarkSelectedNodes()
+{
+    m_shapes.MarkSelectedNodes(GetTrkEvtSelection(), static_cast<int>(kFirstBusKey), static_cast<int>(kEndBusKey));
+}
+
+void CMainsDataView::EndToolGesture()
+{
+    if (m_pTool)
+        m_pTool->OnRowShapesReset(-1);
 }
 
 void CMainsDataView::RecolourCaches()
@@ -418,6 +437,7 @@ void CMainsDataView::SetEnvelopesShown(bool bShown)
                 if (pShape->GetStream() == pStream)
                     pShape->SetCurrent(false);
     }
+    MarkSelectedNodes();
     Invalidate(TRUE);
 }
 
@@ -430,6 +450,16 @@ void CMainsDataView::OnUpdate(CView*, LPARAM lHint, CObject* pHint)
         return;
     const auto nObject = reinterpret_cast<intptr_t>(pHint);
     switch (nHint) {
+    case kHintWholeSong:
+        // Streams may have gone without a hint of their own: their shapes must not be read.
+        EndToolGesture();
+        DropShapesOfLostStreams();
+        Invalidate(FALSE);
+        return;
+    case CBaseDocument::kHintSelectionChanged:
+        MarkSelectedNodes();
+        Invalidate(FALSE);
+        return;
     case kHintNowTime:
         OnNowTimeHint(nObject);
         return;
@@ -437,9 +467,14 @@ void CMainsDataView::OnUpdate(CView*, LPARAM lHint, CObject* pHint)
         // The object is a track number, -1 for every track.
         if (nObject != CTrack::kBusTrackNumber && nObject != -1)
             return;
-        // While the tool drags, its edits move the cached items themselves.
-        if (m_nBusy.load() <= 0)
-            m_shapes.ResetShapeCaches(static_cast<int>(kFirstBusKey), false);
+        // While the tool moves, its edits move the cached items themselves.
+        if (m_nBusy.load() <= 0) {
+            EndToolGesture();
+            if (nObject == -1)
+                DropShapesOfLostStreams();
+            else
+                m_shapes.ResetShapeCaches(static_cast<int>(kFirstBusKey), false);
+        }
         Invalidate(FALSE);
         return;
     case CBaseDocument::kHintStreamRemoved:
@@ -452,6 +487,7 @@ void CMainsDataView::OnUpdate(CView*, LPARAM lHint, CObject* pHint)
         Invalidate(FALSE);
         return;
     case kHintRebuildShapes:
+        EndToolGesture();
         m_shapes.ResetShapeCaches(static_cast<int>(kFirstBusKey), false);
         Invalidate(FALSE);
         return;
@@ -493,8 +529,6 @@ BOOL CMainsDataView::OnScroll(UINT nScrollCode, UINT nPos, BOOL bDoScroll)
     if (LOBYTE(nScrollCode) != 0xFF && m_pRuler)
         m_pRuler->ComputeHorzScroll(LOBYTE(nScrollCode), static_cast<int>(nPos), TRUE, nOrigin);
     const int dx = m_pRuler ? ClampPixel16(m_pRuler->TimeToPixel64(nOldOrigin) - m_pRuler->TimeToPixel64(nOrigin)) : 0;
-    m_drag.nStart += nOrigin - nOldOrigin;
-    m_drag.nEnd += nOrigin - nOldOrigin;
 
     const int nShown = GetVisibleStripCount();
     const int nOldPos = m_pStrips ? m_pStrips->GetFirstShown() : 0;

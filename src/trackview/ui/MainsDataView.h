@@ -126,9 +126,11 @@ public:
     BOOL OnScroll(UINT nScrollCode, UINT nPos, BOOL bDoScroll = TRUE) override;
     BOOL OnScrollBy(CSize sizeScroll, BOOL bDoScroll = TRUE) override;
     void OnInitialUpdate() override;
-    // Hints: 13 moves the now line; 14 for the bus track rebuilds the shapes (only repaints
-    // while the tool moves); 16 drops the stream's shapes; 24 recolours them; 30 rebuilds
-    // them; 1, 4, 6-10, 17-23 and 27-29 change nothing; the others repaint.
+    // Hints: 0, and 14 for every track, drop the shapes of streams gone and rebuild the
+    // others; 12 marks the selected nodes; 13 moves the now line; 14 for the bus track
+    // rebuilds the shapes (only repaints while the tool moves); 16 drops the stream's shapes;
+    // 24 recolours them; 30 rebuilds them; 1, 4, 6-10, 17-23 and 27-29 change nothing; the
+    // others repaint. A rebuild ends the envelope tool's gesture.
     void OnUpdate(CView* pSender, LPARAM lHint, CObject* pHint) override;
 
 protected:
@@ -164,6 +166,12 @@ private:
     static bool IsDrawnEnvelope(CStream* pStream);
     CBaseDocument* GetBaseDocument() const;
     bool IsPlaying() const;
+    // Drops the shapes whose streams are no longer the bus track's, without reading them.
+    void DropShapesOfLostStreams();
+    // The cached nodes take the marks of the document's selection.
+    void MarkSelectedNodes();
+    // The envelope tool's gesture ends before the shapes are rebuilt or dropped.
+    void EndToolGesture();
 
     // Drawing (MainsDataViewDraw.cpp).
     void DrawBusEnvelopes(CDC* pDC, const CBand& band, CTrack* pBusTrack);

@@ -23,6 +23,7 @@
 #include "trackview/BusPaneState.h"
 #include "trackview/ui/EnvelopeTool.h"
 #include "trackview/ui/MainsDataView.h"
+#include "trackview/ui/TVStripBase.h"
 #include "trackview/ui/TrackViewEnvelopeCommands.h"
 #include "trackview/ui/TrackViewFrame.h"
 #include "trackview/ui/XTimeRulerView.h"
@@ -133,6 +134,7 @@ void CMainsDataView::OnLButtonDown(UINT nFlags, CPoint point)
     if (pSelection && (bAlt || !(nFlags & kModifiers))) {
         InvalidateSelectedEnvelopes();
         pSelection->Clear();
+        MarkSelectedNodes();
         AnnounceSelection();
     }
     const LONGLONG t = TimeAtX(point.x);
@@ -166,10 +168,12 @@ bool CMainsDataView::AutoScroll(CPoint& point)
         nRowScroll = SB_LINEDOWN;
     if (nRowScroll < 0)
         return bScrolled;
-    const int nFirstHeight = RowTop(1);
+    const int nOldFirst = m_pStrips ? m_pStrips->GetFirstShown() : 0;
     if (pSplitter->DoScroll(this, MAKEWORD(0xFF, nRowScroll), TRUE)) {
         bScrolled = true;
-        const int dy = nRowScroll == SB_LINEUP ? nFirstHeight : -nFirstHeight;
+        // The rows moved by the height of the strip that scrolled in or out.
+        const int nNewFirst = m_pStrips ? m_pStrips->GetFirstShown() : 0;
+        const int dy = RowTop(nOldFirst) - RowTop(nNewFirst);
         m_drag.nTop += dy;
         m_drag.nBottom += dy;
     }
@@ -247,6 +251,7 @@ void CMainsDataView::OnLButtonUp(UINT nFlags, CPoint point)
         std::abs(y - m_ptPress.y) <= kClickPixels) {
         if (pSelection)
             pSelection->Clear();
+        MarkSelectedNodes();
         CancelMode();
         return;
     }
@@ -268,7 +273,9 @@ void CMainsDataView::EndTimeDrag(int y)
     const int nLast = std::max(m_nPressRow, nRowAtY);
     CWArray<CStream*>& streams = pBusTrack->GetStreamArray();
     for (int nRow = std::max(nFirst, 0); nRow <= nLast; ++nRow) {
-        const int nKey = GetRowKey(nRow);
+        // A hidden strip's bus is not under the drag.
+        const CTVStripBase* pStrip = StripOfRow(nRow);
+        const int nKey = pStrip && pStrip->IsVisibleStrip() ? GetRowKey(nRow) : -1;
         for (int i = 0; nKey >= 0 && i < streams.GetCount(); ++i) {
             CStream* pStream = streams.GetAt(i);
             if (!IsDrawnEnvelope(pStream) || StreamKey(pStream) != nKey)
@@ -283,6 +290,7 @@ void CMainsDataView::EndTimeDrag(int y)
     from.SetUTicks(m_drag.nStart);
     thru.SetUTicks(m_drag.nEnd);
     pSelection->SetRange(from, thru, FALSE);
+    MarkSelectedNodes();
     InvalidateSelectedEnvelopes();
 }
 

@@ -684,8 +684,12 @@ BOOL CTVFXChainControl::OnDrop(int x, int y, COleDataObject* pData, DWORD dwEffe
             pCopy->Release();
         }
         pSourceEffect->Release();
-        if (!bCarried)
+        if (!bCarried) {
+            // A copy without its settings is no copy: the chain goes back to what it was.
+            if (bInserted)
+                RemoveEffect(m_nSelection);
             return 0;
+        }
     } else if (!MoveEffectHere(pSource, contents.nIndex, pt)) {
         m_bDropRefused = 1;
     }

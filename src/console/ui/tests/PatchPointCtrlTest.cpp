@@ -90,6 +90,25 @@ void RecordClose(IUnknown* pEffect)
     g_props.closed.push_back(pEffect);
 }
 
+// A chain that cannot read the information of one of its effects, the rest as the chain given.
+class CUnreadableEffectChain final : public CUnknownImpl<IFxChain>
+{
+public:
+    CUnreadableEffectChain(IFxChain* pChain, int nUnreadable) : m_pChain(pChain), m_nUnreadable(nUnreadable) {}
+    int GetCount() override { return m_pChain->GetCount(); }
+    HRESULT OnTrackNumberChanged(int nTrack) override { return m_pChain->OnTrackNumberChanged(nTrack); }
+    HRESULT Insert(int nIndex, const CFxInfo* pInfo) override { return m_pChain->Insert(nIndex, pInfo); }
+    BOOL GetInfo(int nIndex, CFxInfo* pInfo) override
+    {
+        return nIndex != m_nUnreadable && m_pChain->GetInfo(nIndex, pInfo);
+    }
+    BOOL GetUnknown(int nIndex, IUnknown** ppUnknown) override { return m_pChain->GetUnknown(nIndex, ppUnknown); }
+
+private:
+    IFxChain* m_pChain;
+    int m_nUnreadable;
+};
+
 // The drop the test's drag loop makes: onto which bin, where, with Ctrl or not.
 struct CPlannedDrop
 {
@@ -410,6 +429,49 @@ TEST_F(PatchPointCtrlTest, CtrlDragCopiesWithTheSettingsAndAPlainDragMoves)
     EXPECT_EQ(3, pTargetChain->GetCount());
     EXPECT_EQ("moved", StateOf(pTargetChain, 2));
     EXPECT_EQ(1, pTarget->GetSelectedIndex());
+}
+
+TEST_F(PatchPointCtrlTest, ACopyWhoseSettingsDoNotCarryLeavesTheTargetChainAsItWas)
+{
+    ASSERT_NE(nullptr, OpenConsole());
+    CPatchPointCtrl* pSource = MidiBin(0);
+    CPatchPointCtrl* pTarget = MidiBin(1);
+    ASSERT_TRUE(pSource && pTarget);
+    Fill(pSource, kBinMidiFx, {"One"});
+    Fill(pTarget, kBinMidiFx, {"Two"});
+    // A state the copy cannot load, set past Load, which refuses it.
+    IUnknown* pEffect = nullptr;
+    ASSERT_TRUE(pSource->GetChain()->GetUnknown(0, &pEffect));
+    IPersistStream* pPersist = nullptr;
+    ASSERT_EQ(S_OK, pEffect->QueryInterface(IID_IPersistStream, reinterpret_cast<void**>(&pPersist)));
+    static_cast<CStateEffectOf<IPlxEventFilter>*>(pPersist)->m_state = "bad";
+    pPersist->Release();
+    pEffect->Release();
+    const int nLiveBefore = g_nLiveEffects;
+
+    Drag(pSource, 0, pTarget, ItemPoint(pTarget, 0), true);
+    ASSERT_EQ(1, pTarget->GetChain()->GetCount());
+    EXPECT_EQ(1, pTarget->GetItemCount());
+    CFxInfo info;
+    ASSERT_TRUE(pTarget->GetChain()->GetInfo(0, &info));
+    EXPECT_EQ("Two", GetFxInfoName(info));
+    EXPECT_EQ(nLiveBefore, g_nLiveEffects);
+    EXPECT_TRUE(g_props.shown.empty());
+}
+
+// Each row stands for the chain's effect of the same index, so an effect that cannot be read
+// ends the list rather than shifting the later rows.
+TEST_F(PatchPointCtrlTest, AnUnreadableEffectEndsTheRowsSoEachRowIsItsChainsEffect)
+{
+    ASSERT_NE(nullptr, OpenConsole());
+    CPatchPointCtrl* pBin = MidiBin(0);
+    ASSERT_NE(nullptr, pBin);
+    Fill(pBin, kBinMidiFx, {"One", "Two", "Three"});
+    IFxChain* pChain = pBin->GetChain();
+    CUnreadableEffectChain gapped(pChain, 1);
+    pBin->SetChain(&gapped, pBin->GetKind(), true);
+    EXPECT_EQ(1, pBin->GetItemCount());
+    pBin->SetChain(pChain, pBin->GetKind(), true);
 }
 
 TEST_F(PatchPointCtrlTest, EffectsDropOnlyOnBinsOfTheirKindAndOnlyFromLiveChains)

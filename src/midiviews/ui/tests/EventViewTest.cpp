@@ -402,40 +402,86 @@ struct CButtonState : CCmdUI
     int nChecked = -1;
 };
 
+
+// The preview shown over the main window, or null.
+CPreviewView* MainPreview(CFrameWnd* pMain)
+{
+    return dynamic_cast<CPreviewView*>(pMain->GetDlgItem(AFX_IDW_PANE_FIRST));
+}
+
+// Ends the preview shown over the main window, if any.
+void CloseMainPreview(CFrameWnd* pMain)
+{
+    if (CPreviewView* pPreview = MainPreview(pMain))
+        pPreview->SendMessage(WM_COMMAND, AFX_ID_PREVIEW_CLOSE);
+}
+
+// The view's record as a saved project keeps it.
+std::vector<BYTE> SavedRecord(CEventView* pView)
+{
+    CMemFile file;
+    EXPECT_TRUE(pView->SaveViewData(&file));
+    std::vector<BYTE> bytes(static_cast<size_t>(file.GetLength()));
+    file.SeekToBegin();
+    file.Read(bytes.data(), static_cast<UINT>(bytes.size()));
+    return bytes;
+}
+
+// An event list with two notes in its own frame, and the main window.
+class EventViewPreviewTest : public EventViewTest
+{
+protected:
+    void SetUp() override
+    {
+        EventViewTest::SetUp();
+        AddNotes(0, {0, 100});
+        m_pView = OpenView();
+        ASSERT_NE(nullptr, m_pView);
+        m_pHome = m_pView->GetParentFrame();
+        m_pMain = dynamic_cast<CFrameWnd*>(AfxGetMainWnd());
+        ASSERT_NE(nullptr, m_pMain);
+        ASSERT_NE(m_pMain, m_pHome);
+    }
+
+    CEventView* m_pView = nullptr;
+    CFrameWnd* m_pHome = nullptr;
+    CFrameWnd* m_pMain = nullptr;
+};
+
 } // namespace
 
 // Print preview fills the main window: the view stands in for the main window's pane while the
 // preview shows, and closing the preview puts the view back into its own frame.
-TEST_F(EventViewTest, PrintPreviewFillsTheMainWindow)
+TEST_F(EventViewPreviewTest, PrintPreviewFillsTheMainWindow)
 {
-    AddNotes(0, {0, 100});
-    CEventView* pView = OpenView();
-    ASSERT_NE(nullptr, pView);
-    CFrameWnd* pHome = pView->GetParentFrame();
-    auto* pMain = dynamic_cast<CFrameWnd*>(AfxGetMainWnd());
-    ASSERT_NE(nullptr, pMain);
-    ASSERT_NE(pMain, pHome);
+    CEventView* pView = m_pView;
+    CFrameWnd* pHome = m_pHome;
+    CFrameWnd* pMain = m_pMain;
     CWnd* pMdiClient = pMain->GetDlgItem(AFX_IDW_PANE_FIRST);
     ASSERT_NE(nullptr, pMdiClient);
     pHome->MoveWindow(0, 0, 300, 200);
     PumpUiEvents();
     CView* pMainActive = pMain->GetActiveView();
 
+    // The preview runs until it is closed; the steps run meanwhile.
+    RunStepsInLoop({
+        [&] {
+            EXPECT_EQ(pMain, pView->GetParent());
+            CPreviewView* pPreview = MainPreview(pMain);
+            ASSERT_NE(nullptr, pPreview);
+            EXPECT_FALSE(pMdiClient->IsWindowVisible());
+            CRect rcPreview;
+            CRect rcMainArea;
+            pPreview->GetClientRect(&rcPreview);
+            pMdiClient->GetClientRect(&rcMainArea);
+            EXPECT_GT(rcPreview.Width(), 300);
+            EXPECT_EQ(rcMainArea.Width(), rcPreview.Width());
+        },
+        [&] { CloseMainPreview(pMain); },
+    });
     pView->SendMessage(WM_COMMAND, ID_FILE_PRINT_PREVIEW);
     PumpUiEvents();
-    EXPECT_EQ(pMain, pView->GetParent());
-    auto* pPreview = dynamic_cast<CPreviewView*>(pMain->GetDlgItem(AFX_IDW_PANE_FIRST));
-    ASSERT_NE(nullptr, pPreview);
-    EXPECT_FALSE(pMdiClient->IsWindowVisible());
-    CRect rcPreview;
-    CRect rcMainArea;
-    pPreview->GetClientRect(&rcPreview);
-    pMdiClient->GetClientRect(&rcMainArea);
-    EXPECT_GT(rcPreview.Width(), 300);
-    EXPECT_EQ(rcMainArea.Width(), rcPreview.Width());
-
-    pPreview->SendMessage(WM_COMMAND, AFX_ID_PREVIEW_CLOSE);
-    PumpUiEvents();
+    EXPECT_EQ(nullptr, MainPreview(pMain));
     EXPECT_EQ(pHome, pView->GetParentFrame());
     EXPECT_EQ(pMdiClient, pMain->GetDlgItem(AFX_IDW_PANE_FIRST));
     EXPECT_TRUE(pMdiClient->IsWindowVisible());
@@ -443,6 +489,51 @@ TEST_F(EventViewTest, PrintPreviewFillsTheMainWindow)
     EXPECT_EQ(pView, pHome->GetActiveView());
     EXPECT_EQ(pMainActive, pMain->GetActiveView());
     EXPECT_EQ(pView, FindView());
+}
+
+// While the preview shows, closing the project (File > Close as well), the view's own frame or
+// the main window is refused: none of them takes the main window or the view's frame away. The
+// view's saved record stays its own frame's.
+TEST_F(EventViewPreviewTest, PrintPreviewHoldsTheProjectAndFramesOpen)
+{
+    CEventView* pView = m_pView;
+    CFrameWnd* pHome = m_pHome;
+    CFrameWnd* pMain = m_pMain;
+    const HWND hMain = pMain->m_hWnd;
+    const HWND hHome = pHome->m_hWnd;
+    m_pDoc->SetModifiedFlag(FALSE);
+    const std::vector<BYTE> before = SavedRecord(pView);
+
+    RunStepsInLoop({
+        [&] {
+            ASSERT_NE(nullptr, MainPreview(pMain));
+            EXPECT_EQ(before, SavedRecord(pView)) << "the record of the view's own frame";
+            pMain->SendMessage(WM_COMMAND, ID_FILE_CLOSE);
+        },
+        [&] { m_pDoc->OnCloseDocument(); },
+        [&] { pHome->SendMessage(WM_CLOSE); },
+        [&] { pMain->SendMessage(WM_CLOSE); },
+        [&] {
+            ASSERT_TRUE(IsWindow(hMain));
+            ASSERT_TRUE(IsWindow(hHome));
+            EXPECT_EQ(pMain, pView->GetParent());
+            EXPECT_EQ(pView, FindView());
+            CloseMainPreview(pMain);
+        },
+    });
+    pView->SendMessage(WM_COMMAND, ID_FILE_PRINT_PREVIEW);
+    PumpUiEvents();
+    ASSERT_TRUE(IsWindow(hMain));
+    ASSERT_TRUE(IsWindow(hHome));
+    EXPECT_EQ(nullptr, MainPreview(pMain));
+    EXPECT_EQ(pHome, pView->GetParentFrame());
+    EXPECT_EQ(pView, FindView());
+
+    // With the preview gone the project closes as before.
+    pMain->SendMessage(WM_COMMAND, ID_FILE_CLOSE);
+    PumpUiEvents();
+    EXPECT_TRUE(IsWindow(hMain));
+    EXPECT_FALSE(IsWindow(hHome));
 }
 
 // The manager: its boxes follow the view's kinds; a click toggles a kind; an all/none button

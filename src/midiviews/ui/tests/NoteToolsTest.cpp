@@ -288,6 +288,60 @@ TEST_F(NoteTools, ALassoTakesWholeNotesInsideItsInnerRowsAndCtrlToggles)
     EXPECT_EQ((std::vector<int>{62}), selectedKeys()) << "Ctrl + lasso toggled 60";
 }
 
+// Released past the right and the bottom edge, the lasso ends at the edges it was shown
+// reaching, not at the pointer beyond them.
+TEST_F(NoteTools, ALassoReleasedPastTheEdgesTakesWhatItsBandShowed)
+{
+    constexpr int kFarTicks = 480 * 4 * 200;
+    constexpr int kLowKey = 5;
+    AddNote(480, 480, 60);
+    AddNote(kFarTicks, 480, 60);
+    AddNote(480, 480, kLowKey);
+    CPianoRollView* pNotes = OpenWithTool(ID_PR_TOOL_SELECT);
+    ASSERT_NE(nullptr, pNotes);
+    QWidget* pWidget = pNotes->GetSafeWidget();
+    ASSERT_GT(NotePoint(pNotes, kFarTicks, 60).x(), 2 * pWidget->width());
+    ASSERT_GT(NotePoint(pNotes, 480, kLowKey).y(), pWidget->height() + 8 * pNotes->NoteHeight());
+    // No repeated step comes due: the test clock stands still.
+    CTestClock clock;
+
+    QTest::mousePress(pWidget, Qt::LeftButton, Qt::NoModifier, NotePoint(pNotes, 240, 63));
+    QTest::mouseMove(pWidget, NotePoint(pNotes, 1200, 59));
+    QTest::mouseRelease(pWidget, Qt::LeftButton, Qt::NoModifier, NotePoint(pNotes, kFarTicks + 960, kLowKey - 1));
+    PumpUiEvents();
+    CTrkEvtSelection* pSelection = pNotes->GetEventSelection();
+    std::vector<std::pair<int, int>> selected;
+    for (int i = 0; i < FirstClip()->GetEventCount(); ++i)
+        if (pSelection->IsEventSelected(FirstClip(), i)) {
+            CEvent note;
+            FirstClip()->GetEventAbs(note, i);
+            selected.emplace_back(note.GetTickTime(), note.GetKey());
+        }
+    EXPECT_EQ((std::vector<std::pair<int, int>>{{480, 60}}), selected) << "only the note inside the pane";
+}
+
+// A note the Draw tool carries past the right edge lands at the edge it was shown reaching.
+TEST_F(NoteTools, ANoteDrawnPastTheEdgeLandsWhereItWasShown)
+{
+    AddNote(960, 960, 60);
+    CPianoRollView* pNotes = OpenWithTool(ID_PR_TOOL_DRAW);
+    ASSERT_NE(nullptr, pNotes);
+    QWidget* pWidget = pNotes->GetSafeWidget();
+    const int nPaneTicks = pNotes->XToTicks(pWidget->width());
+    const int nFarTicks = 960 + 20 * nPaneTicks;
+    CTestClock clock;
+
+    const QPoint head = NotePoint(pNotes, 1000, 60);
+    QTest::mousePress(pWidget, Qt::LeftButton, Qt::NoModifier, head);
+    QTest::mouseMove(pWidget, NotePoint(pNotes, 1500, 60));
+    QTest::mouseRelease(pWidget, Qt::LeftButton, Qt::NoModifier, NotePoint(pNotes, nFarTicks, 60));
+    PumpUiEvents();
+    const std::vector<CEvent> notes = TrackNotes();
+    ASSERT_EQ(1u, notes.size());
+    EXPECT_GT(notes[0].GetTickTime(), 960);
+    EXPECT_LT(notes[0].GetTickTime(), 960 + 3 * nPaneTicks) << "at the edge, not at the pointer beyond it";
+}
+
 TEST_F(NoteTools, DrawPlacesANoteWithTheLastValuesAndLineDrawsAlike)
 {
     CPianoRollView* pNotes = OpenWithTool(ID_PR_TOOL_DRAW);

@@ -277,6 +277,27 @@ TEST_F(Mdi, PlacementBytesRoundTripToGeometry)
     }
 }
 
+// A child's placement says hidden only when the child itself is: a hidden MDI area leaves
+// its children's own state as it was.
+TEST_F(Mdi, APlacementIsHiddenOnlyWhenTheWindowItselfIs)
+{
+    CMDIChildWnd* pChild = Open("child");
+    ASSERT_NE(nullptr, pChild);
+    CWnd* pClient = CWnd::FromHandle(m_pMain->m_hWndMDIClient);
+    ASSERT_NE(nullptr, pClient);
+    const auto showCmd = [&] {
+        WINDOWPLACEMENT now;
+        EXPECT_TRUE(pChild->GetWindowPlacement(&now));
+        return now.showCmd;
+    };
+    pClient->ShowWindow(SW_HIDE);
+    EXPECT_EQ(static_cast<UINT>(SW_SHOWNORMAL), showCmd());
+    pChild->ShowWindow(SW_HIDE);
+    EXPECT_EQ(static_cast<UINT>(SW_HIDE), showCmd());
+    pClient->ShowWindow(SW_SHOW);
+    EXPECT_EQ(static_cast<UINT>(SW_HIDE), showCmd());
+}
+
 // A minimised child's placement names where its icon stands; restoring it puts the icon there
 // instead of where the MDI area would line it up.
 TEST_F(Mdi, AMinimisedChildComesBackWhereItsIconStood)

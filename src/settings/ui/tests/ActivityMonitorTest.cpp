@@ -156,12 +156,15 @@ TEST_F(ActivityMonitor, TheIconFollowsTheDriversAnswersAndRetriesARefusedChange)
 TEST_F(ActivityMonitor, DisabledAtStartUpShowsNothingAndTheToggleStartsAndStores)
 {
     CRegKey("MIDI Activity Monitor", TRUE).SetInt("Enabled", 0);
+    CRegKey("MIDI Activity Monitor", TRUE).SetInt("Residue", 321);
     InitActivityMonitor();
     EXPECT_FALSE(IsActivityMonitorRunning());
     EXPECT_EQ(nullptr, Shown());
 
     ToggleActivityMonitor();
     EXPECT_TRUE(IsActivityMonitorRunning());
+    m_activity.WaitForQuery();
+    EXPECT_EQ(321u, m_activity.LastResidue()) << "the stored residue, read at start-up though disabled";
     EXPECT_NE(nullptr, Shown());
     EXPECT_EQ(1, CRegKey("MIDI Activity Monitor", FALSE).GetInt("Enabled", -1));
     EXPECT_EQ(0, StartActivityMonitor());

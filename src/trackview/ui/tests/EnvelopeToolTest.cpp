@@ -359,6 +359,23 @@ TEST_F(EnvelopeTool, EscDuringADragLeavesTheEnvelopeAndTheUndoListAlone)
     EXPECT_EQ(0, project.UndoCount());
 }
 
+// The track's events changing under a pressed node end the gesture: the shapes it holds are
+// rebuilt, so the release afterwards changes nothing.
+TEST_F(EnvelopeTool, AChangeOfTheTracksEventsEndsTheGesture)
+{
+    CEnvelopeProject project;
+    const Bytes before = SaveBytes(project.m_doc.m_pSeq);
+    QTest::mousePress(project.Widget(), Qt::LeftButton, Qt::NoModifier, project.At(3840, 0.2));
+    ASSERT_EQ(CEnvelopeTool::kPressed, project.Tool().GetState());
+    project.Hint(CBaseDocument::kHintTrackEvents, 0);
+    EXPECT_EQ(CEnvelopeTool::kIdle, project.Tool().GetState());
+    project.Move(project.At(6000, 0.7), Qt::NoModifier);
+    QTest::mouseRelease(project.Widget(), Qt::LeftButton, Qt::NoModifier, project.At(6000, 0.7));
+    PumpUiEvents();
+    EXPECT_EQ(before, SaveBytes(project.m_doc.m_pSeq));
+    EXPECT_EQ(0, project.UndoCount());
+}
+
 TEST_F(EnvelopeTool, APressHeldForTheHoldTimeRecordsOneStepThatChangesNothing)
 {
     CTestClock clock;
@@ -418,12 +435,16 @@ TEST_F(EnvelopeTool, MenuCommandsChangeTheEnvelopeAsNamedSteps)
         EXPECT_EQ("Clear All", project.LastStepName());
     }
     {
-        SCOPED_TRACE("hide");
+        SCOPED_TRACE("hide, which takes the nodes out of the selection");
         CEnvelopeProject project;
+        QTest::mouseClick(project.Widget(), Qt::LeftButton, Qt::NoModifier, project.At(3840, 0.2));
+        auto* pSelection = dynamic_cast<CTrkEvtSelection*>(project.m_doc.GetCommandSelection());
+        ASSERT_TRUE(pSelection->IsEventSelected(project.m_pStream, 0));
         ChooseWhenShown(ID_ENVELOPE_HIDE);
         QTest::mousePress(project.Widget(), Qt::RightButton, Qt::NoModifier, project.At(3840, 0.2));
         PumpUiEvents();
         EXPECT_FALSE(project.m_pStream->GetEnvelopeShown());
+        EXPECT_FALSE(pSelection->IsStreamSelected(project.m_pStream));
         EXPECT_EQ(0, project.UndoCount());
     }
 }

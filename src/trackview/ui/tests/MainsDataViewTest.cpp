@@ -748,3 +748,158 @@ TEST_F(MainsDataViewPaint, ANarrowCurveIsAStraightLine)
         CStream::Delete(pEnvelope);
     }
 }
+
+// An Alt drag passes over a hidden strip's bus without selecting its envelope, keeps the time
+// pressed while the pane scrolls, and the selected nodes are marked in the drawn shapes; a click
+// clears the marks again.
+TEST_F(MainsDataViewPaint, AnAltDragSkipsHiddenBusesKeepsItsStartWhileScrollingAndMarksTheNodes)
+{
+    std::vector<CStream*> envelopes;
+    for (int nRow = 0; nRow < 4; ++nRow)
+        envelopes.push_back(AddBusEnvelope(nRow >= 2, nRow % 2, {{960, 960, 0.3, 0.6, kL}}));
+    m_pFrame->GetRuler()->GetSnapGrid().SetEnabled(TRUE);
+    m_pStrips->GetStrip(2, true)->SetVisible(false, true);
+    m_pStrips->RecalcStripLayout(false, 0, false);
+    Repaint();
+    const QPoint from = RowPoint(1, 1000);
+    const QPoint to = RowPoint(3, 2500);
+    const LONGLONG nPressed = m_pPane->TimeAtX(from.x());
+    QTest::mousePress(Widget(), Qt::LeftButton, Qt::AltModifier, from);
+    Move(QPoint(from.x() + 20, to.y()), Qt::LeftButton, Qt::AltModifier);
+    m_pPane->OnScroll(MAKEWORD(SB_PAGEDOWN, 0xFF), 0, TRUE);
+    ASSERT_GT(m_pPane->GetTimeOrigin(), 0);
+    Move(to, Qt::LeftButton, Qt::AltModifier);
+    QTest::mouseRelease(Widget(), Qt::LeftButton, Qt::AltModifier, to);
+    Move(to, Qt::NoButton, Qt::NoModifier);
+    PumpUiEvents();
+    m_pStrips->GetStrip(2, true)->SetVisible(true, true);
+    m_pStrips->RecalcStripLayout(false, 0, false);
+
+    EXPECT_TRUE(IsWhollySelected(envelopes[1]));
+    EXPECT_TRUE(IsWhollySelected(envelopes[3]));
+    EXPECT_FALSE(Selection()->IsStreamSelected(envelopes[2]));
+    CXTime selFrom;
+    Selection()->GetFrom(selFrom);
+    EXPECT_LE(selFrom.GetTicks(), nPressed);
+    const auto nodeMarked = [&](CStream* pStream) {
+        CShapeCache* pShape = ShapeOf(pStream);
+        for (const CShapeCacheItem& item : pShape ? pShape->Items() : std::vector<CShapeCacheItem>{})
+            if (item.nNodeIndex == 0 && item.nType == CShapeCacheItem::kStart)
+                return item.bSelected;
+        ADD_FAILURE() << "no node drawn";
+        return false;
+    };
+    EXPECT_TRUE(nodeMarked(envelopes[1]));
+    EXPECT_TRUE(nodeMarked(envelopes[3]));
+
+    m_pPane->SetTimeOrigin(0);
+    Repaint();
+    Click(RowPoint(0, 3000));
+    EXPECT_FALSE(Selection()->IsStreamSelected(envelopes[1]));
+    EXPECT_FALSE(nodeMarked(envelopes[1]));
+    m_pFrame->GetRuler()->SetNowFromRuler(0);
+}
+
+// The shapes of envelopes gone without a hint of their own go at the next whole-song hint or
+// the hint for every track; an envelope's shape goes when the envelope goes, also from under a
+// bus it was drawn for before it moved; asking a stream without a connection for its bus makes it none.
+TEST_F(MainsDataViewPaint, ShapesOfLostOrMovedEnvelopesAreDropped)
+{
+    const int nKey = static_cast<int>(BusKey::Make(false, 0));
+    for (intptr_t nHint : {0, 14}) {
+        SCOPED_TRACE(nHint);
+        CStream* pLost = AddBusEnvelope(false, 0, {{960, 960, 0.3, 0.6, kL}});
+        Repaint();
+        ASSERT_NE(nullptr, ShapeOf(pLost));
+        CStream::Delete(pLost);
+        m_pPane->OnUpdate(nullptr, nHint, reinterpret_cast<CObject*>(nHint == 0 ? intptr_t{0} : intptr_t{-1}));
+        EXPECT_TRUE(m_pPane->GetShapes().GetList(nKey).empty());
+        Repaint();
+    }
+
+    CStream* pMoved = AddBusEnvelope(false, 1, {{960, 960, 0.3, 0.6, kL}});
+    Repaint();
+    ASSERT_NE(nullptr, ShapeOf(pMoved));
+    const int nOldKey = static_cast<int>(BusKey::Make(true, 0));
+    ASSERT_NE(nullptr, m_pPane->GetShapes().FindOrMakeShape(nOldKey, pMoved));
+    m_pPane->OnUpdate(nullptr, 16, reinterpret_cast<CObject*>(pMoved));
+    EXPECT_EQ(nullptr, ShapeOf(pMoved));
+    for (const auto& pShape : m_pPane->GetShapes().GetList(nOldKey))
+        EXPECT_NE(pMoved, pShape->GetStream());
+    CStream::Delete(pMoved);
+
+    CStream* pBare = CStream::Create(BusTrack(), 1, TRUE);
+    EXPECT_EQ(-1, CMainsDataView::StreamKey(pBare));
+    EXPECT_FALSE(pBare->HasParamConnection());
+    CStream::Delete(pBare);
+}
+
+// A rebuild of the shapes while a node is pressed ends the envelope tool's gesture: the release
+// afterwards changes nothing.
+TEST_F(MainsDataViewPaint, AShapeRebuildEndsTheEnvelopeToolsGesture)
+{
+    CStream* pEnvelope = AddBusEnvelope(false, 1, {{1920, 0, 0.5, 0.5, kJ}});
+    m_pFrame->GetRuler()->GetSnapGrid().SetEnabled(FALSE);
+    m_pPane->SetToolMode(true);
+    Repaint();
+    const QPoint node(X(1920), m_pPane->ValueToY(1, 0.5));
+    QTest::mousePress(Widget(), Qt::LeftButton, Qt::NoModifier, node);
+    ASSERT_EQ(CEnvelopeTool::kPressed, m_pPane->GetTool()->GetState());
+    m_pPane->OnUpdate(nullptr, 30, nullptr);
+    EXPECT_EQ(CEnvelopeTool::kIdle, m_pPane->GetTool()->GetState());
+    m_pPane->OnUpdate(nullptr, 30, nullptr);
+    const QPoint to(X(1920), m_pPane->ValueToY(1, 0.8));
+    Move(to, Qt::LeftButton, Qt::NoModifier);
+    QTest::mouseRelease(Widget(), Qt::LeftButton, Qt::NoModifier, to);
+    PumpUiEvents();
+    m_pPane->SetToolMode(false);
+    EXPECT_EQ(0, m_pDoc->GetUndoList().GetCount());
+    CEvent event;
+    pEnvelope->GetEventAbs(event, 0);
+    EXPECT_DOUBLE_EQ(0.5, event.GetShapeEvent()->m_dStartValue);
+}
+
+// A double click on a bus envelope's line adds a node there as one step, although the step's
+// hint rebuilds the pane's shapes while it is made.
+TEST_F(MainsDataViewPaint, ADoubleClickAddsANodeOnABusLine)
+{
+    CStream* pEnvelope = AddBusEnvelope(false, 1, {{960, 1920, 0.2, 0.6, kL}});
+    m_pFrame->GetRuler()->GetSnapGrid().SetEnabled(FALSE);
+    Repaint();
+    const QPoint on(X(1920), m_pPane->ValueToY(1, 0.4));
+    ASSERT_EQ(CEnvelopeTool::kHitCurve, m_pPane->GetTool()->HitTest(on.x(), on.y()).nKind);
+    QTest::mouseDClick(Widget(), Qt::LeftButton, Qt::NoModifier, on);
+    PumpUiEvents();
+    ASSERT_EQ(2, pEnvelope->GetEventCount());
+    CEvent second;
+    pEnvelope->GetEventAbs(second, 1);
+    EXPECT_NEAR(1920, second.GetShapeEvent()->m_start.GetRoundedTicks(), 20);
+    EXPECT_EQ(1, m_pDoc->GetUndoList().GetCount());
+}
+
+// An Alt drag that scrolls a taller strip in above keeps its rectangle on the pressed band: the
+// band moved down by that strip's height, not the first strip's.
+TEST_F(MainsDataViewPaint, AnAltDragScrollingUpMovesItsRectangleByTheStripThatCameIn)
+{
+    m_pFrame->GetRuler()->GetSnapGrid().SetEnabled(FALSE);
+    m_pFrame->GetRuler()->SetNowFromRuler(0);
+    m_pStrips->GetStrip(1, true)->SetSize(300, 100);
+    m_pStrips->RecalcStripLayout(false, 0, false);
+    m_pStrips->ScrollToRow(2);
+    Repaint();
+    ASSERT_EQ(2, m_pPane->GetFirstRow());
+    const QPoint from(X(960), 30);
+    QTest::mousePress(Widget(), Qt::LeftButton, Qt::AltModifier, from);
+    Move(QPoint(X(1920), 40), Qt::LeftButton, Qt::AltModifier);
+    Move(QPoint(X(1920), -10), Qt::LeftButton, Qt::AltModifier);
+    ASSERT_EQ(1, m_pPane->GetFirstRow());
+    ASSERT_EQ(100, m_pPane->GetRowRect(2).top);
+    Move(QPoint(X(1920), 130), Qt::LeftButton, Qt::AltModifier);
+    // Inside the drag's times, the band above the pressed one is not inverted.
+    EXPECT_EQ(Pixel(X(3000), 50), Pixel(X(1440), 50));
+    EXPECT_NE(Pixel(X(3000), 130), Pixel(X(1440), 130));
+    QTest::mouseRelease(Widget(), Qt::LeftButton, Qt::AltModifier, QPoint(X(1920), 130));
+    Move(QPoint(X(1920), 130), Qt::NoButton, Qt::NoModifier);
+    PumpUiEvents();
+    m_pStrips->ScrollToRow(0);
+}

@@ -328,6 +328,27 @@ TEST_F(TVFXChainControl, CtrlHeldAtThePressCopiesIntoTheOtherBinWithANewInstance
     EXPECT_EQ(0, Bin(0)->GetSelection());
 }
 
+TEST_F(TVFXChainControl, ACopyWhoseSettingsDoNotCarryLeavesTheTargetChainAsItWas)
+{
+    IFxChain* pSource = BindChain(0, CTVFXChainControl::kAudio, {BinInfo(kBinAudioFx, "Gain A")});
+    IFxChain* pTarget = BindChain(1, CTVFXChainControl::kAudio, {BinInfo(kBinAudioFx, "Gain B")});
+    // A state the copy cannot load, set past Load, which refuses it.
+    IUnknown* pEffect = nullptr;
+    ASSERT_TRUE(pSource->GetUnknown(0, &pEffect));
+    IPersistStream* pPersist = nullptr;
+    ASSERT_EQ(S_OK, pEffect->QueryInterface(IID_IPersistStream, reinterpret_cast<void**>(&pPersist)));
+    static_cast<CBinAudioEffect*>(pPersist)->m_state = "bad";
+    pPersist->Release();
+    pEffect->Release();
+
+    Drag(0, 0, 1, 0, true);
+    ASSERT_EQ(1, pTarget->GetCount());
+    CFxInfo info;
+    ASSERT_TRUE(pTarget->GetInfo(0, &info));
+    EXPECT_EQ(std::string("Gain B"), std::string(GetFxInfoName(info).c_str()));
+    EXPECT_EQ(0, Shown(1));
+}
+
 TEST_F(TVFXChainControl, APlainDragMovesTheEffectAndTheSourceLetsGoOfItsSelection)
 {
     IFxChain* pSource = BindChain(0, CTVFXChainControl::kAudio,
