@@ -13,6 +13,7 @@
 #include "automation/tests/AutomationSongKit.h"
 #include "automation/tests/ProbeConnection.h"
 #include "automation/tests/StripTestHost.h"
+#include "automation/tests/ThreadMessagePump.h"
 #include "foundation/ThreadMsg.h"
 #include "platform/base/CMemFile.h"
 #include "platform/base/MessageQueue.h"
@@ -61,11 +62,6 @@ struct CValueCase
     CLog log;
     double dStored;
 };
-
-void DispatchWaitingThreadMessages()
-{
-    PumpWaitingMessages([](const MSG& msg) { CThreadMsg::Dispatch(msg); });
-}
 
 }   // namespace
 

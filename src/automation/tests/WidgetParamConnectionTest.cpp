@@ -9,6 +9,7 @@
 #include "automation/DeferredNotify.h"
 #include "automation/WidgetParamConnection.h"
 #include "automation/tests/ProbeConnection.h"
+#include "automation/tests/ThreadMessagePump.h"
 #include "platform/audioengine/AudAutomationParam.h"
 #include "platform/base/MediaParams.h"
 #include "platform/base/MessageQueue.h"
@@ -122,11 +123,6 @@ void EnsureMessageQueue()
 {
     MSG msg;
     PeekMessage(&msg, nullptr, 0, 0, PM_NOREMOVE);
-}
-
-void DispatchWaitingThreadMessages()
-{
-    PumpWaitingMessages([](const MSG& msg) { CThreadMsg::Dispatch(msg); });
 }
 
 }   // namespace
