@@ -9,13 +9,12 @@
 #include <algorithm>
 #include <memory>
 
+#include "EnvelopeBenchKit.h"
 #include "automation/EnvelopeInfo.h"
 #include "automation/EnvelopeManager.h"
 #include "automation/ParamConnectionTemplate.h"
 #include "editing/UndoEventActions.h"
-#include "model/Event.h"
 #include "model/Seq.h"
-#include "model/ShapeEvent.h"
 #include "model/Stream.h"
 #include "model/Track.h"
 #include "platform/base/Profile.h"
@@ -80,15 +79,7 @@ CBusBenchProgram& Program()
 CStream* MakeEnvelope(CTrack* pBusTrack, int nNodes)
 {
     CStream* pStream = CStream::Create(pBusTrack, nNodes, TRUE);
-    for (int i = 0; i < nNodes; ++i) {
-        CShapeEvent node(pStream->GetTimeBase());
-        node.m_start = CXTime(pStream->GetTimeBase(), (i + 1) * kNodeTicks);
-        node.m_dStartValue = node.m_dEndValue = 0.3 + 0.4 * (i % 2);
-        node.m_nShape = kShapeJump;
-        CEvent event;
-        event.InitShape(&node);
-        pStream->InsertEvent(i, event);
-    }
+    AddAlternatingJumps(pStream, nNodes, kNodeTicks);
     pStream->AssignEnvelopeTarget(EnvelopeTargets::kMainBus, 0, GUID_NULL, EnvelopeParams::kVolume, -1,
                                   ParamConnectionIds::kAnyCategory, GUID_NULL);
     pStream->SetEnvelopeShown(TRUE);

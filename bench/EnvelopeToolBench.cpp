@@ -6,10 +6,10 @@
 
 #include <QTest>
 
+#include "EnvelopeBenchKit.h"
 #include "automation/EnvelopeInfo.h"
 #include "editing/UndoEventActions.h"
 #include "foundation/ParamFormat.h"
-#include "model/ShapeEvent.h"
 #include "model/Track.h"
 #include "platform/ui/SystemMetrics.h"
 #include "trackview/resources.h"
@@ -30,15 +30,7 @@ struct CBenchEnvelope
     {
         CSeq* pSeq = project.m_doc.m_pSeq;
         CStream* pStream = CStream::Create(CTrack::Create(pSeq, 0, 0), kNodes, TRUE);
-        for (int i = 0; i < kNodes; ++i) {
-            CShapeEvent node(pStream->GetTimeBase());
-            node.m_start = CXTime(pSeq->GetTimeServer(), (i + 1) * kNodeTicks);
-            node.m_dStartValue = node.m_dEndValue = 0.3 + 0.4 * (i % 2);
-            node.m_nShape = kShapeJump;
-            CEvent event;
-            event.InitShape(&node);
-            pStream->InsertEvent(i, event);   // the stream starts at 0: song times as they are
-        }
+        AddAlternatingJumps(pStream, kNodes, kNodeTicks);
         pStream->SetEnvelopeShown(TRUE);
         project.m_pRuler->SetZoom(project.m_pRuler->GetZoom() * 8);
         project.m_pPane->Invalidate(FALSE);
@@ -48,7 +40,7 @@ struct CBenchEnvelope
     QPoint NodeAt(int nIndex) const
     {
         const int x = project.m_pPane->PixelOf(CXTime::TicksToUTicks((nIndex + 1) * kNodeTicks));
-        return QPoint(x, project.m_pPane->ValueToY(0, 0.3 + 0.4 * (nIndex % 2)));
+        return QPoint(x, project.m_pPane->ValueToY(0, AlternatingJumpValue(nIndex)));
     }
     CClipsProject project;
 };
