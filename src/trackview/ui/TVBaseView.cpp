@@ -658,6 +658,14 @@ void CTVBaseView::ResetMeters(CDocument* pDoc)
     }
 }
 
+void CTVBaseView::OnTransportEvent(CBaseDocument* pDoc, ETransportEvent nEvent)
+{
+    if (nEvent == kTransportPlayStarted || nEvent == kTransportRecordStarted)
+        OnPlaybackStarted(pDoc);
+    else
+        ResetMeters(pDoc);
+}
+
 // Sizing all strips ------------------------------------------------------------------------
 
 void CTVBaseView::RearrangeAllStrips()
