@@ -660,10 +660,13 @@ void CTVBaseView::ResetMeters(CDocument* pDoc)
 
 void CTVBaseView::OnTransportEvent(CBaseDocument* pDoc, ETransportEvent nEvent)
 {
+    auto* pDocument = dynamic_cast<CDocument*>(pDoc);
+    if (!pDocument)
+        return;
     if (nEvent == kTransportPlayStarted || nEvent == kTransportRecordStarted)
-        OnPlaybackStarted(pDoc);
+        OnPlaybackStarted(pDocument);
     else
-        ResetMeters(pDoc);
+        ResetMeters(pDocument);
 }
 
 // Sizing all strips ------------------------------------------------------------------------

@@ -4,6 +4,7 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <memory>
 
@@ -14,7 +15,10 @@
 #include "engine/EngineThreads.h"
 #include "engine/Recorder.h"
 #include "engine/Transport.h"
+#include "platform/audioengine/AudDocument.h"
+#include "platform/audioengine/AudTransport.h"
 #include "platform/audioengine/AudioEngine.h"
+#include "platform/base/SettingsKey.h"
 #include "engine/tests/SteppedClockEngine.h"
 #include "model/Seq.h"
 #include "model/TimeServer.h"
@@ -27,6 +31,8 @@
 #include "shell/ui/AppServices.h"
 #include "shell/ui/CanDoCmdUI.h"
 #include "shell/ui/DocumentAutomation.h"
+#include "shell/ui/MainFrame.h"
+#include "shell/ui/MainStatusBar.h"
 #include "shell/ui/StartPlayAdvise.h"
 #include "shell/ui/StartupSeams.h"
 #include "platform/ui/CStatusBar.h"
@@ -51,6 +57,8 @@ protected:
         RegisterUndoActionResources();
         g_pTransportTestCore = m_core.get();
         SetEngineSeqCoreSource([]() -> ISeqCore* { return g_pTransportTestCore; });
+        // A dropout the service finds while playing shows in the status bar only.
+        CRegKey(kDropoutKey, TRUE, kHiveCurrentUser).SetInt(kShowDropoutValue, 0);
         m_pApp = std::make_unique<CStartedApp>(std::vector<std::string>{WriteTestFile("Song.mid", MakeMidiFileBytes())});
         ASSERT_TRUE(m_pApp->bStarted);
         m_pDoc = GetActiveProjectDoc();
@@ -634,4 +642,168 @@ TEST_F(TransportCommands, ARecordStartTheEngineRefusesLeavesNothingRecordingArme
     EXPECT_EQ(nSteps, m_pDoc->GetUndoList().GetCount());
     EXPECT_EQ(0, m_pSeq->GetTrack(0)->GetProps().GetFlags() & CTrackProps::kBeingRecorded);
     EXPECT_FALSE(IsStartWaitMode());
+}
+
+namespace {
+
+// What the windows above the shell and the play list hear, in order: a listener's event with
+// the song's now time then, or the play list's event.
+struct CTransportNotice
+{
+    bool bPlayList;
+    int nEvent;
+    int nNow;
+    bool operator==(const CTransportNotice&) const = default;
+};
+std::vector<CTransportNotice> g_notices;
+int g_nPlayListAnswerToEnd = 0;
+
+void LogTransportEvent(CBaseDocument* pDoc, ETransportEvent nEvent)
+{
+    g_notices.push_back({false, nEvent, pDoc->GetSeq()->GetNowTicks()});
+}
+
+int LogPlayListEvent(EPlayListEvent nEvent)
+{
+    g_notices.push_back({true, nEvent, 0});
+    return nEvent == kPlayListEnded ? g_nPlayListAnswerToEnd : 0;
+}
+
+// Installs both loggers for a test's lifetime.
+struct CTransportNoticeLog
+{
+    CTransportNoticeLog()
+    {
+        g_notices.clear();
+        g_nPlayListAnswerToEnd = 0;
+        AddTransportListener(&LogTransportEvent);
+        AddTransportListener(&LogTransportEvent);   // a listener hears each event once
+        SetPlayListHook(&LogPlayListEvent);
+    }
+    ~CTransportNoticeLog()
+    {
+        RemoveTransportListener(&LogTransportEvent);
+        SetPlayListHook(nullptr);
+    }
+    // The listener's events alone, or the play list's.
+    static std::vector<int> Events(bool bPlayList)
+    {
+        std::vector<int> events;
+        for (const CTransportNotice& notice : g_notices)
+            if (notice.bPlayList == bPlayList)
+                events.push_back(notice.nEvent);
+        return events;
+    }
+};
+
+} // namespace
+
+// A pass told from its start to the user's stop, the play list's answers all 0: the play list
+// is asked first, hears the start and the user's stop; the listeners hear the stop once the
+// song went back to its start.
+TEST_F(TransportCommands, TheListenersAndThePlayListHearAPassFromStartToTheUsersStop)
+{
+    CTransportNoticeLog log;
+    LoopLong();
+    LoopInfo loop = *m_pSeq->GetLoopRecord();
+    loop.bRewindToStart = 1;
+    loop.nStart = CXTime::TicksToUTicks(480);
+    m_pSeq->SetLoopInfo(loop);
+    m_pSeq->GetTrack(0)->GetProps().SetRecordArm(TRUE);
+    Command(ID_TRANSPORT_PLAY);
+    ASSERT_TRUE(App().m_bPlaying);
+    PlayOn(50);
+    Command(ID_TRANSPORT_RECORD);
+    ASSERT_TRUE(App().m_bRecording);
+    Command(ID_TRANSPORT_RECORD);
+    ASSERT_FALSE(App().m_bRecording);
+    Command(ID_TRANSPORT_STOP);
+    EXPECT_EQ((std::vector<int>{kTransportPlayStarted, kTransportRecordStarted, kTransportRecordStopped,
+                                kTransportStopped}),
+              CTransportNoticeLog::Events(false));
+    EXPECT_EQ((std::vector<int>{kPlayListQueryDrives, kPlayListStarted, kPlayListUserStopped}),
+              CTransportNoticeLog::Events(true));
+    ASSERT_FALSE(g_notices.empty());
+    EXPECT_EQ((CTransportNotice{true, kPlayListUserStopped, 0}), g_notices.back());
+    EXPECT_EQ((CTransportNotice{false, kTransportStopped, 480}), g_notices[g_notices.size() - 2])
+        << "told after the rewind to the loop start";
+}
+
+// The song's end found by the idle service: the play list hears the end; when it answers that
+// it goes on with its next song, the service leaves the rest to it (no rewind, no loop
+// restart, nothing told); otherwise the listeners hear the stop and a continuous loop plays on.
+TEST_F(TransportCommands, AtTheSongsEndThePlayListThatGoesOnTakesOverFromTheService)
+{
+    CTransportNoticeLog log;
+    LoopInfo loop;
+    loop.bContinuous = 1;   // without stop-at-end: the song plays to its end, then again
+    m_pSeq->SetLoopInfo(loop);
+    for (const int nAnswer : {1, 0}) {
+        SCOPED_TRACE(testing::Message() << "the play list answers " << nAnswer);
+        g_notices.clear();
+        g_nPlayListAnswerToEnd = nAnswer;
+        m_pSeq->SetNowTicks(0);
+        Command(ID_TRANSPORT_PLAY);
+        ASSERT_TRUE(App().m_bPlaying);
+        const CTransportNotice ended{true, kPlayListEnded, 0};
+        for (int i = 0; i < 200 && std::count(g_notices.begin(), g_notices.end(), ended) == 0; ++i)
+            PlayOn(50);
+        if (nAnswer) {
+            EXPECT_FALSE(App().m_bPlaying);
+            EXPECT_EQ((std::vector<int>{kPlayListQueryDrives, kPlayListStarted, kPlayListEnded}),
+                      CTransportNoticeLog::Events(true));
+            EXPECT_EQ((std::vector<int>{kTransportPlayStarted}), CTransportNoticeLog::Events(false));
+        } else {
+            EXPECT_TRUE(App().m_bPlaying) << "the loop plays on";
+            EXPECT_EQ((std::vector<int>{kPlayListQueryDrives, kPlayListStarted, kPlayListEnded, kPlayListQueryDrives,
+                                        kPlayListStarted}),
+                      CTransportNoticeLog::Events(true));
+            EXPECT_EQ((std::vector<int>{kTransportPlayStarted, kTransportStopped, kTransportPlayStarted}),
+                      CTransportNoticeLog::Events(false));
+            Command(ID_TRANSPORT_STOP);
+        }
+    }
+}
+
+// A play list that answers the start's question plays the engine's song and keeps the next
+// song it prepared.
+TEST_F(TransportCommands, APlayListThatDrivesTheStartKeepsTheEnginesNextSong)
+{
+    struct CDrivingPlayList
+    {
+        static int Answer(EPlayListEvent nEvent) { return nEvent == kPlayListQueryDrives ? 1 : 0; }
+    };
+    SetPlayListHook(&CDrivingPlayList::Answer);
+    LoopLong();
+    ASSERT_TRUE(CTransport::SetPlaySequence(m_pSeq, 1));
+    CTransport::SetNextSequence(m_pSeq);
+    EXPECT_NE(0, StartSequencePlayback(nullptr, true));
+    EXPECT_TRUE(App().m_bPlaying);
+    EXPECT_EQ(m_pSeq, CTransport::GetPlaySequence());
+    EXPECT_EQ(m_pSeq, CTransport::GetNextSequence()) << "the play list's next song stays";
+    SetPlayListHook(nullptr);
+    CTransport::SetNextSequence(nullptr);
+    Command(ID_TRANSPORT_STOP);
+}
+
+// A dropout during the pass: the start counted earlier ones as seen; the service shows the new
+// one, stops the audio side with the song and does not go round the loop again.
+TEST_F(TransportCommands, ADropoutDuringAPassEndsItWithoutALoopRestart)
+{
+    CAudDocument* pAudDoc = m_pSeq->GetAudDocument();
+    ASSERT_NE(nullptr, pAudDoc);
+    CMainStatusBar& bar = App().GetMainFrame()->GetStatusBar();
+    LoopInfo loop;
+    loop.bContinuous = 1;
+    m_pSeq->SetLoopInfo(loop);
+    pAudDoc->CountDropout();   // one of an earlier pass
+    Command(ID_TRANSPORT_PLAY);
+    ASSERT_TRUE(App().m_bPlaying);
+    EXPECT_FALSE(bar.IsDropoutPending()) << "the start counts the earlier dropouts as seen";
+    pAudDoc->CountDropout();
+    for (int i = 0; i < 200 && App().m_bPlaying; ++i)
+        PlayOn(50);
+    EXPECT_FALSE(App().m_bPlaying) << "no loop restart over a dropout";
+    EXPECT_TRUE(bar.IsDropoutPending());
+    EXPECT_FALSE(CAudTransport::IsPlaying());
 }
