@@ -2,6 +2,7 @@
 // steps: play, stop, rewind and record from the main window's keys and commands, and a
 // recorded pass filed as clips that one undo takes back.
 #include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -806,4 +807,61 @@ TEST_F(TransportCommands, ADropoutDuringAPassEndsItWithoutALoopRestart)
     EXPECT_FALSE(App().m_bPlaying) << "no loop restart over a dropout";
     EXPECT_TRUE(bar.IsDropoutPending());
     EXPECT_FALSE(CAudTransport::IsPlaying());
+}
+
+// A recording start counts in through the engine: the status bar shows each beat the engine
+// reports while the driver's clock runs, and the pass starts after the count. Escape held at
+// the status bar during a second count cancels that start: nothing records, plays or is filed,
+// and the track armed for the pass alone is disarmed again.
+TEST_F(TransportCommands, ACountInShowsEachBeatAndEscapeCancelsTheStart)
+{
+    auto* pBar = dynamic_cast<CStatusBar*>(App().GetMainFrame()->GetMessageBar());
+    ASSERT_NE(nullptr, pBar);
+    LoopLong();
+    MetronomeInfo& metro = m_pSeq->GetMetronome();
+    metro.nCountIn = 2;
+    metro.nCountInUnit = 1;   // beats
+    App().m_bAllowUnArmedRecord = TRUE;
+    m_pDoc->SetCurrentItem(0, FALSE);
+    const std::string strPrefix = "Нажмите ESCAPE для отмены... ";
+    std::vector<std::string> shown;
+    bool bCancel = false;
+    // Runs from the start's waiting: the driver's clock goes on a quarter of a beat (120 per
+    // minute) each time, and Escape goes down at the second text of a cancelled start.
+    QTimer clock;
+    QObject::connect(&clock, &QTimer::timeout, [&] {
+        const std::string strText = pBar->GetPaneText(0).c_str();
+        if (strText.rfind(strPrefix, 0) == 0 && (shown.empty() || shown.back() != strText))
+            shown.push_back(strText);
+        if (bCancel && shown.size() == 2)
+            QTest::keyPress(pBar->GetSafeWidget(), Qt::Key_Escape);
+        m_core->AdvanceClockForTesting(125000);
+    });
+    clock.start(0);
+    Command(ID_TRANSPORT_RECORD);
+    ASSERT_TRUE(App().m_bPlaying);
+    EXPECT_TRUE(App().m_bRecording);
+    EXPECT_EQ((std::vector<std::string>{strPrefix + "Count in 3", strPrefix + "Count in 2", strPrefix + "Count in 1"}),
+              shown);
+    EXPECT_FALSE(IsStartWaitMode());
+    Command(ID_TRANSPORT_STOP);
+    ASSERT_FALSE(App().m_bPlaying);
+
+    const int nSteps = m_pDoc->GetUndoList().GetCount();
+    const int nClips = StreamCount(0);
+    shown.clear();
+    bCancel = true;
+    Command(ID_TRANSPORT_RECORD);
+    clock.stop();
+    QTest::keyRelease(pBar->GetSafeWidget(), Qt::Key_Escape);
+    EXPECT_EQ(2U, shown.size());
+    EXPECT_FALSE(App().m_bPlaying);
+    EXPECT_FALSE(App().m_bRecording);
+    EXPECT_FALSE(CTransport::IsPlaying());
+    EXPECT_FALSE(CTransport::IsRecording());
+    EXPECT_EQ(nSteps, m_pDoc->GetUndoList().GetCount()) << "a cancelled start files nothing";
+    EXPECT_EQ(nClips, StreamCount(0));
+    EXPECT_FALSE(m_pSeq->GetTrack(0)->GetProps().GetRecordArm());
+    EXPECT_EQ(-1, m_pDoc->m_nTempArmedTrack);
+    EXPECT_FALSE(IsStartWaitMode());
 }
