@@ -34,6 +34,7 @@
 #include "shell/ui/DocumentAutomation.h"
 #include "shell/ui/MainFrame.h"
 #include "shell/ui/MainStatusBar.h"
+#include "shell/ui/RecordingCompletion.h"
 #include "shell/ui/StartPlayAdvise.h"
 #include "shell/ui/StartupSeams.h"
 #include "platform/ui/CStatusBar.h"
@@ -41,6 +42,7 @@
 #include "shell/ui/TransportBar.h"
 #include "shell/ui/TransportCommands.h"
 #include "uikit/PropTime.h"
+#include "AllocationFailures.h"
 #include "ShellUiTestSupport.h"
 
 namespace {
@@ -864,4 +866,51 @@ TEST_F(TransportCommands, ACountInShowsEachBeatAndEscapeCancelsTheStart)
     EXPECT_FALSE(m_pSeq->GetTrack(0)->GetProps().GetRecordArm());
     EXPECT_EQ(-1, m_pDoc->m_nTempArmedTrack);
     EXPECT_FALSE(IsStartWaitMode());
+}
+
+// Memory running out at any allocation of the completion of an overwrite pass on the current
+// track, armed for the pass alone: the track is disarmed, no track keeps the recorded-over
+// flag, and the take is either filed in the step (which one undo takes back) or gone.
+TEST_F(TransportCommands, MemoryRunningOutAnywhereInTheCompletionLeavesNoTrackArmedFlaggedOrUnfiled)
+{
+    App().m_bAllowUnArmedRecord = true;
+    m_pSeq->SetRecordMode(1);
+    const int nClips = StreamCount(0);
+    int nFailures = 0;
+    for (long nAllowed = 0;; ++nAllowed) {
+        SCOPED_TRACE(testing::Message() << "allocation " << nAllowed << " fails");
+        m_pSeq->SetNowTicks(0);
+        LoopLong();
+        Command(ID_TRANSPORT_RECORD);
+        ASSERT_TRUE(App().m_bRecording);
+        PlayOn(20);
+        RecordNote(10, 40);
+        PlayOn(40);
+        // The stop's steps before the completion; the track keeps the flag it had while
+        // recorded over, so that the completion's clearing is seen.
+        StopRecordingPass(m_pSeq, true);
+        CTransport::Stop(0);
+        App().m_bPlaying = false;
+        SetTrackRecordingFlag(m_pSeq->GetTrack(0), true);
+        m_pDoc->GetUndoList().Clear();
+        bool bFailed = false;
+        {
+            CFailingAllocation failing(nAllowed);
+            FinishRecording(m_pDoc, false, false);
+            bFailed = failing.HasFailed();
+        }
+        EXPECT_FALSE(m_pSeq->GetTrack(0)->GetProps().GetRecordArm());
+        EXPECT_EQ(-1, m_pDoc->m_nTempArmedTrack);
+        EXPECT_EQ(0, m_pSeq->GetTrack(0)->GetProps().GetFlags() & CTrackProps::kBeingRecorded);
+        EXPECT_TRUE(m_pDoc->m_wipeRanges.IsEmpty());
+        if (m_pDoc->GetUndoList().GetCount() > 0) {
+            ASSERT_TRUE(m_pDoc->GetUndoList().Undo());
+        }
+        EXPECT_EQ(nClips, StreamCount(0)) << "nothing recorded stays outside the history";
+        if (!bFailed)
+            break;
+        ++nFailures;
+    }
+    EXPECT_GT(nFailures, 2);
+    EXPECT_GE(m_boxes.GetCalls().size(), 1U) << "out of memory said";
 }
