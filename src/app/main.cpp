@@ -208,6 +208,7 @@ int main(int argc, char** argv)
     RegisterZ9MainFrameCommands();
     RegisterCommandMainFrameCommands();
     RegisterSettingsMainFrameCommands();
+    RegisterSettingsPageClasses();
     RegisterAuxDocumentCommands();
     SetViewKindTable(GetProgramViewKindRows());
     // The consoles and the track view's strips follow the transport (their meters start with a
