@@ -914,3 +914,38 @@ TEST_F(TransportCommands, MemoryRunningOutAnywhereInTheCompletionLeavesNoTrackAr
     EXPECT_GT(nFailures, 2);
     EXPECT_GE(m_boxes.GetCalls().size(), 1U) << "out of memory said";
 }
+
+// MIDI that arrives while an armed audio track records is no part of its take: a pass that
+// heard only MIDI leaves the audio track as it was and files nothing, where the same pass on
+// the track as a MIDI track files its clip.
+TEST_F(TransportCommands, MidiArrivingWhileAnArmedAudioTrackRecordsIsDropped)
+{
+    CTrackProps& props = m_pSeq->GetTrack(0)->GetProps();
+    m_pDoc->SetCurrentItem(0, FALSE);
+    struct CCase
+    {
+        bool bAudio;
+        int nNewClips;
+    };
+    for (const CCase& c : {CCase{false, 1}, CCase{true, 0}}) {
+        SCOPED_TRACE(c.bAudio ? "audio track" : "MIDI track");
+        props.SetPort(c.bAudio ? -1 : 0);
+        props.SetAudioInput(c.bAudio ? 0 : -1);
+        props.SetInputMask(c.bAudio ? 0 : CTrackProps::kAnyInput, 0);
+        props.SetRecordArm(TRUE);
+        m_pDoc->GetUndoList().Clear();
+        const int nClips = StreamCount(0);
+        m_pSeq->SetNowTicks(0);
+        LoopLong();
+        Command(ID_TRANSPORT_RECORD);
+        ASSERT_TRUE(App().m_bRecording);
+        PlayOn(20);
+        RecordNote(10, 40);
+        PlayOn(40);
+        Command(ID_TRANSPORT_STOP);
+        ASSERT_FALSE(App().m_bPlaying);
+        EXPECT_EQ(nClips + c.nNewClips, StreamCount(0));
+        EXPECT_EQ(c.nNewClips, m_pDoc->GetUndoList().GetCount());
+    }
+    props.SetRecordArm(FALSE);
+}
