@@ -5,6 +5,8 @@
 #include <cstring>
 
 #include "audio/AudioEngineErrors.h"
+#include "commands/SharedHelpers.h"
+#include "editing/UndoData.h"
 #include "editing/Selection.h"
 #include "engine/MidiEventQueue.h"
 #include "engine/PlxMidiEffect.h"
@@ -14,6 +16,7 @@
 #include "model/Stream.h"
 #include "model/Track.h"
 #include "platform/audioengine/AudAMFilter.h"
+#include "platform/audioengine/AudEvent.h"
 #include "platform/audioengine/AudFx.h"
 #include "platform/audioengine/AudTrack.h"
 #include "platform/audioengine/AudioEngine.h"
@@ -73,6 +76,38 @@ void ReleasePlugIn(T*& pPlugIn)
     if (pPlugIn)
         pPlugIn->Release();
     pPlugIn = nullptr;
+}
+
+// Takes the range out of the selected audio clips, which a submix send has moved to its return
+// track; a clip whose window lies wholly inside goes.
+class CSourceRangeRemover final : public IForEachStream
+{
+public:
+    CSourceRangeRemover(CCommand* pCommand, const CXTime& from, const CXTime& thru)
+        : m_pCommand(pCommand), m_from(from), m_thru(thru)
+    {
+    }
+    int Visit(CSelection*, CStream* pStream) override
+    {
+        if (!pStream->GetClipStart().IsBefore(m_from) && !pStream->GetClipEnd().IsAfter(m_thru)) {
+            DeleteStreamForUndo(m_pCommand, pStream);
+            return kVisitRemoved;
+        }
+        return CutClipWindow(m_pCommand, pStream, m_from, m_thru) ? kVisitNext : kVisitStop;
+    }
+
+private:
+    CCommand* m_pCommand;
+    CXTime m_from;
+    CXTime m_thru;
+};
+
+// The song time of a sample position.
+CXTime SampleTime(CSeq* pSeq, LONGLONG nSample)
+{
+    CXTime time(pSeq->GetTimeBase(), 0);
+    time.SetSamples(nSample, 0);
+    return time;
 }
 
 }   // namespace
@@ -147,21 +182,93 @@ int CCmdAudAMFilter::Visit(CSelection*, CTrack* pTrack)
     return kVisitNext;
 }
 
-BOOL CCmdAudAMFilter::ProcessTrack(CSelection*)
+BOOL CCmdAudAMFilter::Prepare(CSelection* pSelection, CDuperSwapper* pUndoData)
 {
-    if (m_mixing.nMixMode == kMixSubmixSend) {
-        AudSetLastError(AUD_ERR_PROCESS, 0, E_NOTIMPL, "A submix send cannot be made off-line yet.");
+    CCmdAudBase::Prepare(pSelection, pUndoData);
+    CTrack* pDuplicate = nullptr;
+    return m_mixing.nMixMode != kMixSubmixSend || !pSelection->GetSeq()->GetTrack(m_mixing.nReturnTrack)
+           || pUndoData->DuplicateTrack(m_mixing.nReturnTrack, &pDuplicate);
+}
+
+BOOL CCmdAudAMFilter::DoIt(CSelection* pWorking)
+{
+    if (m_mixing.nMixMode != kMixSubmixSend)
+        return CCmdAud::DoIt(pWorking);
+    CSeq* pSeq = pWorking->GetSeq();
+    m_pReturnTrack = pSeq->GetTrack(m_mixing.nReturnTrack);
+    if (m_pReturnTrack && m_pReturnTrack->IsMidiSide()) {
+        AudSetLastError(AUD_ERR_PROCESS, 0, E_INVALIDARG, "The return track is not an audio track.");
         return FALSE;
     }
+    if (!m_pReturnTrack) {
+        // An audio track playing on the first main bus.
+        m_pReturnTrack = CTrack::Create(pSeq, m_mixing.nReturnTrack, -1);
+        if (!m_pReturnTrack)
+            return FALSE;
+        AddCreatedTrack(m_pReturnTrack);
+    }
+    BOOL bDone = CCmdAud::DoIt(pWorking);
+    m_pReturnTrack = nullptr;
+    if (bDone && !m_mixing.bKeepSource) {
+        CSourceRangeRemover remover(this, SampleTime(pSeq, m_nFromSample), SampleTime(pSeq, m_nThruSample));
+        bDone = pWorking->ForEachStream(&remover, FALSE, 2);
+    }
+    return bDone;
+}
+
+BOOL CCmdAudAMFilter::ProcessTrack(CSelection*)
+{
     IFxBlockProcess* pEffect = nullptr;
     if (FAILED(m_pFilter->QueryInterface(IID_IFxBlockProcess, reinterpret_cast<void**>(&pEffect)))) {
         AudSetLastError(AUD_ERR_PROCESS, 0, E_NOINTERFACE, "The effect cannot process audio off-line.");
         return FALSE;
     }
-    CAudAMFilter filter(pEffect, m_mixing.nMixMode);
-    const BOOL bDone = filter.Apply(GetEngineTrack(), m_nFromSample, m_nThruSample);
+    BOOL bDone = FALSE;
+    if (m_mixing.nMixMode == kMixSubmixSend) {
+        bDone = SendToReturnTrack(pEffect);
+    } else {
+        CAudAMFilter filter(pEffect, m_mixing.nMixMode);
+        bDone = filter.Apply(GetEngineTrack(), m_nFromSample, m_nThruSample);
+    }
     pEffect->Release();
     return bDone;
+}
+
+BOOL CCmdAudAMFilter::SendToReturnTrack(IFxBlockProcess* pEffect)
+{
+    CSeq* pSeq = m_pReturnTrack->GetSeq();
+    CAudTrack* pTrack = GetEngineTrack();
+    CAudAMFilter filter(pEffect, kMixInPlaceStereo);
+    for (int i = 0; i < pTrack->GetEventCount(); ++i) {
+        const CAudEvent* pSource = pTrack->GetEvent(i);
+        const LONGLONG nStart = pTrack->GetEventSample(i) - pSource->GetStartOffset() - pSource->GetAnchorPoint();
+        const LONGLONG nFirst = std::max<LONGLONG>(m_nFromSample, nStart);
+        const LONGLONG nEnd = std::min<LONGLONG>(m_nThruSample, nStart + pSource->GetDuration());
+        if (nFirst >= nEnd)
+            continue;
+        CAudEvent* pCopy = CAudEvent::CreateClone(pSource);
+        if (!pCopy)
+            return FALSE;
+        const BOOL bProcessed = filter.Apply(pCopy, nStart, m_nFromSample, m_nThruSample);
+        CEvent audio;
+        audio.InitAudio(pCopy);
+        CAudEvent::Destroy(pCopy);
+        if (!bProcessed)
+            return FALSE;
+        // The clip shows the processed range alone, and keeps no audio outside it.
+        CStream* pClip = CStream::Create(m_pReturnTrack, 0, TRUE);
+        if (!pClip)
+            return FALSE;
+        AddCreatedStream(pClip);
+        const CXTime start = SampleTime(pSeq, nStart);
+        const CXTime first = SampleTime(pSeq, nFirst);
+        if (!pClip->InsertEventAt(0, audio) || FAILED(pClip->SetStart(start)))
+            return FALSE;
+        pClip->SetOffset(CXTime::Subtract(first, start));
+        pClip->SetLength(CXTime::Subtract(SampleTime(pSeq, nEnd), first));
+        pClip->ApplyClipTrim();
+    }
+    return TRUE;
 }
 
 CCmdMidiFilter::CCmdMidiFilter(IPlxEventFilter* pFilter, const CLSID& clsid, UINT nCommandId, const CString& strLabel)

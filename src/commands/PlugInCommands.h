@@ -64,6 +64,13 @@ public:
     // track plays mono; OK runs the command, reporting the engine's error when it fails.
     BOOL RunWithOptions(CSelection* pSelection) override;
     CPlugInMixing& GetMixing() { return m_mixing; }
+    // A submix send changes the return track too.
+    BOOL Prepare(CSelection* pSelection, CDuperSwapper* pUndoData) override;
+    // In place: the selected audio's range is processed where it lies. A submix send puts the
+    // processed range of each selected event into a clip of its own on the return track (an
+    // audio track made with that number when there is none; a MIDI track there refuses), and
+    // unless the source is kept takes the range out of the source clips.
+    BOOL DoIt(CSelection* pWorking) override;
 
 protected:
     BOOL ProcessTrack(CSelection* pWorking) override;
@@ -71,6 +78,8 @@ protected:
 private:
     // Measures the largest playback interleave of the selected audio tracks.
     int Visit(CSelection* pSelection, CTrack* pTrack) override;
+    // The engine track's events, processed, as clips of the return track.
+    BOOL SendToReturnTrack(IFxBlockProcess* pEffect);
 
     IUnknown* m_pFilter;
     CLSID m_clsid;
@@ -78,6 +87,7 @@ private:
     CString m_strLabel;
     CPlugInMixing m_mixing;
     int m_nLargestInterleave = 0;
+    CTrack* m_pReturnTrack = nullptr;   // during a submix send's DoIt
 };
 
 class CCmdMidiFilter final : public CCommand, public IForEachEvent

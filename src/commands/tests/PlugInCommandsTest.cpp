@@ -124,30 +124,76 @@ TEST_F(PlugInCommands, TheGainHalvesTheSelectedClipInOneUndoStep)
     EXPECT_EQ(ramp, SamplesOf(pClip));
 }
 
-// Cancel in the dialog: no undo step, the samples as they were; a submix send is refused
-// rather than claimed done.
-TEST_F(PlugInCommands, CancelOrASubmixSendChangesNothing)
+// Cancel in the dialog: no undo step, the samples as they were.
+TEST_F(PlugInCommands, CancelChangesNothing)
 {
-    const std::vector<float> level(Rate() / 4, 0.25f);
     song.Track(0)->SetPort(-1);
+    const std::vector<float> level(Rate() / 4, 0.25f);
     CStream* pClip = song.SampleClip(0, 0, level);
     SelectAudio();
+    const Bytes before = SaveBytes(song.pSeq);
     g_dialog.bConfirm = FALSE;
     EXPECT_FALSE(Run(MakeAudio("urn:tonvale:lv2:test:gain")));
     EXPECT_EQ(1, g_dialog.nCalls);
     EXPECT_EQ(kMixInPlaceStereo, g_dialog.nMixModeShown);   // no mono track measured
     EXPECT_EQ(0, doc.m_undoList.GetCount());
     EXPECT_EQ(level, SamplesOf(pClip));
+    EXPECT_EQ(before, SaveBytes(song.pSeq));
+}
 
-    g_dialog.bConfirm = TRUE;
-    auto* pSubmix = static_cast<CCmdAudAMFilter*>(MakeAudio("urn:tonvale:lv2:test:gain"));
-    SetPlugInDialogRunner([](const CPlugInDialogRequest& request) -> BOOL {
-        request.pMixing->nMixMode = kMixSubmixSend;
-        return TRUE;
-    });
-    EXPECT_FALSE(Run(pSubmix));
-    EXPECT_EQ(0, doc.m_undoList.GetCount());
-    EXPECT_EQ(level, SamplesOf(pClip));
+// A submix send to a free track number makes that audio track with the processed range as its
+// clip; the source keeps its audio, or (source not kept) loses the range, the parts before and
+// after staying as clips of their own; undo takes the new track away and gives the bytes back.
+TEST_F(PlugInCommands, ASubmixSendPutsTheProcessedRangeOnTheReturnTrack)
+{
+    struct Case
+    {
+        BOOL bKeepSource;
+        std::vector<std::string> sourceClips;   // "END" stands for the clip's end tick
+    };
+    for (const Case& c : {Case{TRUE, {"0-END: 0"}}, Case{FALSE, {"0-960: 0", "1920-END: 0"}}}) {
+        SCOPED_TRACE(c.bKeepSource);
+        CSong local;
+        CFakeDocument localDoc{local.pSeq};
+        local.Track(0)->SetPort(-1);
+        const LONG nRate = static_cast<LONG>(local.Conv()->GetSampleRate());
+        const CStream* pSource = local.SampleClip(0, 0, std::vector<float>(2 * nRate, 0.8f));
+        const std::string strEnd = std::to_string(pSource->GetClipEnd().GetRoundedTicks());
+        std::vector<std::string> sourceClips = c.sourceClips;
+        for (std::string& strClip : sourceClips)
+            if (const size_t nAt = strClip.find("END"); nAt != std::string::npos)
+                strClip.replace(nAt, 3, strEnd);
+        localDoc.SelectTracks({0});
+        localDoc.GetSelection()->SetTimeRangeTicks(960, 1920);
+        CXTime from;
+        CXTime thru;
+        localDoc.GetSelection()->GetFrom(from);
+        localDoc.GetSelection()->GetThru(thru);
+        const LONG nRangeSamples = thru.GetSamples(nullptr, 0) - from.GetSamples(nullptr, 0);
+        const Bytes before = SaveBytes(local.pSeq);
+        static BOOL s_bKeep;
+        s_bKeep = c.bKeepSource;
+        SetPlugInDialogRunner([](const CPlugInDialogRequest& request) -> BOOL {
+            ScriptedDialog(request);
+            *request.pMixing = {kMixSubmixSend, 5, s_bKeep};
+            return TRUE;
+        });
+        RunDocumentCommand(&localDoc, MakeAudio("urn:tonvale:lv2:test:gain"));
+        ASSERT_EQ(1, localDoc.m_undoList.GetCount());
+        EXPECT_EQ(sourceClips, ClipLayout(local.pSeq->GetTrack(0)));
+        CTrack* pReturn = local.pSeq->GetTrack(5);
+        ASSERT_NE(nullptr, pReturn);
+        EXPECT_FALSE(pReturn->IsMidiSide());
+        EXPECT_EQ((std::vector<std::string>{"960-1920: 960"}), ClipLayout(pReturn));
+        const std::vector<float> sent = SamplesOf(pReturn->GetStreamArray().GetAt(0));
+        EXPECT_NEAR(nRangeSamples, static_cast<LONG>(sent.size()), 1);
+        ASSERT_FALSE(sent.empty());
+        EXPECT_NEAR(0.4f, sent[sent.size() / 2], 1e-6);
+
+        ASSERT_TRUE(localDoc.m_undoList.Undo());
+        EXPECT_EQ(nullptr, local.pSeq->GetTrack(5));
+        EXPECT_EQ(before, SaveBytes(local.pSeq));
+    }
 }
 
 // A MIDI effect made for an audio entry, or an audio effect for a MIDI entry, is no command.
