@@ -407,15 +407,24 @@ BOOL CCmdMidiFilter::FilterStream(CStream* pStream, const std::vector<int>& indi
     m_pFilter->OnEvents(m_lFromTick, m_lThruTick, &input, &output);
     m_pFilter->OnStop(m_lThruTick, &output);
 
-    // Results before the clip's start are kept at its start.
-    const LONG lClipStart = pStream->GetStart().GetRoundedTicks();
+    // A result before the clip's window widens it to begin there; the other events keep their
+    // places in the song.
+    const CXTime clipEnd = pStream->GetClipEnd();
+    CXTime earliest = pStream->GetClipStart();
     for (int i = 0; i < output.GetCount(); ++i) {
         CEvent event;
         output.ToSeqEvent(event, i);
-        event.SetTimeFromTickValue(std::max(lClipStart, static_cast<LONG>(event.GetTickTime())));
+        event.SetTimeFromTickValue(std::max(0, event.GetTickTime()));
         if (!pStream->InsertEventAt(pStream->GetEventCount(), event))
             return FALSE;
+        const CXTime time(pStream->GetSeq()->GetTimeBase(), event.GetTickTime());
+        if (time.IsBefore(earliest))
+            earliest = time;
     }
     pStream->SortEvents();
+    if (earliest.IsBefore(pStream->GetClipStart())) {
+        pStream->SetOffset(CXTime::Subtract(earliest, pStream->GetStart()));
+        pStream->SetLength(CXTime::Subtract(clipEnd, earliest));
+    }
     return TRUE;
 }

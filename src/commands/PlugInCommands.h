@@ -14,7 +14,6 @@
 #include "platform/base/Unknown.h"
 
 class CBaseDocument;
-class CMidiEventQueue;
 class CPlugIn;
 struct IFxBlockProcess;
 struct IPlxEventFilter;

@@ -85,6 +85,30 @@ std::vector<float> SamplesOf(CStream* pStream)
     return MonoSamplesOf(pStream->GetChild(0)->GetAudEvent());
 }
 
+// A MIDI effect that hands back every event 200 ticks earlier.
+class CEarlierEffect final : public CUnknownImpl<IPlxEventFilter>
+{
+public:
+    HRESULT Connect(IUnknown*) override { return S_OK; }
+    HRESULT Disconnect() override { return S_OK; }
+    HRESULT OnStart(LONG, IPlxEventQueue*) override { return S_OK; }
+    HRESULT OnLoop(LONG, LONG, IPlxEventQueue*) override { return S_OK; }
+    HRESULT OnStop(LONG, IPlxEventQueue*) override { return S_OK; }
+    HRESULT OnEvents(LONG, LONG, IPlxEventQueue* pInput, IPlxEventQueue* pOutput) override
+    {
+        int nCount = 0;
+        pInput->GetCount(&nCount);
+        for (int i = 0; i < nCount; ++i) {
+            PlxEventRecord record{};
+            pInput->GetAt(i, &record);
+            record.SetInt32(0, record.Int32(0) - 200);
+            pOutput->Add(&record);
+        }
+        return S_OK;
+    }
+    HRESULT OnInput(IPlxDataQueue*, IPlxDataQueue*) override { return S_OK; }
+};
+
 std::vector<int> Keys(CStream* pStream)
 {
     std::vector<int> keys;
@@ -268,4 +292,17 @@ TEST_F(PlugInCommands, AGeneratorsClipIsKeptOnlyWithEventsAndNeverKeepsTheMarker
         RunDocumentCommand(&emptyDoc, MakeMidi(c.pszUri));
         EXPECT_EQ(c.nClips, empty.Track(2)->GetStreamArray().GetCount()) << c.pszUri;
     }
+}
+
+// A result earlier than the clip widens the clip to begin at it; events the effect was not handed
+// keep their places in the song.
+TEST_F(PlugInCommands, AnEarlierResultWidensTheClipToBeginThere)
+{
+    song.Stream(0, 480, {TimedNote(480, 10), TimedNote(600, 10), TimedNote(1200, 10)}, 1000);
+    doc.SelectTracks({0});
+    doc.GetSelection()->SetTimeRangeTicks(0, 960);
+    auto* pEffect = new CEarlierEffect;
+    ASSERT_TRUE(Run(new CCmdMidiFilter(pEffect, GUID_NULL, 0xDD00, "Earlier")));
+    pEffect->Release();
+    EXPECT_EQ((std::vector<std::string>{"280-1480: 280/10 400/10 1200/10"}), ClipLayout(song.Track(0)));
 }
