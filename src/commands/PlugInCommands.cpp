@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <climits>
 #include <cstring>
+#include <tuple>
+#include <utility>
 
 #include "audio/AudioEngineErrors.h"
 #include "commands/SharedHelpers.h"
@@ -101,6 +103,16 @@ private:
     CXTime m_from;
     CXTime m_thru;
 };
+
+// The selection's range in whole ticks.
+std::pair<LONG, LONG> RangeTicks(CSelection* pSelection)
+{
+    CXTime from;
+    CXTime thru;
+    pSelection->GetFrom(from);
+    pSelection->GetThru(thru);
+    return {from.GetRoundedTicks(), thru.GetRoundedTicks()};
+}
 
 // The song time of a sample position.
 CXTime SampleTime(CSeq* pSeq, LONGLONG nSample)
@@ -289,12 +301,8 @@ BOOL CCmdMidiFilter::RunWithOptions(CSelection* pSelection)
     m_lLastEnd = 0;
     m_pass = EPass::Measure;
     pSelection->ForEachEvent(this, FALSE, FALSE, 0);
-    CXTime from;
-    CXTime thru;
-    pSelection->GetFrom(from);
-    pSelection->GetThru(thru);
-    const PlxSelectionTicks ticks{from.GetRoundedTicks(), thru.GetRoundedTicks(), m_lFirstStart, m_lLastStart,
-                                  m_lLastEnd};
+    const auto [lFrom, lThru] = RangeTicks(pSelection);
+    const PlxSelectionTicks ticks{lFrom, lThru, m_lFirstStart, m_lLastStart, m_lLastEnd};
     auto* pContext = new CMidiFxContext(pSelection->GetSeq(), ticks);
     BOOL bDone = FALSE;
     if (SUCCEEDED(m_pFilter->Connect(static_cast<IPlxSelection*>(pContext)))) {
@@ -309,12 +317,7 @@ BOOL CCmdMidiFilter::RunWithOptions(CSelection* pSelection)
 
 BOOL CCmdMidiFilter::DoIt(CSelection* pWorking)
 {
-    CXTime from;
-    CXTime thru;
-    pWorking->GetFrom(from);
-    pWorking->GetThru(thru);
-    m_lFromTick = from.GetRoundedTicks();
-    m_lThruTick = thru.GetRoundedTicks();
+    std::tie(m_lFromTick, m_lThruTick) = RangeTicks(pWorking);
 
     CTrack* pFirst = nullptr;
     bool bEvents = false;
