@@ -109,6 +109,7 @@ TEST_F(PlugInCommandRows, AMidiEffectNeedsASelectedTrackAndRunsAsOneUndoStep)
 
 // From the project's menu command the transposer's dialog opens under the plug-in's label; its
 // OK moves the selected notes an octave up (the plug-in's default) as one undo step, which undoes.
+// The audio effects stay disabled over notes.
 TEST_F(PlugInCommandRows, TheTransposerRunsFromTheMenuThroughItsDialog)
 {
     CTestLv2Path path;
@@ -140,6 +141,10 @@ TEST_F(PlugInCommandRows, TheTransposerRunsFromTheMenuThroughItsDialog)
     pSelection->SelectTrack(0, TRUE);
     pSelection->SelectInTimeRange(CXTime(pSeq->GetTimeBase(), 0), CXTime(pSeq->GetTimeBase(), 960));
     ASSERT_TRUE(IsEnabled(nTransposer));
+    // Notes alone leave the audio effects disabled.
+    CAudioPlugInManager::GetInstance()->Add(std::make_unique<CAudioPlugIn>(
+        Lv2ClassId("urn:tonvale:lv2:test:gain"), IID_IBaseFilter, "Test gain", "", "", -1));
+    EXPECT_FALSE(IsEnabled(0xDE00));
 
     bool bShown = false;
     RunStepsInLoop({[&] {
