@@ -15,6 +15,7 @@
 #include "model/Seq.h"
 #include "model/Stream.h"
 #include "model/Track.h"
+#include "platform/audioengine/AudDocument.h"
 #include "platform/audioengine/AudTransport.h"
 #include "platform/ui/CCmdUI.h"
 #include "platform/ui/WaitCursor.h"
@@ -306,6 +307,7 @@ void StopTransport(bool bUserStop)
     CZentrickDoc* pDoc = FindProjectOfSeq(pSeq);
     if (pDoc)
         FinishRecording(pDoc, false, bAutomationRecorded);
+    CAudTransport::DisableAutoPunch();
     const int nClock = pSeq ? pSeq->GetClock() : -1;
     if (pSeq && pSeq->GetLoopRecord()->bRewindToStart && (nClock == kClockInternal || nClock == kClockAudio))
         pSeq->GoToStart();
@@ -369,6 +371,9 @@ void StartRecordingCommand()
     // A punch recording cannot begin mid-pass.
     if (pSeq->GetAutoPunch() && bPlaying)
         return;
+    if (pSeq->GetAutoPunch())
+        if (const CAudDocument* pAudio = pSeq->GetAudDocument())
+            CAudTransport::EnableAutoPunch(pAudio->GetPunchInSamples(), pAudio->GetPunchOutSamples());
     if (!bPlaying)
         CTransport::SetPlaySequence(pSeq, 1);
     const int nCurrent = pDoc->GetCurrentItem();
@@ -399,6 +404,7 @@ void StartRecordingCommand()
         if (CTransport::IsRecording())
             CTransport::StopRecording();
         CTransport::ClearPunchRange();
+        CAudTransport::DisableAutoPunch();
         pApp->m_bRecording = false;
         // The punch range comes back: nothing was recorded over it.
         if (bPunchWiped)
