@@ -16,7 +16,10 @@
 #include "engine/EngineThreads.h"
 #include "engine/Recorder.h"
 #include "engine/Transport.h"
+#include "platform/audioengine/AudDevice.h"
 #include "platform/audioengine/AudDocument.h"
+#include "platform/audioengine/AudEvent.h"
+#include "platform/audioengine/AudStreamer.h"
 #include "platform/audioengine/AudTransport.h"
 #include "platform/audioengine/AudioEngine.h"
 #include "platform/base/SettingsKey.h"
@@ -948,4 +951,54 @@ TEST_F(TransportCommands, MidiArrivingWhileAnArmedAudioTrackRecordsIsDropped)
         EXPECT_EQ(c.nNewClips, m_pDoc->GetUndoList().GetCount());
     }
     props.SetRecordArm(FALSE);
+}
+
+// An auto-punch record of an armed audio track, run from the song's start on past the punch
+// range, files one clip holding exactly the punch range's audio; the stop clears the window,
+// so the next plain record keeps its whole pass.
+TEST_F(TransportCommands, AnAutoPunchAudioRecordFilesOnlyThePunchRange)
+{
+    auto pDevice = std::make_unique<CAudNullDevice>(false);
+    CAudNullDevice* pNullDevice = pDevice.get();
+    CAudStreamer::Get().SetDevice(std::move(pDevice));
+    CTrackProps& props = m_pSeq->GetTrack(0)->GetProps();
+    props.SetPort(-1);
+    props.SetAudioInput(0);
+    props.SetInputMask(0, 0);
+    props.SetRecordArm(TRUE);
+    const int nRate = m_pSeq->GetSampleRate();
+    const LONG nPunchIn = nRate / 4;
+    const LONG nPunchOut = nRate / 2;
+    m_pDoc->SetPunchInSamples(nPunchIn);
+    m_pDoc->SetPunchOutSamples(nPunchOut);
+    LoopLong();
+    // One record pass of nFrames from the song's start, the audio and MIDI clocks in step;
+    // the audio clips it filed on track 0: their start samples and lengths.
+    auto recordPass = [&](bool bAutoPunch, int nFrames) {
+        m_pSeq->SetAutoPunch(bAutoPunch);
+        m_pSeq->SetNowTicks(0);
+        Command(ID_TRANSPORT_RECORD);
+        EXPECT_TRUE(App().m_bRecording);
+        for (int nDone = 0; nDone < nFrames; nDone += nRate / 50) {
+            pNullDevice->RunFrames(nRate / 50);
+            PlayOn(20);
+        }
+        Command(ID_TRANSPORT_STOP);
+        EXPECT_FALSE(App().m_bPlaying);
+        std::vector<std::pair<LONGLONG, LONGLONG>> clips;
+        for (int i = 0; i < StreamCount(0); ++i) {
+            LONG nStart = 0;
+            CEvent* pEvent = StreamOf(0, i)->GetEventTickSpan(0, &nStart, nullptr);
+            if (pEvent && pEvent->GetKind() == CEvent::Audio)
+                clips.emplace_back(nStart - pEvent->GetAudEvent()->GetStartOffset(), pEvent->GetAudEvent()->GetDuration());
+        }
+        return clips;
+    };
+
+    using Clips = std::vector<std::pair<LONGLONG, LONGLONG>>;
+    EXPECT_EQ((Clips{{nPunchIn, nPunchOut - nPunchIn}}), recordPass(true, nRate));
+    m_pDoc->GetUndoList().Undo();
+    EXPECT_EQ((Clips{{0, nRate / 10}}), recordPass(false, nRate / 10));
+    props.SetRecordArm(FALSE);
+    CAudStreamer::Get().SetDevice(nullptr);
 }
