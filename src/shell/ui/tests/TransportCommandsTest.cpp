@@ -953,39 +953,57 @@ TEST_F(TransportCommands, MidiArrivingWhileAnArmedAudioTrackRecordsIsDropped)
     props.SetRecordArm(FALSE);
 }
 
-// An auto-punch record of an armed audio track, run from the song's start on past the punch
-// range, files one clip holding exactly the punch range's audio; the stop clears the window,
-// so the next plain record keeps its whole pass.
-TEST_F(TransportCommands, AnAutoPunchAudioRecordFilesOnlyThePunchRange)
+namespace {
+
+using AudioClips = std::vector<std::pair<LONGLONG, LONGLONG>>;
+
+} // namespace
+
+// Track 0 as an armed audio track recording input 0 of an unpaced null device, with a punch
+// range of the second quarter of the song's first second.
+class TransportAudioRecording : public TransportCommands
 {
-    auto pDevice = std::make_unique<CAudNullDevice>(false);
-    CAudNullDevice* pNullDevice = pDevice.get();
-    CAudStreamer::Get().SetDevice(std::move(pDevice));
-    CTrackProps& props = m_pSeq->GetTrack(0)->GetProps();
-    props.SetPort(-1);
-    props.SetAudioInput(0);
-    props.SetInputMask(0, 0);
-    props.SetRecordArm(TRUE);
-    const int nRate = m_pSeq->GetSampleRate();
-    const LONG nPunchIn = nRate / 4;
-    const LONG nPunchOut = nRate / 2;
-    m_pDoc->SetPunchInSamples(nPunchIn);
-    m_pDoc->SetPunchOutSamples(nPunchOut);
-    LoopLong();
+protected:
+    void SetUp() override
+    {
+        TransportCommands::SetUp();
+        auto pDevice = std::make_unique<CAudNullDevice>(false);
+        m_pDevice = pDevice.get();
+        CAudStreamer::Get().SetDevice(std::move(pDevice));
+        CTrackProps& props = m_pSeq->GetTrack(0)->GetProps();
+        props.SetPort(-1);
+        props.SetAudioInput(0);
+        props.SetInputMask(0, 0);
+        props.SetRecordArm(TRUE);
+        m_nRate = m_pSeq->GetSampleRate();
+        m_pDoc->SetPunchInSamples(PunchIn());
+        m_pDoc->SetPunchOutSamples(PunchOut());
+        LoopLong();
+    }
+    void TearDown() override
+    {
+        m_pSeq->GetTrack(0)->GetProps().SetRecordArm(FALSE);
+        TransportCommands::TearDown();
+        CAudStreamer::Get().SetDevice(nullptr);
+    }
+
+    LONG PunchIn() const { return m_nRate / 4; }
+    LONG PunchOut() const { return m_nRate / 2; }
     // One record pass of nFrames from the song's start, the audio and MIDI clocks in step;
-    // the audio clips it filed on track 0: their start samples and lengths.
-    auto recordPass = [&](bool bAutoPunch, int nFrames) {
+    // the audio clips on track 0 afterwards: their start samples and lengths.
+    AudioClips RecordPass(bool bAutoPunch, int nFrames)
+    {
         m_pSeq->SetAutoPunch(bAutoPunch);
         m_pSeq->SetNowTicks(0);
         Command(ID_TRANSPORT_RECORD);
         EXPECT_TRUE(App().m_bRecording);
-        for (int nDone = 0; nDone < nFrames; nDone += nRate / 50) {
-            pNullDevice->RunFrames(nRate / 50);
+        for (int nDone = 0; nDone < nFrames; nDone += m_nRate / 50) {
+            m_pDevice->RunFrames(m_nRate / 50);
             PlayOn(20);
         }
         Command(ID_TRANSPORT_STOP);
         EXPECT_FALSE(App().m_bPlaying);
-        std::vector<std::pair<LONGLONG, LONGLONG>> clips;
+        AudioClips clips;
         for (int i = 0; i < StreamCount(0); ++i) {
             LONG nStart = 0;
             CEvent* pEvent = StreamOf(0, i)->GetEventTickSpan(0, &nStart, nullptr);
@@ -993,12 +1011,30 @@ TEST_F(TransportCommands, AnAutoPunchAudioRecordFilesOnlyThePunchRange)
                 clips.emplace_back(nStart - pEvent->GetAudEvent()->GetStartOffset(), pEvent->GetAudEvent()->GetDuration());
         }
         return clips;
-    };
+    }
 
-    using Clips = std::vector<std::pair<LONGLONG, LONGLONG>>;
-    EXPECT_EQ((Clips{{nPunchIn, nPunchOut - nPunchIn}}), recordPass(true, nRate));
-    m_pDoc->GetUndoList().Undo();
-    EXPECT_EQ((Clips{{0, nRate / 10}}), recordPass(false, nRate / 10));
-    props.SetRecordArm(FALSE);
-    CAudStreamer::Get().SetDevice(nullptr);
+    CAudNullDevice* m_pDevice = nullptr;
+    int m_nRate = 0;
+};
+
+// An auto-punch record run from the song's start on past the punch range files one clip
+// holding exactly the punch range's audio; the stop clears the window, so the next plain
+// record keeps its whole pass.
+TEST_F(TransportAudioRecording, AnAutoPunchRecordFilesOnlyThePunchRange)
+{
+    EXPECT_EQ((AudioClips{{PunchIn(), PunchOut() - PunchIn()}}), RecordPass(true, m_nRate));
+    ASSERT_TRUE(m_pDoc->GetUndoList().Undo());
+    EXPECT_EQ((AudioClips{{0, m_nRate / 10}}), RecordPass(false, m_nRate / 10));
+}
+
+// An auto-punch record start the engine refuses leaves no punch window behind either.
+TEST_F(TransportAudioRecording, AnAutoPunchStartThatFailsClearsThePunchWindow)
+{
+    ASSERT_NE(nullptr, CTrack::Create(m_pSeq, 1));
+    m_pDoc->SetCurrentItem(7, FALSE);
+    m_pSeq->SetAutoPunch(TRUE);
+    StartRecordingCommand();
+    ASSERT_FALSE(App().m_bPlaying);
+    m_pDoc->SetCurrentItem(0, FALSE);
+    EXPECT_EQ((AudioClips{{0, m_nRate / 10}}), RecordPass(false, m_nRate / 10));
 }
