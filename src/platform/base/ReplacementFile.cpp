@@ -36,9 +36,14 @@ void CReplacementFile::Write(const void* lpBuf, UINT nCount)
     if (nCount == 0)
         return;
     const auto nOffset = static_cast<size_t>(m_nPosition - m_nBlockStart);
-    if (m_block.size() < nOffset + nCount)
-        m_block.resize(nOffset + nCount);
-    std::memcpy(m_block.data() + nOffset, pBytes, nCount);
+    if (nOffset == m_block.size()) {
+        // The usual case, a write at the end: one copy, no zeros written first.
+        m_block.insert(m_block.end(), pBytes, pBytes + nCount);
+    } else {
+        if (m_block.size() < nOffset + nCount)
+            m_block.resize(nOffset + nCount);
+        std::memcpy(m_block.data() + nOffset, pBytes, nCount);
+    }
     m_nPosition += nCount;
     if (m_block.size() >= m_nBlockSize)
         WriteBlock();
