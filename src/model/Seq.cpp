@@ -702,6 +702,7 @@ HRESULT CSeq::ResetAutomationDocument()
         if (ITrackAutomationSet* pSet = pTrack->GetAutomationSet())
             pSet->Reattach();
     }
+    m_pDocument->ReattachFxAutomation();
     return hr;
 }
 
@@ -802,6 +803,8 @@ BOOL CSeq::FindMidiFxInsert(int nTrack, IFxInsert** ppInsert, IFxChain** ppChain
             pInsert->Release();
             return FALSE;
         }
+        if (IFxChain* pChain = pInsert->GetChain())
+            pChain->OnTrackNumberChanged(nTrack);
     }
     if (ppInsert) {
         pInsert->AddRef();

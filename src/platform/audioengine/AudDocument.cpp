@@ -15,6 +15,7 @@
 #include "platform/audioengine/AudFx.h"
 #include "platform/audioengine/AudFxFactory.h"
 #include "platform/audioengine/AudTrack.h"
+#include "platform/audioengine/DocParamCollection.h"
 #include "platform/audioengine/AudTransport.h"
 #include "platform/audioengine/AudioEngine.h"
 #include "platform/audioengine/VideoPlayer.h"
@@ -143,6 +144,8 @@ CAudDocument* CAudDocument::CreateCopy() const
 
 CAudDocument::~CAudDocument()
 {
+    // The sinks' owner is going with the document: the chains that end below tell no one.
+    m_advise.clear();
     m_tracks.clear();
     m_fxInserts.clear();
     m_fxLoops.clear();
@@ -297,6 +300,18 @@ HRESULT CAudDocument::AdviseSoftSynth(ISoftSynthAdvise* pAdvise, BOOL bAdvise)
     return S_OK;
 }
 
+void CAudDocument::NotifySoftSynth(BOOL bAdded, LPCSTR pszName, IUnknown* pSynth, const GUID& id)
+{
+    // A sink may advise or unadvise while told.
+    const std::vector<ISoftSynthAdvise*> sinks = m_advise;
+    for (ISoftSynthAdvise* pAdvise : sinks) {
+        if (bAdded)
+            pAdvise->OnSoftSynthAdded(pszName, pSynth, id);
+        else
+            pAdvise->OnSoftSynthRemoved(pSynth);
+    }
+}
+
 int CAudDocument::GetCurrentCtrlValue(int nLow, int nHigh) const
 {
     const auto it = m_ctrlValues.find({nLow, nHigh});
@@ -422,7 +437,7 @@ IFxInsert* CAudDocument::GetFxInsert(int nTrack, BOOL bCreate)
         return it->second.get();
     if (!bCreate)
         return nullptr;
-    IFxInsert* pInsert = new (std::nothrow) CAudFxInsert;
+    IFxInsert* pInsert = new (std::nothrow) CAudFxInsert(CFxChainSite{this, kTrackOwnerClass, nTrack});
     if (pInsert)
         m_fxInserts.emplace(nTrack, pInsert);
     return pInsert;
@@ -444,6 +459,8 @@ BOOL CAudDocument::RenumberFxInsert(int nOld, int nNew)
         return FALSE;
     ComPtr<IFxInsert> pInsert = std::move(it->second);
     m_fxInserts.erase(it);
+    if (IFxChain* pChain = pInsert->GetChain())
+        pChain->OnTrackNumberChanged(nNew);
     m_fxInserts.emplace(nNew, std::move(pInsert));
     return TRUE;
 }
@@ -453,8 +470,42 @@ IFxLoop* CAudDocument::GetFxLoop(int nIndex) const
     return nIndex >= 0 && nIndex < GetFxLoopCount() ? m_fxLoops[nIndex].get() : nullptr;
 }
 
+namespace {
+
+// Places the chain of a loop or master the document takes at its bus.
+void PlaceChain(IFxChain* pChain, const CFxChainSite& site)
+{
+    if (auto* pAudChain = dynamic_cast<CAudFxChain*>(pChain))
+        pAudChain->SetSite(site);
+}
+
+}   // namespace
+
+void CAudDocument::ReattachFxAutomation()
+{
+    const auto reattach = [](IFxChain* pChain) {
+        if (auto* pAudChain = dynamic_cast<CAudFxChain*>(pChain))
+            pAudChain->ReattachAutomation();
+    };
+    for (const auto& [nTrack, pInsert] : m_fxInserts)
+        reattach(pInsert->GetChain());
+    for (const ComPtr<IFxLoop>& pLoop : m_fxLoops)
+        if (pLoop)
+            reattach(pLoop->GetChain());
+    for (const ComPtr<IFxMaster>& pMaster : m_fxMasters)
+        if (pMaster)
+            reattach(pMaster->GetChain());
+}
+
 BOOL CAudDocument::SetFxLoop(int nIndex, IFxLoop* pLoop)
 {
+    if (nIndex < 0)
+        return FALSE;
+    // The one going leaves the song before its last reference may go.
+    if (IFxLoop* pOld = GetFxLoop(nIndex); pOld && pOld != pLoop)
+        PlaceChain(pOld->GetChain(), {});
+    if (pLoop)
+        PlaceChain(pLoop->GetChain(), {this, kAuxBusOwnerClass, nIndex});
     return SetAt(m_fxLoops, nIndex, pLoop);
 }
 
@@ -465,6 +516,13 @@ IFxMaster* CAudDocument::GetFxMaster(int nIndex) const
 
 BOOL CAudDocument::SetFxMaster(int nIndex, IFxMaster* pMaster)
 {
+    if (nIndex < 0)
+        return FALSE;
+    // The one going leaves the song before its last reference may go.
+    if (IFxMaster* pOld = GetFxMaster(nIndex); pOld && pOld != pMaster)
+        PlaceChain(pOld->GetChain(), {});
+    if (pMaster)
+        PlaceChain(pMaster->GetChain(), {this, kMainBusOwnerClass, nIndex});
     return SetAt(m_fxMasters, nIndex, pMaster);
 }
 

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/MidiOutSoftware.h"
 #include "platform/base/Persist.h"
 #include "platform/base/Stream.h"
 
@@ -87,4 +88,10 @@ inline HRESULT LoadLv2State(IUnknown* pEffect, const std::vector<BYTE>& bytes)
     pStream->Release();
     pPersist->Release();
     return hr;
+}
+
+// The soft-synth outputs the engine gives a song (the engine's start-up installs the same).
+inline IMidiOutSoftware* MakeSynthOutput(const char* pszName, IUnknown* pSynth, const GUID& id)
+{
+    return CreateMidiOutSoftware(pszName, pSynth, id);
 }
