@@ -703,6 +703,13 @@ HRESULT CSeq::ResetAutomationDocument()
             pSet->Reattach();
     }
     m_pDocument->ReattachFxAutomation();
+    // The MIDI chains' effects take part anew as well.
+    for (int i = 0; i < m_fxInserts.GetCount(); ++i) {
+        int nTrack = 0;
+        IFxInsert* pInsert = nullptr;
+        if (m_fxInserts.GetEntryAt(i, nTrack, pInsert) && pInsert->GetChain())
+            pInsert->GetChain()->OnTrackNumberChanged(nTrack);
+    }
     return hr;
 }
 

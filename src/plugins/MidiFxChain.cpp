@@ -63,8 +63,6 @@ void CMidiFxChain::Conceal(IPlxEventFilter* pEffect)
 
 HRESULT CMidiFxChain::OnTrackNumberChanged(int nTrack)
 {
-    if (nTrack == m_nTrack)
-        return S_OK;
     for (const auto& [pEffect, pAutomation] : m_automation)
         pAutomation->Release();
     m_automation.clear();

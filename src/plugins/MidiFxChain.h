@@ -28,7 +28,7 @@ public:
 
     int GetCount() override;
     // The chain serves track nTrack: its effects' parameters become that track's automation
-    // parameters (none before the chain is told its track).
+    // parameters anew (none before the chain is told its track).
     HRESULT OnTrackNumberChanged(int nTrack) override;
     // E_FAIL, nothing made or changed, for an index outside 0..count, a class that cannot be
     // made with IPlxEventFilter, a failed Connect or an effect without IPersistStream.

@@ -24,6 +24,13 @@
 
 namespace {
 
+// Places the chain of a loop or master the document holds at its bus.
+void PlaceChain(IFxChain* pChain, const CFxChainSite& site)
+{
+    if (auto* pAudChain = dynamic_cast<CAudFxChain*>(pChain))
+        pAudChain->SetSite(site);
+}
+
 // Stores pObject (a reference added) at nIndex, growing the list; a null clears the slot and
 // drops empty slots from the end.
 template <class List, class T>
@@ -101,13 +108,16 @@ CAudDocument::CAudDocument(IAudFilterGraph* pGraph, IAutomationDoc* pAutomationD
             if (SUCCEEDED(pFactory->CreateFxLoop(&pLoop)) && pLoop) {
                 pLoop->SetIndex(i);
                 m_fxLoops[i].reset(pLoop);
+                PlaceChain(pLoop->GetChain(), {this, kAuxBusOwnerClass, i});
             }
         }
         m_fxMasters.resize(m_buses.size());
         for (size_t i = 0; i < m_buses.size(); ++i) {
             IFxMaster* pMaster = nullptr;
-            if (SUCCEEDED(pFactory->CreateFxMaster(&pMaster)) && pMaster)
+            if (SUCCEEDED(pFactory->CreateFxMaster(&pMaster)) && pMaster) {
                 m_fxMasters[i].reset(pMaster);
+                PlaceChain(pMaster->GetChain(), {this, kMainBusOwnerClass, static_cast<int>(i)});
+            }
         }
         pFactory->Release();
     }
@@ -469,17 +479,6 @@ IFxLoop* CAudDocument::GetFxLoop(int nIndex) const
 {
     return nIndex >= 0 && nIndex < GetFxLoopCount() ? m_fxLoops[nIndex].get() : nullptr;
 }
-
-namespace {
-
-// Places the chain of a loop or master the document takes at its bus.
-void PlaceChain(IFxChain* pChain, const CFxChainSite& site)
-{
-    if (auto* pAudChain = dynamic_cast<CAudFxChain*>(pChain))
-        pAudChain->SetSite(site);
-}
-
-}   // namespace
 
 void CAudDocument::ReattachFxAutomation()
 {

@@ -37,7 +37,8 @@ struct CFxInfo
 struct IFxChain : IUnknown
 {
     virtual int GetCount() = 0;
-    // The track the chain serves has a new number.
+    // The track the chain serves has a new number (or, told the same number, its effects take
+    // part in the song's automation anew).
     virtual HRESULT OnTrackNumberChanged(int nTrack) = 0;
 
     // Copying one chain into another (duplicated tracks).
@@ -228,7 +229,7 @@ bool AudChainSounds(IFxChain* pChain);
 // reference on each effect.
 // Placed on a document (SetSite), each effect's parameters join the song's automation while it
 // sits in the chain, and a soft synth entering or leaving is told to the document's soft-synth
-// advise sinks.
+// advise sinks. A soft synth inserted with a null instance id gets a new one.
 class CAudFxChain final : public CUnknownImpl<IFxChain>
 {
 public:
@@ -241,7 +242,7 @@ public:
     // The effects' automation is made again at the same site (after the automation document's
     // contents were replaced).
     void ReattachAutomation() { SetSite(m_site); }
-    // On a track's site: the effects' parameters follow the track to its new number.
+    // On a track's site: the effects' parameters follow the track to its number, made anew.
     HRESULT OnTrackNumberChanged(int nTrack) override;
     HRESULT Insert(int nIndex, const CFxInfo* pInfo) override;
     BOOL GetInfo(int nIndex, CFxInfo* pInfo) override;

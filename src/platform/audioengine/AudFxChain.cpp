@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/audioengine/AudDocument.h"
+#include "platform/audioengine/DocParamCollection.h"
 #include "platform/base/Com.h"
 #include "platform/base/Guid.h"
 #include "platform/base/Registry.h"
@@ -75,7 +76,7 @@ void CAudFxChain::SetSite(const CFxChainSite& site)
 
 HRESULT CAudFxChain::OnTrackNumberChanged(int nTrack)
 {
-    if (m_site.pDocument && m_site.nOwner != nTrack) {
+    if (m_site.pDocument && m_site.ownerKind == kTrackOwnerClass) {
         CFxChainSite site = m_site;
         site.nOwner = nTrack;
         SetSite(site);
@@ -100,6 +101,10 @@ HRESULT CAudFxChain::Insert(int nIndex, const CFxInfo* pInfo)
         return E_FAIL;
     CEffect effect{*pInfo, static_cast<IUnknown*>(pv)};
     effect.info.dwVersion = 2;
+    // A saved song names a soft synth's output port by this id (tracks on the port): each synth
+    // needs one of its own, kept with its record.
+    if (effect.info.instanceId == GUID_NULL && AudIsSoftSynthClass(effect.info.clsid))
+        CoCreateGuid(&effect.info.instanceId);
     try {
         m_effects.insert(m_effects.begin() + nIndex, effect);
     } catch (const std::bad_alloc&) {

@@ -7,8 +7,13 @@
 #include <string>
 
 #include "automation/ParamConnectionTemplate.h"
+#include "fileio/SongFile.h"
+#include "fileio/WorkFileStatus.h"
 #include "fileio/tests/SeqPtr.h"
+#include "fileio/tests/WorkFileBytes.h"
 #include "model/MidiFx.h"
+#include "model/Track.h"
+#include "model/TrackProps.h"
 #include "platform/audioengine/AudAutomationDoc.h"
 #include "platform/audioengine/AudDocument.h"
 #include "platform/audioengine/AudFx.h"
@@ -187,12 +192,74 @@ TEST_F(EffectAutomation, ASoftSynthInAChainIsAnOutputOfTheSong)
     const int nPort = m_pSong->FindSoftSynthPort(pSynth);
     EXPECT_GE(nPort, 0);
     EXPECT_EQ("Sine", std::string(m_pSong->GetSoftSynthOutput(0)->GetName()));
+    CFxInfo kept;
+    ASSERT_TRUE(pChain->GetInfo(1, &kept));
+    EXPECT_NE(GUID_NULL, kept.instanceId);
+    EXPECT_EQ(kept.instanceId, m_pSong->GetSoftSynthOutput(0)->GetId());
     ASSERT_TRUE(pChain->Move(1, pOther, 0));
     EXPECT_EQ(nPort, m_pSong->FindSoftSynthPort(pSynth));
     ASSERT_TRUE(pOther->Remove(0));
     EXPECT_EQ(0, m_pSong->GetSoftSynthCount());
     EXPECT_EQ(-1, m_pSong->FindSoftSynthPort(pSynth));
     pSynth->Release();
+    SetMidiOutSoftwareFactory(nullptr);
+}
+
+// A song read back has its effects' parameters again, whichever chunk comes first.
+TEST_F(EffectAutomation, ParametersAreThereAgainInASongReadBack)
+{
+    InstallSongFileLink();
+    m_pSong->SetFileKind(0);
+    ASSERT_NE(nullptr, CTrack::Create(m_pSong.get(), 1));
+    ASSERT_NE(nullptr, CTrack::Create(m_pSong.get(), 2));
+    const CFxInfo gain = Record("gain");
+    const CFxInfo transposer = Record("transposer");
+    CAudDocument* pDocument = m_pSong->GetAudDocument();
+    ASSERT_EQ(S_OK, pDocument->GetFxInsert(1, TRUE)->GetChain()->Insert(0, &gain));
+    IFxChain* pMidiChain = nullptr;
+    ASSERT_TRUE(m_pSong->FindMidiFxInsert(2, nullptr, &pMidiChain, TRUE));
+    ASSERT_EQ(S_OK, pMidiChain->Insert(0, &transposer));
+    IFxFactory* pFactory = nullptr;
+    ASSERT_TRUE(AudGetFxFactory(&pFactory));
+    IFxLoop* pLoop = nullptr;
+    ASSERT_EQ(S_OK, pFactory->CreateFxLoop(&pLoop));
+    pFactory->Release();
+    ASSERT_TRUE(pDocument->SetFxLoop(0, pLoop));
+    ASSERT_EQ(S_OK, pLoop->GetChain()->Insert(0, &gain));
+    pLoop->Release();
+    int nStatus = 0;
+    const Bytes saved = SaveBytes(m_pSong.get(), &nStatus);
+    ASSERT_EQ(kWfOk, nStatus);
+    m_pSong = NewSeq();
+    ASSERT_EQ(kWfOk, LoadBytes(m_pSong.get(), saved));
+    EXPECT_TRUE(HasParam(kTrackOwnerClass, 1, gain.clsid, 0));
+    EXPECT_TRUE(HasParam(kTrackOwnerClass, 2, transposer.clsid, 0));
+    EXPECT_TRUE(HasParam(kAuxBusOwnerClass, 0, gain.clsid, 0));
+    EXPECT_EQ(saved, SaveBytes(m_pSong.get()));
+}
+
+// A MIDI track on the synth's port is on it again when the song is read back.
+TEST_F(EffectAutomation, ATracksSoftSynthPortIsKeptInTheWorkFile)
+{
+    InstallSongFileLink();
+    SetMidiOutSoftwareFactory(MakeSynthOutput);
+    m_pSong->SetFileKind(0);
+    const CFxInfo sine = Record("sine", "Sine");
+    ASSERT_EQ(S_OK, m_pSong->GetAudDocument()->GetFxInsert(1, TRUE)->GetChain()->Insert(0, &sine));
+    ASSERT_NE(nullptr, CTrack::Create(m_pSong.get(), 1));
+    CTrack* pMidi = CTrack::Create(m_pSong.get(), 2);
+    ASSERT_NE(nullptr, pMidi);
+    const int nPort = m_pSong->GetHardwareOutCount();
+    pMidi->SetPort(nPort);
+    int nStatus = 0;
+    const Bytes saved = SaveBytes(m_pSong.get(), &nStatus);
+    ASSERT_EQ(kWfOk, nStatus);
+    SeqPtr pLoaded = NewSeq();
+    ASSERT_EQ(kWfOk, LoadBytes(pLoaded.get(), saved));
+    ASSERT_EQ(1, pLoaded->GetSoftSynthCount());
+    EXPECT_EQ(nPort, pLoaded->GetTrack(2)->GetProps().GetPort());
+    EXPECT_EQ(saved, SaveBytes(pLoaded.get()));
+    pLoaded.reset();
     SetMidiOutSoftwareFactory(nullptr);
 }
 

@@ -185,9 +185,9 @@ TEST_F(Lv2ChainPlayback, TheEnginePlaysTheTrackAnOctaveHigherOnTheDriver)
     EXPECT_EQ((std::vector<int>{72, 73, 74, 75}), keys);
 }
 
-// Input echoed by the engine as the program runs it, while the song plays: a note played
-// into the virtual driver's input comes out of the echo track's output an octave higher,
-// through the track's chain.
+// Input echoed by the engine as the program runs it, before the first play and while the song
+// plays: a note played into the virtual driver's input comes out of the echo track's output an
+// octave higher, through the track's chain.
 TEST_F(Lv2ChainPlayback, TheEngineEchoesInputThroughTheTracksChain)
 {
     const CFxInfo info = Transposer();
@@ -199,32 +199,24 @@ TEST_F(Lv2ChainPlayback, TheEngineEchoesInputThroughTheTracksChain)
     ASSERT_EQ(SEQ_OK, engine.core.StartInput(hInput));
     ASSERT_EQ(1, CTransport::SetPlaySequence(m_song.Seq(), 0));
     CTransport::SetEchoTrack(1);
-    ASSERT_EQ(1, CTransport::Play(nullptr, nullptr));
-    engine.Advance(50);
-    ASSERT_TRUE(engine.core.GetVirtual().Inject(0, {0x90, 50, 100}, engine.core.GetClock().Now()));
     const auto sent = [&](int nKey) {
         for (const CVirtualMidiMessage& message : engine.core.GetVirtual().GetSent(0))
             if ((message.bytes[0] & 0xF0) == 0x90 && message.bytes[1] == nKey && message.bytes[2] > 0)
                 return true;
         return false;
     };
-    for (int ms = 0; ms < 2000 && !sent(62); ms += kDriverStepMs)
-        engine.Advance(kDriverStepMs);
-    EXPECT_TRUE(sent(62));
-    EXPECT_FALSE(sent(50));
-}
-
-// The frequency of the rising zero crossings of the left channel of interleaved stereo.
-double FrequencyOf(const std::vector<float>& stereo, int nRate)
-{
-    std::vector<double> crossings;
-    for (size_t i = 1; 2 * i < stereo.size(); ++i) {
-        const float a = stereo[2 * (i - 1)];
-        const float b = stereo[2 * i];
-        if (a < 0 && b >= 0)
-            crossings.push_back(static_cast<double>(i - 1) + a / (a - b));
-    }
-    return crossings.size() < 2 ? 0.0 : (crossings.size() - 1) * nRate / (crossings.back() - crossings.front());
+    // Keys 50 and 51 are played by no note of the song.
+    const auto echo = [&](int nKey) {
+        EXPECT_TRUE(engine.core.GetVirtual().Inject(0, {0x90, static_cast<BYTE>(nKey), 100}, engine.core.GetClock().Now()));
+        for (int ms = 0; ms < 2000 && !sent(nKey + 12); ms += kDriverStepMs)
+            engine.Advance(kDriverStepMs);
+        EXPECT_TRUE(sent(nKey + 12)) << nKey;
+        EXPECT_FALSE(sent(nKey)) << nKey;
+    };
+    echo(50);
+    ASSERT_EQ(1, CTransport::Play(nullptr, nullptr));
+    engine.Advance(50);
+    echo(51);
 }
 
 // A soft synth as the program gets one: the sine instrument put into an audio track's inserts
@@ -273,7 +265,7 @@ TEST(Lv2SoftSynthPort, AMidiTrackOnTheSynthsPortSoundsThroughTheEngine)
         sf_readf_float(pFile, rendered.data(), info.frames);
         sf_close(pFile);
         ASSERT_EQ(2, info.channels);
-        EXPECT_NEAR(440.0, FrequencyOf(rendered, nRate), 0.5);
+        EXPECT_NEAR(440.0, Lv2ToneFrequency(rendered, 0, static_cast<int>(info.frames), nRate), 0.5);
         pSynth->Release();
     }
     CMidiFxFactory::Install(nullptr, nullptr);
