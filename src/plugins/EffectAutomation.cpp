@@ -5,7 +5,7 @@
 #include <new>
 #include <string>
 
-#include "automation/ParamConnectionTemplate.h"
+#include "automation/QuietParamConnection.h"
 #include "platform/audioengine/AudAutomationDoc.h"
 #include "platform/audioengine/AudAutomationParam.h"
 #include "platform/base/MediaParams.h"
@@ -13,7 +13,7 @@
 // The connection of one effect parameter's own: values set on the parameter move the effect's
 // control. It holds the effect's parameter interface, so a value that arrives after the effect
 // left its chain still has somewhere to go.
-class CEffectParamConnection final : public CParamConnection<CEffectParamConnection>
+class CEffectParamConnection final : public CQuietConnection<CEffectParamConnection>
 {
 public:
     // The control's value for the parameter's normalised value dValue (0..1).
@@ -46,19 +46,6 @@ public:
         SetControl(dValue);
         return S_OK;
     }
-    HRESULT OnAdvise(IAutomationParam*) override { return S_OK; }
-    HRESULT OnUnadvise(IAutomationParam*) override { return S_OK; }
-    HRESULT OnReset() override { return S_OK; }
-    HRESULT OnAddEnvelope(int, MP_ENVELOPE_SEGMENT*, DWORD, DWORD, DWORD, DWORD) override { return S_OK; }
-    HRESULT OnFlushEnvelope(LONGLONG, LONGLONG) override { return S_OK; }
-    HRESULT OnEnableGroup(BOOL) override { return S_OK; }
-    HRESULT OnEnableRecord(BOOL) override { return S_OK; }
-    HRESULT OnTransportStart() override { return S_OK; }
-    HRESULT OnTransportStop() override { return S_OK; }
-    HRESULT OnPunchIn(LONGLONG, DWORD) override { return S_OK; }
-    HRESULT OnPunchOut(LONGLONG, DWORD) override { return S_OK; }
-    HRESULT OnGangAdvise(IAutomationParam*, IAutomationGang*) override { return S_OK; }
-    HRESULT OnGangUnadvise(IAutomationParam*, IAutomationGang*) override { return S_OK; }
 
 private:
     friend class CParamConnection<CEffectParamConnection>;
@@ -68,7 +55,6 @@ private:
         m_pParams->AddRef();
     }
     ~CEffectParamConnection() override { m_pParams->Release(); }
-    HRESULT Initialize() override { return S_OK; }
 
     IMediaParams* m_pParams;   // one reference
     const DWORD m_nParam;
@@ -205,6 +191,29 @@ void CEffectAutomation::Follow(LONGLONG rtTime)
         param.dFollowed = dValue;
         param.pConnection->SetControl(dValue);
     }
+}
+
+IAutomationParamLinks* FindOwnEffectParam(IParamLocator* pLocator, REFGUID ownerKind, int nOwner, const CFxInfo& info,
+                                          int nParam)
+{
+    IEnumAutomationParams* pEnum = nullptr;
+    int nFound = 0;
+    if (pLocator->FindParams(GUID_NULL, ownerKind, nOwner, info.instanceId, ParamConnectionIds::kPlugInCategory,
+                             info.clsid, ParamConnectionIds::kPlugInParam, nParam, 0, &pEnum, &nFound) != S_OK ||
+        !pEnum)
+        return nullptr;
+    IAutomationParam* pParam = nullptr;
+    IAutomationParamLinks* pLinks = nullptr;
+    if (pEnum->Next(1, &pParam, nullptr) == S_OK) {
+        pParam->QueryInterface(IID_IAutomationParamLinks, reinterpret_cast<void**>(&pLinks));
+        pParam->Release();
+    }
+    pEnum->Release();
+    if (pLinks && !ParamHasOwnConnection(pLinks)) {
+        pLinks->Release();
+        pLinks = nullptr;
+    }
+    return pLinks;
 }
 
 void InstallEffectAutomation()

@@ -19,7 +19,9 @@
 class CAudAutomationDoc;
 class CAudAutomationParam;
 class CEffectParamConnection;
+struct IAutomationParamLinks;
 struct IMediaParams;
+struct IParamLocator;
 
 class CEffectAutomation final : public CUnknownImpl<IFxAutomation>
 {
@@ -49,6 +51,12 @@ private:
     IMediaParams* m_pParams;            // one reference
     std::vector<CParam> m_params;       // by parameter number
 };
+
+// The automation parameter of parameter nParam of the effect described by info on the owner
+// (target type and number) that has a connection of its own, with a reference; null when the
+// song holds none.
+IAutomationParamLinks* FindOwnEffectParam(IParamLocator* pLocator, REFGUID ownerKind, int nOwner, const CFxInfo& info,
+                                          int nParam);
 
 // Installs the factory through which the engine's chains expose their effects' parameters.
 void InstallEffectAutomation();

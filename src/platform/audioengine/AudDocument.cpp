@@ -51,6 +51,20 @@ BOOL SetAt(List& list, int nIndex, T* pObject)
     return TRUE;
 }
 
+// SetAt for a loop or master: its chain is placed at site, and the one it replaces placed
+// nowhere before its last reference may go.
+template <class List, class T>
+BOOL SetPlacedAt(List& list, int nIndex, T* pObject, const CFxChainSite& site)
+{
+    if (nIndex < 0)
+        return FALSE;
+    if (static_cast<size_t>(nIndex) < list.size() && list[nIndex] && list[nIndex].get() != pObject)
+        PlaceChain(list[nIndex]->GetChain(), {});
+    if (pObject)
+        PlaceChain(pObject->GetChain(), site);
+    return SetAt(list, nIndex, pObject);
+}
+
 template <class T>
 void Replace(T*& pHeld, T* pNew)
 {
@@ -498,14 +512,7 @@ void CAudDocument::ReattachFxAutomation()
 
 BOOL CAudDocument::SetFxLoop(int nIndex, IFxLoop* pLoop)
 {
-    if (nIndex < 0)
-        return FALSE;
-    // The one going leaves the song before its last reference may go.
-    if (IFxLoop* pOld = GetFxLoop(nIndex); pOld && pOld != pLoop)
-        PlaceChain(pOld->GetChain(), {});
-    if (pLoop)
-        PlaceChain(pLoop->GetChain(), {this, kAuxBusOwnerClass, nIndex});
-    return SetAt(m_fxLoops, nIndex, pLoop);
+    return SetPlacedAt(m_fxLoops, nIndex, pLoop, {this, kAuxBusOwnerClass, nIndex});
 }
 
 IFxMaster* CAudDocument::GetFxMaster(int nIndex) const
@@ -515,14 +522,7 @@ IFxMaster* CAudDocument::GetFxMaster(int nIndex) const
 
 BOOL CAudDocument::SetFxMaster(int nIndex, IFxMaster* pMaster)
 {
-    if (nIndex < 0)
-        return FALSE;
-    // The one going leaves the song before its last reference may go.
-    if (IFxMaster* pOld = GetFxMaster(nIndex); pOld && pOld != pMaster)
-        PlaceChain(pOld->GetChain(), {});
-    if (pMaster)
-        PlaceChain(pMaster->GetChain(), {this, kMainBusOwnerClass, nIndex});
-    return SetAt(m_fxMasters, nIndex, pMaster);
+    return SetPlacedAt(m_fxMasters, nIndex, pMaster, {this, kMainBusOwnerClass, nIndex});
 }
 
 void CAudDocument::SwapPropsWith(CAudDocument* pOther)

@@ -55,28 +55,15 @@ protected:
         AudSetFxAutomationFactory(nullptr);
     }
 
-    // The song's automation parameter of parameter nParam of the effect of class clsid on the
-    // owner, with a reference; null when the song has none with a connection of its own.
+    // The song's parameter nParam of the effect of class clsid on the owner that has a
+    // connection of its own, with a reference; null when there is none.
     IAutomationParamLinks* FindParam(REFGUID ownerKind, int nOwner, const CLSID& clsid, int nParam)
     {
         CAudAutomationDoc* pAutomation = CAudAutomationDoc::Of(m_pSong->GetAudDocument());
-        IEnumAutomationParams* pEnum = nullptr;
-        int nFound = 0;
-        IAutomationParamLinks* pLinks = nullptr;
-        if (pAutomation->FindParams(GUID_NULL, ownerKind, nOwner, GUID_NULL, ParamConnectionIds::kPlugInCategory,
-                                    clsid, ParamConnectionIds::kPlugInParam, nParam, 0, &pEnum, &nFound) == S_OK) {
-            IAutomationParam* pParam = nullptr;
-            if (pEnum->Next(1, &pParam, nullptr) == S_OK) {
-                pParam->QueryInterface(IID_IAutomationParamLinks, reinterpret_cast<void**>(&pLinks));
-                pParam->Release();
-            }
-            pEnum->Release();
-        }
+        CFxInfo info;
+        info.clsid = clsid;
+        IAutomationParamLinks* pLinks = FindOwnEffectParam(pAutomation, ownerKind, nOwner, info, nParam);
         pAutomation->Release();
-        if (pLinks && !ParamHasOwnConnection(pLinks)) {
-            pLinks->Release();
-            pLinks = nullptr;
-        }
         return pLinks;
     }
     bool HasParam(REFGUID ownerKind, int nOwner, const CLSID& clsid, int nParam)

@@ -11,7 +11,7 @@
 
 #include <sndfile.h>
 
-#include "automation/ParamConnectionTemplate.h"
+#include "automation/QuietParamConnection.h"
 #include "fileio/SongFile.h"
 #include "fileio/WorkFileStatus.h"
 #include "fileio/tests/WorkFileBytes.h"
@@ -65,7 +65,7 @@ double RenderedLevel(const std::vector<float>& samples, int nFrom, int nTo)
 }
 
 // An envelope of one step: dBefore until rtStep, then dAfter until rtEnd, its last node.
-class CStepEnvelope final : public CParamConnection<CStepEnvelope, IParamConnectionEnvelope>
+class CStepEnvelope final : public CQuietConnection<CStepEnvelope, IParamConnectionEnvelope>
 {
 public:
     CStepEnvelope(double dBefore, double dAfter, LONGLONG rtStep, LONGLONG rtEnd)
@@ -80,7 +80,7 @@ public:
             AddRef();
             return S_OK;
         }
-        return CParamConnection::QueryInterface(riid, ppv);
+        return CQuietConnection::QueryInterface(riid, ppv);
     }
     HRESULT GetSegments(LONGLONG, LONGLONG, int* pCount, MP_ENVELOPE_SEGMENT**, int nExisting) override
     {
@@ -92,24 +92,9 @@ public:
         *pValue = *pTime < m_rtStep ? m_dBefore : m_dAfter;
         return *pTime <= m_rtEnd ? S_OK : S_FALSE;
     }
-    HRESULT OnAdvise(IAutomationParam*) override { return S_OK; }
-    HRESULT OnUnadvise(IAutomationParam*) override { return S_OK; }
-    HRESULT OnNotify(double) override { return S_OK; }
-    HRESULT OnReset() override { return S_OK; }
-    HRESULT OnAddEnvelope(int, MP_ENVELOPE_SEGMENT*, DWORD, DWORD, DWORD, DWORD) override { return S_OK; }
-    HRESULT OnFlushEnvelope(LONGLONG, LONGLONG) override { return S_OK; }
-    HRESULT OnEnableGroup(BOOL) override { return S_OK; }
-    HRESULT OnEnableRecord(BOOL) override { return S_OK; }
-    HRESULT OnTransportStart() override { return S_OK; }
-    HRESULT OnTransportStop() override { return S_OK; }
-    HRESULT OnPunchIn(LONGLONG, DWORD) override { return S_OK; }
-    HRESULT OnPunchOut(LONGLONG, DWORD) override { return S_OK; }
-    HRESULT OnGangAdvise(IAutomationParam*, IAutomationGang*) override { return S_OK; }
-    HRESULT OnGangUnadvise(IAutomationParam*, IAutomationGang*) override { return S_OK; }
 
 private:
     friend class CParamConnection<CStepEnvelope, IParamConnectionEnvelope>;
-    HRESULT Initialize() override { return S_OK; }
 
     double m_dBefore, m_dAfter;
     LONGLONG m_rtStep, m_rtEnd;
