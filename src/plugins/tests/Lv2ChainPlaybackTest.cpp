@@ -232,9 +232,9 @@ TEST(Lv2SoftSynthPort, AMidiTrackOnTheSynthsPortSoundsThroughTheEngine)
     SetMidiOutSoftwareFactory(MakeSynthOutput);
     InstallMidiFxFactory();   // the song's MIDI-effect context gives the synth its tempo map
     {
+        CPlaySong song;   // outlives the engine, which lets go of it last
         CSteppedClockEngine engine;
         ASSERT_TRUE(engine.bStarted);
-        CPlaySong song;
         CAudDocument* pDocument = song.Seq()->GetAudDocument();
         constexpr int kAudioTrack = 10;
         pDocument->GetTrack(kAudioTrack, TRUE)->SetOutputChannel(0);
