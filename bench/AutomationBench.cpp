@@ -16,7 +16,7 @@
 #include "foundation/XTime.h"
 #include "model/TimeServer.h"
 
-#include "automation/tests/QuietConnection.h"
+#include "automation/QuietParamConnection.h"
 #include "model/Event.h"
 #include "model/RawEventInsert.h"
 #include "model/Seq.h"

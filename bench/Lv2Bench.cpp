@@ -1,5 +1,6 @@
 // LV2 effects in the mix: the 64 stereo tracks of the audio benchmarks at 48 kHz, each with the
-// test bundle's gain in its insert chain, mixed in blocks of 1024 frames. Reports the real-time
+// test bundle's gain in its insert chain (its parameter one of the song's automation
+// parameters, as in the program), mixed in blocks of 1024 frames. Reports the real-time
 // factor ("rt_factor": seconds of audio mixed per second of work; goal: 20 or more). Beside it,
 // the start-up scan of the test bundle: loading it, registering its classes and entries, and
 // taking them away again.
@@ -9,6 +10,7 @@
 
 #include "platform/audioengine/AudFx.h"
 #include "platform/audioengine/AudMixer.h"
+#include "plugins/EffectAutomation.h"
 #include "plugins/Lv2ClassId.h"
 #include "plugins/Lv2PlugInScan.h"
 #include "plugins/tests/Lv2TestSupport.h"
@@ -44,6 +46,7 @@ void BM_MixSixtyFourStereoTracksWithLv2Gain(benchmark::State& state)
         world.LoadSystemPlugins();
         scan.Register();
     }
+    InstallEffectAutomation();
     static CAudBenchSong song;
     CFxInfo gain;
     gain.dwVersion = 2;

@@ -13,6 +13,7 @@
 #include "platform/base/MessageBox.h"
 #include "platform/base/ProcessMemory.h"
 #include "platform/seqdriver/AlsaMidi.h"
+#include "plugins/EffectAutomation.h"
 #include "plugins/MidiFxContext.h"
 #include "plugins/PlugInManagers.h"
 #include "plugins/TrackPlugIns.h"
@@ -148,6 +149,7 @@ int main(int argc, char** argv)
     LoadSettings();
     RegisterProgramResources();
     InstallMidiFxFactory();
+    InstallEffectAutomation();
     SetMessageBoxStringLoader([](UINT nID) { return std::string(LoadResString(nullptr, nID)); });
 #ifdef TONVALE_WITH_UI
     CCommandLineInfoExt cmdInfo;

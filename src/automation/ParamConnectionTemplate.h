@@ -36,6 +36,8 @@ inline constexpr GUID kAnyCategory = EngineId(0xB7BDD966);
 // Effect parameters: a failed search is never retried without the class id.
 inline constexpr GUID kPlugInCategory = {0x934C883E, 0x1D13, 0x11D4,
                                          {0x85, 0x4E, 0x00, 0x90, 0x27, 0xDC, 0x74, 0x5A}};
+// The parameter id of an effect's parameters (numbered as the effect numbers them).
+inline constexpr GUID kPlugInParam = {0xF12EFB40, 0x5389, 0x11D4, {0x8E, 0xCE, 0x00, 0x10, 0x4B, 0xC9, 0x25, 0x03}};
 // A track's MIDI controller: number = channel * 2^24 + controller.
 inline constexpr GUID kMidiControllerParam = EngineId(0xB7BDD95B);
 // The state of a level parameter that holds no level of the track's own.

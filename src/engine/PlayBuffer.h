@@ -35,7 +35,13 @@ public:
     CPlayRenderer(const CPlayRenderer&) = delete;
     CPlayRenderer& operator=(const CPlayRenderer&) = delete;
 
-    void SetPlaySequence(CSeq* pSeq) { m_pSeq = pSeq; }
+    // Set while nothing plays and the input thread is paused. The queues take the sequence
+    // too, so live input echoes through its echo track's effects before the first play.
+    void SetPlaySequence(CSeq* pSeq)
+    {
+        m_pSeq = pSeq;
+        m_queues.SetSequence(pSeq);
+    }
     CSeq* GetPlaySequence() const { return m_pSeq; }
     CTrackQueues& GetQueues() { return m_queues; }
     // The sequence the soft-synth pump renders (null: the play sequence).

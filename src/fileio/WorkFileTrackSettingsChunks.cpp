@@ -476,6 +476,8 @@ void ReadAutomationDocChunk(CFile* pFile, CSeq* pSeq, int* pStatus)
         pPersist->Release();
     // Whether or not the state loaded.
     RemoveMissingBusConnections(pDocument);
+    // Effects placed before the document loaded lost their parameters with the old contents.
+    pDocument->ReattachFxAutomation();
 }
 
 void WriteAutomationDocChunk(CFile* pFile, CSeq* pSeq, int* pStatus)

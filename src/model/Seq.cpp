@@ -702,6 +702,14 @@ HRESULT CSeq::ResetAutomationDocument()
         if (ITrackAutomationSet* pSet = pTrack->GetAutomationSet())
             pSet->Reattach();
     }
+    m_pDocument->ReattachFxAutomation();
+    // The MIDI chains' effects take part anew as well.
+    for (int i = 0; i < m_fxInserts.GetCount(); ++i) {
+        int nTrack = 0;
+        IFxInsert* pInsert = nullptr;
+        if (m_fxInserts.GetEntryAt(i, nTrack, pInsert) && pInsert->GetChain())
+            pInsert->GetChain()->OnTrackNumberChanged(nTrack);
+    }
     return hr;
 }
 
@@ -802,6 +810,8 @@ BOOL CSeq::FindMidiFxInsert(int nTrack, IFxInsert** ppInsert, IFxChain** ppChain
             pInsert->Release();
             return FALSE;
         }
+        if (IFxChain* pChain = pInsert->GetChain())
+            pChain->OnTrackNumberChanged(nTrack);
     }
     if (ppInsert) {
         pInsert->AddRef();

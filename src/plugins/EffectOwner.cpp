@@ -14,7 +14,7 @@ namespace {
 // The target kinds of effect parameters, by owner kind, and the kind of an effect's parameter.
 constexpr GUID kOwnerTargetKinds[3] = {ParamConnectionIds::EngineId(0xB7BDD963), ParamConnectionIds::EngineId(0xB7BDD964),
                                        ParamConnectionIds::EngineId(0xB7BDD965)};
-constexpr GUID kEffectParamKind = {0xF12EFB40, 0x5389, 0x11D4, {0x8E, 0xCE, 0x00, 0x10, 0x4B, 0xC9, 0x25, 0x03}};
+constexpr GUID kEffectParamKind = ParamConnectionIds::kPlugInParam;
 
 int OwnerCount(CSeq* pSeq, int nKind)
 {

@@ -1,6 +1,8 @@
 #include "plugins/MidiFxChain.h"
 
-
+#include "model/Seq.h"
+#include "platform/audioengine/DocParamCollection.h"
+#include "plugins/EffectAutomation.h"
 #include "platform/base/Com.h"
 #include "platform/base/Persist.h"
 #include "plugins/MidiFxContext.h"
@@ -19,7 +21,7 @@ CMidiFxChain::CEffectList::~CEffectList()
 }
 
 CMidiFxChain::CMidiFxChain(CSeq* pSeq)
-    : m_pContext(new CMidiFxContext(pSeq)), m_list(std::make_shared<const CEffectList>())
+    : m_pSeq(pSeq), m_pContext(new CMidiFxContext(pSeq)), m_list(std::make_shared<const CEffectList>())
 {
 }
 
@@ -34,6 +36,40 @@ IPlxEventFilter* CMidiFxChain::EffectAt(const ListPtr& list, int nIndex) const
     if (nIndex < 0 || nIndex >= static_cast<int>(list->effects.size()))
         return nullptr;
     return list->effects[nIndex];
+}
+
+void CMidiFxChain::Expose(int nIndex)
+{
+    CFxInfo info;
+    IUnknown* pUnknown = nullptr;
+    if (m_nTrack < 0 || !m_pSeq || !GetInfo(nIndex, &info) || !GetUnknown(nIndex, &pUnknown))
+        return;
+    const ListPtr list = Snapshot();
+    IFxAutomation* pAutomation =
+        CEffectAutomation::Create(pUnknown, info, {m_pSeq->GetAudDocument(), kTrackOwnerClass, m_nTrack});
+    pUnknown->Release();
+    if (pAutomation)
+        m_automation.emplace(EffectAt(list, nIndex), pAutomation);
+}
+
+void CMidiFxChain::Conceal(IPlxEventFilter* pEffect)
+{
+    const auto it = m_automation.find(pEffect);
+    if (it == m_automation.end())
+        return;
+    it->second->Release();
+    m_automation.erase(it);
+}
+
+HRESULT CMidiFxChain::OnTrackNumberChanged(int nTrack)
+{
+    for (const auto& [pEffect, pAutomation] : m_automation)
+        pAutomation->Release();
+    m_automation.clear();
+    m_nTrack = nTrack;
+    for (int i = 0; i < GetCount(); ++i)
+        Expose(i);
+    return S_OK;
 }
 
 int CMidiFxChain::GetCount()
@@ -117,6 +153,7 @@ BOOL CMidiFxChain::InsertRaw(int nIndex, IPlxEventFilter* pEffect)
     auto pNew = std::make_unique<CEffectList>(*list);
     pNew->effects.insert(pNew->effects.begin() + nIndex, pEffect);   // the caller's reference
     Publish(std::move(pNew));
+    Expose(nIndex);
     return TRUE;
 }
 
@@ -126,6 +163,7 @@ BOOL CMidiFxChain::Remove(int nIndex)
     IPlxEventFilter* pEffect = EffectAt(list, nIndex);
     if (!pEffect)
         return FALSE;
+    Conceal(pEffect);
     pEffect->Disconnect();
     auto pNew = std::make_unique<CEffectList>(*list);
     pNew->effects.erase(pNew->effects.begin() + nIndex);
@@ -157,8 +195,10 @@ BOOL CMidiFxChain::Move(int nFrom, IFxChain* pChain, int nTo)
         return TRUE;
     }
     pEffect->AddRef();   // travels to the destination
+    Conceal(pEffect);
     if (!pDest->InsertRaw(nTo, pEffect)) {
         pEffect->Release();
+        Expose(nFrom);
         return FALSE;
     }
     auto pNew = std::make_unique<CEffectList>(*list);

@@ -9,6 +9,7 @@
 // walker still holds through an old list is released only when that list is let go.
 // Ownership: the chain holds one reference on each effect and one on its context; it lives
 // inside its insert, which is born with one reference.
+#include <map>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -26,7 +27,9 @@ public:
     ~CMidiFxChain() override;
 
     int GetCount() override;
-    HRESULT OnTrackNumberChanged(int) override { return S_OK; }
+    // The chain serves track nTrack: its effects' parameters become that track's automation
+    // parameters anew (none before the chain is told its track).
+    HRESULT OnTrackNumberChanged(int nTrack) override;
     // E_FAIL, nothing made or changed, for an index outside 0..count, a class that cannot be
     // made with IPlxEventFilter, a failed Connect or an effect without IPersistStream.
     HRESULT Insert(int nIndex, const CFxInfo* pInfo) override;
@@ -71,8 +74,15 @@ private:
         m_list.swap(pNew);
     }
     IPlxEventFilter* EffectAt(const ListPtr& list, int nIndex) const;
+    // Effect nIndex's parameters join the track's automation; they leave it again.
+    void Expose(int nIndex);
+    void Conceal(IPlxEventFilter* pEffect);
 
+    CSeq* m_pSeq;
+    int m_nTrack = -1;
     CMidiFxContext* m_pContext;   // one reference
+    // The automation of each effect that has parameters; user-interface thread only.
+    std::map<IPlxEventFilter*, IFxAutomation*> m_automation;   // one reference each
     // Held only to copy or swap the pointer, never while effects run. (A lock rather than
     // std::atomic<shared_ptr>, whose lock-bit hand-over thread checkers cannot follow.)
     mutable std::mutex m_listLock;

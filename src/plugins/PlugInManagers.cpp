@@ -67,16 +67,6 @@ bool IsListed(const char* const (&table)[N], const CLSID& clsid)
     return std::any_of(std::begin(table), std::end(table), [&](const char* psz) { return strClsid == psz; });
 }
 
-bool IsSoftSynth(const CLSID& clsid)
-{
-    HKEY hKey = nullptr;
-    if (RegOpenKeyEx(HKEY_CLASSES_ROOT, (std::string(kSoftSynthsKey) + "\\" + GuidToString(clsid)).c_str(), 0,
-                     KEY_READ, &hKey) != ERROR_SUCCESS)
-        return false;
-    RegCloseKey(hKey);
-    return true;
-}
-
 // The fatal-signal handlers of the process, saved when made and put back when let go.
 class CFatalSignalHandlers
 {
@@ -176,7 +166,7 @@ bool CAudioPlugInManager::ListFilters(CAudioPlugInManager& manager, const std::v
             continue;
         if (!PassesVetting(source.clsid))
             return false;
-        if (source.strName.size() >= sizeof(CFxInfo::szName) || IsSoftSynth(source.clsid))
+        if (source.strName.size() >= sizeof(CFxInfo::szName) || AudIsSoftSynthClass(source.clsid))
             continue;
         PlugInHelp help = ReadPlugInHelp(source.clsid);
         auto pPlugIn = std::make_unique<CAudioPlugIn>(source.clsid, IID_IBaseFilter,
@@ -199,7 +189,7 @@ bool CAudioPlugInManager::Enumerate(const std::vector<CAudioEffectSource>& filte
         return true;   // what is listed so far stays; no real-time pass, no grouping
     for (const CAudioEffectSource& source : realTime) {
         if (IsListed(kOwnClasses, source.clsid) || IsListed(kExcludedRealTime, source.clsid) ||
-            IsSoftSynth(source.clsid))
+            AudIsSoftSynthClass(source.clsid))
             continue;
         if (CPlugIn* pListed = pManager->FindByClsid(source.clsid)) {
             pListed->m_bRealTime = true;

@@ -3,12 +3,13 @@
 // soft synths, and the display names of plug-in classes. Every reader fails quietly: a key
 // that cannot be opened counts as empty.
 // Thread: any (the registry has its own lock).
+#include "platform/audioengine/AudFx.h"
 #include "platform/base/Registry.h"
 #include "platform/base/Unknown.h"
 
 // The keys that list the plug-ins, under HKEY_LOCAL_MACHINE and HKEY_CLASSES_ROOT.
 inline constexpr char kMidiFiltersKey[] = "Software\\Zentrick Reruv Software\\MIDI Filters";
-inline constexpr char kSoftSynthsKey[] = "PlxSoftSynths";
+inline constexpr const char* kSoftSynthsKey = kAudSoftSynthsKey;
 inline constexpr char kPlugInHelpKey[] = "ZentrickPlugIns";
 
 // Subkeys of HKEY_LOCAL_MACHINE "Software\Zentrick Reruv Software\MIDI Filters", one per MIDI

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "automation/tests/QuietConnection.h"
+#include "automation/QuietParamConnection.h"
 #include "platform/audioengine/AudAutomationDoc.h"
 
 // The text, freed from task memory; empty for none.

@@ -418,7 +418,8 @@ public:
     CFakeChain m_chain;
 };
 
-// Without plug-in hosting a MIDI track has no insert; with it the insert follows the track.
+// Without plug-in hosting a MIDI track has no insert; with it the insert is told its track when
+// made and follows the track.
 TEST_F(Seq, MidiEffectInsertsFollowTheirTrack)
 {
     CTrack* pTrack = CTrack::Create(m_pSeq, 1, 0);
@@ -437,7 +438,7 @@ TEST_F(Seq, MidiEffectInsertsFollowTheirTrack)
     IFxChain* pChain = nullptr;
     ASSERT_TRUE(pTrack->GetProps().GetMidiFxInsert(&pInsert, &pChain, TRUE, nullptr));
     ASSERT_EQ(S_OK, pTrack->SetNumber(5));
-    EXPECT_EQ((std::vector<int>{5}), static_cast<CFakeChain*>(pChain)->m_numbers);
+    EXPECT_EQ((std::vector<int>{1, 5}), static_cast<CFakeChain*>(pChain)->m_numbers);
     EXPECT_FALSE(m_pSeq->FindMidiFxInsert(1, nullptr, nullptr, FALSE));
     EXPECT_TRUE(m_pSeq->FindMidiFxInsert(5, nullptr, nullptr, FALSE));
     pInsert->Release();

@@ -15,6 +15,7 @@
 #include "platform/audioengine/AudFx.h"
 #include "platform/audioengine/AudFxFactory.h"
 #include "platform/audioengine/AudTrack.h"
+#include "platform/audioengine/DocParamCollection.h"
 #include "platform/audioengine/AudTransport.h"
 #include "platform/audioengine/AudioEngine.h"
 #include "platform/audioengine/VideoPlayer.h"
@@ -22,6 +23,13 @@
 #include "platform/base/TimeConvert.h"
 
 namespace {
+
+// Places the chain of a loop or master the document holds at its bus.
+void PlaceChain(IFxChain* pChain, const CFxChainSite& site)
+{
+    if (auto* pAudChain = dynamic_cast<CAudFxChain*>(pChain))
+        pAudChain->SetSite(site);
+}
 
 // Stores pObject (a reference added) at nIndex, growing the list; a null clears the slot and
 // drops empty slots from the end.
@@ -41,6 +49,20 @@ BOOL SetAt(List& list, int nIndex, T* pObject)
             list.pop_back();
     }
     return TRUE;
+}
+
+// SetAt for a loop or master: its chain is placed at site, and the one it replaces placed
+// nowhere before its last reference may go.
+template <class List, class T>
+BOOL SetPlacedAt(List& list, int nIndex, T* pObject, const CFxChainSite& site)
+{
+    if (nIndex < 0)
+        return FALSE;
+    if (static_cast<size_t>(nIndex) < list.size() && list[nIndex] && list[nIndex].get() != pObject)
+        PlaceChain(list[nIndex]->GetChain(), {});
+    if (pObject)
+        PlaceChain(pObject->GetChain(), site);
+    return SetAt(list, nIndex, pObject);
 }
 
 template <class T>
@@ -100,13 +122,16 @@ CAudDocument::CAudDocument(IAudFilterGraph* pGraph, IAutomationDoc* pAutomationD
             if (SUCCEEDED(pFactory->CreateFxLoop(&pLoop)) && pLoop) {
                 pLoop->SetIndex(i);
                 m_fxLoops[i].reset(pLoop);
+                PlaceChain(pLoop->GetChain(), {this, kAuxBusOwnerClass, i});
             }
         }
         m_fxMasters.resize(m_buses.size());
         for (size_t i = 0; i < m_buses.size(); ++i) {
             IFxMaster* pMaster = nullptr;
-            if (SUCCEEDED(pFactory->CreateFxMaster(&pMaster)) && pMaster)
+            if (SUCCEEDED(pFactory->CreateFxMaster(&pMaster)) && pMaster) {
                 m_fxMasters[i].reset(pMaster);
+                PlaceChain(pMaster->GetChain(), {this, kMainBusOwnerClass, static_cast<int>(i)});
+            }
         }
         pFactory->Release();
     }
@@ -143,6 +168,8 @@ CAudDocument* CAudDocument::CreateCopy() const
 
 CAudDocument::~CAudDocument()
 {
+    // The sinks' owner is going with the document: the chains that end below tell no one.
+    m_advise.clear();
     m_tracks.clear();
     m_fxInserts.clear();
     m_fxLoops.clear();
@@ -297,6 +324,18 @@ HRESULT CAudDocument::AdviseSoftSynth(ISoftSynthAdvise* pAdvise, BOOL bAdvise)
     return S_OK;
 }
 
+void CAudDocument::NotifySoftSynth(BOOL bAdded, LPCSTR pszName, IUnknown* pSynth, const GUID& id)
+{
+    // A sink may advise or unadvise while told.
+    const std::vector<ISoftSynthAdvise*> sinks = m_advise;
+    for (ISoftSynthAdvise* pAdvise : sinks) {
+        if (bAdded)
+            pAdvise->OnSoftSynthAdded(pszName, pSynth, id);
+        else
+            pAdvise->OnSoftSynthRemoved(pSynth);
+    }
+}
+
 int CAudDocument::GetCurrentCtrlValue(int nLow, int nHigh) const
 {
     const auto it = m_ctrlValues.find({nLow, nHigh});
@@ -422,7 +461,7 @@ IFxInsert* CAudDocument::GetFxInsert(int nTrack, BOOL bCreate)
         return it->second.get();
     if (!bCreate)
         return nullptr;
-    IFxInsert* pInsert = new (std::nothrow) CAudFxInsert;
+    IFxInsert* pInsert = new (std::nothrow) CAudFxInsert(CFxChainSite{this, kTrackOwnerClass, nTrack});
     if (pInsert)
         m_fxInserts.emplace(nTrack, pInsert);
     return pInsert;
@@ -444,6 +483,8 @@ BOOL CAudDocument::RenumberFxInsert(int nOld, int nNew)
         return FALSE;
     ComPtr<IFxInsert> pInsert = std::move(it->second);
     m_fxInserts.erase(it);
+    if (IFxChain* pChain = pInsert->GetChain())
+        pChain->OnTrackNumberChanged(nNew);
     m_fxInserts.emplace(nNew, std::move(pInsert));
     return TRUE;
 }
@@ -453,9 +494,25 @@ IFxLoop* CAudDocument::GetFxLoop(int nIndex) const
     return nIndex >= 0 && nIndex < GetFxLoopCount() ? m_fxLoops[nIndex].get() : nullptr;
 }
 
+void CAudDocument::ReattachFxAutomation()
+{
+    const auto reattach = [](IFxChain* pChain) {
+        if (auto* pAudChain = dynamic_cast<CAudFxChain*>(pChain))
+            pAudChain->ReattachAutomation();
+    };
+    for (const auto& [nTrack, pInsert] : m_fxInserts)
+        reattach(pInsert->GetChain());
+    for (const ComPtr<IFxLoop>& pLoop : m_fxLoops)
+        if (pLoop)
+            reattach(pLoop->GetChain());
+    for (const ComPtr<IFxMaster>& pMaster : m_fxMasters)
+        if (pMaster)
+            reattach(pMaster->GetChain());
+}
+
 BOOL CAudDocument::SetFxLoop(int nIndex, IFxLoop* pLoop)
 {
-    return SetAt(m_fxLoops, nIndex, pLoop);
+    return SetPlacedAt(m_fxLoops, nIndex, pLoop, {this, kAuxBusOwnerClass, nIndex});
 }
 
 IFxMaster* CAudDocument::GetFxMaster(int nIndex) const
@@ -465,7 +522,7 @@ IFxMaster* CAudDocument::GetFxMaster(int nIndex) const
 
 BOOL CAudDocument::SetFxMaster(int nIndex, IFxMaster* pMaster)
 {
-    return SetAt(m_fxMasters, nIndex, pMaster);
+    return SetPlacedAt(m_fxMasters, nIndex, pMaster, {this, kMainBusOwnerClass, nIndex});
 }
 
 void CAudDocument::SwapPropsWith(CAudDocument* pOther)

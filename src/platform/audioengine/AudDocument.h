@@ -92,6 +92,12 @@ public:
     IUnknown* GetPitchMarkers() const { return m_pPitchMarkers; }
     // bAdvise set adds pAdvise (once), clear removes it. E_POINTER for a null sink.
     HRESULT AdviseSoftSynth(ISoftSynthAdvise* pAdvise, BOOL bAdvise);
+    // The automation document's contents were replaced: the effects of every chain of the
+    // document take part in them anew.
+    void ReattachFxAutomation();
+    // A soft synth joined (bAdded) or left one of the document's effect chains: every advise
+    // sink is told, in the order they were added.
+    void NotifySoftSynth(BOOL bAdded, LPCSTR pszName, IUnknown* pSynth, const GUID& id);
 
     // Current controller values, keyed by two 16-bit numbers; -1 for a key never set.
     int GetCurrentCtrlValue(int nLow, int nHigh) const;

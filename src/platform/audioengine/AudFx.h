@@ -13,6 +13,8 @@
 #include "platform/base/CString.h"
 #include "platform/base/Unknown.h"
 
+class CAudDocument;
+
 struct IFxChain;
 inline constexpr IID IID_IFxChain = {0x806331CA, 0x75DA, 0x49CF,
                                      {0x91, 0xF9, 0xEC, 0x0C, 0x1D, 0x9F, 0x8B, 0x85}};
@@ -35,7 +37,8 @@ struct CFxInfo
 struct IFxChain : IUnknown
 {
     virtual int GetCount() = 0;
-    // The track the chain serves has a new number.
+    // The track the chain serves has a new number (or, told the same number, its effects take
+    // part in the song's automation anew).
     virtual HRESULT OnTrackNumberChanged(int nTrack) = 0;
 
     // Copying one chain into another (duplicated tracks).
@@ -166,9 +169,54 @@ protected:
     ~IBaseFilter() = default;
 };
 
+// Where a chain sits on an audio document: the owner its effects' automation parameters are
+// bound to (the target type and number: a track and its number, an aux bus or a main bus and
+// its index). A chain without a document is placed nowhere: its effects take no part in the
+// song's automation and no soft synth of it becomes an output.
+struct CFxChainSite
+{
+    CAudDocument* pDocument = nullptr;   // not owned; outlives the chain
+    GUID ownerKind = GUID_NULL;
+    int nOwner = -1;
+};
+
+struct IFxAutomation;
+inline constexpr IID IID_IFxAutomation = {0x3E8B61D0, 0x47A2, 0x4C15,
+                                          {0x9D, 0x0E, 0x52, 0xA7, 0x1F, 0x86, 0x3B, 0xC4}};
+template <> inline constexpr IID IidOf<IFxAutomation> = IID_IFxAutomation;
+
+// An effect's parameters as automation parameters of its chain's site, held while the effect
+// sits there: releasing it takes them out of the song's automation again. The plug-in hosting
+// makes them (AudSetFxAutomationFactory).
+// Thread: made and released on the document thread; Follow on the mix's thread.
+struct IFxAutomation : IUnknown
+{
+    // Before the mix runs the effect over the block that starts at rtTime (100-nanosecond
+    // units of song time): the effect's parameters take the values their envelopes give there.
+    virtual void Follow(LONGLONG rtTime) = 0;
+
+protected:
+    ~IFxAutomation() = default;
+};
+
+// Makes the automation of pEffect (described by info) at site; null when it has no parameters
+// the song can automate. The caller owns the reference.
+using FxAutomationFactory = IFxAutomation* (*)(IUnknown* pEffect, const CFxInfo& info, const CFxChainSite& site);
+void AudSetFxAutomationFactory(FxAutomationFactory pfn);
+FxAutomationFactory AudGetFxAutomationFactory();
+
+// The registry key (under HKEY_CLASSES_ROOT) whose subkey named by a class id marks the class
+// as a soft synth.
+inline constexpr char kAudSoftSynthsKey[] = "PlxSoftSynths";
+// Whether the class is registered as a soft synth.
+bool AudIsSoftSynthClass(const CLSID& clsid);
+
 // Runs the chain's effects that are not bypassed over nFrames stereo frames, in order; null
 // runs nothing. AudResetChain resets each of them.
 void AudRunChain(IFxChain* pChain, float* pStereo, int nFrames, int nRate);
+// Brings the parameters of the chain's effects to where the song's automation puts them at
+// rtTime, the start of the block the mix runs next.
+void AudFollowChainAutomation(IFxChain* pChain, LONGLONG rtTime);
 void AudResetChain(IFxChain* pChain);
 // Whether the chain holds an effect that sounds (not bypassed, processing blocks).
 bool AudChainSounds(IFxChain* pChain);
@@ -179,13 +227,23 @@ bool AudChainSounds(IFxChain* pChain);
 // record it was inserted with, values included, and GetInfo hands that record back. The chain
 // lives as a member of its holder, which keeps the one reference it is born with; it holds one
 // reference on each effect.
+// Placed on a document (SetSite), each effect's parameters join the song's automation while it
+// sits in the chain, and a soft synth entering or leaving is told to the document's soft-synth
+// advise sinks. A soft synth inserted with a null instance id gets a new one.
 class CAudFxChain final : public CUnknownImpl<IFxChain>
 {
 public:
     CAudFxChain() = default;
     ~CAudFxChain() override;
+    // Places the chain; its effects' automation moves to the new site (and its soft synths
+    // to the new document).
+    void SetSite(const CFxChainSite& site);
     int GetCount() override { return static_cast<int>(m_effects.size()); }
-    HRESULT OnTrackNumberChanged(int) override { return S_OK; }
+    // The effects' automation is made again at the same site (after the automation document's
+    // contents were replaced).
+    void ReattachAutomation() { SetSite(m_site); }
+    // On a track's site: the effects' parameters follow the track to its number, made anew.
+    HRESULT OnTrackNumberChanged(int nTrack) override;
     HRESULT Insert(int nIndex, const CFxInfo* pInfo) override;
     BOOL GetInfo(int nIndex, CFxInfo* pInfo) override;
     BOOL GetUnknown(int nIndex, IUnknown** ppUnknown) override;
@@ -195,20 +253,29 @@ public:
     BOOL IsBypassed(int nIndex) override;
     void SetBypassed(int nIndex, BOOL bBypassed) override;
 
+    // The automation of each effect, in chain order (FollowAutomation's walk).
+    void FollowAutomation(LONGLONG rtTime);
+
 private:
     struct CEffect
     {
         CFxInfo info;
-        IUnknown* pUnknown;   // one reference
+        IUnknown* pUnknown;                    // one reference
+        IFxAutomation* pAutomation = nullptr;  // one reference; null off site
     };
+    // An effect arrives at or leaves the site: its automation is made or let go, and, with
+    // bTellSynth, a soft synth is told to the document.
+    void Arrive(CEffect& effect, bool bTellSynth);
+    void Leave(CEffect& effect, bool bTellSynth);
+    CFxChainSite m_site;
     std::vector<CEffect> m_effects;
 };
 
 class CAudFxInsert final : public CUnknownImpl<IFxInsert>
 {
 public:
-    // Born with one reference, the caller's.
-    CAudFxInsert() = default;
+    // Born with one reference, the caller's; its chain placed at site.
+    explicit CAudFxInsert(const CFxChainSite& site = {}) { m_chain.SetSite(site); }
     IFxChain* GetChain() override { return &m_chain; }
     int GetValue() override { return m_nValue; }
     void SetValue(int nValue) override { m_nValue = nValue; }

@@ -1,13 +1,94 @@
 #include "platform/audioengine/AudFx.h"
 
+#include <atomic>
 #include <new>
+#include <string>
 
+#include "platform/audioengine/AudDocument.h"
+#include "platform/audioengine/DocParamCollection.h"
 #include "platform/base/Com.h"
+#include "platform/base/Guid.h"
+#include "platform/base/Registry.h"
+
+namespace {
+
+std::atomic<FxAutomationFactory> g_pfnAutomation{nullptr};
+
+}   // namespace
+
+void AudSetFxAutomationFactory(FxAutomationFactory pfn)
+{
+    g_pfnAutomation.store(pfn);
+}
+
+FxAutomationFactory AudGetFxAutomationFactory()
+{
+    return g_pfnAutomation.load();
+}
+
+bool AudIsSoftSynthClass(const CLSID& clsid)
+{
+    HKEY hKey = nullptr;
+    const std::string strKey = std::string(kAudSoftSynthsKey) + "\\" + GuidToString(clsid);
+    if (RegOpenKeyEx(HKEY_CLASSES_ROOT, strKey.c_str(), 0, KEY_READ, &hKey) != ERROR_SUCCESS)
+        return false;
+    RegCloseKey(hKey);
+    return true;
+}
 
 CAudFxChain::~CAudFxChain()
 {
-    for (CEffect& effect : m_effects)
+    for (CEffect& effect : m_effects) {
+        Leave(effect, true);
         effect.pUnknown->Release();
+    }
+}
+
+void CAudFxChain::Arrive(CEffect& effect, bool bTellSynth)
+{
+    if (!m_site.pDocument)
+        return;
+    if (const FxAutomationFactory pfn = AudGetFxAutomationFactory())
+        effect.pAutomation = pfn(effect.pUnknown, effect.info, m_site);
+    if (bTellSynth && AudIsSoftSynthClass(effect.info.clsid))
+        m_site.pDocument->NotifySoftSynth(TRUE, effect.info.szName, effect.pUnknown, effect.info.instanceId);
+}
+
+void CAudFxChain::Leave(CEffect& effect, bool bTellSynth)
+{
+    if (effect.pAutomation) {
+        effect.pAutomation->Release();
+        effect.pAutomation = nullptr;
+    }
+    if (bTellSynth && m_site.pDocument && AudIsSoftSynthClass(effect.info.clsid))
+        m_site.pDocument->NotifySoftSynth(FALSE, effect.info.szName, effect.pUnknown, effect.info.instanceId);
+}
+
+void CAudFxChain::SetSite(const CFxChainSite& site)
+{
+    const bool bOtherDocument = site.pDocument != m_site.pDocument;
+    for (CEffect& effect : m_effects)
+        Leave(effect, bOtherDocument);
+    m_site = site;
+    for (CEffect& effect : m_effects)
+        Arrive(effect, bOtherDocument);
+}
+
+HRESULT CAudFxChain::OnTrackNumberChanged(int nTrack)
+{
+    if (m_site.pDocument && m_site.ownerKind == kTrackOwnerClass) {
+        CFxChainSite site = m_site;
+        site.nOwner = nTrack;
+        SetSite(site);
+    }
+    return S_OK;
+}
+
+void CAudFxChain::FollowAutomation(LONGLONG rtTime)
+{
+    for (CEffect& effect : m_effects)
+        if (effect.pAutomation && !effect.info.bBypassed)
+            effect.pAutomation->Follow(rtTime);
 }
 
 HRESULT CAudFxChain::Insert(int nIndex, const CFxInfo* pInfo)
@@ -20,12 +101,17 @@ HRESULT CAudFxChain::Insert(int nIndex, const CFxInfo* pInfo)
         return E_FAIL;
     CEffect effect{*pInfo, static_cast<IUnknown*>(pv)};
     effect.info.dwVersion = 2;
+    // A saved song names a soft synth's output port by this id (tracks on the port): each synth
+    // needs one of its own, kept with its record.
+    if (effect.info.instanceId == GUID_NULL && AudIsSoftSynthClass(effect.info.clsid))
+        CoCreateGuid(&effect.info.instanceId);
     try {
         m_effects.insert(m_effects.begin() + nIndex, effect);
     } catch (const std::bad_alloc&) {
         effect.pUnknown->Release();
         return E_OUTOFMEMORY;
     }
+    Arrive(m_effects[nIndex], true);
     return S_OK;
 }
 
@@ -52,9 +138,10 @@ BOOL CAudFxChain::Remove(int nIndex)
 {
     if (nIndex < 0 || nIndex >= GetCount())
         return FALSE;
-    IUnknown* pUnknown = m_effects[nIndex].pUnknown;
+    CEffect effect = m_effects[nIndex];
     m_effects.erase(m_effects.begin() + nIndex);
-    pUnknown->Release();
+    Leave(effect, true);
+    effect.pUnknown->Release();
     return TRUE;
 }
 
@@ -74,8 +161,13 @@ BOOL CAudFxChain::Move(int nFrom, IFxChain* pDest, int nTo)
     }
     if (nTo < 0 || nTo > pTarget->GetCount())
         return FALSE;
-    pTarget->m_effects.insert(pTarget->m_effects.begin() + nTo, m_effects[nFrom]);   // the reference travels
+    // A soft synth moved within its document stays the output it is.
+    const bool bOtherDocument = m_site.pDocument != pTarget->m_site.pDocument;
+    CEffect effect = m_effects[nFrom];
     m_effects.erase(m_effects.begin() + nFrom);
+    Leave(effect, bOtherDocument);
+    pTarget->m_effects.insert(pTarget->m_effects.begin() + nTo, effect);   // the reference travels
+    pTarget->Arrive(pTarget->m_effects[nTo], bOtherDocument);
     return TRUE;
 }
 
@@ -144,4 +236,10 @@ bool AudChainSounds(IFxChain* pChain)
         return false;
     });
     return bSounds;
+}
+
+void AudFollowChainAutomation(IFxChain* pChain, LONGLONG rtTime)
+{
+    if (auto* pAudChain = dynamic_cast<CAudFxChain*>(pChain))
+        pAudChain->FollowAutomation(rtTime);
 }

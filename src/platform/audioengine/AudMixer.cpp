@@ -307,6 +307,7 @@ void CAudMixer::MixBuses(LONGLONG nStart, int nFrames, std::vector<CAudMeterRead
 {
     m_pReadings = pReadings;
     m_levels.BeginBlock(m_doc, nStart, nFrames);
+    m_rtBlock = nStart * 10000000 / std::max(1, m_doc.GetSampleRate());
     m_meters.clear();
     if (pReadings) {
         m_meters = CAudMeters::GetActive(&m_doc);
@@ -341,6 +342,7 @@ void CAudMixer::MixBuses(LONGLONG nStart, int nFrames, std::vector<CAudMeterRead
         }
         IFxMaster* pMaster = m_doc.GetFxMaster(nBus);
         if (pMaster && AudChainSounds(pMaster->GetChain())) {
+            AudFollowChainAutomation(pMaster->GetChain(), m_rtBlock);
             AudRunChain(pMaster->GetChain(), pBus, nFrames, nRate);
             levels = {};
         }
@@ -373,8 +375,10 @@ void CAudMixer::MixAuxBus(int nAux, float* pBus, int nFrames)
                 PanRamp(2, m_levels.Level(L::ETarget::AuxBus, nAux, L::EParam::SendMasterPan, 0, 0.5),
                         m_levels.Level(L::ETarget::AuxBus, nAux, L::EParam::SendMaster, 0, 1.0)));
     IFxLoop* pLoop = m_doc.GetFxLoop(nAux);
-    if (pLoop && (pLoop->GetFlags() & IFxLoop::kHasChain))
+    if (pLoop && (pLoop->GetFlags() & IFxLoop::kHasChain)) {
+        AudFollowChainAutomation(pLoop->GetChain(), m_rtBlock);
         AudRunChain(pLoop->GetChain(), pBus, nFrames, m_doc.GetSampleRate());
+    }
     const CStereoRamp gain =
         PanRamp(2, m_levels.Level(L::ETarget::AuxBus, nAux, L::EParam::Pan, 0, 0.5),
                 m_levels.Level(L::ETarget::AuxBus, nAux, L::EParam::Volume, 0, m_doc.GetAuxBusVolume(nAux)));
@@ -440,6 +444,7 @@ void CAudMixer::MixTrack(int nTrack, const CAudTrack& track, LONGLONG nStart, in
         for (float& f : m_track)
             f *= fTrim;
         dTrim = 1.0;
+        AudFollowChainAutomation(pChain, m_rtBlock);
         if (nChannels == 2) {
             AudRunChain(pChain, m_track.data(), nFrames, m_doc.GetSampleRate());
         } else {

@@ -77,6 +77,7 @@ private:
     std::vector<float> m_buses;         // stereo frames of each virtual bus, then each aux bus
     std::vector<float> m_stereo;        // a mono track's frames as stereo, for its inserts
     CAudMixerLevels m_levels;           // the block's levels, ramped from the block before
+    LONGLONG m_rtBlock = 0;             // the block's start in song time (100-nanosecond units)
     // While a Mix measures: the meters that are on, and where their readings go.
     std::vector<std::shared_ptr<CAudMeterSlot>> m_meters;
     std::vector<CAudMeterReading>* m_pReadings = nullptr;

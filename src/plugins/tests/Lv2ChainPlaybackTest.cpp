@@ -4,9 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstdlib>
 #include <mutex>
+#include <string>
 #include <thread>
 #include <vector>
+
+#include <sndfile.h>
 
 #include "engine/MidiDataQueue.h"
 #include "engine/TrackQueues.h"
@@ -14,7 +18,10 @@
 #include "engine/tests/PlayTestKit.h"
 #include "engine/tests/SteppedClockEngine.h"
 #include "model/MidiFx.h"
+#include "platform/audioengine/AudDocument.h"
 #include "platform/audioengine/AudFx.h"
+#include "platform/audioengine/AudRender.h"
+#include "platform/audioengine/AudTrack.h"
 #include "platform/seqdriver/SeqShared.h"
 #include "platform/seqdriver/VirtualMidi.h"
 #include "platform/seqdriver/tests/NullSeqCore.h"
@@ -176,6 +183,93 @@ TEST_F(Lv2ChainPlayback, TheEnginePlaysTheTrackAnOctaveHigherOnTheDriver)
         if ((message.bytes[0] & 0xF0) == 0x90 && message.bytes[2] > 0)
             keys.push_back(message.bytes[1]);
     EXPECT_EQ((std::vector<int>{72, 73, 74, 75}), keys);
+}
+
+// Input echoed by the engine as the program runs it, before the first play and while the song
+// plays: a note played into the virtual driver's input comes out of the echo track's output an
+// octave higher, through the track's chain.
+TEST_F(Lv2ChainPlayback, TheEngineEchoesInputThroughTheTracksChain)
+{
+    const CFxInfo info = Transposer();
+    ASSERT_EQ(S_OK, m_pChain->Insert(0, &info));
+    CSteppedClockEngine engine;
+    ASSERT_TRUE(engine.bStarted);
+    DWORD hInput = 0;
+    ASSERT_EQ(SEQ_OK, engine.core.OpenInput(&hInput, 0));
+    ASSERT_EQ(SEQ_OK, engine.core.StartInput(hInput));
+    ASSERT_EQ(1, CTransport::SetPlaySequence(m_song.Seq(), 0));
+    CTransport::SetEchoTrack(1);
+    const auto sent = [&](int nKey) {
+        for (const CVirtualMidiMessage& message : engine.core.GetVirtual().GetSent(0))
+            if ((message.bytes[0] & 0xF0) == 0x90 && message.bytes[1] == nKey && message.bytes[2] > 0)
+                return true;
+        return false;
+    };
+    // Keys 50 and 51 are played by no note of the song.
+    const auto echo = [&](int nKey) {
+        EXPECT_TRUE(engine.core.GetVirtual().Inject(0, {0x90, static_cast<BYTE>(nKey), 100}, engine.core.GetClock().Now()));
+        for (int ms = 0; ms < 2000 && !sent(nKey + 12); ms += kDriverStepMs)
+            engine.Advance(kDriverStepMs);
+        EXPECT_TRUE(sent(nKey + 12)) << nKey;
+        EXPECT_FALSE(sent(nKey)) << nKey;
+    };
+    echo(50);
+    ASSERT_EQ(1, CTransport::Play(nullptr, nullptr));
+    engine.Advance(50);
+    echo(51);
+}
+
+// A soft synth as the program gets one: the sine instrument put into an audio track's inserts
+// becomes an output port of the song; a MIDI track on that port, played by the engine, has the
+// synth sound key 69 at 440 Hz where the mix runs the track's inserts.
+TEST(Lv2SoftSynthPort, AMidiTrackOnTheSynthsPortSoundsThroughTheEngine)
+{
+    CTestLv2Path path;
+    CLv2World world;
+    world.LoadSystemPlugins();
+    CLv2PlugInScan scan(world);
+    scan.Register();
+    SetMidiOutSoftwareFactory(MakeSynthOutput);
+    InstallMidiFxFactory();   // the song's MIDI-effect context gives the synth its tempo map
+    {
+        CPlaySong song;   // outlives the engine, which lets go of it last
+        CSteppedClockEngine engine;
+        ASSERT_TRUE(engine.bStarted);
+        CAudDocument* pDocument = song.Seq()->GetAudDocument();
+        constexpr int kAudioTrack = 10;
+        pDocument->GetTrack(kAudioTrack, TRUE)->SetOutputChannel(0);
+        CFxInfo sine;
+        sine.dwVersion = 2;
+        sine.clsid = Lv2ClassId("urn:tonvale:lv2:test:sine");
+        IFxChain* pChain = pDocument->GetFxInsert(kAudioTrack, TRUE)->GetChain();
+        ASSERT_EQ(S_OK, pChain->Insert(0, &sine));
+        IUnknown* pSynth = nullptr;
+        ASSERT_TRUE(pChain->GetUnknown(0, &pSynth));
+        const int nPort = song.Seq()->FindSoftSynthPort(pSynth);
+        ASSERT_GE(nPort, 0);
+        engine.ports.synths[nPort] = pSynth;   // as the program's port map answers for the song
+        song.Track(1, nPort);
+        song.Note(1, 0, 0, 69, 100, 960);
+
+        ASSERT_EQ(1, CTransport::SetPlaySequence(song.Seq(), 0));
+        ASSERT_EQ(1, CTransport::Play(nullptr, nullptr));
+        engine.PlayOn(200);
+        const std::string strPath = std::string(std::getenv("TONVALE_CONFIG_DIR")) + "/synth-port.wav";
+        const int nRate = pDocument->GetSampleRate();
+        ASSERT_TRUE(AudRenderToFile(pDocument, 0, nRate / 4, strPath.c_str(), nullptr));
+        CTransport::Stop(0);
+        SF_INFO info = {};
+        SNDFILE* pFile = sf_open(strPath.c_str(), SFM_READ, &info);
+        ASSERT_NE(nullptr, pFile);
+        std::vector<float> rendered(static_cast<size_t>(info.frames * info.channels));
+        sf_readf_float(pFile, rendered.data(), info.frames);
+        sf_close(pFile);
+        ASSERT_EQ(2, info.channels);
+        EXPECT_NEAR(440.0, Lv2ToneFrequency(rendered, 0, static_cast<int>(info.frames), nRate), 0.5);
+        pSynth->Release();
+    }
+    CMidiFxFactory::Install(nullptr, nullptr);
+    SetMidiOutSoftwareFactory(nullptr);
 }
 
 } // namespace

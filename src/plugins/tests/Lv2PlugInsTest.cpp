@@ -288,20 +288,6 @@ std::pair<int, int> SoundingFrames(const std::vector<float>& rendered)
     return {nFirst, nEnd};
 }
 
-// The frequency of the rising zero crossings of the left channel in frames [nFrom, nTo).
-double FrequencyOf(const std::vector<float>& rendered, int nFrom, int nTo)
-{
-    std::vector<double> crossings;
-    for (int i = nFrom + 1; i < nTo; ++i) {
-        const float a = rendered[2 * static_cast<size_t>(i - 1)];
-        const float b = rendered[2 * static_cast<size_t>(i)];
-        if (a < 0 && b >= 0)
-            crossings.push_back(static_cast<double>(i - 1) + a / (a - b));
-    }
-    return crossings.size() < 2 ? 0.0
-                                : (crossings.size() - 1) * kLv2Rate / (crossings.back() - crossings.front());
-}
-
 // A soft synth of the sine instrument playing a window of track 3 in time: the note sounds from
 // its tick to its end in song time, counted from the play start, after a loop from the loop's
 // end, and as the track's state has it; a stop ends it.
@@ -377,7 +363,7 @@ TEST_F(Lv2PlugInsTest, TheSineInstrumentPlaysWindowsInTimeAndByTheTracksState)
         EXPECT_EQ(c.nFirst, nFirst);
         EXPECT_EQ(c.nEnd, nEnd);
         if (nFirst >= 0) {
-            EXPECT_NEAR(c.dHz, FrequencyOf(rendered, nFirst, nEnd), 0.5);
+            EXPECT_NEAR(c.dHz, Lv2ToneFrequency(rendered, nFirst, nEnd, kLv2Rate), 0.5);
         }
         SoftSynthTrackState bad{6, 3, 0, 0};
         EXPECT_EQ(E_INVALIDARG, pState->SetTrackState(&bad));

@@ -4,23 +4,28 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include <sndfile.h>
 
+#include "automation/QuietParamConnection.h"
 #include "fileio/SongFile.h"
 #include "fileio/WorkFileStatus.h"
 #include "fileio/tests/WorkFileBytes.h"
 #include "model/MidiFx.h"
 #include "model/Track.h"
+#include "platform/audioengine/AudAutomationDoc.h"
 #include "platform/audioengine/AudDocument.h"
 #include "platform/audioengine/AudFileImport.h"
 #include "platform/audioengine/AudFx.h"
 #include "platform/audioengine/AudRender.h"
 #include "platform/audioengine/AudTrack.h"
 #include "platform/audioengine/tests/AudTestObjects.h"
+#include "platform/audioengine/DocParamCollection.h"
+#include "plugins/EffectAutomation.h"
 #include "plugins/Lv2ClassId.h"
 #include "plugins/Lv2PlugInScan.h"
 #include "plugins/MidiFxContext.h"
@@ -59,6 +64,42 @@ double RenderedLevel(const std::vector<float>& samples, int nFrom, int nTo)
     return 10 * std::log10(dSum / (2.0 * (nTo - nFrom)) + 1e-30);
 }
 
+// An envelope of one step: dBefore until rtStep, then dAfter until rtEnd, its last node.
+class CStepEnvelope final : public CQuietConnection<CStepEnvelope, IParamConnectionEnvelope>
+{
+public:
+    CStepEnvelope(double dBefore, double dAfter, LONGLONG rtStep, LONGLONG rtEnd)
+        : m_dBefore(dBefore), m_dAfter(dAfter), m_rtStep(rtStep), m_rtEnd(rtEnd)
+    {
+    }
+
+    HRESULT QueryInterface(REFIID riid, void** ppv) override
+    {
+        if (riid == IID_IParamConnectionEnvelope && ppv) {
+            *ppv = static_cast<IParamConnectionEnvelope*>(this);
+            AddRef();
+            return S_OK;
+        }
+        return CQuietConnection::QueryInterface(riid, ppv);
+    }
+    HRESULT GetSegments(LONGLONG, LONGLONG, int* pCount, MP_ENVELOPE_SEGMENT**, int nExisting) override
+    {
+        *pCount = nExisting;
+        return S_OK;
+    }
+    HRESULT GetValueAt(LONGLONG* pTime, double* pValue) override
+    {
+        *pValue = *pTime < m_rtStep ? m_dBefore : m_dAfter;
+        return *pTime <= m_rtEnd ? S_OK : S_FALSE;
+    }
+
+private:
+    friend class CParamConnection<CStepEnvelope, IParamConnectionEnvelope>;
+
+    double m_dBefore, m_dAfter;
+    LONGLONG m_rtStep, m_rtEnd;
+};
+
 class Lv2Render : public testing::Test
 {
 protected:
@@ -71,7 +112,9 @@ protected:
     // A song whose audio track 1 plays nClip frames of a 1 kHz stereo tone at half scale from 0,
     // its insert chain holding the plug-in strEffect (none when empty), bypassed or not, with
     // control port 4 at fControl; rendered from 0 to nEnd and read back.
-    std::vector<float> Render(const std::string& strEffect, bool bBypassed, float fControl, int nClip, int nEnd)
+    // prepare, when given, sees the document and the chain before the render.
+    std::vector<float> Render(const std::string& strEffect, bool bBypassed, float fControl, int nClip, int nEnd,
+                              const std::function<void(CAudDocument&, IFxChain*)>& prepare = {})
     {
         auto pSource = std::make_shared<CAudSource>();
         pSource->nChannels = 2;
@@ -95,6 +138,8 @@ protected:
             info.bBypassed = bBypassed ? 1 : 0;
             EXPECT_EQ(S_OK, pChain->Insert(0, &info));
             SetControlOf(pChain, 0, 4, fControl);
+            if (prepare)
+                prepare(*pDoc, pChain);
         }
         const std::string strPath = std::string(std::getenv("TONVALE_CONFIG_DIR")) + "/lv2-render.wav";
         EXPECT_TRUE(AudRenderToFile(pDoc.get(), 0, nEnd, strPath.c_str(), nullptr));
@@ -129,6 +174,38 @@ TEST_F(Lv2Render, TheGainRendersAtItsControlUnlessBypassed)
         const std::vector<float> wet = Render("gain", c.bBypassed, 0.5f, kSongRate, kSongRate);
         EXPECT_NEAR(c.dChangeDb, RenderedLevel(wet, 0, kSongRate) - dDry, 0.01);
     }
+}
+
+// An envelope drawn for the gain's control on track 1 moves it while the song renders: the
+// control at 1 (parameter 0.5) for the first half second, then at 0.5 (parameter 0.25).
+TEST_F(Lv2Render, AnEnvelopeMovesTheGainsControlAsTheSongRenders)
+{
+    InstallEffectAutomation();
+    const double dDry = RenderedLevel(Render("", false, 0, kSongRate, kSongRate), 0, kSongRate);
+    CStepEnvelope* pEnvelope = nullptr;
+    const std::vector<float> wet = Render("gain", false, 2.0f, kSongRate, kSongRate, [&](CAudDocument& doc, IFxChain* pChain) {
+        CFxInfo info;
+        ASSERT_TRUE(pChain->GetInfo(0, &info));
+        CAudAutomationDoc* pAutomation = CAudAutomationDoc::Of(&doc);
+        ASSERT_EQ(S_OK, CStepEnvelope::CreateInstance(static_cast<IAutomationDoc*>(pAutomation), nullptr, nullptr,
+                                                      &pEnvelope, 0.5, 0.25, 5000000LL, 10000000LL));
+        pAutomation->Release();
+        const GUID kind = ParamConnectionIds::EngineId(0xB7BDD95F);
+        ASSERT_EQ(S_OK, pEnvelope->EnableEdit(TRUE));
+        pEnvelope->SetKind(&kind);
+        pEnvelope->SetTarget(&kTrackOwnerClass, 1, &info.instanceId);
+        pEnvelope->SetClass(&ParamConnectionIds::kPlugInCategory, &info.clsid);
+        pEnvelope->SetParamId(&ParamConnectionIds::kPlugInParam, 0);
+        ASSERT_EQ(S_OK, pEnvelope->EnableEdit(FALSE));
+        ASSERT_EQ(S_OK, pEnvelope->Connect());
+    });
+    AudSetFxAutomationFactory(nullptr);
+    ASSERT_NE(nullptr, pEnvelope);
+    pEnvelope->Release();
+    // A block's control holds for the whole block: the blocks around the step are left out.
+    const int nHalf = kSongRate / 2;
+    EXPECT_NEAR(0.0, RenderedLevel(wet, 0, nHalf - 4096) - dDry, 0.01);
+    EXPECT_NEAR(20 * std::log10(0.5), RenderedLevel(wet, nHalf + 4096, kSongRate) - dDry, 0.01);
 }
 
 TEST_F(Lv2Render, TheDelaysTailIsRenderedPastTheClip)

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/MidiOutSoftware.h"
 #include "platform/base/Persist.h"
 #include "platform/base/Stream.h"
 
@@ -87,4 +88,25 @@ inline HRESULT LoadLv2State(IUnknown* pEffect, const std::vector<BYTE>& bytes)
     pStream->Release();
     pPersist->Release();
     return hr;
+}
+
+// The soft-synth outputs the engine gives a song (the engine's start-up installs the same).
+inline IMidiOutSoftware* MakeSynthOutput(const char* pszName, IUnknown* pSynth, const GUID& id)
+{
+    return CreateMidiOutSoftware(pszName, pSynth, id);
+}
+
+// The frequency of the rising zero crossings of the left channel of interleaved stereo in
+// frames [nFrom, nTo), first to last; 0 with fewer than two.
+inline double Lv2ToneFrequency(const std::vector<float>& stereo, int nFrom, int nTo, int nRate)
+{
+    std::vector<double> crossings;
+    for (int i = nFrom + 1; i < nTo; ++i) {
+        const float a = stereo[2 * static_cast<size_t>(i - 1)];
+        const float b = stereo[2 * static_cast<size_t>(i)];
+        if (a < 0 && b >= 0)
+            crossings.push_back(static_cast<double>(i - 1) + a / (a - b));
+    }
+    return crossings.size() < 2 ? 0.0
+                                : (crossings.size() - 1) * nRate / (crossings.back() - crossings.front());
 }

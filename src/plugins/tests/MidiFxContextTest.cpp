@@ -5,7 +5,9 @@
 
 #include "engine/EngineThreads.h"
 #include "engine/MidiEventQueue.h"
+#include "engine/PlxMidiEffect.h"
 #include "instruments/NameLists.h"
+#include "model/Event.h"
 #include "model/MeterMap.h"
 #include "model/MidiFx.h"
 #include "model/Seq.h"

@@ -14,6 +14,7 @@
 #include "platform/audioengine/AudFx.h"
 #include "platform/base/MediaParams.h"
 #include "platform/base/MessageBox.h"
+#include "plugins/EffectAutomation.h"
 #include "plugins/TrackPlugIns.h"
 
 namespace {
@@ -25,31 +26,6 @@ struct CParamRow
     IAutomationParamLinks* pLinks;   // one reference
 };
 
-// The automation parameter of effect parameter nParam with its own connection, with a
-// reference; null when the document holds none.
-IAutomationParamLinks* FindPlugInParam(IParamLocator* pLocator, REFGUID targetKind, int nTrack, const CFxInfo& info,
-                                       int nParam)
-{
-    IEnumAutomationParams* pEnum = nullptr;
-    int nFound = 0;
-    if (pLocator->FindParams(GUID_NULL, targetKind, nTrack, info.instanceId, ParamConnectionIds::kPlugInCategory,
-                             info.clsid, kPlugInParamKind, nParam, 0, &pEnum, &nFound) != S_OK ||
-        !pEnum)
-        return nullptr;
-    IAutomationParam* pParam = nullptr;
-    IAutomationParamLinks* pLinks = nullptr;
-    if (pEnum->Next(1, &pParam, nullptr) == S_OK) {
-        pParam->QueryInterface(IID_IAutomationParamLinks, reinterpret_cast<void**>(&pLinks));
-        pParam->Release();
-    }
-    pEnum->Release();
-    if (pLinks && !ParamHasOwnConnection(pLinks)) {
-        pLinks->Release();
-        pLinks = nullptr;
-    }
-    return pLinks;
-}
-
 // Lists the first dwCount parameters into rows; false when the owner track is missing (rows may
 // be partly filled then).
 bool CollectRows(IParamLocator* pLocator, IMediaParamInfo* pParams, DWORD dwCount, CTrack* pOwner, REFGUID targetKind,
@@ -57,7 +33,7 @@ bool CollectRows(IParamLocator* pLocator, IMediaParamInfo* pParams, DWORD dwCoun
 {
     for (DWORD i = 0; i < dwCount; ++i) {
         const int nParam = static_cast<int>(i);
-        IAutomationParamLinks* pLinks = FindPlugInParam(pLocator, targetKind, nTrack, info, nParam);
+        IAutomationParamLinks* pLinks = FindOwnEffectParam(pLocator, targetKind, nTrack, info, nParam);
         if (!pLinks)
             continue;
         if (!pOwner) {

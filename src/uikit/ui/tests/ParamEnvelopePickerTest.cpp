@@ -17,6 +17,7 @@
 #include "model/Stream.h"
 #include "platform/audioengine/AudFx.h"
 #include "platform/base/MessageBox.h"
+#include "plugins/EffectAutomation.h"
 #include "plugins/Lv2ClassId.h"
 #include "plugins/Lv2PlugInScan.h"
 #include "plugins/tests/Lv2TestSupport.h"
@@ -183,6 +184,29 @@ TEST_F(ParamEnvelopePicker, WhatIsListedAndWhenNothingIsShown)
     PickParamEnvelopes(&m_doc, kMainBusOwnerClass, 0, m_pChain, 0);
     EXPECT_EQ(1, m_picker.nShown);
     EXPECT_TRUE(m_doc.m_hints.empty());
+}
+
+// As the program runs: an effect's parameters join the song's automation as it enters its
+// chain, so the picker lists them with no strip having connected them; once the effect left
+// the chain, nothing of it is listed.
+TEST_F(ParamEnvelopePicker, ListsTheParametersOfAnEffectFromTheMomentItEntersItsChain)
+{
+    InstallEffectAutomation();
+    CFxInfo gain = m_info;
+    ASSERT_EQ(S_OK, m_pChain->Insert(1, &gain));
+    AudSetFxAutomationFactory(nullptr);
+    PickParamEnvelopes(&m_doc, kTrackOwnerClass, 1, m_pChain, 1);
+    ASSERT_EQ(1, m_picker.nShown);
+    ASSERT_EQ(1u, m_picker.shown.size());
+    EXPECT_EQ(CString("Gain"), m_picker.shown[0].strName);
+    EXPECT_TRUE(m_picker.shown[0].bArmed);
+    EXPECT_FALSE(m_picker.shown[0].bEnvelopeWanted);
+
+    ASSERT_TRUE(m_pChain->Move(1, m_pChain, 0));
+    ASSERT_TRUE(m_pChain->Remove(0));
+    PickParamEnvelopes(&m_doc, kTrackOwnerClass, 1, m_pChain, 0);
+    ASSERT_EQ(2, m_picker.nShown);
+    EXPECT_TRUE(m_picker.shown.empty());
 }
 
 } // namespace

@@ -1,10 +1,10 @@
 #pragma once
-// Test support: a parameter connection whose notifications do nothing, for the tests' probes
-// and the benchmarks to override the few they watch.
+// A parameter connection whose notifications do nothing, for the connections that heed only a
+// few of them (and the tests' probes) to override those.
 #include "automation/ParamConnectionTemplate.h"
 
-template <class TConcrete>
-class CQuietConnection : public CParamConnection<TConcrete>
+template <class TConcrete, class TInterface = IParamConnection>
+class CQuietConnection : public CParamConnection<TConcrete, TInterface>
 {
 public:
     HRESULT OnAdvise(IAutomationParam*) override { return S_OK; }
