@@ -3,6 +3,7 @@
 // context menu with the bus's envelope popup and its commands, and the command routing.
 #include <algorithm>
 #include <cstdlib>
+#include <utility>
 
 #include "automation/EnvelopeInfo.h"
 #include "automation/EnvelopeManager.h"
@@ -23,6 +24,7 @@
 #include "trackview/BusPaneState.h"
 #include "trackview/ui/EnvelopeTool.h"
 #include "trackview/ui/MainsDataView.h"
+#include "trackview/ui/MainsView.h"
 #include "trackview/ui/TVStripBase.h"
 #include "trackview/ui/TrackViewEnvelopeCommands.h"
 #include "trackview/ui/TrackViewFrame.h"

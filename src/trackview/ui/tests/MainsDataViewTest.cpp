@@ -914,7 +914,7 @@ TEST_F(MainsDataViewPaint, AnAltDragScrollingUpMovesItsRectangleByTheStripThatCa
 namespace {
 
 // A document whose bus track the hook reports as changed on each of the pane's paints.
-CBaseDocument* g_pHintDocument = nullptr;
+CDocument* g_pHintDocument = nullptr;
 WNDPROC g_pfnPaneProc = nullptr;
 int g_nPaintHints = 0;
 
