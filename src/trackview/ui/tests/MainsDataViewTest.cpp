@@ -1027,3 +1027,25 @@ TEST_F(MainsDataViewPaint, APressHoldsTheRulersNowFollowingUntilItsRelease)
     m_pPane->SetTimeOrigin(0);
     PumpUiEvents();
 }
+
+// The segment menu of a bus envelope's line changes the segment's shape as one step, although
+// the step's hint rebuilds the pane's shapes while it is made.
+TEST_F(MainsDataViewPaint, TheSegmentMenuChangesABusSegmentsShape)
+{
+    CStream* pEnvelope = AddBusEnvelope(false, 1, {{960, 1920, 0.2, 0.6, kL}});
+    m_pFrame->GetRuler()->GetSnapGrid().SetEnabled(FALSE);
+    m_pPane->SetToolMode(true);
+    Repaint();
+    const QPoint on(X(1920), m_pPane->ValueToY(1, 0.4));
+    ASSERT_EQ(CEnvelopeTool::kHitCurve, m_pPane->GetTool()->HitTest(on.x(), on.y()).nKind);
+    // The tool's menu opens on the press.
+    ChooseWhenShown(ID_ENVELOPE_SHAPE_FAST);
+    QTest::mousePress(Widget(), Qt::RightButton, Qt::NoModifier, on);
+    PumpUiEvents();
+    m_pPane->SetToolMode(false);
+    CEvent event;
+    pEnvelope->GetEventAbs(event, 0);
+    ASSERT_NE(nullptr, event.GetShapeEvent());
+    EXPECT_EQ(kShapeFastCurve, event.GetShapeEvent()->m_nShape);
+    EXPECT_EQ(1, m_pDoc->GetUndoList().GetCount());
+}
