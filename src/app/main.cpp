@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "app/ProgramResources.h"
+#include "foundation/GenLog.h"
 #include "foundation/RegKey.h"
 #include "foundation/ResString.h"
 #include "platform/base/CodePage.h"
@@ -159,6 +160,8 @@ int main(int argc, char** argv)
         std::fputs(GetCommandLineUsage(), stdout);
         return 0;
     }
+    if (cmdInfo.m_bDebugLog)
+        StartDebugLogToStandardError();
     if (!cmdInfo.m_strUnknownSwitch.IsEmpty()) {
         std::fprintf(stderr, InterfaceText("tonvale: неизвестный параметр %s\nСправка: tonvale --help\n",
                                            "tonvale: unknown option %s\nTry: tonvale --help\n"),

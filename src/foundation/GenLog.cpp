@@ -5,6 +5,8 @@
 #include <locale>
 #include <sstream>
 
+#include <unistd.h>
+
 #include "platform/base/CFile.h"
 
 CGenLog::CGenLog(CFile* pFile, DWORD dwOptions) : m_dwOptions(dwOptions), m_pFile(pFile)
@@ -112,4 +114,33 @@ void SetDebugLog(CGenLog* pLog)
 CGenLog* GetDebugLog()
 {
     return g_pDebugLog;
+}
+
+namespace {
+
+// Standard error as a file the log writes to; it is never opened or closed here.
+class CStandardErrorFile final : public CFile
+{
+public:
+    void Write(const void* lpBuf, UINT nCount) override
+    {
+        const auto* pBytes = static_cast<const char*>(lpBuf);
+        while (nCount > 0) {
+            const ssize_t nDone = ::write(STDERR_FILENO, pBytes, nCount);
+            if (nDone <= 0)
+                return;   // a closed or failing standard error loses the debug lines
+            pBytes += nDone;
+            nCount -= static_cast<UINT>(nDone);
+        }
+    }
+};
+
+}   // namespace
+
+void StartDebugLogToStandardError()
+{
+    static CStandardErrorFile s_file;
+    static CGenLog s_log(&s_file, 0);
+    s_log.Begin();
+    SetDebugLog(&s_log);
 }

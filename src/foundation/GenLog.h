@@ -74,3 +74,5 @@ private:
 // none (nothing is written) unless debug logging was switched on by setting one. Borrowed.
 void SetDebugLog(CGenLog* pLog);
 CGenLog* GetDebugLog();
+// Switches debug logging on: from then on the debug log writes to standard error.
+void StartDebugLogToStandardError();

@@ -153,3 +153,16 @@ TEST(GenLog, ClosedLogWritesNothing)
     EXPECT_EQ(0, log.Printf(CGenLog::kAlways, "file forgotten by End"));
     EXPECT_EQ(0u, file.GetLength());
 }
+
+// Switched on, the debug log writes what views note to standard error.
+TEST(GenLog, TheDebugLogWritesToStandardErrorOnceSwitchedOn)
+{
+    CGenLog* pBefore = GetDebugLog();
+    testing::internal::CaptureStderr();
+    StartDebugLogToStandardError();
+    ASSERT_NE(nullptr, GetDebugLog());
+    GetDebugLog()->Printf(0, "Cache with nothing in it?: (nItems:%d)\n", 1);
+    const std::string strErr = testing::internal::GetCapturedStderr();
+    SetDebugLog(pBefore);
+    EXPECT_EQ("Cache with nothing in it?: (nItems:1)\n", strErr);
+}

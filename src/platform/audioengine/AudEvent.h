@@ -161,6 +161,11 @@ public:
     // The stretch factor: uticks per sample of the source.
     double GetUTicksPerSample() const { return m_dUTicksPerSample; }
     void SetUTicksPerSample(double d) { m_dUTicksPerSample = d; }
+    // The length in samples of the loop the event plays in, 0 for none: a preview channel plays
+    // its events over and over every loop length, silent after events that end sooner and
+    // cutting off what runs past it.
+    LONGLONG GetLoopLength() const { return m_nLoopLength; }
+    void SetLoopLength(LONGLONG nSamples) { m_nLoopLength = nSamples > 0 ? nSamples : 0; }
     // The slice's start within its loop, in uticks.
     LONGLONG GetRelStartUTicks() const { return m_nRelStartUTicks; }
     void SetRelStartUTicks(LONGLONG nUTicks) { m_nRelStartUTicks = nUTicks; }
@@ -243,6 +248,7 @@ private:
     double m_dFinePitch = 1.0;
     double m_dUTicksPerSample = 0.0;
     LONGLONG m_nRelStartUTicks = 0;
+    LONGLONG m_nLoopLength = 0;
     BOOL m_bLoaded = FALSE;
 
     // Sample data kept alive by the regions.

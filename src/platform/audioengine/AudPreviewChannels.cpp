@@ -22,14 +22,19 @@ struct CPreviewChannel
     std::vector<std::unique_ptr<CAudEvent, CPreviewEventDeleter>> events;
     int nHolds = 0;
     bool bRunning = false;
-    LONGLONG nPosition = 0;   // frames into the events laid end to end
+    LONGLONG nPosition = 0;   // frames into the pass
 
+    // The frames of one pass: the events' loop length when they have one, else their durations
+    // laid end to end.
     LONGLONG GetLength() const
     {
         LONGLONG nLength = 0;
-        for (const auto& pEvent : events)
+        LONGLONG nLoop = 0;
+        for (const auto& pEvent : events) {
             nLength += pEvent->GetDuration();
-        return nLength;
+            nLoop = std::max(nLoop, pEvent->GetLoopLength());
+        }
+        return nLoop > 0 ? nLoop : nLength;
     }
 };
 
@@ -160,6 +165,13 @@ int CAudPreviewChannels::GetEventCount(const IAudFilterGraph* pGraph, int nChann
     int nCount = -1;
     WithChannel(pGraph, nChannel, [&](CPreviewChannel& channel) { nCount = static_cast<int>(channel.events.size()); });
     return nCount;
+}
+
+LONGLONG CAudPreviewChannels::GetPassLength(const IAudFilterGraph* pGraph, int nChannel)
+{
+    LONGLONG nLength = -1;
+    WithChannel(pGraph, nChannel, [&](CPreviewChannel& channel) { nLength = channel.GetLength(); });
+    return nLength;
 }
 
 void CAudPreviewChannels::MixInto(const IAudFilterGraph* pGraph, DWORD dwBus, float* pStereo, int nFrames)

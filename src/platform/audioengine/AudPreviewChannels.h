@@ -1,7 +1,8 @@
 #pragma once
 // The preview channels of the filter graphs: a view auditions a clip by opening a
 // channel on a bus, handing it copies of the clip's audio events and starting it; while it
-// runs the mixer adds the events, played end to end and over again, into that bus before the
+// runs the mixer adds the events, played end to end and over again (every loop length of the
+// events when they carry one, CAudEvent::SetLoopLength), into that bus before the
 // bus's effects and fader, beside whatever the song plays. A held channel is left out of the
 // mix until released, so its events can be replaced while the engine runs.
 // Thread: the user-interface thread opens, fills, starts and stops channels; the mixer reads
@@ -34,6 +35,9 @@ public:
     static HRESULT IsIdle(const IAudFilterGraph* pGraph, int nChannel);
     // How many events the channel holds; -1 for a channel pGraph does not have.
     static int GetEventCount(const IAudFilterGraph* pGraph, int nChannel);
+    // The frames of one pass through the events (their loop length, else their durations laid
+    // end to end); -1 for a channel pGraph does not have.
+    static LONGLONG GetPassLength(const IAudFilterGraph* pGraph, int nChannel);
 
     // The mixer's part, for a document on pGraph: adds nFrames stereo frames of every running,
     // unheld channel of bus dwBus to pStereo and moves those channels on.

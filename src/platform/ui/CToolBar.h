@@ -203,8 +203,9 @@ public:
     // 0 goes back to one row. The size the rows need.
     CSize WrapToWidth(int nWidth);
     void OnUpdateCmdUI(CFrameWnd* pTarget, BOOL bDisableIfNoHndler) override;
-    // The mouse left the bar: no button is under it any more.
-    void OnMouseLeave();
+    // The mouse left the bar: no button is under it any more (the bar watches its widget's
+    // leave events itself).
+    void OnMouseLeave() override;
 
 protected:
     int OnCreate(LPCREATESTRUCT lpCreateStruct) override;

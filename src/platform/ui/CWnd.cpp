@@ -137,6 +137,23 @@ QWidget* PlacedWidget(QWidget* pWidget)
     return pWidget;
 }
 
+// Asks a frame (a top-level window or an MDI child) for its track sizes and keeps the user's
+// sizing within the ones it narrowed; other windows are left as Qt sizes them.
+void ApplyTrackSizes(HWND hWnd, QWidget* pWidget)
+{
+    QWidget* pSized = PlacedWidget(pWidget);
+    if (pSized == pWidget && !pWidget->isWindow())
+        return;
+    MINMAXINFO info;
+    info.ptMaxTrackSize = {QWIDGETSIZE_MAX, QWIDGETSIZE_MAX};
+    const MINMAXINFO asked = info;
+    CallWindowProcOf(hWnd, WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&info));
+    if (info.ptMinTrackSize.x != asked.ptMinTrackSize.x || info.ptMinTrackSize.y != asked.ptMinTrackSize.y)
+        pSized->setMinimumSize(static_cast<int>(info.ptMinTrackSize.x), static_cast<int>(info.ptMinTrackSize.y));
+    if (info.ptMaxTrackSize.x != asked.ptMaxTrackSize.x || info.ptMaxTrackSize.y != asked.ptMaxTrackSize.y)
+        pSized->setMaximumSize(static_cast<int>(info.ptMaxTrackSize.x), static_cast<int>(info.ptMaxTrackSize.y));
+}
+
 // The offscreen platform of the tests has no mouse grab; the layer routes captured input to
 // the capture window itself either way.
 bool PlatformGrabsMouse()
@@ -420,6 +437,7 @@ BOOL CWnd::CreateEx(DWORD dwExStyle, LPCTSTR lpszClassName, LPCTSTR lpszWindowNa
     }
     if (!IsWindow(hWnd))
         return FALSE;
+    ApplyTrackSizes(hWnd, m_pWidget);
     m_pWidget->SyncGeometry();
     if ((dwFinalStyle & WS_VISIBLE) && IsWindow(hWnd))
         ShowWindow(SW_SHOW);
@@ -967,6 +985,8 @@ BOOL CWnd::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult
         lResult = OnMouseWheel(LOWORD(wParam), GET_WHEEL_DELTA_WPARAM(wParam), CPoint(lParam));
         break;
     case WM_CAPTURECHANGED: OnCaptureChanged(FromHandle(reinterpret_cast<HWND>(lParam))); break;
+    case WM_MOUSELEAVE: OnMouseLeave(); break;
+    case WM_GETMINMAXINFO: OnGetMinMaxInfo(reinterpret_cast<MINMAXINFO*>(lParam)); break;
     case WM_KEYDOWN: OnKeyDown(nFlags, nRepCnt, nKeyFlags); break;
     case WM_KEYUP: OnKeyUp(nFlags, nRepCnt, nKeyFlags); break;
     case WM_SYSKEYDOWN: OnSysKeyDown(nFlags, nRepCnt, nKeyFlags); break;
@@ -1180,6 +1200,8 @@ void CWnd::OnSize(UINT, int, int) { Default(); }
 void CWnd::OnMove(int, int) { Default(); }
 void CWnd::OnShowWindow(BOOL, UINT) { Default(); }
 void CWnd::OnMouseMove(UINT, CPoint) { Default(); }
+void CWnd::OnMouseLeave() { Default(); }
+void CWnd::OnGetMinMaxInfo(MINMAXINFO*) { Default(); }
 void CWnd::OnLButtonDown(UINT, CPoint) { Default(); }
 void CWnd::OnLButtonUp(UINT, CPoint) { Default(); }
 void CWnd::OnLButtonDblClk(UINT, CPoint) { Default(); }

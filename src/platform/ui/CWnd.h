@@ -252,6 +252,10 @@ protected:
     // pt in screen coordinates; TRUE when the wheel was used.
     virtual BOOL OnMouseWheel(UINT nFlags, short zDelta, CPoint pt);
     virtual void OnCaptureChanged(CWnd* pWnd);
+    // WM_MOUSELEAVE, after a TrackMouseEvent request.
+    virtual void OnMouseLeave();
+    // WM_GETMINMAXINFO: the handler narrows the track sizes the user may size the frame to.
+    virtual void OnGetMinMaxInfo(MINMAXINFO* pMMI);
     // nRepCnt and nFlags are the low and high words of the Win32 lParam.
     virtual void OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags);
     virtual void OnKeyUp(UINT nChar, UINT nRepCnt, UINT nFlags);

@@ -51,6 +51,8 @@ constexpr UINT ILD_MASK = 0x0010;
 // --- Scroll bars ("ScrollBar") and the scroll bars of a window -------------------------------
 constexpr DWORD SBS_HORZ = 0x0000;
 constexpr DWORD SBS_VERT = 0x0001;
+// A size grip instead of a bar: dragging it sizes the frame the window lies in.
+constexpr DWORD SBS_SIZEGRIP = 0x0010;
 
 constexpr int SB_HORZ = 0;
 constexpr int SB_VERT = 1;

@@ -3,6 +3,7 @@
 #include <QEvent>
 #include <QPointer>
 #include <QScrollBar>
+#include <QSizeGrip>
 
 #include <algorithm>
 #include <functional>
@@ -377,6 +378,17 @@ private:
     CBarLink* m_pLink = nullptr;        // a child of this object
 };
 
+// A "ScrollBar" control with SBS_SIZEGRIP: a Qt size grip filling the window, which sizes the
+// top-level window or MDI child it lies in, within that frame's track sizes.
+class CSizeGripImpl final : public CQtControl
+{
+public:
+    CSizeGripImpl(HWND hWnd, QWidget* pHost) : CQtControl(hWnd, pHost, new QSizeGrip(pHost)) {}
+
+protected:
+    bool HandleClass(UINT, WPARAM, LPARAM, LRESULT&) override { return false; }
+};
+
 } // namespace
 
 QSize ClientSizeOf(HWND hWnd)
@@ -397,6 +409,8 @@ QSize ClientSizeOf(HWND hWnd)
 
 std::unique_ptr<CControlImpl> MakeScrollBarImpl(HWND hWnd, DWORD dwStyle, QWidget* pHost)
 {
+    if (dwStyle & SBS_SIZEGRIP)
+        return std::make_unique<CSizeGripImpl>(hWnd, pHost);
     return CScrollBarImpl::Make(hWnd, dwStyle, pHost);
 }
 

@@ -328,6 +328,36 @@ constexpr LRESULT HTTRANSPARENT = -1;
 constexpr LRESULT HTNOWHERE = 0;
 constexpr LRESULT HTCLIENT = 1;
 
+// WM_MOUSELEAVE: the mouse left the client area of a window that asked for the notice with
+// TrackMouseEvent (TME_LEAVE). A request is good for one notice; a move asks again.
+constexpr UINT WM_MOUSELEAVE = 0x02A3;
+constexpr DWORD TME_LEAVE = 0x00000002;
+constexpr DWORD TME_CANCEL = 0x80000000;
+struct TRACKMOUSEEVENT
+{
+    DWORD cbSize = sizeof(TRACKMOUSEEVENT);
+    DWORD dwFlags = 0;
+    HWND hwndTrack = nullptr;
+    DWORD dwHoverTime = 0;
+};
+// TME_LEAVE asks for WM_MOUSELEAVE, TME_CANCEL with it withdraws the request. FALSE for a
+// handle that names no window or a request without TME_LEAVE.
+BOOL TrackMouseEvent(TRACKMOUSEEVENT* pEventTrack);
+
+// WM_GETMINMAXINFO: lParam points to a MINMAXINFO whose track sizes the window may change; the
+// layer asks a frame once it is made and keeps the user's sizing (its frame's borders and size
+// grips) within them. Sizes are the whole window's (a top-level window's without the frame the
+// desktop draws round it).
+constexpr UINT WM_GETMINMAXINFO = 0x0024;
+struct MINMAXINFO
+{
+    POINT ptReserved{};
+    POINT ptMaxSize{};
+    POINT ptMaxPosition{};
+    POINT ptMinTrackSize{};
+    POINT ptMaxTrackSize{};
+};
+
 // WM_CANCELMODE: a window that tracks the mouse or runs a mode of its own stops it (releasing
 // the capture); the default does nothing more.
 constexpr UINT WM_CANCELMODE = 0x001F;

@@ -13,6 +13,8 @@
 #include <QPainter>
 #include <QWheelEvent>
 
+#include <set>
+
 #include "platform/ui/CWnd.h"
 #include "platform/ui/ControlImpl.h"
 #include "platform/ui/CursorInternal.h"
@@ -27,6 +29,13 @@ namespace {
 
 HWND g_hFocus = nullptr;
 QEvent* g_pInputEvent = nullptr;
+
+// The windows that asked for one WM_MOUSELEAVE (TrackMouseEvent).
+std::set<HWND>& LeaveRequests()
+{
+    static auto* pRequests = new std::set<HWND>;
+    return *pRequests;
+}
 
 // Records the event being turned into messages for as long as they are handled.
 class CInputEventScope
@@ -109,6 +118,7 @@ CWndWidget::CWndWidget(HWND hWnd, QWidget* pParent, bool bTopLevel)
 
 CWndWidget::~CWndWidget()
 {
+    LeaveRequests().erase(m_hWnd);
     m_pControl.reset();
     if (CWnd* pWnd = CWnd::FromHandle(m_hWnd)) {
         pWnd->m_pWidget = nullptr;
@@ -405,8 +415,27 @@ void CWndWidget::dropEvent(QDropEvent* pEvent)
     DeliverDragEvent(m_hWnd, pEvent);
 }
 
+BOOL TrackMouseEvent(TRACKMOUSEEVENT* pEventTrack)
+{
+    if (!pEventTrack || !(pEventTrack->dwFlags & TME_LEAVE) || !IsWindow(pEventTrack->hwndTrack))
+        return FALSE;
+    if (pEventTrack->dwFlags & TME_CANCEL)
+        LeaveRequests().erase(pEventTrack->hwndTrack);
+    else
+        LeaveRequests().insert(pEventTrack->hwndTrack);
+    return TRUE;
+}
+
 bool CWndWidget::event(QEvent* pEvent)
 {
+    if (pEvent->type() == QEvent::Leave && m_hWnd && LeaveRequests().erase(m_hWnd) > 0) {
+        MSG msg;
+        msg.hwnd = m_hWnd;
+        msg.message = WM_MOUSELEAVE;
+        msg.time = GetUiTime();
+        msg.pt = ToPoint(QCursor::pos());
+        DeliverQueuedMessage(msg);
+    }
     if (pEvent->type() == QEvent::ShortcutOverride && static_cast<QKeyEvent*>(pEvent)->modifiers().testFlag(Qt::AltModifier)) {
         const CWnd* pWnd = CWnd::FromHandle(m_hWnd);
         if (pWnd && pWnd->GetClassName().CompareNoCase("#32770") == 0) {

@@ -26,6 +26,8 @@ bool CCommandLineInfoExt::ParseParam(const char* pszParam, bool bFlag)
             m_bDefaultToolBars = true;
         else if (std::strcmp(pszParam, "-help") == 0 || std::strcmp(pszParam, "h") == 0)
             m_bHelp = true;
+        else if (std::strcmp(pszParam, "-debug-log") == 0)
+            m_bDebugLog = true;
         else
             return false;
         return true;
@@ -46,12 +48,14 @@ const char* GetCommandLineUsage()
         "\n"
         "  -h, --help          показать эту справку и выйти\n"
         "  --version           показать версию и выйти\n"
-        "  -DefaultToolBars    расположить панели инструментов по умолчанию\n",
+        "  -DefaultToolBars    расположить панели инструментов по умолчанию\n"
+        "  --debug-log         писать отладочный журнал в стандартный поток ошибок\n",
         "Usage: tonvale [options] [file]\n"
         "Opens a project or MIDI file; without a file starts a new project.\n"
         "When the program already runs, the file is handed to it.\n"
         "\n"
         "  -h, --help          show this help and exit\n"
         "  --version           show the version and exit\n"
-        "  -DefaultToolBars    lay out the tool bars as by default\n");
+        "  -DefaultToolBars    lay out the tool bars as by default\n"
+        "  --debug-log         write the debug log to standard error\n");
 }

@@ -1,7 +1,8 @@
 #pragma once
 // The program's command line: a project to open (the first argument that is not a switch), the
-// switch "DefaultToolBars", which asks the main frame for its default tool bar layout, and
-// "--help" / "-h", which ask for the usage. A switch starts with '-', or with '/' when it is
+// switch "DefaultToolBars", which asks the main frame for its default tool bar layout,
+// "--debug-log", which switches the debug log on (to standard error), and "--help" / "-h",
+// which ask for the usage. A switch starts with '-', or with '/' when it is
 // one of these and no other '/' follows (so "/DefaultToolBars" is a switch and "/Song.wrk" and
 // "/home/anna/Song.wrk" are files); any other '-' switch is unknown, kept so that it is
 // reported rather than taken for a file.
@@ -26,6 +27,7 @@ public:
     CString m_strFileName;
     bool m_bDefaultToolBars = false;
     bool m_bHelp = false;
+    bool m_bDebugLog = false;
     CString m_strUnknownSwitch;   // the first unknown switch as written, or empty
 
 private:

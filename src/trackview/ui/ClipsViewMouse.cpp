@@ -312,9 +312,16 @@ void CClipsView::BeginLasso(int x, int y)
 
 // --- Move ----------------------------------------------------------------------------------------
 
+void CClipsView::OnMouseLeave()
+{
+    if (m_tools[kToolEnvelope])
+        m_tools[kToolEnvelope]->OnMouseLeave(this);
+}
+
 void CClipsView::OnMouseMove(UINT nFlags, CPoint point)
 {
     CView::OnMouseMove(nFlags, point);
+    RequestLeaveNotice(m_hWnd);
     if (!m_pTimeRuler)
         return;
     if (m_clickPress.pClip && StartClipDrag(point))

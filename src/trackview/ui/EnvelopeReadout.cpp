@@ -1,9 +1,5 @@
 #include "trackview/ui/EnvelopeReadout.h"
 
-#include <QEvent>
-#include <QObject>
-#include <QWidget>
-
 #include <algorithm>
 
 #include "platform/ui/CDC.h"
@@ -17,27 +13,8 @@ constexpr int kTextMargin = 2;
 
 }   // namespace
 
-// The pane sends no message when the pointer leaves it: its widget's leave event hides the
-// readout.
-class CEnvelopeReadout::CLeaveWatcher : public QObject
-{
-public:
-    explicit CLeaveWatcher(CEnvelopeReadout& readout) : m_readout(readout) {}
-
-    bool eventFilter(QObject* pWatched, QEvent* pEvent) override
-    {
-        if (pEvent->type() == QEvent::Leave)
-            m_readout.Hide();
-        return QObject::eventFilter(pWatched, pEvent);
-    }
-
-private:
-    CEnvelopeReadout& m_readout;
-};
-
 CEnvelopeReadout::CEnvelopeReadout() = default;
 
-// The pane keeps its filters as guarded pointers: the watcher may go before or after it.
 CEnvelopeReadout::~CEnvelopeReadout()
 {
     if (GetSafeHwnd())
@@ -52,12 +29,6 @@ void CEnvelopeReadout::Show(CWnd* pPane, int x, int y, const CString& text)
         LPCTSTR pszClass = RegisterControlClass("CEnvelopeReadout", 0, nullptr, nullptr, nullptr);
         if (!CreateEx(0, pszClass, nullptr, WS_POPUP, CRect(0, 0, 0, 0), pPane, 0))
             return;
-    }
-    if (m_hPane != pPane->GetSafeHwnd()) {
-        m_hPane = pPane->GetSafeHwnd();
-        m_pWatcher = std::make_unique<CLeaveWatcher>(*this);
-        if (QWidget* pWidget = pPane->GetSafeWidget())
-            pWidget->installEventFilter(m_pWatcher.get());
     }
     m_text = text;
     CClientDC dc(this);

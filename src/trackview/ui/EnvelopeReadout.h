@@ -2,10 +2,8 @@
 // The value readout of the envelope tool: a small pop-up beside the pointer that shows the
 // envelope's parameter and its value in the tool-tip colours. A window of its own instead of
 // pixels written on the pane, so that the pane's painting never has to save or restore what
-// lay under it. It hides itself when the pointer leaves the pane it follows.
+// lay under it. The tool hides it when the pointer leaves the pane.
 // Thread: user-interface thread. Owned by the tool; borrows the pane.
-#include <memory>
-
 #include "platform/base/CString.h"
 #include "platform/ui/CWnd.h"
 
@@ -29,10 +27,6 @@ protected:
     void OnPaint() override;
 
 private:
-    class CLeaveWatcher;
-
     CString m_text;
     bool m_bShown = false;
-    HWND m_hPane = nullptr;
-    std::unique_ptr<CLeaveWatcher> m_pWatcher;
 };

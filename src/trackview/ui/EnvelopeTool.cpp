@@ -569,6 +569,11 @@ void CEnvelopeTool::OnCancelMode(CWnd* /*pView*/)
         DiscardMoves();
 }
 
+void CEnvelopeTool::OnMouseLeave(CWnd* /*pView*/)
+{
+    m_pReadout->Hide();
+}
+
 BOOL CEnvelopeTool::OnKeyDown(CWnd* pView, UINT nChar, UINT /*nRepCnt*/, UINT /*nFlags*/)
 {
     if (nChar == VK_ESCAPE && pView) {

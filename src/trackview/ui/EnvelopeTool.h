@@ -105,6 +105,8 @@ public:
     BOOL OnRButtonDown(CWnd* pView, UINT nFlags, int x, int y) override;
     BOOL OnMouseMove(CWnd* pView, UINT nFlags, int x, int y) override;
     void OnCancelMode(CWnd* pView) override;
+    // Hides the value readout.
+    void OnMouseLeave(CWnd* pView) override;
     void OnTimer(CWnd* pView, UINT_PTR nId) override;
     bool HasCapturedDrag() const override { return m_nState != kIdle; }
 

@@ -70,6 +70,13 @@ BOOL CMainsDataView::PreCreateWindow(CREATESTRUCT& cs)
     return CView::PreCreateWindow(cs);
 }
 
+int CMainsDataView::OnCreate(LPCREATESTRUCT lpCreateStruct)
+{
+    if (CView::OnCreate(lpCreateStruct) == -1 || !m_dropTarget.Register(this))
+        return -1;
+    return 0;
+}
+
 void CMainsDataView::OnInitialUpdate()
 {
     // In the track view the ruler heads the pane's splitter column and the strips lie left of it.

@@ -6,13 +6,15 @@
 // pane; an Alt drag selects the envelopes of the buses it crosses over a time range snapped
 // outward to the grid; a click moves the now time; the context menu shows, hides and creates
 // the bus's envelopes. The drawn shapes are cached per bus key and rebuilt when the document
-// reports a change.
+// reports a change. Nothing can be dropped here: the pane's drop target refuses every drag, so a
+// drop over it does nothing (files dropped here do not reach the main window either).
 // Thread: user-interface thread. The frame lends the ruler and the strips pane, which outlive
 // the pane; the shapes borrow their streams and are dropped when a stream goes.
 #include <atomic>
 #include <memory>
 
 #include "platform/ui/CView.h"
+#include "platform/ui/OleDropTarget.h"
 #include "trackview/ShapeCacheSet.h"
 #include "trackview/ToolView.h"
 #include "trackview/ui/EnvelopePane.h"
@@ -135,6 +137,8 @@ public:
 
 protected:
     BOOL PreCreateWindow(CREATESTRUCT& cs) override;
+    // Registers the drop target; without it the pane is not made.
+    int OnCreate(LPCREATESTRUCT lpCreateStruct) override;
     void OnDraw(CDC* pDC) override;
     BOOL OnEraseBkgnd(CDC* pDC) override;
     void OnSize(UINT nType, int cx, int cy) override;
@@ -144,6 +148,7 @@ protected:
     void OnTimer(UINT_PTR nIDEvent) override;
     void OnLButtonDown(UINT nFlags, CPoint point) override;
     void OnMouseMove(UINT nFlags, CPoint point) override;
+    void OnMouseLeave() override;
     void OnLButtonUp(UINT nFlags, CPoint point) override;
     void OnLButtonDblClk(UINT nFlags, CPoint point) override;
     void OnRButtonDown(UINT nFlags, CPoint point) override;
@@ -196,6 +201,7 @@ private:
     // Context menu and envelope commands (MainsDataViewMouse.cpp).
     void OnEnvelopeCommand(UINT nID);
 
+    COleDropTarget m_dropTarget;
     CXTimeRulerView* m_pRuler = nullptr;   // borrowed
     CMainsView* m_pStrips = nullptr;       // borrowed
     CShapeCacheSet m_shapes;

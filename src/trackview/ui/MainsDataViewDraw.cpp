@@ -13,6 +13,7 @@
 #include "trackview/ui/ClipsPaneFrame.h"
 #include "trackview/ui/EnvelopePainter.h"
 #include "trackview/ui/MainsDataView.h"
+#include "trackview/ui/MainsView.h"
 #include "trackview/ui/TVStripBase.h"
 #include "trackview/ui/ToolViewDrawing.h"
 #include "uikit/ColorTable.h"

@@ -3,6 +3,7 @@
 // context menu with the bus's envelope popup and its commands, and the command routing.
 #include <algorithm>
 #include <cstdlib>
+#include <utility>
 
 #include "automation/EnvelopeInfo.h"
 #include "automation/EnvelopeManager.h"
@@ -23,6 +24,7 @@
 #include "trackview/BusPaneState.h"
 #include "trackview/ui/EnvelopeTool.h"
 #include "trackview/ui/MainsDataView.h"
+#include "trackview/ui/MainsView.h"
 #include "trackview/ui/TVStripBase.h"
 #include "trackview/ui/TrackViewEnvelopeCommands.h"
 #include "trackview/ui/TrackViewFrame.h"
@@ -127,6 +129,7 @@ void CMainsDataView::OnLButtonDown(UINT nFlags, CPoint point)
         return;
     if (m_pTool && m_pTool->OnLButtonDown(this, nFlags, point.x, point.y))
         return;
+    m_pRuler->SetTrackingMode(CXTimeRulerView::kTrackingPanePress);
     m_nPressRow = RowAtPaneY(point.y);
     const bool bAlt = IsAltDown();
     m_bTimeDrag = bAlt;
@@ -184,6 +187,7 @@ bool CMainsDataView::AutoScroll(CPoint& point)
 void CMainsDataView::OnMouseMove(UINT nFlags, CPoint point)
 {
     CView::OnMouseMove(nFlags, point);
+    RequestLeaveNotice(m_hWnd);
     if (auto* pFrame = dynamic_cast<CTrackViewFrame*>(GetParentFrame()))
         pFrame->ShowTimeInStatusBar(UTicksToSamples(TimeAtX(point.x)));
     if (!m_bTimeDrag && m_pTool) {
@@ -228,6 +232,7 @@ void CMainsDataView::OnLButtonUp(UINT nFlags, CPoint point)
         return;
     if (!m_pRuler)
         return;
+    m_pRuler->SetTrackingMode(CXTimeRulerView::kTrackingIdle);
     const bool bModifiers = (nFlags & kModifiers) != 0;
     if (!IsPlaying() && !m_bTimeDrag && !bModifiers)
         SetNowFromClick(point.x);
@@ -296,6 +301,8 @@ void CMainsDataView::EndTimeDrag(int y)
 
 void CMainsDataView::CancelMode()
 {
+    if (m_pRuler)
+        m_pRuler->SetTrackingMode(CXTimeRulerView::kTrackingIdle);
     if (m_pTool && CWnd::GetCapture() == this)
         m_pTool->OnCancelMode(this);
     if (m_bTimeDrag && CWnd::GetCapture() == this)
@@ -332,6 +339,12 @@ void CMainsDataView::OnRButtonDown(UINT nFlags, CPoint point)
 {
     if (!m_pTool || !m_pTool->OnRButtonDown(this, nFlags, point.x, point.y))
         CView::OnRButtonDown(nFlags, point);
+}
+
+void CMainsDataView::OnMouseLeave()
+{
+    if (m_pTool)
+        m_pTool->OnMouseLeave(this);
 }
 
 void CMainsDataView::OnRButtonUp(UINT nFlags, CPoint point)

@@ -17,6 +17,15 @@ inline bool IsAltDown()
     return GetKeyState(VK_MENU) < 0;
 }
 
+// Asks for one WM_MOUSELEAVE when the pointer leaves the pane; each move asks again.
+inline void RequestLeaveNotice(HWND hPane)
+{
+    TRACKMOUSEEVENT track;
+    track.dwFlags = TME_LEAVE;
+    track.hwndTrack = hPane;
+    TrackMouseEvent(&track);
+}
+
 class CMouseTool
 {
 public:
@@ -32,6 +41,8 @@ public:
     virtual BOOL OnRButtonDown(CWnd* /*pView*/, UINT /*nFlags*/, int /*x*/, int /*y*/) { return FALSE; }
     virtual BOOL OnMouseMove(CWnd* /*pView*/, UINT /*nFlags*/, int /*x*/, int /*y*/) { return FALSE; }
     virtual void OnCancelMode(CWnd* /*pView*/) {}
+    // The pointer left the pane.
+    virtual void OnMouseLeave(CWnd* /*pView*/) {}
     virtual void OnTimer(CWnd* /*pView*/, UINT_PTR /*nId*/) {}
     // The stream is leaving the song: a drag on it ends without being applied.
     virtual void OnStreamRemoved(CStream* /*pStream*/) {}

@@ -39,6 +39,15 @@ public:
     protected:
         ~IScrubHook() = default;
     };
+    // Whether a pane of the frame tracks a press of its own. While it does, the ruler leaves the
+    // view where it is when the now time runs out of it, so that the pane's feedback of the
+    // press (drawn by inverting pixels) does not move under the pointer; the next now time
+    // after the press scrolls the view as usual.
+    enum ETrackingMode
+    {
+        kTrackingIdle = 1,
+        kTrackingPanePress = 7,
+    };
     // The frame's status bar shows the time under the pointer.
     using StatusTimeFn = void (*)(CXTimeRulerView* pRuler, LONGLONG nUTicks);
 
@@ -73,6 +82,8 @@ public:
     LONGLONG GetNow() const { return m_nNow; }
     float GetZoom() const { return m_scale.GetZoom(); }
     int GetDisplayFormat() const { return m_nFormat; }
+    int GetTrackingMode() const { return m_nTrackingMode; }
+    void SetTrackingMode(int nMode) { m_nTrackingMode = nMode; }
     void SetDisplayFormat(int nFormat);
 
     // The frame's "SetNowOnLeftClick" and "SetNowOnRightClick" options: a left press, or a
@@ -110,6 +121,7 @@ protected:
     int NowLineX(LONGLONG nTime) const override;
     void OnNowHint(intptr_t nTicks) override;
     void OnTimeMapsChanged() override { RebuildSamplesPerPixel(); }
+    bool FollowsNowTime() const override { return m_nTrackingMode != kTrackingPanePress; }
 
 private:
     void SetScale(float z);
@@ -128,6 +140,7 @@ private:
     std::vector<float> m_samplesPerPixel;
     CZoomHistory<float, LONGLONG> m_history;
     int m_nFormat = kFormatMeasures;
+    int m_nTrackingMode = kTrackingIdle;
     BOOL m_bDrawingSuppressed = FALSE;
     bool m_bNowOnLeftClick = true;
     bool m_bNowOnRightClick = true;

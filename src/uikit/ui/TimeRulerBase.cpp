@@ -220,7 +220,7 @@ void CTimeRulerBase::OnNowTime(LONGLONG nNow)
             DrawNowLine(&dc, nNow);
         }
         m_nNow = nNow;
-        if (!(GetKeyState(VK_SCROLL) & 1))
+        if (!(GetKeyState(VK_SCROLL) & 1) && FollowsNowTime())
             ScrollSplitterTo(std::max<LONGLONG>(0, nNow - nFollow));
         return;
     }

@@ -48,6 +48,8 @@ protected:
     virtual void OnNowHint(intptr_t nTicks) = 0;
     // Hints 1 and 2, before the repaint.
     virtual void OnTimeMapsChanged() {}
+    // Whether a now time outside the view scrolls it there (Scroll Lock aside).
+    virtual bool FollowsNowTime() const { return true; }
     // The ruler's unit.
     virtual int XOf(LONGLONG nTime) const = 0;
     virtual LONGLONG TimeAt(int nX) const = 0;

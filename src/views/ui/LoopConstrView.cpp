@@ -49,6 +49,7 @@ namespace {
 
 constexpr UINT kLoopRulerId = 1;
 constexpr UINT kLoopScrollBarId = 3;
+constexpr UINT kLoopSizeGripId = 5;
 constexpr UINT kLoopPaneId = 4;
 // The frame kind both of the view's frames carry.
 const GUID kLoopConstrFrameKind{0x8BB28003, 0x0C82, 0x11D4, {0x9C, 0xCD, 0x00, 0x50, 0xDA, 0xC9, 0xCA, 0xC1}};
@@ -295,9 +296,11 @@ int CLoopConstrView::OnCreate(LPCREATESTRUCT lpCreateStruct)
     m_pRuler = std::make_unique<CRulerWnd>(*this);
     m_pPane = std::make_unique<CPaneWnd>(*this);
     m_pScrollBar = std::make_unique<CScrollBar>();
+    m_pSizeGrip = std::make_unique<CScrollBar>();
     if (!m_pRuler->Create(nullptr, "", WS_CHILD | WS_VISIBLE, rcNone, this, kLoopRulerId)
         || !m_pPane->Create(nullptr, "", WS_CHILD | WS_BORDER, rcNone, this, kLoopPaneId)
-        || !m_pScrollBar->Create(WS_CHILD | WS_VISIBLE | SBS_HORZ, rcNone, this, kLoopScrollBarId))
+        || !m_pScrollBar->Create(WS_CHILD | WS_VISIBLE | SBS_HORZ, rcNone, this, kLoopScrollBarId)
+        || !m_pSizeGrip->Create(WS_CHILD | WS_VISIBLE | SBS_SIZEGRIP, rcNone, this, kLoopSizeGripId))
         return -1;
     m_pZoomOut = std::make_unique<CChkBit>(0, FALSE);
     m_pZoomIn = std::make_unique<CChkBit>(0, FALSE);
@@ -354,6 +357,10 @@ void CLoopConstrView::OnSize(UINT nType, int cx, int cy)
     m_pFader->MoveWindow(x, y, kLoopFaderWidth, H);
     x += kLoopFaderWidth;
     m_pZoomIn->MoveWindow(x, y, W, H);
+    x += W;
+    m_pSizeGrip->MoveWindow(x, y, W, H);
+    // A maximised frame cannot be sized.
+    m_pSizeGrip->ShowWindow(FrameShowCmd(GetParentFrame()) == SW_SHOWMAXIMIZED ? SW_HIDE : SW_SHOW);
     UpdateScrollBar();
 }
 

@@ -136,6 +136,7 @@ public:
     CWnd* GetPane() const;
     CWnd* GetRuler() const;
     CScrollBar* GetScrollBar() const { return m_pScrollBar.get(); }
+    CScrollBar* GetSizeGrip() const { return m_pSizeGrip.get(); }
     CZoomFader* GetZoomFader() const { return m_pFader.get(); }
     // The height of the ruler's marker strip and of the whole ruler.
     static int GetMarkerStripHeight();
@@ -233,6 +234,7 @@ private:
     std::unique_ptr<CPaneWnd> m_pPane;
     std::unique_ptr<CRulerWnd> m_pRuler;
     std::unique_ptr<CScrollBar> m_pScrollBar;
+    std::unique_ptr<CScrollBar> m_pSizeGrip;
     std::unique_ptr<CChkBit> m_pZoomOut;
     std::unique_ptr<CChkBit> m_pZoomIn;
     std::unique_ptr<CZoomFader> m_pFader;

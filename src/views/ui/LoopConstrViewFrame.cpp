@@ -369,6 +369,20 @@ BOOL CLoopConstrViewFrame::RouteViewCommand(UINT nID, int nCode, void* pExtra, A
     return pView && pView->OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);
 }
 
+void CLoopConstrViewFrame::ClampTrackingSize(MINMAXINFO* pMMI)
+{
+    const int nRowUnit = CLoopConstrView::GetRowUnit();
+    const auto barHeight = [](CToolBar& bar) {
+        CRect rc;
+        if (bar.m_hWnd)
+            bar.GetWindowRect(&rc);
+        return rc.Height();
+    };
+    pMMI->ptMinTrackSize.x = std::max<LONG>(pMMI->ptMinTrackSize.x, 5 * nRowUnit);
+    pMMI->ptMinTrackSize.y = std::max<LONG>(pMMI->ptMinTrackSize.y, 7 * nRowUnit + CLoopConstrView::GetRulerHeight()
+                                                                        + barHeight(m_propertyBar) + barHeight(m_slicingBar));
+}
+
 BOOL CLoopConstrViewFrame::TranslateKeys(MSG* pMsg)
 {
     return m_hAccel && TranslateAccelerator(m_frame.m_hWnd, m_hAccel, pMsg);
@@ -394,6 +408,11 @@ BOOL CLoopConstrViewMDIFrame::PreTranslateMessage(MSG* pMsg)
     return m_part.TranslateKeys(pMsg) || CAuxChildFrame::PreTranslateMessage(pMsg);
 }
 
+void CLoopConstrViewMDIFrame::OnGetMinMaxInfo(MINMAXINFO* pMMI)
+{
+    m_part.ClampTrackingSize(pMMI);
+}
+
 BOOL CLoopConstrViewMDIFrame::OnCommand(WPARAM wParam, LPARAM lParam)
 {
     return m_part.OnControlCommand(wParam, lParam) || CAuxChildFrame::OnCommand(wParam, lParam);
@@ -415,6 +434,11 @@ BOOL CLoopConstrViewFloatingFrame::OnCmdMsg(UINT nID, int nCode, void* pExtra, A
 BOOL CLoopConstrViewFloatingFrame::PreTranslateMessage(MSG* pMsg)
 {
     return m_part.TranslateKeys(pMsg) || CAuxFloatingFrame::PreTranslateMessage(pMsg);
+}
+
+void CLoopConstrViewFloatingFrame::OnGetMinMaxInfo(MINMAXINFO* pMMI)
+{
+    m_part.ClampTrackingSize(pMMI);
 }
 
 BOOL CLoopConstrViewFloatingFrame::OnCommand(WPARAM wParam, LPARAM lParam)

@@ -90,6 +90,9 @@ public:
     // The view's commands first.
     BOOL RouteViewCommand(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo);
     BOOL TranslateKeys(MSG* pMsg);
+    // The user sizes the frame no narrower than 5 row units and no lower than 7 row units, the
+    // ruler and both tool bars.
+    void ClampTrackingSize(MINMAXINFO* pMMI);
     // The controls' notifications (an edit losing the focus, the key note chosen); TRUE when
     // handled.
     BOOL OnControlCommand(WPARAM wParam, LPARAM lParam);
@@ -149,6 +152,7 @@ public:
 
 protected:
     int OnCreate(LPCREATESTRUCT lpCreateStruct) override;
+    void OnGetMinMaxInfo(MINMAXINFO* pMMI) override;
     BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
 
 private:
@@ -164,6 +168,7 @@ public:
 
 protected:
     int OnCreate(LPCREATESTRUCT lpCreateStruct) override;
+    void OnGetMinMaxInfo(MINMAXINFO* pMMI) override;
     BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
 
 private:

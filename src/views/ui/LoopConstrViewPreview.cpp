@@ -82,9 +82,13 @@ void CLoopConstrView::PreparePreviewEvents()
     if (audio.empty())
         return;
     if (GetRemix()) {
+        // Each copy plays in the loop's length, however long the events laid end to end are.
+        const LONGLONG nLoopLength = GetClipSampleCount();
         for (CAudEvent* pAudio : audio)
-            if (CAudEvent* pClone = CAudEvent::CreateClone(pAudio))
+            if (CAudEvent* pClone = CAudEvent::CreateClone(pAudio)) {
+                pClone->SetLoopLength(nLoopLength);
                 m_clones.push_back(pClone);
+            }
         return;
     }
     CAudEvent* pClone = CAudEvent::CreateClone(audio.front());

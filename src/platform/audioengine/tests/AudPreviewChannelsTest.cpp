@@ -107,3 +107,54 @@ TEST(AudPreviewChannels, OtherBusesAndUnknownChannelsAreLeftAlone)
     EXPECT_EQ(nLive, CAudEvent::GetLiveCount());
     pGraph->Release();
 }
+
+// Events with a loop length play every loop length: silent after events that end sooner, cut
+// where they run past it; a clone keeps its source's loop length.
+TEST(AudPreviewChannels, EventsWithALoopLengthRepeatEveryLoopLength)
+{
+    struct CCase
+    {
+        const char* pszName;
+        LONGLONG nLoopLength;
+        std::vector<bool> sounding;   // per frame of the first 12
+    };
+    const CCase kCases[] = {
+        {"longer: silence after the events", 7, {1, 1, 1, 1, 1, 0, 0, 1, 1, 1, 1, 1}},
+        {"shorter: the second event cut", 4, {1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1}},
+        {"none: end to end", 0, {1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1}},
+    };
+    for (const CCase& c : kCases) {
+        SCOPED_TRACE(c.pszName);
+        std::unique_ptr<CAudDocument> pDoc = MakeDocument(48000);
+        IAudFilterGraph* pGraph = GraphOf(*pDoc);
+        ASSERT_NE(nullptr, pGraph);
+        int nChannel = 0;
+        ASSERT_EQ(S_OK, pGraph->OpenPreviewChannel(0, &nChannel));
+        CAudEvent* pFirst = ConstantEvent(3, 0.5f);
+        pFirst->SetLoopLength(c.nLoopLength);
+        CAudEvent* pSource = ConstantEvent(2, 0.25f);
+        pSource->SetLoopLength(c.nLoopLength);
+        CAudEvent* pSecond = CAudEvent::CreateClone(pSource);
+        CAudEvent::Destroy(pSource);
+        EXPECT_EQ(c.nLoopLength, pSecond->GetLoopLength());
+        CAudEvent* events[] = {pFirst, pSecond};
+        ASSERT_EQ(S_OK, pGraph->SetPreviewEvents(nChannel, events, 2));
+        ASSERT_EQ(S_OK, pGraph->StartPreview(nChannel));
+        const std::vector<float> out = Mix(*pDoc, 12);
+        std::vector<bool> sounding;
+        std::vector<float> left;
+        for (size_t i = 0; i < out.size(); i += 2) {
+            sounding.push_back(out[i] != 0.0f);
+            left.push_back(out[i]);
+        }
+        EXPECT_EQ(c.sounding, sounding);
+        if (c.nLoopLength == 4) {
+            // Three frames of the first event, one of the second, again.
+            EXPECT_EQ(left[0], left[4]);
+            EXPECT_EQ(left[3], left[7]);
+            EXPECT_GT(left[0], left[3]);
+        }
+        EXPECT_EQ(S_OK, pGraph->ClosePreviewChannel(nChannel));
+        pGraph->Release();
+    }
+}

@@ -47,7 +47,7 @@ protected:
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
     {
         switch (message) {
-        case WM_CREATE: case WM_SIZE: case WM_MOVE: case WM_PAINT: case WM_ERASEBKGND:
+        case WM_CREATE: case WM_GETMINMAXINFO: case WM_SIZE: case WM_MOVE: case WM_PAINT: case WM_ERASEBKGND:
         case WM_SHOWWINDOW: case WM_SETFOCUS: case WM_KILLFOCUS: case WM_DESTROY: case WM_NCDESTROY:
         case WM_NCHITTEST: case WM_SETCURSOR:
             break;

@@ -294,6 +294,18 @@ TEST(CommandLineInfoExt, FindsTheProjectAndTheDefaultToolBarsSwitch)
     }
 }
 
+TEST(CommandLineInfoExt, DebugLogSwitch)
+{
+    for (const bool bOn : {false, true}) {
+        SCOPED_TRACE(bOn);
+        CCommandLineInfoExt info;
+        info.ParseCommandLine(bOn ? std::vector<CString>{"--debug-log", "Song.wrk"} : std::vector<CString>{"Song.wrk"});
+        EXPECT_EQ(bOn, info.m_bDebugLog);
+        EXPECT_TRUE(info.m_strUnknownSwitch.IsEmpty());
+        EXPECT_STREQ("Song.wrk", info.m_strFileName);
+    }
+}
+
 // A plain start shows the tip, the notices about missing MIDI ports (the devices dialog when
 // the user wants to choose) and the quick start, whose setting is written back.
 TEST_F(AppStartupTest, APlainStartShowsItsDialogsAndAFileStartDoesNot)

@@ -5,9 +5,14 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDragEnterEvent>
+#include <QDragMoveEvent>
+#include <QDropEvent>
 #include <QMenu>
+#include <QMimeData>
 #include <QTest>
 #include <QTimer>
+#include <QUrl>
 
 #include <cstdlib>
 #include <functional>
@@ -33,9 +38,11 @@
 #include "platform/base/SettingsKey.h"
 #include "platform/testing/MenuSteps.h"
 #include "platform/ui/CDC.h"
+#include "platform/ui/CWnd.h"
 #include "platform/ui/UiTesting.h"
 #include "trackview/BusPaneState.h"
 #include "trackview/ShapeCache.h"
+#include "trackview/ui/EnvelopeReadout.h"
 #include "trackview/ui/EnvelopeTool.h"
 #include "trackview/ui/MainsDataView.h"
 #include "trackview/ui/MainsView.h"
@@ -902,4 +909,143 @@ TEST_F(MainsDataViewPaint, AnAltDragScrollingUpMovesItsRectangleByTheStripThatCa
     Move(QPoint(X(1920), 130), Qt::NoButton, Qt::NoModifier);
     PumpUiEvents();
     m_pStrips->ScrollToRow(0);
+}
+
+namespace {
+
+// A document whose bus track the hook reports as changed on each of the pane's paints.
+CDocument* g_pHintDocument = nullptr;
+WNDPROC g_pfnPaneProc = nullptr;
+int g_nPaintHints = 0;
+
+LRESULT HintOnPaint(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_PAINT && g_pHintDocument) {
+        ++g_nPaintHints;
+        g_pHintDocument->UpdateAllViews(nullptr, CBaseDocument::kHintTrackEvents,
+                                        reinterpret_cast<CObject*>(intptr_t{CTrack::kBusTrackNumber}));
+    }
+    return CallWindowProc(g_pfnPaneProc, hWnd, message, wParam, lParam);
+}
+
+}   // namespace
+
+// The bus track's events hint while the envelope tool moves a node (here on every paint the move
+// makes) only repaints: the shape keeps the moved node, and the release commits where it lies.
+TEST_F(MainsDataViewPaint, TheTrackEventsHintDuringAToolMoveOnlyRepaints)
+{
+    CStream* pEnvelope = AddBusEnvelope(false, 1, {{1920, 0, 0.5, 0.5, kJ}});
+    m_pFrame->GetRuler()->GetSnapGrid().SetEnabled(FALSE);
+    m_pPane->SetToolMode(true);
+    Repaint();
+    CShapeCache* pShape = ShapeOf(pEnvelope);
+    ASSERT_NE(nullptr, pShape);
+    const QPoint node(X(1920), m_pPane->ValueToY(1, 0.5));
+    const QPoint to(X(1920), m_pPane->ValueToY(1, 0.75));
+    QTest::mousePress(Widget(), Qt::LeftButton, Qt::NoModifier, node);
+    g_pHintDocument = m_pDoc;
+    g_nPaintHints = 0;
+    g_pfnPaneProc = SetWindowProc(m_pPane->m_hWnd, &HintOnPaint);
+    Move(QPoint(node.x(), (node.y() + to.y()) / 2), Qt::LeftButton, Qt::NoModifier);
+    Move(to, Qt::LeftButton, Qt::NoModifier);
+    SetWindowProc(m_pPane->m_hWnd, g_pfnPaneProc);
+    g_pHintDocument = nullptr;
+    EXPECT_GT(g_nPaintHints, 0);
+    ASSERT_EQ(pShape, ShapeOf(pEnvelope));
+    EXPECT_TRUE(pShape->IsBuilt());
+    double dShown = 0.0;
+    for (const CShapeCacheItem& item : pShape->Items())
+        if (item.nNodeIndex == 0 && item.nType != CShapeCacheItem::kEdge)
+            dShown = item.dValue;
+    EXPECT_NEAR(0.75, dShown, 0.03);
+    QTest::mouseRelease(Widget(), Qt::LeftButton, Qt::NoModifier, to);
+    PumpUiEvents();
+    m_pPane->SetToolMode(false);
+    CEvent event;
+    pEnvelope->GetEventAbs(event, 0);
+    EXPECT_NEAR(0.75, event.GetShapeEvent()->m_dStartValue, 0.03);
+    EXPECT_EQ(1, m_pDoc->GetUndoList().GetCount());
+}
+
+// The readout beside the pointer goes when the pointer leaves the pane.
+TEST_F(MainsDataViewPaint, LeavingThePaneHidesTheEnvelopeReadout)
+{
+    AddBusEnvelope(false, 1, {{960, 1920, 0.2, 0.6, kL}});
+    m_pPane->SetToolMode(true);
+    Repaint();
+    Move(QPoint(X(1920), m_pPane->ValueToY(1, 0.4)), Qt::NoButton, Qt::NoModifier);
+    const CEnvelopeReadout& readout = m_pPane->GetTool()->GetReadout();
+    ASSERT_TRUE(readout.IsShown());
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(Widget(), &leave);
+    EXPECT_FALSE(readout.IsShown());
+    m_pPane->SetToolMode(false);
+}
+
+// Nothing can be dropped on the pane: files dragged over it are refused there, and no window
+// behind it takes them.
+TEST_F(MainsDataViewPaint, NothingCanBeDroppedOnThePane)
+{
+    ASSERT_TRUE(Widget()->acceptDrops());
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile("/tmp/dropped.wav")});
+    const QPoint at = RowPoint(0, 960);
+    QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(Widget(), &enter);
+    QDragMoveEvent move(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(Widget(), &move);
+    EXPECT_FALSE(move.isAccepted());
+    QDropEvent drop(QPointF(at), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(Widget(), &drop);
+    EXPECT_FALSE(drop.isAccepted());
+}
+
+// While the pane tracks a press the ruler does not follow the now time out of the view; after
+// the release it does again.
+TEST_F(MainsDataViewPaint, APressHoldsTheRulersNowFollowingUntilItsRelease)
+{
+    CXTimeRulerView* pRuler = m_pFrame->GetRuler();
+    pRuler->ScrollTo(0);
+    Repaint();
+    EXPECT_EQ(CXTimeRulerView::kTrackingIdle, pRuler->GetTrackingMode());
+    const auto nowHint = [&](int nTicks) {
+        m_pDoc->UpdateAllViews(nullptr, 13, reinterpret_cast<CObject*>(intptr_t{nTicks}));
+    };
+    const QPoint at = RowPoint(0, 960);
+    QTest::mousePress(Widget(), Qt::LeftButton, Qt::NoModifier, at);
+    EXPECT_EQ(CXTimeRulerView::kTrackingPanePress, pRuler->GetTrackingMode());
+    const LONGLONG nStart = pRuler->GetStart();
+    nowHint(960 * 400);
+    EXPECT_EQ(nStart, pRuler->GetStart());
+    QTest::mouseRelease(Widget(), Qt::LeftButton, Qt::NoModifier, at);
+    PumpUiEvents();
+    EXPECT_EQ(CXTimeRulerView::kTrackingIdle, pRuler->GetTrackingMode());
+    nowHint(960 * 800);
+    EXPECT_GT(pRuler->GetStart(), nStart);
+    pRuler->SetNowFromRuler(0);
+    pRuler->ScrollTo(0);
+    m_pPane->SetTimeOrigin(0);
+    PumpUiEvents();
+}
+
+// The segment menu of a bus envelope's line changes the segment's shape as one step, although
+// the step's hint rebuilds the pane's shapes while it is made.
+TEST_F(MainsDataViewPaint, TheSegmentMenuChangesABusSegmentsShape)
+{
+    CStream* pEnvelope = AddBusEnvelope(false, 1, {{960, 1920, 0.2, 0.6, kL}});
+    m_pFrame->GetRuler()->GetSnapGrid().SetEnabled(FALSE);
+    m_pPane->SetToolMode(true);
+    Repaint();
+    const QPoint on(X(1920), m_pPane->ValueToY(1, 0.4));
+    ASSERT_EQ(CEnvelopeTool::kHitCurve, m_pPane->GetTool()->HitTest(on.x(), on.y()).nKind);
+    // The tool's menu opens on the press.
+    ChooseWhenShown(ID_ENVELOPE_SHAPE_FAST);
+    QTest::mousePress(Widget(), Qt::RightButton, Qt::NoModifier, on);
+    PumpUiEvents();
+    m_pPane->SetToolMode(false);
+    CEvent event;
+    pEnvelope->GetEventAbs(event, 0);
+    ASSERT_NE(nullptr, event.GetShapeEvent());
+    EXPECT_EQ(kShapeFastCurve, event.GetShapeEvent()->m_nShape);
+    EXPECT_EQ(1, m_pDoc->GetUndoList().GetCount());
 }

@@ -23,6 +23,8 @@
 #include "platform/base/CMemFile.h"
 #include "platform/ui/CDC.h"
 #include "platform/ui/MessageBeep.h"
+#include "platform/ui/ScrollBar.h"
+#include "platform/ui/SystemMetrics.h"
 #include "uikit/ColorTable.h"
 #include "uikit/ui/TimeRulerBase.h"
 #include "views/ui/LoopConstrRules.h"
@@ -682,6 +684,127 @@ TEST_F(LoopConstrViewTest, PreviewPlaysTheClipOnItsChannelAndStopsClean)
     if (!strSecond.IsEmpty()) {
         EXPECT_FALSE(std::filesystem::exists(strSecond.c_str()));
     }
+}
+
+// A loop clip's copies play in the loop's length; a plain clip's copy in its own.
+TEST_F(LoopConstrViewTest, PreviewCopiesOfALoopClipCarryTheLoopLength)
+{
+    IAudFilterGraph* pAudio = nullptr;
+    ASSERT_EQ(S_OK, m_pSeq->GetAudDocument()->GetFilterGraph(&pAudio));
+    pAudio->Release();   // the song keeps it
+    CLoopConstrView* pView = nullptr;
+    CStream* pStream = LoopClip(pView);
+    ASSERT_NE(nullptr, pView);
+    ASSERT_TRUE(pStream->IsLoopEnabled());
+    Command(pView, ID_LOOP_PREVIEW);
+    ASSERT_TRUE(pView->IsPreviewRunning());
+    const LONGLONG nLoop = pStream->GetLoopRemix()->GetSourceLengthUTicks(FALSE);
+    ASSERT_GT(nLoop, 0);
+    EXPECT_EQ(nLoop, CAudPreviewChannels::GetPassLength(pAudio, pView->GetPreviewChannel()));
+    Command(pView, ID_LOOP_STOP_PREVIEW);
+}
+
+// The frame keeps its size grip in the bottom right corner, hidden while it is maximised, and
+// is never sized below 5 row units across or 7 row units, the ruler and both tool bars high.
+TEST_F(LoopConstrViewTest, TheFrameHasASizeGripAndAMinimumSize)
+{
+    Select(SineClip(1, Rate() / 2, 1));
+    CLoopConstrView* pView = Open();
+    ASSERT_NE(nullptr, pView);
+    CScrollBar* pGrip = pView->GetSizeGrip();
+    ASSERT_NE(nullptr, pGrip);
+    EXPECT_EQ(5, pGrip->GetDlgCtrlID());
+    EXPECT_TRUE(pGrip->IsWindowVisible());
+    CRect rcView;
+    pView->GetClientRect(&rcView);
+    CRect rcGrip;
+    pGrip->GetWindowRect(&rcGrip);
+    pView->ScreenToClient(&rcGrip);
+    EXPECT_NEAR(rcView.right, rcGrip.right, 1);   // the bottom row leaves a pixel at its end
+    EXPECT_EQ(rcView.bottom, rcGrip.bottom);
+
+    auto* pFrame = dynamic_cast<CLoopConstrViewMDIFrame*>(pView->GetParentFrame());
+    ASSERT_NE(nullptr, pFrame);
+    pFrame->MoveWindow(0, 0, 10, 10);
+    PumpUiEvents();
+    CRect rcFrame;
+    pFrame->GetWindowRect(&rcFrame);
+    CRect rcBar;
+    pFrame->GetPart().GetPropertyBar().GetWindowRect(&rcBar);
+    CRect rcSlicing;
+    pFrame->GetPart().GetSlicingBar().GetWindowRect(&rcSlicing);
+    const int e = CLoopConstrView::GetRowUnit();
+    EXPECT_EQ(5 * e, rcFrame.Width());
+    EXPECT_EQ(7 * e + CLoopConstrView::GetRulerHeight() + rcBar.Height() + rcSlicing.Height(), rcFrame.Height());
+
+    pFrame->ShowWindow(SW_SHOWMAXIMIZED);
+    PumpUiEvents();
+    EXPECT_FALSE(pGrip->IsWindowVisible());
+    pFrame->ShowWindow(SW_RESTORE);
+    PumpUiEvents();
+    EXPECT_TRUE(pGrip->IsWindowVisible());
+}
+
+// The ruler's pixels: in samples at one sample a pixel, long ticks every 100 samples from below
+// the marker strip with their labels, short ticks every 10 at the bottom, button face between;
+// in beats, a bevelled line (shadow, then highlight) at every beat with its label "B<n>".
+TEST_F(LoopConstrViewTest, TheRulerDrawsItsTicksAndLabels)
+{
+    CStream* pPlain = SineClip(1, 2LL * Rate(), 1);
+    Select(pPlain);
+    CLoopConstrView* pView = Open();
+    ASSERT_NE(nullptr, pView);
+    ASSERT_EQ(kLoopRulerSamples, pView->GetRulerFormat());
+    SetZoom(pView, 1.0f);
+    CWnd* pRuler = pView->GetRuler();
+    pRuler->Invalidate(FALSE);
+    PumpUiEvents();
+    CRect rc;
+    pRuler->GetClientRect(&rc);
+    const int nStrip = CLoopConstrView::GetMarkerStripHeight();
+    const int nShort = 3 * CLoopConstrView::GetRowUnit() / 8;
+    const COLORREF crText = GetAppColor(1) & 0xFFFFFF;
+    const COLORREF crFace = GetSysColor(COLOR_BTNFACE) & 0xFFFFFF;
+    CClientDC dc(pRuler);
+    const auto pixel = [&](int x, int y) { return dc.GetPixel(x, y) & 0xFFFFFF; };
+    const auto textIn = [&](int xFrom, int xTo) {
+        int nCount = 0;
+        for (int x = xFrom; x < xTo; ++x)
+            for (int y = nStrip + 1; y < rc.bottom - nShort - 1; ++y)
+                nCount += pixel(x, y) == crText;
+        return nCount;
+    };
+    const CLoopZoomScroll& zoom = pView->GetZoomScroll();
+    const int x100 = zoom.SampleToPixel(100);
+    const int x110 = zoom.SampleToPixel(110);
+    const int x105 = zoom.SampleToPixel(105);
+    ASSERT_LT(zoom.SampleToPixel(200), rc.right);
+    EXPECT_EQ(crText, pixel(x100, nStrip + 2));
+    EXPECT_EQ(crText, pixel(x100, rc.bottom - 2));
+    EXPECT_EQ(crFace, pixel(x110, nStrip + 2));
+    EXPECT_EQ(crText, pixel(x110, rc.bottom - 2));
+    EXPECT_EQ(crFace, pixel(x105, rc.bottom - 2));
+    EXPECT_GT(textIn(x100 + 2, x100 + 30), 0);           // "100"
+    EXPECT_EQ(0, textIn(zoom.SampleToPixel(150) + 2, zoom.SampleToPixel(190)));
+
+    // Looping, the two seconds are four beats.
+    Command(pView, ID_LOOP_ENABLE_LOOPING);
+    ASSERT_TRUE(pPlain->IsLoopEnabled());
+    ASSERT_EQ(kLoopRulerBeats, pView->GetRulerFormat());
+    SetZoom(pView, 100.0f);
+    pRuler->Invalidate(FALSE);
+    PumpUiEvents();
+    const double dSamplesPerBeat = CXTime::kTicksPerQuarter * 65536.0 / pView->GetUTicksPerSample();
+    const int xBeat2 = zoom.SampleToPixel(static_cast<LONGLONG>(dSamplesPerBeat));
+    ASSERT_LT(xBeat2 + 40, rc.right);
+    EXPECT_EQ(GetSysColor(COLOR_BTNSHADOW) & 0xFFFFFF, pixel(xBeat2, rc.bottom - 2));
+    EXPECT_EQ(GetSysColor(COLOR_BTNHIGHLIGHT) & 0xFFFFFF, pixel(xBeat2 + 1, rc.bottom - 2));
+    EXPECT_EQ(crFace, pixel(xBeat2 + 3, rc.bottom - 2));
+    int nLabel = 0;
+    for (int x = xBeat2 + 2; x < xBeat2 + 30; ++x)
+        for (int y = nStrip + 1; y < rc.bottom - 2; ++y)
+            nLabel += pixel(x, y) == crText;
+    EXPECT_GT(nLabel, 0);   // "B2"
 }
 
 } // namespace
