@@ -44,6 +44,8 @@ std::optional<EParam> ParamOf(ETarget target, REFGUID paramId)
         return EParam::SendMaster;
     if (target == ETarget::AuxBus && paramId == PARAMKIND_Pan)
         return EParam::SendMasterPan;
+    if (target == ETarget::MainBus && paramId == PARAMKIND_BusInterleave)
+        return EParam::Interleave;
     return std::nullopt;
 }
 
@@ -183,6 +185,16 @@ std::optional<CLevelRamp> CAudMixerLevels::ClipLevel(const GUID& clip, EParam pa
         return pSlot->ramp;
     // Unset, a clip plays at unity and centred.
     return Ramp(*pSlot, param, param == EParam::Volume ? 1.0 : 0.5);
+}
+
+int CAudMixerLevels::BusInterleave(int nBus, int nOwn)
+{
+    CParamSlot* pSlot = Find(KeyOf(ETarget::MainBus, nBus, EParam::Interleave, 0, GUID_NULL), false);
+    double dValue = 0.0;
+    if (!pSlot || !m_bEnvelopes || !pSlot->pEnvelopes || !pSlot->pParam->FollowsEnvelopes() ||
+        !CAudAutomationParam::PlayedValueOf(*pSlot->pEnvelopes, m_rtEnd, &dValue))
+        return nOwn;
+    return dValue >= 0.5 ? 2 : 1;
 }
 
 CLevelRamp CAudMixerLevels::Ramp(CParamSlot& slot, EParam param, double dOwn)
