@@ -5,7 +5,6 @@
 #include <numbers>
 #include <optional>
 
-#include "platform/audioengine/AudClipParams.h"
 #include "platform/audioengine/AudConfig.h"
 #include "platform/audioengine/AudDocument.h"
 #include "platform/audioengine/AudEvent.h"
@@ -125,21 +124,15 @@ void AddRampedPart(const float* pIn, int nInChannels, int nOutChannels, int nFra
     }
 }
 
-// The block's gains of the clip pClip (an audio event's, may be null) from its own volume and
-// pan, the pan as a balance; none when it has neither.
-std::optional<CStereoRamp> ClipRamp(CAudMixerLevels& levels, IUnknown* pClip)
+// The block's gains of the clip whose id is pClipId (an audio event's, may be null) from its own
+// volume and pan, the pan as a balance; none when it has neither.
+std::optional<CStereoRamp> ClipRamp(CAudMixerLevels& levels, const GUID* pClipId)
 {
-    IAudClip* pAudClip = nullptr;
-    if (!pClip || FAILED(pClip->QueryInterface(IID_IAudClip, reinterpret_cast<void**>(&pAudClip))))
-        return std::nullopt;
-    GUID id{};
-    const HRESULT hr = pAudClip->GetGuid(&id);
-    pAudClip->Release();
-    if (FAILED(hr))
+    if (!pClipId)
         return std::nullopt;
     using L = CAudMixerLevels;
-    const std::optional<CLevelRamp> volume = levels.ClipLevel(id, L::EParam::Volume);
-    const std::optional<CLevelRamp> pan = levels.ClipLevel(id, L::EParam::Pan);
+    const std::optional<CLevelRamp> volume = levels.ClipLevel(*pClipId, L::EParam::Volume);
+    const std::optional<CLevelRamp> pan = levels.ClipLevel(*pClipId, L::EParam::Pan);
     if (!volume && !pan)
         return std::nullopt;
     // The clip is balanced: centred, both sides stay whole.
@@ -395,7 +388,7 @@ void CAudMixer::MixTrack(int nTrack, const CAudTrack& track, LONGLONG nStart, in
         const LONGLONG nLast = std::min(nEnd, nSounds + event.GetDuration());
         if (nFirst >= nLast)
             continue;
-        const std::optional<CStereoRamp> clip = ClipRamp(m_levels, track.GetEventClip(i));
+        const std::optional<CStereoRamp> clip = ClipRamp(m_levels, track.GetEventClipId(i));
         bClipSides = bClipSides || (clip && IsOffCentre(*clip));
         m_sounding.push_back({&event, nFirst - nSounds, static_cast<int>(nFirst - nStart),
                               static_cast<int>(nLast - nFirst), clip});
