@@ -359,6 +359,24 @@ std::vector<CBound> BoundEnvelopes(CTrack* pTrack)
     return bound;
 }
 
+// Makes pTrack an audio track with a volume envelope: one node at 0.5 from tick 100 to 300.
+bool AddVolumeEnvelope(CPasteSong& s, CTrack* pTrack)
+{
+    pTrack->SetPort(-1);
+    CStream* pEnvelope = CStream::Create(pTrack, 0, TRUE);
+    CShapeEvent node(pTrack->GetTimeBase());
+    node.m_dStartValue = node.m_dEndValue = 0.5;
+    node.m_start = s.song.Ticks(100);
+    node.SetDuration(s.song.Ticks(200));
+    CEvent event;
+    event.InitShape(&node);
+    if (!pEnvelope->InsertEventAt(0, event))
+        return false;
+    pEnvelope->SetLength(s.song.Ticks(960));
+    return SUCCEEDED(pEnvelope->AssignEnvelopeTarget(kTrackOwnerClass, pTrack->GetNumber(), GUID_NULL,
+                                                     PARAMKIND_AudioVolume, -1, GUID_NULL, GUID_NULL));
+}
+
 }  // namespace
 
 // A volume envelope of an audio track pasted to a MIDI track becomes a controller 7 envelope
@@ -369,18 +387,7 @@ TEST(PasteEngine, TrackEnvelopesBindToTheDestination)
     CBindingConnections connections;
     CPasteSong s;
     CTrack* pAudioTrack = s.song.Track(0);
-    pAudioTrack->SetPort(-1);
-    CStream* pEnvelope = CStream::Create(pAudioTrack, 0, TRUE);
-    CShapeEvent node(pAudioTrack->GetTimeBase());
-    node.m_dStartValue = node.m_dEndValue = 0.5;
-    node.m_start = s.song.Ticks(100);
-    node.SetDuration(s.song.Ticks(200));
-    CEvent event;
-    event.InitShape(&node);
-    ASSERT_TRUE(pEnvelope->InsertEventAt(0, event));
-    pEnvelope->SetLength(s.song.Ticks(960));
-    ASSERT_TRUE(SUCCEEDED(pEnvelope->AssignEnvelopeTarget(kTrackOwnerClass, 0, GUID_NULL, PARAMKIND_AudioVolume, -1,
-                                                          GUID_NULL, GUID_NULL)));
+    ASSERT_TRUE(AddVolumeEnvelope(s, pAudioTrack));
     s.song.Notes(1, 0, {0}, 960);
     s.Copy({0}, 0, 960);
     ASSERT_TRUE(GetSeqClipboard().m_bHasTrackAutomation);
@@ -422,18 +429,7 @@ TEST(PasteEngine, AutomationGoesOnceOntoATrackThePasteMakes)
     CBindingConnections connections;
     CPasteSong s;
     CTrack* pAudioTrack = s.song.Track(0);
-    pAudioTrack->SetPort(-1);
-    CStream* pEnvelope = CStream::Create(pAudioTrack, 0, TRUE);
-    CShapeEvent node(pAudioTrack->GetTimeBase());
-    node.m_dStartValue = node.m_dEndValue = 0.5;
-    node.m_start = s.song.Ticks(100);
-    node.SetDuration(s.song.Ticks(200));
-    CEvent event;
-    event.InitShape(&node);
-    ASSERT_TRUE(pEnvelope->InsertEventAt(0, event));
-    pEnvelope->SetLength(s.song.Ticks(960));
-    ASSERT_TRUE(SUCCEEDED(pEnvelope->AssignEnvelopeTarget(kTrackOwnerClass, 0, GUID_NULL, PARAMKIND_AudioVolume, -1,
-                                                          GUID_NULL, GUID_NULL)));
+    ASSERT_TRUE(AddVolumeEnvelope(s, pAudioTrack));
     s.Copy({0}, 0, 960);
     ASSERT_TRUE(GetSeqClipboard().m_bHasTrackAutomation);
     ASSERT_EQ(nullptr, s.song.pSeq->GetTrack(1));
