@@ -288,17 +288,7 @@ HRESULT CStream::PunchInEnvelope(LONGLONG rtTime, DWORD dwFlags)
     }
     if (m_nRecordState != 1)
         return S_OK;
-    if (m_nRecordMode == 0 && (dwFlags & 2)) {
-        // Touch: each control gesture writes its own window, from where it begins.
-        CSeq* pSeq = GetSeq();
-        m_rtPunchIn = bTransport && pSeq ? pSeq->GetNowTime().GetRefTime() : rtTime;
-        m_rtPunchOut = kNoPunch;
-        m_nRecordState = 2;
-        RecordEnvelopeValue(kPunchInMark);
-    } else if (m_nRecordMode == 0 && bTransport) {
-        // Touch: the pass alone writes nothing.
-        return S_OK;
-    } else if (m_nRecordMode == 1 && !m_bTouched) {
+    if (m_nRecordMode == 1 && !m_bTouched) {
         if (!(dwFlags & 2))
             return S_OK;
         CSeq* pSeq = GetSeq();
@@ -329,12 +319,6 @@ HRESULT CStream::PunchOutEnvelope(LONGLONG rtTime, DWORD dwFlags)
     }
     if (m_nRecordState != 2)
         return S_OK;
-    if (m_nRecordMode == 0 && (dwFlags & 3)) {
-        // Touch: the gesture ends, or the transport stops within it.
-        RecordEnvelopeValue(kPunchOutMark);
-        m_nRecordState = 1;
-        return S_OK;
-    }
     if (m_nRecordMode == 1 && !m_bTouched) {
         if (!(dwFlags & 2))
             return S_OK;

@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <tuple>
-
 #include <cmath>
 #include <initializer_list>
 #include <utility>
@@ -511,8 +509,8 @@ TEST(StreamAutomation, APunchOutWithinOneSampleOfThePunchInCancelsBoth)
     EXPECT_EQ(0, env.pStream->GetEventCount());
 }
 
-// A transport punch before recording is armed counts once recording begins, and a window still
-// open when recording ends is closed then.
+// A transport punch before recording is armed counts once recording begins, and one still open
+// when recording ends is closed then.
 TEST(StreamAutomation, APendingTransportPunchOpensAndClosesTheWindow)
 {
     CHooks hooks;
@@ -522,7 +520,6 @@ TEST(StreamAutomation, APendingTransportPunchOpensAndClosesTheWindow)
     env.pStream->PunchInEnvelope(0, 1);
     env.MoveNow(1.0);
     ASSERT_EQ(S_OK, env.pStream->BeginEnvelopeRecording());
-    env.pStream->PunchInEnvelope(1 * kSecond, 2);   // a control held until the end
     env.Record(2.0, 0.2);
     env.MoveNow(3.0);
     EXPECT_EQ(S_OK, env.pStream->EndEnvelopeRecording());
@@ -553,40 +550,11 @@ TEST(StreamAutomation, RecordingAcrossALoopWrap)
     env.ExpectCurve({{1.2, 0.7}, {1.5, 0.7}, {2.5, 0.7}});
 }
 
-// Mode 0 (touch) writes inside each control gesture only; mode 1 writes from the first touch;
-// mode 2 keeps the last punch window, whatever the transport punches.
+// Mode 1 writes from the first touch; mode 2 keeps the last punch window, whatever the
+// transport punches.
 TEST(StreamAutomation, RecordModes)
 {
     CHooks hooks;
-    {
-        SCOPED_TRACE("mode 0");
-        CEnvelope env;
-        env.AddNode(0.0, 5.0, 0.0, 1.0, kShapeLinear);   // a fifth of the time in seconds
-        env.Bind();
-        env.SetRecordMode(0);
-        ASSERT_EQ(S_OK, env.pStream->BeginEnvelopeRecording());
-        env.MoveNow(0.5);
-        env.pStream->PunchInEnvelope(0, 1);   // the pass alone writes nothing
-        env.Record(0.8, 0.9);
-        for (const auto& [dFrom, dTo, dValue] : {std::tuple{1.0, 2.0, 0.4}, std::tuple{3.0, 3.5, 0.7}}) {
-            // The gesture takes the control where playback left it, then moves it.
-            env.Connection()->parameter.dValue = dFrom / 5;
-            env.MoveNow(dFrom);
-            env.pStream->PunchInEnvelope(std::llround(dFrom * kSecond), 2);
-            env.Connection()->parameter.dValue = dValue;
-            env.Record(dFrom + 0.1, dValue);
-            env.Record((dFrom + dTo) / 2, dValue);
-            env.MoveNow(dTo);
-            env.pStream->PunchOutEnvelope(std::llround(dTo * kSecond), 2);
-        }
-        env.Record(2.5, 0.9);   // between the gestures
-        env.MoveNow(4.5);
-        env.pStream->PunchOutEnvelope(0, 1);
-        EXPECT_EQ(S_OK, env.pStream->EndEnvelopeRecording());
-        CStream::WriteRecordedEnvelopes();
-        // Inside the gestures the values set; outside them the curve as it was.
-        env.ExpectCurve({{1.2, 0.4}, {1.8, 0.4}, {3.2, 0.7}, {3.4, 0.7}, {0.8, 0.16}, {2.5, 0.5}, {4.0, 0.8}});
-    }
     {
         SCOPED_TRACE("mode 1");
         CEnvelope env;
