@@ -730,6 +730,14 @@ const CDocumentCommand kDocumentCommands[] = {
     {33417, 33417, nullptr, UpdateNotPlaying},
     {33418, 33418, nullptr, UpdateNotPlaying},
     {57088, 57343, nullptr, UpdateNotPlaying},
+    // Items of the main frame (colours, MIDI and audio devices, instruments, initialization
+    // files, the Z-9 wizard...) and the staff view's layout (33020), which share the rule.
+    {32881, 32881, nullptr, UpdateNotPlaying},
+    {32933, 32936, nullptr, UpdateNotPlaying},
+    {32966, 32967, nullptr, UpdateNotPlaying},
+    {33015, 33015, nullptr, UpdateNotPlaying},
+    {33020, 33020, nullptr, UpdateNotPlaying},
+    {33419, 33419, nullptr, UpdateNotPlaying},
     {32893, 32893, nullptr, UpdateNotRecording},
     {ID_INSERT_CONTROLLERS, ID_INSERT_CONTROLLERS, RunCommand<CCmdInsertControllers>, UpdateNotRecording},
     {33276, 33276, nullptr, UpdateNotRecording},

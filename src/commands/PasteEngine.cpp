@@ -477,6 +477,12 @@ BOOL CCmdPasteImp::PasteTrack(CTrack* pClipTrack, CStream* pMerge)
                 return FALSE;
         }
     }
+    // A track this paste made carries its clipboard track's automation, within this step so
+    // that undo and redo take it along; the envelopes just pasted are found on it, so none
+    // goes on twice.
+    if (m_options.bTrackAutomation && nTrack != kBusTrack && m_createdTracks.Contains(nTrack) &&
+        pClipTrack->CopyAutomationTo(pDest) == E_OUTOFMEMORY)
+        return FALSE;
     for (CStream* pClip : StreamsOf(pClipTrack)) {
         // Envelopes of clips travel with their clips.
         if (pClip->GetEventCount() == 0 || pClip->GetKind() == CStream::kClassShape || !m_options.bEvents)

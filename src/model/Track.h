@@ -165,6 +165,12 @@ public:
     // the parameter id and index of its first target) this track's state and value. E_FAIL
     // without a parameter collection; else the result of the last step.
     HRESULT CopyParamStatesTo(CTrack* pOther);
+    // Gives pOther a copy of each envelope stream of this track that drives one of this
+    // track's own parameters, bound to pOther's parameter of the same id and number, unless
+    // pOther already has an envelope on that parameter (so that envelopes a paste wrote are
+    // not put on twice). E_FAIL without the song's automation document, E_OUTOFMEMORY when a
+    // copy cannot be made (copies made before stay), S_FALSE when nothing was copied.
+    HRESULT CopyAutomationTo(CTrack* pOther);
     // Moves the events of kind nKind (for controllers, RPN and NRPN of number nNumber) on
     // nChannel (any channel when outside 0..15) whose times lie from `from` through `to` out
     // of the track's streams, loop-stretched ones aside, into a new stream of the track, sorted,

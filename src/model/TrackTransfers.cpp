@@ -1,6 +1,7 @@
 // Moving data into or between tracks: MIDI-effect plug-ins with their states, parameter states
 // and values, the events of one controller or kind, and the envelopes older files kept with
 // audio events.
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <vector>
@@ -17,6 +18,8 @@
 #include "model/ShapeEvent.h"
 #include "model/Stream.h"
 #include "model/Track.h"
+#include "platform/audioengine/AudAutomationDoc.h"
+#include "platform/audioengine/AudDocument.h"
 #include "platform/audioengine/AudFx.h"
 #include "platform/audioengine/AutomationParam.h"
 #include "platform/audioengine/ParamConnection.h"
@@ -45,6 +48,27 @@ struct COldNode
     float fValue;
     LONG nShape;
 };
+
+// What the envelope of an assigned envelope stream drives: its parameter id and number, when
+// it drives a parameter of the track numbered nTrack.
+struct CTrackEnvelopeParam
+{
+    GUID paramId = GUID_NULL;
+    int nNumber = 0;
+};
+
+bool ReadTrackEnvelopeParam(CStream* pStream, int nTrack, CTrackEnvelopeParam* pParam)
+{
+    if (!pStream->HasParamConnection() || !pStream->IsEnvelopeAssigned())
+        return false;
+    IParamConnection* pConnection = pStream->GetParamConnection();
+    GUID targetClass = GUID_NULL;
+    int nTarget = -1;
+    const bool bRead = SUCCEEDED(pConnection->GetTarget(&targetClass, &nTarget, nullptr)) &&
+                       SUCCEEDED(pConnection->GetParamId(&pParam->paramId, &pParam->nNumber));
+    pConnection->Release();
+    return bRead && targetClass == kTrackOwnerClass && nTarget == nTrack;
+}
 
 ULONGLONG BytesLeft(const CFile& file)
 {
@@ -288,6 +312,42 @@ HRESULT CTrack::CopyParamStatesTo(CTrack* pOther)
     }
     pParams->Release();
     return hr;
+}
+
+HRESULT CTrack::CopyAutomationTo(CTrack* pOther)
+{
+    CSeq* pSeq = GetSeq();
+    CAudDocument* pAudio = pSeq ? pSeq->GetAudDocument() : nullptr;
+    IAutomationDoc* pAutomation = nullptr;
+    if (!pAudio || FAILED(pAudio->GetAutomationDocument(&pAutomation)) || !pAutomation)
+        return E_FAIL;
+    pAutomation->Release();
+    std::vector<CTrackEnvelopeParam> held;
+    for (int i = 0; i < pOther->GetStreamArray().GetCount(); ++i) {
+        CTrackEnvelopeParam param;
+        if (ReadTrackEnvelopeParam(pOther->GetStreamArray().GetAt(i), pOther->GetNumber(), &param))
+            held.push_back(param);
+    }
+    // The streams are read first: the copies go into pOther, which may be this track.
+    std::vector<CStream*> envelopes;
+    for (int i = 0; i < m_streams.GetCount(); ++i) {
+        CTrackEnvelopeParam param;
+        CStream* pStream = m_streams.GetAt(i);
+        if (pStream->GetEventCount() == 0 || !ReadTrackEnvelopeParam(pStream, GetNumber(), &param))
+            continue;
+        const bool bHeld = std::any_of(held.begin(), held.end(), [&](const CTrackEnvelopeParam& other) {
+            return other.paramId == param.paramId && other.nNumber == param.nNumber;
+        });
+        if (!bHeld) {
+            envelopes.push_back(pStream);
+            held.push_back(param);
+        }
+    }
+    for (CStream* pEnvelope : envelopes) {
+        if (!pEnvelope->Duplicate(pOther, CStream::kDupCopy, nullptr))
+            return E_OUTOFMEMORY;
+    }
+    return envelopes.empty() ? S_FALSE : S_OK;
 }
 
 CStream* CTrack::MoveEventsToNewStream(int nKind, int nNumber, int nChannel, const CXTime& from,

@@ -4,6 +4,7 @@
 // their rows, and the bus levels that projects before file version 10 stored as 0..127 values,
 // turned into today's fader positions and balances.
 // Thread: plain functions without state; the texts need RegisterTrackViewResources.
+#include "foundation/ParamFormat.h"
 #include "platform/base/CString.h"
 #include "platform/base/Types.h"
 
@@ -21,7 +22,7 @@ enum class EBusControl
 
 namespace BusStripIds {
 // The parameter kinds of the factory that only the bus strips ask for.
-inline constexpr GUID kInterleaveKind = {0x03EEC842, 0x853D, 0x47FE, {0x9D, 0x50, 0x31, 0x76, 0x27, 0xA9, 0xB9, 0x31}};
+inline constexpr GUID kInterleaveKind = PARAMKIND_BusInterleave;
 // The owners the aux and main strips bind their parameters to (their object types).
 inline constexpr GUID kAuxBusType = {0xB7BDD964, 0x001C, 0x11D4, {0x85, 0x44, 0x00, 0x90, 0x27, 0xDC, 0x74, 0x5A}};
 inline constexpr GUID kMainBusType = {0xB7BDD965, 0x001C, 0x11D4, {0x85, 0x44, 0x00, 0x90, 0x27, 0xDC, 0x74, 0x5A}};

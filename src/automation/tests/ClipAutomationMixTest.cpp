@@ -134,20 +134,45 @@ TEST_F(ClipAutomationMix, AClipsVolumeLowersOnlyItsOwnSamples)
     EXPECT_EQ(b, MixFrame(m_nRate + 100));
 }
 
-// A clip's pan balances it (a side keeps its whole level up to the centre); the other clip
-// stays centred.
+// A clip's pan balances it (a side keeps its whole level up to the centre) on a stereo track
+// and on a mono one, whose panner then gets the clip's two sides; the other clip stays
+// centred.
 TEST_F(ClipAutomationMix, AClipsPanBalancesIt)
 {
-    const std::array<float, 2> b = MixFrame(m_nRate + 100);
-    struct CCase { double dPan; double dLeft; double dRight; };
-    for (const CCase& c : {CCase{0.0, 1.0, 0.0}, CCase{1.0, 0.0, 1.0}, CCase{0.25, 1.0, 0.5}}) {
-        SCOPED_TRACE(c.dPan);
-        SetClipParam(m_pClipA.get(), PARAMKIND_AudioPan, c.dPan);
-        const std::array<float, 2> a = MixFrame(100);
-        EXPECT_NEAR(c.dLeft * b[0], a[0], 1e-5);
-        EXPECT_NEAR(c.dRight * b[1], a[1], 1e-5);
-        EXPECT_EQ(b, MixFrame(m_nRate + 100));
+    for (int nTrackMode : {0, 1}) {   // as its events play (stereo), mono
+        SCOPED_TRACE(nTrackMode == 0 ? "stereo track" : "mono track");
+        ASSERT_TRUE(m_pAudio->GetTrack(0, FALSE)->SetUserInterleaveMode(nTrackMode, TRUE));
+        ASSERT_EQ(nTrackMode == 0 ? 2 : 1, m_pAudio->GetTrack(0, FALSE)->GetPlaybackInterleave());
+        SetClipParam(m_pClipA.get(), PARAMKIND_AudioPan, 0.5);
+        const std::array<float, 2> b = MixFrame(m_nRate + 100);
+        EXPECT_EQ(b, MixFrame(100));
+        struct CCase { double dPan; double dLeft; double dRight; };
+        for (const CCase& c : {CCase{0.0, 1.0, 0.0}, CCase{1.0, 0.0, 1.0}, CCase{0.25, 1.0, 0.5}}) {
+            SCOPED_TRACE(c.dPan);
+            SetClipParam(m_pClipA.get(), PARAMKIND_AudioPan, c.dPan);
+            const std::array<float, 2> a = MixFrame(100);
+            EXPECT_NEAR(c.dLeft * b[0], a[0], 1e-5);
+            EXPECT_NEAR(c.dRight * b[1], a[1], 1e-5);
+            EXPECT_EQ(b, MixFrame(m_nRate + 100));
+        }
     }
+}
+
+// On a mono track, a block in which clip A pans away from the centre while clip B, centred,
+// plays on: the track's panner places both, clip A balanced and clip B as a mono track plays.
+TEST_F(ClipAutomationMix, OnAMonoTrackAPannedClipAndACentredOneMeetInOneBlock)
+{
+    ASSERT_TRUE(m_pAudio->GetTrack(0, FALSE)->SetUserInterleaveMode(1, TRUE));
+    const std::array<float, 2> b = MixFrame(m_nRate + 100);
+    ASSERT_NEAR(b[0], b[1], 1e-6);
+    SetClipParam(m_pClipA.get(), PARAMKIND_AudioPan, 0.0);
+    // The block's first half is clip A's last frames, its second half clip B's first.
+    std::vector<float> out(2 * kBlock);
+    CAudMixer(*m_pAudio).Mix(m_nRate - kBlock / 2, kBlock, out.data());
+    EXPECT_NEAR(b[0], out[0], 1e-5);
+    EXPECT_NEAR(0.0f, out[1], 1e-5);
+    EXPECT_NEAR(b[0], out[kBlock + 2], 1e-5);
+    EXPECT_NEAR(b[1], out[kBlock + 3], 1e-5);
 }
 
 // An envelope drawn on clip A's volume attaches to the clip's own parameter and, mixed block

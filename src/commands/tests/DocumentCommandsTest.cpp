@@ -207,6 +207,23 @@ TEST_F(DocumentCommands, EnablingTableOverTransportAndSelection)
     }
 }
 
+// The main frame's dialogs and the staff view's layout share the not-playing rule: disabled
+// while any song plays, this one or another, and while recording.
+TEST_F(DocumentCommands, OtherWindowsItemsAreEnabledOnlyWhileNothingPlays)
+{
+    const CTransportFlags kStates[] = {{}, {true, false, song.pSeq}, {true, false, m_pOther}, {true, true, song.pSeq}};
+    for (UINT nId : {32881u, 32933u, 32934u, 32935u, 32936u, 32966u, 32967u, 33015u, 33020u, 33419u}) {
+        SCOPED_TRACE(nId);
+        std::string strLine;
+        for (const CTransportFlags& transport : kStates) {
+            CDocCommandContext context = Context(transport);
+            strLine += Update(context, nId).bEnable ? '1' : '0';
+        }
+        EXPECT_EQ("1000", strLine) << "stopped, playing this, playing another, recording";
+        EXPECT_EQ(nullptr, FindDocumentCommand(nId)->pfnCommand) << "the windows run them";
+    }
+}
+
 // Undo and redo bring the automation to the now time, once, with the now time at both ends;
 // without a parameter collection they only undo and redo.
 TEST_F(DocumentCommands, UndoAndRedoRefreshTheAutomationAtTheNowTime)

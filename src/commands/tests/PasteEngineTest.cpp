@@ -359,6 +359,24 @@ std::vector<CBound> BoundEnvelopes(CTrack* pTrack)
     return bound;
 }
 
+// Makes pTrack an audio track with a volume envelope: one node at 0.5 from tick 100 to 300.
+bool AddVolumeEnvelope(CPasteSong& s, CTrack* pTrack)
+{
+    pTrack->SetPort(-1);
+    CStream* pEnvelope = CStream::Create(pTrack, 0, TRUE);
+    CShapeEvent node(pTrack->GetTimeBase());
+    node.m_dStartValue = node.m_dEndValue = 0.5;
+    node.m_start = s.song.Ticks(100);
+    node.SetDuration(s.song.Ticks(200));
+    CEvent event;
+    event.InitShape(&node);
+    if (!pEnvelope->InsertEventAt(0, event))
+        return false;
+    pEnvelope->SetLength(s.song.Ticks(960));
+    return SUCCEEDED(pEnvelope->AssignEnvelopeTarget(kTrackOwnerClass, pTrack->GetNumber(), GUID_NULL,
+                                                     PARAMKIND_AudioVolume, -1, GUID_NULL, GUID_NULL));
+}
+
 }  // namespace
 
 // A volume envelope of an audio track pasted to a MIDI track becomes a controller 7 envelope
@@ -369,18 +387,7 @@ TEST(PasteEngine, TrackEnvelopesBindToTheDestination)
     CBindingConnections connections;
     CPasteSong s;
     CTrack* pAudioTrack = s.song.Track(0);
-    pAudioTrack->SetPort(-1);
-    CStream* pEnvelope = CStream::Create(pAudioTrack, 0, TRUE);
-    CShapeEvent node(pAudioTrack->GetTimeBase());
-    node.m_dStartValue = node.m_dEndValue = 0.5;
-    node.m_start = s.song.Ticks(100);
-    node.SetDuration(s.song.Ticks(200));
-    CEvent event;
-    event.InitShape(&node);
-    ASSERT_TRUE(pEnvelope->InsertEventAt(0, event));
-    pEnvelope->SetLength(s.song.Ticks(960));
-    ASSERT_TRUE(SUCCEEDED(pEnvelope->AssignEnvelopeTarget(kTrackOwnerClass, 0, GUID_NULL, PARAMKIND_AudioVolume, -1,
-                                                          GUID_NULL, GUID_NULL)));
+    ASSERT_TRUE(AddVolumeEnvelope(s, pAudioTrack));
     s.song.Notes(1, 0, {0}, 960);
     s.Copy({0}, 0, 960);
     ASSERT_TRUE(GetSeqClipboard().m_bHasTrackAutomation);
@@ -411,4 +418,37 @@ TEST(PasteEngine, TrackEnvelopesBindToTheDestination)
         ASSERT_FALSE(bound.empty());
         EXPECT_EQ((CBound{targetClass, nTarget, {PARAMKIND_AudioVolume, -1}}), bound.back()) << nBusIndex;
     }
+}
+
+// A track's volume envelope pasted onto a track the paste makes goes on once: the paste places
+// its nodes, and the clipboard track's automation, copied onto the new track in the same step,
+// finds that envelope there. Undo takes the track away, redo brings it back with one envelope.
+// Copied straight onto a track without one, the envelope comes along once, however often asked.
+TEST(PasteEngine, AutomationGoesOnceOntoATrackThePasteMakes)
+{
+    CBindingConnections connections;
+    CPasteSong s;
+    CTrack* pAudioTrack = s.song.Track(0);
+    ASSERT_TRUE(AddVolumeEnvelope(s, pAudioTrack));
+    s.Copy({0}, 0, 960);
+    ASSERT_TRUE(GetSeqClipboard().m_bHasTrackAutomation);
+    ASSERT_EQ(nullptr, s.song.pSeq->GetTrack(1));
+
+    ASSERT_TRUE(s.Paste(s.At(3840, 1)));
+    const CEnvelopeParam volume{PARAMKIND_AudioVolume, -1};
+    const std::vector<CBound> once{{kTrackOwnerClass, 1, volume}};
+    EXPECT_EQ(once, BoundEnvelopes(s.song.pSeq->GetTrack(1)));
+    CTrack* pClipTrack = GetSeqClipboard().m_pSeq->GetTrack(0);
+    ASSERT_NE(nullptr, pClipTrack);
+    EXPECT_EQ(S_FALSE, pClipTrack->CopyAutomationTo(s.song.pSeq->GetTrack(1)));
+    ASSERT_TRUE(s.doc.m_undoList.Undo());
+    EXPECT_EQ(nullptr, s.song.pSeq->GetTrack(1));
+    ASSERT_TRUE(s.doc.m_undoList.Redo());
+    EXPECT_EQ(once, BoundEnvelopes(s.song.pSeq->GetTrack(1)));
+
+    CTrack* pOther = s.song.Track(2);
+    EXPECT_EQ(S_OK, pAudioTrack->CopyAutomationTo(pOther));
+    EXPECT_EQ(S_FALSE, pAudioTrack->CopyAutomationTo(pOther));
+    EXPECT_EQ((std::vector<CBound>{{kTrackOwnerClass, 2, volume}}), BoundEnvelopes(pOther));
+    ASSERT_EQ(1, BoundEnvelopes(pAudioTrack).size()) << "the source keeps its own";
 }

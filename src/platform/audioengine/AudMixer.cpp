@@ -5,7 +5,6 @@
 #include <numbers>
 #include <optional>
 
-#include "platform/audioengine/AudClipParams.h"
 #include "platform/audioengine/AudConfig.h"
 #include "platform/audioengine/AudDocument.h"
 #include "platform/audioengine/AudEvent.h"
@@ -18,12 +17,6 @@
 #include "platform/audioengine/AudTrack.h"
 
 namespace {
-
-struct CStereoGain
-{
-    float fLeft;
-    float fRight;
-};
 
 // The side gains of pan (0 left .. 1 right) for a signal of nChannels.
 CStereoGain PanGains(int nChannels, double dPan, double dGain)
@@ -61,21 +54,6 @@ void Scale(float* pStereo, int nFrames, CStereoGain gain)
         pStereo[2 * i + 1] *= gain.fRight;
     }
 }
-
-// Side gains that move linearly over a block from the block's first frame (from) to the first
-// frame of the next (to).
-struct CStereoRamp
-{
-    CStereoGain from;
-    CStereoGain to;
-
-    bool IsFlat() const { return from.fLeft == to.fLeft && from.fRight == to.fRight; }
-    // What a meter reads of a block through the ramp: its mean gain.
-    CStereoGain Mean() const
-    {
-        return {0.5f * (from.fLeft + to.fLeft), 0.5f * (from.fRight + to.fRight)};
-    }
-};
 
 CStereoRamp PanRamp(int nChannels, CLevelRamp pan, CLevelRamp gain, double dFactor = 1.0)
 {
@@ -127,41 +105,44 @@ void ScaleRamped(float* pStereo, int nFrames, const CStereoRamp& ramp)
     }
 }
 
-// Adds nFrames of pIn (nChannels) to pOut, frame i scaled by the gains ramp gives frame
-// nOffset + i of a block of nBlockFrames; a mono signal takes the left gain.
-void AddRampedPart(const float* pIn, int nChannels, int nFrames, const CStereoRamp& ramp,
+// Adds nFrames of pIn (nInChannels) to pOut (nOutChannels), frame i scaled by the gains ramp
+// gives frame nOffset + i of a block of nBlockFrames: into mono by the left gain, a mono signal
+// into stereo on both sides.
+void AddRampedPart(const float* pIn, int nInChannels, int nOutChannels, int nFrames, const CStereoRamp& ramp,
                    int nBlockFrames, int nOffset, float* pOut)
 {
     const CStereoGain step = RampStep(ramp, nBlockFrames);
     for (int i = 0; i < nFrames; ++i) {
         const auto f = static_cast<float>(nOffset + i);
-        pOut[nChannels * i] += (ramp.from.fLeft + f * step.fLeft) * pIn[nChannels * i];
-        if (nChannels == 2)
-            pOut[2 * i + 1] += (ramp.from.fRight + f * step.fRight) * pIn[2 * i + 1];
+        const float fLeft = ramp.from.fLeft + f * step.fLeft;
+        if (nOutChannels == 1) {
+            pOut[i] += fLeft * pIn[i];
+            continue;
+        }
+        pOut[2 * i] += fLeft * pIn[nInChannels * i];
+        pOut[2 * i + 1] += (ramp.from.fRight + f * step.fRight) * pIn[nInChannels * i + nInChannels - 1];
     }
 }
 
-// The block's gains of the clip pClip (an audio event's, may be null) from its own volume and
-// pan; none when it has neither. On a mono track (nChannels 1) only the track's panner places
-// the sound, so the clip's pan waits for it.
-std::optional<CStereoRamp> ClipRamp(CAudMixerLevels& levels, IUnknown* pClip, int nChannels)
+// The block's gains of the clip whose id is pClipId (an audio event's, may be null) from its own
+// volume and pan, the pan as a balance; none when it has neither.
+std::optional<CStereoRamp> ClipRamp(CAudMixerLevels& levels, const GUID* pClipId)
 {
-    IAudClip* pAudClip = nullptr;
-    if (!pClip || FAILED(pClip->QueryInterface(IID_IAudClip, reinterpret_cast<void**>(&pAudClip))))
-        return std::nullopt;
-    GUID id{};
-    const HRESULT hr = pAudClip->GetGuid(&id);
-    pAudClip->Release();
-    if (FAILED(hr))
+    if (!pClipId)
         return std::nullopt;
     using L = CAudMixerLevels;
-    const std::optional<CLevelRamp> volume = levels.ClipLevel(id, L::EParam::Volume);
-    const std::optional<CLevelRamp> pan =
-        nChannels == 2 ? levels.ClipLevel(id, L::EParam::Pan) : std::nullopt;
+    const std::optional<CLevelRamp> volume = levels.ClipLevel(*pClipId, L::EParam::Volume);
+    const std::optional<CLevelRamp> pan = levels.ClipLevel(*pClipId, L::EParam::Pan);
     if (!volume && !pan)
         return std::nullopt;
-    // The clip is balanced before the track's panner: centred, both sides stay whole.
+    // The clip is balanced: centred, both sides stay whole.
     return PanRamp(2, pan.value_or(CLevelRamp{0.5, 0.5}), volume.value_or(CLevelRamp{1.0, 1.0}));
+}
+
+// Whether the gains leave one side louder than the other somewhere in the block.
+bool IsOffCentre(const CStereoRamp& ramp)
+{
+    return ramp.from.fLeft != ramp.from.fRight || ramp.to.fLeft != ramp.to.fRight;
 }
 
 // Adds frames [nFrom, nFrom + nFrames) of source to pOut as nChannels.
@@ -291,7 +272,7 @@ void CAudMixer::Route(const float* pStereo, int nMainBus, int nFrames, int nOutp
     const int nDest = m_doc.GetVirtualBusHardwareDest(nMainBus);
     if (nDest < 0 || nDest >= nOutputs)
         return;
-    const bool bPair = m_doc.GetVirtualBusInterleave(nMainBus) == 2 && nDest + 1 < nOutputs;
+    const bool bPair = m_busInterleave[nMainBus] == 2 && nDest + 1 < nOutputs;
     for (int i = 0; i < nFrames; ++i) {
         float* pFrame = pOut + static_cast<std::size_t>(i) * nOutputs + nDest;
         if (bPair) {
@@ -317,6 +298,7 @@ void CAudMixer::MixBuses(LONGLONG nStart, int nFrames, std::vector<CAudMeterRead
     }
     const int nVirtualBuses = m_doc.GetVirtualBusCount();
     m_buses.assign(2 * static_cast<std::size_t>(nVirtualBuses + m_nAuxBuses) * nFrames, 0.0f);
+    m_busInterleave.assign(static_cast<std::size_t>(nVirtualBuses), 2);
     const std::vector<int> numbers = m_doc.GetTrackNumbers();
     // An archived track is out of the song's sound: it neither plays nor silences by solo.
     bool bSolo = false;
@@ -358,6 +340,10 @@ void CAudMixer::MixBuses(LONGLONG nStart, int nFrames, std::vector<CAudMeterRead
             AddReading(kTapBusPostMixer, nBus, levels.Scaled(mean.fLeft, mean.fRight));
         }
         ScaleRamped(pBus, nFrames, gain);
+        m_busInterleave[nBus] = m_levels.BusInterleave(nBus, m_doc.GetVirtualBusInterleave(nBus));
+        if (m_busInterleave[nBus] == 1)
+            for (int i = 0; i < nFrames; ++i)
+                pBus[2 * i] = pBus[2 * i + 1] = 0.5f * (pBus[2 * i] + pBus[2 * i + 1]);
     }
     if (pGraph)
         pGraph->Release();
@@ -393,10 +379,11 @@ void CAudMixer::MixAuxBus(int nAux, float* pBus, int nFrames)
 
 void CAudMixer::MixTrack(int nTrack, const CAudTrack& track, LONGLONG nStart, int nFrames)
 {
-    const int nChannels = track.GetPlaybackInterleave();
+    // The pan law follows what the track plays: a mono track is panned at constant power.
+    const int nLaw = track.GetPlaybackInterleave();
     const LONGLONG nEnd = nStart + nFrames;
-    m_track.assign(static_cast<std::size_t>(nFrames) * nChannels, 0.0f);
-    bool bAny = false;
+    m_sounding.clear();
+    bool bClipSides = false;
     for (int i = 0; i < track.GetEventCount(); ++i) {
         const CAudEvent& event = *track.GetEvent(i);
         // Events are kept in the order they sound, so the first one after the block ends all.
@@ -408,19 +395,28 @@ void CAudMixer::MixTrack(int nTrack, const CAudTrack& track, LONGLONG nStart, in
         const LONGLONG nLast = std::min(nEnd, nSounds + event.GetDuration());
         if (nFirst >= nLast)
             continue;
-        const int nCount = static_cast<int>(nLast - nFirst);
-        const int nOffset = static_cast<int>(nFirst - nStart);
-        float* pInto = m_track.data() + static_cast<std::size_t>(nOffset) * nChannels;
-        const std::optional<CStereoRamp> clip = ClipRamp(m_levels, track.GetEventClip(i), nChannels);
-        if (clip) {
-            m_event.assign(static_cast<std::size_t>(nCount) * nChannels, 0.0f);
-            AudAddEventFrames(event, nFirst - nSounds, nCount, nChannels, m_event.data());
-            AddRampedPart(m_event.data(), nChannels, nCount, *clip, nFrames, nOffset, pInto);
-        } else {
-            AudAddEventFrames(event, nFirst - nSounds, nCount, nChannels, pInto);
-        }
-        bAny = true;
+        const std::optional<CStereoRamp> clip = ClipRamp(m_levels, track.GetEventClipId(i));
+        bClipSides = bClipSides || (clip && IsOffCentre(*clip));
+        m_sounding.push_back({&event, nFirst - nSounds, static_cast<int>(nFirst - nStart),
+                              static_cast<int>(nLast - nFirst), clip});
     }
+    // A mono track whose clip pans in this block carries the two sides its clips give on to
+    // its panner, so that the clip's pan is heard as on a stereo track.
+    const int nChannels = bClipSides ? 2 : nLaw;
+    m_track.assign(static_cast<std::size_t>(nFrames) * nChannels, 0.0f);
+    constexpr CStereoRamp kUnity{{1.0f, 1.0f}, {1.0f, 1.0f}};
+    for (const CSoundingEvent& sounding : m_sounding) {
+        float* pInto = m_track.data() + static_cast<std::size_t>(sounding.nOffset) * nChannels;
+        if (sounding.clip || nChannels != nLaw) {
+            m_event.assign(static_cast<std::size_t>(sounding.nCount) * nLaw, 0.0f);
+            AudAddEventFrames(*sounding.pEvent, sounding.nFrom, sounding.nCount, nLaw, m_event.data());
+            AddRampedPart(m_event.data(), nLaw, nChannels, sounding.nCount, sounding.clip.value_or(kUnity),
+                          nFrames, sounding.nOffset, pInto);
+        } else {
+            AudAddEventFrames(*sounding.pEvent, sounding.nFrom, sounding.nCount, nChannels, pInto);
+        }
+    }
+    const bool bAny = !m_sounding.empty();
     if (!track.GetPhase())
         for (float& f : m_track)
             f = -f;
@@ -463,7 +459,7 @@ void CAudMixer::MixTrack(int nTrack, const CAudTrack& track, LONGLONG nStart, in
     using L = CAudMixerLevels;
     const CLevelRamp volume = m_levels.Level(L::ETarget::Track, nTrack, L::EParam::Volume, nBus, track.GetVolume());
     const CStereoRamp gain = PanRamp(
-        nChannels, m_levels.Level(L::ETarget::Track, nTrack, L::EParam::Pan, nBus, track.GetPan()), volume, dTrim);
+        nLaw, m_levels.Level(L::ETarget::Track, nTrack, L::EParam::Pan, nBus, track.GetPan()), volume, dTrim);
     if (IsMetered(kTapTrackPreMixer, nTrack) || IsMetered(kTapTrackPostMixer, nTrack)) {
         // Both taps follow from one measure, the post-mixer one through the block's mean gains.
         CAudBlockLevels levels;
@@ -484,7 +480,7 @@ void CAudMixer::MixTrack(int nTrack, const CAudTrack& track, LONGLONG nStart, in
             level = {level.dFrom * volume.dFrom, level.dTo * volume.dTo};
         const CLevelRamp pan = m_levels.Level(L::ETarget::Track, nTrack, L::EParam::SendPan, nSend,
                                               track.GetSendPan(nSend));
-        AddRamped(m_track.data(), nChannels, nFrames, PanRamp(nChannels, pan, level, dTrim),
+        AddRamped(m_track.data(), nChannels, nFrames, PanRamp(nLaw, pan, level, dTrim),
                   Bus(nVirtualBuses + nSend, nFrames));
     }
 }

@@ -6,16 +6,19 @@
 // where their chains sit: a track's inserts after its trim, an FX loop on its aux bus before the
 // return, an FX master on its main bus before the fader. Every virtual bus sums into the output
 // with its volume and balance, every aux bus with its return volume, whatever its hardware
-// destination (MixToOutputs routes them to it). Asked for readings, the mix measures every tap whose meter is on (AudMeter.h).
+// destination (MixToOutputs routes them to it). A mono virtual bus (interleave 1, or its
+// interleave envelope at mono) leaves its fader as the mean of its sides. Asked for readings, the mix measures every tap whose meter is on (AudMeter.h).
 // Volumes, pans, send levels and bus levels come from the automation parameters that drive
 // them, ramped across each block (AudMixerLevels.h), else from the document's own settings.
 // An event whose clip has its own volume or pan is scaled and balanced by them before its
-// track's effects; a clip without them plays at unity.
+// track's effects; a clip without them plays at unity. On a mono track a clip panned off the
+// centre makes the track carry two sides from its events to its panner for that block.
 // Mute silences a track, sends included; while any track is soloed only soloed tracks sound.
 // Pan laws: a mono track is panned at constant power (-3 dB each side at the centre), a
 // stereo track is balanced (the centre leaves both sides whole).
 // Thread: any one thread at a time; the document must not change during a Mix.
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "platform/audioengine/AudMixerLevels.h"
@@ -27,6 +30,27 @@ class CAudMeterSlot;
 class CAudTrack;
 struct CAudBlockLevels;
 struct CAudMeterReading;
+
+struct CStereoGain
+{
+    float fLeft;
+    float fRight;
+};
+
+// Side gains that move linearly over a block from the block's first frame (from) to the first
+// frame of the next (to).
+struct CStereoRamp
+{
+    CStereoGain from;
+    CStereoGain to;
+
+    bool IsFlat() const { return from.fLeft == to.fLeft && from.fRight == to.fRight; }
+    // What a meter reads of a block through the ramp: its mean gain.
+    CStereoGain Mean() const
+    {
+        return {0.5f * (from.fLeft + to.fLeft), 0.5f * (from.fRight + to.fRight)};
+    }
+};
 
 class CAudMixer
 {
@@ -70,12 +94,25 @@ private:
     void AddReading(int nTap, int nId, const CAudBlockLevels& levels);
     float* Bus(int nBus, int nFrames) { return m_buses.data() + 2 * static_cast<std::size_t>(nBus) * nFrames; }
 
+    // An event of the track being mixed that sounds in the block: from which of its frames,
+    // where in the block, how many frames, and its clip's gains (none without them).
+    struct CSoundingEvent
+    {
+        const CAudEvent* pEvent;
+        LONGLONG nFrom;
+        int nOffset;
+        int nCount;
+        std::optional<CStereoRamp> clip;
+    };
+
     CAudDocument& m_doc;
     int m_nAuxBuses;
     std::vector<float> m_track;         // one track's frames, as it plays (mono or stereo)
     std::vector<float> m_event;         // one event's frames, before its clip's gains
+    std::vector<CSoundingEvent> m_sounding;   // the events of one track in the block
     std::vector<float> m_buses;         // stereo frames of each virtual bus, then each aux bus
     std::vector<float> m_stereo;        // a mono track's frames as stereo, for its inserts
+    std::vector<int> m_busInterleave;   // each virtual bus's interleave in the block
     CAudMixerLevels m_levels;           // the block's levels, ramped from the block before
     LONGLONG m_rtBlock = 0;             // the block's start in song time (100-nanosecond units)
     // While a Mix measures: the meters that are on, and where their readings go.

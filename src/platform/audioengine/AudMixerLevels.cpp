@@ -44,6 +44,8 @@ std::optional<EParam> ParamOf(ETarget target, REFGUID paramId)
         return EParam::SendMaster;
     if (target == ETarget::AuxBus && paramId == PARAMKIND_Pan)
         return EParam::SendMasterPan;
+    if (target == ETarget::MainBus && paramId == PARAMKIND_BusInterleave)
+        return EParam::Interleave;
     return std::nullopt;
 }
 
@@ -196,6 +198,17 @@ bool CAudMixerLevels::PlaysEnvelopesOf(ETarget target) const
     case ETarget::Clip: return (m_nRenderFlags & IAutomationRender::kClips) != 0;
     default: return (m_nRenderFlags & IAutomationRender::kBuses) != 0;
     }
+}
+
+int CAudMixerLevels::BusInterleave(int nBus, int nOwn)
+{
+    CParamSlot* pSlot = Find(KeyOf(ETarget::MainBus, nBus, EParam::Interleave, 0, GUID_NULL), false);
+    double dValue = 0.0;
+    if (!pSlot || !PlaysEnvelopesOf(ETarget::MainBus) || !pSlot->pEnvelopes ||
+        !pSlot->pParam->FollowsEnvelopes() ||
+        !CAudAutomationParam::PlayedValueOf(*pSlot->pEnvelopes, m_rtEnd, &dValue))
+        return nOwn;
+    return dValue >= 0.5 ? 2 : 1;
 }
 
 CLevelRamp CAudMixerLevels::Ramp(CParamSlot& slot, EParam param, double dOwn)

@@ -35,8 +35,9 @@ public:
     enum class ETarget { Track, MainBus, AuxBus, Clip };
     // What a level is: a gain (through the fader law) or a pan (0 left .. 1 right). On a track:
     // Volume, Pan, and SendLevel and SendPan numbered by send; on an aux bus: SendMaster and
-    // SendMasterPan at its input, Volume and Pan at its return.
-    enum class EParam { Volume, Pan, SendLevel, SendPan, SendMaster, SendMasterPan };
+    // SendMasterPan at its input, Volume and Pan at its return; on a main bus also Interleave
+    // (0 mono, 1 stereo).
+    enum class EParam { Volume, Pan, SendLevel, SendPan, SendMaster, SendMasterPan, Interleave };
 
     CAudMixerLevels() = default;
     CAudMixerLevels(const CAudMixerLevels&) = delete;
@@ -53,6 +54,10 @@ public:
     // The block's ramp of a clip's Volume or Pan; null when the clip has no parameter for it.
     // Asked again within one block, it gives the same ramp.
     std::optional<CLevelRamp> ClipLevel(const GUID& clip, EParam param);
+    // Main bus nBus's interleave in the block (1 mono, 2 stereo): as its interleave parameter's
+    // envelope has it at the block's end (at least 0.5 stereo) while envelopes play, else nOwn,
+    // the document's setting (which a value set on the parameter reaches, AudBusInterleave.h).
+    int BusInterleave(int nBus, int nOwn);
 
 private:
     struct CKey

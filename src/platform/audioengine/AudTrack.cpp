@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/audioengine/AudClipParams.h"
 #include "platform/audioengine/AudEvent.h"
 
 CAudTrack::~CAudTrack()
@@ -19,7 +20,12 @@ BOOL CAudTrack::Add(LONGLONG nSample, CAudEvent* pEvent, IUnknown* pClip, int* p
 {
     if (!pEvent)
         return FALSE;
-    const CPlacedEvent placed{nSample, pEvent, pClip, dwClipValue};
+    CPlacedEvent placed{nSample, pEvent, pClip, dwClipValue};
+    IAudClip* pAudClip = nullptr;
+    if (pClip && SUCCEEDED(pClip->QueryInterface(IID_IAudClip, reinterpret_cast<void**>(&pAudClip)))) {
+        placed.bClipId = SUCCEEDED(pAudClip->GetGuid(&placed.clipId));
+        pAudClip->Release();
+    }
     const LONGLONG nStart = SoundingStart(placed);
     const auto it = std::upper_bound(m_events.begin(), m_events.end(), nStart,
         [](LONGLONG n, const CPlacedEvent& other) { return n < SoundingStart(other); });

@@ -37,8 +37,13 @@ public:
     int GetEventCount() const { return static_cast<int>(m_events.size()); }
     CAudEvent* GetEvent(int nIndex) const { return m_events[nIndex].pEvent; }
     LONGLONG GetEventSample(int nIndex) const { return m_events[nIndex].nSample; }
-    // The clip the event belongs to, without a reference; null for none.
-    IUnknown* GetEventClip(int nIndex) const { return m_events[nIndex].pClip; }
+    // The id of the clip the event belongs to (IAudClip), read once as the event was placed,
+    // so that the mix asks no clip on the audio thread; null when the event has no clip or its
+    // clip tells no id. A clip's id does not change while its events are placed.
+    const GUID* GetEventClipId(int nIndex) const
+    {
+        return m_events[nIndex].bClipId ? &m_events[nIndex].clipId : nullptr;
+    }
     // The sample after the last event's end; 0 for an empty track.
     LONGLONG GetLength() const;
 
@@ -118,6 +123,8 @@ private:
         CAudEvent* pEvent;
         IUnknown* pClip;            // one reference held
         DWORD dwClipValue;
+        GUID clipId = GUID_NULL;
+        bool bClipId = false;
     };
     static LONGLONG SoundingStart(const CPlacedEvent& placed);
     void RecalcInterleave();

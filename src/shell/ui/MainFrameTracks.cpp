@@ -1,9 +1,13 @@
 // The main frame's global track commands: mute, solo and arm every track of the active
-// project at once, or release them all when any is set.
+// project at once, or release them all when any is set; and mono playback, which switches
+// every main bus between mono and stereo.
 #include <cstdint>
 
+#include "editing/EditGuard.h"
 #include "model/Seq.h"
 #include "model/Track.h"
+#include "platform/audioengine/AudBusInterleave.h"
+#include "platform/audioengine/AudDocument.h"
 #include "platform/ui/CCmdUI.h"
 #include "platform/ui/WaitCursor.h"
 #include "shell/ui/AppServices.h"
@@ -55,6 +59,17 @@ void ToggleEveryTrackArm()
     }
 }
 
+// Any bus mono: every bus interleave parameter to stereo (1), else to mono (0).
+void ToggleMonoPlayback()
+{
+    CSeq* pSeq = GetActiveSeq();
+    CAudDocument* pAudio = pSeq ? pSeq->GetAudDocument() : nullptr;
+    if (!pAudio)
+        return;
+    CPauseEngine guard(pSeq);
+    AudSetBusInterleaveParams(*pAudio, AudIsAnyBusMono(*pAudio) ? 1.0 : 0.0);
+}
+
 } // namespace
 
 void CMainFrame::AddTrackStateCommands()
@@ -70,6 +85,13 @@ void CMainFrame::AddTrackStateCommands()
         CSeq* pSeq = GetActiveSeq();
         pCmdUI->Enable(pSeq != nullptr);
         pCmdUI->SetCheck(pSeq && pSeq->GetSoloCount() > 0);
+    });
+    AddCommand(ID_MONO_PLAYBACK, &ToggleMonoPlayback);
+    AddUpdateCommandUI(ID_MONO_PLAYBACK, [](CCmdUI* pCmdUI) {
+        CSeq* pSeq = GetActiveSeq();
+        CAudDocument* pAudio = pSeq ? pSeq->GetAudDocument() : nullptr;
+        pCmdUI->Enable(pSeq != nullptr);
+        pCmdUI->SetCheck(pAudio && AudIsAnyBusMono(*pAudio));
     });
     AddCommand(ID_ARM_ALL, &ToggleEveryTrackArm);
     AddUpdateCommandUI(ID_ARM_ALL, [](CCmdUI* pCmdUI) {
