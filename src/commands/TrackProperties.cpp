@@ -8,6 +8,7 @@
 #include "editing/TrkEvtSelection.h"
 #include "editing/UndoData.h"
 #include "engine/MidiPort.h"
+#include "engine/MidiThru.h"
 #include "model/Event.h"
 #include "model/Seq.h"
 #include "model/Track.h"
@@ -110,6 +111,14 @@ void SendTrackPatch(CTrack* pTrack)
     CTrackProps& props = pTrack->GetProps();
     if (!pLink || !pSeq || pLink->GetPlaySequence() != pSeq || props.GetPort() < 0)
         return;
+    // A thru that follows the current track echoes the input as this track would play it.
+    CMidiThru thru(pSeq->GetMidiThruRecord());
+    if (thru.GetMode() == CMidiThru::FollowTrack) {
+        thru.SetPort(props.GetPort(), TRUE);
+        thru.SetChannel(props.GetChannel(), TRUE);
+        thru.SetKeyOffset(props.GetKeyOffset(), TRUE);
+        thru.SetVelocityOffset(props.GetVelocityOffset(), TRUE);
+    }
     if (props.GetPatch() != -1) {
         CEvent patch;
         patch.InitChannelEvent(CEvent::Patch, props.GetBank(), props.GetPatch());

@@ -8,10 +8,17 @@
 #include <string>
 #include <vector>
 
+#include <QTest>
+
 #include "engine/MidiOutDev.h"
 #include "engine/MidiPort.h"
 #include "engine/Transport.h"
+#include "foundation/RegKey.h"
 #include "model/Seq.h"
+#include "model/SysxBank.h"
+#include "model/SysxBankLink.h"
+#include "model/SeqRecords.h"
+#include "model/Track.h"
 #include "model/TempoMap.h"
 #include "platform/audioengine/AudDocument.h"
 #include "platform/audioengine/AudFilterGraph.h"
@@ -22,6 +29,9 @@
 #include "shell/ui/HardwareState.h"
 #include "shell/ui/MainFrame.h"
 #include "shell/ui/MainFrameCommands.h"
+#include "shell/ui/StartPlayAdvise.h"
+#include "shell/ui/SysxAutoSend.h"
+#include "platform/ui/tests/DialogSteps.h"
 #include "shell/ui/ZentrickDoc.h"
 #include "shell/ui/ZentrickDocTemplate.h"
 #include "ShellUiTestSupport.h"
@@ -134,6 +144,8 @@ TEST_F(HardwareState, ABusyUserPostponesTheSwitchInOneSecondSteps)
         {"a captured mouse", [](CMainFrame* p) { p->SetCapture(); }, [](CMainFrame*) { ::ReleaseCapture(); }},
         {"a released audio graph", [](CMainFrame* p) { p->SuspendHardware(kHardwareAudioGraph); },
          [](CMainFrame* p) { p->ResumeHardware(kHardwareAudioGraph); }},
+        {"a held Ctrl", [](CMainFrame* p) { QTest::keyPress(p->GetSafeWidget(), Qt::Key_Control); },
+         [](CMainFrame* p) { QTest::keyRelease(p->GetSafeWidget(), Qt::Key_Control); }},
     };
     CZentrickDoc* pOther = m_pB;
     for (const CBusy& busy : cases) {
@@ -370,6 +382,22 @@ TEST(HardwareStateMtc, DetectedTimeCodeSwitchesTheClockAsTheSettingSaysAndStarts
             EXPECT_EQ(c.bPlays ? 1 : 0, g_nMtcPlayCommands);
             EXPECT_EQ(c.bPlays ? c.nFormat : 0, pSeq->GetTempoMap()->GetSmpteFormat());
         }
+        // While a start waits, quarter frames start nothing; an activation hands the status bar
+        // the focus again, for the wait's cancel keys.
+        started.app.m_nSmpteSwitchMode = kSmpteSwitchWithoutAsking;
+        pSeq->SetClock(CSeq::kClockInternal);
+        g_nMtcPlayCommands = 0;
+        EnterStartWait();
+        pFrame->OnQuarterFramesDetected(1);
+        PumpUiEvents();
+        pFrame->SetFocus();
+        pFrame->OnActivateApp(TRUE);
+        EXPECT_EQ(pFrame->GetStatusBar().m_hWnd, ::GetFocus());
+        LeaveStartWait();
+        PumpUiEvents();
+        EXPECT_EQ(0, g_nMtcPlayCommands);
+        EXPECT_EQ(CSeq::kClockInternal, pSeq->GetClock());
+
         // The driver's registered message reaches the same handling.
         ASSERT_NE(0u, pFrame->GetQuarterFrameMessage());
         EXPECT_EQ(pFrame->GetQuarterFrameMessage(), RegisterWindowMessage(kQuarterFrameMessageName));
@@ -386,3 +414,88 @@ TEST(HardwareStateMtc, DetectedTimeCodeSwitchesTheClockAsTheSettingSaysAndStarts
 }
 
 } // namespace
+
+// A new current track's output settings reach the engine only from the project that holds the
+// hardware state: a thru that follows the current track takes its port, channel and offsets.
+TEST_F(HardwareState, OnlyTheHoldingProjectSendsItsCurrentTracksSettings)
+{
+    Activate(m_pA);
+    m_pClock->Advance(500 + 3000);
+    ASSERT_EQ(m_pA, GetHardwareStateProject());
+    for (CZentrickDoc* pDoc : {m_pA, m_pB}) {
+        CTrack* pTrack = CTrack::Create(pDoc->GetSeq(), 2);
+        ASSERT_NE(nullptr, pTrack);
+        pTrack->GetProps().SetPort(0);
+        pTrack->GetProps().SetChannel(5);
+        pTrack->GetProps().SetKeyOffset(7);
+        pTrack->GetProps().SetVelocityOffset(-3);
+        pDoc->RebuildTrackDict();
+        MidiThruInfo& thru = pDoc->GetSeq()->GetMidiThruRecord();
+        thru = MidiThruInfo{};
+        thru.aValue[2] = 0;
+    }
+    m_pB->SetCurrentItem(2, FALSE);
+    EXPECT_EQ(0, m_pB->GetSeq()->GetMidiThruRecord().aValue[2]) << "B does not hold the hardware";
+    m_pA->SetCurrentItem(2, FALSE);
+    const MidiThruInfo& thru = m_pA->GetSeq()->GetMidiThruRecord();
+    EXPECT_EQ(0, thru.aValue[1]);
+    EXPECT_EQ(5, thru.aValue[2]);
+    EXPECT_EQ(7, thru.aValue[3]);
+    EXPECT_EQ(-3, thru.aValue[4]);
+    m_pA->SetModifiedFlag(FALSE);
+    m_pB->SetModifiedFlag(FALSE);
+}
+
+namespace {
+
+// Notes the banks the engine is given to send.
+struct CSentBanks : ISysxBankLink
+{
+    void SendBank(CSysxBank* pBank) override { banks.push_back(pBank->GetNumber()); }
+    std::vector<int> banks;
+};
+
+} // namespace
+
+// A project with a bank marked for sending asks once when it gets the hardware (the check box
+// is written at its click); it sends its marked banks then and every later time. A project
+// without one is never asked.
+TEST_F(HardwareState, MarkedSysxBanksAreSentEachTimeTheProjectGetsTheHardwareAfterOneQuestion)
+{
+    CSentBanks sent;
+    ISysxBankLink* pEngineLink = GetSysxBankLink();
+    SetSysxBankLink(&sent);
+    CSeq* pSeq = m_pB->GetSeq();
+    CSysxBank* pMarked = CSysxBank::Create(pSeq, pSeq->GetSysxBanks(), 5);
+    ASSERT_NE(nullptr, pMarked);
+    pMarked->SetAutoSend(TRUE);
+    ASSERT_NE(nullptr, CSysxBank::Create(pSeq, pSeq->GetSysxBanks(), 6));
+    // As a project opened with these banks.
+    m_pB->m_nSysxAutoSend = CZentrickDoc::kSysxNotDecided;
+    m_pStarted->app.m_bAskSysxAutoSend = true;
+
+    SwitchHardwareState(m_pA);
+    EXPECT_EQ(CZentrickDoc::kSysxDontSend, m_pA->m_nSysxAutoSend);
+    bool bAsked = false;
+    RunStepsInLoop({[&bAsked] {
+        CWnd* pDlg = FindShownWindow("Автопосылка Sysx");
+        ASSERT_NE(nullptr, pDlg);
+        bAsked = true;
+        EXPECT_EQ(BST_CHECKED, pDlg->IsDlgButtonChecked(IDC_ASK_AUTO_SEND_ALWAYS));
+        Click(pDlg->GetDlgItem(IDC_ASK_AUTO_SEND_ALWAYS));
+    },
+                    [] { Click(FindShownWindow("Автопосылка Sysx")->GetDlgItem(IDOK)); }});
+    SwitchHardwareState(m_pB);
+    EXPECT_TRUE(bAsked);
+    EXPECT_EQ(std::vector<int>{5}, sent.banks);
+    EXPECT_FALSE(m_pStarted->app.m_bAskSysxAutoSend);
+    EXPECT_EQ(0, CRegKey("", FALSE, kHiveCurrentUser).GetInt("AskSysxAutoSend", 1));
+
+    // Asked no more: back and forth sends again.
+    m_pStarted->app.m_bAskSysxAutoSend = true;
+    SwitchHardwareState(m_pA);
+    SwitchHardwareState(m_pB);
+    EXPECT_EQ((std::vector<int>{5, 5}), sent.banks);
+    SetSysxBankLink(pEngineLink);
+    m_pB->SetModifiedFlag(FALSE);
+}

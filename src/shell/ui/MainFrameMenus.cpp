@@ -1,0 +1,62 @@
+// The main frame's menus: the plug-in popup one place after the File menu (filled by the audio
+// and MIDI plug-in managers each time it opens), the menu-loop flag, the status-bar prompts of
+// the envelope menus' ids.
+#include <string>
+
+#include "automation/EnvelopeManager.h"
+#include "foundation/ResString.h"
+#include "platform/ui/CMenu.h"
+#include "plugins/PlugInManagers.h"
+#include "shell/ui/AppServices.h"
+#include "shell/ui/MainFrame.h"
+#include "shell/ui/ZentrickDoc.h"
+#include "uikit/ui/PlugInMenus.h"
+
+namespace {
+
+constexpr UINT IDS_FILE_MENU = 17399;
+
+// A menu text without its access-key marks.
+std::string WithoutAccessKeys(const CString& strText)
+{
+    std::string text(strText);
+    std::erase(text, '&');
+    return text;
+}
+
+} // namespace
+
+void CMainFrame::OnMenuPopup(HMENU hPopup)
+{
+    CMenu* pBar = GetMenu();
+    if (!pBar)
+        return;
+    const std::string strFile = LoadResString(nullptr, IDS_FILE_MENU);
+    const int nCount = static_cast<int>(pBar->GetMenuItemCount());
+    for (int nItem = 0; nItem + 1 < nCount; ++nItem) {
+        CString strText;
+        pBar->GetMenuString(static_cast<UINT>(nItem), strText, MF_BYPOSITION);
+        if (WithoutAccessKeys(strText) != strFile)
+            continue;
+        CMenu* pPlugIns = pBar->GetSubMenu(nItem + 1);
+        if (pPlugIns && pPlugIns->GetSafeHmenu() == hPopup) {
+            BuildPlugInMenu(*CAudioPlugInManager::GetInstance(), *pPlugIns, false);
+            BuildPlugInMenu(*CMidiPlugInManager::GetInstance(), *pPlugIns, false);
+        }
+        return;
+    }
+}
+
+void CMainFrame::GetMessageString(UINT nID, CString& rMessage) const
+{
+    if (nID < CEnvelopeManager::kFirstMenuId || nID > CEnvelopeManager::kLastMenuId) {
+        CMDIFrameWnd::GetMessageString(nID, rMessage);
+        return;
+    }
+    // The envelope menu on screen was built by a view of the active project.
+    rMessage.Empty();
+    CZentrickDoc* pProject = GetActiveProjectDoc();
+    const CEnvelopeManager* pManager = CEnvelopeManager::GetLastMenuBuilder();
+    if (pProject && pManager && pManager->GetSeq() == pProject->GetSeq())
+        rMessage = pManager->GetMenuPrompt(nID);
+}
