@@ -10,11 +10,10 @@
 #include "shell/ui/AppServices.h"
 #include "shell/ui/MainFrame.h"
 #include "shell/ui/ZentrickDoc.h"
+#include "shell/ui/resources.h"
 #include "uikit/ui/PlugInMenus.h"
 
 namespace {
-
-constexpr UINT IDS_FILE_MENU = 17399;
 
 // A menu text without its access-key marks.
 std::string WithoutAccessKeys(const CString& strText)
@@ -28,7 +27,9 @@ std::string WithoutAccessKeys(const CString& strText)
 
 void CMainFrame::OnMenuPopup(HMENU hPopup)
 {
-    CMenu* pBar = GetMenu();
+    // The bar shows the active project frame's menu, else the frame's own.
+    CMDIChildWnd* pChild = MDIGetActive();
+    CMenu* pBar = pChild && pChild->GetMenu() ? pChild->GetMenu() : GetMenu();
     if (!pBar)
         return;
     const std::string strFile = LoadResString(nullptr, IDS_FILE_MENU);

@@ -179,6 +179,7 @@ void RegisterShellUiResources()
         {IDS_README_FAILED, "Unknown error trying to open README.RTF."},
         {IDS_README_FILE, "README.txt"},
         {IDS_WEB_SITE_DEFAULT, "https://www.zentrick.example/"},
+        {IDS_FILE_MENU, "Файл"},
         {ID_OPTIONS_INSTRUMENTS, "Назначить инструменты выходам MIDI\nИнструменты"},
         {ID_ON_SCREEN_KEYBOARD, "Показать экранную клавиатуру\nЭкранная клавиатура"},
         {IDS_KEYBOARD_MISSING, "Cannot find or start the on-screen keyboard."},

@@ -9,6 +9,7 @@
 #include <QTest>
 
 #include "automation/EnvelopeManager.h"
+#include "automation/resources.h"
 #include "model/Seq.h"
 #include "model/Track.h"
 #include "platform/base/MessageBox.h"
@@ -54,6 +55,7 @@ TEST(MainFrameMenus, TheEditMenuOpenedWithTheMouseHoldsNoPlugInPlaceholderAndIsT
 TEST(MainFrameMenus, EnvelopeIdsPromptFromTheActiveProjectsEnvelopeMenu)
 {
     InitShellUiForTesting();
+    RegisterAutomationResources();
     CMessageBoxScript boxes;
     CStartedApp started({});
     ASSERT_TRUE(started.bStarted);
