@@ -206,6 +206,7 @@ int main(int argc, char** argv)
     RegisterZ9MainFrameCommands();
     RegisterCommandMainFrameCommands();
     RegisterSettingsMainFrameCommands();
+    RegisterSettingsPageClasses();
     RegisterAuxDocumentCommands();
     SetViewKindTable(GetProgramViewKindRows());
     // The consoles follow the transport: their meters start with a pass.

@@ -6,6 +6,7 @@
 #include "script/ZelBuiltins.h"
 #include "script/ZelError.h"
 #include "script/ZelScope.h"
+#include "script/ZelSettingsKeywords.h"
 
 namespace {
 
@@ -109,11 +110,11 @@ ZelKeyword g_keywords[kZelKeywordCount] = {
     {"Rewind", 0, nullptr, 32798},
     {"SetFilterKind", 3, nullptr, 0},
     {"SetFilterRange", 5, nullptr, 0},
-    {"SettingsMetronome", 13, nullptr, 0},
-    {"SettingsMidiIn", 16, nullptr, 0},
-    {"SettingsMidiOut", 9, nullptr, 0},
-    {"SettingsMidiThru", 6, nullptr, 0},
-    {"SettingsRecordFilter", 8, nullptr, 0},
+    {"SettingsMetronome", 13, ZelSettings, 0},
+    {"SettingsMidiIn", 16, ZelSettings, 0},
+    {"SettingsMidiOut", 9, ZelSettings, 0},
+    {"SettingsMidiThru", 6, ZelSettings, 0},
+    {"SettingsRecordFilter", 8, ZelSettings, 0},
     {"TrackActive", -1, nullptr, 32916},
     {"TrackArchive", -1, nullptr, 32917},
     {"TrackArmAudio", 2, nullptr, 0},

@@ -4,6 +4,7 @@
 
 #include "commands/ui/DragDropPropPage.h"
 #include "commands/ui/resources.h"
+#include "uikit/ui/PropertyPageClasses.h"
 
 CAutoSavePropPage::CAutoSavePropPage() : CGenPropertyPage(IDD_AUTO_SAVE)
 {
@@ -21,5 +22,5 @@ std::unique_ptr<CGenPropertyPage> CreatePropertyPageByClassName(const char* pszC
         LoadDragDropOptions();
         return std::make_unique<CDragDropPropPage>(GetDragDropOptions(), 2, FALSE);
     }
-    return nullptr;
+    return CreateRegisteredPropertyPage(pszClassName);
 }

@@ -18,5 +18,6 @@ public:
 };
 
 // A new page of the class named pszClassName ("CAutoSavePropPage", "CDragDropPropPage" in its
-// options mode, the options read from the registry); null for a name no page class has.
+// options mode, the options read from the registry, or a class registered by its subsystem);
+// null for a name no page class has.
 std::unique_ptr<CGenPropertyPage> CreatePropertyPageByClassName(const char* pszClassName);

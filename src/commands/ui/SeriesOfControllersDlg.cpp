@@ -7,6 +7,7 @@
 #include "editing/BaseDocument.h"
 #include "editing/Selection.h"
 #include "engine/NameList.h"
+#include "instruments/Instruments.h"
 #include "model/Seq.h"
 #include "model/Track.h"
 #include "platform/ui/MessageBeep.h"
@@ -64,6 +65,7 @@ CSeriesOfControllersDlg::CSeriesOfControllersDlg(CInsertControllersOptions& opti
       m_numberBox(pSelection ? pSelection->GetDocument() : nullptr, m_nNameTrack)
 {
     SetContextSeq(pSelection ? pSelection->GetSeq() : nullptr);
+    m_numberBox.SetDefaultInstrument(GetDefaultInstrument());
     AddProperty(IDC_SERIES_FROM, &options.from);
     AddProperty(IDC_SERIES_THRU, &options.thru);
     AddProperty(IDC_SERIES_CHANNEL, &options.channel);

@@ -2,9 +2,9 @@
 // The series of controllers dialog (237) over the kept options: range, channel, type, begin and
 // end values, and the controller or parameter number picked by name or typed in the number
 // combo box. The names are those of the instrument on the port and channel of the first
-// selected MIDI track, else of the current track when it is a MIDI track; without names the
-// box stays empty and numbers are typed, RPN and NRPN numbers as one number or as two 7-bit
-// halves "high:low". Changing the type keeps the values shown for the type left and shows
+// selected MIDI track, else of the current track when it is a MIDI track, else of the default
+// instrument; without names the box stays empty and numbers are typed, RPN and NRPN numbers
+// as one number or as two 7-bit halves "high:low". Changing the type keeps the values shown for the type left and shows
 // those remembered for the new one. A number beyond the name list's highest (without a list,
 // the type's highest) is refused with a beep and the dialog stays open.
 // Thread: user-interface thread. The options and the selection's document outlive the dialog.

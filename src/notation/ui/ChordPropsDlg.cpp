@@ -50,6 +50,8 @@ constexpr UINT kRingMs = 1000;
 constexpr UINT kFretHelp = 523;
 // The help topics of dialogs are numbered from this base plus the dialog's template.
 constexpr DWORD_PTR kDialogHelpBase = 0x20000;
+// Posted to the dialog when its name list closed.
+constexpr UINT kWmNameListClosed = WM_APP + 1;
 
 std::unique_ptr<CChordLibrary>& Library()
 {
@@ -343,6 +345,30 @@ void CChordPropsDlg::OnNameTyped()
     UpdateButtons(true);
 }
 
+void CChordPropsDlg::OnNameListClosed()
+{
+    const CString strShown = ItemText(IDC_CHORD_NAME);
+    const auto nItem = static_cast<int>(SendDlgItemMessage(IDC_CHORD_NAME, CB_GETCURSEL));
+    if (nItem < 0 || strShown == m_chord.GetText())
+        return;
+    std::string strEntry(static_cast<size_t>(SendDlgItemMessage(IDC_CHORD_NAME, CB_GETLBTEXTLEN, nItem)) + 1, '\0');
+    SendDlgItemMessage(IDC_CHORD_NAME, CB_GETLBTEXT, nItem, reinterpret_cast<LPARAM>(strEntry.data()));
+    if (strShown != strEntry.c_str())
+        return;
+    m_chord.SetText(strShown.c_str());
+    m_grid.Invalidate();
+    UpdateButtons();
+}
+
+LRESULT CChordPropsDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == kWmNameListClosed) {
+        OnNameListClosed();
+        return 0;
+    }
+    return CGenDialog::WindowProc(message, wParam, lParam);
+}
+
 void CChordPropsDlg::UpdateButtons(bool bTyping)
 {
     CStream* pList = m_library.GetChordList(m_nGroup);
@@ -572,6 +598,9 @@ BOOL CChordPropsDlg::OnCommand(WPARAM wParam, LPARAM lParam)
             OnNameTyped();
         } else if (nCode == CBN_DROPDOWN) {
             PositionChordList();
+        } else if (nCode == CBN_CLOSEUP) {
+            // The box takes the chosen entry only after telling that the list closed.
+            PostMessage(kWmNameListClosed);
         }
         return TRUE;
     case IDC_CHORD_GROUP:

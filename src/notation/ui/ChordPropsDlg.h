@@ -77,6 +77,7 @@ protected:
     // The strings of Play: the next note-on, then the note-offs.
     void OnTimer(UINT_PTR nIDEvent) override;
     void OnDestroy() override;
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
 private:
     // Sounds a six-string grid string by string on timers, never waiting on this thread;
@@ -91,6 +92,10 @@ private:
     // the first beginning with it) without choosing it.
     void PositionChordList();
     void OnNameTyped();
+    // After the name list closed: when it closed on an entry the box shows that entry's text
+    // while the name still is what was typed, and the name takes the entry's text. A list
+    // closed without a choice leaves the typed name.
+    void OnNameListClosed();
     // bTyping: the update comes from typing in a box.
     void UpdateButtons(bool bTyping = false);
     void SelectFinger(int nFinger);

@@ -35,9 +35,11 @@
 #include "platform/ui/WinDefs.h"
 #include "shell/ui/AppServices.h"
 #include "shell/ui/ClipServices.h"
+#include "shell/ui/DocumentFrames.h"
 #include "shell/ui/ZentrickDoc.h"
 #include "uikit/PropPitch.h"
 #include "uikit/PropTime.h"
+#include "uikit/ui/AppFrame.h"
 #include "uikit/ui/AppView.h"
 #include "uikit/ui/PlugInMenus.h"
 #include "uikit/ui/PruneMenuItems.h"
@@ -421,6 +423,15 @@ void CStaffView::ToggleSnap(bool bSettings, const POINT* pAt)
         pFrame->ShowSnapStep(GetSnapStep());
 }
 
+void CStaffView::OnActivateView(BOOL bActivate, CView* pActivateView, CView* pDeactiveView)
+{
+    // An MDI child showing this view is already its project's window.
+    CStaffViewFrame* pFrame = GetStaffFrame();
+    if (bActivate && pActivateView == this && pFrame && pFrame->m_pFrame && pFrame->m_pFrame->IsFloating())
+        ActivateDocumentFrame(GetDocument());
+    CView::OnActivateView(bActivate, pActivateView, pDeactiveView);
+}
+
 void CStaffView::SetInsertDuration(int nTicks)
 {
     m_nInsertDuration = nTicks;
@@ -708,6 +719,7 @@ void CStaffView::EditPedal(const StaffHitInfo& info)
     ReplaceHitEvent(info, edited);
     if (IsPedalDown(edited.GetControlValue()))
         GetStaffTemplates().lastPedal = edited;
+    m_nInsertChannel = edited.GetChannel();
 }
 
 void CStaffView::EditMarkText(const StaffHitInfo& info)

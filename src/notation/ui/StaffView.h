@@ -78,6 +78,8 @@ public:
 
     int GetInsertDuration() const { return m_nInsertDuration; }
     void SetInsertDuration(int nTicks);
+    // The channel (0-15) new notes and pedal marks take; an edited pedal mark's becomes it.
+    int GetInsertChannel() const { return m_nInsertChannel; }
     int GetTool() const { return m_nTool; }
 
     // The now line's layout x, or CStaffLayout::kNotShown.
@@ -99,6 +101,10 @@ public:
     // frame's); FALSE, nothing changed, when a stored track is gone or the rows or layout fail.
     CStaffViewData MakeViewData();
     BOOL ApplyViewData(const CStaffViewData& data, BOOL bKeepTracks);
+
+    // A floating view becoming active brings its project's window forward, so that the main
+    // window's commands act on the project the user turned to.
+    void OnActivateView(BOOL bActivate, CView* pActivateView, CView* pDeactiveView) override;
 
     // IStaffViewHost
     void OnViewStartMoved(int nTick, bool bFar) override;
@@ -160,6 +166,7 @@ private:
     int m_xNowLine = CStaffLayout::kNotShown;
     BOOL m_bSnapOn = TRUE;
     int m_nInsertDuration = 960;
+    int m_nInsertChannel = 0;
     int m_nShownTime = -1;
     int m_nShownKey = -1;
     int m_nTool = kToolDraw;

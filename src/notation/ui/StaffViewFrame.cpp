@@ -696,6 +696,14 @@ BOOL CStaffViewFactory::MatchesGUID(REFGUID guid, DWORD)
     return IsStaffViewGuid(guid);
 }
 
+BOOL CStaffViewFactory::Initialize()
+{
+    const int h = std::max(8, g_nFontLineHeight);
+    m_nTimeArea = 3 * h / 2;
+    m_nMarkerStrip = 5 * h / 4;
+    return TRUE;
+}
+
 CStaffViewFactory& GetStaffViewFactory()
 {
     static CStaffViewFactory s_factory;

@@ -206,6 +206,18 @@ public:
     UINT GetHelpId() override;
     BOOL IsOnePerDocument() override { return FALSE; }
     BOOL MatchesGUID(REFGUID guid, DWORD cbData) override;
+    // Measures the time ruler's bands from the interface font's line height h (at least 8):
+    // called once the program's fonts exist.
+    BOOL Initialize() override;
+
+    // The time area (3h/2), the marker strip above it (5h/4) and the two together.
+    int GetTimeAreaHeight() const { return m_nTimeArea; }
+    int GetMarkerStripHeight() const { return m_nMarkerStrip; }
+    int GetRulerBandsHeight() const { return m_nTimeArea + m_nMarkerStrip; }
+
+private:
+    int m_nTimeArea = 12;      // from h = 8 until Initialize
+    int m_nMarkerStrip = 10;
 };
 
 CStaffViewFactory& GetStaffViewFactory();

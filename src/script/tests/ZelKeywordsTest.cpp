@@ -33,7 +33,7 @@ TEST(ZelKeywords, EntriesCarryTheirCountsAndCommands)
         {"!=", 2, 0, true},          {"||", 2, 0, true},        {"do", -1, 0, true},
         {"while", 2, 0, true},       {"FileSave", 0, 57603, false},
         {"TrackKey+", -1, 32920, false}, {"EditCopy", -1, 57634, false},
-        {"SettingsMidiIn", 16, 0, false}, {"forEachEvent", 1, 0, false},
+        {"SettingsMidiIn", 16, 0, true}, {"forEachEvent", 1, 0, false},
         {"Play", 0, 32797, false},   {"EditPasteToTrack", -1, 0, false},
     };
     for (const CCase& c : kCases) {

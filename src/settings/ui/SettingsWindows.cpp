@@ -5,12 +5,24 @@
 #include "platform/ui/CWinThread.h"
 #include "settings/ui/ActivityMonitor.h"
 #include "settings/ui/AudioOptionsSheet.h"
+#include "settings/ui/ClockPropPage.h"
+#include "settings/ui/MetroPropPage.h"
+#include "settings/ui/MidiInputPropPage.h"
+#include "settings/ui/MidiOutPropPage.h"
 #include "settings/ui/MidiPortsDlg.h"
+#include "settings/ui/MidiPropPage.h"
 #include "settings/ui/resources.h"
 #include "shell/ui/MainFrameCommands.h"
 #include "shell/ui/resources.h"
+#include "uikit/ui/PropertyPageClasses.h"
 
 namespace {
+
+template <class TPage>
+std::unique_ptr<CGenPropertyPage> MakePage()
+{
+    return std::make_unique<TPage>();
+}
 
 // The devices change only while nothing plays.
 void EnableWhileNotPlaying(CCmdUI* pCmdUI)
@@ -36,6 +48,15 @@ const CMainFrameCommand kSettingsMainFrameCommands[] = {
 void RegisterSettingsMainFrameCommands()
 {
     RegisterMainFrameCommands(kSettingsMainFrameCommands);
+}
+
+void RegisterSettingsPageClasses()
+{
+    RegisterPropertyPageClass("CMidiPropPage", &MakePage<CMidiPropPage>);
+    RegisterPropertyPageClass("CMidiInputPropPage", &MakePage<CMidiInputPropPage>);
+    RegisterPropertyPageClass("CMidiOutPropPage", &MakePage<CMidiOutPropPage>);
+    RegisterPropertyPageClass("CClockPropPage", &MakePage<CClockPropPage>);
+    RegisterPropertyPageClass("CMetroPropPage", &MakePage<CMetroPropPage>);
 }
 
 int ShowNoMidiOutPortsNotice(CWnd* pParent)

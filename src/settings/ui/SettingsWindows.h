@@ -8,6 +8,9 @@
 class CWnd;
 
 void RegisterSettingsMainFrameCommands();
+// Registers the MIDI, MIDI input, MIDI output, clock and metronome pages under their class
+// names, for the options sheets that make their pages by name.
+void RegisterSettingsPageClasses();
 
 // The start-up's steps: the notices answer IDOK when the user wants to choose a device now.
 int ShowNoMidiOutPortsNotice(CWnd* pParent);

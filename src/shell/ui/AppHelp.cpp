@@ -1,5 +1,7 @@
 #include "shell/ui/AppHelp.h"
 
+#include <utility>
+
 #include "foundation/ui/HtmlHelpHost.h"
 #include "platform/ui/CWinThread.h"
 #include "platform/ui/CWnd.h"
@@ -26,7 +28,18 @@ CHtmlHelpHost& AppHelpHost()
     return s_help.host;
 }
 
+CAppHelpHandler& AppHelpHandler()
+{
+    static CAppHelpHandler s_handler;
+    return s_handler;
+}
+
 } // namespace
+
+CAppHelpHandler SetAppHelpHandler(CAppHelpHandler handler)
+{
+    return std::exchange(AppHelpHandler(), std::move(handler));
+}
 
 BOOL ShowHelpFile(const char* pszPath, UINT nCommand, DWORD_PTR dwData)
 {
@@ -37,6 +50,8 @@ BOOL ShowHelpFile(const char* pszPath, UINT nCommand, DWORD_PTR dwData)
 
 BOOL ShowAppHelp(UINT nCommand, DWORD_PTR dwData)
 {
+    if (AppHelpHandler())
+        return AppHelpHandler()(nCommand, dwData);
     return AppHelpHost().Show(nCommand, dwData, nullptr);
 }
 

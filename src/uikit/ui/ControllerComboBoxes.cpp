@@ -71,6 +71,8 @@ CNameList* CControllerComboBox::GetNameList(int nKind) const
     CTrack* pTrack = pSeq ? pSeq->GetTrack(m_nTrack) : nullptr;
     IInstrument* pInstrument = pTrack ? pTrack->GetProps().GetInstrument() : nullptr;
     if (!pInstrument)
+        pInstrument = m_pDefaultInstrument;
+    if (!pInstrument)
         return nullptr;
     switch (nKind) {
     case kKindController: return pInstrument->GetControllerNames();

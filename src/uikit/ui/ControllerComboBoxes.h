@@ -9,6 +9,7 @@
 
 class CBaseDocument;
 class CNameList;
+struct IInstrument;
 
 constexpr UINT IDS_CONTROLLER_KIND_VELOCITY = 17193;
 constexpr UINT IDS_CONTROLLER_CHANNEL = 17194;
@@ -43,6 +44,10 @@ public:
     // nTrack is read at each fill: the box follows the number it refers to.
     CControllerComboBox(CBaseDocument* pDoc, const int& nTrack) : m_pDoc(pDoc), m_nTrack(nTrack) {}
 
+    // The instrument that names the numbers when the track gives none (no such track, or no
+    // instrument on its port and channel); null for none. Not counted: it must outlive the box.
+    void SetDefaultInstrument(IInstrument* pInstrument) { m_pDefaultInstrument = pInstrument; }
+
     // Kinds 0-2 have no number: the box is disabled and empty. Kinds 3-5 enable it and list
     // the names of the instrument's list for the kind, the first chosen; an empty list shows
     // the number 0; without a list the box stays empty. Other kinds leave the box empty.
@@ -68,6 +73,7 @@ private:
 
     CBaseDocument* m_pDoc;
     const int& m_nTrack;
+    IInstrument* m_pDefaultInstrument = nullptr;
     int m_nKind = -1;
 };
 

@@ -37,6 +37,7 @@
 #include "platform/base/MessageBox.h"
 #include "platform/ui/CPropertySheet.h"
 #include "platform/ui/Controls.h"
+#include "instruments/Instruments.h"
 #include "platform/ui/MessageBeep.h"
 #include "platform/ui/WndWidget.h"
 #include "platform/ui/tests/DialogSteps.h"
@@ -585,6 +586,45 @@ TEST_F(CommandDialogs, SeriesOfControllersDialogNamesTheInstrumentsControllers)
     for (int i = 0; i < pStream->GetEventCount(); ++i)
         nPans += pStream->GetChild(i)->GetKind() == CEvent::Control && pStream->GetChild(i)->GetControlNum() == 10;
     EXPECT_EQ(11, nPans);
+}
+
+// Without a MIDI track to ask, the default instrument names the numbers: its controller list
+// is listed and bounds the number; a number past its highest beeps and keeps the dialog open.
+TEST_F(CommandDialogs, SeriesOfControllersDialogWithoutAMidiTrackNamesTheDefaultInstruments)
+{
+    ASSERT_EQ(1, InitInstrumentDefinitions());
+    auto* pMixer = new CRealNameList("Mixer", 100);
+    pMixer->SetName(11, "Expression");
+    GetDefaultInstrument()->SetControllerNames(pMixer);
+    pMixer->Release();
+    song.Stream(0, 0, {TimedNote(0, 10)}, 4000);
+    song.Track(0)->GetProps().SetPort(-1);
+    doc.SelectTracks({0});
+    doc.GetSelection()->SetTimeRangeTicks(0, 10);
+    GetInsertControllersOptions().Reset();
+    std::vector<std::string> listed;
+    int nBeeps = 0;
+    bool bOpenAfterBeep = false;
+    auto dialog = [] { return FindShownWindow("Вставить серию контроллера"); };
+    RunStepsInLoop({[&] {
+                        CWnd* pCombo = dialog()->GetDlgItem(IDC_SERIES_NUMBER);
+                        for (int i = 0; i < static_cast<int>(pCombo->SendMessage(CB_GETCOUNT)); ++i) {
+                            char szName[64] = "";
+                            pCombo->SendMessage(CB_GETLBTEXT, i, reinterpret_cast<LPARAM>(szName));
+                            listed.emplace_back(szName);
+                        }
+                        TypeSeriesAndOk("100", &nBeeps);
+                    },
+                    [&] {
+                        nBeeps = GetMessageBeepCount() - nBeeps;
+                        bOpenAfterBeep = dialog() != nullptr;
+                        Click(dialog()->GetDlgItem(IDCANCEL));
+                    }});
+    EXPECT_FALSE(Run(new CCmdInsertControllers));
+    FreeInstrumentDefinitions();
+    EXPECT_EQ(std::vector<std::string>{"Expression"}, listed);
+    EXPECT_EQ(1, nBeeps) << "the default list ends at 99";
+    EXPECT_TRUE(bOpenAfterBeep);
 }
 
 // The copy dialog offers the kinds the selection holds; unticking events unticks clip

@@ -3,6 +3,8 @@
 // keeping its state in the saved project.
 #include <gtest/gtest.h>
 
+#include <QAbstractItemView>
+#include <QComboBox>
 #include <QTest>
 #include <QTimer>
 
@@ -21,6 +23,7 @@
 #include "editing/TrkEvtSelection.h"
 #include "editing/UndoList.h"
 #include "commands/ui/TrackPickDlgs.h"
+#include "foundation/HelpCommand.h"
 #include "foundation/PitchStr.h"
 #include "foundation/ResString.h"
 #include "foundation/RegKey.h"
@@ -55,9 +58,11 @@
 #include "platform/ui/UiTesting.h"
 #include "platform/ui/tests/DialogSteps.h"
 #include "platform/ui/WindowPlacement.h"
+#include "shell/ui/AppHelp.h"
 #include "shell/ui/AppProgress.h"
 #include "shell/ui/AppServices.h"
 #include "shell/ui/ClipServices.h"
+#include "shell/ui/DocumentFrames.h"
 #include "shell/ui/DocumentAutomation.h"
 #include "shell/ui/StartupSeams.h"
 #include "shell/ui/resources.h"
@@ -71,6 +76,7 @@
 #include "uikit/ui/SnapDlg.h"
 #include "uikit/ui/resources.h"
 #include "uikit/ui/AppViewFactory.h"
+#include "uikit/ui/BaseApp.h"
 
 namespace {
 
@@ -835,6 +841,62 @@ TEST_F(StaffView, TurningToAFloatingStaffViewBringsItsProjectForward)
     EXPECT_EQ(m_pDoc, pChild->GetActiveDocument());
 }
 
+// Only a floating view brings its project forward when it becomes the active view: an MDI
+// child is its project's window already, and another project's window in front stays there.
+TEST_F(StaffView, OnlyAFloatingViewBringsItsProjectForwardWhenActivated)
+{
+    CStaffViewFrame* pFrame = Open();
+    ASSERT_NE(nullptr, pFrame);
+    SetSingleDocMode(FALSE);
+    auto* pOther = dynamic_cast<CZentrickDoc*>(GetZentrickDocTemplate()->OpenDocumentFile(nullptr));
+    ASSERT_NE(nullptr, pOther);
+    PumpUiEvents();
+    ASSERT_EQ(pOther, GetActiveProjectDoc());
+    CStaffView* pView = pFrame->GetStaffView();
+    pView->OnActivateView(TRUE, pView, nullptr);
+    PumpUiEvents();
+    EXPECT_EQ(pOther, GetActiveProjectDoc()) << "an MDI staff view leaves the project in front";
+
+    CRect rc(50, 50, 700, 450);
+    pFrame->GetOwner()->SendMessage(WM_MAKEFLOATING, 0, reinterpret_cast<LPARAM>(&rc));
+    PumpUiEvents();
+    const std::vector<CStaffViewFrame*> frames = StaffFrames();
+    ASSERT_EQ(1u, frames.size());
+    ASSERT_TRUE(frames.front()->m_pFrame->IsFloating());
+    ActivateDocumentFrame(pOther);
+    PumpUiEvents();
+    ASSERT_EQ(pOther, GetActiveProjectDoc());
+    pView = frames.front()->GetStaffView();
+    pView->OnActivateView(FALSE, nullptr, pView);
+    EXPECT_EQ(pOther, GetActiveProjectDoc()) << "a view losing the focus changes nothing";
+    pView->OnActivateView(TRUE, pView, nullptr);
+    PumpUiEvents();
+    EXPECT_EQ(m_pDoc, GetActiveProjectDoc()) << "the floating view's project came forward";
+}
+
+// The time ruler's bands follow the interface font's line height h (at least 8): 3h/2 for the
+// times, 5h/4 for the markers.
+TEST(StaffViewFactory, MeasuresTheRulerBandsFromTheInterfaceLineHeight)
+{
+    const int nSaved = g_nFontLineHeight;
+    struct
+    {
+        int h;
+        int nTimeArea;
+        int nMarkerStrip;
+    } const cases[] = {{16, 24, 20}, {13, 19, 16}, {8, 12, 10}, {5, 12, 10}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.h);
+        g_nFontLineHeight = c.h;
+        CStaffViewFactory factory;
+        ASSERT_TRUE(factory.Initialize());
+        EXPECT_EQ(c.nTimeArea, factory.GetTimeAreaHeight());
+        EXPECT_EQ(c.nMarkerStrip, factory.GetMarkerStripHeight());
+        EXPECT_EQ(c.nTimeArea + c.nMarkerStrip, factory.GetRulerBandsHeight());
+    }
+    g_nFontLineHeight = nSaved;
+}
+
 TEST_F(StaffView, ARightClickOnTheSnapButtonOpensTheSettingsBelowItStepsAtMostAQuarter)
 {
     CStaffViewFrame* pFrame = Open();
@@ -1012,8 +1074,12 @@ TEST_F(StaffView, AHairpinOrAPressedPedalEditedWithOkBecomesTheTemplateForNewMar
 
     templates.lastPedal.SetControlValue(127, FALSE);
     templates.lastPedal.SetChannel(0);
+    ASSERT_EQ(0, pView->GetInsertChannel());
     editAt(Pedal, IDC_PEDAL_VALUE, "40", IDOK);
     EXPECT_EQ(0, templates.lastPedal.GetChannel()) << "a released pedal is no pedal-down template";
+    EXPECT_EQ(2, pView->GetInsertChannel()) << "new marks take the edited pedal's channel";
+    editAt(Pedal, IDC_EVENT_CHANNEL, "5", IDCANCEL);
+    EXPECT_EQ(2, pView->GetInsertChannel()) << "Cancel keeps the channel";
     editAt(Pedal, IDC_PEDAL_VALUE, "100", IDOK);
     EXPECT_EQ(100, templates.lastPedal.GetControlValue());
     EXPECT_EQ(2, templates.lastPedal.GetChannel());
@@ -1707,6 +1773,103 @@ TEST_F(StaffView, TheOpenNameListShowsTheTypedNameFirstWithoutChoosingIt)
         EXPECT_EQ(-1, nSelected) << c.pszTyped << ": shown, not chosen";
         EXPECT_STREQ(c.pszTyped, strText.c_str());
     }
+}
+
+// The name list chosen by the keyboard: Return takes the entry the list shows as current, Esc
+// closes it without a choice.
+namespace {
+
+QAbstractItemView* NameListView(CWnd* pDlg)
+{
+    QWidget* pWidget = pDlg->GetDlgItem(IDC_CHORD_NAME)->GetSafeWidget();
+    auto* pCombo = qobject_cast<QComboBox*>(pWidget);
+    if (!pCombo)
+        pCombo = pWidget->findChild<QComboBox*>();
+    return pCombo ? pCombo->view() : nullptr;
+}
+
+void CloseNameList(CWnd* pDlg, Qt::Key key, int nCurrent = -1)
+{
+    pDlg->SendDlgItemMessage(IDC_CHORD_NAME, CB_SHOWDROPDOWN, TRUE);
+    QAbstractItemView* pView = NameListView(pDlg);
+    ASSERT_NE(nullptr, pView);
+    if (nCurrent >= 0)
+        pView->setCurrentIndex(pView->model()->index(nCurrent, 0));
+    QTest::keyClick(pView, key);
+    PumpUiEvents();
+}
+
+}  // namespace
+
+// A list closed on an entry gives the name that entry's text, also when it is the entry chosen
+// before; a list closed without a choice keeps what was typed.
+TEST_F(StaffView, TheNameTakesTheEntryTheListClosedOnAndKeepsTypedTextOtherwise)
+{
+    CChordLibrary library;
+    FillGuitarLibrary(library, GetConfigFolder() + "/Closing.LIW", {"A", "Am", "C"});
+    CEvent edited;
+    edited.SetKind(CEvent::Chord, 0);
+    edited.SetText("");
+    CChordPropsDlg dlg(library, m_pSeq, nullptr, edited, AfxGetMainWnd());
+    std::vector<std::string> names;
+    RunStepsInLoop({[&] {
+        CWnd* pDlg = FocusedChordDialog();
+        ASSERT_NE(nullptr, pDlg);
+        ASSERT_EQ("Am", NameItem(pDlg, 2));
+        CloseNameList(pDlg, Qt::Key_Return, 2);
+        names.emplace_back(ItemText(pDlg, IDC_CHORD_NAME).c_str());
+        CWnd* pName = pDlg->GetDlgItem(IDC_CHORD_NAME);
+        QWidget* pField = pName->GetSafeWidget()->focusWidget() ? pName->GetSafeWidget()->focusWidget()
+                                                                 : pName->GetSafeWidget();
+        pDlg->SendDlgItemMessage(IDC_CHORD_NAME, CB_SETEDITSEL, 0, MAKELPARAM(2, 2));
+        QTest::keyClicks(pField, "7");
+        CloseNameList(pDlg, Qt::Key_Escape);
+        names.emplace_back(ItemText(pDlg, IDC_CHORD_NAME).c_str());
+        Click(pDlg->GetDlgItem(IDOK));
+    }});
+    ASSERT_EQ(IDOK, dlg.DoModal());
+    EXPECT_EQ((std::vector<std::string>{"Am", "Am7"}), names);
+    EXPECT_STREQ("Am7", dlg.GetChord().GetText()) << "the typed name stays";
+
+    CChordPropsDlg again(library, m_pSeq, nullptr, dlg.GetChord(), AfxGetMainWnd());
+    RunStepsInLoop({[&] {
+        CWnd* pDlg = FocusedChordDialog();
+        ASSERT_NE(nullptr, pDlg);
+        pDlg->SendDlgItemMessage(IDC_CHORD_NAME, CB_SETCURSEL, 2);
+        pDlg->SetDlgItemText(IDC_CHORD_NAME, "Am7");
+        CloseNameList(pDlg, Qt::Key_Return, 2);
+        Click(pDlg->GetDlgItem(IDOK));
+    }});
+    ASSERT_EQ(IDOK, again.DoModal());
+    EXPECT_STREQ("Am", again.GetChord().GetText()) << "the entry chosen again is the name";
+}
+
+// Help asks the program's help for the dialog's topic and leaves the dialog open.
+TEST_F(StaffView, TheChordDialogsHelpAsksForItsTopic)
+{
+    CChordLibrary library;
+    FillGuitarLibrary(library, GetConfigFolder() + "/Help.LIW", {"A"});
+    std::vector<std::pair<UINT, DWORD_PTR>> requests;
+    const CAppHelpHandler before = SetAppHelpHandler([&requests](UINT nCommand, DWORD_PTR dwData) {
+        requests.emplace_back(nCommand, dwData);
+        return TRUE;
+    });
+    CEvent edited;
+    edited.SetKind(CEvent::Chord, 0);
+    CChordPropsDlg dlg(library, m_pSeq, nullptr, edited, AfxGetMainWnd());
+    bool bOpenAfterHelp = false;
+    RunStepsInLoop({[&] {
+        CWnd* pDlg = FocusedChordDialog();
+        ASSERT_NE(nullptr, pDlg);
+        Click(pDlg->GetDlgItem(IDC_STAFF_DIALOG_HELP));
+        bOpenAfterHelp = pDlg->IsWindowVisible() != FALSE;
+        Click(pDlg->GetDlgItem(IDCANCEL));
+    }});
+    EXPECT_EQ(IDCANCEL, dlg.DoModal());
+    SetAppHelpHandler(before);
+    EXPECT_TRUE(bOpenAfterHelp);
+    EXPECT_EQ((std::vector<std::pair<UINT, DWORD_PTR>>{{HELP_CONTEXT, 0x20000 + IDD_CHORD_PROPS}}), requests);
+    EXPECT_EQ(229u, IDD_CHORD_PROPS);
 }
 
 TEST_F(StaffView, CancellingAChordImportDiscardsItAndTheDialog)

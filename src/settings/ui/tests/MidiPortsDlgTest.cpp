@@ -7,10 +7,14 @@
 
 #include "MidiPortFixture.h"
 #include "SettingsUiTest.h"
+#include "instruments/InstrMgrHost.h"
+#include "instruments/Instruments.h"
 #include "platform/ui/CtrlDefs.h"
 #include "platform/ui/MessageBeep.h"
 #include "platform/ui/WinDefs.h"
 #include "platform/ui/tests/DialogSteps.h"
+#include "plugins/SoundFontBanks.h"
+#include "plugins/tests/FakeSoundFontDevices.h"
 #include "settings/ui/MidiPortsDlg.h"
 #include "settings/ui/resources.h"
 
@@ -144,6 +148,48 @@ TEST_F(MidiPortsDialog, ANoticesFirstButtonKeepsTheDialogOpenWithThePortsApplied
     EXPECT_EQ((std::vector<std::string>{"Нет выбранных MIDI выводов", "Нет выбранных MIDI вводов"}), notices);
     EXPECT_EQ((std::vector<std::string>{"Virtual MIDI Out 3"}), OpenOutputs());
     EXPECT_EQ(0, GetInPortCount());
+}
+
+namespace {
+
+// The program's output ports as the instruments see them: the open outputs in port order.
+struct COpenOutputsHost final : IInstrMgrHostApp
+{
+    int GetPortCount() override { return GetHardwareOutPortCount(); }
+    CString GetPortName(int nPort) override { return GetHardwareOutPort(nPort)->GetName(); }
+    void SetStatusText(const char*, va_list) override {}
+    void WarningBox(const char*) override {}
+    void OnAssignmentsChanged() override {}
+};
+
+} // namespace
+
+// OK matches the SoundFont device again: a device whose port was not open finds it among the
+// ports just opened.
+TEST_F(MidiPortsDialog, OkMatchesTheSoundFontDeviceToTheNewPorts)
+{
+    CVirtualPortWorld world(3, 1);
+    ASSERT_TRUE(OpenOutputPorts());
+    ASSERT_TRUE(OpenInputPorts());
+    AddOutputPort("Virtual MIDI Out 1");
+    AddInputPort("Virtual MIDI In 1");
+    ASSERT_EQ(1, InitInstrumentDefinitions());
+    COpenOutputsHost host;
+    SetInstrMgrHost(&host);
+    CFakeSoundFontDevices devices;
+    devices.names = {"Virtual MIDI Out 2"};
+    EXPECT_FALSE(SoundFontStartup(&devices)) << "its port is not open";
+    CMidiPortsDlg dlg;
+    RunStepsInLoop({[&] {
+        Select(&dlg, IDC_MIDI_PORTS_OUTPUTS, {0, 1});
+        PostClick(&dlg, IDOK);
+    }});
+    EXPECT_EQ(IDOK, dlg.DoModal());
+    EXPECT_EQ((std::vector<std::string>{"Virtual MIDI Out 1", "Virtual MIDI Out 2"}), OpenOutputs());
+    EXPECT_EQ(1, SoundFontDevicePort()) << "matched on the port just opened";
+    SoundFontShutdown();
+    SetInstrMgrHost(nullptr);
+    FreeInstrumentDefinitions();
 }
 
 // Without devices of a kind, no notice and no beep.

@@ -11,6 +11,9 @@
 #include "model/Seq.h"
 #include "platform/base/SettingsKey.h"
 #include "platform/base/Variant.h"
+#include "script/ZelInterpreter.h"
+#include "script/resources.h"
+#include "script/tests/ZelTestWorld.h"
 #include "settings/ui/ZelOptionPages.h"
 #include "SettingsUiTest.h"
 #include "uikit/Property.h"
@@ -166,4 +169,24 @@ TEST_F(ZelOptionPages, StoreTheValuesAsThePagesDo)
     // A list of the wrong length stores nothing.
     channels.pop_back();
     EXPECT_FALSE(m_pages.StorePageProperties("SettingsMidiIn", &document, channels));
+}
+
+// A script's settings keyword reaches the page: the thru values typed in the script are what
+// the page shows afterwards, and the song's record holds them from 0.
+TEST_F(ZelOptionPages, AScriptsKeywordStoresThroughThePage)
+{
+    CFakeDocument document(m_pSeq);
+    CRecordingZelHost host;
+    RegisterScriptResources();
+    SetZelHost(&host);
+    SetZelOptionPages(&m_pages);
+    char szResult[16] = "";
+    EXPECT_EQ(1, RunZelText(&document, "(SettingsMidiThru 1 1 3 4 -5 0)", szResult, sizeof(szResult), nullptr, nullptr));
+    SetZelOptionPages(nullptr);
+    SetZelHost(nullptr);
+    EXPECT_TRUE(host.warnings.empty()) << host.warnings.front();
+    EXPECT_STREQ("1 ", szResult);
+    EXPECT_EQ((std::vector<LONG>{1, 1, 3, 4, -5, 0}), ValuesOf(m_pages.MakePageProperties("SettingsMidiThru", &document)));
+    EXPECT_EQ(2, m_pSeq->GetMidiThruRecord().aValue[2]);
+    EXPECT_EQ(4, m_pSeq->GetMidiThruRecord().aValue[3]);
 }

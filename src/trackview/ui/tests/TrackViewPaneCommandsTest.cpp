@@ -33,7 +33,8 @@ protected:
             CTrack::Create(pSeq, n, 0);
         m_pDoc->RebuildTrackDict();
         m_pDoc->SetCurrentItem(1, FALSE);
-        m_pDoc->UpdateAllViews(nullptr, 0, nullptr);
+        // The pane makes strips for the tracks a hint names, not for a plain repaint.
+        m_pDoc->UpdateAllViews(nullptr, CBaseDocument::kHintTrackEvents, reinterpret_cast<CObject*>(intptr_t{-1}));
         PumpUiEvents();
     }
 
