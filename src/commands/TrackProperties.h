@@ -31,7 +31,8 @@ void GetSelectedTrackKinds(CSelection* pSelection, BOOL* pbHasAudio, BOOL* pbHas
 std::vector<int> GetTracksSelectedByNumber(CSelection* pSelection);
 // Pushes a MIDI track's output settings (bank and patch, flags, levels and offsets) to the
 // engine when its song is the one the engine plays; nothing for audio tracks. A thru that
-// follows the current track takes the track's port, channel and offsets.
+// follows the current track hands the driver the track's port, channel and offsets (the song's
+// thru record is left as saved).
 void SendTrackPatch(CTrack* pTrack);
 // Audio in a stopped song plays by the audio clock: an internal clock gives way to it and the
 // project is marked modified. Nothing while the transport plays or records.

@@ -1,5 +1,5 @@
-// The main frame's menus: the plug-in popup one place after the File menu (filled by the audio
-// and MIDI plug-in managers each time it opens), the menu-loop flag, the status-bar prompts of
+// The main frame's menus: the plug-in popup one place after the File menu (the audio and MIDI
+// plug-in managers' submenus put in as it opens), the menu-loop flag, the status-bar prompts of
 // the envelope menus' ids.
 #include <string>
 
@@ -7,11 +7,13 @@
 #include "foundation/ResString.h"
 #include "platform/ui/CMenu.h"
 #include "plugins/PlugInManagers.h"
+#include "shell/EditCommandIds.h"
 #include "shell/ui/AppServices.h"
 #include "shell/ui/MainFrame.h"
 #include "shell/ui/ZentrickDoc.h"
 #include "shell/ui/resources.h"
 #include "uikit/ui/PlugInMenus.h"
+#include "uikit/ui/resources.h"
 
 namespace {
 
@@ -21,6 +23,31 @@ std::string WithoutAccessKeys(const CString& strText)
     std::string text(strText);
     std::erase(text, '&');
     return text;
+}
+
+// The plug-in submenus go in front of the Edit menu's last group (or at its end) the first time
+// it opens with plug-ins listed: each takes the place of a placeholder bearing its manager's
+// root tag, and a manager with an empty list takes its placeholder away again.
+void AddPlugInMenus(CMenu& menu)
+{
+    const CString strAudioCaption(LoadResString(nullptr, IDS_AUDIO_PLUGIN_CAPTION));
+    const CString strMidiCaption(LoadResString(nullptr, IDS_MIDI_PLUGIN_CAPTION));
+    const int nCount = static_cast<int>(menu.GetMenuItemCount());
+    int nAt = nCount;
+    for (int nItem = 0; nItem < nCount; ++nItem) {
+        CString strText;
+        menu.GetMenuString(static_cast<UINT>(nItem), strText, MF_BYPOSITION);
+        if (strText == strAudioCaption || strText == strMidiCaption)
+            return;
+        if (menu.GetMenuItemID(nItem) == ID_EDIT_APPLY_TRIMMING)
+            nAt = nItem;
+    }
+    menu.InsertMenu(static_cast<UINT>(nAt), MF_BYPOSITION | MF_STRING, ID_MIDI_PLUGIN_ROOT,
+                    LoadResString(nullptr, IDS_MIDI_PLUGIN_ROOT));
+    menu.InsertMenu(static_cast<UINT>(nAt), MF_BYPOSITION | MF_STRING, ID_AUDIO_PLUGIN_ROOT,
+                    LoadResString(nullptr, IDS_AUDIO_PLUGIN_ROOT));
+    BuildPlugInMenu(*CAudioPlugInManager::GetInstance(), menu, false);
+    BuildPlugInMenu(*CMidiPlugInManager::GetInstance(), menu, false);
 }
 
 } // namespace
@@ -40,10 +67,8 @@ void CMainFrame::OnMenuPopup(HMENU hPopup)
         if (WithoutAccessKeys(strText) != strFile)
             continue;
         CMenu* pPlugIns = pBar->GetSubMenu(nItem + 1);
-        if (pPlugIns && pPlugIns->GetSafeHmenu() == hPopup) {
-            BuildPlugInMenu(*CAudioPlugInManager::GetInstance(), *pPlugIns, false);
-            BuildPlugInMenu(*CMidiPlugInManager::GetInstance(), *pPlugIns, false);
-        }
+        if (pPlugIns && pPlugIns->GetSafeHmenu() == hPopup)
+            AddPlugInMenus(*pPlugIns);
         return;
     }
 }

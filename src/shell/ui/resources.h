@@ -106,7 +106,7 @@ constexpr UINT IDS_WEB_SITE_DEFAULT = 17129;
 constexpr const char* kWebSiteValue = "Zentrick URL";
 // The File menu's title: the popup after it holds the plug-in placeholders.
 constexpr UINT IDS_FILE_MENU = 17399;
-// Placeholders of the Edit menu that the plug-in managers' submenus take the place of.
+// Placeholders put into the Edit menu as it opens, for the plug-in managers' submenus.
 constexpr UINT ID_AUDIO_PLUGIN_ROOT = 33123;
 constexpr UINT ID_MIDI_PLUGIN_ROOT = 33122;
 // The on-screen keyboard: the program the setting names, reported when it cannot start.

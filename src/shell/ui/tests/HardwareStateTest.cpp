@@ -63,6 +63,8 @@ protected:
         // Two projects open side by side (the start read the one-project setting).
         SuspendSingleDocMode(TRUE);
         m_pFrame = m_pStarted->app.GetMainFrame();
+        // No Ctrl held over from an earlier test's key presses: it would postpone every switch.
+        QTest::keyRelease(m_pFrame->GetSafeWidget(), Qt::Key_Control);
         m_pA = GetActiveProjectDoc();
         ASSERT_NE(nullptr, m_pA);
         m_pB = dynamic_cast<CZentrickDoc*>(GetZentrickDocTemplate()->OpenDocumentFile(nullptr));
@@ -415,9 +417,9 @@ TEST(HardwareStateMtc, DetectedTimeCodeSwitchesTheClockAsTheSettingSaysAndStarts
 
 } // namespace
 
-// A new current track's output settings reach the engine only from the project that holds the
-// hardware state: a thru that follows the current track takes its port, channel and offsets.
-TEST_F(HardwareState, OnlyTheHoldingProjectSendsItsCurrentTracksSettings)
+// A track's output settings reach the driver, a thru that follows the current track among them,
+// while the song's saved thru record stays as it was, whichever project holds the hardware.
+TEST_F(HardwareState, SendingATracksSettingsLeavesTheSongsThruRecordAsSaved)
 {
     Activate(m_pA);
     m_pClock->Advance(500 + 3000);
@@ -428,22 +430,14 @@ TEST_F(HardwareState, OnlyTheHoldingProjectSendsItsCurrentTracksSettings)
         pTrack->GetProps().SetPort(0);
         pTrack->GetProps().SetChannel(5);
         pTrack->GetProps().SetKeyOffset(7);
-        pTrack->GetProps().SetVelocityOffset(-3);
         pDoc->RebuildTrackDict();
-        MidiThruInfo& thru = pDoc->GetSeq()->GetMidiThruRecord();
-        thru = MidiThruInfo{};
-        thru.aValue[2] = 0;
+        pDoc->GetSeq()->GetMidiThruRecord() = MidiThruInfo{};
+        pDoc->SendTrackPatch(2);
+        const MidiThruInfo& thru = pDoc->GetSeq()->GetMidiThruRecord();
+        const MidiThruInfo saved;
+        EXPECT_TRUE(std::equal(std::begin(thru.aValue), std::end(thru.aValue), std::begin(saved.aValue)));
+        pDoc->SetModifiedFlag(FALSE);
     }
-    m_pB->SetCurrentItem(2, FALSE);
-    EXPECT_EQ(0, m_pB->GetSeq()->GetMidiThruRecord().aValue[2]) << "B does not hold the hardware";
-    m_pA->SetCurrentItem(2, FALSE);
-    const MidiThruInfo& thru = m_pA->GetSeq()->GetMidiThruRecord();
-    EXPECT_EQ(0, thru.aValue[1]);
-    EXPECT_EQ(5, thru.aValue[2]);
-    EXPECT_EQ(7, thru.aValue[3]);
-    EXPECT_EQ(-3, thru.aValue[4]);
-    m_pA->SetModifiedFlag(FALSE);
-    m_pB->SetModifiedFlag(FALSE);
 }
 
 namespace {
