@@ -38,6 +38,7 @@
 #include "instruments/ui/AssignInstrumentsDlg.h"
 #include "notation/ui/ChordPropsDlg.h"
 #include "notation/ui/NotationFont.h"
+#include "notation/ui/StaffViewTransport.h"
 #include "platform/ui/CWinThread.h"
 #include "plugins/ui/EffectPropsView.h"
 #include "plugins/ui/ParamPropPage.h"
@@ -58,6 +59,7 @@
 #include "shell/ui/ZentrickApp.h"
 #include "shell/ui/ZentrickDoc.h"
 #include "trackview/ui/EffectPropsView.h"
+#include "trackview/ui/TVBaseView.h"
 #include "trackview/ui/TrackView.h"
 #include "uikit/ui/ChordDialogHook.h"
 #include "uikit/ui/EffectPropsHooks.h"
@@ -209,8 +211,11 @@ int main(int argc, char** argv)
     RegisterSettingsPageClasses();
     RegisterAuxDocumentCommands();
     SetViewKindTable(GetProgramViewKindRows());
-    // The consoles follow the transport: their meters start with a pass.
-    SetTransportListener(&CBaseConsoleView::OnTransportEvent);
+    // The consoles and the track view's strips follow the transport (their meters start with a
+    // pass), and so do the staff views' now times.
+    AddTransportListener(&CBaseConsoleView::OnTransportEvent);
+    AddTransportListener(&CTVBaseView::OnTransportEvent);
+    AddTransportListener(&TellStaffViewsOfTransport);
     // The engine's long operations show the program's percent-done window.
     SetPercentDoneReporter([](long long nDone, long long nTotal, const char* pszText, BOOL bCancellable) {
         return ReportPercentDone(nullptr, nDone, nTotal, pszText, bCancellable);

@@ -11,6 +11,8 @@
 #include "commands/resources.h"
 #include "editing/Selection.h"
 #include "engine/EngineThreads.h"
+#include "engine/MixdownSynthPump.h"
+#include "engine/Transport.h"
 #include "editing/TrkEvtSelection.h"
 #include "editing/UndoData.h"
 #include "foundation/ResString.h"
@@ -19,6 +21,9 @@
 #include "model/Seq.h"
 #include "model/Stream.h"
 #include "model/Track.h"
+#include "foundation/FaderLaw.h"
+#include "foundation/ParamFormat.h"
+#include "platform/audioengine/AudAutomationDoc.h"
 #include "platform/audioengine/AudChannels.h"
 #include "platform/audioengine/AudDocument.h"
 #include "platform/audioengine/AudEvent.h"
@@ -34,8 +39,9 @@
 namespace {
 
 constexpr const char* kTempWaveSuffix = ".TMP.WAV";
-// The volume of a track a bounce makes.
+// The volume of a track a bounce makes, and a track's or bus's default level.
 constexpr double kBounceVolume = 101.0 / 127.0;
+constexpr int kCentrePan = 64;
 // The engine statuses ReportAudioEngineError explains.
 constexpr int kFirstReportedStatus = 7;
 constexpr int kLastReportedStatus = 18;
@@ -72,6 +78,27 @@ void BypassChain(IFxChain* pChain)
 {
     for (int i = 0; pChain && i < pChain->GetCount(); ++i)
         pChain->SetBypassed(i, TRUE);
+}
+
+// The parameters of a bus's level (volume or pan), each with a reference for the caller.
+std::vector<IAutomationParam*> FindBusParams(CAudDocument* pAudio, int nBus, const GUID& paramId)
+{
+    std::vector<IAutomationParam*> params;
+    CAudAutomationDoc* pAutomation = CAudAutomationDoc::Of(pAudio);
+    if (!pAutomation)
+        return params;
+    IEnumAutomationParams* pEnum = nullptr;
+    int nCount = 0;
+    if (pAutomation->FindParams(GUID_NULL, kMainBusOwnerClass, nBus, GUID_NULL, GUID_NULL, GUID_NULL, paramId, -1, 0,
+                                &pEnum, &nCount) == S_OK &&
+        pEnum) {
+        IAutomationParam* pParam = nullptr;
+        while (pEnum->Next(1, &pParam, nullptr) == S_OK && pParam)
+            params.push_back(pParam);
+        pEnum->Release();
+    }
+    pAutomation->Release();
+    return params;
 }
 
 bool IsSelectedBus(const CMixdownOptions& options, int nBus)
@@ -132,7 +159,13 @@ BOOL CCmdAudMixdown::RunMixdown(CSelection* pWorking)
         return FALSE;
     }
     CAudTransport::SetPosition(m_nStartSample);
-    const int nResult = CAudChannels::DoOfflineMixdown(m_nEndSample, nullptr, 0, 0);
+    SetRenderFlags(m_pCopy->GetAudDocument());
+    int nResult = 0;
+    {
+        // The soft synths play the copy, which holds what the options leave in.
+        CMixdownSynthPump pump(CTransport::GetSoftSynthPump(), m_pCopy);
+        nResult = CAudChannels::DoOfflineMixdown(m_nEndSample, pump.Get(), CMixdownSynthPump::kLeadTime, 0);
+    }
     if (nResult != 0) {
         if (nResult < 0)
             ReportRenderFailure(nResult);
@@ -172,12 +205,17 @@ BOOL CCmdAudMixdown::PrepareMixCopy(CSelection* pWorking)
     if (bRange && !KeepSelectedStreams(pWorking))
         return FALSE;
     CDict<int, CTrack*>& tracks = m_pCopy->GetTrackDict();
+    const bool bTrackLevels = m_options.bTrackAutomation && m_options.bAutomation200;
     for (int i = 0; i < tracks.GetCount(); ++i) {
         CTrack* pTrack = tracks.GetAt(i);
+        if (!bTrackLevels && pTrack->GetProps().GetPort() < 0 && !pTrack->GetProps().IsArchived())
+            SetDefaultTrackLevels(pTrack);
         if (!m_options.bMuteSolo) {
             pTrack->SetMute(FALSE);
             pTrack->GetProps().SetSolo(FALSE);
         }
+        if (!m_options.bArchive)
+            pTrack->GetProps().SetArchived(FALSE);
         if (!m_options.bTrackEffects && pTrack->GetProps().GetPort() < 0)
             pAudio->DestroyFxInsert(pTrack->GetNumber());
         CAudTrack* pAudTrack = pTrack->GetAudTrack();
@@ -187,6 +225,8 @@ BOOL CCmdAudMixdown::PrepareMixCopy(CSelection* pWorking)
             for (int nSend = 0; nSend < CTrackProps::kSendCount; ++nSend)
                 pTrack->GetProps().SetAuxSendEnabled(nSend, FALSE);
     }
+    if (!m_options.bMainAutomation)
+        SetDefaultBusLevels(pAudio);
     if (!m_options.bReturns)
         for (int nLoop = 0; nLoop < pAudio->GetFxLoopCount(); ++nLoop)
             if (IFxLoop* pLoop = pAudio->GetFxLoop(nLoop); pLoop && (pLoop->GetFlags() & IFxLoop::kHasChain))
@@ -390,11 +430,89 @@ BOOL CCmdAudMixdown::AddResultClip(CSeq* pSeq, int nTrack, int nBus, int nPan, c
     return SUCCEEDED(pClip->SetStart(start));
 }
 
+void CCmdAudMixdown::SetDefaultTrackLevels(CTrack* pTrack)
+{
+    SaveSharedLevel(pTrack->GetAudioVolumeParam());
+    SaveSharedLevel(pTrack->GetAudioPanParam());
+    pTrack->GetProps().SetVolume(kBounceVolume);
+    pTrack->SetPanMidi(kCentrePan);
+    // Without parameters the engine track's own levels play: the copy's own.
+    if (CAudTrack* pAudTrack = pTrack->GetAudTrack()) {
+        pAudTrack->SetVolume(FaderPosToGain(static_cast<float>(kBounceVolume)));
+        pAudTrack->SetPan(0.5);
+    }
+}
+
+void CCmdAudMixdown::SetDefaultBusLevels(CAudDocument* pAudio)
+{
+    for (int nBus = 0; nBus < pAudio->GetVirtualBusCount(); ++nBus) {
+        pAudio->SetVirtualBusVolume(nBus, FaderPosToGain(static_cast<float>(kBounceVolume)));
+        pAudio->SetVirtualBusPan(nBus, 0.5);
+        for (const auto& [paramId, dValue] : {std::pair(PARAMKIND_AudioVolume, kBounceVolume), std::pair(PARAMKIND_AudioPan, 0.5)}) {
+            for (IAutomationParam* pParam : FindBusParams(pAudio, nBus, paramId)) {
+                SaveSharedLevel(pParam);
+                pParam->SetValue(0, dValue);
+            }
+        }
+    }
+}
+
+void CCmdAudMixdown::SaveSharedLevel(IAutomationParam* pParam)
+{
+    if (!pParam)
+        return;
+    SSharedLevel saved;
+    saved.pParam = pParam;
+    saved.bHadValue = pParam->GetValue(&saved.dValue) == S_OK;
+    pParam->GetState(&saved.nState);
+    m_sharedLevels.push_back(saved);
+}
+
+void CCmdAudMixdown::SetRenderFlags(CAudDocument* pAudio)
+{
+    IAutomationDoc* pAutomation = nullptr;
+    if (FAILED(pAudio->GetAutomationDocument(&pAutomation)) || !pAutomation)
+        return;
+    if (SUCCEEDED(pAutomation->QueryInterface(IID_IAutomationRender, reinterpret_cast<void**>(&m_pRender))) &&
+        SUCCEEDED(m_pRender->GetFlags(&m_nRenderFlagsBefore))) {
+        LONG nFlags = 0;
+        nFlags |= m_options.bTrackAutomation ? IAutomationRender::kTracks : 0;
+        nFlags |= m_options.bClipAutomation ? IAutomationRender::kClips : 0;
+        nFlags |= m_options.bAdditional ? IAutomationRender::kOther : 0;
+        nFlags |= m_options.bMainAutomation ? IAutomationRender::kBuses : 0;
+        nFlags |= m_options.bEffectAutomation ? IAutomationRender::kEffects : 0;
+        nFlags |= m_options.bAutomation200 ? IAutomationRender::kFlag200 : 0;
+        m_pRender->SetFlags(nFlags);
+    } else if (m_pRender) {
+        m_pRender->Release();
+        m_pRender = nullptr;
+    }
+    pAutomation->Release();
+}
+
+void CCmdAudMixdown::RestoreShared()
+{
+    if (m_pRender) {
+        m_pRender->SetFlags(m_nRenderFlagsBefore);
+        m_pRender->Release();
+        m_pRender = nullptr;
+    }
+    // Backwards: a parameter saved twice gets its first state back last.
+    for (auto it = m_sharedLevels.rbegin(); it != m_sharedLevels.rend(); ++it) {
+        if (it->bHadValue)
+            it->pParam->SetValue(0, it->dValue);
+        it->pParam->SetState(it->nState);
+        it->pParam->Release();
+    }
+    m_sharedLevels.clear();
+}
+
 void CCmdAudMixdown::EndMix()
 {
     for (int nOutput : m_outputs)
         CAudChannels::EnableOfflineMixdown(nOutput, FALSE, m_bEachSource);
     m_outputs.clear();
+    RestoreShared();
     if (m_pCopy) {
         CAudTransport::SetPlayDocument(m_pPlayDocBefore, TRUE);
         CAudTransport::SetPosition(m_nPositionBefore);
@@ -419,6 +537,7 @@ CCmdAudBounceToClip::CCmdAudBounceToClip()
     m_options.bReturns = 0;
     m_options.bTopEffects = 0;
     m_options.bTrims = 0;
+    m_options.bArchive = 0;
     m_options.nBitDepth = -1;
 }
 

@@ -17,6 +17,9 @@
 class CAudDocument;
 class CAudEvent;
 class CSeq;
+class CTrack;
+struct IAutomationParam;
+struct IAutomationRender;
 
 class CCmdAudMixdown : public CCommand
 {
@@ -60,8 +63,31 @@ private:
     // copy, and of a stream selected in part only its selected events in the range.
     BOOL KeepSelectedStreams(CSelection* pWorking);
     BOOL EnableOutputs();
+    // Track and bus levels at their defaults (101/127, centred) for a mix without their
+    // automation: the copy shares their parameters with the song, so each is saved first.
+    void SetDefaultTrackLevels(CTrack* pTrack);
+    void SetDefaultBusLevels(CAudDocument* pAudio);
+    // Takes the caller's reference to pParam (null: nothing shared).
+    void SaveSharedLevel(IAutomationParam* pParam);
+    // The kinds of envelopes the render plays (IAutomationRender), from the options; the
+    // word in force before is set back by EndMix.
+    void SetRenderFlags(CAudDocument* pAudio);
+    // Puts back what the copy shares with the song, as it was before the mix.
+    void RestoreShared();
+
+    // A parameter the copy shares with the song, as it was before the mix changed it.
+    struct SSharedLevel
+    {
+        IAutomationParam* pParam = nullptr;   // counted
+        double dValue = 0.0;
+        bool bHadValue = false;
+        LONG nState = 0;
+    };
 
     CSeq* m_pCopy = nullptr;
+    std::vector<SSharedLevel> m_sharedLevels;
+    IAutomationRender* m_pRender = nullptr;   // counted; the render flags' owner while changed
+    LONG m_nRenderFlagsBefore = 0;
     CAudDocument* m_pPlayDocBefore = nullptr;
     LONGLONG m_nPositionBefore = 0;
     bool m_bMidiInputBefore = false;

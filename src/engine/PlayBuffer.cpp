@@ -404,8 +404,15 @@ void CSoftSynthPumpImp::SetSequence(CSeq* pSeq)
 void CSoftSynthPumpImp::Init()
 {
     m_bFirst = true;
+    m_nFirstTick = -1;
     m_nLastStart = -1;
     m_nLastEnd = -1;
+}
+
+void CSoftSynthPumpImp::InitAt(int nTick)
+{
+    Init();
+    m_nFirstTick = nTick;
 }
 
 void CSoftSynthPumpImp::Reset()
@@ -426,7 +433,7 @@ void CSoftSynthPumpImp::Render(int nSampleCount)
         return;
     const CWComPtr<ITimeServer> pServer = pSeq->HoldTimeServer();
     const CTempoMap& tempo = *pServer->GetTempoMap();
-    const int nStart = m_bFirst ? pSeq->GetNowTicks() : m_nLastEnd;
+    const int nStart = !m_bFirst ? m_nLastEnd : m_nFirstTick >= 0 ? m_nFirstTick : pSeq->GetNowTicks();
     const int nEnd = tempo.TimeToTicks(tempo.TicksToTime(nStart, 0) + nSampleCount, 0);
     m_nLastStart = nStart;
     m_nLastEnd = nEnd;

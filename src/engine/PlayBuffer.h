@@ -142,6 +142,8 @@ public:
     // Binds the sequence the mixdown renders (null: the play sequence).
     void SetSequence(CSeq* pSeq);
     void Init();
+    // As Init, with the first window starting at nTick instead of the sequence's now time.
+    void InitAt(int nTick);
     // As Init, empties the play stream list and tells the bound sequence's effects and synths
     // that playback stopped.
     void Reset();
@@ -159,6 +161,7 @@ private:
     std::unique_ptr<PlayBuffer> m_pBuffer;
     CSeq* m_pSeq = nullptr;
     bool m_bFirst = true;
+    int m_nFirstTick = -1;      // where the first window starts; -1: the now time
     int m_nLastStart = -1;
     int m_nLastEnd = -1;
 };

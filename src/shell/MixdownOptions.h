@@ -43,6 +43,10 @@ struct CMixdownOptions
     int bTopEffects = 1;                 // the box labelled "Лучший FX"
     // Each audio track's trim level; no box of its own: off whenever clip automation is.
     int bTrims = 1;
+    // No boxes: archived tracks stay out of the mix; the automation kind that goes with track
+    // automation (without both the tracks mix at their default levels).
+    int bArchive = 1;
+    int bAutomation200 = 1;
     CString strFileName;                 // the target, or the pattern of the targets
     int nFirstTrack = 0;                 // the first track that receives a bounce to tracks
 };

@@ -1,15 +1,11 @@
 #include "shell/SongFileIo.h"
 
-#include <cstdlib>
-#include <string_view>
-
 #include "fileio/WorkFileStatus.h"
 #include "model/Seq.h"
-#include "platform/base/AtomicFile.h"
 #include "platform/base/CBufferedFile.h"
 #include "platform/base/CFile.h"
-#include "platform/base/CMemFile.h"
 #include "platform/base/Paths.h"
+#include "platform/base/ReplacementFile.h"
 #include "shell/resources.h"
 
 int ReadSongFile(CSeq* pSeq, const char* pszPath)
@@ -25,19 +21,17 @@ int ReadSongFile(CSeq* pSeq, const char* pszPath)
 
 int WriteSongFile(CSeq* pSeq, const char* pszPath, int nFormat)
 {
+    // Written straight into the target's replacement: the disk writes the first blocks while
+    // the rest is made, and the target changes only once the whole song is there.
+    CReplacementFile file(MapWindowsPath(pszPath));
+    if (!file.IsOpen())
+        return kWfWriteError;
     const int nOldFormat = pSeq->GetFileKind();
     pSeq->SetFileKind(nFormat);
-    CMemFile image;
-    int nStatus = pSeq->WriteFile(&image);
+    int nStatus = pSeq->WriteFile(&file);
     pSeq->SetFileKind(nOldFormat);
-    if (!IsWorkFileSuccess(nStatus))
-        return nStatus;
-    const ULONGLONG nLength = image.GetLength();
-    BYTE* pBytes = image.Detach();
-    const std::string_view bytes(reinterpret_cast<const char*>(pBytes), static_cast<size_t>(nLength));
-    if (!WriteFileAtomically(MapWindowsPath(pszPath), bytes))
+    if (IsWorkFileSuccess(nStatus) && !file.Commit())
         nStatus = kWfWriteError;
-    free(pBytes);
     return nStatus;
 }
 

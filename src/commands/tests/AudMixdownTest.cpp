@@ -21,6 +21,9 @@
 #include "engine/SeqAudBridge.h"
 #include "fileio/tests/WorkFileBytes.h"
 #include "foundation/ProgramIni.h"
+#include "foundation/FaderLaw.h"
+#include "foundation/ParamFormat.h"
+#include "platform/audioengine/AudAutomationDoc.h"
 #include "platform/audioengine/AudChannels.h"
 #include "platform/audioengine/AudDevice.h"
 #include "platform/audioengine/AudDocument.h"
@@ -169,7 +172,7 @@ protected:
 };
 
 // A bounce to clips that notes, as its clips are made, whether MIDI input and the engine's loop
-// were on.
+// were on, and the kinds of automation the render played.
 class CNotesEngineSwitches final : public CCmdAudMixdown
 {
 public:
@@ -178,12 +181,17 @@ public:
 
     bool bMidiInput = true;
     bool bLoop = true;
+    LONG nRenderFlags = 0;
 
 protected:
     BOOL Prepare(CSelection* pSelection, CDuperSwapper* pUndoData) override
     {
         bMidiInput = IsMidiInputEnabled() != 0;
         bLoop = CAudTransport::m_bLoopEnabled != 0;
+        if (CAudAutomationDoc* pAutomation = CAudAutomationDoc::Of(CAudTransport::m_pPlayDoc)) {
+            pAutomation->GetFlags(&nRenderFlags);
+            pAutomation->Release();
+        }
         return CCmdAudMixdown::Prepare(pSelection, pUndoData);
     }
 };
@@ -677,4 +685,111 @@ TEST_F(AudMixdownCommand, MidiInputAndTheLoopAreOffWhileTheMixRenders)
     EXPECT_EQ(1000, CAudTransport::m_lLoopFrom);
     EXPECT_EQ(9000, CAudTransport::m_lLoopThru);
     CAudTransport::DisableLoopPlay();
+}
+
+// Without track automation every audio track mixes at volume 101/127, centred, whatever its
+// own levels: as the same track mixes with those levels set. The song keeps its levels.
+TEST_F(AudMixdownCommand, WithoutTrackAutomationTracksMixAtTheirDefaultLevels)
+{
+    SineTrack(0);
+    CTrackProps& props = song.Track(0)->GetProps();
+    CAudTrack* pAudTrack = song.pSeq->GetAudDocument()->GetTrack(0, TRUE);
+    const auto mix = [&](int bTrackAutomation) {
+        CCmdAudBounceToFile* pCommand = NewExport("levels.wav");
+        pCommand->m_options.bTrackAutomation = bTrackAutomation;
+        EXPECT_TRUE(Export(pCommand));
+        const CMixdownWave wave = ReadMixdownWave((m_folder / "levels.wav").string());
+        return std::pair(ChannelPeakDB(wave, 0), ChannelPeakDB(wave, 1));
+    };
+    pAudTrack->SetVolume(FaderPosToGain(static_cast<float>(101.0 / 127.0)));
+    pAudTrack->SetPan(0.5);
+    const auto [dLeftDefault, dRightDefault] = mix(1);
+    ASSERT_NEAR(dLeftDefault, dRightDefault, 0.05) << "centred";
+
+    pAudTrack->SetVolume(0.3);
+    pAudTrack->SetPan(0.1);
+    props.SetVolume(0.3);
+    props.SetPan(0.1);
+    const double dVolume = props.GetVolume();
+    const double dPan = props.GetPan();
+    const auto [dLeftOwn, dRightOwn] = mix(1);
+    EXPECT_LT(dLeftOwn, dLeftDefault - 3.0) << "the track's own volume plays";
+    EXPECT_GT(dLeftOwn, dRightOwn + 3.0) << "and its own pan";
+    const auto [dLeft, dRight] = mix(0);
+    EXPECT_NEAR(dLeftDefault, dLeft, 0.05);
+    EXPECT_NEAR(dRightDefault, dRight, 0.05);
+    EXPECT_EQ(dVolume, props.GetVolume());
+    EXPECT_EQ(dPan, props.GetPan());
+    EXPECT_EQ(0.3, pAudTrack->GetVolume());
+    EXPECT_EQ(0.1, pAudTrack->GetPan());
+}
+
+// Without bus automation the bus mixes at 101/127 and centred, its parameter's value left out;
+// the parameter has its value back afterwards.
+TEST_F(AudMixdownCommand, WithoutBusAutomationTheBusMixesAtItsDefaultLevel)
+{
+    SineTrack(0);
+    CAudDocument* pAudio = song.pSeq->GetAudDocument();
+    CAudAutomationDoc* pAutomation = CAudAutomationDoc::Of(pAudio);
+    ASSERT_NE(nullptr, pAutomation);
+    CParamDescription volume;
+    volume.type = kMainBusOwnerClass;
+    volume.nIndex = 0;
+    volume.paramId = PARAMKIND_AudioVolume;
+    CAudAutomationParam* pParam = pAutomation->ProvideParam(volume, volume, 0.4);
+    pAutomation->Release();
+    ASSERT_NE(nullptr, pParam);
+    const auto mixLeft = [&](int bMainAutomation) {
+        CCmdAudBounceToFile* pCommand = NewExport("bus.wav");
+        pCommand->m_options.bMainAutomation = bMainAutomation;
+        EXPECT_TRUE(Export(pCommand));
+        return ChannelPeakDB(ReadMixdownWave((m_folder / "bus.wav").string()), 0);
+    };
+    const double dWithBusLevels = mixLeft(1);
+    const double dDefault = mixLeft(0);
+    const double dGain = FaderPosToGain(static_cast<float>(0.4));
+    const double dDefaultGain = FaderPosToGain(static_cast<float>(101.0 / 127.0));
+    EXPECT_NEAR(20.0 * std::log10(dGain / dDefaultGain), dWithBusLevels - dDefault, 0.5);
+    double dValue = 0.0;
+    EXPECT_EQ(S_OK, pParam->GetValue(&dValue));
+    EXPECT_DOUBLE_EQ(0.4, dValue);
+    pParam->Release();
+}
+
+// An archived track stays out of the mix unless the archive option is off; the song keeps
+// the track archived either way.
+TEST_F(AudMixdownCommand, ArchivedTracksMixOnlyWithoutTheArchiveOption)
+{
+    SineTrack(0);
+    SineTrack(1);
+    song.Track(1)->GetProps().SetArchived(TRUE);
+    for (int bArchive : {1, 0}) {
+        SCOPED_TRACE(bArchive);
+        CCmdAudBounceToFile* pCommand = NewExport("archive.wav");
+        pCommand->m_options.bArchive = bArchive;
+        ASSERT_TRUE(Export(pCommand));
+        const CMixdownWave wave = ReadMixdownWave((m_folder / "archive.wav").string());
+        // Two sines in phase add up to 6 dB more than one.
+        EXPECT_NEAR(bArchive ? -6.0 : 0.0, ChannelPeakDB(wave, 0), 0.1);
+        EXPECT_TRUE(song.Track(1)->GetProps().IsArchived());
+    }
+}
+
+// A bounce to clips renders with clip automation and the 0x200 kind only; the automation's
+// flag word is back afterwards.
+TEST_F(AudMixdownCommand, TheRenderPlaysOnlyTheChosenKindsOfAutomation)
+{
+    SineTrack(0);
+    CAudAutomationDoc* pAutomation = CAudAutomationDoc::Of(song.pSeq->GetAudDocument());
+    ASSERT_NE(nullptr, pAutomation);
+    auto* pCommand = new CNotesEngineSwitches;
+    pCommand->m_options = CCmdAudBounceToClip().m_options;
+    pCommand->m_options.sources = {0};
+    pCommand->m_options.nFirstTrack = 4;
+    ASSERT_TRUE(Run(pCommand));
+    EXPECT_EQ(IAutomationRender::kClips | IAutomationRender::kFlag200, pCommand->nRenderFlags);
+    LONG nFlags = 0;
+    EXPECT_EQ(S_OK, pAutomation->GetFlags(&nFlags));
+    EXPECT_EQ(IAutomationRender::kAll, nFlags);
+    pAutomation->Release();
 }

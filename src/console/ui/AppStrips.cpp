@@ -172,6 +172,18 @@ void CZentConsoleStrip::NotifyTrackHint(int nHint)
         pDoc->NotifyViews(GetConsoleView(), nHint, reinterpret_cast<void*>(static_cast<intptr_t>(GetTrackNumber())));
 }
 
+BOOL CZentConsoleStrip::CreateEffectsBin(CPatchPointCtrl& bin, const CRect& rc)
+{
+    bin.SetOwners(GetDocument(), GetConsoleView());
+    if (!bin.Create(nullptr, "", WS_CHILD | WS_VISIBLE, rc, this, kStripEffectsBin))
+        return FALSE;
+    bin.SetFont(GetViewFont());
+    bin.SetMovingTextColor(RGB(255, 255, 255));
+    bin.SetTextColor(RGB(0, 255, 255));
+    MapControlWindow(&bin, kStripEffectsBin);
+    return TRUE;
+}
+
 void CZentConsoleStrip::OnDestroy()
 {
     DetachControls(FALSE);
@@ -317,6 +329,33 @@ void CTrackStrip::SetTrack(int nTrack)
     SetName(strName);
     if (GetSafeHwnd())
         Invalidate(FALSE);
+}
+
+void CTrackStrip::CreateEffectsBand(int nWidth)
+{
+    m_rcLayout.bottom = m_rcLayout.top + kEffectsBinHeight;
+    m_rcLayout.OffsetRect(0, 2);
+    if (CreateEffectsBin(m_effectsBin, m_rcLayout))
+        m_pFirstFocusControl = &m_effectsBin;
+    m_pPatchSection = std::make_unique<CPatchSection>(m_effectsBin.GetSafeHwnd() ? &m_effectsBin : nullptr, nWidth, -1);
+    m_pPatchSection->MoveTo(m_rcLayout.TopLeft());
+    m_pPatchSection->Show();
+    CRect rcBand;
+    m_pPatchSection->GetRect(&rcBand);
+    m_rcLayout.OffsetRect(0, rcBand.Height());
+}
+
+void CTrackStrip::ShowEffectsChain(BOOL bForce)
+{
+    CTrack* pTrack = GetTrack();
+    IFxInsert* pInsert = nullptr;
+    IFxChain* pChain = nullptr;
+    // Made when missing, so that the bin of a new track takes effects too.
+    if (!m_effectsBin.GetSafeHwnd() || !pTrack || !pTrack->GetProps().GetMidiFxInsert(&pInsert, &pChain, TRUE, nullptr))
+        return;
+    m_effectsBin.SetChain(pChain, pTrack->IsMidiSide() ? CPatchPointCtrl::kMidi : CPatchPointCtrl::kAudio, bForce);
+    if (pInsert)
+        pInsert->Release();
 }
 
 CBaseConsoleControl* CTrackStrip::GetControl(int nControlId)
@@ -723,9 +762,102 @@ void CTrackStrip::DestroyMeters()
     m_pRightPeak.reset();
 }
 
+CAudioTrackStrip::CAudioTrackStrip(CConsoleStripHost* pView, int nTrack) : CTrackStrip(pView, kAudioTrackStrip, nTrack)
+{
+    m_nWidth = kWidth;
+}
+
+BOOL CAudioTrackStrip::CreateControls(BOOL bWithNameBox)
+{
+    if (!CBaseConsoleStrip::CreateControls(bWithNameBox))
+        return FALSE;
+    CreateEffectsBand(kWidth);
+    SetTrack(GetTrackNumber());
+    return TRUE;
+}
+
+void CAudioTrackStrip::SetTrack(int nTrack)
+{
+    CTrackStrip::SetTrack(nTrack);
+    ShowEffectsChain(FALSE);
+}
+
+void CAudioTrackStrip::OnUpdate(CWnd*, LPARAM lHint, void*)
+{
+    if (lHint == kHintEffects)
+        ShowEffectsChain(TRUE);
+}
+
+BOOL CAudioTrackStrip::OnCommand(WPARAM wParam, LPARAM lParam)
+{
+    const int nId = ControlIdFromWindow(reinterpret_cast<HWND>(lParam));
+    if (HandleFocusAndGroupKeys(wParam, nId) || HandleEffectsBinNotification(nId, HIWORD(wParam), lParam))
+        return TRUE;
+    return CTrackStrip::OnCommand(wParam, lParam);
+}
+
 CAuxStrip::CAuxStrip(CConsoleStripHost* pView, CAuxStripContainer* pGroup, int nBus)
     : CZentConsoleStrip(pView, kAuxBusStrip), m_pGroup(pGroup), m_nBus(nBus)
 {
+    m_nWidth = kStripWidth;
+}
+
+CAuxStrip::~CAuxStrip()
+{
+    m_effectsBin.SetChain(nullptr, CPatchPointCtrl::kAudio, FALSE);
+    if (m_pLoop)
+        m_pLoop->Release();
+}
+
+BOOL CAuxStrip::CreateControls(BOOL bWithNameBox)
+{
+    if (!CZentConsoleStrip::CreateControls(bWithNameBox))
+        return FALSE;
+    // Like the main strips' master effects, a bin only for a loop that has a chain.
+    IFxLoop* pLoop = nullptr;
+    IFxChain* pChain = nullptr;
+    CBaseDocument* pDoc = GetDocument();
+    if (pDoc && pDoc->GetSeq()->GetFxLoop(m_nBus, &pLoop, &pChain))
+        pLoop->Release();
+    if (!pChain)
+        return TRUE;
+    const int nBinTop = GetControlsTop() + 2;
+    CreateEffectsBin(m_effectsBin, CRect(1, nBinTop, kStripWidth - 1, nBinTop + kEffectsBinHeight));
+    ShowLoopEffects(FALSE);
+    return TRUE;
+}
+
+void CAuxStrip::OnUpdate(CWnd*, LPARAM lHint, void*)
+{
+    if (lHint == kHintEffects)
+        ShowLoopEffects(TRUE);
+}
+
+int CAuxStrip::GetEffectOwnerKind() const
+{
+    return kEffectOwnerFxLoop;
+}
+
+void CAuxStrip::ShowLoopEffects(BOOL bForce)
+{
+    CBaseDocument* pDoc = GetDocument();
+    IFxLoop* pLoop = nullptr;
+    IFxChain* pChain = nullptr;
+    if (!m_effectsBin.GetSafeHwnd() || !pDoc || !pDoc->GetSeq()->GetFxLoop(m_nBus, &pLoop, &pChain))
+        return;
+    // The chain lives inside the loop: the strip holds the loop for the bin.
+    m_effectsBin.SetChain(pChain, CPatchPointCtrl::kAudio, bForce);
+    if (m_pLoop)
+        m_pLoop->Release();
+    m_pLoop = pLoop;
+}
+
+BOOL CAuxStrip::OnCommand(WPARAM wParam, LPARAM lParam)
+{
+    const int nId = ControlIdFromWindow(reinterpret_cast<HWND>(lParam));
+    if (HandleFocusAndGroupKeys(wParam, nId) || HandleEffectsBinNotification(nId, HIWORD(wParam), lParam))
+        return TRUE;
+    return CZentConsoleStrip::OnCommand(wParam, lParam);
 }
 
 CString CAuxStrip::GetNumberText()
@@ -847,12 +979,7 @@ BOOL CMainStrip::CreateControls(BOOL bWithNameBox)
     const int nLine = GetLineHeightOrDefault();
     if (HasMasterEffects()) {
         const int nBinTop = GetControlsTop() + 2;
-        m_effectsBin.SetOwners(GetDocument(), GetConsoleView());
-        if (m_effectsBin.Create(nullptr, "", WS_CHILD | WS_VISIBLE,
-                                CRect(1, nBinTop, kStripWidth - 1, nBinTop + kEffectsBinHeight), this, kStripEffectsBin)) {
-            m_effectsBin.SetFont(GetViewFont());
-            MapControlWindow(&m_effectsBin, kStripEffectsBin);
-        }
+        CreateEffectsBin(m_effectsBin, CRect(1, nBinTop, kStripWidth - 1, nBinTop + kEffectsBinHeight));
     }
     // The bin's band, which the strip can collapse.
     m_pPatchSection = std::make_unique<CPatchSection>(m_effectsBin.GetSafeHwnd() ? &m_effectsBin : nullptr,

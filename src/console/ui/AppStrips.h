@@ -17,6 +17,7 @@
 #include "uikit/ui/PropEditCtrl.h"
 
 struct IFxChain;
+struct IFxLoop;
 struct IFxMaster;
 class CBaseDocument;
 
@@ -44,6 +45,7 @@ class CZentConsoleStrip : public CBaseConsoleStrip, public CMeterCtrlHost
 {
 public:
     static constexpr int kStripWidth = 64;
+    static constexpr int kEffectsBinHeight = 40;
 
     CZentConsoleStrip(CConsoleStripHost* pView, int nKind);
     ~CZentConsoleStrip() override;
@@ -101,6 +103,10 @@ protected:
     CBaseDocument* GetDocument() const;
     // Update hint nHint with the track number as its object, from the console view.
     void NotifyTrackHint(int nHint);
+    // Makes bin over rc as the strip's effects bin (control 501) with the console's document,
+    // view and font; its names are cyan, white while the keyboard moves one. FALSE when the
+    // window cannot be made.
+    BOOL CreateEffectsBin(CPatchPointCtrl& bin, const CRect& rc);
     void OnDestroy() override;
     // Clears every focus mark, marks nControlId, repaints both and takes the keyboard focus.
     void FocusPaintedControl(int nControlId);
@@ -187,6 +193,12 @@ public:
 
 protected:
     CString GetNumberText() override;
+    // The effects bin under the layout's top, the first focus control, in its patch section of
+    // nWidth; the layout goes on below the section.
+    void CreateEffectsBand(int nWidth);
+    // The bin shows the track's effect chain (MIDI effects on a MIDI track, audio effects on an
+    // audio track), made when the track has none yet.
+    void ShowEffectsChain(BOOL bForce);
     // kPush: the value goes to the control's parameter and, unless nHint is -1, the document
     // hears nHint; kShow: the control shows it.
     void SetContinuousValue(CZentConsoleControl& control, float fValue, int nFlags, int nHint);
@@ -207,31 +219,54 @@ protected:
     BOOL m_bRegisteredArmed = FALSE;
 };
 
+// An audio track: its name box and its effects bin over the track's audio effects.
 class CAudioTrackStrip : public CTrackStrip
 {
 public:
-    CAudioTrackStrip(CConsoleStripHost* pView, int nTrack) : CTrackStrip(pView, kAudioTrackStrip, nTrack) {}
+    static constexpr int kWidth = 60;
+
+    CAudioTrackStrip(CConsoleStripHost* pView, int nTrack);
+    BOOL CreateControls(BOOL bWithNameBox) override;
+    // Shows the renumbered track's chain.
+    void SetTrack(int nTrack) override;
+    // Hint 22 shows the chain again.
+    void OnUpdate(CWnd* pSender, LPARAM lHint, void* pHint) override;
     // The console's record meter refresh while armed.
     virtual void UpdateRecordMeters() {}
+
+protected:
+    BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
 };
 
 class CAuxStripContainer;
 
-// One aux bus; it lives inside its group.
+// One aux bus; it lives inside its group. When the bus's effects loop has a chain, an effects
+// bin shows it.
 class CAuxStrip : public CZentConsoleStrip
 {
 public:
     CAuxStrip(CConsoleStripHost* pView, CAuxStripContainer* pGroup, int nBus);
+    ~CAuxStrip() override;
 
+    BOOL CreateControls(BOOL bWithNameBox) override;
+    // Hint 22 shows the loop's chain again.
+    void OnUpdate(CWnd* pSender, LPARAM lHint, void* pHint) override;
     int GetStripNumber() override { return m_nBus; }
     CAuxStripContainer* GetGroup() const { return m_pGroup; }
+    CPatchPointCtrl* GetEffectsBin() override { return m_effectsBin.GetSafeHwnd() ? &m_effectsBin : nullptr; }
+    int GetEffectOwnerKind() const override;
 
 protected:
     CString GetNumberText() override;
+    BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
 
 private:
+    void ShowLoopEffects(BOOL bForce);
+
     CAuxStripContainer* m_pGroup;   // not owned
     int m_nBus;
+    CPatchPointCtrl m_effectsBin;
+    IFxLoop* m_pLoop = nullptr;     // one reference while the bin shows its chain
 };
 
 // The group of the aux-bus strips: one strip in the console's row, of a fixed size, holding the
@@ -377,7 +412,6 @@ private:
     static constexpr int kMeterWidth = 20;
     static constexpr int kMeterHeight = 108;
 
-    static constexpr int kEffectsBinHeight = 40;
     static constexpr int kPatchSectionWidth = 60;
 
     // Gives the bin the bus's master-effects chain (bForce: again though unchanged); FALSE when

@@ -144,20 +144,7 @@ BOOL CMidiTrackStrip::CreateControls(BOOL bWithNameBox)
     const int h = GetLineHeightOrDefault() + 2;
     if (!CBaseConsoleStrip::CreateControls(bWithNameBox))
         return FALSE;
-    m_rcLayout.bottom = m_rcLayout.top + 40;
-    m_rcLayout.OffsetRect(0, 2);
-    m_effectsBin.SetOwners(GetDocument(), GetConsoleView());
-    if (m_effectsBin.Create(nullptr, "", WS_CHILD | WS_VISIBLE, m_rcLayout, this, kStripEffectsBin)) {
-        m_effectsBin.SetFont(GetViewFont());
-        MapControlWindow(&m_effectsBin, kStripEffectsBin);
-        m_pFirstFocusControl = &m_effectsBin;
-    }
-    m_pPatchSection = std::make_unique<CPatchSection>(m_effectsBin.GetSafeHwnd() ? &m_effectsBin : nullptr, kWidth, -1);
-    m_pPatchSection->MoveTo(m_rcLayout.TopLeft());
-    m_pPatchSection->Show();
-    CRect rcBand;
-    m_pPatchSection->GetRect(&rcBand);
-    m_rcLayout.OffsetRect(0, rcBand.Height());
+    CreateEffectsBand(kWidth);
     SetTrack(GetTrackNumber());
 
     CTrack* pTrack = GetTrack();
@@ -261,6 +248,7 @@ BOOL CMidiTrackStrip::CreateControls(BOOL bWithNameBox)
                                                          nullptr, nullptr, -1, -1, 1);
     m_pMainSection->MoveTo(m_rcLayout.TopLeft());
     m_pMainSection->ShowWithMeters(FALSE);
+    CRect rcBand;
     m_pMainSection->GetRect(&rcBand);
     m_rcLayout.OffsetRect(0, rcBand.Height() + h);
 
@@ -340,19 +328,6 @@ void CMidiTrackStrip::SetTrack(int nTrack)
     m_arm.Retarget(nTrack, -1);
     m_chorus.Retarget(nTrack, 93);
     m_reverb.Retarget(nTrack, 91);
-}
-
-void CMidiTrackStrip::ShowEffectsChain(BOOL bForce)
-{
-    CTrack* pTrack = GetTrack();
-    IFxInsert* pInsert = nullptr;
-    IFxChain* pChain = nullptr;
-    // Made when missing, so that the bin of a new track takes effects too.
-    if (!pTrack || !pTrack->GetProps().GetMidiFxInsert(&pInsert, &pChain, TRUE, nullptr))
-        return;
-    m_effectsBin.SetChain(pChain, CPatchPointCtrl::kMidi, bForce);
-    if (pInsert)
-        pInsert->Release();
 }
 
 CBaseConsoleControl* CMidiTrackStrip::GetControl(int nControlId)

@@ -83,8 +83,6 @@ private:
     BOOL FocusByOrder(int nIndex, BOOL bForward);
     void SetControlSetup(CZentConsoleControl& control, EStripControlIds id, UINT nNameId, int nRole,
                          int nController);
-    // The bin shows the track's MIDI-effect chain, made when the track has none yet.
-    void ShowEffectsChain(BOOL bForce);
     // The continuous control of a control id with its setter, or null.
     CZentConsoleControl* ContinuousControl(int nControlId);
     void PushContinuous(int nControlId);

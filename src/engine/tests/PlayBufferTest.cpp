@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/MidiEventQueue.h"
+#include "engine/MixdownSynthPump.h"
 #include "engine/PlayBuffer.h"
 #include "engine/PlxMidiEffect.h"
 #include "engine/TrackQueues.h"
@@ -274,6 +275,34 @@ TEST_F(PlayBufferTest, TheSoftSynthPumpFeedsOnlySoftSynthTracksWindowByWindow)
     pump.Reset();
     EXPECT_EQ(1, synth.nStops);
     EXPECT_EQ(-1, pump.GetLastEnd());
+}
+
+// The off-line mixdown's pump: its first window starts at the mix's first sample, not at the
+// now time, and the next ones follow on; when the mix ends the synths hear playback stop.
+TEST_F(PlayBufferTest, TheMixdownPumpFeedsTheSynthsFromTheMixsFirstSample)
+{
+    CWindowSynth synth;
+    m_ports.synths[4] = &synth;
+    m_song.Track(1, 4);
+    m_song.Note(1, 1000, 0, 62, 100, 10);
+    m_song.Seq()->SetNowTicks(4800);
+    CSoftSynthPumpImp pump(m_renderer);
+    const int nQuarter = m_song.Seq()->GetSampleRate() * 6 / 10;   // 960 ticks at 100 beats a minute
+    {
+        CMixdownSynthPump mix(&pump, m_song.Seq());
+        ASSERT_EQ(&mix, mix.Get());
+        EXPECT_EQ(S_OK, mix.Pump(nQuarter, nQuarter, CMixdownSynthPump::kLeadTime));
+        EXPECT_EQ(960, pump.GetLastStart());
+        EXPECT_EQ(1920, pump.GetLastEnd());
+        EXPECT_EQ(S_OK, mix.Pump(2 * nQuarter, nQuarter, CMixdownSynthPump::kLeadTime));
+        EXPECT_EQ(1920, pump.GetLastStart());
+        EXPECT_EQ(0, synth.nStops);
+    }
+    EXPECT_EQ(1, synth.nStops);
+    ASSERT_EQ(2u, synth.windows.size());
+    EXPECT_EQ(std::make_tuple(LONG(960), LONG(1920 + 3840 - 1), 1, 1), synth.windows[0]);
+    EXPECT_EQ(-1, pump.GetLastEnd());
+    EXPECT_EQ(nullptr, CMixdownSynthPump(nullptr, m_song.Seq()).Get()) << "without a running engine";
 }
 
 } // namespace

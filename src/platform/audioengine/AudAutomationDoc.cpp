@@ -200,6 +200,16 @@ HRESULT CAudAutomationDoc::SetPlaybackState(LONG nState)
     return WriteSetting(&CContent::nPlaybackState, nState);
 }
 
+HRESULT CAudAutomationDoc::GetFlags(LONG* pnFlags)
+{
+    return ReadSetting(&CContent::nRenderFlags, pnFlags);
+}
+
+HRESULT CAudAutomationDoc::SetFlags(LONG nFlags)
+{
+    return WriteSetting(&CContent::nRenderFlags, nFlags);
+}
+
 std::vector<CAudAutomationParam*> CAudAutomationDoc::TakeParams() const
 {
     std::lock_guard lock(m_lock);

@@ -54,9 +54,35 @@ protected:
     ~IAutomationDoc() = default;
 };
 
+struct IAutomationRender;
+inline constexpr IID IID_IAutomationRender = {0x2B2EAB00, 0x832E, 0x11D4,
+                                              {0x8E, 0xCE, 0x00, 0x10, 0x4B, 0xC9, 0x25, 0x03}};
+template <> inline constexpr IID IidOf<IAutomationRender> = IID_IAutomationRender;
+
+// Which kinds of envelopes the mix plays: a flag word of the kinds below, all of them until
+// changed (a mixdown leaves kinds out for its render and sets the word back). A kind left out
+// mixes at its parameters' own values. The word is not stored with the song.
+struct IAutomationRender : IUnknown
+{
+    enum EFlags : LONG {
+        kClips = 0x1,
+        kTracks = 0x2,
+        kOther = 0x4,
+        kBuses = 0x8,
+        kEffects = 0x100,
+        kFlag200 = 0x200,
+        kAll = kClips | kTracks | kOther | kBuses | kEffects | kFlag200
+    };
+    virtual HRESULT GetFlags(LONG* pnFlags) = 0;
+    virtual HRESULT SetFlags(LONG nFlags) = 0;
+
+protected:
+    ~IAutomationRender() = default;
+};
+
 class CAudAutomationDoc final
     : public CUnknownImpl<IAutomationDoc, IPersistStream, IPersistStreamInit, IParamRegistrar,
-                          IParamLocator, IAutomationGangList, IDocParamCollection>
+                          IParamLocator, IAutomationGangList, IDocParamCollection, IAutomationRender>
 {
 public:
     // *ppDoc gets a new document with the caller's reference: S_OK, E_POINTER or E_OUTOFMEMORY.
@@ -77,6 +103,8 @@ public:
     HRESULT Snapshot(LONG nFlag) override;
     HRESULT GetPlaybackState(LONG* pnState) override;
     HRESULT SetPlaybackState(LONG nState) override;
+    HRESULT GetFlags(LONG* pnFlags) override;
+    HRESULT SetFlags(LONG nFlags) override;
 
     // The transport's side, from the thread that runs it. StartTransport: every connection
     // hears OnTransportStart, except envelopes, which hear it (recording begins) only when
@@ -151,6 +179,7 @@ private:
         LONGLONG rtPunchIn = 0;
         LONGLONG rtPunchOut = 0;
         LONG nPlaybackState = 1;
+        LONG nRenderFlags = IAutomationRender::kAll;
         std::vector<CAudAutomationParam*> params;   // counted
         std::vector<CAudAutomationGang*> gangs;     // counted
     };

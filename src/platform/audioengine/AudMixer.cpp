@@ -317,12 +317,15 @@ void CAudMixer::MixBuses(LONGLONG nStart, int nFrames, std::vector<CAudMeterRead
     const int nVirtualBuses = m_doc.GetVirtualBusCount();
     m_buses.assign(2 * static_cast<std::size_t>(nVirtualBuses + m_nAuxBuses) * nFrames, 0.0f);
     const std::vector<int> numbers = m_doc.GetTrackNumbers();
+    // An archived track is out of the song's sound: it neither plays nor silences by solo.
     bool bSolo = false;
-    for (int nTrack : numbers)
-        bSolo = bSolo || m_doc.GetTrack(nTrack, FALSE)->GetSolo();
     for (int nTrack : numbers) {
         const CAudTrack& track = *m_doc.GetTrack(nTrack, FALSE);
-        if (!track.GetMute() && (!bSolo || track.GetSolo()))
+        bSolo = bSolo || (track.GetSolo() && !track.GetArchive());
+    }
+    for (int nTrack : numbers) {
+        const CAudTrack& track = *m_doc.GetTrack(nTrack, FALSE);
+        if (!track.GetMute() && !track.GetArchive() && (!bSolo || track.GetSolo()))
             MixTrack(nTrack, track, nStart, nFrames);
     }
     const int nRate = m_doc.GetSampleRate();

@@ -84,6 +84,7 @@ void CAudMixerLevels::BeginBlock(const CAudDocument& doc, LONGLONG nStart, int n
     m_nEnd = nStart + nFrames;
     ++m_nBlock;
     m_bEnvelopes = true;
+    m_nRenderFlags = IAutomationRender::kAll;
     CAudAutomationDoc* pAutomation = CAudAutomationDoc::Of(&doc);
     if (!pAutomation) {
         ForgetParams();
@@ -92,6 +93,7 @@ void CAudMixerLevels::BeginBlock(const CAudDocument& doc, LONGLONG nStart, int n
     LONG nState = 1;
     pAutomation->GetPlaybackState(&nState);
     m_bEnvelopes = nState != 2;
+    pAutomation->GetFlags(&m_nRenderFlags);
     // What the parameters drive is looked up again only when they changed.
     const unsigned nChanges = pAutomation->GetParamsChangeCount();
     if (pAutomation == m_pAutomation && nChanges == m_nParamsChanges) {
@@ -185,14 +187,26 @@ std::optional<CLevelRamp> CAudMixerLevels::ClipLevel(const GUID& clip, EParam pa
     return Ramp(*pSlot, param, param == EParam::Volume ? 1.0 : 0.5);
 }
 
+bool CAudMixerLevels::PlaysEnvelopesOf(ETarget target) const
+{
+    if (!m_bEnvelopes)
+        return false;
+    switch (target) {
+    case ETarget::Track: return (m_nRenderFlags & IAutomationRender::kTracks) != 0;
+    case ETarget::Clip: return (m_nRenderFlags & IAutomationRender::kClips) != 0;
+    default: return (m_nRenderFlags & IAutomationRender::kBuses) != 0;
+    }
+}
+
 CLevelRamp CAudMixerLevels::Ramp(CParamSlot& slot, EParam param, double dOwn)
 {
     const CAudAutomationParam& automation = *slot.pParam;
     const CKept kept = slot.kept;
     const bool bFollows = kept.nEnd == m_nStart;
+    const bool bEnvelopes = PlaysEnvelopesOf(slot.key.target);
     // The envelopes kept with the slot: the list changes only with the change count.
     auto envelopeAt = [&](LONGLONG rtTime, double* pValue) {
-        return m_bEnvelopes && slot.pEnvelopes && automation.FollowsEnvelopes() &&
+        return bEnvelopes && slot.pEnvelopes && automation.FollowsEnvelopes() &&
                CAudAutomationParam::PlayedValueOf(*slot.pEnvelopes, rtTime, pValue);
     };
 
@@ -201,7 +215,7 @@ CLevelRamp CAudMixerLevels::Ramp(CParamSlot& slot, EParam param, double dOwn)
     if (envelopeAt(m_rtEnd, &dValue)) {
         ending.dLevel = AsLevel(param, dValue);
         ending.bEnvelope = true;
-    } else if (bFollows && kept.bEnvelope && m_bEnvelopes && kept.nSetCount == ending.nSetCount) {
+    } else if (bFollows && kept.bEnvelope && bEnvelopes && kept.nSetCount == ending.nSetCount) {
         // Past its envelope's last node a parameter keeps the value playback reached, until
         // someone sets another.
         ending.dLevel = kept.dLevel;

@@ -15,6 +15,7 @@
 #include <optional>
 #include <vector>
 
+#include "platform/audioengine/AudAutomationDoc.h"
 #include "platform/audioengine/AudAutomationParam.h"
 #include "platform/base/Types.h"
 
@@ -87,6 +88,8 @@ private:
     static CKey KeyOf(ETarget target, int nIndex, EParam param, int nNumber, const GUID& clip);
     // The slot's ramp for this block, from its parameter's envelope or value.
     CLevelRamp Ramp(CParamSlot& slot, EParam param, double dOwn);
+    // Whether the envelopes of a target's parameters play in this block.
+    bool PlaysEnvelopesOf(ETarget target) const;
     // A parameter's value 0..1 as the level the mix applies.
     static double AsLevel(EParam param, double dValue);
     void ForgetParams();
@@ -97,6 +100,7 @@ private:
     unsigned m_nParamsChanges = 0;
     std::vector<CParamSlot> m_params;
     bool m_bEnvelopes = true;
+    LONG m_nRenderFlags = IAutomationRender::kAll;   // the envelope kinds played
     LONGLONG m_rtStart = 0;
     LONGLONG m_rtEnd = 0;
     LONGLONG m_nStart = 0;

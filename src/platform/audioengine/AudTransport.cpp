@@ -1,5 +1,6 @@
 #include "platform/audioengine/AudTransport.h"
 
+#include <algorithm>
 #include <memory>
 #include <set>
 #include <vector>
@@ -29,6 +30,9 @@ struct CTransportState
     bool bScrubbing = false;
     bool bRecordPending = false;
     bool bRecording = false;
+    bool bAutoPunch = false;
+    LONGLONG nPunchIn = 0;
+    LONGLONG nPunchOut = 0;
     int nSmpteFormat = 0;
     int smpteOffset[5] = {};            // hours, minutes, seconds, frames, subframes
 };
@@ -57,7 +61,24 @@ void HandOverTake(CAudStreamer::CTake& take, int nInput)
         CAudEvent::Destroy(pEvent);
 }
 
-// Hands each take over for the inputs that armed tracks of the play document record from.
+// Cuts take down to what it captured in [nFrom, nTo); false when nothing of it lies there.
+bool TrimTake(CAudStreamer::CTake& take, LONGLONG nFrom, LONGLONG nTo)
+{
+    const LONGLONG nFrames = take.inputs.empty() ? 0 : static_cast<LONGLONG>(take.inputs[0].size());
+    const LONGLONG nBegin = std::max(take.nStart, nFrom);
+    const LONGLONG nEnd = std::min(take.nStart + nFrames, nTo);
+    if (nEnd <= nBegin)
+        return false;
+    for (std::vector<float>& input : take.inputs) {
+        input.erase(input.begin() + (nEnd - take.nStart), input.end());
+        input.erase(input.begin(), input.begin() + (nBegin - take.nStart));
+    }
+    take.nStart = nBegin;
+    return true;
+}
+
+// Hands each take over for the inputs that armed tracks of the play document record from;
+// under auto-punch only what each pass captured inside the punch window.
 void HandOverRecording(std::vector<CAudStreamer::CTake>& takes)
 {
     if (!CAudTransport::m_pPlayDoc)
@@ -68,10 +89,14 @@ void HandOverRecording(std::vector<CAudStreamer::CTake>& takes)
         if (pTrack->GetArm() && pTrack->GetInputChannel() >= 0)
             recorded.insert(pTrack->GetInputChannel());
     }
-    for (CAudStreamer::CTake& take : takes)
+    const CTransportState& state = State();
+    for (CAudStreamer::CTake& take : takes) {
+        if (state.bAutoPunch && !TrimTake(take, state.nPunchIn, state.nPunchOut))
+            continue;
         for (int nInput : recorded)
             if (nInput < static_cast<int>(take.inputs.size()))
                 HandOverTake(take, nInput);
+    }
 }
 
 } // namespace
@@ -223,6 +248,19 @@ BOOL CAudTransport::StopRecord()
 BOOL CAudTransport::IsRecording()
 {
     return State().bRecording;
+}
+
+void CAudTransport::EnableAutoPunch(LONGLONG nPunchIn, LONGLONG nPunchOut)
+{
+    CTransportState& state = State();
+    state.bAutoPunch = true;
+    state.nPunchIn = nPunchIn;
+    state.nPunchOut = nPunchOut;
+}
+
+void CAudTransport::DisableAutoPunch()
+{
+    State().bAutoPunch = false;
 }
 
 void CAudTransport::EnableLoopPlay(LONGLONG nFrom, LONGLONG nThru)

@@ -90,9 +90,16 @@ public:
     static BOOL StartRecord();
     // FALSE when nothing was recording. Each input an armed track of the play document records
     // from gets one event per pass of the loop (one without a loop), placed at the sample the
-    // pass began (CAudChannels::GetRecordEvents).
+    // pass began (CAudChannels::GetRecordEvents), each cut to the auto-punch window when one
+    // is enabled.
     static BOOL StopRecord();
     static BOOL IsRecording();
+    // Auto-punch: while enabled, each pass a recording hands over keeps only what it captured
+    // in [nPunchIn, nPunchOut) (samples of the play document): its event starts at nPunchIn
+    // when the pass began earlier and ends at nPunchOut, and a pass wholly outside the window
+    // (or an empty window) records nothing. The window in force when recording stops applies.
+    static void EnableAutoPunch(LONGLONG nPunchIn, LONGLONG nPunchOut);
+    static void DisableAutoPunch();
 
     // The range played over and over, in samples; m_bLoopEnabled and the two ends show it.
     static void EnableLoopPlay(LONGLONG nFrom, LONGLONG nThru);

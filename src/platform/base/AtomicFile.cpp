@@ -17,20 +17,22 @@ namespace {
 // Bytes after which writes fail; the maximum means no fault is injected.
 std::atomic<size_t> g_nFailAfter{std::numeric_limits<size_t>::max()};
 
-bool WriteAll(int fd, std::string_view bytes)
+// Writes bytes at nOffset. nBefore: the bytes already written to the file, which count towards
+// an injected fault.
+bool WriteAllAt(int fd, std::string_view bytes, off_t nOffset, size_t nBefore)
 {
     const size_t nFailAfter = g_nFailAfter.load();
     size_t nDone = 0;
     while (nDone < bytes.size()) {
         size_t nChunk = bytes.size() - nDone;
         if (nFailAfter != std::numeric_limits<size_t>::max()) {
-            if (nDone >= nFailAfter) {
+            if (nBefore + nDone >= nFailAfter) {
                 errno = EIO;
                 return false;
             }
-            nChunk = std::min(nChunk, nFailAfter - nDone);
+            nChunk = std::min(nChunk, nFailAfter - nBefore - nDone);
         }
-        const ssize_t nWritten = write(fd, bytes.data() + nDone, nChunk);
+        const ssize_t nWritten = pwrite(fd, bytes.data() + nDone, nChunk, nOffset + static_cast<off_t>(nDone));
         if (nWritten < 0) {
             if (errno == EINTR)
                 continue;
@@ -139,7 +141,23 @@ void CAtomicReplacement::Discard()
 
 bool CAtomicReplacement::Write(std::string_view bytes)
 {
-    return m_fd >= 0 && WriteAll(m_fd, bytes);
+    return WriteAt(m_nEnd, bytes);
+}
+
+bool CAtomicReplacement::WriteAt(unsigned long long nOffset, std::string_view bytes)
+{
+    if (m_fd < 0 || !WriteAllAt(m_fd, bytes, static_cast<off_t>(nOffset), m_nWritten))
+        return false;
+    m_nWritten += bytes.size();
+    m_nEnd = std::max<unsigned long long>(m_nEnd, nOffset + bytes.size());
+    return true;
+}
+
+void CAtomicReplacement::StartWriteBack(unsigned long long nOffset, unsigned long long nLength)
+{
+    // Only a hint: the commit's flush is what makes the bytes safe, so a failure here is not one.
+    if (m_fd >= 0)
+        sync_file_range(m_fd, static_cast<off_t>(nOffset), static_cast<off_t>(nLength), SYNC_FILE_RANGE_WRITE);
 }
 
 bool CAtomicReplacement::Commit()

@@ -31,6 +31,11 @@ public:
     const std::string& GetTempPath() const { return m_strTemp; }
     // Writes bytes at the end of the temporary file.
     bool Write(std::string_view bytes);
+    // Writes bytes at an offset of the temporary file (over bytes written before, or at the end).
+    bool WriteAt(unsigned long long nOffset, std::string_view bytes);
+    // Has the disk start writing a range already written, without waiting for it: the commit's
+    // flush then waits only for what is still on its way.
+    void StartWriteBack(unsigned long long nOffset, unsigned long long nLength);
     // Flushes the temporary file to the disk and renames it over the target. On false the
     // target is unchanged, the temporary file is removed and errno says why.
     bool Commit();
@@ -41,6 +46,8 @@ private:
     std::string m_strTarget;   // the file replaced: the target with its links followed
     std::string m_strTemp;
     int m_fd = -1;
+    unsigned long long m_nEnd = 0;       // the temporary file's length
+    size_t m_nWritten = 0;               // bytes handed to it, counted for an injected fault
 };
 
 // Returns true when the target now holds exactly bytes. On false the target is unchanged, the

@@ -19,6 +19,8 @@ COLORREF ToColorRef(QRgb rgb)
 
 QRgb Rop2(int nRop2, QRgb pen, QRgb pixel)
 {
+    if (nRop2 == R2_COPYPEN)
+        return kOpaque | (pen & kRgbMask);
     const DWORD nTable = static_cast<DWORD>(nRop2 - 1);
     const DWORD p = pen & kRgbMask;
     const DWORD d = pixel & kRgbMask;
@@ -287,9 +289,15 @@ void DrawThinLine(CDCState& s, QPoint a, QPoint b)
     if (!pImage || pen.nStyle == PS_NULL || a == b)
         return;
     const QRegion clip = ClipOf(s);
+    // A line inside one rectangle of the clip needs no test per pixel.
+    const QRect rcLine = QRect(a, b).normalized();
+    const bool bInside = std::any_of(clip.begin(), clip.end(), [&](const QRect& rc) { return rc.contains(rcLine); });
     const std::vector<int> pattern = DashPattern(pen.nStyle);
     const QRgb penColor = ToQRgb(pen.cr);
     const QRgb gapColor = ToQRgb(s.crBk);
+    // The image's rows, looked up once: a row's look-up per pixel checked the image's sharing.
+    uchar* pBits = pImage->bits();
+    const qsizetype nStride = pImage->bytesPerLine();
     std::size_t nDash = 0;
     int nLeft = pattern.empty() ? 0 : pattern[0];
     auto plot = [&](int x, int y) {
@@ -303,10 +311,10 @@ void DrawThinLine(CDCState& s, QPoint a, QPoint b)
         }
         if (!bOn && s.nBkMode != OPAQUE)
             return;
-        if (!clip.contains(QPoint(x, y)))
+        if (!bInside && !clip.contains(QPoint(x, y)))
             return;
-        auto* pLine = reinterpret_cast<QRgb*>(pImage->scanLine(y));
-        pLine[x] = Rop2(s.nRop2, bOn ? penColor : gapColor, pLine[x]);
+        QRgb& pixel = reinterpret_cast<QRgb*>(pBits + y * nStride)[x];
+        pixel = Rop2(s.nRop2, bOn ? penColor : gapColor, pixel);
     };
     const int dx = std::abs(b.x() - a.x());
     const int dy = -std::abs(b.y() - a.y());
@@ -349,10 +357,25 @@ void FillDevice(CDCState& s, const QRect& rect, COLORREF cr)
     QImage* pImage = ImageOf(s);
     if (!pImage || rect.isEmpty())
         return;
-    QPainter painter(pImage);
-    painter.setClipRegion(ClipOf(s));
-    painter.fillRect(rect, ToQColor(cr));
-    painter.end();
+    const QRegion area = ClipOf(s).intersected(rect);
+    const QImage::Format format = pImage->format();
+    if (format == QImage::Format_RGB32 || format == QImage::Format_ARGB32 ||
+        format == QImage::Format_ARGB32_Premultiplied) {
+        // An opaque colour filled on a 0xAARRGGBB image is the colour stored in each pixel: stored
+        // here directly, without a painter made for each small fill.
+        const QRgb pixel = ToQRgb(cr);
+        for (const QRect& part : area) {
+            for (int y = part.top(); y <= part.bottom(); ++y) {
+                auto* pLine = reinterpret_cast<QRgb*>(pImage->scanLine(y));
+                std::fill(pLine + part.left(), pLine + part.right() + 1, pixel);
+            }
+        }
+    } else {
+        QPainter painter(pImage);
+        painter.setClipRegion(area);
+        painter.fillRect(rect, ToQColor(cr));
+        painter.end();
+    }
     Changed(s, rect);
 }
 

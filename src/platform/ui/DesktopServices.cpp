@@ -10,3 +10,10 @@ BOOL OpenDesktopUrl(LPCTSTR pszUrl)
         return FALSE;
     return QDesktopServices::openUrl(url) ? TRUE : FALSE;
 }
+
+BOOL OpenDesktopFile(LPCTSTR pszPath)
+{
+    if (!pszPath || !*pszPath)
+        return FALSE;
+    return QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromUtf8(pszPath))) ? TRUE : FALSE;
+}

@@ -6,3 +6,6 @@
 
 // TRUE when the desktop took the URL; FALSE for an empty or malformed one.
 BOOL OpenDesktopUrl(LPCTSTR pszUrl);
+// The same for a file given by its path (the desktop's viewer for its type); FALSE for an empty
+// path.
+BOOL OpenDesktopFile(LPCTSTR pszPath);

@@ -8,18 +8,12 @@
 // page: the page's reference count never deletes it.
 #include <vector>
 
+#include "platform/audioengine/AudAMFilter.h"
 #include "platform/ui/OlePropertyPage.h"
 #include "uikit/PropNumeric.h"
 #include "uikit/ui/GenDialog.h"
 
 class CSeq;
-
-enum EAMFilterMixMode
-{
-    kMixInPlaceMono = 0,
-    kMixInPlaceStereo = 1,
-    kMixSubmixSend = 2,
-};
 
 // How the plug-in dialog writes its result, in this order in presets.
 struct MixingTabProps

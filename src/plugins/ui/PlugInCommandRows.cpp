@@ -1,7 +1,9 @@
 #include "plugins/ui/PlugInCommandRows.h"
 
+#include "commands/PlugInCommands.h"
 #include "platform/ui/CCmdUI.h"
 #include "plugins/PlugInManagers.h"
+#include "plugins/ui/PlugInDlg.h"
 #include "shell/ui/AppServices.h"
 #include "shell/ui/ProjectCommands.h"
 #include "shell/ui/ZentrickDoc.h"
@@ -30,10 +32,32 @@ CProjectCommand RowOf()
             &UpdatePlugInCommand<TManager>};
 }
 
+// The plug-in dialog of an off-line plug-in command, with the Mixing tab when asked for.
+BOOL RunPlugInDialog(const CPlugInDialogRequest& request)
+{
+    CPlugInDlg dlg(request.pDoc, &request.clsid, request.pPlugIn, request.strCaption, request.pCommand);
+    CPlugInMixing* pMixing = request.pMixing;
+    MixingTabProps& props = dlg.GetMixingProps();
+    if (pMixing) {
+        dlg.SetMixingTab(TRUE);
+        props.mixMode.Set(static_cast<EAMFilterMixMode>(pMixing->nMixMode));
+    }
+    if (dlg.DoModal() != IDOK)
+        return FALSE;
+    if (pMixing) {
+        pMixing->nMixMode = props.mixMode.Get();
+        pMixing->nReturnTrack = props.returnTrack.Get();
+        pMixing->bKeepSource = props.keepSource.Get();
+    }
+    return TRUE;
+}
+
 } // namespace
 
 void InstallPlugInCommands()
 {
+    InstallPlugInCommandMakers();
+    SetPlugInDialogRunner(&RunPlugInDialog);
     static const CProjectCommand s_rows[] = {RowOf<CAudioPlugInManager>(), RowOf<CMidiPlugInManager>()};
     AddProjectCommands(s_rows);
 }

@@ -1,7 +1,8 @@
 #pragma once
 // The project document's plug-in commands: the audio effects' command ids (0xDE00..) and the MIDI
 // effects' (0xDD00..) are enabled by and run through their managers, over the project's
-// selection. The program installs them at start-up, before any project is made.
+// selection, each plug-in's values set first in the plug-in dialog. The program installs them at
+// start-up, before any project is made.
 // Thread: user-interface thread.
 
 // Harmless when repeated.

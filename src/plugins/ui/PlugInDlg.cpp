@@ -9,8 +9,10 @@
 #include "platform/ui/CommCtrlDefs.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/CtrlDefs.h"
+#include "platform/ui/DesktopServices.h"
 #include "platform/ui/SystemMetrics.h"
 #include "platform/ui/TabCtrl.h"
+#include "plugins/PlugInManagers.h"
 #include "plugins/ui/resources.h"
 #include "uikit/ui/ChildRect.h"
 #include "uikit/ui/resources.h"
@@ -239,9 +241,18 @@ void CPlugInDlg::OnSavePreset()
 
 void CPlugInDlg::OnHelp()
 {
-    // The pages here bring no help files of their own; a page that has help shows it itself.
-    if (IPropertyPage* pCurrent = GetPage(m_nCurrent))
-        pCurrent->Help(u".\\");
+    // A page that has help shows it itself; for one without, the plug-in's registration may name
+    // a help file, which the desktop opens.
+    IPropertyPage* pCurrent = GetPage(m_nCurrent);
+    if (!pCurrent || pCurrent->Help(u".\\") != E_NOTIMPL)
+        return;
+    const CPlugInManager* pManagers[] = {CAudioPlugInManager::GetInstance(), CMidiPlugInManager::GetInstance(),
+                                         CSynthPlugInManager::GetInstance()};
+    for (const CPlugInManager* pManager : pManagers)
+        if (const CPlugIn* pEntry = pManager->FindByClsid(m_classId); pEntry && !pEntry->m_strHelpFile.empty()) {
+            OpenDesktopFile(pEntry->m_strHelpFile.c_str());
+            return;
+        }
 }
 
 void CPlugInDlg::SetAuditionMode(BOOL bOn)

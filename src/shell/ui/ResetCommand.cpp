@@ -1,8 +1,9 @@
 // The main frame's reset: silences every open output (hardware ports and the transport song's
 // soft synths) with note-offs when the user profile asks for them ("PanicStrength"), then with
 // the controller resets every channel needs, showing its progress and stopping on Cancel.
+#include "shell/ui/ResetCommand.h"
+
 #include <iterator>
-#include <vector>
 
 #include "engine/MidiOutDev.h"
 #include "engine/MidiPort.h"
@@ -39,17 +40,6 @@ const DWORD kControllerResets[] = {
 };
 constexpr int kControllerSteps = static_cast<int>(std::size(kControllerResets));
 
-// Every open output: the hardware ports, then the soft synths of the transport's song.
-std::vector<CMidiOutDev*> CollectOpenOutputs(CSeq* pSeq)
-{
-    std::vector<CMidiOutDev*> outputs;
-    const COutPortMap ports(pSeq);
-    for (int nPort = 0; nPort < ports.GetPortCount(); ++nPort)
-        if (CMidiOutDev* pDev = ports.GetPort(nPort))
-            outputs.push_back(pDev);
-    return outputs;
-}
-
 // dwMsg on every channel of every output.
 void SendOnEveryChannel(const std::vector<CMidiOutDev*>& outputs, DWORD dwMsg)
 {
@@ -75,11 +65,20 @@ void ShowStatusString(UINT nID)
     SetStatusText("%s", LoadResString(nullptr, nID));
 }
 
-// The steps; false when the user cancelled. The progress counts a note-off step at every
-// 16th note by its note number and the controller steps after all 128 notes.
-bool SendResets(const std::vector<CMidiOutDev*>& outputs, bool bNoteOffs)
+} // namespace
+
+std::vector<CMidiOutDev*> CollectOpenOutputs(CSeq* pSeq)
 {
-    CPercentDoneDlg progress(LoadResString(nullptr, IDS_RESET_TITLE), TRUE, AfxGetMainWnd(), FALSE);
+    std::vector<CMidiOutDev*> outputs;
+    const COutPortMap ports(pSeq);
+    for (int nPort = 0; nPort < ports.GetPortCount(); ++nPort)
+        if (CMidiOutDev* pDev = ports.GetPort(nPort))
+            outputs.push_back(pDev);
+    return outputs;
+}
+
+bool SendOutputResets(const std::vector<CMidiOutDev*>& outputs, bool bNoteOffs, IProgressSink& progress)
+{
     const int nTotal = (bNoteOffs ? kNotes : 0) + kControllerSteps;
     if (bNoteOffs) {
         ShowStatusString(IDS_RESET_NOTE_OFFS);
@@ -100,8 +99,6 @@ bool SendResets(const std::vector<CMidiOutDev*>& outputs, bool bNoteOffs)
     return true;
 }
 
-} // namespace
-
 void CMainFrame::ResetOutputs()
 {
     CZentrickApp* pApp = GetZentrickApp();
@@ -110,7 +107,12 @@ void CMainFrame::ResetOutputs()
         pApp->StopPlayback();
     const int nStrength = CRegKey("", TRUE, kHiveCurrentUser).GetInt(kPanicStrengthValue, 0);
     CSeq* pSeq = GetTransportSeq();
-    if (SendResets(CollectOpenOutputs(pSeq), nStrength != 0) && !IsAppRecording()) {
+    bool bSent = false;
+    {
+        CPercentDoneDlg progress(LoadResString(nullptr, IDS_RESET_TITLE), TRUE, AfxGetMainWnd(), FALSE);
+        bSent = SendOutputResets(CollectOpenOutputs(pSeq), nStrength != 0, progress);
+    }
+    if (bSent && !IsAppRecording()) {
         ToggleAudioGraphForReset();
         if (!bStopped)
             NotifySoftSynthsStopped(pSeq);

@@ -1,5 +1,6 @@
 #include "shell/ui/TransportCommands.h"
 
+#include <algorithm>
 #include <memory>
 #include <new>
 #include <set>
@@ -10,9 +11,12 @@
 #include "foundation/ResString.h"
 #include "engine/Transport.h"
 #include "model/Event.h"
+#include "model/MarkerList.h"
 #include "model/Seq.h"
 #include "model/Stream.h"
 #include "model/Track.h"
+#include "platform/audioengine/AudDocument.h"
+#include "platform/audioengine/AudTransport.h"
 #include "platform/ui/CCmdUI.h"
 #include "platform/ui/WaitCursor.h"
 #include "platform/ui/WinDefs.h"
@@ -30,12 +34,20 @@
 
 namespace {
 
-TransportListener g_pfnTransportListener = nullptr;
+std::vector<TransportListener>& TransportListeners()
+{
+    static std::vector<TransportListener> s_listeners;
+    return s_listeners;
+}
+
+PlayListHook g_pfnPlayListHook = nullptr;
 
 void TellTransportListener(CBaseDocument* pDoc, ETransportEvent nEvent)
 {
-    if (g_pfnTransportListener && pDoc)
-        g_pfnTransportListener(pDoc, nEvent);
+    if (!pDoc)
+        return;
+    for (const TransportListener pfn : TransportListeners())
+        pfn(pDoc, nEvent);
 }
 
 constexpr int kClockInternal = 0;
@@ -212,14 +224,22 @@ int StartSequencePlayback(CSeq* pSeq, bool bAttach)
     CZentrickApp* pApp = GetZentrickApp();
     if (!pApp || pApp->m_bPlaying)
         return 0;
-    if (bAttach)
-        CTransport::SetPlaySequence(pSeq, 1);
-    CTransport::SetNextSequence(nullptr);
+    if (PlayListNotify(kPlayListQueryDrives) != 0) {
+        // The play list chose the song and its next one.
+        pSeq = CTransport::GetPlaySequence();
+    } else {
+        if (bAttach)
+            CTransport::SetPlaySequence(pSeq, 1);
+        CTransport::SetNextSequence(nullptr);
+    }
     CZentrickDoc* pDoc = FindProjectOfSeq(pSeq);
     if (!pDoc)
         return 0;
     SwitchHardwareState(pDoc);
     CTransport::SetEchoTrack(pDoc->GetCurrentItem());
+    // Dropouts of earlier passes count as seen: the idle service looks for new ones only.
+    if (CMainFrame* pFrame = pApp->GetMainFrame())
+        pFrame->GetStatusBar().ResetDropout();
     pDoc->BeginAutomationRecord(FALSE);
     int nPlaying = 0;
     {
@@ -232,13 +252,33 @@ int StartSequencePlayback(CSeq* pSeq, bool bAttach)
     } else {
         SaySynthSilentOnce();
         TellTransportListener(pDoc, kTransportPlayStarted);
+        // Markers dropped during this pass get a letter of their own.
+        pSeq->GetMarkerList()->NextNameLetter();
+        PlayListNotify(kPlayListStarted);
     }
     return nPlaying;
 }
 
-void SetTransportListener(TransportListener pfn)
+void AddTransportListener(TransportListener pfn)
 {
-    g_pfnTransportListener = pfn;
+    if (std::find(TransportListeners().begin(), TransportListeners().end(), pfn) == TransportListeners().end())
+        TransportListeners().push_back(pfn);
+}
+
+void RemoveTransportListener(TransportListener pfn)
+{
+    std::vector<TransportListener>& listeners = TransportListeners();
+    listeners.erase(std::remove(listeners.begin(), listeners.end(), pfn), listeners.end());
+}
+
+void SetPlayListHook(PlayListHook pfn)
+{
+    g_pfnPlayListHook = pfn;
+}
+
+int PlayListNotify(EPlayListEvent nEvent)
+{
+    return g_pfnPlayListHook ? g_pfnPlayListHook(nEvent) : 0;
 }
 
 void PlayActiveSequence()
@@ -252,7 +292,7 @@ void PlayActiveSequence()
     StartSequencePlayback(pSeq, false);
 }
 
-void StopTransport(bool)
+void StopTransport(bool bUserStop)
 {
     CZentrickApp* pApp = GetZentrickApp();
     if (!pApp || !pApp->m_bPlaying)
@@ -267,10 +307,12 @@ void StopTransport(bool)
     CZentrickDoc* pDoc = FindProjectOfSeq(pSeq);
     if (pDoc)
         FinishRecording(pDoc, false, bAutomationRecorded);
-    TellTransportListener(pDoc, kTransportStopped);
+    CAudTransport::DisableAutoPunch();
     const int nClock = pSeq ? pSeq->GetClock() : -1;
     if (pSeq && pSeq->GetLoopRecord()->bRewindToStart && (nClock == kClockInternal || nClock == kClockAudio))
         pSeq->GoToStart();
+    TellTransportListener(pDoc, kTransportStopped);
+    PlayListNotify(bUserStop ? kPlayListUserStopped : kPlayListEnded);
     if (pDoc)
         pDoc->NotifyViews(nullptr, kHintNowTime, reinterpret_cast<void*>(static_cast<intptr_t>(pSeq->GetNowTicks())));
 }
@@ -329,6 +371,9 @@ void StartRecordingCommand()
     // A punch recording cannot begin mid-pass.
     if (pSeq->GetAutoPunch() && bPlaying)
         return;
+    if (pSeq->GetAutoPunch())
+        if (const CAudDocument* pAudio = pSeq->GetAudDocument())
+            CAudTransport::EnableAutoPunch(pAudio->GetPunchInSamples(), pAudio->GetPunchOutSamples());
     if (!bPlaying)
         CTransport::SetPlaySequence(pSeq, 1);
     const int nCurrent = pDoc->GetCurrentItem();
@@ -359,6 +404,7 @@ void StartRecordingCommand()
         if (CTransport::IsRecording())
             CTransport::StopRecording();
         CTransport::ClearPunchRange();
+        CAudTransport::DisableAutoPunch();
         pApp->m_bRecording = false;
         // The punch range comes back: nothing was recorded over it.
         if (bPunchWiped)
@@ -402,6 +448,23 @@ void StopRecordingPass(CSeq* pSeq, bool bFinish)
     TellTransportListener(pDoc, kTransportRecordStopped);
 }
 
+namespace {
+
+// The status bar's dropout display looks for a dropout of the engine's song it has not shown
+// yet; true when one is shown.
+bool HasNewDropout(CZentrickApp* pApp)
+{
+    CMainFrame* pFrame = pApp->GetMainFrame();
+    if (!pFrame)
+        return false;
+    CMainStatusBar& bar = pFrame->GetStatusBar();
+    if (!bar.IsDropoutPending())
+        bar.CheckDropout();
+    return bar.IsDropoutPending();
+}
+
+} // namespace
+
 void ServiceTransportEnd()
 {
     CZentrickApp* pApp = GetZentrickApp();
@@ -409,21 +472,31 @@ void ServiceTransportEnd()
         return;
     CSeq* pSeq = CTransport::GetPlaySequence();
     const bool bAutomationRecorded = pApp->m_bRecording || CTransport::IsAutomationRecording();
-    if (CTransport::CheckEndOfPlay() != 1 || !pSeq)
+    const bool bDropout = HasNewDropout(pApp);
+    const int nState = CTransport::CheckEndOfPlay();
+    if (nState == 2)
+        PlayListNotify(kPlayListSwitched);
+    if (nState != 1 || !pSeq)
         return;
     if (pApp->m_bRecording)
         StopRecordingPass(pSeq, false);
+    // The engine's song stopped on a dropout: the audio side stops with it, keeping its thread.
+    if (bDropout)
+        CAudTransport::Stop(TRUE);
     pApp->m_bRecording = false;
     pApp->m_bPlaying = false;
     CZentrickDoc* pDoc = FindProjectOfSeq(pSeq);
     if (pDoc)
         FinishRecording(pDoc, false, bAutomationRecorded);
-    TellTransportListener(pDoc, kTransportStopped);
+    if (PlayListNotify(kPlayListEnded) != 0)
+        return;
     const LoopInfo& loop = *pSeq->GetLoopRecord();
     const int nClock = pSeq->GetClock();
     if (loop.bRewindToStart && (nClock == kClockInternal || nClock == kClockAudio))
         pSeq->GoToStart();
-    if (loop.bContinuous
+    TellTransportListener(pDoc, kTransportStopped);
+    // A loop does not go round again over a dropout: the user hears why it stopped.
+    if (loop.bContinuous && !bDropout
         && (nClock == 1 || nClock == kClockSmpte || !loop.bStopAtEnd || loop.nStart != loop.nEnd))
         StartSequencePlayback(pSeq, true);
     if (pDoc)

@@ -14,8 +14,10 @@ class CTrack;
 constexpr UINT ID_TRANSPORT_REJECT_TAKE = 32902;
 constexpr UINT ID_TRANSPORT_RECORD_AUTOMATION = 33549;
 
-// What the windows above the shell hear of a pass (the console drives its meters by it): the
-// pass's project and what happened. The program installs the listener; null removes it.
+// What the windows above the shell hear of a pass (the consoles and the track view's strips
+// drive their meters by it, the staff views their now time): the pass's project and what
+// happened; a stop is told once the song was rewound. The program installs the listeners,
+// each once.
 enum ETransportEvent
 {
     kTransportPlayStarted,
@@ -24,7 +26,23 @@ enum ETransportEvent
     kTransportStopped,
 };
 using TransportListener = void (*)(CBaseDocument* pDoc, ETransportEvent nEvent);
-void SetTransportListener(TransportListener pfn);
+void AddTransportListener(TransportListener pfn);
+void RemoveTransportListener(TransportListener pfn);
+
+// What the play list hears of the transport; its answer is 0 when it does nothing.
+enum EPlayListEvent
+{
+    kPlayListQueryDrives,   // before a start: non-zero when the play list chose the song
+    kPlayListStarted,
+    kPlayListSwitched,      // the engine went on with its next song by itself
+    kPlayListEnded,         // the song ended, or the program stopped it: non-zero when the
+                            // play list starts its next song
+    kPlayListUserStopped,
+};
+using PlayListHook = int (*)(EPlayListEvent nEvent);
+// The open play list's hook; null when none is open.
+void SetPlayListHook(PlayListHook pfn);
+int PlayListNotify(EPlayListEvent nEvent);
 
 // A track not archived, with a negative port, armed with an audio input, or owning audio.
 bool SeqHasAudio(CSeq* pSeq);

@@ -20,8 +20,11 @@ AutomationDocRef AutomationOf(CSeq* pSeq)
     return AutomationDocRef(pSeq ? CAudAutomationDoc::Of(pSeq->GetAudDocument()) : nullptr);
 }
 
+// Without a song, time 0 as a plain value.
 CXTime SongTimeOfRefTime(CSeq* pSeq, LONGLONG rtTime)
 {
+    if (!pSeq)
+        return CXTime();
     CXTime time(pSeq->GetTimeServer(), 0);
     time.SetSamples(rtTime, static_cast<int>(CXTime::kRefTimePerSecond));
     return time;

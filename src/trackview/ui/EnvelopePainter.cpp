@@ -145,19 +145,87 @@ bool CEnvelopePainter::DrawEnvelope(int nRow, CStream* pStream, const CRect& rc)
     m_dc.IntersectClipRect(&rc);
     CRect rcDraw = rc;
     rcDraw.DeflateRect(0, m_style.nInset);
-    for (size_t i = static_cast<size_t>(pFirst - items.data()); i < items.size(); ++i) {
+    // The items drawn: from the first to the one whose successor starts past the right edge.
+    const auto nFirst = static_cast<size_t>(pFirst - items.data());
+    size_t nLast = nFirst;
+    while (nLast + 1 < items.size() && items[nLast + 1].time.GetTicks() < m_nVisibleEnd)
+        ++nLast;
+    const std::vector<bool> hidden = FindHiddenHandles(items, nFirst, nLast, rcDraw);
+    for (size_t i = nFirst; i <= nLast; ++i) {
         const CShapeCacheItem& a = items[i];
         const bool bHasNext = i + 1 < items.size();
         const CShapeCacheItem& b = bHasNext ? items[i + 1] : a;
         DrawSegment(pStream, a, b, rcDraw, i + 2 >= items.size(), pens);
-        if (a.nType != CShapeCacheItem::kEdge)
+        if (a.nType != CShapeCacheItem::kEdge && !hidden[i - nFirst])
             DrawNode(crStream, a, rcDraw, pens);
-        if (!bHasNext || b.time.GetTicks() >= m_nVisibleEnd)
-            break;
     }
     m_dc.SelectClipRgn(m_pRestore);
     m_dc.SelectObject(pOldPen);
     return true;
+}
+
+std::vector<bool> CEnvelopePainter::FindHiddenHandles(const std::vector<CShapeCacheItem>& items, size_t nFirst,
+                                                      size_t nLast, const CRect& rc) const
+{
+    std::vector<CPoint> centres;
+    std::vector<size_t> owners;
+    for (size_t i = nFirst; i <= nLast; ++i) {
+        const CShapeCacheItem& item = items[i];
+        if (item.nType == CShapeCacheItem::kEdge || item.time.GetTicks() < m_nOrigin)
+            continue;
+        centres.emplace_back(XOf(item.time.GetTicks()), YOf(item, rc));
+        owners.push_back(i - nFirst);
+    }
+    std::vector<bool> hidden(nLast - nFirst + 1, false);
+    if (s_bDrawEveryHandle)
+        return hidden;
+    const std::vector<bool> covered = FindCoveredHandles(centres);
+    for (size_t n = 0; n < centres.size(); ++n)
+        hidden[owners[n]] = covered[n];
+    return hidden;
+}
+
+std::vector<bool> CEnvelopePainter::FindCoveredHandles(const std::vector<CPoint>& centres)
+{
+    std::vector<bool> covered(centres.size(), false);
+    if (centres.empty())
+        return covered;
+    constexpr int h = kNodeHalfSize;
+    const auto [itLow, itHigh] = std::minmax_element(centres.begin(), centres.end(),
+                                                     [](const CPoint& a, const CPoint& b) { return a.y < b.y; });
+    const int yLow = itLow->y - h;
+    // Rows painted by the handles after the one looked at in its column, and which they are.
+    std::vector<char> painted(static_cast<size_t>(itHigh->y + h - yLow + 1), 0);
+    std::vector<int> rows;
+    for (size_t n = centres.size(); n-- > 0;) {
+        const CPoint& centre = centres[n];
+        if (n + 1 < centres.size() && centres[n + 1].x != centre.x) {
+            for (int y : rows)
+                painted[static_cast<size_t>(y - yLow)] = 0;
+            rows.clear();
+        }
+        bool bCovered = true;
+        for (int y = centre.y - h; y <= centre.y + h; ++y) {
+            char& row = painted[static_cast<size_t>(y - yLow)];
+            bCovered = bCovered && row;
+            if (!row) {
+                row = 1;
+                rows.push_back(y);
+            }
+        }
+        covered[n] = bCovered;
+    }
+    return covered;
+}
+
+CEnvelopePainter::CDrawEveryHandleForTest::CDrawEveryHandleForTest()
+{
+    s_bDrawEveryHandle = true;
+}
+
+CEnvelopePainter::CDrawEveryHandleForTest::~CDrawEveryHandleForTest()
+{
+    s_bDrawEveryHandle = false;
 }
 
 int CEnvelopePainter::XOf(LONGLONG nUTicks) const

@@ -6,6 +6,8 @@
 // segments, curves with one point per pixel column, and a square handle on every node.
 // Shapes are built from the events only when stale, so a paint reads no events.
 // Thread: user-interface thread, inside the pane's paint.
+#include <vector>
+
 #include "platform/base/Types.h"
 #include "platform/ui/CRect.h"
 
@@ -41,6 +43,22 @@ public:
     // nothing and says so in the debug log. FALSE when nothing was drawn for that reason.
     bool DrawEnvelope(int nRow, CStream* pStream, const CRect& rc);
 
+    // A handle paints every pixel of its square, so one whose square the handles drawn after it
+    // paint over wholly cannot change the picture and is left out. Handles come in time order:
+    // only later ones in the same column reach a handle's left edge. For the handles' centres
+    // in drawing order, which are covered so.
+    static std::vector<bool> FindCoveredHandles(const std::vector<CPoint>& centres);
+
+    // While one lives, every handle is drawn: the picture to compare the painter's with.
+    class CDrawEveryHandleForTest
+    {
+    public:
+        CDrawEveryHandleForTest();
+        ~CDrawEveryHandleForTest();
+        CDrawEveryHandleForTest(const CDrawEveryHandleForTest&) = delete;
+        CDrawEveryHandleForTest& operator=(const CDrawEveryHandleForTest&) = delete;
+    };
+
 private:
     // The pens of one envelope besides its line's, made once for all its holds and handles.
     struct SPens;
@@ -54,6 +72,11 @@ private:
                      SPens& pens);
     void DrawCurve(CStream* pStream, const CShapeCacheItem& a, const CShapeCacheItem& b, const CRect& rc);
     void DrawNode(COLORREF crStream, const CShapeCacheItem& item, const CRect& rc, SPens& pens);
+    // Per item from nFirst to nLast: whether its handle is left out (FindCoveredHandles).
+    std::vector<bool> FindHiddenHandles(const std::vector<CShapeCacheItem>& items, size_t nFirst, size_t nLast,
+                                        const CRect& rc) const;
+
+    static inline bool s_bDrawEveryHandle = false;
 
     IEnvelopePane& m_pane;
     CDC& m_dc;

@@ -658,6 +658,17 @@ void CTVBaseView::ResetMeters(CDocument* pDoc)
     }
 }
 
+void CTVBaseView::OnTransportEvent(CBaseDocument* pDoc, ETransportEvent nEvent)
+{
+    auto* pDocument = dynamic_cast<CDocument*>(pDoc);
+    if (!pDocument)
+        return;
+    if (nEvent == kTransportPlayStarted || nEvent == kTransportRecordStarted)
+        OnPlaybackStarted(pDocument);
+    else
+        ResetMeters(pDocument);
+}
+
 // Sizing all strips ------------------------------------------------------------------------
 
 void CTVBaseView::RearrangeAllStrips()

@@ -28,6 +28,7 @@
 #include "foundation/ScheduleThread.h"
 #include "platform/base/CMemFile.h"
 #include "platform/ui/CView.h"
+#include "shell/ui/TransportCommands.h"
 
 class CBaseDocument;
 class CCmdUI;
@@ -144,6 +145,9 @@ public:
     // stopped (registrations dropped, meters reset, refresh on as needed).
     static void OnPlaybackStarted(CDocument* pDoc);
     static void ResetMeters(CDocument* pDoc);
+    // The transport commands' listener: a start of playback or recording is the first, the end
+    // of either the second.
+    static void OnTransportEvent(CBaseDocument* pDoc, ETransportEvent nEvent);
     static const std::set<CTVBaseView*>& GetAllPanes();
 
     BOOL AreStripsReady() const { return m_bStripsReady; }

@@ -10,7 +10,15 @@
 #include "platform/ui/CDialog.h"
 #include "platform/ui/CGdiObject.h"
 
-class CPercentDoneDlg : public CDialog
+// Where an operation reports how far it got: nDone of nTotal; TRUE asks it to stop.
+class IProgressSink
+{
+public:
+    virtual ~IProgressSink() = default;
+    virtual BOOL SetProgress(long long nDone, long long nTotal) = 0;
+};
+
+class CPercentDoneDlg : public CDialog, public IProgressSink
 {
 public:
     // Makes and shows the dialog for pStripWnd's window (over its bottom in strip mode, else
@@ -21,7 +29,7 @@ public:
     // Shows nDone of nTotal and hands out the waiting messages; returns whether the user
     // cancelled. A total of 0 ends the dialog's window and returns 0, as does a window that
     // has gone. The bar is repainted only when its filled width changes.
-    BOOL SetProgress(long long nDone, long long nTotal);
+    BOOL SetProgress(long long nDone, long long nTotal) override;
 
     BOOL OnInitDialog() override;
 

@@ -136,7 +136,7 @@ bool OnUpdatePlugInCommand(const CPlugInManager& manager, UINT nCommandId, const
         return false;
     const CPlugIn* pPlugIn = manager.GetPlugIn(nCommandId);
     if (pPlugIn->m_iid == IID_IBaseFilter)
-        return context.bSelectedEvents;
+        return context.bSelectedAudio;
     if (pPlugIn->m_iid == IID_IPlxEventFilter)
         return context.bSelectedEvents || context.bSelectedTracks;
     return false;
@@ -148,6 +148,7 @@ CPlugInCommandContext MakePlugInCommandContext(CSelection* pSelection, bool bRec
     context.bRecording = bRecording;
     context.bSelectedEvents = pSelection && pSelection->HasSelectedEvents();
     context.bSelectedTracks = pSelection && pSelection->HasSelection();
+    context.bSelectedAudio = pSelection && pSelection->HasSelectedAudioEvents();
     return context;
 }
 

@@ -36,12 +36,13 @@ struct CPlugInCommandContext
     bool bRecording = false;        // the transport records
     bool bSelectedEvents = false;   // the document's selection holds selected events
     bool bSelectedTracks = false;   // ... or a selected track
+    bool bSelectedAudio = false;    // the selected events include audio
 };
 // The context of a document whose selection is pSelection (null: nothing selected).
 CPlugInCommandContext MakePlugInCommandContext(CSelection* pSelection, bool bRecording);
 
 // Whether a plug-in menu command may run: never while recording or outside the manager's list;
-// an audio effect (IBaseFilter) needs selected events, a MIDI effect selected events or a
+// an audio effect (IBaseFilter) needs selected audio, a MIDI effect selected events or a
 // selected track; other plug-ins (real-time-only effects, soft synths) never run as commands.
 bool OnUpdatePlugInCommand(const CPlugInManager& manager, UINT nCommandId, const CPlugInCommandContext& context);
 

@@ -714,3 +714,121 @@ TEST_F(PatchPointCtrlTest, OtherProgramsReadAStripsPatchPointByKindAndIndex)
     EXPECT_EQ(std::string(), std::string(strText.c_str()));
     EXPECT_FALSE(m_pView->GetPatchPointText(kMidiTrackStrip, 5, strText));
 }
+
+namespace {
+
+// The bins of the audio side: an audio track's strip and the aux strips of a song whose first aux
+// bus has an effects loop with a chain.
+class AudioSideBinsTest : public PatchPointCtrlTest
+{
+protected:
+    CZentConsoleView* OpenAudioConsole()
+    {
+        MakeSong(1, {1});
+        auto* pLoop = new CAudFxLoop(IFxLoop::kHasChain);
+        m_pSeq->GetAudDocument()->SetFxLoop(0, pLoop);
+        pLoop->Release();
+        m_pView = Open();
+        return m_pView;
+    }
+    CPatchPointCtrl* AudioBin()
+    {
+        for (CBaseConsoleStrip* pStrip : m_pView->GetLaidOutStrips())
+            if (auto* pAudio = dynamic_cast<CAudioTrackStrip*>(pStrip))
+                return pAudio->GetEffectsBin();
+        return nullptr;
+    }
+    CAuxStripContainer* AuxGroup()
+    {
+        for (CBaseConsoleStrip* pStrip : m_pView->GetLaidOutStrips())
+            if (auto* pGroup = dynamic_cast<CAuxStripContainer*>(pStrip))
+                return pGroup;
+        return nullptr;
+    }
+    // Whether some pixel of item nIndex's text (past the menu glint at the top left, inside the
+    // selection frame, left of the bypass box) is exactly crText.
+    static bool TextShows(CPatchPointCtrl* pBin, int nIndex, COLORREF crText)
+    {
+        pBin->Invalidate(FALSE);
+        pBin->UpdateWindow();
+        CClientDC dc(pBin);
+        const RECT& rc = pBin->GetItem(nIndex).rc;
+        const RECT box = pBin->GetBypassBox(nIndex);
+        for (int x = rc.left + 16; x < box.left - 1; ++x)
+            for (int y = rc.top + 1; y < rc.bottom - 1; ++y)
+                if ((dc.GetPixel(x, y) & 0xFFFFFF) == crText)
+                    return true;
+        return false;
+    }
+};
+
+}   // namespace
+
+// An audio track's strip holds an audio bin over the track's insert: the right click offers the
+// audio plug-ins only, the chosen one goes into the track's chain and opens as a track's effect;
+// its bypass box toggles; the names are cyan.
+TEST_F(AudioSideBinsTest, AnAudioTracksBinTakesAudioEffectsIntoTheTracksInsert)
+{
+    ASSERT_NE(nullptr, OpenAudioConsole());
+    CPatchPointCtrl* pBin = AudioBin();
+    ASSERT_NE(nullptr, pBin);
+    EXPECT_EQ(CPatchPointCtrl::kAudio, pBin->GetKind());
+    std::vector<UINT> enabled;
+    ChooseFromPlugInMenu(&enabled, 0xDE00);
+    QTest::mouseClick(pBin->GetSafeWidget(), Qt::RightButton, Qt::NoModifier, EmptyPoint(pBin));
+    PumpUiEvents();
+    EXPECT_EQ((std::vector<UINT>{0xDE00}), enabled);
+    IFxInsert* pInsert = m_pSeq->GetAudDocument()->GetFxInsert(1, FALSE);
+    ASSERT_NE(nullptr, pInsert);
+    EXPECT_EQ(pInsert->GetChain(), pBin->GetChain());
+    ASSERT_EQ(1, pBin->GetChain()->GetCount());
+    EXPECT_EQ((std::vector<std::string>{"Test Gain"}), g_props.shown);
+    EXPECT_EQ((std::vector<int>{kEffectOwnerTrack}), g_props.owners);
+
+    const QPoint box = BypassPoint(pBin, 0);
+    QTest::mouseClick(pBin->GetSafeWidget(), Qt::LeftButton, Qt::NoModifier, box);
+    PumpUiEvents();
+    EXPECT_TRUE(pBin->GetChain()->IsBypassed(0));
+    EXPECT_EQ(RGB(255, 255, 0), Pixel(pBin, box));
+    EXPECT_TRUE(TextShows(pBin, 0, RGB(0, 255, 255)));
+    EXPECT_FALSE(TextShows(pBin, 0, RGB(255, 255, 255))) << "white only while the keyboard moves it";
+}
+
+// The aux strip of a bus whose loop has a chain gets a bin over it (owner: the effects loop), one
+// whose loop has none gets no bin; a MIDI effect dragged onto an aux bin is refused.
+TEST_F(AudioSideBinsTest, AnAuxBusWithAnEffectsLoopShowsItsChain)
+{
+    MakeSong(1, {1});
+    CAudDocument* pAudio = m_pSeq->GetAudDocument();
+    for (const DWORD dwFlags : {IFxLoop::kHasChain, DWORD{0}}) {
+        auto* pLoop = new CAudFxLoop(dwFlags);
+        pAudio->SetFxLoop(dwFlags ? 0 : 1, pLoop);
+        pLoop->Release();
+    }
+    m_pView = Open();
+    ASSERT_NE(nullptr, m_pView);
+    CAuxStripContainer* pGroup = AuxGroup();
+    ASSERT_NE(nullptr, pGroup);
+    ASSERT_GE(pGroup->GetAuxCount(), 2);
+    CPatchPointCtrl* pBin = pGroup->GetAuxEffectsBin(0);
+    ASSERT_NE(nullptr, pBin);
+    EXPECT_EQ(nullptr, pGroup->GetAuxEffectsBin(1));
+    IFxLoop* pLoop = pAudio->GetFxLoop(0);
+    EXPECT_EQ(pLoop->GetChain(), pBin->GetChain());
+    EXPECT_EQ(pBin, m_pView->FindPatchPoint(kAuxBusStrip, 0));
+
+    std::vector<UINT> enabled;
+    ChooseFromPlugInMenu(&enabled, 0xDE00);
+    QTest::mouseClick(pBin->GetSafeWidget(), Qt::RightButton, Qt::NoModifier, EmptyPoint(pBin));
+    PumpUiEvents();
+    ASSERT_EQ(1, pLoop->GetChain()->GetCount());
+    EXPECT_EQ((std::vector<int>{kEffectOwnerFxLoop}), g_props.owners);
+
+    CPatchPointCtrl* pMidi = MidiBin(0);
+    ASSERT_NE(nullptr, pMidi);
+    Fill(pMidi, kBinMidiFx, {"Echo"});
+    Drag(pMidi, 0, pBin, EmptyPoint(pBin), false);
+    EXPECT_EQ(DROPEFFECT_NONE, m_lastDrop);
+    EXPECT_EQ(1, pLoop->GetChain()->GetCount());
+    EXPECT_EQ(1, pMidi->GetChain()->GetCount());
+}

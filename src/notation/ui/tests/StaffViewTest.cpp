@@ -44,6 +44,7 @@
 #include "notation/ui/StaffMarkDlgs.h"
 #include "notation/ui/StaffView.h"
 #include "notation/ui/StaffViewFrame.h"
+#include "notation/ui/StaffViewTransport.h"
 #include "notation/ui/resources.h"
 #include "notation/ui/tests/NotationFontSupport.h"
 #include "platform/base/CMemFile.h"
@@ -54,6 +55,7 @@
 #include "platform/ui/CommonDialogScript.h"
 #include "platform/ui/CtrlDefs.h"
 #include "platform/ui/MessageBeep.h"
+#include "platform/ui/ModalLoop.h"
 #include "platform/ui/UiClock.h"
 #include "platform/ui/UiTesting.h"
 #include "platform/ui/tests/DialogSteps.h"
@@ -467,6 +469,45 @@ TEST_F(StaffViewPlaying, ThePlayingSongPagesTheViewUnlessScrollLockIsOn)
     EXPECT_EQ(CStaffLayout::kNotShown, pView->GetNowLineX()) << "and hides the now line";
     QTest::keyClick(pView->GetSafeWidget(), Qt::Key_ScrollLock);
     ASSERT_EQ(0, GetKeyState(VK_SCROLL) & 1);
+}
+
+// The transport's start and stop reach the staff view as its now-time message: 1 with the
+// start time, then 0 with the time the song stopped at.
+TEST_F(StaffViewPlaying, PlayAndStopTellTheViewWithTheSongsNowTime)
+{
+    InsertNote(0, 0, 960, 72);
+    InsertNote(0, 4 * 3840, 960, 72);
+    CStaffViewFrame* pFrame = Open();
+    ASSERT_NE(nullptr, pFrame);
+    CStaffView* pView = pFrame->GetStaffView();
+    AddTransportListener(&TellStaffViewsOfTransport);
+    constexpr UINT kQueueEnd = WM_USER + 77;
+    // The now-time messages queued for the view up to this point, as (flag, time).
+    auto takeNowMessages = [pView] {
+        std::vector<std::pair<WPARAM, LPARAM>> messages;
+        CModalLoop loop;
+        loop.SetMessageFilter([&](MSG* pMsg) {
+            if (pMsg->hwnd == pView->m_hWnd && pMsg->message == WM_STAFF_NOW_TIME)
+                messages.push_back({pMsg->wParam, pMsg->lParam});
+            if (pMsg->message != kQueueEnd)
+                return FALSE;
+            loop.End(0);
+            return TRUE;
+        });
+        pView->PostMessage(kQueueEnd, 0, 0);
+        loop.Run();
+        return messages;
+    };
+    takeNowMessages();
+    m_pSeq->SetNowTicks(240);
+    m_pStarted->app.GetMainFrame()->SendMessage(WM_COMMAND, ID_TRANSPORT_PLAY, 0);
+    ASSERT_TRUE(m_pStarted->app.m_bPlaying);
+    EXPECT_EQ((std::vector<std::pair<WPARAM, LPARAM>>{{1, 240}}), takeNowMessages());
+    ASSERT_TRUE(PlayUntil(480));
+    const int nNow = m_pSeq->GetNowTicks();
+    m_pStarted->app.GetMainFrame()->SendMessage(WM_COMMAND, ID_TRANSPORT_STOP, 0);
+    EXPECT_EQ((std::vector<std::pair<WPARAM, LPARAM>>{{0, nNow}}), takeNowMessages());
+    RemoveTransportListener(&TellStaffViewsOfTransport);
 }
 
 TEST_F(StaffView, AResolutionChangeReachesEveryStaffViewOfTheProject)

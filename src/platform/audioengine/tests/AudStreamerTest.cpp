@@ -68,6 +68,7 @@ protected:
     void TearDown() override
     {
         CAudTransport::Stop(FALSE);
+        CAudTransport::DisableAutoPunch();
         CAudTransport::SetPlayDocument(nullptr, FALSE);
         CAudTransport::SetTimingCallbacks(nullptr, 0, nullptr, 0, TRUE);
         CAudStreamer::Get().SetDevice(nullptr);
@@ -476,4 +477,115 @@ TEST_F(AudStreamerTest, RecordingOverTheLoopGivesATakePerPass)
     taken.RemoveAll();
     for (CAudEvent* pEvent : events)
         CAudEvent::Destroy(pEvent);
+}
+
+namespace {
+
+// A recorded event as the input handed it over: where it sits and its frames.
+struct CRecordedTake
+{
+    LONGLONG nSample;
+    std::vector<float> frames;
+};
+
+// Takes (and destroys) the events recorded on nInput, in the order they sound.
+std::vector<CRecordedTake> TakeRecorded(int nInput)
+{
+    CAudTrack taken;
+    CAudChannels::GetRecordEvents(nInput, &taken);
+    std::vector<CRecordedTake> takes;
+    for (int i = 0; i < taken.GetEventCount(); ++i) {
+        EventPtr pEvent(taken.GetEvent(i));
+        CRecordedTake take{taken.GetEventSample(i), std::vector<float>(static_cast<size_t>(pEvent->GetDuration()), 0.0f)};
+        AudAddEventFrames(*pEvent, 0, static_cast<int>(take.frames.size()), 1, take.frames.data());
+        takes.push_back(std::move(take));
+    }
+    taken.RemoveAll();
+    return takes;
+}
+
+// Every frame of take is input 0's test signal from device frame nFirstFrame on.
+void ExpectInputZeroFrom(const CRecordedTake& take, LONGLONG nFirstFrame)
+{
+    for (size_t k = 0; k < take.frames.size(); ++k)
+        ASSERT_FLOAT_EQ(CAudNullDevice::TestSignal(0, nFirstFrame + static_cast<LONGLONG>(k), kStreamRate), take.frames[k])
+            << "frame " << k;
+}
+
+} // namespace
+
+// A pass from sample 1000 to 4000 under each punch window keeps exactly what the inputs
+// captured inside it, where it was captured; a window that misses the pass (or is empty)
+// records nothing, and without auto-punch the whole pass is kept.
+TEST_F(AudStreamerTest, AutoPunchKeepsOnlyThePassInsideTheWindow)
+{
+    CAudTrack* pTrack = m_pDoc->GetTrack(1, TRUE);
+    pTrack->SetArm(TRUE);
+    pTrack->SetInputChannel(0);
+    struct CPunchCase
+    {
+        const char* pszName;
+        bool bPunch;
+        LONGLONG nIn, nOut;
+        int nTakes;
+        LONGLONG nSample, nFrames, nFirstFrame;
+    };
+    const CPunchCase kCases[] = {
+        {"no auto-punch", false, 1500, 2500, 1, 1000, 3000, 0},
+        {"window in the middle", true, 1500, 2500, 1, 1500, 1000, 500},
+        {"window over the start", true, 0, 1200, 1, 1000, 200, 0},
+        {"window over the end", true, 3500, 9000, 1, 3500, 500, 2500},
+        {"window around the pass", true, 500, 5000, 1, 1000, 3000, 0},
+        {"window after the pass", true, 5000, 6000, 0, 0, 0, 0},
+        {"window ending where the pass begins", true, 0, 1000, 0, 0, 0, 0},
+        {"empty window", true, 2000, 2000, 0, 0, 0, 0},
+        {"punch-out before punch-in", true, 2500, 1500, 0, 0, 0, 0},
+    };
+    for (const CPunchCase& c : kCases) {
+        SCOPED_TRACE(c.pszName);
+        if (c.bPunch)
+            CAudTransport::EnableAutoPunch(c.nIn, c.nOut);
+        else
+            CAudTransport::DisableAutoPunch();
+        CAudTransport::PreRoll(1000);
+        CAudTransport::BeginStartRecord();
+        CAudTransport::Start();
+        m_pDevice->RunFrames(3000);
+        CAudTransport::Stop(FALSE);
+        const std::vector<CRecordedTake> takes = TakeRecorded(0);
+        ASSERT_EQ(static_cast<size_t>(c.nTakes), takes.size());
+        if (c.nTakes == 0)
+            continue;
+        EXPECT_EQ(c.nSample, takes[0].nSample);
+        ASSERT_EQ(static_cast<size_t>(c.nFrames), takes[0].frames.size());
+        ExpectInputZeroFrom(takes[0], c.nFirstFrame);
+    }
+}
+
+// Recording over the loop under auto-punch: every pass is cut to the window the same way.
+TEST_F(AudStreamerTest, AutoPunchCutsEveryLoopPass)
+{
+    CAudTrack* pTrack = m_pDoc->GetTrack(1, TRUE);
+    pTrack->SetArm(TRUE);
+    pTrack->SetInputChannel(0);
+    CAudTransport::EnableLoopPlay(1000, 2000);
+    CAudTransport::EnableAutoPunch(1200, 1800);
+    CAudTransport::PreRoll(1500);
+    CAudTransport::BeginStartRecord();
+    CAudTransport::Start();
+    m_pDevice->RunFrames(2500);         // passes 1500-2000, 1000-2000, 1000-2000
+    CAudTransport::Stop(FALSE);
+    CAudTransport::DisableLoopPlay();
+
+    const std::vector<CRecordedTake> takes = TakeRecorded(0);
+    ASSERT_EQ(3u, takes.size());
+    struct CTakeCase { LONGLONG nSample; LONGLONG nFrames; LONGLONG nFirstFrame; };
+    // In the order they sound: the two later passes first, in the order they were recorded.
+    const CTakeCase kTakes[] = {{1200, 600, 700}, {1200, 600, 1700}, {1500, 300, 0}};
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(kTakes[i].nSample, takes[static_cast<size_t>(i)].nSample);
+        ASSERT_EQ(static_cast<size_t>(kTakes[i].nFrames), takes[static_cast<size_t>(i)].frames.size());
+        ExpectInputZeroFrom(takes[static_cast<size_t>(i)], kTakes[i].nFirstFrame);
+    }
 }

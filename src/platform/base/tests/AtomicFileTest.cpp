@@ -3,12 +3,16 @@
 #include <algorithm>
 #include <cerrno>
 #include <filesystem>
+#include <random>
 #include <string>
 #include <vector>
 
 #include <sys/stat.h>
 
 #include "platform/base/AtomicFile.h"
+#include "platform/base/CException.h"
+#include "platform/base/CMemFile.h"
+#include "platform/base/ReplacementFile.h"
 #include "platform/base/Paths.h"
 #include "platform/base/tests/TestFolder.h"
 
@@ -161,4 +165,99 @@ TEST(AtomicFile, TheSavedFileAndItsDamagedCopyKeepTheOldPermissions)
     ASSERT_TRUE(WriteFileAtomically(fresh, "x"));
     umask(nMask);
     EXPECT_EQ(mode_t{0644}, ModeOf(fresh));
+}
+
+namespace {
+
+// Writes as a chunked format does: a length placeholder, a body of records of random sizes
+// (nested chunks among them), then the length written over the placeholder; now and then a
+// seek past the end leaves a gap of zeros.
+void WriteChunks(CFile& file, std::mt19937& random, int nDepth)
+{
+    const ULONGLONG nPlaceholder = file.GetPosition();
+    const DWORD nZero = 0;
+    file.Write(&nZero, sizeof nZero);
+    const int nRecords = static_cast<int>(random() % 20);
+    for (int i = 0; i < nRecords; ++i) {
+        if (nDepth < 3 && random() % 4 == 0) {
+            WriteChunks(file, random, nDepth + 1);
+            continue;
+        }
+        if (random() % 16 == 0)
+            file.Seek(static_cast<LONGLONG>(random() % 50), CFile::end);
+        std::string record(random() % 300, '\0');
+        for (char& c : record)
+            c = static_cast<char>(random());
+        file.Write(record.data(), static_cast<UINT>(record.size()));
+    }
+    const ULONGLONG nEnd = file.GetPosition();
+    const auto nLength = static_cast<DWORD>(nEnd - nPlaceholder - 4);
+    file.Seek(static_cast<LONGLONG>(nPlaceholder), CFile::begin);
+    file.Write(&nLength, sizeof nLength);
+    file.Seek(static_cast<LONGLONG>(nEnd), CFile::begin);
+}
+
+}   // namespace
+
+// The replacement file against a memory file given the same writes and seeks: the bytes that
+// reach the target are the memory file's, with blocks much smaller than the file so that
+// lengths are written back into blocks already in the temporary file.
+TEST(ReplacementFile, HoldsTheBytesOfAMemoryFileGivenTheSameWrites)
+{
+    const std::string path = TestPath("replacement.bin");
+    for (UINT nBlock : {1u, 7u, 256u, 4096u, CReplacementFile::kDefaultBlockSize}) {
+        SCOPED_TRACE(nBlock);
+        std::mt19937 mine(nBlock);
+        std::mt19937 theirs(nBlock);
+        CMemFile memory;
+        CReplacementFile file(path, nBlock);
+        ASSERT_TRUE(file.IsOpen());
+        for (int i = 0; i < 8; ++i) {
+            WriteChunks(memory, theirs, 0);
+            WriteChunks(file, mine, 0);
+        }
+        EXPECT_EQ(memory.GetLength(), file.GetLength());
+        ASSERT_TRUE(file.Commit());
+        const ULONGLONG nLength = memory.GetLength();
+        BYTE* pBytes = memory.Detach();
+        EXPECT_EQ(std::string(reinterpret_cast<const char*>(pBytes), nLength), Contents(path));
+        free(pBytes);
+    }
+}
+
+// A write the disk refuses throws, in the block written out or in a write back into a block
+// already out; the target keeps its bytes, and a file never committed leaves it alone too.
+TEST(ReplacementFile, AFailedOrUncommittedSaveLeavesTheTargetAlone)
+{
+    const std::string path = TestPath("replacement-kept.bin");
+    ASSERT_TRUE(WriteFileAtomically(path, "the old song"));
+    const std::string block(64, 'b');
+    for (size_t nFailAfter : {0u, 64u, 100u, 128u}) {
+        SCOPED_TRACE(nFailAfter);
+        CAtomicWriteFaultForTest fault(nFailAfter);
+        CReplacementFile file(path, 64);
+        bool bThrown = false;
+        try {
+            file.Write(block.data(), 64);
+            file.Write(block.data(), 64);
+            file.Seek(0, CFile::begin);
+            file.Write("head", 4);
+            file.Write(block.data(), 64);
+        } catch (CException* pError) {
+            pError->Delete();
+            bThrown = true;
+        }
+        EXPECT_TRUE(bThrown);
+        errno = 0;
+        EXPECT_FALSE(file.Commit());
+        EXPECT_EQ(EIO, errno);
+    }
+    {
+        CReplacementFile file(path, 64);
+        file.Write(block.data(), 64);
+        file.Write(block.data(), 64);
+    }
+    EXPECT_EQ("the old song", Contents(path));
+    for (const auto& entry : std::filesystem::directory_iterator(GetConfigFolder()))
+        EXPECT_EQ(std::string::npos, entry.path().filename().string().find("replacement-kept.bin.tmp"));
 }

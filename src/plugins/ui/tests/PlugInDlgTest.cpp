@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QDesktopServices>
+#include <QTextBrowser>
+
 #include <string>
 #include <vector>
 
@@ -18,6 +21,7 @@
 #include "plugins/Lv2ClassId.h"
 #include "plugins/Lv2PlugInScan.h"
 #include "plugins/Lv2World.h"
+#include "plugins/PlugInManagers.h"
 #include "plugins/tests/Lv2TestSupport.h"
 #include "plugins/ui/ParamPropPage.h"
 #include "plugins/ui/resources.h"
@@ -266,6 +270,25 @@ TEST_F(PlugInDlg, MovingTheLv2GainsSliderAndPressingOkSetsItsControl)
     ASSERT_EQ(S_OK, pValues->GetParam(0, &value));
     EXPECT_FLOAT_EQ(value, 1.5f);
     pValues->Release();
+}
+
+// A page without help of its own: Help opens the help file the plug-in's registration names,
+// through the desktop; without one nothing opens.
+TEST_F(PlugInDlg, HelpOpensThePlugInsHelpFileThroughTheDesktop)
+{
+    QTextBrowser opened;   // takes what the desktop would open
+    QDesktopServices::setUrlHandler("file", &opened, "setSource");
+    for (const std::string& strHelpFile : {std::string(), std::string("/opt/fx docs/gain.html")}) {
+        auto pEntry = std::make_unique<CAudioPlugIn>(kFakePlugInClassId, IID_IBaseFilter, "Gain", "", strHelpFile, -1);
+        CAudioPlugInManager::GetInstance()->Add(std::move(pEntry));
+        opened.setSource(QUrl());
+        CPlugInDlg dlg(nullptr, &kFakePlugInClassId, PlugIn(), "Gain", nullptr);
+        Run(dlg, [&] { dlg.SendMessage(WM_COMMAND, MAKEWPARAM(IDC_PLUGIN_HELP, BN_CLICKED)); });
+        CAudioPlugInManager::GetInstance()->RemoveAll();
+        EXPECT_EQ(strHelpFile.empty() ? std::string() : "file:///opt/fx docs/gain.html",
+                  opened.source().toString().toStdString());
+    }
+    QDesktopServices::unsetUrlHandler("file");
 }
 
 }   // namespace

@@ -77,28 +77,37 @@ void AddMarkerAtTick(CSeq* pSeq, int nTick)
 } // namespace
 
 // A loop change pauses the engine around it (the views hear the edit pause) only when the song
-// has what the engine plays beside MIDI: here a soft synth.
-TEST(LoopPunchCommands, TheLoopChangesUnderTheEditGuardOnlyWithASoftSynth)
+// has what the engine plays beside MIDI: audio data or a soft synth.
+TEST(LoopPunchCommands, TheLoopChangesUnderTheEditGuardOnlyWithAudioOrASoftSynth)
 {
     CStartedProject project;
     ASSERT_NE(nullptr, project.pSeq);
     CStopLogSynth synth;
     CHintCodeLog log;
     project.pDoc->AddView(&log);
-    for (const bool bSynth : {false, true}) {
-        SCOPED_TRACE(bSynth ? "with a soft synth" : "MIDI only");
-        if (bSynth) {
+    struct CCase
+    {
+        const char* pszSong;
+        bool bAudio;
+        bool bSynth;
+    };
+    const CCase cases[] = {{"MIDI only", false, false}, {"with audio", true, false}, {"with a soft synth", false, true}};
+    int nEnd = 480;
+    for (const CCase& c : cases) {
+        SCOPED_TRACE(c.pszSong);
+        project.pSeq->SetHoldsAudio(c.bAudio);
+        if (c.bSynth) {
             ASSERT_EQ(S_OK, project.pSeq->OnSoftSynthAdded("Test Synth", &synth, GUID{7}));
         }
         log.hints.clear();
         LoopInfo loop = *project.pSeq->GetLoopRecord();
-        loop.nEnd = CXTime::TicksToUTicks(bSynth ? 480 : 960);
+        loop.nEnd = CXTime::TicksToUTicks(nEnd += 480);
         ApplyLoopInfo(project.pSeq, loop);
         EXPECT_EQ(loop.nEnd, project.pSeq->GetLoopRecord()->nEnd);
         const bool bPaused = std::count_if(log.hints.begin(), log.hints.end(), [](const auto& hint) {
             return hint.first == CBaseDocument::kHintEditPause;
         }) == 1;
-        EXPECT_EQ(bSynth, bPaused);
+        EXPECT_EQ(c.bAudio || c.bSynth, bPaused);
     }
     EXPECT_EQ(S_OK, project.pSeq->OnSoftSynthRemoved(&synth));
     project.pDoc->RemoveView(&log);

@@ -21,8 +21,10 @@
 #include "platform/seqdriver/SeqCore.h"
 #include "platform/seqdriver/VirtualMidi.h"
 #include "shell/ui/MainFrame.h"
+#include "shell/ui/ResetCommand.h"
 #include "shell/ui/ZentrickApp.h"
 #include "shell/ui/resources.h"
+#include "uikit/ui/PercentDoneDlg.h"
 #include "ShellUiTestSupport.h"
 
 namespace {
@@ -158,5 +160,71 @@ TEST_F(ResetCommand, TellsTheSoftSynthsOfTheSongTheyStopped)
     started.app.GetMainFrame()->SendMessage(WM_COMMAND, ID_TRANSPORT_RESET, 0);
     EXPECT_EQ(std::vector<LONG>{0}, synth.stops);
     EXPECT_EQ(S_OK, pSeq->OnSoftSynthRemoved(&synth));
+    EXPECT_EQ(0, started.Close());
+}
+
+namespace {
+
+// Keeps every position reported and asks to stop at the nStopAt-th report (never at 0).
+struct CProgressLog : IProgressSink
+{
+    explicit CProgressLog(size_t nStopAt = 0) : nStopAt(nStopAt) {}
+    BOOL SetProgress(long long nDone, long long nTotal) override
+    {
+        positions.push_back({nDone, nTotal});
+        return positions.size() == nStopAt;
+    }
+    size_t nStopAt;
+    std::vector<std::pair<long long, long long>> positions;
+};
+
+} // namespace
+
+// The note-offs report at every 16th note by its number and the controller resets after all
+// 128 notes, out of 137; without the note-offs the controller steps alone, out of 9.
+TEST_F(ResetCommand, ReportsItsStepsAtTheirPositions)
+{
+    CStartedApp& started = Start();
+    ASSERT_TRUE(started.bStarted);
+    const std::vector<CMidiOutDev*> outputs = CollectOpenOutputs(CTransport::GetPlaySequence());
+    ASSERT_EQ(1U, outputs.size());
+    for (const bool bNoteOffs : {false, true}) {
+        SCOPED_TRACE(bNoteOffs ? "with note-offs" : "controllers only");
+        CProgressLog log;
+        EXPECT_TRUE(SendOutputResets(outputs, bNoteOffs, log));
+        std::vector<std::pair<long long, long long>> expected;
+        const long long nTotal = bNoteOffs ? 137 : 9;
+        if (bNoteOffs)
+            for (long long nNote = 0; nNote < 128; nNote += 16)
+                expected.push_back({nNote, nTotal});
+        for (long long k = 1; k <= 9; ++k)
+            expected.push_back({(bNoteOffs ? 128 : 0) + k, nTotal});
+        EXPECT_EQ(expected, log.positions);
+    }
+    EXPECT_EQ(0, started.Close());
+}
+
+// A stop asked at any report sends nothing of that step or after it: the messages out are
+// exactly those of the steps before.
+TEST_F(ResetCommand, AStopAtAStepSendsNothingFromThatStepOn)
+{
+    CStartedApp& started = Start();
+    ASSERT_TRUE(started.bStarted);
+    const std::vector<CMidiOutDev*> outputs = CollectOpenOutputs(CTransport::GetPlaySequence());
+    const ResetMessages all = ExpectedReset(true);
+    // Reports 1 to 8 come before 16 notes each; reports 9 to 17 before a controller reset each.
+    struct CCase
+    {
+        size_t nStopAt;
+        size_t nSent;
+    };
+    for (const CCase& c : {CCase{1, 0}, CCase{2, 256}, CCase{8, 1792}, CCase{9, 2048}, CCase{17, 2048 + 128}}) {
+        SCOPED_TRACE(testing::Message() << "stop at report " << c.nStopAt);
+        dynamic_cast<CSeqCore&>(*CTransport::GetSeqCore()).GetVirtual().ClearSent(0);
+        CProgressLog log(c.nStopAt);
+        EXPECT_FALSE(SendOutputResets(outputs, true, log));
+        EXPECT_EQ(c.nStopAt, log.positions.size());
+        EXPECT_EQ(ResetMessages(all.begin(), all.begin() + static_cast<std::ptrdiff_t>(c.nSent)), SentToFirstOutput());
+    }
     EXPECT_EQ(0, started.Close());
 }

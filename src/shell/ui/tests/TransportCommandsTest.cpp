@@ -2,8 +2,10 @@
 // steps: play, stop, rewind and record from the main window's keys and commands, and a
 // recorded pass filed as clips that one undo takes back.
 #include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <memory>
 
@@ -14,7 +16,13 @@
 #include "engine/EngineThreads.h"
 #include "engine/Recorder.h"
 #include "engine/Transport.h"
+#include "platform/audioengine/AudDevice.h"
+#include "platform/audioengine/AudDocument.h"
+#include "platform/audioengine/AudEvent.h"
+#include "platform/audioengine/AudStreamer.h"
+#include "platform/audioengine/AudTransport.h"
 #include "platform/audioengine/AudioEngine.h"
+#include "platform/base/SettingsKey.h"
 #include "engine/tests/SteppedClockEngine.h"
 #include "model/Seq.h"
 #include "model/TimeServer.h"
@@ -27,6 +35,9 @@
 #include "shell/ui/AppServices.h"
 #include "shell/ui/CanDoCmdUI.h"
 #include "shell/ui/DocumentAutomation.h"
+#include "shell/ui/MainFrame.h"
+#include "shell/ui/MainStatusBar.h"
+#include "shell/ui/RecordingCompletion.h"
 #include "shell/ui/StartPlayAdvise.h"
 #include "shell/ui/StartupSeams.h"
 #include "platform/ui/CStatusBar.h"
@@ -34,6 +45,7 @@
 #include "shell/ui/TransportBar.h"
 #include "shell/ui/TransportCommands.h"
 #include "uikit/PropTime.h"
+#include "AllocationFailures.h"
 #include "ShellUiTestSupport.h"
 
 namespace {
@@ -51,6 +63,8 @@ protected:
         RegisterUndoActionResources();
         g_pTransportTestCore = m_core.get();
         SetEngineSeqCoreSource([]() -> ISeqCore* { return g_pTransportTestCore; });
+        // A dropout the service finds while playing shows in the status bar only.
+        CRegKey(kDropoutKey, TRUE, kHiveCurrentUser).SetInt(kShowDropoutValue, 0);
         m_pApp = std::make_unique<CStartedApp>(std::vector<std::string>{WriteTestFile("Song.mid", MakeMidiFileBytes())});
         ASSERT_TRUE(m_pApp->bStarted);
         m_pDoc = GetActiveProjectDoc();
@@ -634,4 +648,393 @@ TEST_F(TransportCommands, ARecordStartTheEngineRefusesLeavesNothingRecordingArme
     EXPECT_EQ(nSteps, m_pDoc->GetUndoList().GetCount());
     EXPECT_EQ(0, m_pSeq->GetTrack(0)->GetProps().GetFlags() & CTrackProps::kBeingRecorded);
     EXPECT_FALSE(IsStartWaitMode());
+}
+
+namespace {
+
+// What the windows above the shell and the play list hear, in order: a listener's event with
+// the song's now time then, or the play list's event.
+struct CTransportNotice
+{
+    bool bPlayList;
+    int nEvent;
+    int nNow;
+    bool operator==(const CTransportNotice&) const = default;
+};
+std::vector<CTransportNotice> g_notices;
+int g_nPlayListAnswerToEnd = 0;
+
+void LogTransportEvent(CBaseDocument* pDoc, ETransportEvent nEvent)
+{
+    g_notices.push_back({false, nEvent, pDoc->GetSeq()->GetNowTicks()});
+}
+
+int LogPlayListEvent(EPlayListEvent nEvent)
+{
+    g_notices.push_back({true, nEvent, 0});
+    return nEvent == kPlayListEnded ? g_nPlayListAnswerToEnd : 0;
+}
+
+// Installs both loggers for a test's lifetime.
+struct CTransportNoticeLog
+{
+    CTransportNoticeLog()
+    {
+        g_notices.clear();
+        g_nPlayListAnswerToEnd = 0;
+        AddTransportListener(&LogTransportEvent);
+        AddTransportListener(&LogTransportEvent);   // a listener hears each event once
+        SetPlayListHook(&LogPlayListEvent);
+    }
+    ~CTransportNoticeLog()
+    {
+        RemoveTransportListener(&LogTransportEvent);
+        SetPlayListHook(nullptr);
+    }
+    // The listener's events alone, or the play list's.
+    static std::vector<int> Events(bool bPlayList)
+    {
+        std::vector<int> events;
+        for (const CTransportNotice& notice : g_notices)
+            if (notice.bPlayList == bPlayList)
+                events.push_back(notice.nEvent);
+        return events;
+    }
+};
+
+} // namespace
+
+// A pass told from its start to the user's stop, the play list's answers all 0: the play list
+// is asked first, hears the start and the user's stop; the listeners hear the stop once the
+// song went back to its start.
+TEST_F(TransportCommands, TheListenersAndThePlayListHearAPassFromStartToTheUsersStop)
+{
+    CTransportNoticeLog log;
+    LoopLong();
+    LoopInfo loop = *m_pSeq->GetLoopRecord();
+    loop.bRewindToStart = 1;
+    loop.nStart = CXTime::TicksToUTicks(480);
+    m_pSeq->SetLoopInfo(loop);
+    m_pSeq->GetTrack(0)->GetProps().SetRecordArm(TRUE);
+    Command(ID_TRANSPORT_PLAY);
+    ASSERT_TRUE(App().m_bPlaying);
+    PlayOn(50);
+    Command(ID_TRANSPORT_RECORD);
+    ASSERT_TRUE(App().m_bRecording);
+    Command(ID_TRANSPORT_RECORD);
+    ASSERT_FALSE(App().m_bRecording);
+    Command(ID_TRANSPORT_STOP);
+    EXPECT_EQ((std::vector<int>{kTransportPlayStarted, kTransportRecordStarted, kTransportRecordStopped,
+                                kTransportStopped}),
+              CTransportNoticeLog::Events(false));
+    EXPECT_EQ((std::vector<int>{kPlayListQueryDrives, kPlayListStarted, kPlayListUserStopped}),
+              CTransportNoticeLog::Events(true));
+    ASSERT_FALSE(g_notices.empty());
+    EXPECT_EQ((CTransportNotice{true, kPlayListUserStopped, 0}), g_notices.back());
+    EXPECT_EQ((CTransportNotice{false, kTransportStopped, 480}), g_notices[g_notices.size() - 2])
+        << "told after the rewind to the loop start";
+}
+
+// The song's end found by the idle service: the play list hears the end; when it answers that
+// it goes on with its next song, the service leaves the rest to it (no rewind, no loop
+// restart, nothing told); otherwise the listeners hear the stop and a continuous loop plays on.
+TEST_F(TransportCommands, AtTheSongsEndThePlayListThatGoesOnTakesOverFromTheService)
+{
+    CTransportNoticeLog log;
+    LoopInfo loop;
+    loop.bContinuous = 1;   // without stop-at-end: the song plays to its end, then again
+    m_pSeq->SetLoopInfo(loop);
+    for (const int nAnswer : {1, 0}) {
+        SCOPED_TRACE(testing::Message() << "the play list answers " << nAnswer);
+        g_notices.clear();
+        g_nPlayListAnswerToEnd = nAnswer;
+        m_pSeq->SetNowTicks(0);
+        Command(ID_TRANSPORT_PLAY);
+        ASSERT_TRUE(App().m_bPlaying);
+        const CTransportNotice ended{true, kPlayListEnded, 0};
+        for (int i = 0; i < 200 && std::count(g_notices.begin(), g_notices.end(), ended) == 0; ++i)
+            PlayOn(50);
+        if (nAnswer) {
+            EXPECT_FALSE(App().m_bPlaying);
+            EXPECT_EQ((std::vector<int>{kPlayListQueryDrives, kPlayListStarted, kPlayListEnded}),
+                      CTransportNoticeLog::Events(true));
+            EXPECT_EQ((std::vector<int>{kTransportPlayStarted}), CTransportNoticeLog::Events(false));
+        } else {
+            EXPECT_TRUE(App().m_bPlaying) << "the loop plays on";
+            EXPECT_EQ((std::vector<int>{kPlayListQueryDrives, kPlayListStarted, kPlayListEnded, kPlayListQueryDrives,
+                                        kPlayListStarted}),
+                      CTransportNoticeLog::Events(true));
+            EXPECT_EQ((std::vector<int>{kTransportPlayStarted, kTransportStopped, kTransportPlayStarted}),
+                      CTransportNoticeLog::Events(false));
+            Command(ID_TRANSPORT_STOP);
+        }
+    }
+}
+
+// A play list that answers the start's question plays the engine's song and keeps the next
+// song it prepared.
+TEST_F(TransportCommands, APlayListThatDrivesTheStartKeepsTheEnginesNextSong)
+{
+    struct CDrivingPlayList
+    {
+        static int Answer(EPlayListEvent nEvent) { return nEvent == kPlayListQueryDrives ? 1 : 0; }
+    };
+    SetPlayListHook(&CDrivingPlayList::Answer);
+    LoopLong();
+    ASSERT_TRUE(CTransport::SetPlaySequence(m_pSeq, 1));
+    CTransport::SetNextSequence(m_pSeq);
+    EXPECT_NE(0, StartSequencePlayback(nullptr, true));
+    EXPECT_TRUE(App().m_bPlaying);
+    EXPECT_EQ(m_pSeq, CTransport::GetPlaySequence());
+    EXPECT_EQ(m_pSeq, CTransport::GetNextSequence()) << "the play list's next song stays";
+    SetPlayListHook(nullptr);
+    CTransport::SetNextSequence(nullptr);
+    Command(ID_TRANSPORT_STOP);
+}
+
+// A dropout during the pass: the start counted earlier ones as seen; the service shows the new
+// one, stops the audio side with the song and does not go round the loop again.
+TEST_F(TransportCommands, ADropoutDuringAPassEndsItWithoutALoopRestart)
+{
+    CAudDocument* pAudDoc = m_pSeq->GetAudDocument();
+    ASSERT_NE(nullptr, pAudDoc);
+    CMainStatusBar& bar = App().GetMainFrame()->GetStatusBar();
+    LoopInfo loop;
+    loop.bContinuous = 1;
+    m_pSeq->SetLoopInfo(loop);
+    pAudDoc->CountDropout();   // one of an earlier pass
+    Command(ID_TRANSPORT_PLAY);
+    ASSERT_TRUE(App().m_bPlaying);
+    EXPECT_FALSE(bar.IsDropoutPending()) << "the start counts the earlier dropouts as seen";
+    pAudDoc->CountDropout();
+    for (int i = 0; i < 200 && App().m_bPlaying; ++i)
+        PlayOn(50);
+    EXPECT_FALSE(App().m_bPlaying) << "no loop restart over a dropout";
+    EXPECT_TRUE(bar.IsDropoutPending());
+    EXPECT_FALSE(CAudTransport::IsPlaying());
+}
+
+// A recording start counts in through the engine: the status bar shows each beat the engine
+// reports while the driver's clock runs, and the pass starts after the count. Escape held at
+// the status bar during a second count cancels that start: nothing records, plays or is filed,
+// and the track armed for the pass alone is disarmed again.
+TEST_F(TransportCommands, ACountInShowsEachBeatAndEscapeCancelsTheStart)
+{
+    auto* pBar = dynamic_cast<CStatusBar*>(App().GetMainFrame()->GetMessageBar());
+    ASSERT_NE(nullptr, pBar);
+    LoopLong();
+    MetronomeInfo& metro = m_pSeq->GetMetronome();
+    metro.nCountIn = 2;
+    metro.nCountInUnit = 1;   // beats
+    App().m_bAllowUnArmedRecord = TRUE;
+    m_pDoc->SetCurrentItem(0, FALSE);
+    const std::string strPrefix = "Нажмите ESCAPE для отмены... ";
+    std::vector<std::string> shown;
+    bool bCancel = false;
+    // Runs from the start's waiting: the driver's clock goes on a quarter of a beat (120 per
+    // minute) each time, and Escape goes down at the second text of a cancelled start.
+    QTimer clock;
+    QObject::connect(&clock, &QTimer::timeout, [&] {
+        const std::string strText = pBar->GetPaneText(0).c_str();
+        if (strText.rfind(strPrefix, 0) == 0 && (shown.empty() || shown.back() != strText))
+            shown.push_back(strText);
+        if (bCancel && shown.size() == 2)
+            QTest::keyPress(pBar->GetSafeWidget(), Qt::Key_Escape);
+        m_core->AdvanceClockForTesting(125000);
+    });
+    clock.start(0);
+    Command(ID_TRANSPORT_RECORD);
+    ASSERT_TRUE(App().m_bPlaying);
+    EXPECT_TRUE(App().m_bRecording);
+    EXPECT_EQ((std::vector<std::string>{strPrefix + "Count in 3", strPrefix + "Count in 2", strPrefix + "Count in 1"}),
+              shown);
+    EXPECT_FALSE(IsStartWaitMode());
+    Command(ID_TRANSPORT_STOP);
+    ASSERT_FALSE(App().m_bPlaying);
+
+    const int nSteps = m_pDoc->GetUndoList().GetCount();
+    const int nClips = StreamCount(0);
+    shown.clear();
+    bCancel = true;
+    Command(ID_TRANSPORT_RECORD);
+    clock.stop();
+    QTest::keyRelease(pBar->GetSafeWidget(), Qt::Key_Escape);
+    EXPECT_EQ(2U, shown.size());
+    EXPECT_FALSE(App().m_bPlaying);
+    EXPECT_FALSE(App().m_bRecording);
+    EXPECT_FALSE(CTransport::IsPlaying());
+    EXPECT_FALSE(CTransport::IsRecording());
+    EXPECT_EQ(nSteps, m_pDoc->GetUndoList().GetCount()) << "a cancelled start files nothing";
+    EXPECT_EQ(nClips, StreamCount(0));
+    EXPECT_FALSE(m_pSeq->GetTrack(0)->GetProps().GetRecordArm());
+    EXPECT_EQ(-1, m_pDoc->m_nTempArmedTrack);
+    EXPECT_FALSE(IsStartWaitMode());
+}
+
+// Memory running out at any allocation of the completion of an overwrite pass on the current
+// track, armed for the pass alone: the track is disarmed, no track keeps the recorded-over
+// flag, and the take is either filed in the step (which one undo takes back) or gone.
+TEST_F(TransportCommands, MemoryRunningOutAnywhereInTheCompletionLeavesNoTrackArmedFlaggedOrUnfiled)
+{
+    App().m_bAllowUnArmedRecord = true;
+    m_pSeq->SetRecordMode(1);
+    const int nClips = StreamCount(0);
+    int nFailures = 0;
+    for (long nAllowed = 0;; ++nAllowed) {
+        SCOPED_TRACE(testing::Message() << "allocation " << nAllowed << " fails");
+        m_pSeq->SetNowTicks(0);
+        LoopLong();
+        Command(ID_TRANSPORT_RECORD);
+        ASSERT_TRUE(App().m_bRecording);
+        PlayOn(20);
+        RecordNote(10, 40);
+        PlayOn(40);
+        // The stop's steps before the completion; the track keeps the flag it had while
+        // recorded over, so that the completion's clearing is seen.
+        StopRecordingPass(m_pSeq, true);
+        CTransport::Stop(0);
+        App().m_bPlaying = false;
+        SetTrackRecordingFlag(m_pSeq->GetTrack(0), true);
+        m_pDoc->GetUndoList().Clear();
+        bool bFailed = false;
+        {
+            CFailingAllocation failing(nAllowed);
+            FinishRecording(m_pDoc, false, false);
+            bFailed = failing.HasFailed();
+        }
+        EXPECT_FALSE(m_pSeq->GetTrack(0)->GetProps().GetRecordArm());
+        EXPECT_EQ(-1, m_pDoc->m_nTempArmedTrack);
+        EXPECT_EQ(0, m_pSeq->GetTrack(0)->GetProps().GetFlags() & CTrackProps::kBeingRecorded);
+        EXPECT_TRUE(m_pDoc->m_wipeRanges.IsEmpty());
+        if (m_pDoc->GetUndoList().GetCount() > 0) {
+            ASSERT_TRUE(m_pDoc->GetUndoList().Undo());
+        }
+        EXPECT_EQ(nClips, StreamCount(0)) << "nothing recorded stays outside the history";
+        if (!bFailed)
+            break;
+        ++nFailures;
+    }
+    EXPECT_GT(nFailures, 2);
+    EXPECT_GE(m_boxes.GetCalls().size(), 1U) << "out of memory said";
+}
+
+// MIDI that arrives while an armed audio track records is no part of its take: a pass that
+// heard only MIDI leaves the audio track as it was and files nothing, where the same pass on
+// the track as a MIDI track files its clip.
+TEST_F(TransportCommands, MidiArrivingWhileAnArmedAudioTrackRecordsIsDropped)
+{
+    CTrackProps& props = m_pSeq->GetTrack(0)->GetProps();
+    m_pDoc->SetCurrentItem(0, FALSE);
+    struct CCase
+    {
+        bool bAudio;
+        int nNewClips;
+    };
+    for (const CCase& c : {CCase{false, 1}, CCase{true, 0}}) {
+        SCOPED_TRACE(c.bAudio ? "audio track" : "MIDI track");
+        props.SetPort(c.bAudio ? -1 : 0);
+        props.SetAudioInput(c.bAudio ? 0 : -1);
+        props.SetInputMask(c.bAudio ? 0 : CTrackProps::kAnyInput, 0);
+        props.SetRecordArm(TRUE);
+        m_pDoc->GetUndoList().Clear();
+        const int nClips = StreamCount(0);
+        m_pSeq->SetNowTicks(0);
+        LoopLong();
+        Command(ID_TRANSPORT_RECORD);
+        ASSERT_TRUE(App().m_bRecording);
+        PlayOn(20);
+        RecordNote(10, 40);
+        PlayOn(40);
+        Command(ID_TRANSPORT_STOP);
+        ASSERT_FALSE(App().m_bPlaying);
+        EXPECT_EQ(nClips + c.nNewClips, StreamCount(0));
+        EXPECT_EQ(c.nNewClips, m_pDoc->GetUndoList().GetCount());
+    }
+    props.SetRecordArm(FALSE);
+}
+
+namespace {
+
+using AudioClips = std::vector<std::pair<LONGLONG, LONGLONG>>;
+
+} // namespace
+
+// Track 0 as an armed audio track recording input 0 of an unpaced null device, with a punch
+// range of the second quarter of the song's first second.
+class TransportAudioRecording : public TransportCommands
+{
+protected:
+    void SetUp() override
+    {
+        TransportCommands::SetUp();
+        auto pDevice = std::make_unique<CAudNullDevice>(false);
+        m_pDevice = pDevice.get();
+        CAudStreamer::Get().SetDevice(std::move(pDevice));
+        CTrackProps& props = m_pSeq->GetTrack(0)->GetProps();
+        props.SetPort(-1);
+        props.SetAudioInput(0);
+        props.SetInputMask(0, 0);
+        props.SetRecordArm(TRUE);
+        m_nRate = m_pSeq->GetSampleRate();
+        m_pDoc->SetPunchInSamples(PunchIn());
+        m_pDoc->SetPunchOutSamples(PunchOut());
+        LoopLong();
+    }
+    void TearDown() override
+    {
+        m_pSeq->GetTrack(0)->GetProps().SetRecordArm(FALSE);
+        TransportCommands::TearDown();
+        CAudStreamer::Get().SetDevice(nullptr);
+    }
+
+    LONG PunchIn() const { return m_nRate / 4; }
+    LONG PunchOut() const { return m_nRate / 2; }
+    // One record pass of nFrames from the song's start, the audio and MIDI clocks in step;
+    // the audio clips on track 0 afterwards: their start samples and lengths.
+    AudioClips RecordPass(bool bAutoPunch, int nFrames)
+    {
+        m_pSeq->SetAutoPunch(bAutoPunch);
+        m_pSeq->SetNowTicks(0);
+        Command(ID_TRANSPORT_RECORD);
+        EXPECT_TRUE(App().m_bRecording);
+        for (int nDone = 0; nDone < nFrames; nDone += m_nRate / 50) {
+            m_pDevice->RunFrames(m_nRate / 50);
+            PlayOn(20);
+        }
+        Command(ID_TRANSPORT_STOP);
+        EXPECT_FALSE(App().m_bPlaying);
+        AudioClips clips;
+        for (int i = 0; i < StreamCount(0); ++i) {
+            LONG nStart = 0;
+            CEvent* pEvent = StreamOf(0, i)->GetEventTickSpan(0, &nStart, nullptr);
+            if (pEvent && pEvent->GetKind() == CEvent::Audio)
+                clips.emplace_back(nStart - pEvent->GetAudEvent()->GetStartOffset(), pEvent->GetAudEvent()->GetDuration());
+        }
+        return clips;
+    }
+
+    CAudNullDevice* m_pDevice = nullptr;
+    int m_nRate = 0;
+};
+
+// An auto-punch record run from the song's start on past the punch range files one clip
+// holding exactly the punch range's audio; the stop clears the window, so the next plain
+// record keeps its whole pass.
+TEST_F(TransportAudioRecording, AnAutoPunchRecordFilesOnlyThePunchRange)
+{
+    EXPECT_EQ((AudioClips{{PunchIn(), PunchOut() - PunchIn()}}), RecordPass(true, m_nRate));
+    ASSERT_TRUE(m_pDoc->GetUndoList().Undo());
+    EXPECT_EQ((AudioClips{{0, m_nRate / 10}}), RecordPass(false, m_nRate / 10));
+}
+
+// An auto-punch record start the engine refuses leaves no punch window behind either.
+TEST_F(TransportAudioRecording, AnAutoPunchStartThatFailsClearsThePunchWindow)
+{
+    ASSERT_NE(nullptr, CTrack::Create(m_pSeq, 1));
+    m_pDoc->SetCurrentItem(7, FALSE);
+    m_pSeq->SetAutoPunch(TRUE);
+    StartRecordingCommand();
+    ASSERT_FALSE(App().m_bPlaying);
+    m_pDoc->SetCurrentItem(0, FALSE);
+    EXPECT_EQ((AudioClips{{0, m_nRate / 10}}), RecordPass(false, m_nRate / 10));
 }

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <thread>
 
@@ -25,6 +26,7 @@
 #include "shell/ui/ZentrickDoc.h"
 #include "uikit/ui/AppView.h"
 #include "uikit/ui/ViewState.h"
+#include "AllocationFailures.h"
 #include "ShellUiTestSupport.h"
 
 class ZentrickDocTest : public testing::Test
@@ -414,4 +416,41 @@ TEST_F(ZentrickDocTest, PunchPointsBySamplesKeepTheExactPosition)
     // Setting the song's punch time gives the audio document the matching position.
     pDoc->GetSeq()->SetPunchInTime(CXTime::TicksToUTicks(960));
     EXPECT_EQ(26460, pAudio->GetPunchInSamples());
+}
+
+// A project whose song could not get an audio document (memory ran out while it was made)
+// has no automation document: every automation wrapper answers E_FAIL, and the punch times
+// are 0.
+TEST_F(ZentrickDocTest, TheAutomationWrappersFailWithoutAnAutomationDocument)
+{
+    int nChecked = 0;
+    for (long nAllowed = 0;; ++nAllowed) {
+        std::unique_ptr<CZentrickDoc> pDoc;
+        {
+            CFailingAllocation failing(nAllowed);
+            pDoc = std::make_unique<CZentrickDoc>();
+            if (!failing.HasFailed())
+                break;
+        }
+        pDoc->m_bAutoDelete = FALSE;
+        CSeq* pSeq = pDoc->GetSeq();
+        if (pSeq && pSeq->GetAudDocument())
+            continue;
+        SCOPED_TRACE(pSeq ? "a song without an audio document" : "no song");
+        ++nChecked;
+        const CXTime time;
+        const std::pair<const char*, std::function<HRESULT()>> wrappers[] = {
+            {"record mode", [&] { return pDoc->SetAutomationRecordMode(1); }},
+            {"record option", [&] { return pDoc->SetAutomationRecordOption(1); }},
+            {"punch in", [&] { return pDoc->SetAutomationPunchIn(time); }},
+            {"punch out", [&] { return pDoc->SetAutomationPunchOut(time); }},
+            {"arm all", [&] { return pDoc->SetAllAutomationArm(TRUE); }},
+        };
+        for (const auto& [pszName, wrapper] : wrappers)
+            EXPECT_EQ(E_FAIL, wrapper()) << pszName;
+        EXPECT_EQ(0, pDoc->GetAutomationPunchIn().GetTicks());
+        EXPECT_EQ(0, pDoc->GetAutomationPunchOut().GetTicks());
+        EXPECT_FALSE(pDoc->HasArmedAutomation());
+    }
+    EXPECT_GT(nChecked, 0);
 }

@@ -3,6 +3,7 @@
 // pane's shapes kept in step with streams that leave the song.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "automation/EnvelopeInfo.h"
@@ -340,4 +341,81 @@ TEST_F(EnvelopePaint, ShapesOfStreamsThatLeaveTheSongAreForgotten)
         project.m_doc.NotifySelectionChanged();
         Paint(project);
     }
+}
+
+// Handles in drawing order: a handle is left out only when later handles in its column paint
+// every row of its square.
+TEST(EnvelopeHandles, AHandleIsCoveredOnlyByLaterHandlesOverAllItsRows)
+{
+    struct SCase
+    {
+        const char* pszName;
+        std::vector<CPoint> centres;
+        std::vector<bool> covered;
+    };
+    const SCase cases[] = {
+        {"the same square twice", {{10, 10}, {10, 10}}, {true, false}},
+        {"two later squares spanning its rows", {{10, 10}, {10, 7}, {10, 13}}, {true, false, false}},
+        {"a row between the later squares left", {{10, 10}, {10, 6}, {10, 14}}, {false, false, false}},
+        {"one column to the right", {{10, 10}, {11, 10}}, {false, false}},
+        {"an earlier square does not cover", {{10, 10}, {10, 20}, {10, 10}}, {true, false, false}},
+        {"a square past another column", {{10, 10}, {11, 10}, {10, 10}}, {false, false, false}},
+        {"a run of the same square", {{5, 5}, {5, 5}, {5, 5}}, {true, true, false}},
+    };
+    for (const SCase& c : cases)
+        EXPECT_EQ(c.covered, CEnvelopePainter::FindCoveredHandles(c.centres)) << c.pszName;
+}
+
+// A crowded pan envelope at the farthest zoom (several nodes to a pixel column, jumps, linear
+// segments and curves, some nodes selected) over a clip: the picture with covered handles left
+// out is the picture with every handle drawn, pixel for pixel.
+TEST_F(EnvelopePaint, LeavingOutCoveredHandlesKeepsEveryPixel)
+{
+    CClipsProject project(0, {60, 30, 30});
+    project.AddNoteClip(0, 0, 480 * 400);
+    CStream* pStream = AddEnvelope(project);
+    static constexpr int kShapes[] = {kShapeLinear, kShapeJump, kShapeSlowCurve, kShapeJump, kShapeFastCurve};
+    constexpr int kNodes = 3000;
+    for (int i = 0; i < kNodes; ++i) {
+        const int nShape = kShapes[i % 5];
+        const int nLength = nShape == kShapeJump ? 0 : 20;
+        ASSERT_TRUE(pStream->InsertEventAt(i, PanNode(pStream, 100 + i * 60, nLength, (i % 7) / 7.0,
+                                                      (i % 3) / 3.0, nShape)));
+    }
+    project.m_pRuler->SetZoom(1.0f);
+    Paint(project);
+    CClipsView& pane = *project.m_pPane;
+    CShapeCache* pShape = pane.GetShapes().FindShapeOfStream(pStream);
+    ASSERT_NE(nullptr, pShape);
+    for (CShapeCacheItem& item : pShape->Items())
+        item.bSelected = item.nNodeIndex % 11 == 0;
+
+    CRect rcClient;
+    pane.GetClientRect(&rcClient);
+    const auto picture = [&] {
+        Paint(project);
+        CClientDC dc(&pane);
+        std::vector<COLORREF> pixels;
+        for (int y = 0; y < rcClient.bottom; ++y)
+            for (int x = 0; x < rcClient.right; ++x)
+                pixels.push_back(dc.GetPixel(x, y) & 0xFFFFFF);
+        return pixels;
+    };
+    const std::vector<COLORREF> fast = picture();
+    std::vector<COLORREF> every;
+    {
+        CEnvelopePainter::CDrawEveryHandleForTest drawEvery;
+        every = picture();
+    }
+    // The envelope is crowded: nodes lie closer than a handle's width.
+    const int xFirst = pane.PixelOf(CXTime::TicksToUTicks(100));
+    const int xLast = pane.PixelOf(CXTime::TicksToUTicks(100 + (kNodes - 1) * 60));
+    ASSERT_GT(kNodes, 2 * (xLast - xFirst));
+    ASSERT_GT(xLast - xFirst, 40);
+    EXPECT_GT(std::count(fast.begin(), fast.end(), kEnvelopeColor), 100);
+    ASSERT_EQ(every.size(), fast.size());
+    size_t nDiffering = 0;
+    for (size_t i = 0; i < fast.size(); ++i)
+        nDiffering += fast[i] != every[i];
+    EXPECT_EQ(0u, nDiffering);
 }

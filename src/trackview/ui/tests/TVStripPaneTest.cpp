@@ -272,6 +272,23 @@ protected:
         QTest::mouseRelease(PaneWidget(), Qt::LeftButton, modifiers, QPoint(150, paneYs.back()));
         PumpUiEvents();
     }
+    // The engine's mix publishes a block at half scale on strip nStrip's track tap, and the
+    // schedule thread's tick is served; false when the tap is not metered.
+    bool PublishHalfScale(int nStrip)
+    {
+        const float block[] = {0.5f, -0.5f, 0.5f, -0.5f};
+        CAudBlockLevels levels;
+        levels.Measure(block, 1, 4);
+        bool bPublished = false;
+        for (const auto& pSlot : CAudMeters::GetActive(m_doc.m_pSeq->GetAudDocument()))
+            if (pSlot->GetId() == nStrip && pSlot->GetTap() == kTapTrackPostMixer) {
+                pSlot->Publish(levels);
+                bPublished = true;
+            }
+        m_pPane->OnScheduleTimer(1);
+        PumpUiEvents();
+        return bPublished;
+    }
     COLORREF Pixel(int i, int x, int y)
     {
         Strip(i)->UpdateWindow();
@@ -543,24 +560,35 @@ TEST_F(TVStripPane, AMeteredStripShowsTheEnginesLevelWithinOneRefresh)
     ASSERT_TRUE(pStrip->ConnectMeter());
     CMeterCtrl* pMeter = pStrip->GetMeter();
     EXPECT_EQ(pMeter->GetFloor(), pMeter->GetLevel(0));
-    // The engine's mix publishes a block at half scale on the track's tap.
-    const float block[] = {0.5f, -0.5f, 0.5f, -0.5f};
-    CAudBlockLevels levels;
-    levels.Measure(block, 1, 4);
-    bool bPublished = false;
-    for (const auto& pSlot : CAudMeters::GetActive(m_doc.m_pSeq->GetAudDocument()))
-        if (pSlot->GetId() == 3 && pSlot->GetTap() == kTapTrackPostMixer) {
-            pSlot->Publish(levels);
-            bPublished = true;
-        }
-    ASSERT_TRUE(bPublished);
-    m_pPane->OnScheduleTimer(1);
-    PumpUiEvents();
+    ASSERT_TRUE(PublishHalfScale(3));
     EXPECT_NEAR(-6.0, pMeter->GetLevel(0), 0.1);
     // The transport stopped: meters reset, the refresh registered again as the pane wants.
     CTVBaseView::ResetMeters(&m_doc);
     EXPECT_EQ(pMeter->GetFloor(), pMeter->GetLevel(0));
     EXPECT_TRUE(m_pPane->IsRefreshRegistered());
+}
+
+// The transport's listener: a start of playback or of recording turns the refresh on, the end
+// of either resets the meters.
+TEST_F(TVStripPane, TheTransportsStartsAndEndsReachThePanesOfTheirDocument)
+{
+    CTestStrip* pStrip = Strip(3);
+    pStrip->SetMeterShown(true, false);
+    ASSERT_TRUE(pStrip->ConnectMeter());
+    CMeterCtrl* pMeter = pStrip->GetMeter();
+    for (const ETransportEvent nStart : {kTransportPlayStarted, kTransportRecordStarted}) {
+        m_pPane->StopRefresh();
+        ASSERT_FALSE(m_pPane->IsRefreshRegistered());
+        CTVBaseView::OnTransportEvent(&m_doc, nStart);
+        EXPECT_TRUE(m_pPane->IsRefreshRegistered());
+    }
+    for (const ETransportEvent nEnd : {kTransportRecordStopped, kTransportStopped}) {
+        ASSERT_TRUE(PublishHalfScale(3));
+        ASSERT_NEAR(-6.0, pMeter->GetLevel(0), 0.1);
+        CTVBaseView::OnTransportEvent(&m_doc, nEnd);
+        EXPECT_EQ(pMeter->GetFloor(), pMeter->GetLevel(0));
+        EXPECT_TRUE(m_pPane->IsRefreshRegistered());
+    }
 }
 
 TEST_F(TVStripPane, TheStatesGoOutAndComeBackWithTheStrips)

@@ -18,7 +18,12 @@
 #include "commands/ui/resources.h"
 #include "editing/UndoList.h"
 #include "editing/UndoEventActions.h"
+#include "editing/UndoList.h"
+#include "engine/Transport.h"
 #include "foundation/FaderLaw.h"
+#include "foundation/ParamFormat.h"
+#include "model/Stream.h"
+#include "platform/audioengine/ParamConnection.h"
 #include "foundation/ScheduleThread.h"
 #include "model/Seq.h"
 #include "model/Track.h"
@@ -31,6 +36,8 @@
 #include "platform/ui/CommCtrlDefs.h"
 #include "platform/ui/UiClock.h"
 #include "platform/ui/UiTesting.h"
+#include "shell/ui/MainFrame.h"
+#include "shell/ui/TransportCommands.h"
 #include "shell/ui/ViewKinds.h"
 #include "shell/ui/tests/ShellUiTestSupport.h"
 #include "trackview/StripState.h"
@@ -456,4 +463,51 @@ TEST_F(TrackStripKinds, ArmingAndDisarmingWhileLevelsArriveAndTheRefreshRunsIsCl
     EXPECT_FALSE(pAudio->HasRecordMeterSource());
     EXPECT_TRUE(pAudio->HasMeterSource());
     EXPECT_EQ(nBefore, m_pPane->GetRecordMeteringCount());
+}
+
+// Record Automation with the song's parameters armed: the audio strip's volume fader dragged
+// while the song plays, then Stop, leaves one undo step, "Automation Record", that takes the
+// written envelope back.
+TEST_F(TrackStripKinds, AFaderDraggedWhileAutomationRecordsIsOneAutomationRecordStep)
+{
+    ASSERT_EQ(S_OK, m_pDoc->SetAllAutomationArm(TRUE));
+    CMainFrame* pMain = s_program.pStarted->app.GetMainFrame();
+    const int nStreams = Track(kAudio)->GetStreamArray().GetCount();
+    pMain->SendMessage(WM_COMMAND, ID_TRANSPORT_RECORD_AUTOMATION, 0);
+    ASSERT_TRUE(s_program.pStarted->app.m_bPlaying);
+    ASSERT_TRUE(CTransport::IsAutomationRecording());
+    CTVControl* pFader = Audio()->GetVolumeControl();
+    const double dBefore = pFader->GetValue();
+    const RECT& rc = pFader->GetRect();
+    const QPoint press((rc.left + rc.right) / 2, (rc.top + rc.bottom) / 2);
+    QWidget* pWidget = Audio()->GetSafeWidget();
+    QTest::mousePress(pWidget, Qt::LeftButton, Qt::NoModifier, press);
+    PumpUiEvents();
+    QTest::mouseMove(pWidget, press - QPoint(60, 0));
+    PumpUiEvents();
+    QTest::mouseRelease(pWidget, Qt::LeftButton, Qt::NoModifier, press - QPoint(60, 0));
+    PumpUiEvents();
+    EXPECT_LT(pFader->GetValue(), dBefore);
+    pMain->SendMessage(WM_COMMAND, ID_TRANSPORT_STOP, 0);
+    ASSERT_FALSE(s_program.pStarted->app.m_bPlaying);
+    PumpUiEvents();
+    CUndoList& undo = m_pDoc->GetUndoList();
+    ASSERT_EQ(1, undo.GetCount());
+    EXPECT_STREQ("Automation Record", undo.GetUndoText().c_str());
+    // The volume's envelope holds what the drag wrote.
+    int nVolumeNodes = 0;
+    CWArray<CStream*>& streams = Track(kAudio)->GetStreamArray();
+    for (int i = 0; i < streams.GetCount(); ++i) {
+        IParamConnection* pConnection = streams.GetAt(i)->GetParamConnection();
+        GUID id{};
+        int nNumber = 0;
+        if (pConnection && SUCCEEDED(pConnection->GetParamId(&id, &nNumber)) && id == PARAMKIND_AudioVolume)
+            nVolumeNodes += streams.GetAt(i)->GetEventCount();
+        if (pConnection)
+            pConnection->Release();
+    }
+    EXPECT_GT(nVolumeNodes, 0);
+    ASSERT_TRUE(undo.Undo());
+    EXPECT_EQ(nStreams, Track(kAudio)->GetStreamArray().GetCount());
+    ASSERT_EQ(S_OK, m_pDoc->SetAllAutomationArm(FALSE));
 }

@@ -123,10 +123,11 @@ TEST_F(PlugInMenus, CommandsRunOnTheirSelectionAndNeverWhileRecording)
         bool bAudio, bMidi;
     };
     const Case cases[] = {
-        {{false, true, false}, true, true},
-        {{false, false, true}, false, true},
-        {{false, false, false}, false, false},
-        {{true, true, true}, false, false},
+        {{false, true, false, true}, true, true},
+        {{false, true, false, false}, false, true},   // MIDI events only
+        {{false, false, true, false}, false, true},
+        {{false, false, false, false}, false, false},
+        {{true, true, true, true}, false, false},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(c.bAudio, OnUpdatePlugInCommand(m_manager, 0xDE00, c.context));
