@@ -479,8 +479,26 @@ void CEnvelopeManager::CollectClipChoices(CTrack* pTrack, REFGUID clipId, std::v
     }
 }
 
+namespace {
+
+const CEnvelopeManager* g_pLastMenuBuilder = nullptr;
+
+} // namespace
+
+CEnvelopeManager::~CEnvelopeManager()
+{
+    if (g_pLastMenuBuilder == this)
+        g_pLastMenuBuilder = nullptr;
+}
+
+const CEnvelopeManager* CEnvelopeManager::GetLastMenuBuilder()
+{
+    return g_pLastMenuBuilder;
+}
+
 void CEnvelopeManager::Clear()
 {
+    g_pLastMenuBuilder = this;
     m_choices.clear();
     m_choiceOfId.clear();
     m_entryOfId.clear();

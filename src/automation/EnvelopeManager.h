@@ -141,6 +141,14 @@ public:
     };
 
     explicit CEnvelopeManager(CSeq* pSeq) : m_pSeq(pSeq) {}
+    ~CEnvelopeManager();
+    CEnvelopeManager(const CEnvelopeManager&) = delete;
+    CEnvelopeManager& operator=(const CEnvelopeManager&) = delete;
+
+    // The manager that built a menu last (the one a menu on screen shows), null once it is
+    // gone: the main frame's status bar takes the prompts of the menu's ids from it.
+    static const CEnvelopeManager* GetLastMenuBuilder();
+    CSeq* GetSeq() const { return m_pSeq; }
 
     // The choices of a track: its parameters in the song's automation, filtered for a MIDI or
     // an audio track. An audio track offers the volume and pan of the bus its output port

@@ -8,8 +8,10 @@
 #include "editing/TrkEvtSelection.h"
 #include "editing/UndoData.h"
 #include "engine/MidiPort.h"
+#include "engine/MidiThru.h"
 #include "model/Event.h"
 #include "model/Seq.h"
+#include "model/SeqRecords.h"
 #include "model/Track.h"
 #include "model/TrackEngineLink.h"
 #include "platform/audioengine/AudChannels.h"
@@ -110,6 +112,17 @@ void SendTrackPatch(CTrack* pTrack)
     CTrackProps& props = pTrack->GetProps();
     if (!pLink || !pSeq || pLink->GetPlaySequence() != pSeq || props.GetPort() < 0)
         return;
+    // A thru that follows the current track echoes the input as this track would play it. The
+    // driver gets the track's settings; the song's own thru record (saved with it) stays.
+    MidiThruInfo followed = pSeq->GetMidiThruRecord();
+    CMidiThru thru(followed);
+    if (thru.GetMode() == CMidiThru::FollowTrack) {
+        thru.SetPort(props.GetPort(), FALSE);
+        thru.SetChannel(props.GetChannel(), FALSE);
+        thru.SetKeyOffset(props.GetKeyOffset(), FALSE);
+        thru.SetVelocityOffset(props.GetVelocityOffset(), FALSE);
+        thru.Apply();
+    }
     if (props.GetPatch() != -1) {
         CEvent patch;
         patch.InitChannelEvent(CEvent::Patch, props.GetBank(), props.GetPatch());

@@ -30,7 +30,9 @@ void GetSelectedTrackKinds(CSelection* pSelection, BOOL* pbHasAudio, BOOL* pbHas
 // The numbers of the existing tracks selected by number (not by their events), ascending.
 std::vector<int> GetTracksSelectedByNumber(CSelection* pSelection);
 // Pushes a MIDI track's output settings (bank and patch, flags, levels and offsets) to the
-// engine when its song is the one the engine plays; nothing for audio tracks.
+// engine when its song is the one the engine plays; nothing for audio tracks. A thru that
+// follows the current track hands the driver the track's port, channel and offsets (the song's
+// thru record is left as saved).
 void SendTrackPatch(CTrack* pTrack);
 // Audio in a stopped song plays by the audio clock: an internal clock gives way to it and the
 // project is marked modified. Nothing while the transport plays or records.

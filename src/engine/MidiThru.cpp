@@ -65,6 +65,11 @@ void CMidiThru::Set(int nField, int nValue, BOOL bApply)
         Apply();
 }
 
+int CMidiThru::GetMode() const
+{
+    return m_record.aValue[kMode];
+}
+
 void CMidiThru::SetMode(int nMode, BOOL bApply)
 {
     Set(kMode, nMode, bApply);

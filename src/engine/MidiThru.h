@@ -30,6 +30,7 @@ public:
     // (soft synths and buses have no echo device).
     DWORD Apply();
 
+    int GetMode() const;
     // Each stores the value and, when bApply is non-zero, applies.
     void SetMode(int nMode, BOOL bApply);
     void SetPort(int nPort, BOOL bApply);

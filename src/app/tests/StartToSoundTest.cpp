@@ -294,6 +294,8 @@ protected:
         ASSERT_FALSE(m_folder.isEmpty());
         m_capture = m_folder + QStringLiteral("/capture.wav");
         ASSERT_FALSE(StartPrivateSessionBus().isEmpty());
+        // A system bus too, so the program has its power manager's bus and says nothing of it.
+        ASSERT_FALSE(StartPrivateSystemBus().isEmpty());
         m_client = QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("start-to-sound"));
         ASSERT_TRUE(m_client.isConnected());
     }

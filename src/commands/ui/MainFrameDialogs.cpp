@@ -1,6 +1,7 @@
 #include "commands/ui/MainFrameDialogs.h"
 
 #include "commands/ui/AudioHardwareDlg.h"
+#include "commands/ui/NoteNameListDlg.h"
 #include "commands/ui/TransportOptionCommands.h"
 #include "platform/ui/CCmdUI.h"
 #include "shell/ui/MainFrameCommands.h"
@@ -16,6 +17,12 @@ void ShowAudioHardwareDlg()
     dlg.DoModal();
 }
 
+// The assignments, starting at the first port's first channel.
+void ShowInstrumentAssignments()
+{
+    RunAssignInstruments(0, 0, AfxGetMainWnd());
+}
+
 void UpdateWhileNotPlaying(CCmdUI* pCmdUI)
 {
     const CZentrickApp* pApp = GetZentrickApp();
@@ -24,6 +31,7 @@ void UpdateWhileNotPlaying(CCmdUI* pCmdUI)
 
 const CMainFrameCommand kCommandMainFrameCommands[] = {
     {ID_AUDIO_HARDWARE, ShowAudioHardwareDlg, UpdateWhileNotPlaying},
+    {ID_OPTIONS_INSTRUMENTS, ShowInstrumentAssignments, UpdateWhileNotPlaying},
     {ID_RECORD_OPTIONS, ShowRecordOptions, UpdateRecordOptions},
     {ID_RECORD_AUTOMATION_OPTIONS, ShowAutomationRecordOptions, UpdateAutomationRecordOptions},
     {ID_AUTO_SHUTTLE, ShowLoopOptions, UpdateRecordOptions},

@@ -68,6 +68,8 @@ int main(int argc, char** argv)
     // No test reaches the desktop's session bus (nor starts one by autolaunch); a test that
     // needs a bus starts its own (platform/ui/tests/PrivateSessionBus.h).
     setenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/tonvale-tests-have-no-session-bus", 1);
+    // Nor the machine's system bus (its power manager).
+    setenv("DBUS_SYSTEM_BUS_ADDRESS", "unix:path=/nonexistent/tonvale-tests-have-no-system-bus", 1);
     testing::UnitTest::GetInstance()->listeners().Append(new FreshConfigFolder);
     return RUN_ALL_TESTS();
 }

@@ -16,8 +16,35 @@
 #include "platform/ui/Surface.h"
 #include "platform/ui/HandleTable.h"
 #include "platform/ui/MenuData.h"
+#include "platform/ui/ModalLoop.h"
 
 namespace {
+
+// The menu loop running now: its owner hears WM_ENTERMENULOOP when the first menu opens and
+// WM_EXITMENULOOP when the last one has closed. A tracked popup ends its own loop.
+struct CMenuLoop
+{
+    HWND hOwner = nullptr;
+    bool bTracked = false;
+};
+CMenuLoop g_menuLoop;
+
+void EnterMenuLoop(HWND hOwner, bool bTracked)
+{
+    if (g_menuLoop.hOwner || !IsWindow(hOwner))
+        return;
+    g_menuLoop = {hOwner, bTracked};
+    SendMessage(hOwner, WM_ENTERMENULOOP, bTracked ? TRUE : FALSE, 0);
+}
+
+void ExitMenuLoop(HWND hOwner, bool bTracked)
+{
+    if (g_menuLoop.hOwner != hOwner || g_menuLoop.bTracked != bTracked)
+        return;
+    g_menuLoop = {};
+    if (IsWindow(hOwner))
+        SendMessage(hOwner, WM_EXITMENULOOP, bTracked ? TRUE : FALSE, 0);
+}
 
 struct CMenuEntry
 {
@@ -140,6 +167,7 @@ void AddItem(QWidget* pTo, HMENU hMenu, int nIndex, const CMenuItemData& item, H
         pSub->setEnabled(!(item.nFlags & (MF_GRAYED | MF_DISABLED)));
         const HMENU hSub = item.hSubMenu;
         QObject::connect(pSub, &QMenu::aboutToShow, pSub, [pSub, hSub, hOwner, nIndex, bPostCommands] {
+            EnterMenuLoop(hOwner, false);
             if (IsWindow(hOwner))
                 SendMessage(hOwner, WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(hSub), MAKELPARAM(nIndex, 0));
             pSub->clear();
@@ -149,8 +177,13 @@ void AddItem(QWidget* pTo, HMENU hMenu, int nIndex, const CMenuItemData& item, H
         // selection of flags 0xFFFF and no menu.
         QObject::connect(pSub, &QMenu::aboutToHide, pSub, [hOwner] {
             QTimer::singleShot(0, [hOwner] {
-                if (!QApplication::activePopupWidget() && IsWindow(hOwner))
+                if (QApplication::activePopupWidget())
+                    return;
+                if (g_menuLoop.bTracked)
+                    return;
+                if (IsWindow(hOwner))
                     SendMessage(hOwner, WM_MENUSELECT, MAKEWPARAM(0, 0xFFFF), 0);
+                ExitMenuLoop(hOwner, false);
             });
         });
         // Filled now too, so the items exist for keyboard navigation before it first opens.
@@ -471,7 +504,21 @@ BOOL TrackPopupMenu(HMENU hMenu, UINT uFlags, int x, int y, int, HWND hWnd, LPCR
         pt.ry() -= size.height();
     else if (uFlags & TPM_VCENTERALIGN)
         pt.ry() -= size.height() / 2;
-    QAction* pChosen = menu.exec(pt);
+    // The menu waits in the layer's nested loop, so that its owner hears WM_ENTERIDLE (with
+    // MSGF_MENU) whenever the queue runs dry while it is open.
+    QAction* pChosen = nullptr;
+    CModalLoop loop;
+    loop.SetEnterIdle(hWnd, MSGF_MENU, nullptr);
+    QObject::connect(&menu, &QMenu::triggered, &menu, [&pChosen](QAction* pAction) { pChosen = pAction; });
+    QObject::connect(&menu, &QMenu::aboutToHide, &menu, [&loop] { loop.End(0); });
+    const bool bLoop = !g_menuLoop.hOwner;
+    if (bLoop)
+        EnterMenuLoop(hWnd, true);
+    menu.popup(pt);
+    if (menu.isVisible())
+        loop.Run();
+    if (bLoop)
+        ExitMenuLoop(hWnd, true);
     const UINT nId = pChosen && pChosen->data().isValid() ? pChosen->data().toUInt() : 0;
     if (!(uFlags & TPM_NONOTIFY) && IsWindow(hWnd))
         SendMessage(hWnd, WM_MENUSELECT, MAKEWPARAM(0, 0xFFFF), 0);

@@ -75,6 +75,10 @@ constexpr UINT WM_CONTEXTMENU = 0x007B;
 constexpr UINT WM_SYSCOLORCHANGE = 0x0015;
 constexpr UINT WM_INITMENUPOPUP = 0x0117;    // wParam the HMENU, lParam its index in the parent
 constexpr UINT WM_MENUSELECT = 0x011F;       // low word of wParam the item's id, lParam the HMENU
+// A menu of the window's menu bar (wParam FALSE) or a tracked popup menu (wParam TRUE) opens and,
+// once every one of its popups has closed, ends.
+constexpr UINT WM_ENTERMENULOOP = 0x0211;
+constexpr UINT WM_EXITMENULOOP = 0x0212;
 constexpr UINT WM_MOUSEMOVE = 0x0200;
 constexpr UINT WM_LBUTTONDOWN = 0x0201;
 constexpr UINT WM_LBUTTONUP = 0x0202;

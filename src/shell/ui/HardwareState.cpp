@@ -14,6 +14,8 @@
 #include "plugins/SoundFontBanks.h"
 #include "shell/ui/AppServices.h"
 #include "shell/ui/MainFrame.h"
+#include "shell/ui/StartPlayAdvise.h"
+#include "shell/ui/SysxAutoSend.h"
 #include "shell/ui/ZentrickApp.h"
 #include "shell/ui/ZentrickDoc.h"
 
@@ -73,8 +75,12 @@ void SwitchHardwareState(CZentrickDoc* pDoc)
     CTransport::SetPlaySequence(pSeq, 0);
     SoundFontLoadProject(pDoc->GetPathName(), pSeq);
     pDoc->NotifyViews(nullptr, kHintHardwareState, nullptr);
+    pDoc->SendTrackPatch(pDoc->GetCurrentItem());
+    AutoSendSysxBanks(pDoc);
     CachePatches(pSeq);
     SetStatusText(nullptr);
+    if (CMainFrame* pFrame = GetAppMainFrame(); pFrame && pFrame->GetStatusBar().m_hWnd)
+        pFrame->GetStatusBar().ResetDropout();
 }
 
 void ForgetProjectForHardwareState(CZentrickDoc* pDoc)
@@ -161,10 +167,13 @@ BOOL CMainFrame::ResumeHardware(UINT nBits)
 void CMainFrame::OnActivateApp(BOOL bActive)
 {
     m_bAppActive = bActive != FALSE;
+    // A start that waits takes its cancel keys in the status bar, whatever had the focus.
+    if (m_bAppActive && IsStartWaitMode() && m_wndStatusBar.m_hWnd)
+        m_wndStatusBar.SetFocus();
     if (m_bAppActive)
         PostMessage(WM_CHECK_TOOL_WATCHERS, 0, 0);
     const CZentrickApp* pApp = GetZentrickApp();
-    if (!pApp || !pApp->m_bReleaseWaveForOtherApps || IsAppPlaying())
+    if (!pApp || !pApp->m_bReleaseWaveForOtherApps || IsAppPlaying() || IsAppRecording() || IsStartWaitMode())
         return;
     if (m_bAppActive)
         ResumeHardware(kHardwareAudioGraph);
@@ -200,8 +209,9 @@ void CMainFrame::OnQuarterFramesDetected(int nFormat)
 {
     CZentrickApp* pApp = GetZentrickApp();
     CSeq* pSeq = CTransport::GetPlaySequence();
-    // A modal window of the frame is up, or the engine is busy or has no song.
-    if (!pApp || !IsWindowEnabled() || !pSeq || CTransport::IsPlaying() || nFormat < 0 || nFormat > 3)
+    // A modal window of the frame is up, a start waits, or the engine is busy or has no song.
+    if (!pApp || !IsWindowEnabled() || IsStartWaitMode() || !pSeq || CTransport::IsPlaying() || nFormat < 0
+        || nFormat > 3)
         return;
     if (pSeq->GetClock() != CSeq::kClockSmpte) {
         if (pApp->m_nSmpteSwitchMode == kSmpteAsk) {

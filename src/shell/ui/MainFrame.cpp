@@ -8,6 +8,7 @@
 #include "platform/ui/Clipboard.h"
 #include "platform/ui/OleData.h"
 #include "platform/ui/OleDropTarget.h"
+#include "platform/ui/SystemPower.h"
 #include "platform/seqdriver/ISeqCore.h"
 #include "platform/ui/UiClock.h"
 #include "platform/ui/UiLoop.h"
@@ -94,6 +95,7 @@ CMainFrame::CMainFrame()
     AddToolBarCommands();
     AddTrackStateCommands();
     AddHelpCommands();
+    AddKeyboardCommand();
     AddTransportCommands();
     for (const CMainFrameCommand* pRow : GetMainFrameCommands()) {
         AddCommand(pRow->nID, pRow->pfnCommand);
@@ -161,6 +163,7 @@ int CMainFrame::OnCreate(LPCREATESTRUCT lpCreateStruct)
         return PostUiMessage(msg);
     });
     SetQuarterFrameNotify(m_hWnd, m_nQuarterFrameMsg);
+    StartPowerWatch();
     return 0;
 }
 
@@ -228,6 +231,8 @@ void CMainFrame::OnClose()
 void CMainFrame::OnTimer(UINT_PTR nIDEvent)
 {
     HardwareStateTimer(this, static_cast<UINT>(nIDEvent));
+    if (nIDEvent == kAutoSaveTimer)
+        FollowPowerState();
     AutoSaveTimer(static_cast<UINT>(nIDEvent));
     CMDIFrameWnd::OnTimer(nIDEvent);
 }

@@ -38,6 +38,7 @@ class CToolWatchers;
 class CTransportBar;
 class COleDropTarget;
 class CSeq;
+class CSystemPowerClient;
 
 class CZentrickDoc;
 
@@ -103,6 +104,12 @@ public:
     CToolsMenu& GetToolsMenu() { return *m_pToolsMenu; }
     CToolWatchers& GetToolWatchers() { return *m_pToolWatchers; }
 
+    // Whether a menu of the menu bar is open (a tracked popup menu does not count).
+    bool IsInMenuLoop() const { return m_bInMenuLoop; }
+    // The envelope menus' ids prompt from the envelope menu of the active project on screen
+    // (an empty text without one); other ids as the framework answers.
+    void GetMessageString(UINT nID, CString& rMessage) const override;
+
     // Switches the flat look of every tool bar; "FlatToolbars" keeps it when the frame closes.
     void ToggleFlatToolBars();
     BOOL AreToolBarsFlat() const { return m_bFlatToolBars; }
@@ -126,6 +133,8 @@ protected:
     // without a song, nothing for a format no song is written in); emptied as the frame goes.
     void OnRenderFormat(UINT nFormat);
     void OnRenderAllFormats();
+    // A popup of the frame's menu bar opens: the one after the File menu gets the plug-ins.
+    void OnMenuPopup(HMENU hPopup);
 
 private:
     void SavePlacement();
@@ -139,6 +148,13 @@ private:
     void AddTrackStateCommands();
     // The read-me and the web site (MainFrameHelp.cpp).
     void AddHelpCommands();
+    // The system's power manager (MainFramePower.cpp): listening starts with the frame; the
+    // inhibitor follows the transport on every tick of timer 1.
+    void StartPowerWatch();
+    void FollowPowerState();
+    void OnSystemSleep(bool bSuspending);
+    // The on-screen keyboard program (MainFrameKeyboard.cpp).
+    void AddKeyboardCommand();
     // Shows or hides a bar; a bar shown outside the frame floats at the frame's centre.
     void ToggleControlBar(CControlBar* pBar);
     // The tool bar chooser, its boxes showing which bars show and the flat look.
@@ -169,9 +185,12 @@ private:
     std::unique_ptr<COleDropTarget> m_pDropTarget;   // accepts dropped files while open
     bool m_bMenusPruned = false;
     bool m_bAppActive = true;
+    bool m_bInMenuLoop = false;
     UINT m_nQuarterFrameMsg = 0;                     // registered at creation
     CMDIHost m_mdiHost;                              // the MDI client's subclass and docking host
     CCoolMenuManager m_menuManager;                  // the tool bars' pictures in the menus
     std::unique_ptr<CToolWatchers> m_pToolWatchers;
     std::unique_ptr<CToolsMenu> m_pToolsMenu;
+    std::unique_ptr<CSystemPowerClient> m_pPower;
+    bool m_bSleeping = false;                        // between the notices before and after a suspend
 };

@@ -1,7 +1,7 @@
 // The main frame's Help-menu links: the help's contents (the read-me when the program has no
 // help file, so that F1 always shows the program's documentation), the read-me in the
-// program's data folder and the maker's web site, all handed to the desktop's opener (never a
-// shell), the web site only as an http or https address.
+// program's data folder, the maker's web site and its fixed web links, all handed to the desktop's opener (never a
+// shell), the web site and the web links only as http or https addresses.
 #include <filesystem>
 #include <string>
 
@@ -50,10 +50,28 @@ void OpenWebSite()
         OpenDesktopUrl(strUrl);
 }
 
+// The web links and the fixed addresses they open.
+struct CWebLink
+{
+    UINT nCommand;
+    UINT nAddress;
+};
+constexpr CWebLink kWebLinks[] = {{33562, 17413}, {33563, 17414}, {33565, 17415},
+                                  {33566, 17416}, {33567, 17417}, {33568, 17418}};
+
+void OpenWebLink(UINT nAddress)
+{
+    const CString strUrl(LoadResString(nullptr, nAddress));
+    if (IsWebAddress(strUrl))
+        OpenDesktopUrl(strUrl);
+}
+
 } // namespace
 
 void CMainFrame::AddHelpCommands()
 {
+    for (const CWebLink& link : kWebLinks)
+        AddCommand(link.nCommand, [nAddress = link.nAddress] { OpenWebLink(nAddress); });
     AddCommand(ID_HELP_FINDER, &OpenHelpContents);
     AddCommand(ID_HELP_README, &OpenReadMe);
     AddCommand(ID_HELP_WEB_SITE, &OpenWebSite);

@@ -37,9 +37,15 @@ LRESULT CMainFrame::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         m_pToolWatchers->CheckAll();
         return 0;
     }
+    if (message == WM_ENTERMENULOOP)
+        m_bInMenuLoop = wParam == FALSE;
+    else if (message == WM_EXITMENULOOP)
+        m_bInMenuLoop = false;
     const LRESULT lResult = CMDIFrameWnd::WindowProc(message, wParam, lParam);
-    if (message == WM_INITMENUPOPUP)
+    if (message == WM_INITMENUPOPUP) {
+        OnMenuPopup(reinterpret_cast<HMENU>(wParam));
         m_pToolsMenu->OnPopupOpening(reinterpret_cast<HMENU>(wParam));
+    }
     if (message == WM_ENTERIDLE)
         OnEnterIdle(static_cast<UINT>(wParam), reinterpret_cast<HWND>(lParam));
     return lResult;

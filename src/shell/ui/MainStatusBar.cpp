@@ -227,7 +227,7 @@ void CMainStatusBar::UpdateIndicators()
     }
     const bool bMuted = pSeq->GetMutedCount() > 0;
     const bool bSoloed = pSeq->GetSoloCount() > 0;
-    const int nArmed = pSeq->GetArmedCount() > 0 ? 1 : 0;
+    const int nArmed = pSeq->GetArmedCount() > 0 ? kArmedTracks : pProject->HasArmedAutomation() ? kArmedAutomation : 0;
     m_bIndicatorsShown = true;
     if (bMuted != m_bMuted)
         InvalidatePaneRect(kPaneMute);
@@ -267,7 +267,8 @@ void CMainStatusBar::DrawItem(LPDRAWITEMSTRUCT lpDrawItemStruct)
         break;
     case kPaneArm:
         if (m_nArmed)
-            look = {LoadResString(nullptr, IDS_PANE_ARMED), 0, 0x0000FF};
+            look = {LoadResString(nullptr, m_nArmed == kArmedTracks ? IDS_PANE_ARMED : IDS_PANE_AUTOMATION_ARMED), 0,
+                    0x0000FF};
         break;
     case kPaneMeters:
         DrawMeters(pDC, rc);
@@ -359,6 +360,8 @@ void CMainStatusBar::ReleaseTracks(int nPane)
         if (IsAppPlaying())
             return;
         ForEveryTrack(pProject, [](CTrack* pTrack) { pTrack->GetProps().SetRecordArm(FALSE); });
+        if (pProject->HasArmedAutomation())
+            pProject->SetAllAutomationArm(FALSE);
         m_nArmed = 0;
         break;
     default:

@@ -18,6 +18,8 @@ constexpr UINT IDS_PANE_DROPOUT = 18249;
 constexpr UINT IDS_PANE_MUTED = 18250;
 constexpr UINT IDS_PANE_SOLOED = 18251;
 constexpr UINT IDS_PANE_ARMED = 18252;
+// The arm pane when no track but some automation is armed.
+constexpr UINT IDS_PANE_AUTOMATION_ARMED = 18319;
 constexpr UINT IDS_PANE_AUDIO_STOPPED = 18336;
 constexpr UINT IDS_PANE_AUDIO_RUNNING = 18337;
 constexpr UINT IDS_PANE_DISK_FREE = 16582;
@@ -82,6 +84,8 @@ private:
     int m_nShowDropoutDialog = -1;
     bool m_bMuted = false;
     bool m_bSoloed = false;
+    // What the arm pane shows: nothing, armed tracks, or armed automation alone.
+    enum { kArmedTracks = 1, kArmedAutomation = 2 };
     int m_nArmed = 0;
     bool m_bIndicatorsShown = false;
     float m_fProcessorLoad = 0.0f;

@@ -90,7 +90,6 @@ void StopSoundFontBanks()
     SoundFontDevices().reset();
 }
 
-constexpr UINT ID_ON_SCREEN_KEYBOARD = 32972;
 constexpr UINT ID_UPDATE_PATCH_CACHE = 32903;
 constexpr WPARAM kSysCommandClose = 0xF060;
 constexpr DWORD kIdleTimerSpacingMs = 500;
@@ -335,6 +334,9 @@ BOOL CZentrickApp::InitInstance()
 
 int CZentrickApp::ExitInstance()
 {
+    // A start that failed while the splash showed leaves no splash behind.
+    if (GetSplashWnd())
+        CloseSplash(TRUE);
     // Our promises on the system clipboard cannot be kept once the program has gone.
     GetSeqClipboard().Release();
     RemoveSystemClipboard();
@@ -447,13 +449,30 @@ void CZentrickApp::OnFileOpen()
     OpenDocumentFile(strPath);
 }
 
+namespace {
+
+// A warning shown while the splash shows comes above it: the splash lets others cover it for
+// the box's time.
+class CSplashLowered
+{
+public:
+    CSplashLowered() { SetSplashTopmost(FALSE); }
+    ~CSplashLowered() { SetSplashTopmost(TRUE); }
+    CSplashLowered(const CSplashLowered&) = delete;
+    CSplashLowered& operator=(const CSplashLowered&) = delete;
+};
+
+} // namespace
+
 int CZentrickApp::WarningBoxById(UINT nID, UINT nHelpId)
 {
+    CSplashLowered lowered;
     return AfxMessageBox(nID, MB_OK | MB_ICONEXCLAMATION, nHelpId ? nHelpId : kHelpWarning);
 }
 
 int CZentrickApp::WarningBox(const char* pszText, UINT nHelpId)
 {
+    CSplashLowered lowered;
     return AfxMessageBox(pszText, MB_OK | MB_ICONEXCLAMATION, nHelpId);
 }
 

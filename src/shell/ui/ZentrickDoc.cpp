@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <sys/stat.h>
 
+#include "commands/TrackProperties.h"
 #include "editing/DocSelection.h"
 #include "editing/EditGuard.h"
 #include "editing/TrkEvtSelection.h"
@@ -356,6 +357,13 @@ int CZentrickDoc::SetCurrentItem(int nTrack, BOOL bNotify)
         NotifyViews(nullptr, kHintCurrentTrack,
                     reinterpret_cast<void*>(static_cast<intptr_t>(nTrack) << 16 | (nPrevious & 0xFFFF)));
     return nPrevious;
+}
+
+void CZentrickDoc::SendTrackPatch(int nTrack)
+{
+    CTrack* pTrack = nullptr;
+    if (m_pSeq && CTransport::GetPlaySequence() == m_pSeq && GetTrackDict().Lookup(nTrack, &pTrack) && pTrack)
+        ::SendTrackPatch(pTrack);
 }
 
 void CZentrickDoc::ReplaceSeq(CSeq* pSeq)

@@ -98,6 +98,14 @@ public:
     // Returns the previous track; hint 21 when bNotify and the track changed (or the song has
     // exactly one track).
     int SetCurrentItem(int nTrack, BOOL bNotify) override;
+    // Pushes track nTrack's output settings (and, for a thru that follows the current track,
+    // the thru's) to the engine, only while this project holds the hardware state and the
+    // track is in its dictionary.
+    void SendTrackPatch(int nTrack);
+    // Whether the song's system-exclusive banks marked for it are sent when the project gets
+    // the MIDI hardware (SysxAutoSend.h): decided once, while the project is open.
+    enum { kSysxNotDecided = 0, kSysxDontSend = 1, kSysxSend = 2 };
+    int m_nSysxAutoSend = kSysxNotDecided;
 
     // Files.
     void DeleteContents() override;

@@ -20,6 +20,7 @@
 #include "shell/ui/HardwareState.h"
 #include "shell/ui/KeyBindings.h"
 #include "shell/ui/DropoutDlg.h"
+#include "shell/ui/SysxAutoSend.h"
 #include "shell/ui/ExternalTools.h"
 #include "shell/ui/FileExportAudioDlg.h"
 #include "shell/ui/FileNewDlg.h"
@@ -178,6 +179,22 @@ void RegisterShellUiResources()
         {IDS_README_FAILED, "Unknown error trying to open README.RTF."},
         {IDS_README_FILE, "README.txt"},
         {IDS_WEB_SITE_DEFAULT, "https://www.zentrick.example/"},
+        {IDS_FILE_MENU, "Файл"},
+        {ID_OPTIONS_INSTRUMENTS, "Назначить инструменты выходам MIDI\nИнструменты"},
+        {ID_ON_SCREEN_KEYBOARD, "Показать экранную клавиатуру\nЭкранная клавиатура"},
+        {IDS_KEYBOARD_MISSING, "Cannot find or start the on-screen keyboard."},
+        {33562, "Открыть новости Zentrick в браузере\nНовости"},
+        {33563, "Открыть страницу поддержки в браузере\nПоддержка"},
+        {33565, "Открыть страницу обновлений в браузере\nОбновления"},
+        {33566, "Открыть форум пользователей в браузере\nФорум"},
+        {33567, "Открыть учебники в браузере\nУчебники"},
+        {33568, "Открыть страницу регистрации в браузере\nРегистрация"},
+        {17413, "https://www.zentrick.example/news/"},
+        {17414, "https://www.zentrick.example/support/"},
+        {17415, "https://www.zentrick.example/updates/"},
+        {17416, "https://www.zentrick.example/forum/"},
+        {17417, "https://www.zentrick.example/tutorials/"},
+        {17418, "https://www.zentrick.example/register/"},
         {ID_INDICATOR_METERS, "Нагрузка процессора и диска"},
         {IDS_METER_CPU, "CPU: %02d%%"},
         {IDS_METER_CPU_OVERLOAD, "CPU: Внимание"},
@@ -187,6 +204,7 @@ void RegisterShellUiResources()
         {IDS_PANE_MUTED, "Приглушить"},
         {IDS_PANE_SOLOED, "Соло"},
         {IDS_PANE_ARMED, "Arm"},
+        {IDS_PANE_AUTOMATION_ARMED, "авто"},
         {IDS_PANE_AUDIO_STOPPED, "Звук Остановлен"},
         {IDS_PANE_AUDIO_RUNNING, "Звук Запущен"},
         {IDS_PANE_DISK_FREE, "Диск: %dMB (%d%%)"},
@@ -238,6 +256,16 @@ void RegisterShellUiResources()
            {"Button", "Показывать постоянно.", IDC_DROPOUT_SHOW_ALWAYS, BS_AUTOCHECKBOX | WS_TABSTOP, {7, 32, 206, 10}},
            {"Button", "Помощь", IDOK, BS_PUSHBUTTON | WS_TABSTOP, {109, 53, 50, 14}},
            {"Button", "Закрыть", IDCANCEL, BS_DEFPUSHBUTTON | WS_TABSTOP, {163, 53, 50, 14}}}}},
+        {IDD_ASK_AUTO_SEND,
+         {"Автопосылка Sysx", DS_MODALFRAME | DS_CENTER | WS_POPUP | WS_CAPTION | WS_SYSMENU, {0, 0, 220, 74},
+          "MS Shell Dlg", 8,
+          {{"Static",
+            "Этот файл содержит данные для автоматической посылки вашему MIDI. Хотите послать сейчас? Если не "
+            "уверены, нажмите Отмена.",
+            -1, SS_LEFT, {7, 7, 206, 28}},
+           {"Button", "Спрашивать всегда.", IDC_ASK_AUTO_SEND_ALWAYS, BS_AUTOCHECKBOX | WS_TABSTOP, {7, 38, 206, 10}},
+           {"Button", "OK", IDOK, BS_DEFPUSHBUTTON | WS_TABSTOP, {109, 53, 50, 14}},
+           {"Button", "Отмена", IDCANCEL, BS_PUSHBUTTON | WS_TABSTOP, {163, 53, 50, 14}}}}},
         {IDD_MARK_MIDI,
          {"Опции MIDI-файла", DS_MODALFRAME | DS_CENTER | WS_POPUP | WS_CAPTION | WS_SYSMENU, {0, 0, 196, 62}, "MS Shell Dlg", 8,
           {{"Button", "Пометить для Microsoft Media Player", IDC_MARK_MEDIA_PLAYER, BS_AUTOCHECKBOX | WS_TABSTOP,
@@ -377,9 +405,14 @@ void RegisterShellUiResources()
     // The frame's context menu: the tool-bar list.
     GetResources().RegisterMenu("shell", IDR_TOOLBAR_LIST_MENU, CMenuTemplate{toolBarsMenu});
     const CMenuTemplateItem optionsMenu = MenuPopup("&Опции", {MenuItem("MIDI Устройства...", ID_OPTIONS_MIDI_DEVICES),
-                                                                  MenuItem("Опции Звука...", ID_OPTIONS_AUDIO)});
+                                                                  MenuItem("Опции Звука...", ID_OPTIONS_AUDIO),
+                                                                  MenuItem("Назначение инструментов...", ID_OPTIONS_INSTRUMENTS),
+                                                                  MenuItem("Экранная клавиатура", ID_ON_SCREEN_KEYBOARD)});
     const CMenuTemplateItem helpMenu = MenuPopup(
         "&Справка", {MenuItem("Разделы справки", ID_HELP_FINDER), MenuItem("Прочтите меня", ID_HELP_README), MenuItem("Zentrick в Интернете", ID_HELP_WEB_SITE),
+                     MenuPopup("Ссылки", {MenuItem("Новости", 33562), MenuItem("Поддержка", 33563),
+                                          MenuItem("Обновления", 33565), MenuItem("Форум", 33566),
+                                          MenuItem("Учебники", 33567), MenuItem("Регистрация", 33568)}),
                      MenuSeparator(), MenuItem("О программе Tonvale...", ID_APP_ABOUT)});
     // Without a project only new, open and exit make sense.
     CMenuTemplate mainMenu = {

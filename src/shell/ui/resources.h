@@ -94,6 +94,7 @@ constexpr UINT ID_HELP_README = 32983;
 // The Options menu's commands, handled by the settings windows.
 constexpr UINT ID_OPTIONS_MIDI_DEVICES = 32933;
 constexpr UINT ID_OPTIONS_AUDIO = 32935;
+constexpr UINT ID_OPTIONS_INSTRUMENTS = 32936;
 constexpr UINT ID_OPTIONS_MIDI_ACTIVITY = 32889;
 // The Tools menu's search for audio files no project uses (audio/ui handles it).
 constexpr UINT ID_CLEAN_AUDIO_DISK = 32838;
@@ -103,6 +104,19 @@ constexpr UINT IDS_README_FAILED = 16600;
 constexpr UINT IDS_README_FILE = 16898;
 constexpr UINT IDS_WEB_SITE_DEFAULT = 17129;
 constexpr const char* kWebSiteValue = "Zentrick URL";
+// The File menu's title: the popup after it holds the plug-in placeholders.
+constexpr UINT IDS_FILE_MENU = 17399;
+// Placeholders put into the Edit menu as it opens, for the plug-in managers' submenus.
+constexpr UINT ID_AUDIO_PLUGIN_ROOT = 33123;
+constexpr UINT ID_MIDI_PLUGIN_ROOT = 33122;
+// The on-screen keyboard: the program the setting names, reported when it cannot start.
+constexpr UINT ID_ON_SCREEN_KEYBOARD = 32972;
+constexpr UINT IDS_KEYBOARD_MISSING = 17109;
+constexpr const char* kOnScreenKeyboardValue = "OnScreenKeyboard";
+constexpr const char* kDefaultOnScreenKeyboard = "vmpk";
+// The Help menu's web links, each opening the fixed address of its string.
+constexpr UINT ID_HELP_WEB_LINK_FIRST = 33562;
+constexpr UINT IDS_WEB_LINK_FIRST = 17413;
 
 // The main frame's tool bars: their tool-bar resources, the pictures that replace the
 // resources' images, titles and the View-menu commands that show or hide them.

@@ -4,6 +4,10 @@
 #include "CommandUiFixture.h"
 #include "ShellUiTestSupport.h"
 #include "commands/ui/MainFrameDialogs.h"
+#include "commands/ui/NoteNameListDlg.h"
+#include "shell/ui/MainFrame.h"
+#include "shell/ui/ZentrickApp.h"
+#include "shell/ui/resources.h"
 #include "foundation/ProgramIni.h"
 #include "platform/audioengine/AudDevice.h"
 #include "platform/audioengine/AudStreamer.h"
@@ -60,4 +64,44 @@ TEST_F(MainFrameDialogs, TheNullDeviceChosenPlaysAfterARestart)
     CAudTransport::Stop(0);
     EXPECT_FALSE(CAudStreamer::Get().IsRunning());
     EXPECT_EQ(0, restarted.Close());
+}
+
+namespace {
+
+struct CAssignCall
+{
+    int nPort = -1;
+    int nChannel = -1;
+    CWnd* pParent = nullptr;
+};
+CAssignCall g_assignCall;
+
+} // namespace
+
+// The instrument assignments open at the first port's first channel over the main window, and
+// are not offered while the transport plays.
+TEST_F(MainFrameDialogs, InstrumentAssignmentsOpenAtTheFirstChannelOnlyWhileNotPlaying)
+{
+    InitShellUiForTesting();
+    RegisterCommandMainFrameCommands();
+    SetAssignInstrumentsRunner([](int nPort, int nChannel, CWnd* pParent) {
+        g_assignCall = {nPort, nChannel, pParent};
+        return IDOK;
+    });
+    CStartedApp started({});
+    ASSERT_TRUE(started.bStarted);
+    CMainFrame* pFrame = started.app.GetMainFrame();
+    pFrame->SendMessage(WM_COMMAND, ID_OPTIONS_INSTRUMENTS);
+    EXPECT_EQ(0, g_assignCall.nPort);
+    EXPECT_EQ(0, g_assignCall.nChannel);
+    EXPECT_EQ(pFrame, g_assignCall.pParent);
+    for (const bool bPlaying : {false, true}) {
+        started.app.m_bPlaying = bPlaying;
+        CCommandUiState state(ID_OPTIONS_INSTRUMENTS);
+        state.DoUpdate(pFrame, FALSE);
+        EXPECT_EQ(!bPlaying, state.bEnabled != FALSE) << bPlaying;
+    }
+    started.app.m_bPlaying = false;
+    SetAssignInstrumentsRunner(nullptr);
+    EXPECT_EQ(0, started.Close());
 }

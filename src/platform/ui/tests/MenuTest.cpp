@@ -211,6 +211,44 @@ TEST_F(Menu, TrackPopupMenuReturnsTheChosenIdOrPostsItsCommand)
     EXPECT_EQ((std::vector<std::string>{"open"}), wnd.m_calls);
 }
 
+// Chooses from its tracked popup once it hears that the menu's queue ran dry.
+class CIdleMenuOwnerWnd : public CMenuOwnerWnd
+{
+protected:
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
+    {
+        if (message == WM_ENTERIDLE && !m_bChosen) {
+            m_bChosen = true;
+            ChooseWhenShown(kIdOpen);
+        }
+        return CMenuOwnerWnd::WindowProc(message, wParam, lParam);
+    }
+
+private:
+    bool m_bChosen = false;
+};
+
+TEST_F(Menu, ATrackedPopupIsAMenuLoopWhoseOwnerHearsWhenItsQueueRunsDry)
+{
+    CIdleMenuOwnerWnd wnd;
+    ASSERT_TRUE(wnd.CreateTopLevel());
+    CMenu popup;
+    ASSERT_TRUE(popup.CreatePopupMenu());
+    popup.AppendMenu(MF_STRING, kIdOpen, "&Open");
+    PumpUiEvents();
+    wnd.m_log.clear();
+
+    EXPECT_EQ(static_cast<BOOL>(kIdOpen), popup.TrackPopupMenu(TPM_RETURNCMD, 50, 50, &wnd));
+    std::vector<CRecordedMsg> loop;
+    for (const CRecordedMsg& msg : wnd.m_log)
+        if (msg.message == WM_ENTERMENULOOP || msg.message == WM_EXITMENULOOP || msg.message == WM_ENTERIDLE)
+            loop.push_back(msg);
+    ASSERT_GE(loop.size(), 3u);
+    EXPECT_EQ((CRecordedMsg{WM_ENTERMENULOOP, TRUE, 0}), loop.front());
+    EXPECT_EQ((CRecordedMsg{WM_ENTERIDLE, MSGF_MENU, 0}), loop[1]);
+    EXPECT_EQ((CRecordedMsg{WM_EXITMENULOOP, TRUE, 0}), loop.back());
+}
+
 // Translates its keys with an accelerator table, as a frame does.
 class CAccelWnd : public CMenuOwnerWnd
 {

@@ -8,6 +8,7 @@
 #include <memory>
 #include <vector>
 
+#include "foundation/RegKey.h"
 #include "platform/base/MessageBox.h"
 #include "platform/ui/Accelerators.h"
 #include "platform/ui/CFrameWnd.h"
@@ -19,6 +20,7 @@
 #include "shell/ui/ViewFrameSwitch.h"
 #include "shell/ui/ZentrickApp.h"
 #include "shell/ui/ZentrickDoc.h"
+#include "shell/ui/resources.h"
 #include "uikit/ui/tests/ViewTestKinds.h"
 #include "ShellUiTestSupport.h"
 
@@ -190,6 +192,8 @@ TEST_F(AppKeyRouting, TheMainAcceleratorsSkipAViewThatWantsAllKeysButCtrlKIsAlwa
     Focus(1);
     EXPECT_FALSE(PressWithCtrl(Qt::NoModifier, 'J'));
     EXPECT_EQ(0, m_views[1]->m_nCommands);
+    // Ctrl+K starts the on-screen keyboard: here a program that ends at once.
+    CRegKey("", TRUE, kHiveCurrentUser).SetString(kOnScreenKeyboardValue, "true");
     EXPECT_TRUE(PressWithCtrl(Qt::NoModifier, 'K'));
 }
 

@@ -8,10 +8,17 @@
 #include <string>
 #include <vector>
 
+#include <QTest>
+
 #include "engine/MidiOutDev.h"
 #include "engine/MidiPort.h"
 #include "engine/Transport.h"
+#include "foundation/RegKey.h"
 #include "model/Seq.h"
+#include "model/SysxBank.h"
+#include "model/SysxBankLink.h"
+#include "model/SeqRecords.h"
+#include "model/Track.h"
 #include "model/TempoMap.h"
 #include "platform/audioengine/AudDocument.h"
 #include "platform/audioengine/AudFilterGraph.h"
@@ -22,6 +29,9 @@
 #include "shell/ui/HardwareState.h"
 #include "shell/ui/MainFrame.h"
 #include "shell/ui/MainFrameCommands.h"
+#include "shell/ui/StartPlayAdvise.h"
+#include "shell/ui/SysxAutoSend.h"
+#include "platform/ui/tests/DialogSteps.h"
 #include "shell/ui/ZentrickDoc.h"
 #include "shell/ui/ZentrickDocTemplate.h"
 #include "ShellUiTestSupport.h"
@@ -53,6 +63,8 @@ protected:
         // Two projects open side by side (the start read the one-project setting).
         SuspendSingleDocMode(TRUE);
         m_pFrame = m_pStarted->app.GetMainFrame();
+        // No Ctrl held over from an earlier test's key presses: it would postpone every switch.
+        QTest::keyRelease(m_pFrame->GetSafeWidget(), Qt::Key_Control);
         m_pA = GetActiveProjectDoc();
         ASSERT_NE(nullptr, m_pA);
         m_pB = dynamic_cast<CZentrickDoc*>(GetZentrickDocTemplate()->OpenDocumentFile(nullptr));
@@ -134,6 +146,8 @@ TEST_F(HardwareState, ABusyUserPostponesTheSwitchInOneSecondSteps)
         {"a captured mouse", [](CMainFrame* p) { p->SetCapture(); }, [](CMainFrame*) { ::ReleaseCapture(); }},
         {"a released audio graph", [](CMainFrame* p) { p->SuspendHardware(kHardwareAudioGraph); },
          [](CMainFrame* p) { p->ResumeHardware(kHardwareAudioGraph); }},
+        {"a held Ctrl", [](CMainFrame* p) { QTest::keyPress(p->GetSafeWidget(), Qt::Key_Control); },
+         [](CMainFrame* p) { QTest::keyRelease(p->GetSafeWidget(), Qt::Key_Control); }},
     };
     CZentrickDoc* pOther = m_pB;
     for (const CBusy& busy : cases) {
@@ -370,6 +384,22 @@ TEST(HardwareStateMtc, DetectedTimeCodeSwitchesTheClockAsTheSettingSaysAndStarts
             EXPECT_EQ(c.bPlays ? 1 : 0, g_nMtcPlayCommands);
             EXPECT_EQ(c.bPlays ? c.nFormat : 0, pSeq->GetTempoMap()->GetSmpteFormat());
         }
+        // While a start waits, quarter frames start nothing; an activation hands the status bar
+        // the focus again, for the wait's cancel keys.
+        started.app.m_nSmpteSwitchMode = kSmpteSwitchWithoutAsking;
+        pSeq->SetClock(CSeq::kClockInternal);
+        g_nMtcPlayCommands = 0;
+        EnterStartWait();
+        pFrame->OnQuarterFramesDetected(1);
+        PumpUiEvents();
+        pFrame->SetFocus();
+        pFrame->OnActivateApp(TRUE);
+        EXPECT_EQ(pFrame->GetStatusBar().m_hWnd, ::GetFocus());
+        LeaveStartWait();
+        PumpUiEvents();
+        EXPECT_EQ(0, g_nMtcPlayCommands);
+        EXPECT_EQ(CSeq::kClockInternal, pSeq->GetClock());
+
         // The driver's registered message reaches the same handling.
         ASSERT_NE(0u, pFrame->GetQuarterFrameMessage());
         EXPECT_EQ(pFrame->GetQuarterFrameMessage(), RegisterWindowMessage(kQuarterFrameMessageName));
@@ -386,3 +416,80 @@ TEST(HardwareStateMtc, DetectedTimeCodeSwitchesTheClockAsTheSettingSaysAndStarts
 }
 
 } // namespace
+
+// A track's output settings reach the driver, a thru that follows the current track among them,
+// while the song's saved thru record stays as it was, whichever project holds the hardware.
+TEST_F(HardwareState, SendingATracksSettingsLeavesTheSongsThruRecordAsSaved)
+{
+    Activate(m_pA);
+    m_pClock->Advance(500 + 3000);
+    ASSERT_EQ(m_pA, GetHardwareStateProject());
+    for (CZentrickDoc* pDoc : {m_pA, m_pB}) {
+        CTrack* pTrack = CTrack::Create(pDoc->GetSeq(), 2);
+        ASSERT_NE(nullptr, pTrack);
+        pTrack->GetProps().SetPort(0);
+        pTrack->GetProps().SetChannel(5);
+        pTrack->GetProps().SetKeyOffset(7);
+        pDoc->RebuildTrackDict();
+        pDoc->GetSeq()->GetMidiThruRecord() = MidiThruInfo{};
+        pDoc->SendTrackPatch(2);
+        const MidiThruInfo& thru = pDoc->GetSeq()->GetMidiThruRecord();
+        const MidiThruInfo saved;
+        EXPECT_TRUE(std::equal(std::begin(thru.aValue), std::end(thru.aValue), std::begin(saved.aValue)));
+        pDoc->SetModifiedFlag(FALSE);
+    }
+}
+
+namespace {
+
+// Notes the banks the engine is given to send.
+struct CSentBanks : ISysxBankLink
+{
+    void SendBank(CSysxBank* pBank) override { banks.push_back(pBank->GetNumber()); }
+    std::vector<int> banks;
+};
+
+} // namespace
+
+// A project with a bank marked for sending asks once when it gets the hardware (the check box
+// is written at its click); it sends its marked banks then and every later time. A project
+// without one is never asked.
+TEST_F(HardwareState, MarkedSysxBanksAreSentEachTimeTheProjectGetsTheHardwareAfterOneQuestion)
+{
+    CSentBanks sent;
+    ISysxBankLink* pEngineLink = GetSysxBankLink();
+    SetSysxBankLink(&sent);
+    CSeq* pSeq = m_pB->GetSeq();
+    CSysxBank* pMarked = CSysxBank::Create(pSeq, pSeq->GetSysxBanks(), 5);
+    ASSERT_NE(nullptr, pMarked);
+    pMarked->SetAutoSend(TRUE);
+    ASSERT_NE(nullptr, CSysxBank::Create(pSeq, pSeq->GetSysxBanks(), 6));
+    // As a project opened with these banks.
+    m_pB->m_nSysxAutoSend = CZentrickDoc::kSysxNotDecided;
+    m_pStarted->app.m_bAskSysxAutoSend = true;
+
+    SwitchHardwareState(m_pA);
+    EXPECT_EQ(CZentrickDoc::kSysxDontSend, m_pA->m_nSysxAutoSend);
+    bool bAsked = false;
+    RunStepsInLoop({[&bAsked] {
+        CWnd* pDlg = FindShownWindow("Автопосылка Sysx");
+        ASSERT_NE(nullptr, pDlg);
+        bAsked = true;
+        EXPECT_EQ(BST_CHECKED, pDlg->IsDlgButtonChecked(IDC_ASK_AUTO_SEND_ALWAYS));
+        Click(pDlg->GetDlgItem(IDC_ASK_AUTO_SEND_ALWAYS));
+    },
+                    [] { Click(FindShownWindow("Автопосылка Sysx")->GetDlgItem(IDOK)); }});
+    SwitchHardwareState(m_pB);
+    EXPECT_TRUE(bAsked);
+    EXPECT_EQ(std::vector<int>{5}, sent.banks);
+    EXPECT_FALSE(m_pStarted->app.m_bAskSysxAutoSend);
+    EXPECT_EQ(0, CRegKey("", FALSE, kHiveCurrentUser).GetInt("AskSysxAutoSend", 1));
+
+    // Asked no more: back and forth sends again.
+    m_pStarted->app.m_bAskSysxAutoSend = true;
+    SwitchHardwareState(m_pA);
+    SwitchHardwareState(m_pB);
+    EXPECT_EQ((std::vector<int>{5, 5}), sent.banks);
+    SetSysxBankLink(pEngineLink);
+    m_pB->SetModifiedFlag(FALSE);
+}

@@ -86,3 +86,23 @@ TEST_F(MainFrameHelp, HelpContentsWithoutAHelpFileOpenTheReadMe)
     EXPECT_TRUE(boxes.GetCalls().empty());
     EXPECT_EQ(0, started.Close());
 }
+
+// Each web link opens its own fixed address.
+TEST_F(MainFrameHelp, EachWebLinkOpensItsFixedAddress)
+{
+    CMessageBoxScript boxes;
+    CStartedApp started({});
+    ASSERT_TRUE(started.bStarted);
+    CMainFrame* pFrame = started.app.GetMainFrame();
+    const struct
+    {
+        UINT nCommand;
+        const char* pszAddress;
+    } kLinks[] = {{33562, "news"}, {33563, "support"}, {33565, "updates"},
+                  {33566, "forum"}, {33567, "tutorials"}, {33568, "register"}};
+    for (const auto& link : kLinks) {
+        pFrame->SendMessage(WM_COMMAND, link.nCommand, 0);
+        EXPECT_EQ(std::string("https://www.zentrick.example/") + link.pszAddress + "/", Opened()) << link.nCommand;
+    }
+    EXPECT_EQ(0, started.Close());
+}

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "engine/Transport.h"
 #include "foundation/RegKey.h"
@@ -249,4 +250,46 @@ TEST_F(MainStatusBar, TheDiskTextChangesOnlyWhenItsNumbersDo)
     clock.Advance(1001);
     Update();
     EXPECT_STREQ("Диск: 512MB (25%)", Bar().GetPaneText(CMainStatusBar::kPaneDisk));
+}
+
+// Armed automation alone lights the arm pane with its own word; an armed track takes the pane's
+// word back to the tracks'; a click lets go of both.
+TEST_F(MainStatusBar, ArmedAutomationAloneShowsItsOwnWordAndAClickDisarmsIt)
+{
+    CZentrickDoc* pDoc = GetActiveProjectDoc();
+    ASSERT_NE(nullptr, pDoc);
+    CTrack* pTrack = CTrack::Create(pDoc->GetSeq(), 0);
+    ASSERT_NE(nullptr, pTrack);
+    pDoc->RebuildTrackDict();
+    ASSERT_TRUE(SUCCEEDED(pDoc->SetAllAutomationArm(TRUE)));
+    ASSERT_TRUE(pDoc->HasArmedAutomation());
+    ASSERT_EQ(0, pDoc->GetSeq()->GetArmedCount());
+    const CRect rcArm = Pane(CMainStatusBar::kPaneArm);
+    auto paneImage = [&] {
+        Update();
+        Bar().UpdateWindow();
+        CClientDC dc(&Bar());
+        std::vector<COLORREF> pixels;
+        for (int y = rcArm.top; y < rcArm.bottom; ++y)
+            for (int x = rcArm.left; x < rcArm.right; ++x)
+                pixels.push_back(dc.GetPixel(x, y));
+        return pixels;
+    };
+    const std::vector<COLORREF> automationWord = paneImage();
+    EXPECT_EQ(0x0000FF, Pixel(rcArm.left + 2, rcArm.top + 2));
+    EXPECT_GT(CountPixels(rcArm, 0), 0) << "a word is written";
+
+    pTrack->GetProps().SetRecordArm(TRUE);
+    const std::vector<COLORREF> tracksWord = paneImage();
+    EXPECT_EQ(0x0000FF, Pixel(rcArm.left + 2, rcArm.top + 2));
+    EXPECT_NE(automationWord, tracksWord);
+
+    QTest::mouseClick(Bar().GetSafeWidget(), Qt::LeftButton, Qt::NoModifier,
+                      QPoint(rcArm.CenterPoint().x, rcArm.CenterPoint().y));
+    PumpUiEvents();
+    EXPECT_EQ(0, pDoc->GetSeq()->GetArmedCount());
+    EXPECT_FALSE(pDoc->HasArmedAutomation());
+    Update();
+    EXPECT_EQ(GetSysColor(COLOR_BTNFACE), Pixel(rcArm.left + 2, rcArm.top + 2));
+    pDoc->SetModifiedFlag(FALSE);
 }

@@ -16,7 +16,9 @@
 #include "platform/base/Paths.h"
 #include "platform/ui/UiClock.h"
 #include "shell/ui/MainFrame.h"
+#include "shell/ui/AppServices.h"
 #include "shell/ui/SplashWnd.h"
+#include "shell/ui/resources.h"
 #include "shell/ui/StartupSeams.h"
 #include "shell/ui/ZentrickApp.h"
 #include "ShellUiTestSupport.h"
@@ -220,4 +222,39 @@ TEST_F(SplashWndTest, APlainStartShowsTheSplashUntilItsDialogs)
     EXPECT_TRUE(boxes.GetCalls().empty());
     SetPlugInManagerSteps(kAudioPlugInManager, nullptr);
     SetStartupDialogs(nullptr);
+}
+
+// A warning while the splash shows comes above it (the splash is lowered for the box's time); a
+// start that fails after the splash showed leaves no splash behind.
+TEST_F(SplashWndTest, AWarningDuringTheStartComesAboveTheSplashAndAFailedStartLeavesNone)
+{
+    static std::vector<bool> s_splashOnTopAtBox;
+    s_splashOnTopAtBox.clear();
+    static const CPlugInManagerSteps kWarnThenFail = {
+        [] { WarningBoxById(IDS_README_MISSING, 0); return TRUE; },
+        [] { return FALSE; },
+        [] {},
+    };
+    UseDataFolder(true);
+    SetPlugInManagerSteps(kAudioPlugInManager, &kWarnThenFail);
+    SetMessageBoxPresenter([](const CMessageBoxCall&) {
+        const CSplashWnd* pSplash = GetSplashWnd();
+        s_splashOnTopAtBox.push_back(pSplash && (pSplash->GetSafeWidget()->windowFlags() & Qt::WindowStaysOnTopHint));
+        return IDOK;
+    });
+    {
+        CTestClock clock;
+        CZentrickApp app;
+        char szProgram[] = "tonvale";
+        char* argv[] = {szProgram};
+        app.SetCommandLine(1, argv);
+        EXPECT_FALSE(app.InitInstance());
+        ASSERT_NE(nullptr, GetSplashWnd());
+        EXPECT_TRUE(GetSplashWnd()->GetSafeWidget()->windowFlags() & Qt::WindowStaysOnTopHint) << "on top again";
+        app.ExitInstance();
+        EXPECT_EQ(nullptr, GetSplashWnd());
+    }
+    EXPECT_EQ(std::vector<bool>{false}, s_splashOnTopAtBox);
+    SetMessageBoxPresenter(nullptr);
+    SetPlugInManagerSteps(kAudioPlugInManager, nullptr);
 }
