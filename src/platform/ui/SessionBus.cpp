@@ -226,7 +226,8 @@ CSessionBusService::~CSessionBusService()
     Stop();
 }
 
-BOOL CSessionBusService::Start(const std::string& strServiceName, std::string& strWhy)
+BOOL CSessionBusService::Start(const std::string& strServiceName, std::string& strWhy,
+                               std::vector<std::pair<std::string, CBusInterface>> firstObjects)
 {
     Stop();
     // The bus of the session that started the program, or the user's bus in the runtime
@@ -246,15 +247,21 @@ BOOL CSessionBusService::Start(const std::string& strServiceName, std::string& s
         QDBusConnection::disconnectFromBus(pState->connectionName);
         return FALSE;
     }
+    m_pState = std::move(pState);
+    for (auto& [strPath, iface] : firstObjects)
+        if (!AddObject(strPath, std::move(iface))) {
+            strWhy = "the object " + strPath + " cannot be served";
+            Stop();
+            return FALSE;
+        }
     const QDBusReply<QDBusConnectionInterface::RegisterServiceReply> reply =
-        connection.interface()->registerService(pState->serviceName, QDBusConnectionInterface::DontQueueService,
+        connection.interface()->registerService(m_pState->serviceName, QDBusConnectionInterface::DontQueueService,
                                                 QDBusConnectionInterface::DontAllowReplacement);
     if (!reply.isValid() || reply.value() != QDBusConnectionInterface::ServiceRegistered) {
         strWhy = "the name " + strServiceName + " is taken";
-        QDBusConnection::disconnectFromBus(pState->connectionName);
+        Stop();
         return FALSE;
     }
-    m_pState = std::move(pState);
     return TRUE;
 }
 

@@ -10,6 +10,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -66,9 +67,12 @@ public:
     CSessionBusService& operator=(const CSessionBusService&) = delete;
 
     // Connects to the session bus and takes the name, neither queueing for it nor taking it
-    // from an owner. FALSE without a session bus or when another owns the name; strWhy then
-    // says which.
-    BOOL Start(const std::string& strServiceName, std::string& strWhy);
+    // from an owner. FALSE without a session bus, when another owns the name or when one of
+    // firstObjects cannot be added; strWhy then says which. firstObjects are in place before
+    // the name is taken: the bus answers calls for paths not yet there on its own thread, so a
+    // client that calls as soon as it sees the name would otherwise find none of them.
+    BOOL Start(const std::string& strServiceName, std::string& strWhy,
+               std::vector<std::pair<std::string, CBusInterface>> firstObjects = {});
     // Gives the name up, removes every object and closes the connection.
     void Stop();
     BOOL IsStarted() const;

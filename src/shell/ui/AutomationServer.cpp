@@ -393,8 +393,7 @@ BOOL StartAutomationServer()
     StopAutomationServer();
     auto* pServer = new CAutomationServer;
     std::string strWhy;
-    if (!pServer->service.Start("Zentrick.Application", strWhy) ||
-        !pServer->service.AddObject(kApplicationPath, MakeApplicationInterface())) {
+    if (!pServer->service.Start("Zentrick.Application", strWhy, {{kApplicationPath, MakeApplicationInterface()}})) {
         ReportSessionBusUnavailable(strWhy);
         delete pServer;
         return FALSE;

@@ -95,7 +95,7 @@ BOOL StartDdeServer()
     CBusInterface iface{"WINZENT.System",
                         {{"Request", "ss", "s", &OnRequest}, {"Execute", "s", "i", &OnExecute}},
                         {}};
-    if (!pService->Start("WINZENT.System", strWhy) || !pService->AddObject("/System", std::move(iface))) {
+    if (!pService->Start("WINZENT.System", strWhy, {{"/System", std::move(iface)}})) {
         ReportSessionBusUnavailable(strWhy);
         delete pService;
         return FALSE;
