@@ -242,8 +242,8 @@ DWORD CSeqCore::CloseOutput(DWORD hDevice)
     dev.nSysxBuffers = 0;
     if (m_nSyncDevice == n)
         m_nSyncDevice = -1;
-    if (m_nThruDevice == n)
-        m_nThruDevice = -1;
+    if (m_thru.nDevice == n)
+        m_thru.nDevice = -1;
     for (CTrackState& track : m_tracks)
         if (track.nDevice == n)
             track.nDevice = -1;

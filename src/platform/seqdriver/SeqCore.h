@@ -52,6 +52,17 @@ struct CSeqCoreOptions
 // mode (2000), which lists no software synth.
 CSeqCoreOptions SeqCoreOptionsFromSettings();
 
+// MIDI thru as the driver applies it: nDevice is the echo output's index in the device list
+// (-1 none), nChannel -1 keeps the input's channel.
+struct CSeqThruSettings
+{
+    LONG nMode = 0;
+    int nDevice = -1;
+    LONG nChannel = 0;
+    LONG nKeyOffset = 0;
+    LONG nVelocityOffset = 0;
+};
+
 class CSeqCore final : public ISeqCore, private IMidiInputSink
 {
 public:
@@ -150,6 +161,9 @@ public:
     // A device's ids; none for an index past the list.
     CMidiDeviceIds GetOutputDeviceIds(int nIndex) const;
     CMidiDeviceIds GetInputDeviceIds(int nIndex) const;
+
+    // The thru settings SetThru last handed over, as the echo of input uses them.
+    CSeqThruSettings GetThru() const;
 
     bool HasAlsa() const { return m_pAlsa != nullptr; }
     CVirtualMidi& GetVirtual() { return *m_pVirtual; }
@@ -320,11 +334,7 @@ private:
     // Input.
     DWORD m_dwRecordEvents = 0xFFFFFFFF;
     DWORD m_dwRecordChannels = 0xFFFFFFFF;
-    LONG m_nThruMode = 0;
-    int m_nThruDevice = -1;
-    LONG m_nThruChannel = 0;
-    LONG m_nThruKeyOffset = 0;
-    LONG m_nThruVelocityOffset = 0;
+    CSeqThruSettings m_thru;
     bool m_bLastNote = false;
     LONG m_nLastNote = 0;
     DWORD m_dwActivity = 0;

@@ -139,21 +139,21 @@ void CSeqCore::ShortInputLocked(int nInput, const BYTE* pMsg, std::size_t nLengt
         return;
     }
     // MIDI thru.
-    if (m_nThruMode != 0 && m_nThruDevice >= 0) {
+    if (m_thru.nMode != 0 && m_thru.nDevice >= 0) {
         BYTE out[3] = {status, nLength > 1 ? pMsg[1] : BYTE(0), nLength > 2 ? pMsg[2] : BYTE(0)};
-        if (m_nThruChannel >= 0 && m_nThruChannel <= 15)
-            out[0] = static_cast<BYTE>((status & 0xF0) | m_nThruChannel);
+        if (m_thru.nChannel >= 0 && m_thru.nChannel <= 15)
+            out[0] = static_cast<BYTE>((status & 0xF0) | m_thru.nChannel);
         const BYTE kind = status & 0xF0;
         bool bSend = true;
         if (kind == 0x80 || kind == 0x90 || kind == 0xA0) {
-            const int nKey = out[1] + m_nThruKeyOffset;
+            const int nKey = out[1] + m_thru.nKeyOffset;
             bSend = nKey >= 0 && nKey <= 127;
             out[1] = static_cast<BYTE>(std::clamp(nKey, 0, 127));
             if (kind == 0x90 && out[2] > 0)
-                out[2] = static_cast<BYTE>(std::clamp(out[2] + m_nThruVelocityOffset, 1, 127));
+                out[2] = static_cast<BYTE>(std::clamp(out[2] + m_thru.nVelocityOffset, 1, 127));
         }
         if (bSend)
-            SendLocked(m_nThruDevice, out, nLength, llTime);
+            SendLocked(m_thru.nDevice, out, nLength, llTime);
     }
     if ((status & 0xF0) == 0x90 && nLength == 3 && pMsg[2] > 0) {
         m_bLastNote = true;
@@ -223,12 +223,18 @@ DWORD CSeqCore::SetThru(LONG nMode, DWORD hEcho, LONG nChannel, LONG nKeyOffset,
                         LONG nVelocityOffset, DWORD, LONG)
 {
     std::lock_guard lock(m_mutex);
-    m_nThruMode = nMode;
-    m_nThruDevice = hEcho ? OutputFromHandle(hEcho) : -1;
-    m_nThruChannel = nChannel;
-    m_nThruKeyOffset = nKeyOffset;
-    m_nThruVelocityOffset = nVelocityOffset;
+    m_thru.nMode = nMode;
+    m_thru.nDevice = hEcho ? OutputFromHandle(hEcho) : -1;
+    m_thru.nChannel = nChannel;
+    m_thru.nKeyOffset = nKeyOffset;
+    m_thru.nVelocityOffset = nVelocityOffset;
     return 1;
+}
+
+CSeqThruSettings CSeqCore::GetThru() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_thru;
 }
 
 DWORD CSeqCore::GetLastNote(LONG* pnKey)

@@ -61,10 +61,18 @@ QImage* ImageOf(CDCState& s)
     return s.pSurface && !s.pSurface->image.isNull() ? &s.pSurface->image : nullptr;
 }
 
-QRegion ClipOf(const CDCState& s)
+const QRegion& ClipOf(const CDCState& s)
 {
     const QRect bounds = s.pSurface ? s.pSurface->image.rect() : QRect();
-    return s.clip ? s.clip->intersected(bounds) : QRegion(bounds);
+    CDCState::SClipMemo& memo = s.clipMemo;
+    // Regions sharing their data compare equal at once; a clip set anew compares its rectangles.
+    if (!memo.bMade || memo.bounds != bounds || memo.clip != s.clip) {
+        memo.visible = s.clip ? s.clip->intersected(bounds) : QRegion(bounds);
+        memo.clip = s.clip;
+        memo.bounds = bounds;
+        memo.bMade = true;
+    }
+    return memo.visible;
 }
 
 int ScaleRounded(int a, int b, int c)
@@ -288,7 +296,7 @@ void DrawThinLine(CDCState& s, QPoint a, QPoint b)
     const CPenData& pen = PenOf(s);
     if (!pImage || pen.nStyle == PS_NULL || a == b)
         return;
-    const QRegion clip = ClipOf(s);
+    const QRegion& clip = ClipOf(s);
     // A line inside one rectangle of the clip needs no test per pixel.
     const QRect rcLine = QRect(a, b).normalized();
     const bool bInside = std::any_of(clip.begin(), clip.end(), [&](const QRect& rc) { return rc.contains(rcLine); });
@@ -357,22 +365,25 @@ void FillDevice(CDCState& s, const QRect& rect, COLORREF cr)
     QImage* pImage = ImageOf(s);
     if (!pImage || rect.isEmpty())
         return;
-    const QRegion area = ClipOf(s).intersected(rect);
     const QImage::Format format = pImage->format();
     if (format == QImage::Format_RGB32 || format == QImage::Format_ARGB32 ||
         format == QImage::Format_ARGB32_Premultiplied) {
         // An opaque colour filled on a 0xAARRGGBB image is the colour stored in each pixel: stored
-        // here directly, without a painter made for each small fill.
+        // here directly, without a painter made for each small fill. The clip's rectangles do not
+        // overlap, so each one's part of the fill is filled on its own, with no region made.
         const QRgb pixel = ToQRgb(cr);
-        for (const QRect& part : area) {
+        uchar* pBits = pImage->bits();
+        const qsizetype nStride = pImage->bytesPerLine();
+        for (const QRect& rcClip : ClipOf(s)) {
+            const QRect part = rcClip.intersected(rect);
             for (int y = part.top(); y <= part.bottom(); ++y) {
-                auto* pLine = reinterpret_cast<QRgb*>(pImage->scanLine(y));
+                auto* pLine = reinterpret_cast<QRgb*>(pBits + y * nStride);
                 std::fill(pLine + part.left(), pLine + part.right() + 1, pixel);
             }
         }
     } else {
         QPainter painter(pImage);
-        painter.setClipRegion(area);
+        painter.setClipRegion(ClipOf(s).intersected(rect));
         painter.fillRect(rect, ToQColor(cr));
         painter.end();
     }

@@ -51,6 +51,16 @@ struct CDCState
     int nPolyFillMode = ALTERNATE;
     QPoint ptBrushOrg;                          // device coordinates
     int nStretchMode = BLACKONWHITE;
+    // ClipOf's last answer and what it was made from: most drawing calls ask it with the clip
+    // unchanged, and intersecting the region anew each time was a good part of their cost.
+    struct SClipMemo
+    {
+        bool bMade = false;
+        std::optional<QRegion> clip;
+        QRect bounds;
+        QRegion visible;
+    };
+    mutable SClipMemo clipMemo;
 };
 
 inline constexpr QRgb kOpaque = 0xFF000000;
@@ -77,7 +87,8 @@ const QFont& FontOf(const CDCState& s);
 
 QImage* ImageOf(CDCState& s);
 
-QRegion ClipOf(const CDCState& s);
+// The clip region inside the surface; valid until the state's clip or surface changes.
+const QRegion& ClipOf(const CDCState& s);
 
 // a * b / c rounded to the nearest, halves away from zero.
 int ScaleRounded(int a, int b, int c);

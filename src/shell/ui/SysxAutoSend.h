@@ -23,6 +23,7 @@ protected:
 // TRUE when pDoc's marked banks are to be sent; asks at most once per project (none marked:
 // never asked, never sent).
 BOOL ConfirmSysxAutoSend(CZentrickDoc* pDoc);
-// Sends pDoc's marked banks when confirmed, then the current parameter values of every port
-// again (a bank may have reset the devices).
+// Sends pDoc's marked banks when confirmed, in ascending number, their progress over all of
+// them on the status bar; when none failed, the current parameter values of every port again
+// (a bank may have reset the devices).
 void AutoSendSysxBanks(CZentrickDoc* pDoc);

@@ -353,6 +353,7 @@ int CZentrickDoc::SetCurrentItem(int nTrack, BOOL bNotify)
     if (nTrack == nPrevious && GetTrackDict().GetCount() != 1)
         return nPrevious;
     m_nCurrentTrack = nTrack;
+    SendTrackPatch(nTrack);
     if (bNotify)
         NotifyViews(nullptr, kHintCurrentTrack,
                     reinterpret_cast<void*>(static_cast<intptr_t>(nTrack) << 16 | (nPrevious & 0xFFFF)));

@@ -95,8 +95,9 @@ public:
     void OnChangedViewList() override;
 
     int GetCurrentItem() const override { return m_nCurrentTrack; }
-    // Returns the previous track; hint 21 when bNotify and the track changed (or the song has
-    // exactly one track).
+    // Returns the previous track; the new current track's settings go to the hardware
+    // (SendTrackPatch); hint 21 when bNotify and the track changed (or the song has exactly
+    // one track).
     int SetCurrentItem(int nTrack, BOOL bNotify) override;
     // Pushes track nTrack's output settings (and, for a thru that follows the current track,
     // the thru's) to the engine, only while this project holds the hardware state and the

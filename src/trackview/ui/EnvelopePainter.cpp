@@ -47,17 +47,18 @@ double Seconds(const CXTime& time)
 
 }   // namespace
 
+// The hold pen and a handle's edge colours, made once per envelope.
 struct CEnvelopePainter::SPens
 {
     SPens(COLORREF crStream, double dLighten)
         : dotted(PS_DOT, 0, crStream),
-          light(PS_SOLID, 1, LightenColor(crStream, dLighten)),
-          dark(PS_SOLID, 1, DarkenColor(crStream, kNodeDarken))
+          crLight(LightenColor(crStream, dLighten)),
+          crDark(DarkenColor(crStream, kNodeDarken))
     {
     }
     CPen dotted;
-    CPen light;
-    CPen dark;
+    COLORREF crLight;
+    COLORREF crDark;
 };
 
 CEnvelopePainter::CEnvelopePainter(IEnvelopePane& pane, CDC& dc, CRgn* pRestore, const CStyle& style)
@@ -329,21 +330,17 @@ void CEnvelopePainter::DrawCurve(CStream* pStream, const CShapeCacheItem& a, con
         m_dc.Polyline(points.data(), static_cast<int>(points.size()));
 }
 
-void CEnvelopePainter::DrawNode(COLORREF crStream, const CShapeCacheItem& item, const CRect& rc, SPens& pens)
+void CEnvelopePainter::DrawNode(COLORREF crStream, const CShapeCacheItem& item, const CRect& rc, const SPens& pens)
 {
     if (item.time.GetTicks() < m_nOrigin)
         return;
     const int x = XOf(item.time.GetTicks());
     const int y = YOf(item, rc);
     constexpr int h = kNodeHalfSize;
-    m_dc.FillSolidRect(x - h, y - h, 2 * h, 2 * h, item.bSelected ? kSelectedNode : crStream);
-    CPen* pOld = m_dc.SelectObject(&pens.light);
-    m_dc.MoveTo(x - h, y + h);
-    m_dc.LineTo(x - h, y - h);
-    m_dc.LineTo(x + h, y - h);
-    m_dc.SelectObject(&pens.dark);
-    m_dc.MoveTo(x - h, y + h);
-    m_dc.LineTo(x + h, y + h);
-    m_dc.LineTo(x + h, y - h - 1);
-    m_dc.SelectObject(pOld);
+    // Lit top and left edges, shaded bottom and right ones (the shade takes the bottom-left
+    // corner), then the inside: one-pixel edges drawn as fills, since a handle has thousands of
+    // neighbours at the farthest zoom and a fill costs less than selecting pens and drawing lines.
+    const CRect rcHandle(x - h, y - h, x + h + 1, y + h + 1);
+    m_dc.Draw3dRect(&rcHandle, pens.crLight, pens.crDark);
+    m_dc.FillSolidRect(x - h + 1, y - h + 1, 2 * h - 1, 2 * h - 1, item.bSelected ? kSelectedNode : crStream);
 }

@@ -71,7 +71,7 @@ private:
     void DrawSegment(CStream* pStream, const CShapeCacheItem& a, const CShapeCacheItem& b, const CRect& rc, bool bLast,
                      SPens& pens);
     void DrawCurve(CStream* pStream, const CShapeCacheItem& a, const CShapeCacheItem& b, const CRect& rc);
-    void DrawNode(COLORREF crStream, const CShapeCacheItem& item, const CRect& rc, SPens& pens);
+    void DrawNode(COLORREF crStream, const CShapeCacheItem& item, const CRect& rc, const SPens& pens);
     // Per item from nFirst to nLast: whether its handle is left out (FindCoveredHandles).
     std::vector<bool> FindHiddenHandles(const std::vector<CShapeCacheItem>& items, size_t nFirst, size_t nLast,
                                         const CRect& rc) const;

@@ -11,18 +11,20 @@
 #include <QTest>
 
 #include "engine/MidiOutDev.h"
+#include "engine/MidiThru.h"
 #include "engine/MidiPort.h"
 #include "engine/Transport.h"
 #include "foundation/RegKey.h"
 #include "model/Seq.h"
 #include "model/SysxBank.h"
-#include "model/SysxBankLink.h"
 #include "model/SeqRecords.h"
 #include "model/Track.h"
 #include "model/TempoMap.h"
 #include "platform/audioengine/AudDocument.h"
 #include "platform/audioengine/AudFilterGraph.h"
 #include "platform/base/MessageBox.h"
+#include "platform/seqdriver/SeqCore.h"
+#include "platform/seqdriver/VirtualMidi.h"
 #include "platform/ui/CView.h"
 #include "platform/ui/UiClock.h"
 #include "shell/ui/AppServices.h"
@@ -35,6 +37,7 @@
 #include "shell/ui/ZentrickDoc.h"
 #include "shell/ui/ZentrickDocTemplate.h"
 #include "ShellUiTestSupport.h"
+#include "WorkFileBytes.h"
 
 namespace {
 
@@ -82,6 +85,12 @@ protected:
         m_pStarted.reset();
         m_pClock.reset();
         SuspendSingleDocMode(FALSE);
+    }
+    // The port of the virtual driver's first output, added to the program's outputs.
+    static int AddVirtualOutput()
+    {
+        EXPECT_TRUE(AddOutputPort("Virtual MIDI Out 1"));
+        return GetHardwareOutPortCount() - 1;
     }
     void Activate(CZentrickDoc* pDoc)
     {
@@ -440,14 +449,76 @@ TEST_F(HardwareState, SendingATracksSettingsLeavesTheSongsThruRecordAsSaved)
     }
 }
 
+// Making a track current hands the driver that track's output settings for a thru that follows
+// the current track and sends the track's patch, while the saved song stays byte for byte.
+TEST_F(HardwareState, TheCurrentTracksSettingsReachTheDriverWithoutChangingTheSavedSong)
+{
+    const int nPort = AddVirtualOutput();
+    Activate(m_pA);
+    m_pClock->Advance(500 + 3000);
+    ASSERT_EQ(m_pA, GetHardwareStateProject());
+    CSeq* pSeq = m_pA->GetSeq();
+    struct CCase { int nTrack; int nChannel; int nKey; int nVelocity; int nPatch; };
+    const CCase cases[] = {{2, 5, 7, -3, 12}, {3, 9, -2, 4, 40}};
+    for (const CCase& c : cases) {
+        CTrack* pTrack = CTrack::Create(pSeq, c.nTrack);
+        ASSERT_NE(nullptr, pTrack);
+        CTrackProps& props = pTrack->GetProps();
+        props.SetPort(nPort);
+        props.SetChannel(c.nChannel);
+        props.SetKeyOffset(c.nKey);
+        props.SetVelocityOffset(c.nVelocity);
+        props.SetPatch(c.nPatch);
+    }
+    m_pA->RebuildTrackDict();
+    CMidiThru(pSeq->GetMidiThruRecord()).SetMode(CMidiThru::FollowTrack, TRUE);
+    auto& core = dynamic_cast<CSeqCore&>(*CTransport::GetSeqCore());
+    const Bytes saved = SaveBytes(pSeq);
+
+    for (const CCase& c : cases) {
+        SCOPED_TRACE(c.nTrack);
+        core.GetVirtual().ClearSent(0);
+        m_pA->SetCurrentItem(c.nTrack, TRUE);
+        const CSeqThruSettings thru = core.GetThru();
+        EXPECT_EQ(CMidiThru::FollowTrack, thru.nMode);
+        EXPECT_EQ(0, thru.nDevice);
+        EXPECT_EQ(c.nChannel, thru.nChannel);
+        EXPECT_EQ(c.nKey, thru.nKeyOffset);
+        EXPECT_EQ(c.nVelocity, thru.nVelocityOffset);
+        const std::vector<BYTE> patch{static_cast<BYTE>(0xC0 | c.nChannel), static_cast<BYTE>(c.nPatch)};
+        const std::vector<CVirtualMidiMessage> sent = core.GetVirtual().GetSent(0);
+        EXPECT_TRUE(std::any_of(sent.begin(), sent.end(),
+                                [&](const CVirtualMidiMessage& m) { return m.bytes == patch; }))
+            << sent.size() << " messages";
+    }
+    EXPECT_EQ(saved, SaveBytes(pSeq));
+    m_pA->SetModifiedFlag(FALSE);
+}
+
 namespace {
 
-// Notes the banks the engine is given to send.
-struct CSentBanks : ISysxBankLink
+const std::vector<BYTE> kMarkedBytes{0xF0, 0x43, 0x10, 0x4C, 0x00, 0x00, 0x7E, 0x00, 0xF7};
+const std::vector<BYTE> kOtherBytes{0xF0, 0x7E, 0x7F, 0x09, 0x01, 0xF7};
+
+// A bank of pSeq numbered nNumber on port nPort holding bytes.
+CSysxBank* MakeBank(CSeq* pSeq, int nNumber, int nPort, const std::vector<BYTE>& bytes, BOOL bAutoSend)
 {
-    void SendBank(CSysxBank* pBank) override { banks.push_back(pBank->GetNumber()); }
-    std::vector<int> banks;
-};
+    CSysxBank* pBank = CSysxBank::Create(pSeq, pSeq->GetSysxBanks(), nNumber);
+    if (pBank) {
+        pBank->SetPort(nPort);
+        pBank->AppendData(bytes.data(), static_cast<DWORD>(bytes.size()));
+        pBank->SetAutoSend(bAutoSend);
+    }
+    return pBank;
+}
+
+// How often the virtual driver's first output has sent bytes as one message.
+int TimesSent(const std::vector<BYTE>& bytes)
+{
+    const auto sent = dynamic_cast<CSeqCore&>(*CTransport::GetSeqCore()).GetVirtual().GetSent(0);
+    return static_cast<int>(
+        std::count_if(sent.begin(), sent.end(), [&](const CVirtualMidiMessage& m) { return m.bytes == bytes; }));
+}
 
 } // namespace
 
@@ -456,14 +527,10 @@ struct CSentBanks : ISysxBankLink
 // without one is never asked.
 TEST_F(HardwareState, MarkedSysxBanksAreSentEachTimeTheProjectGetsTheHardwareAfterOneQuestion)
 {
-    CSentBanks sent;
-    ISysxBankLink* pEngineLink = GetSysxBankLink();
-    SetSysxBankLink(&sent);
+    const int nPort = AddVirtualOutput();
     CSeq* pSeq = m_pB->GetSeq();
-    CSysxBank* pMarked = CSysxBank::Create(pSeq, pSeq->GetSysxBanks(), 5);
-    ASSERT_NE(nullptr, pMarked);
-    pMarked->SetAutoSend(TRUE);
-    ASSERT_NE(nullptr, CSysxBank::Create(pSeq, pSeq->GetSysxBanks(), 6));
+    ASSERT_NE(nullptr, MakeBank(pSeq, 5, nPort, kMarkedBytes, TRUE));
+    ASSERT_NE(nullptr, MakeBank(pSeq, 6, nPort, kOtherBytes, FALSE));
     // As a project opened with these banks.
     m_pB->m_nSysxAutoSend = CZentrickDoc::kSysxNotDecided;
     m_pStarted->app.m_bAskSysxAutoSend = true;
@@ -481,7 +548,8 @@ TEST_F(HardwareState, MarkedSysxBanksAreSentEachTimeTheProjectGetsTheHardwareAft
                     [] { Click(FindShownWindow("Автопосылка Sysx")->GetDlgItem(IDOK)); }});
     SwitchHardwareState(m_pB);
     EXPECT_TRUE(bAsked);
-    EXPECT_EQ(std::vector<int>{5}, sent.banks);
+    EXPECT_EQ(1, TimesSent(kMarkedBytes));
+    EXPECT_EQ(0, TimesSent(kOtherBytes));
     EXPECT_FALSE(m_pStarted->app.m_bAskSysxAutoSend);
     EXPECT_EQ(0, CRegKey("", FALSE, kHiveCurrentUser).GetInt("AskSysxAutoSend", 1));
 
@@ -489,7 +557,37 @@ TEST_F(HardwareState, MarkedSysxBanksAreSentEachTimeTheProjectGetsTheHardwareAft
     m_pStarted->app.m_bAskSysxAutoSend = true;
     SwitchHardwareState(m_pA);
     SwitchHardwareState(m_pB);
-    EXPECT_EQ((std::vector<int>{5, 5}), sent.banks);
-    SetSysxBankLink(pEngineLink);
+    EXPECT_EQ(2, TimesSent(kMarkedBytes));
+    EXPECT_EQ(0, TimesSent(kOtherBytes));
+    m_pB->SetModifiedFlag(FALSE);
+}
+
+// The automatic send shows its progress over all marked banks on the status bar; a bank on a
+// port the program does not have is passed over, the count going on past its bytes.
+TEST_F(HardwareState, TheAutomaticSysxSendShowsItsProgressOnTheStatusBar)
+{
+    const int nPort = AddVirtualOutput();
+    CSeq* pSeq = m_pB->GetSeq();
+    ASSERT_NE(nullptr, MakeBank(pSeq, 5, nPort, kMarkedBytes, TRUE));
+    ASSERT_NE(nullptr, MakeBank(pSeq, 6, nPort, kOtherBytes, FALSE));
+    CSysxBank* pLast = MakeBank(pSeq, 7, nPort, kOtherBytes, TRUE);
+    ASSERT_NE(nullptr, pLast);
+    m_pB->m_nSysxAutoSend = CZentrickDoc::kSysxSend;
+    auto* pBar = dynamic_cast<CStatusBar*>(m_pFrame->GetMessageBar());
+    ASSERT_NE(nullptr, pBar);
+    struct CCase { int nLastPort; const char* pszText; int nOtherSent; };
+    const CCase cases[] = {
+        {nPort, "Sending bank 7, 15 bytes sent (total 15).", 1},
+        {-1, "Sending bank 5, 9 bytes sent (total 15).", 0},
+    };
+    for (const CCase& c : cases) {
+        SCOPED_TRACE(c.nLastPort);
+        dynamic_cast<CSeqCore&>(*CTransport::GetSeqCore()).GetVirtual().ClearSent(0);
+        pLast->SetPort(c.nLastPort);
+        AutoSendSysxBanks(m_pB);
+        EXPECT_STREQ(c.pszText, pBar->GetPaneText(0));
+        EXPECT_EQ(1, TimesSent(kMarkedBytes));
+        EXPECT_EQ(c.nOtherSent, TimesSent(kOtherBytes));
+    }
     m_pB->SetModifiedFlag(FALSE);
 }

@@ -70,8 +70,12 @@ TEST(MainFrameKeyboard, TheKeyboardProgramStartsOnceWhileItRunsAndAMissingOneIsR
     std::filesystem::remove(running);
     WaitForLog(log, "started 0\nended\nstarted 0\nended\n");
 
+    // The copy that wrote its last line may still be exiting: until it has, the command leaves it be.
     CRegKey("", TRUE, kHiveCurrentUser).SetString(kOnScreenKeyboardValue, (folder / "no such keyboard").c_str());
-    pFrame->SendMessage(WM_COMMAND, ID_ON_SCREEN_KEYBOARD, 0);
+    while (boxes.GetCalls().empty()) {
+        pFrame->SendMessage(WM_COMMAND, ID_ON_SCREEN_KEYBOARD, 0);
+        PumpUiEvents();
+    }
     ASSERT_EQ(1u, boxes.GetCalls().size());
     EXPECT_EQ(IDS_KEYBOARD_MISSING, boxes.GetCalls()[0].nIDPrompt);
     EXPECT_EQ(0, started.Close());
