@@ -442,8 +442,9 @@ public:
     // Writes nCount recorded points (markers skipped) as envelope nodes over [from, to),
     // replacing what was there; the caller holds the edit guard. E_UNEXPECTED when a point lies
     // outside [from, to]: the write stops there and the nodes inserted stay.
+    // pValueAfter, given for a touch gesture, is the value the envelope comes back to at `to`.
     HRESULT WriteRecordedRun(const NotifyData* pPoints, int nCount, const CXTime& from,
-                             const CXTime& to);
+                             const CXTime& to, const double* pValueAfter = nullptr);
     // Writes every recording that has ended into its envelope. User-interface thread, under
     // the edit guard. Returns the number of envelopes written.
     static int WriteRecordedEnvelopes();
@@ -481,6 +482,13 @@ private:
     // Event nIndex starts at nTime or reaches past it (CountEventsInRange's test).
     bool ReachesTime(int nIndex, LONGLONG nTime);
     void AppendRecordedPoint(LONGLONG rtTime, double dValue);
+    // Touch mode (record mode 0) writes only inside each control gesture: its punches open
+    // and close a window of their own at the now time, and a gesture of one instant (a
+    // snapshot, a drag whose values all come at one song time) still writes its value.
+    void OpenTouchGesture();
+    void CloseTouchGesture();
+    // The value the envelope has at rtTime as it stands; false when it has no nodes.
+    bool EnvelopeValueBefore(LONGLONG rtTime, double* pValue);
     double ReadParameterValue();
     void WriteTake(const CEnvelopeTake& take);
     // Drops the recording of this stream, also one that still waits to be written. The
@@ -496,6 +504,7 @@ private:
     int m_nPendingPunch = 0;
     BOOL m_bTouched = FALSE;
     int m_nRecordMode = 0;
+    BOOL m_bTouchGestures = FALSE;           // the pass recorded touch-mode gestures
     CEnvelopeRecording* m_pRecorded = nullptr;   // owned; made when recording begins
 
     // Whether the envelope is shown over the clip; kept for the work file.

@@ -41,6 +41,7 @@ struct CEnvelopeTake
     LONGLONG rtNow = 0;
     LONGLONG nLoopFrom = 0;   // the transport's loop, in samples
     LONGLONG nLoopThru = 0;
+    bool bTouchGestures = false;   // windows closed by gestures give the old envelope back
 };
 
 namespace {
@@ -58,6 +59,9 @@ constexpr GUID kBusParam = {0xB7BDD951, 0x001C, 0x11D4,
 // The time the value query answers for an empty envelope: 24 hours.
 constexpr LONGLONG kDayRefTime = 864000000000LL;
 constexpr LONGLONG kNoPunch = std::numeric_limits<LONGLONG>::max();
+constexpr int kTouchRecordMode = 0;
+constexpr DWORD kTransportPunchFlag = 1;
+constexpr DWORD kGesturePunchFlag = 2;
 
 std::mutex g_takesLock;   // guards g_takes, held only to add, take or drop entries
 std::vector<std::pair<CStream*, CEnvelopeTake>> g_takes;
@@ -262,6 +266,7 @@ HRESULT CStream::BeginEnvelopeRecording()
     m_rtPunchIn = m_rtPunchOut = kNoPunch;
     m_dLastValueTime = -1.0;
     m_bTouched = FALSE;
+    m_bTouchGestures = FALSE;
     LONG nMode = 0;
     CSeq* pSeq = GetSeq();
     IAutomationDoc* pDoc = nullptr;
@@ -288,6 +293,12 @@ HRESULT CStream::PunchInEnvelope(LONGLONG rtTime, DWORD dwFlags)
     }
     if (m_nRecordState != 1)
         return S_OK;
+    if (m_nRecordMode == kTouchRecordMode && (dwFlags & (kTransportPunchFlag | kGesturePunchFlag))) {
+        // The transport's punch only keeps the pass open; a gesture writes.
+        if (dwFlags & kGesturePunchFlag)
+            OpenTouchGesture();
+        return S_OK;
+    }
     if (m_nRecordMode == 1 && !m_bTouched) {
         if (!(dwFlags & 2))
             return S_OK;
@@ -319,6 +330,11 @@ HRESULT CStream::PunchOutEnvelope(LONGLONG rtTime, DWORD dwFlags)
     }
     if (m_nRecordState != 2)
         return S_OK;
+    if (m_nRecordMode == kTouchRecordMode && (dwFlags & (kTransportPunchFlag | kGesturePunchFlag))) {
+        // A gesture still held when the transport stops ends with it.
+        CloseTouchGesture();
+        return S_OK;
+    }
     if (m_nRecordMode == 1 && !m_bTouched) {
         if (!(dwFlags & 2))
             return S_OK;
@@ -343,6 +359,58 @@ HRESULT CStream::PunchOutEnvelope(LONGLONG rtTime, DWORD dwFlags)
 void CStream::AppendRecordedPoint(LONGLONG rtTime, double dValue)
 {
     m_pRecorded->points.push_back(NotifyData{rtTime, dValue});
+}
+
+void CStream::OpenTouchGesture()
+{
+    CSeq* pSeq = GetSeq();
+    if (!m_pRecorded || !pSeq)
+        return;
+    const CXTime now = pSeq->GetNowTime();
+    // The window stays open to the whole song: a gesture held across a loop wrap goes on
+    // recording in the next pass.
+    m_rtPunchIn = 0;
+    m_rtPunchOut = kNoPunch;
+    m_nRecordState = 2;
+    m_bTouchGestures = TRUE;
+    AppendRecordedPoint(now.GetRefTime(), kPunchInMark);
+    AppendRecordedPoint(now.GetRefTime(), ReadParameterValue());
+    m_dLastValueTime = now.GetAbsolute();
+}
+
+void CStream::CloseTouchGesture()
+{
+    CSeq* pSeq = GetSeq();
+    m_nRecordState = 1;
+    if (!m_pRecorded || !pSeq)
+        return;
+    // Not through RecordEnvelopeValue: its rule that a punch-out within one sample undoes the
+    // punch-in would drop a gesture of one instant.
+    AppendRecordedPoint(pSeq->GetNowTime().GetRefTime(), kPunchOutMark);
+}
+
+bool CStream::EnvelopeValueBefore(LONGLONG rtTime, double* pValue)
+{
+    const int nCount = GetEventCount();
+    if (nCount == 0)
+        return false;
+    LONGLONG rt = rtTime;
+    if (GetEnvelopeValueAt(&rt, pValue) == S_OK)
+        return true;
+    // Before the first node its start value holds, past the last one that node's end value.
+    ITimeConvert* pConverter = GetTimeBase();
+    CXTime firstStart(pConverter, 0);
+    const CShapeEvent* pFirst = GetEventAbsTime(0, firstStart)->GetShapeEvent();
+    if (pFirst && rtTime < firstStart.GetRefTime()) {
+        *pValue = pFirst->m_dStartValue;
+        return true;
+    }
+    CXTime lastStart(pConverter, 0);
+    const CShapeEvent* pLast = GetEventAbsTime(nCount - 1, lastStart)->GetShapeEvent();
+    if (!pLast)
+        return false;
+    *pValue = pLast->GetEffectiveEndValue();
+    return true;
 }
 
 double CStream::ReadParameterValue()
@@ -405,8 +473,12 @@ HRESULT CStream::RecordEnvelopeValue(double dValue)
         AppendRecordedPoint(t, kPunchOutMark);
         m_dLastValueTime = s;
     } else if (!IsMark(dValue)) {
-        if (s >= m_dLastValueTime && s <= m_dLastValueTime + dSample)
+        if (s >= m_dLastValueTime && s <= m_dLastValueTime + dSample) {
+            // Inside a touch gesture the latest value of one instant is the one it leaves.
+            if (m_bTouchGestures && !IsMark(points.back().dValue))
+                points.back().dValue = dValue;
             return S_OK;
+        }
         AppendRecordedPoint(t, dValue);
         m_dLastValueTime = s;
     }
@@ -417,7 +489,9 @@ HRESULT CStream::EndEnvelopeRecording()
 {
     if (m_nRecordState == 0)
         return S_FALSE;
-    if (m_nPendingPunch != 0)
+    if (m_nRecordMode == kTouchRecordMode && m_nRecordState == 2 && m_bTouchGestures)
+        CloseTouchGesture();
+    else if (m_nPendingPunch != 0)
         RecordEnvelopeValue(kPunchOutMark);
     m_nPendingPunch = 0;
     m_nRecordState = 0;
@@ -433,6 +507,7 @@ HRESULT CStream::EndEnvelopeRecording()
     take.nMode = m_nRecordMode;
     take.rtPunchIn = m_rtPunchIn;
     take.rtPunchOut = m_rtPunchOut;
+    take.bTouchGestures = m_bTouchGestures != FALSE;
     CSeq* pSeq = GetSeq();
     take.rtNow = pSeq ? pSeq->GetNowTime().GetRefTime() : 0;
     take.nLoopFrom = CAudTransport::m_lLoopFrom;
@@ -509,7 +584,11 @@ void CStream::WriteTake(const CEnvelopeTake& take)
                     k = nLast;
                     to = r == 0 ? at(points[nLast].rtTime) : SamplesAt(pConverter, take.nLoopThru);
                 }
-                WriteRecordedRun(&points[j], k - j + 1, from, to);
+                // After a touch gesture the envelope goes on as it was.
+                double dValueAfter = 0.0;
+                const bool bGivesBack =
+                    take.bTouchGestures && EnvelopeValueBefore(to.GetRefTime(), &dValueAfter);
+                WriteRecordedRun(&points[j], k - j + 1, from, to, bGivesBack ? &dValueAfter : nullptr);
                 j = k + 1;
             }
         } else if (nMode == 1) {
@@ -533,7 +612,7 @@ void CStream::WriteTake(const CEnvelopeTake& take)
 }
 
 HRESULT CStream::WriteRecordedRun(const NotifyData* pPoints, int nCount, const CXTime& from,
-                                  const CXTime& to)
+                                  const CXTime& to, const double* pValueAfter)
 {
     ITimeConvert* pConverter = GetTimeBase();
     const int k = CutEnvelopeRange(from, to);
@@ -605,7 +684,8 @@ HRESULT CStream::WriteRecordedRun(const NotifyData* pPoints, int nCount, const C
         node.m_start = to;
         node.m_start.ConvertToMusical();
         node.m_nShape = kShapeJump;
-        node.m_dStartValue = node.m_dEndValue = bNodeAtTo ? dValueAtTo : dLastValue;
+        node.m_dStartValue = node.m_dEndValue =
+            bNodeAtTo ? dValueAtTo : (pValueAfter ? *pValueAfter : dLastValue);
         CEvent event;
         event.InitShape(&node);
         if (!InsertEvent(k + nInserted, event))

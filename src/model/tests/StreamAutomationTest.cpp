@@ -514,18 +514,24 @@ TEST(StreamAutomation, APunchOutWithinOneSampleOfThePunchInCancelsBoth)
 TEST(StreamAutomation, APendingTransportPunchOpensAndClosesTheWindow)
 {
     CHooks hooks;
-    CEnvelope env;
-    env.Bind();
-    env.Connection()->parameter.dValue = 0.6;
-    env.pStream->PunchInEnvelope(0, 1);
-    env.MoveNow(1.0);
-    ASSERT_EQ(S_OK, env.pStream->BeginEnvelopeRecording());
-    env.Record(2.0, 0.2);
-    env.MoveNow(3.0);
-    EXPECT_EQ(S_OK, env.pStream->EndEnvelopeRecording());
-    CStream::WriteRecordedEnvelopes();
-    EXPECT_NEAR(0.6, env.ValueAt(1.0), 1e-6);
-    EXPECT_NEAR(0.2, env.ValueAt(2.5), 1e-6);
+    for (const LONG nMode : {0L, 1L}) {
+        SCOPED_TRACE(nMode);
+        CEnvelope env;
+        env.Bind();
+        env.SetRecordMode(nMode);
+        env.Connection()->parameter.dValue = 0.6;
+        env.pStream->PunchInEnvelope(0, 1);
+        env.MoveNow(1.0);
+        ASSERT_EQ(S_OK, env.pStream->BeginEnvelopeRecording());
+        // A gesture opens the window in touch mode and the first touch does in overwrite.
+        env.pStream->PunchInEnvelope(kSecond, 2);
+        env.Record(2.0, 0.2);
+        env.MoveNow(3.0);
+        EXPECT_EQ(S_OK, env.pStream->EndEnvelopeRecording());
+        CStream::WriteRecordedEnvelopes();
+        EXPECT_NEAR(0.6, env.ValueAt(1.0), 1e-6);
+        EXPECT_NEAR(0.2, env.ValueAt(2.5), 1e-6);
+    }
 }
 
 // Each pass of a loop becomes its own segment; the later pass replaces what the first wrote.
@@ -598,6 +604,90 @@ TEST(StreamAutomation, RecordModes)
         EXPECT_NEAR(0.3, env.ValueAt(2.2), 1e-6);   // the last value holds to the next node
         EXPECT_NEAR(0.5, env.ValueAt(2.5), 1e-6);
     }
+}
+
+// One pass over an envelope of a ramp (0.2 to 0.6 over 0..4 s) and a jump to 0.9 at 6 s, with a
+// gesture from 2 s to 3 s setting 0.3 then 0.35. Touch mode writes only inside the gesture;
+// overwrite writes from the gesture on; the punch window mode keeps only its window.
+TEST(StreamAutomation, TouchModeWritesOnlyInsideTheGesture)
+{
+    CHooks hooks;
+    struct CCase
+    {
+        const char* pszWhat;
+        LONG nMode;
+        std::vector<std::pair<double, double>> curve;
+    };
+    const CCase cases[] = {
+        {"touch", 0, {{1.0, 0.3}, {1.9, 0.39}, {2.0, 0.4}, {2.6, 0.35}, {3.0, 0.5}, {3.5, 0.55},
+                      {5.0, 0.6}, {6.0, 0.9}}},
+        {"overwrite", 1, {{1.0, 0.3}, {1.9, 0.39}, {2.0, 0.4}, {2.6, 0.35}, {3.5, 0.35}, {7.0, 0.35}}},
+        {"punch window", 2, {{1.0, 0.3}, {2.6, 0.35}, {3.2, 0.52}, {5.0, 0.6}, {6.0, 0.9}}},
+    };
+    for (const CCase& c : cases) {
+        SCOPED_TRACE(c.pszWhat);
+        CEnvelope env;
+        env.AddNode(0.0, 4.0, 0.2, 0.6, kShapeLinear);
+        env.AddNode(6.0, 0.0, 0.9, 0.9, kShapeJump);
+        env.Bind();
+        env.SetRecordMode(c.nMode);
+        ASSERT_EQ(S_OK, env.pStream->BeginEnvelopeRecording());
+        if (c.nMode == 2) {
+            env.pStream->PunchInEnvelope(2 * kSecond - kSecond / 2, 0);
+            env.pStream->PunchOutEnvelope(3 * kSecond + kSecond / 2, 0);
+        }
+        env.pStream->PunchInEnvelope(0, 1);
+        env.Record(1.0, 0.7);   // a value outside any gesture
+        env.MoveNow(2.0);
+        env.Connection()->parameter.dValue = 0.3;
+        env.pStream->PunchInEnvelope(2 * kSecond, 2);
+        env.Record(2.0, 0.3);
+        env.Record(2.5, 0.35);
+        env.MoveNow(3.0);
+        env.Connection()->parameter.dValue = 0.35;
+        env.pStream->PunchOutEnvelope(3 * kSecond, 2);
+        env.Record(5.0, 0.8);   // after the gesture
+        env.MoveNow(8.0);
+        env.pStream->PunchOutEnvelope(8 * kSecond, 1);
+        EXPECT_EQ(S_OK, env.pStream->EndEnvelopeRecording());
+        CStream::WriteRecordedEnvelopes();
+        for (const auto& [dSeconds, dValue] : c.curve) {
+            SCOPED_TRACE(dSeconds);
+            EXPECT_NEAR(dValue, env.ValueAt(dSeconds), 1e-6);
+        }
+    }
+}
+
+// In touch mode a gesture of one instant writes its last value there: a snapshot, or a drag
+// whose values all come at one song time; two gestures write two windows.
+TEST(StreamAutomation, TouchGesturesOfOneInstantAndSeveralGestures)
+{
+    CHooks hooks;
+    CEnvelope env;
+    env.AddNode(0.0, 0.0, 0.2, 0.2, kShapeJump);
+    env.AddNode(5.0, 0.0, 0.6, 0.6, kShapeJump);
+    env.Bind();
+    env.SetRecordMode(0);
+    ASSERT_EQ(S_OK, env.pStream->BeginEnvelopeRecording());
+    env.pStream->PunchInEnvelope(0, 1);
+    env.MoveNow(1.0);
+    env.Connection()->parameter.dValue = 0.25;
+    env.pStream->PunchInEnvelope(kSecond, 2);
+    for (const double dValue : {0.1, 0.05, 0.15})
+        env.Record(1.0, dValue);
+    env.Connection()->parameter.dValue = 0.15;
+    env.pStream->PunchOutEnvelope(kSecond, 2);
+    env.MoveNow(3.0);
+    env.Connection()->parameter.dValue = 0.5;
+    env.pStream->PunchInEnvelope(3 * kSecond, 2);
+    env.Record(3.5, 0.45);
+    env.MoveNow(4.0);
+    // Still held when the transport stops.
+    env.pStream->PunchOutEnvelope(4 * kSecond, 1);
+    EXPECT_EQ(S_OK, env.pStream->EndEnvelopeRecording());
+    CStream::WriteRecordedEnvelopes();
+    // The second gesture ends at the stop and gives back what the first one left.
+    env.ExpectCurve({{0.5, 0.2}, {1.0, 0.15}, {2.5, 0.15}, {3.2, 0.5}, {3.7, 0.45}, {4.5, 0.15}, {5.0, 0.6}});
 }
 
 TEST(StreamAutomation, ADeletedStreamDropsItsWaitingRecording)
