@@ -154,4 +154,23 @@ TEST_F(SessionBus, ANameHasOneOwnerAndObjectsNeedValidPaths)
     EXPECT_TRUE(second.Start(kService.toStdString(), strWhy)) << strWhy;
 }
 
+// Objects given to the start are served before the name is taken; one that cannot be served
+// leaves the name free.
+TEST_F(SessionBus, TheFirstObjectsComeWithTheName)
+{
+    m_service.Stop();
+    CSessionBusService service;
+    std::string strWhy;
+    EXPECT_FALSE(service.Start(kService.toStdString(), strWhy, {{"Echo", CBusInterface{"Tonvale.Test.Other", {}, {}}}}));
+    EXPECT_NE(std::string::npos, strWhy.find("Echo")) << strWhy;
+    EXPECT_FALSE(service.IsStarted());
+
+    CBusInterface iface{kInterface.toStdString(),
+                        {{"Refuse", "", "", [](const CBusValues&) { return CBusReply{{}, "Tonvale.Test.Error.No", "not now"}; }}},
+                        {}};
+    ASSERT_TRUE(service.Start(kService.toStdString(), strWhy, {{"/First", std::move(iface)}})) << strWhy;
+    const QDBusMessage reply = Call(QStringLiteral("/First"), kInterface, QStringLiteral("Refuse"), {});
+    EXPECT_EQ(QStringLiteral("Tonvale.Test.Error.No"), reply.errorName());
+}
+
 } // namespace
