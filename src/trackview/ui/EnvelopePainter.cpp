@@ -61,6 +61,26 @@ struct CEnvelopePainter::SPens
     COLORREF crDark;
 };
 
+struct CEnvelopePainter::SItemSteps
+{
+    enum ESegment { kNoSegment, kHold, kLine, kCurve };
+    // A hold runs across from `from` to below or above `to`, then, unless bHoldDown is false,
+    // down or up to `to`; a line runs from `from` to `to`; a curve between the items' times.
+    ESegment segment = kNoSegment;
+    CPoint from;
+    CPoint to;
+    bool bHoldDown = false;
+    bool bHandle = false;
+    CPoint centre;
+    COLORREF crInside = 0;
+    // Which steps are drawn: the rest are painted over by later ones. A line's is bDrawAcross.
+    bool bDrawAcross = true;
+    bool bDrawDown = true;
+    bool bDrawDark = true;
+    bool bDrawLight = true;
+    bool bDrawInside = true;
+};
+
 CEnvelopePainter::CEnvelopePainter(IEnvelopePane& pane, CDC& dc, CRgn* pRestore, const CStyle& style)
     : m_pane(pane), m_dc(dc), m_style(style), m_pRestore(pRestore)
 {
@@ -70,6 +90,8 @@ CEnvelopePainter::CEnvelopePainter(IEnvelopePane& pane, CDC& dc, CRgn* pRestore,
     if (CSeq* pSeq = m_pane.GetSeq())
         m_nSongEnd = pSeq->GetEndTime(TRUE).GetTicks();
 }
+
+CEnvelopePainter::~CEnvelopePainter() = default;
 
 void CEnvelopePainter::DrawTrackEnvelopes(int nRow, CTrack* pTrack)
 {
@@ -140,9 +162,11 @@ bool CEnvelopePainter::DrawEnvelope(int nRow, CStream* pStream, const CRect& rc)
     }
 
     const COLORREF crStream = pStream->GetClipColor();
-    CPen pen(PS_SOLID, pShape->IsCurrent() ? 2 : 1, crStream);
+    const bool bThinLine = !pShape->IsCurrent();
+    CPen pen(PS_SOLID, bThinLine ? 1 : 2, crStream);
     SPens pens(crStream, m_style.dNodeLighten);
     CPen* pOldPen = m_dc.SelectObject(&pen);
+    CPen* pSelected = &pen;
     m_dc.IntersectClipRect(&rc);
     CRect rcDraw = rc;
     rcDraw.DeflateRect(0, m_style.nInset);
@@ -151,82 +175,92 @@ bool CEnvelopePainter::DrawEnvelope(int nRow, CStream* pStream, const CRect& rc)
     size_t nLast = nFirst;
     while (nLast + 1 < items.size() && items[nLast + 1].time.GetTicks() < m_nVisibleEnd)
         ++nLast;
-    const std::vector<bool> hidden = FindHiddenHandles(items, nFirst, nLast, rcDraw);
+    // Each item's place, worked out once for its handle and both segments it ends.
+    const size_t nPlaced = std::min(nLast + 2, items.size());
+    m_places.resize(nPlaced - nFirst);
+    for (size_t i = nFirst; i < nPlaced; ++i)
+        m_places[i - nFirst] = CPoint(XOf(items[i].time.GetTicks()), YOf(items[i], rcDraw));
+    std::vector<SItemSteps>& steps = m_steps;
+    steps.assign(nLast - nFirst + 1, SItemSteps{});
     for (size_t i = nFirst; i <= nLast; ++i) {
         const CShapeCacheItem& a = items[i];
         const bool bHasNext = i + 1 < items.size();
-        const CShapeCacheItem& b = bHasNext ? items[i + 1] : a;
-        DrawSegment(pStream, a, b, rcDraw, i + 2 >= items.size(), pens);
-        if (a.nType != CShapeCacheItem::kEdge && !hidden[i - nFirst])
-            DrawNode(crStream, a, rcDraw, pens);
+        SItemSteps& itemSteps = steps[i - nFirst];
+        const CPoint ptA = m_places[i - nFirst];
+        LayOutSegment(pStream, a, bHasNext ? items[i + 1] : a, ptA, bHasNext ? m_places[i + 1 - nFirst] : ptA,
+                      rcDraw, i + 2 >= items.size(), itemSteps);
+        if (a.nType != CShapeCacheItem::kEdge && a.time.GetTicks() >= m_nOrigin) {
+            itemSteps.bHandle = true;
+            itemSteps.centre = ptA;
+            itemSteps.crInside = a.bSelected ? kSelectedNode : crStream;
+        }
     }
+    if (!s_bDrawEveryStep)
+        LeaveOutCoveredSteps(steps, rc, bThinLine);
+    const SItemSteps* pLastHandle = nullptr;
+    for (size_t i = nFirst; i <= nLast; ++i) {
+        const SItemSteps& itemSteps = steps[i - nFirst];
+        const CShapeCacheItem& a = items[i];
+        DrawSegment(pStream, a, i + 1 < items.size() ? items[i + 1] : a, itemSteps, rcDraw, pen, pens, pSelected);
+        if (itemSteps.bHandle) {
+            DrawHandle(itemSteps, pens);
+            pLastHandle = &itemSteps;
+        }
+    }
+    // The context is left as drawing every step leaves it: its background colour the last
+    // handle's inside, its position the end of the last hold or line.
+    if (pLastHandle)
+        m_dc.SetBkColor(pLastHandle->crInside);
+    const auto itMoved = std::find_if(steps.rbegin(), steps.rend(), [](const SItemSteps& item) {
+        return item.segment == SItemSteps::kHold || item.segment == SItemSteps::kLine;
+    });
+    if (itMoved != steps.rend())
+        m_dc.MoveTo(itMoved->segment == SItemSteps::kHold && !itMoved->bHoldDown ? CPoint(itMoved->to.x, itMoved->from.y)
+                                                                                  : itMoved->to);
     m_dc.SelectClipRgn(m_pRestore);
     m_dc.SelectObject(pOldPen);
     return true;
 }
 
-std::vector<bool> CEnvelopePainter::FindHiddenHandles(const std::vector<CShapeCacheItem>& items, size_t nFirst,
-                                                      size_t nLast, const CRect& rc) const
+void CEnvelopePainter::LeaveOutCoveredSteps(std::vector<SItemSteps>& steps, const CRect& rcClip, bool bThinLine)
 {
-    std::vector<CPoint> centres;
-    std::vector<size_t> owners;
-    for (size_t i = nFirst; i <= nLast; ++i) {
-        const CShapeCacheItem& item = items[i];
-        if (item.nType == CShapeCacheItem::kEdge || item.time.GetTicks() < m_nOrigin)
-            continue;
-        centres.emplace_back(XOf(item.time.GetTicks()), YOf(item, rc));
-        owners.push_back(i - nFirst);
-    }
-    std::vector<bool> hidden(nLast - nFirst + 1, false);
-    if (s_bDrawEveryHandle)
-        return hidden;
-    const std::vector<bool> covered = FindCoveredHandles(centres);
-    for (size_t n = 0; n < centres.size(); ++n)
-        hidden[owners[n]] = covered[n];
-    return hidden;
-}
-
-std::vector<bool> CEnvelopePainter::FindCoveredHandles(const std::vector<CPoint>& centres)
-{
-    std::vector<bool> covered(centres.size(), false);
-    if (centres.empty())
-        return covered;
+    m_covered.Reset(rcClip);
     constexpr int h = kNodeHalfSize;
-    const auto [itLow, itHigh] = std::minmax_element(centres.begin(), centres.end(),
-                                                     [](const CPoint& a, const CPoint& b) { return a.y < b.y; });
-    const int yLow = itLow->y - h;
-    // Rows painted by the handles after the one looked at in its column, and which they are.
-    std::vector<char> painted(static_cast<size_t>(itHigh->y + h - yLow + 1), 0);
-    std::vector<int> rows;
-    for (size_t n = centres.size(); n-- > 0;) {
-        const CPoint& centre = centres[n];
-        if (n + 1 < centres.size() && centres[n + 1].x != centre.x) {
-            for (int y : rows)
-                painted[static_cast<size_t>(y - yLow)] = 0;
-            rows.clear();
+    for (auto it = steps.rbegin(); it != steps.rend(); ++it) {
+        SItemSteps& item = *it;
+        if (item.bHandle) {
+            const int x = item.centre.x;
+            const int y = item.centre.y;
+            item.bDrawInside = m_covered.CoverRect(CRect(x - h + 1, y - h + 1, x + h, y + h));
+            item.bDrawLight = m_covered.CoverRect(CRect(x - h, y - h, x + h, y + h));
+            item.bDrawDark = m_covered.CoverRect(CRect(x - h, y - h, x + h + 1, y + h + 1));
         }
-        bool bCovered = true;
-        for (int y = centre.y - h; y <= centre.y + h; ++y) {
-            char& row = painted[static_cast<size_t>(y - yLow)];
-            bCovered = bCovered && row;
-            if (!row) {
-                row = 1;
-                rows.push_back(y);
-            }
+        switch (item.segment) {
+        case SItemSteps::kHold:
+            item.bDrawDown = item.bHoldDown && m_covered.CoverColumn(item.to.x, item.from.y, item.to.y, true);
+            item.bDrawAcross = m_covered.CoverRow(item.from.y, item.from.x, item.to.x, true);
+            break;
+        case SItemSteps::kLine:
+            // A wide pen's pixels are its own: the line is drawn and covers nothing known.
+            if (bThinLine && item.from.x == item.to.x)
+                item.bDrawAcross = m_covered.CoverColumn(item.from.x, item.from.y, item.to.y, false);
+            else if (bThinLine && item.from.y == item.to.y)
+                item.bDrawAcross = m_covered.CoverRow(item.from.y, item.from.x, item.to.x, false);
+            break;
+        case SItemSteps::kNoSegment:
+        case SItemSteps::kCurve: break;
         }
-        covered[n] = bCovered;
     }
-    return covered;
 }
 
-CEnvelopePainter::CDrawEveryHandleForTest::CDrawEveryHandleForTest()
+CEnvelopePainter::CDrawEveryStepForTest::CDrawEveryStepForTest()
 {
-    s_bDrawEveryHandle = true;
+    s_bDrawEveryStep = true;
 }
 
-CEnvelopePainter::CDrawEveryHandleForTest::~CDrawEveryHandleForTest()
+CEnvelopePainter::CDrawEveryStepForTest::~CDrawEveryStepForTest()
 {
-    s_bDrawEveryHandle = false;
+    s_bDrawEveryStep = false;
 }
 
 int CEnvelopePainter::XOf(LONGLONG nUTicks) const
@@ -262,13 +296,13 @@ double CEnvelopePainter::ValueAt(CStream* pStream, const CShapeCacheItem& a, con
     return dValue;
 }
 
-void CEnvelopePainter::DrawSegment(CStream* pStream, const CShapeCacheItem& a, const CShapeCacheItem& b,
-                                   const CRect& rc, bool bLast, SPens& pens)
+void CEnvelopePainter::LayOutSegment(CStream* pStream, const CShapeCacheItem& a, const CShapeCacheItem& b, CPoint ptA,
+                                      CPoint ptB, const CRect& rc, bool bLast, SItemSteps& steps) const
 {
-    int xA = XOf(a.time.GetTicks());
-    int yA = YOf(a, rc);
-    int xB = XOf(b.time.GetTicks());
-    int yB = YOf(b, rc);
+    int xA = ptA.x;
+    int yA = ptA.y;
+    int xB = ptB.x;
+    int yB = ptB.y;
     if (b.nType == CShapeCacheItem::kEdge) {
         if (b.time.GetTicks() > m_nSongEnd) {
             xB = m_pane.PaneWidth();
@@ -283,13 +317,10 @@ void CEnvelopePainter::DrawSegment(CStream* pStream, const CShapeCacheItem& a, c
     if (bHold) {
         if (a.nNodeIndex == -1 && b.nNodeIndex == 0 && xA == xB)
             return;
-        CPen* pOld = m_dc.SelectObject(&pens.dotted);
-        m_dc.SetBkMode(TRANSPARENT);
-        m_dc.MoveTo(xA, yA);
-        m_dc.LineTo(xB, yA);
-        if (!bLast)
-            m_dc.LineTo(xB, yB);
-        m_dc.SelectObject(pOld);
+        steps.segment = SItemSteps::kHold;
+        steps.from = CPoint(xA, yA);
+        steps.to = CPoint(xB, yB);
+        steps.bHoldDown = !bLast;
         return;
     }
 
@@ -310,11 +341,53 @@ void CEnvelopePainter::DrawSegment(CStream* pStream, const CShapeCacheItem& a, c
                                                                      : ValueAt(pStream, a, b, m_nVisibleEnd)));
     }
     const int nShape = pNode->GetEffectiveShape();
-    if (nShape == kShapeLinear || ((nShape == kShapeSlowCurve || nShape == kShapeFastCurve) && xB <= xA + 1)) {
-        m_dc.MoveTo(xA, yA);
-        m_dc.LineTo(xB, yB);
-    } else if (nShape == kShapeSlowCurve || nShape == kShapeFastCurve) {
+    const bool bCurve = nShape == kShapeSlowCurve || nShape == kShapeFastCurve;
+    if (nShape == kShapeLinear || (bCurve && xB <= xA + 1)) {
+        steps.segment = SItemSteps::kLine;
+        steps.from = CPoint(xA, yA);
+        steps.to = CPoint(xB, yB);
+    } else if (bCurve) {
+        steps.segment = SItemSteps::kCurve;
+    }
+}
+
+void CEnvelopePainter::DrawSegment(CStream* pStream, const CShapeCacheItem& a, const CShapeCacheItem& b,
+                                   const SItemSteps& steps, const CRect& rc, CPen& line, SPens& pens,
+                                   CPen*& pSelected)
+{
+    // Pens are selected only when the next line needs another: holds and lines alternate at
+    // every node.
+    const auto select = [&](CPen& pen) {
+        if (pSelected != &pen)
+            m_dc.SelectObject(&pen);
+        pSelected = &pen;
+    };
+    switch (steps.segment) {
+    case SItemSteps::kHold:
+        m_dc.SetBkMode(TRANSPARENT);
+        if (steps.bDrawAcross || (steps.bHoldDown && steps.bDrawDown))
+            select(pens.dotted);
+        if (steps.bDrawAcross) {
+            m_dc.MoveTo(steps.from.x, steps.from.y);
+            m_dc.LineTo(steps.to.x, steps.from.y);
+        }
+        if (steps.bHoldDown && steps.bDrawDown) {
+            m_dc.MoveTo(steps.to.x, steps.from.y);
+            m_dc.LineTo(steps.to.x, steps.to.y);
+        }
+        break;
+    case SItemSteps::kLine:
+        if (steps.bDrawAcross) {
+            select(line);
+            m_dc.MoveTo(steps.from.x, steps.from.y);
+            m_dc.LineTo(steps.to.x, steps.to.y);
+        }
+        break;
+    case SItemSteps::kCurve:
+        select(line);
         DrawCurve(pStream, a, b, rc);
+        break;
+    case SItemSteps::kNoSegment: break;
     }
 }
 
@@ -330,17 +403,18 @@ void CEnvelopePainter::DrawCurve(CStream* pStream, const CShapeCacheItem& a, con
         m_dc.Polyline(points.data(), static_cast<int>(points.size()));
 }
 
-void CEnvelopePainter::DrawNode(COLORREF crStream, const CShapeCacheItem& item, const CRect& rc, const SPens& pens)
+void CEnvelopePainter::DrawHandle(const SItemSteps& steps, const SPens& pens)
 {
-    if (item.time.GetTicks() < m_nOrigin)
-        return;
-    const int x = XOf(item.time.GetTicks());
-    const int y = YOf(item, rc);
+    const int x = steps.centre.x;
+    const int y = steps.centre.y;
     constexpr int h = kNodeHalfSize;
-    // Lit top and left edges, shaded bottom and right ones (the shade takes the bottom-left
-    // corner), then the inside: one-pixel edges drawn as fills, since a handle has thousands of
-    // neighbours at the farthest zoom and a fill costs less than selecting pens and drawing lines.
-    const CRect rcHandle(x - h, y - h, x + h + 1, y + h + 1);
-    m_dc.Draw3dRect(&rcHandle, pens.crLight, pens.crDark);
-    m_dc.FillSolidRect(x - h + 1, y - h + 1, 2 * h - 1, 2 * h - 1, item.bSelected ? kSelectedNode : crStream);
+    // Shaded bottom and right edges (the shade takes the bottom-left and top-right corners), lit
+    // top and left ones, then the inside: three fills each over the one before, since a handle
+    // has thousands of neighbours at the farthest zoom and a fill costs less than lines.
+    if (steps.bDrawDark)
+        m_dc.FillSolidRect(x - h, y - h, 2 * h + 1, 2 * h + 1, pens.crDark);
+    if (steps.bDrawLight)
+        m_dc.FillSolidRect(x - h, y - h, 2 * h, 2 * h, pens.crLight);
+    if (steps.bDrawInside)
+        m_dc.FillSolidRect(x - h + 1, y - h + 1, 2 * h - 1, 2 * h - 1, steps.crInside);
 }

@@ -4,14 +4,18 @@
 // envelopes across its band), each as a line through its cached items
 // (trackview/ShapeCache.h): dotted holds between nodes and after the last, straight linear
 // segments, curves with one point per pixel column, and a square handle on every node.
-// Shapes are built from the events only when stale, so a paint reads no events.
+// Shapes are built from the events only when stale, so a paint reads no events. Steps that
+// later ones paint over wholly are left out (trackview/ui/CoveredPixels.h), so with many nodes
+// to a pixel column the drawing costs what shows, not the number of nodes.
 // Thread: user-interface thread, inside the pane's paint.
 #include <vector>
 
 #include "platform/base/Types.h"
 #include "platform/ui/CRect.h"
+#include "trackview/ui/CoveredPixels.h"
 
 class CDC;
+class CPen;
 class IEnvelopePane;
 class CRgn;
 class CShapeCache;
@@ -35,6 +39,9 @@ public:
 
     // pRestore: the clip region the context gets back after each envelope.
     CEnvelopePainter(IEnvelopePane& pane, CDC& dc, CRgn* pRestore, const CStyle& style);
+    ~CEnvelopePainter();
+    CEnvelopePainter(const CEnvelopePainter&) = delete;
+    CEnvelopePainter& operator=(const CEnvelopePainter&) = delete;
 
     // The clips pane's envelopes of a track and of a clip.
     void DrawTrackEnvelopes(int nRow, CTrack* pTrack);
@@ -43,40 +50,40 @@ public:
     // nothing and says so in the debug log. FALSE when nothing was drawn for that reason.
     bool DrawEnvelope(int nRow, CStream* pStream, const CRect& rc);
 
-    // A handle paints every pixel of its square, so one whose square the handles drawn after it
-    // paint over wholly cannot change the picture and is left out. Handles come in time order:
-    // only later ones in the same column reach a handle's left edge. For the handles' centres
-    // in drawing order, which are covered so.
-    static std::vector<bool> FindCoveredHandles(const std::vector<CPoint>& centres);
-
-    // While one lives, every handle is drawn: the picture to compare the painter's with.
-    class CDrawEveryHandleForTest
+    // While one lives, every drawing step is drawn, covered or not: the picture to compare the
+    // painter's with.
+    class CDrawEveryStepForTest
     {
     public:
-        CDrawEveryHandleForTest();
-        ~CDrawEveryHandleForTest();
-        CDrawEveryHandleForTest(const CDrawEveryHandleForTest&) = delete;
-        CDrawEveryHandleForTest& operator=(const CDrawEveryHandleForTest&) = delete;
+        CDrawEveryStepForTest();
+        ~CDrawEveryStepForTest();
+        CDrawEveryStepForTest(const CDrawEveryStepForTest&) = delete;
+        CDrawEveryStepForTest& operator=(const CDrawEveryStepForTest&) = delete;
     };
 
 private:
     // The pens of one envelope besides its line's, made once for all its holds and handles.
     struct SPens;
+    // What one item adds to the picture: its segment to the next item, then its handle.
+    struct SItemSteps;
 
     int XOf(LONGLONG nUTicks) const;
     int YOf(const CShapeCacheItem& item, const CRect& rc) const;
     int CurveYOf(double dValue, bool bInverted, const CRect& rc) const;
     // The value of node A's segment at a time, A's value when the node cannot say.
     double ValueAt(CStream* pStream, const CShapeCacheItem& a, const CShapeCacheItem& b, LONGLONG nUTicks) const;
-    void DrawSegment(CStream* pStream, const CShapeCacheItem& a, const CShapeCacheItem& b, const CRect& rc, bool bLast,
-                     SPens& pens);
+    // ptA and ptB: the items' places.
+    void LayOutSegment(CStream* pStream, const CShapeCacheItem& a, const CShapeCacheItem& b, CPoint ptA, CPoint ptB,
+                       const CRect& rc, bool bLast, SItemSteps& steps) const;
+    // Walking from the last step back to the first, leaves out the steps that later ones paint
+    // over wholly (only steps drawn with a one-pixel pen or filled count: their pixels are known).
+    void LeaveOutCoveredSteps(std::vector<SItemSteps>& steps, const CRect& rcClip, bool bThinLine);
+    void DrawSegment(CStream* pStream, const CShapeCacheItem& a, const CShapeCacheItem& b, const SItemSteps& steps,
+                     const CRect& rc, CPen& line, SPens& pens, CPen*& pSelected);
     void DrawCurve(CStream* pStream, const CShapeCacheItem& a, const CShapeCacheItem& b, const CRect& rc);
-    void DrawNode(COLORREF crStream, const CShapeCacheItem& item, const CRect& rc, const SPens& pens);
-    // Per item from nFirst to nLast: whether its handle is left out (FindCoveredHandles).
-    std::vector<bool> FindHiddenHandles(const std::vector<CShapeCacheItem>& items, size_t nFirst, size_t nLast,
-                                        const CRect& rc) const;
+    void DrawHandle(const SItemSteps& steps, const SPens& pens);
 
-    static inline bool s_bDrawEveryHandle = false;
+    static inline bool s_bDrawEveryStep = false;
 
     IEnvelopePane& m_pane;
     CDC& m_dc;
@@ -86,4 +93,8 @@ private:
     LONGLONG m_nOrigin = 0;
     LONGLONG m_nVisibleEnd = 0;
     LONGLONG m_nSongEnd = 0;
+    // Kept from envelope to envelope, so a paint allocates them once.
+    CCoveredPixels m_covered;
+    std::vector<CPoint> m_places;
+    std::vector<SItemSteps> m_steps;
 };

@@ -13,6 +13,7 @@
 #include "model/ShapeEvent.h"
 #include "model/Track.h"
 #include "model/tests/FakeParamConnection.h"
+#include "trackview/ui/CoveredPixels.h"
 #include "trackview/ui/EnvelopePainter.h"
 #include "trackview/ui/tests/ClipsProject.h"
 #include "uikit/ColorMath.h"
@@ -84,6 +85,48 @@ protected:
     {
         project.m_pPane->Invalidate(FALSE);
         project.m_pPane->UpdateWindow();
+    }
+    // Nodes 60 ticks apart from nFirstTick, several to a pixel column at the farthest zoom:
+    // linear segments, jumps and curves, their values going up and down.
+    static void AddCrowdedNodes(CStream* pStream, int nFirstTick, int nNodes)
+    {
+        static constexpr int kShapes[] = {kShapeLinear, kShapeJump, kShapeSlowCurve, kShapeJump, kShapeFastCurve};
+        for (int i = 0; i < nNodes; ++i) {
+            const int nShape = kShapes[i % 5];
+            const int nLength = nShape == kShapeJump ? 0 : 20;
+            ASSERT_TRUE(pStream->InsertEventAt(i, PanNode(pStream, nFirstTick + i * 60, nLength, (i % 7) / 7.0,
+                                                          (i % 3) / 3.0, nShape)));
+        }
+    }
+    // The pane painted anew, every pixel of it row by row.
+    static std::vector<COLORREF> Picture(CClipsProject& project)
+    {
+        Paint(project);
+        CClipsView& pane = *project.m_pPane;
+        CRect rcClient;
+        pane.GetClientRect(&rcClient);
+        CClientDC dc(&pane);
+        std::vector<COLORREF> pixels;
+        for (int y = 0; y < rcClient.bottom; ++y)
+            for (int x = 0; x < rcClient.right; ++x)
+                pixels.push_back(dc.GetPixel(x, y) & 0xFFFFFF);
+        return pixels;
+    }
+    // The pane's picture as painted and as painted with every drawing step: the same pixels.
+    static void ExpectEveryStepChangesNothing(CClipsProject& project)
+    {
+        const std::vector<COLORREF> fast = Picture(project);
+        std::vector<COLORREF> every;
+        {
+            CEnvelopePainter::CDrawEveryStepForTest drawEvery;
+            every = Picture(project);
+        }
+        EXPECT_GT(std::count(fast.begin(), fast.end(), kEnvelopeColor), 100);
+        ASSERT_EQ(every.size(), fast.size());
+        size_t nDiffering = 0;
+        for (size_t i = 0; i < fast.size(); ++i)
+            nDiffering += fast[i] != every[i];
+        EXPECT_EQ(0u, nDiffering);
     }
     // The pixels of kEnvelopeColor in column x from y0 to y1, both included.
     static int CountInColumn(CClipsProject& project, int x, int y0, int y1)
@@ -343,45 +386,85 @@ TEST_F(EnvelopePaint, ShapesOfStreamsThatLeaveTheSongAreForgotten)
     }
 }
 
-// Handles in drawing order: a handle is left out only when later handles in its column paint
-// every row of its square.
-TEST(EnvelopeHandles, AHandleIsCoveredOnlyByLaterHandlesOverAllItsRows)
+// Drawing steps in drawing order, walked back from the last: a step shows when a pixel of it
+// is taken by no later step; pixels outside the area are taken from the start. Handles are
+// 7-pixel squares; dotted lines paint three pixels of every six, from their first.
+TEST(CoveredPixels, AStepShowsWhenALaterStepLeavesOneOfItsPixels)
 {
+    struct SStep
+    {
+        enum EKind { kHandle, kColumn, kRow } kind;
+        // A handle's x and y; a column's x, first y and end y; a row's y, first x and end x.
+        int a = 0;
+        int b = 0;
+        int c = 0;
+        bool bDotted = false;
+    };
     struct SCase
     {
         const char* pszName;
-        std::vector<CPoint> centres;
-        std::vector<bool> covered;
+        std::vector<SStep> steps;
+        std::vector<bool> shows;
     };
+    using S = SStep;
     const SCase cases[] = {
-        {"the same square twice", {{10, 10}, {10, 10}}, {true, false}},
-        {"two later squares spanning its rows", {{10, 10}, {10, 7}, {10, 13}}, {true, false, false}},
-        {"a row between the later squares left", {{10, 10}, {10, 6}, {10, 14}}, {false, false, false}},
-        {"one column to the right", {{10, 10}, {11, 10}}, {false, false}},
-        {"an earlier square does not cover", {{10, 10}, {10, 20}, {10, 10}}, {true, false, false}},
-        {"a square past another column", {{10, 10}, {11, 10}, {10, 10}}, {false, false, false}},
-        {"a run of the same square", {{5, 5}, {5, 5}, {5, 5}}, {true, true, false}},
+        {"the same square twice", {{S::kHandle, 10, 10}, {S::kHandle, 10, 10}}, {false, true}},
+        {"two later squares spanning its rows",
+         {{S::kHandle, 10, 10}, {S::kHandle, 10, 7}, {S::kHandle, 10, 13}},
+         {false, true, true}},
+        {"a row between the later squares left",
+         {{S::kHandle, 10, 10}, {S::kHandle, 10, 6}, {S::kHandle, 10, 14}},
+         {true, true, true}},
+        {"one column to the right", {{S::kHandle, 10, 10}, {S::kHandle, 11, 10}}, {true, true}},
+        {"an earlier square does not cover",
+         {{S::kHandle, 10, 10}, {S::kHandle, 10, 20}, {S::kHandle, 10, 10}},
+         {false, true, true}},
+        {"the same square after one in another column",
+         {{S::kHandle, 10, 10}, {S::kHandle, 11, 10}, {S::kHandle, 10, 10}},
+         {false, true, true}},
+        {"a run of the same square", {{S::kHandle, 5, 5}, {S::kHandle, 5, 5}, {S::kHandle, 5, 5}}, {false, false, true}},
+        {"a square outside the area", {{S::kHandle, 60, 10}}, {false}},
+        {"a square half outside the area", {{S::kHandle, 39, 10}}, {true}},
+        {"a line under a later square", {{S::kColumn, 10, 8, 13}, {S::kHandle, 10, 10}}, {false, true}},
+        {"a line whose last pixel is left out", {{S::kColumn, 10, 8, 14}, {S::kHandle, 10, 10}}, {false, true}},
+        {"a line one pixel longer", {{S::kColumn, 10, 8, 15}, {S::kHandle, 10, 10}}, {true, true}},
+        {"a line drawn upwards stops short of its end", {{S::kColumn, 10, 13, 6}, {S::kHandle, 10, 10}}, {false, true}},
+        {"a line of no length", {{S::kRow, 10, 20, 20}}, {false}},
+        {"a dotted line whose gap is left",
+         {{S::kRow, 2, 0, 9, true}, {S::kRow, 2, 0, 3}, {S::kRow, 2, 6, 9}},
+         {false, true, true}},
+        {"a solid line over a dotted one's gap", {{S::kRow, 2, 0, 9}, {S::kRow, 2, 0, 9, true}}, {true, true}},
+        {"a dotted line's next dots", {{S::kColumn, 3, 0, 13, true}, {S::kColumn, 3, 0, 12, true}}, {true, true}},
+        {"dotted lines from the same pixel", {{S::kColumn, 3, 0, 12, true}, {S::kColumn, 3, 0, 13, true}}, {false, true}},
     };
-    for (const SCase& c : cases)
-        EXPECT_EQ(c.covered, CEnvelopePainter::FindCoveredHandles(c.centres)) << c.pszName;
+    for (const SCase& c : cases) {
+        CCoveredPixels covered;
+        covered.Reset(CRect(0, 0, 40, 30));
+        std::vector<bool> shows(c.steps.size());
+        for (size_t n = c.steps.size(); n-- > 0;) {
+            const SStep& step = c.steps[n];
+            switch (step.kind) {
+            case SStep::kHandle:
+                shows[n] = covered.CoverRect(CRect(step.a - 3, step.b - 3, step.a + 4, step.b + 4));
+                break;
+            case SStep::kColumn: shows[n] = covered.CoverColumn(step.a, step.b, step.c, step.bDotted); break;
+            case SStep::kRow: shows[n] = covered.CoverRow(step.a, step.b, step.c, step.bDotted); break;
+            }
+        }
+        EXPECT_EQ(c.shows, shows) << c.pszName;
+    }
 }
 
 // A crowded pan envelope at the farthest zoom (several nodes to a pixel column, jumps, linear
-// segments and curves, some nodes selected) over a clip: the picture with covered handles left
-// out is the picture with every handle drawn, pixel for pixel.
+// segments and curves, some nodes selected) over a clip: the picture with covered steps left
+// out is the picture with every step drawn, pixel for pixel.
 TEST_F(EnvelopePaint, LeavingOutCoveredHandlesKeepsEveryPixel)
 {
     CClipsProject project(0, {60, 30, 30});
     project.AddNoteClip(0, 0, 480 * 400);
     CStream* pStream = AddEnvelope(project);
-    static constexpr int kShapes[] = {kShapeLinear, kShapeJump, kShapeSlowCurve, kShapeJump, kShapeFastCurve};
     constexpr int kNodes = 3000;
-    for (int i = 0; i < kNodes; ++i) {
-        const int nShape = kShapes[i % 5];
-        const int nLength = nShape == kShapeJump ? 0 : 20;
-        ASSERT_TRUE(pStream->InsertEventAt(i, PanNode(pStream, 100 + i * 60, nLength, (i % 7) / 7.0,
-                                                      (i % 3) / 3.0, nShape)));
-    }
+    AddCrowdedNodes(pStream, 100, kNodes);
     project.m_pRuler->SetZoom(1.0f);
     Paint(project);
     CClipsView& pane = *project.m_pPane;
@@ -390,32 +473,45 @@ TEST_F(EnvelopePaint, LeavingOutCoveredHandlesKeepsEveryPixel)
     for (CShapeCacheItem& item : pShape->Items())
         item.bSelected = item.nNodeIndex % 11 == 0;
 
-    CRect rcClient;
-    pane.GetClientRect(&rcClient);
-    const auto picture = [&] {
-        Paint(project);
-        CClientDC dc(&pane);
-        std::vector<COLORREF> pixels;
-        for (int y = 0; y < rcClient.bottom; ++y)
-            for (int x = 0; x < rcClient.right; ++x)
-                pixels.push_back(dc.GetPixel(x, y) & 0xFFFFFF);
-        return pixels;
-    };
-    const std::vector<COLORREF> fast = picture();
-    std::vector<COLORREF> every;
-    {
-        CEnvelopePainter::CDrawEveryHandleForTest drawEvery;
-        every = picture();
-    }
     // The envelope is crowded: nodes lie closer than a handle's width.
     const int xFirst = pane.PixelOf(CXTime::TicksToUTicks(100));
     const int xLast = pane.PixelOf(CXTime::TicksToUTicks(100 + (kNodes - 1) * 60));
     ASSERT_GT(kNodes, 2 * (xLast - xFirst));
     ASSERT_GT(xLast - xFirst, 40);
-    EXPECT_GT(std::count(fast.begin(), fast.end(), kEnvelopeColor), 100);
-    ASSERT_EQ(every.size(), fast.size());
-    size_t nDiffering = 0;
-    for (size_t i = 0; i < fast.size(); ++i)
-        nDiffering += fast[i] != every[i];
-    EXPECT_EQ(0u, nDiffering);
+    ExpectEveryStepChangesNothing(project);
+}
+
+// The same over crowded envelopes of the other kinds, with the pane scrolled in among their
+// nodes: the current envelope, whose wide pen's lines are all drawn but whose handles and holds
+// are left out when covered, and a clip's volume envelope whose last hold ends at the clip's end.
+TEST_F(EnvelopePaint, LeavingOutCoveredStepsKeepsEveryPixelOfTheCurrentAndClipEnvelopes)
+{
+    CClipsProject project(0, {60, 40, 30});
+    CStream* pCurrent = AddEnvelope(project);
+    AddCrowdedNodes(pCurrent, 100, 4000);
+    // Its connection made now, while the factory still makes track envelopes.
+    pCurrent->GetParamConnection()->Release();
+    CStream* pClip = project.AddNoteClip(0, 480 * 40, 480 * 300);
+    g_bClipVolume = true;
+    CStream* pClipEnvelope = CStream::Create(pClip->GetTrack(), 0, TRUE);
+    IClip* pShared = pClip->GetClip();
+    pClipEnvelope->SetClip(pShared);
+    pShared->Release();
+    pClipEnvelope->SetOwnStart(pClip->GetStart());
+    pClipEnvelope->SetOffset(pClip->GetOffset());
+    pClipEnvelope->SetLength(pClip->GetLength());
+    pClipEnvelope->SetClipColor(kEnvelopeColor);
+    AddCrowdedNodes(pClipEnvelope, 480 * 40, 2000);
+    project.m_pRuler->SetZoom(1.0f);
+    project.m_pPane->SetTimeOrigin(CXTime::TicksToUTicks(480 * 30 + 17));
+    Paint(project);
+    CClipsView& pane = *project.m_pPane;
+    for (CStream* pStream : {pCurrent, pClipEnvelope}) {
+        CShapeCache* pShape = pane.GetShapes().FindShapeOfStream(pStream);
+        ASSERT_NE(nullptr, pShape);
+        for (CShapeCacheItem& item : pShape->Items())
+            item.bSelected = item.nNodeIndex % 7 == 3;
+        pShape->SetCurrent(pStream == pCurrent);
+    }
+    ExpectEveryStepChangesNothing(project);
 }
