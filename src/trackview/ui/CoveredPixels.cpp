@@ -7,9 +7,12 @@ namespace {
 constexpr int kWordBits = 64;
 
 // A dotted pen's pixels along its line: three on, three off.
+constexpr int kDotsOn = 3;
+constexpr int kDotCycle = 6;
+
 bool IsDotOn(int nStep)
 {
-    return nStep / 3 % 2 == 0;
+    return nStep % kDotCycle < kDotsOn;
 }
 
 }   // namespace
@@ -53,8 +56,9 @@ bool CCoveredPixels::CoverColumn(int x, int yFrom, int yTo, bool bDotted)
     std::uint64_t* pColumn = &m_taken[static_cast<size_t>(x - m_rcArea.left) * m_nWordsPerColumn];
     std::uint64_t free = 0;
     const int nStep = yFrom < yTo ? 1 : -1;
-    for (int n = 0, y = yFrom; y != yTo; ++n, y += nStep) {
-        if ((bDotted && !IsDotOn(n)) || y < m_rcArea.top || y >= m_rcArea.bottom)
+    int nDot = 0;
+    for (int y = yFrom; y != yTo; y += nStep, nDot = nDot + 1 == kDotCycle ? 0 : nDot + 1) {
+        if ((bDotted && nDot >= kDotsOn) || y < m_rcArea.top || y >= m_rcArea.bottom)
             continue;
         const int nRow = y - m_rcArea.top;
         const std::uint64_t bit = std::uint64_t{1} << (nRow % kWordBits);

@@ -166,7 +166,6 @@ bool CEnvelopePainter::DrawEnvelope(int nRow, CStream* pStream, const CRect& rc)
     CPen pen(PS_SOLID, bThinLine ? 1 : 2, crStream);
     SPens pens(crStream, m_style.dNodeLighten);
     CPen* pOldPen = m_dc.SelectObject(&pen);
-    CPen* pSelected = &pen;
     m_dc.IntersectClipRect(&rc);
     CRect rcDraw = rc;
     rcDraw.DeflateRect(0, m_style.nInset);
@@ -175,58 +174,71 @@ bool CEnvelopePainter::DrawEnvelope(int nRow, CStream* pStream, const CRect& rc)
     size_t nLast = nFirst;
     while (nLast + 1 < items.size() && items[nLast + 1].time.GetTicks() < m_nVisibleEnd)
         ++nLast;
+    LayOutSteps(pStream, items, nFirst, nLast, rcDraw, crStream);
+    // Pixels are known in logical units only while these are the device's.
+    if (!s_bDrawEveryStep && m_dc.GetMapMode() == MM_TEXT)
+        LeaveOutCoveredSteps(rc, bThinLine);
+    DrawSteps(pStream, items, nFirst, rcDraw, pen, pens);
+    m_dc.SelectClipRgn(m_pRestore);
+    m_dc.SelectObject(pOldPen);
+    return true;
+}
+
+void CEnvelopePainter::LayOutSteps(CStream* pStream, const std::vector<CShapeCacheItem>& items, size_t nFirst,
+                                   size_t nLast, const CRect& rc, COLORREF crStream)
+{
     // Each item's place, worked out once for its handle and both segments it ends.
     const size_t nPlaced = std::min(nLast + 2, items.size());
     m_places.resize(nPlaced - nFirst);
     for (size_t i = nFirst; i < nPlaced; ++i)
-        m_places[i - nFirst] = CPoint(XOf(items[i].time.GetTicks()), YOf(items[i], rcDraw));
-    std::vector<SItemSteps>& steps = m_steps;
-    steps.assign(nLast - nFirst + 1, SItemSteps{});
+        m_places[i - nFirst] = CPoint(XOf(items[i].time.GetTicks()), YOf(items[i], rc));
+    m_steps.assign(nLast - nFirst + 1, SItemSteps{});
     for (size_t i = nFirst; i <= nLast; ++i) {
         const CShapeCacheItem& a = items[i];
         const bool bHasNext = i + 1 < items.size();
-        SItemSteps& itemSteps = steps[i - nFirst];
+        SItemSteps& steps = m_steps[i - nFirst];
         const CPoint ptA = m_places[i - nFirst];
-        LayOutSegment(pStream, a, bHasNext ? items[i + 1] : a, ptA, bHasNext ? m_places[i + 1 - nFirst] : ptA,
-                      rcDraw, i + 2 >= items.size(), itemSteps);
+        LayOutSegment(pStream, a, bHasNext ? items[i + 1] : a, ptA, bHasNext ? m_places[i + 1 - nFirst] : ptA, rc,
+                      i + 2 >= items.size(), steps);
         if (a.nType != CShapeCacheItem::kEdge && a.time.GetTicks() >= m_nOrigin) {
-            itemSteps.bHandle = true;
-            itemSteps.centre = ptA;
-            itemSteps.crInside = a.bSelected ? kSelectedNode : crStream;
+            steps.bHandle = true;
+            steps.centre = ptA;
+            steps.crInside = a.bSelected ? kSelectedNode : crStream;
         }
     }
-    if (!s_bDrawEveryStep)
-        LeaveOutCoveredSteps(steps, rc, bThinLine);
+}
+
+void CEnvelopePainter::DrawSteps(CStream* pStream, const std::vector<CShapeCacheItem>& items, size_t nFirst,
+                                 const CRect& rc, CPen& line, SPens& pens)
+{
+    CPen* pSelected = &line;
     const SItemSteps* pLastHandle = nullptr;
-    for (size_t i = nFirst; i <= nLast; ++i) {
-        const SItemSteps& itemSteps = steps[i - nFirst];
+    for (size_t i = nFirst; i < nFirst + m_steps.size(); ++i) {
+        const SItemSteps& steps = m_steps[i - nFirst];
         const CShapeCacheItem& a = items[i];
-        DrawSegment(pStream, a, i + 1 < items.size() ? items[i + 1] : a, itemSteps, rcDraw, pen, pens, pSelected);
-        if (itemSteps.bHandle) {
-            DrawHandle(itemSteps, pens);
-            pLastHandle = &itemSteps;
+        DrawSegment(pStream, a, i + 1 < items.size() ? items[i + 1] : a, steps, rc, line, pens, pSelected);
+        if (steps.bHandle) {
+            DrawHandle(steps, pens);
+            pLastHandle = &steps;
         }
     }
     // The context is left as drawing every step leaves it: its background colour the last
     // handle's inside, its position the end of the last hold or line.
     if (pLastHandle)
         m_dc.SetBkColor(pLastHandle->crInside);
-    const auto itMoved = std::find_if(steps.rbegin(), steps.rend(), [](const SItemSteps& item) {
-        return item.segment == SItemSteps::kHold || item.segment == SItemSteps::kLine;
+    const auto itMoved = std::find_if(m_steps.rbegin(), m_steps.rend(), [](const SItemSteps& steps) {
+        return steps.segment == SItemSteps::kHold || steps.segment == SItemSteps::kLine;
     });
-    if (itMoved != steps.rend())
+    if (itMoved != m_steps.rend())
         m_dc.MoveTo(itMoved->segment == SItemSteps::kHold && !itMoved->bHoldDown ? CPoint(itMoved->to.x, itMoved->from.y)
                                                                                   : itMoved->to);
-    m_dc.SelectClipRgn(m_pRestore);
-    m_dc.SelectObject(pOldPen);
-    return true;
 }
 
-void CEnvelopePainter::LeaveOutCoveredSteps(std::vector<SItemSteps>& steps, const CRect& rcClip, bool bThinLine)
+void CEnvelopePainter::LeaveOutCoveredSteps(const CRect& rcClip, bool bThinLine)
 {
     m_covered.Reset(rcClip);
     constexpr int h = kNodeHalfSize;
-    for (auto it = steps.rbegin(); it != steps.rend(); ++it) {
+    for (auto it = m_steps.rbegin(); it != m_steps.rend(); ++it) {
         SItemSteps& item = *it;
         if (item.bHandle) {
             const int x = item.centre.x;

@@ -72,12 +72,18 @@ private:
     int CurveYOf(double dValue, bool bInverted, const CRect& rc) const;
     // The value of node A's segment at a time, A's value when the node cannot say.
     double ValueAt(CStream* pStream, const CShapeCacheItem& a, const CShapeCacheItem& b, LONGLONG nUTicks) const;
+    // m_steps for the items from nFirst to nLast.
+    void LayOutSteps(CStream* pStream, const std::vector<CShapeCacheItem>& items, size_t nFirst, size_t nLast,
+                     const CRect& rc, COLORREF crStream);
     // ptA and ptB: the items' places.
     void LayOutSegment(CStream* pStream, const CShapeCacheItem& a, const CShapeCacheItem& b, CPoint ptA, CPoint ptB,
                        const CRect& rc, bool bLast, SItemSteps& steps) const;
-    // Walking from the last step back to the first, leaves out the steps that later ones paint
+    // Walking m_steps from the last back to the first, leaves out those that later ones paint
     // over wholly (only steps drawn with a one-pixel pen or filled count: their pixels are known).
-    void LeaveOutCoveredSteps(std::vector<SItemSteps>& steps, const CRect& rcClip, bool bThinLine);
+    void LeaveOutCoveredSteps(const CRect& rcClip, bool bThinLine);
+    // m_steps, each item's segment and then its handle; the line's pen is selected before.
+    void DrawSteps(CStream* pStream, const std::vector<CShapeCacheItem>& items, size_t nFirst, const CRect& rc,
+                   CPen& line, SPens& pens);
     void DrawSegment(CStream* pStream, const CShapeCacheItem& a, const CShapeCacheItem& b, const SItemSteps& steps,
                      const CRect& rc, CPen& line, SPens& pens, CPen*& pSelected);
     void DrawCurve(CStream* pStream, const CShapeCacheItem& a, const CShapeCacheItem& b, const CRect& rc);
