@@ -12,7 +12,7 @@
 
 #include "automation/EnvelopeDecimator.h"
 #include "automation/MidiConnectionRecord.h"
-#include "automation/ParamConnectionTemplate.h"
+#include "automation/QuietParamConnection.h"
 
 class CEvent;
 class CFile;
@@ -27,7 +27,7 @@ inline constexpr GUID kTrackMidiConnectionKind = ParamConnectionIds::EngineId(0x
 // unit "#"), range 0..1, neutral value the stored value, label the name.
 HRESULT FillParamInfo(IParamConnection* pConnection, bool bTwoState, MP_PARAMINFO* pInfo);
 
-class CBaseMidiConnection : public CParamConnection<CBaseMidiConnection>
+class CBaseMidiConnection : public CQuietConnection<CBaseMidiConnection>
 {
 public:
     enum eMsgType
@@ -105,21 +105,6 @@ public:
     HRESULT BuildEvent(double x, CEvent* pEvent, double* pMapped);
 
     HRESULT GetParamInfo(MP_PARAMINFO* pInfo) override;
-
-    // Notifications a MIDI connection has nothing to do for unless its class says otherwise.
-    HRESULT OnReset() override { return S_OK; }
-    HRESULT OnAdvise(IAutomationParam*) override { return S_OK; }
-    HRESULT OnUnadvise(IAutomationParam*) override { return S_OK; }
-    HRESULT OnAddEnvelope(int, MP_ENVELOPE_SEGMENT*, DWORD, DWORD, DWORD, DWORD) override { return S_OK; }
-    HRESULT OnFlushEnvelope(LONGLONG, LONGLONG) override { return S_OK; }
-    HRESULT OnEnableGroup(BOOL) override { return S_OK; }
-    HRESULT OnEnableRecord(BOOL) override { return S_OK; }
-    HRESULT OnTransportStart() override { return S_OK; }
-    HRESULT OnTransportStop() override { return S_OK; }
-    HRESULT OnPunchIn(LONGLONG, DWORD) override { return S_OK; }
-    HRESULT OnPunchOut(LONGLONG, DWORD) override { return S_OK; }
-    HRESULT OnGangAdvise(IAutomationParam*, IAutomationGang*) override { return S_OK; }
-    HRESULT OnGangUnadvise(IAutomationParam*, IAutomationGang*) override { return S_OK; }
 
 protected:
     CBaseMidiConnection() = default;

@@ -32,6 +32,8 @@ std::vector<CAudEvent*> CollectAudioEvents(CSeq* pSeq)
         CWArray<CStream*>& streams = pTrack->GetStreamArray();
         for (int i = 0; i < streams.GetCount(); ++i) {
             CStream* pStream = streams.GetAt(i);
+            if (pStream->GetAudioEventCount() == 0)
+                continue;
             for (int j = 0; j < pStream->GetEventCount(); ++j) {
                 const CEvent* pEvent = pStream->GetChild(j);
                 if (pEvent->GetKind() == CEvent::Audio && pEvent->GetAudEvent())

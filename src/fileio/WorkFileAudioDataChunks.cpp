@@ -53,6 +53,9 @@ void WalkAudioEvents(CSeq* pSeq, const int* pStatus, Visit visit)
 {
     for (CTrack* pTrack : TracksInOrder(pSeq)) {
         for (CStream* pStream : StreamsOf(pTrack)) {
+            // The stream counts its audio events: most hold none and need no walk.
+            if (pStream->GetAudioEventCount() == 0)
+                continue;
             for (int i = 0; i < pStream->GetEventCount() && *pStatus == kWfOk; ++i) {
                 const CEvent* pEvent = pStream->GetChild(i);
                 CAudEvent* pAudio = pEvent->GetAudEvent();

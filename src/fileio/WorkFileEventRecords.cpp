@@ -12,6 +12,7 @@
 #include "fileio/WorkFileStatus.h"
 #include "model/BaseSeqCont.h"
 #include "model/Event.h"
+#include "model/EventBuffer.h"
 #include "model/ShapeEvent.h"
 #include "model/Stream.h"
 #include "platform/audioengine/AudArchive.h"
@@ -287,13 +288,14 @@ CStreamEventTimes::CStreamEventTimes(CStream* pStream)
 
 const CEvent& CStreamEventTimes::At(int nIndex, CXTime& time)
 {
-    const CEvent& event = *m_pStream->GetChild(nIndex);
+    const CEvent& event = *m_pStream->GetEventBuffer()->GetAt(nIndex);
+    const bool bShape = event.GetShapeEvent() != nullptr;
     // Tick forms add as 48-bit sums; a value without a converter takes the start's below.
-    if (m_bTickStart && time.GetConverter() && !event.GetShapeEvent()) {
+    if (m_bTickStart && time.GetConverter() && !bShape) {
         time.SetUTicks(m_nStartUTicks + event.GetTimeUTicks());
         return event;
     }
-    if (event.GetShapeEvent())
+    if (bShape)
         m_eventTime.Assign(event.GetTime(m_pStream->GetTimeBase()));
     else
         m_eventTime.SetUTicks(event.GetTimeUTicks());

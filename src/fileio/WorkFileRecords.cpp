@@ -13,5 +13,5 @@ int GetLegacyTimebase(const CSeq* pSeq)
 
 int ToLegacyTicks(const CSeq* pSeq, int nTicks)
 {
-    return MulDivTrunc(nTicks, GetLegacyTimebase(pSeq), CXTime::kTicksPerQuarter);
+    return ScaleToLegacyTicks(nTicks, GetLegacyTimebase(pSeq));
 }

@@ -51,6 +51,11 @@ std::map<DWORD, CStream*> g_linkStreams;
 // audio: text, lyric, MCI command, audio.
 BYTE g_kindCodes[4] = {0xFF, 0xFF, 0xFF, 0xFF};
 
+// WriteCompactEvent with the song's legacy timebase asked once per stream; a patch expands
+// only when bExpandPatch.
+int WriteCompactRecord(CFile* pFile, int nLegacyTimebase, bool bExpandPatch, const CEvent& event, int nTicks,
+                       int* pStatus);
+
 WORD Clamp16(int nValue)
 {
     return static_cast<WORD>(std::clamp<int>(nValue, 0, static_cast<int>(kMaxU16)));
@@ -115,7 +120,7 @@ WORD NoteAttributeWord(const CEvent& event)
 void WriteCompactRecords(CFile* pFile, CTrack* pTrack, CStream* pStream, bool bWithSysxData,
                          int* pStatus)
 {
-    CSeq* pSeq = pTrack->GetSeq();
+    const int nLegacyTimebase = GetLegacyTimebase(pTrack->GetSeq());
     const int nEvents = pStream->GetEventCount();
     const ULONGLONG nCountAt = pFile->GetPosition();
     WriteU32(pFile, static_cast<DWORD>(nEvents));
@@ -129,7 +134,7 @@ void WriteCompactRecords(CFile* pFile, CTrack* pTrack, CStream* pStream, bool bW
             continue;
         if (nKind != CEvent::Audio && !times.IsInClip(time))
             continue;
-        nWritten += WriteCompactEvent(pFile, pSeq, pTrack, event, time.GetRoundedTicks(), pStatus);
+        nWritten += WriteCompactRecord(pFile, nLegacyTimebase, true, event, time.GetRoundedTicks(), pStatus);
     }
     if (nWritten != nEvents) {
         const ULONGLONG nEnd = pFile->GetPosition();
@@ -584,16 +589,18 @@ bool CStreamSaveLinks::MarkClipWritten(const CStream* pStream)
     return !m_clipWritten.insert(pStream->GetEventBuffer()).second;
 }
 
-int WriteCompactEvent(CFile* pFile, CSeq* pSeq, CTrack* pTrack, const CEvent& event, int nTicks,
-                      int* pStatus)
+namespace {
+
+int WriteCompactRecord(CFile* pFile, int nLegacyTimebase, bool bExpandPatch, const CEvent& event, int nTicks,
+                       int* pStatus)
 {
-    const int nTime = ToLegacyTicks(pSeq, nTicks);
+    const int nTime = ScaleToLegacyTicks(nTicks, nLegacyTimebase);
     const int nKind = event.GetKind();
     const int nChannel = event.GetChannel();
     switch (nKind) {
     case CEvent::Note:
     {
-        const WORD nDuration = Clamp16(ToLegacyTicks(pSeq, event.GetDuration()));
+        const WORD nDuration = Clamp16(ScaleToLegacyTicks(event.GetDuration(), nLegacyTimebase));
         WriteShortRecord(pFile, nTime, nKind + nChannel,
                          {SpelledKey(event), SpelledSecond(event, event.GetVelocity()),
                           static_cast<BYTE>(nDuration & 0xFF), static_cast<BYTE>(nDuration >> 8)});
@@ -608,12 +615,12 @@ int WriteCompactEvent(CFile* pFile, CSeq* pSeq, CTrack* pTrack, const CEvent& ev
                          {static_cast<BYTE>(event.GetControlNum()), static_cast<BYTE>(event.GetControlValue())});
         return 1;
     case CEvent::Patch:
-        if (pTrack) {
+        if (bExpandPatch) {
             CEvent parts[3];
             const int nParts = ExpandPatchEvent(event, parts);
             int nWritten = 0;
             for (int i = 0; i < nParts; ++i)
-                nWritten += WriteCompactEvent(pFile, pSeq, nullptr, parts[i], nTicks, pStatus);
+                nWritten += WriteCompactRecord(pFile, nLegacyTimebase, false, parts[i], nTicks, pStatus);
             return nWritten;
         }
         WriteShortRecord(pFile, nTime, nKind + nChannel, {static_cast<BYTE>(event.GetPatch())});
@@ -668,7 +675,7 @@ int WriteCompactEvent(CFile* pFile, CSeq* pSeq, CTrack* pTrack, const CEvent& ev
     case CEvent::Hairpin:
         WriteHeader(pFile, nTime, nKind);
         WriteU16(pFile, static_cast<WORD>(event.IsCrescendo() ? 1 : 0));
-        WriteU16(pFile, Clamp16(ToLegacyTicks(pSeq, event.GetDuration())));
+        WriteU16(pFile, Clamp16(ScaleToLegacyTicks(event.GetDuration(), nLegacyTimebase)));
         WriteU16(pFile, kUnusedWord);
         WriteU16(pFile, kUnusedWord);
         return 1;
@@ -705,6 +712,14 @@ int WriteCompactEvent(CFile* pFile, CSeq* pSeq, CTrack* pTrack, const CEvent& ev
     default:
         return 0;
     }
+}
+
+}   // namespace
+
+int WriteCompactEvent(CFile* pFile, CSeq* pSeq, CTrack* pTrack, const CEvent& event, int nTicks,
+                      int* pStatus)
+{
+    return WriteCompactRecord(pFile, GetLegacyTimebase(pSeq), pTrack != nullptr, event, nTicks, pStatus);
 }
 
 void WriteStreamChunks(CFile* pFile, CTrack* pTrack, CStream* pStream, CStreamSaveLinks& links,

@@ -411,11 +411,6 @@ void CEvent::SetVelocity(int nVelocity)
         m_data[1] = static_cast<BYTE>((m_data[1] & 0x80) | (nVelocity & 0x7F));
 }
 
-int CEvent::GetEnharmonic() const
-{
-    return ((m_data[0] >> 7) << 1) | (m_data[1] >> 7);
-}
-
 void CEvent::SetEnharmonic(int nEnharmonic)
 {
     m_data[0] = static_cast<BYTE>((m_data[0] & 0x7F) | ((nEnharmonic & 2) << 6));
@@ -570,16 +565,6 @@ void CEvent::SetNoteValue6(int nValue)
     wAttr = static_cast<WORD>((wAttr & ~kNoteValue6Mask) | ((nValue << kNoteValue6Shift) & kNoteValue6Mask));
     m_data[6] = LOBYTE(wAttr);
     m_data[7] = HIBYTE(wAttr);
-}
-
-CAudEvent* CEvent::GetAudEvent() const
-{
-    return GetKind() == Audio ? static_cast<CAudEvent*>(m_pPayload) : nullptr;
-}
-
-CShapeEvent* CEvent::GetShapeEvent() const
-{
-    return GetKind() == Shape ? static_cast<CShapeEvent*>(m_pPayload) : nullptr;
 }
 
 CChordData* CEvent::GetChordData() const

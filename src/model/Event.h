@@ -154,7 +154,7 @@ public:
     int GetVelocity() const;
     void SetVelocity(int nVelocity);
     // The 2-bit spelling choice: bit 1 in the key byte, bit 0 in the velocity byte.
-    int GetEnharmonic() const;
+    int GetEnharmonic() const { return ((m_data[0] >> 7) << 1) | (m_data[1] >> 7); }
     void SetEnharmonic(int nEnharmonic);
     // Data bytes 2-5 in ticks, read for any kind; set only for notes and hairpins.
     int GetDuration() const;
@@ -194,8 +194,9 @@ public:
 
     // Payload. Null for the kinds without one and for an empty one.
     void* GetPayload() const { return m_pPayload; }
-    CAudEvent* GetAudEvent() const;
-    CShapeEvent* GetShapeEvent() const;
+    // Inline: savers and play passes ask every event.
+    CAudEvent* GetAudEvent() const { return GetKind() == Audio ? static_cast<CAudEvent*>(m_pPayload) : nullptr; }
+    CShapeEvent* GetShapeEvent() const { return GetKind() == Shape ? static_cast<CShapeEvent*>(m_pPayload) : nullptr; }
     CChordData* GetChordData() const;
     // Copies kind word, time and data area; then the payload deeply by kind (an empty text
     // gives none). Does not free this record's old payload: callers free it first.

@@ -11,6 +11,8 @@
 #include <cstring>
 #include <limits>
 #include <random>
+#include <system_error>
+#include <thread>
 
 namespace {
 
@@ -56,6 +58,33 @@ void SyncFolderOf(const std::string& strPath)
     const int fd = open(FolderOf(strPath).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd >= 0) {
         fsync(fd);
+        close(fd);
+    }
+}
+
+// A replaced file's blocks are freed when its last reference goes, in the rename that replaces
+// it unless something still holds it. On a file system that discards freed blocks that takes
+// time in proportion to the file, so the commit holds a large replaced file across its rename
+// and lets it go off the saving thread. Below this size it is not worth a thread.
+constexpr off_t kReleaseOffThreadSize = off_t{1} << 20;
+
+// A reference to the regular file at strTarget when it is large and its only link, else -1.
+int HoldReplacedFile(const std::string& strTarget)
+{
+    struct stat st {};
+    if (stat(strTarget.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_nlink != 1 ||
+        st.st_size < kReleaseOffThreadSize)
+        return -1;
+    return open(strTarget.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+}
+
+void ReleaseReplacedFile(int fd)
+{
+    if (fd < 0)
+        return;
+    try {
+        std::thread([fd] { close(fd); }).detach();
+    } catch (const std::system_error&) {
         close(fd);
     }
 }
@@ -171,17 +200,21 @@ bool CAtomicReplacement::Commit()
         nError = errno;
     }
     m_fd = -1;
+    const int nReplacedFd = bOk ? HoldReplacedFile(m_strTarget) : -1;
     if (bOk && rename(m_strTemp.c_str(), m_strTarget.c_str()) != 0) {
         bOk = false;
         nError = errno;
     }
     if (!bOk) {
+        if (nReplacedFd >= 0)
+            close(nReplacedFd);
         errno = nError;
         Discard();
         return false;
     }
     m_strTemp.clear();
     SyncFolderOf(m_strTarget);
+    ReleaseReplacedFile(nReplacedFd);
     return true;
 }
 

@@ -2,9 +2,12 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <filesystem>
+#include <iterator>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <sys/stat.h>
@@ -45,6 +48,27 @@ TEST(AtomicFile, WritesAndReplacesWholeFiles)
     ASSERT_TRUE(WriteFileAtomically(path, ""));
     EXPECT_EQ("", Contents(path));
     EXPECT_FALSE(std::filesystem::exists(path + ".tmp"));
+}
+
+// A large replaced file is let go off the saving thread: the target holds the new bytes at
+// once, and no descriptor of the old file stays open.
+TEST(AtomicFile, ALargeReplacedFileIsLetGo)
+{
+    const auto OpenDescriptors = [] {
+        const auto entries = std::filesystem::directory_iterator("/proc/self/fd");
+        return std::distance(begin(entries), end(entries));
+    };
+    const std::string path = TestPath("atomic-large.bin");
+    const std::string oldBytes(3 << 20, 'o');
+    const std::string newBytes(2 << 20, 'n');
+    ASSERT_TRUE(WriteFileAtomically(path, oldBytes));
+    const auto nBefore = OpenDescriptors();
+    ASSERT_TRUE(WriteFileAtomically(path, newBytes));
+    EXPECT_EQ(newBytes, Contents(path));
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (OpenDescriptors() > nBefore && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    EXPECT_EQ(nBefore, OpenDescriptors());
 }
 
 // A write that fails midway (a full disk) must leave the previous file exactly as it was.
