@@ -86,6 +86,19 @@ protected:
         project.m_pPane->Invalidate(FALSE);
         project.m_pPane->UpdateWindow();
     }
+    // A volume envelope of the clip, without nodes; envelopes made after it are clip volumes too.
+    static CStream* AddClipVolumeEnvelope(CStream* pClip)
+    {
+        g_bClipVolume = true;
+        CStream* pStream = CStream::Create(pClip->GetTrack(), 0, TRUE);
+        IClip* pShared = pClip->GetClip();
+        pStream->SetClip(pShared);
+        pShared->Release();
+        pStream->SetOwnStart(pClip->GetStart());
+        pStream->SetOffset(pClip->GetOffset());
+        pStream->SetLength(pClip->GetLength());
+        return pStream;
+    }
     // Nodes 60 ticks apart from nFirstTick, several to a pixel column at the farthest zoom:
     // linear segments, jumps and curves, their values going up and down.
     static void AddCrowdedNodes(CStream* pStream, int nFirstTick, int nNodes)
@@ -269,14 +282,7 @@ TEST_F(EnvelopePaint, AClipEnvelopeHoldsToTheClipEndWithoutLinesToItsEdges)
 {
     CClipsProject project(0, {80, 30, 30});
     CStream* pClip = project.AddNoteClip(0, 1920, 7680);
-    g_bClipVolume = true;
-    CStream* pStream = CStream::Create(pClip->GetTrack(), 0, TRUE);
-    IClip* pShared = pClip->GetClip();
-    pStream->SetClip(pShared);
-    pShared->Release();
-    pStream->SetOwnStart(pClip->GetStart());
-    pStream->SetOffset(pClip->GetOffset());
-    pStream->SetLength(pClip->GetLength());
+    CStream* pStream = AddClipVolumeEnvelope(pClip);
     ASSERT_TRUE(pStream->InsertEventAt(0, PanNode(pStream, 1920, 0, 0.9, 0.9)));
     ASSERT_TRUE(pStream->InsertEventAt(1, PanNode(pStream, 5760, 0, 0.3, 0.3)));
     pStream->SetClipColor(kEnvelopeColor);
@@ -492,14 +498,7 @@ TEST_F(EnvelopePaint, LeavingOutCoveredStepsKeepsEveryPixelOfTheCurrentAndClipEn
     // Its connection made now, while the factory still makes track envelopes.
     pCurrent->GetParamConnection()->Release();
     CStream* pClip = project.AddNoteClip(0, 480 * 40, 480 * 300);
-    g_bClipVolume = true;
-    CStream* pClipEnvelope = CStream::Create(pClip->GetTrack(), 0, TRUE);
-    IClip* pShared = pClip->GetClip();
-    pClipEnvelope->SetClip(pShared);
-    pShared->Release();
-    pClipEnvelope->SetOwnStart(pClip->GetStart());
-    pClipEnvelope->SetOffset(pClip->GetOffset());
-    pClipEnvelope->SetLength(pClip->GetLength());
+    CStream* pClipEnvelope = AddClipVolumeEnvelope(pClip);
     pClipEnvelope->SetClipColor(kEnvelopeColor);
     AddCrowdedNodes(pClipEnvelope, 480 * 40, 2000);
     project.m_pRuler->SetZoom(1.0f);
