@@ -175,8 +175,9 @@ bool CEnvelopePainter::DrawEnvelope(int nRow, CStream* pStream, const CRect& rc)
     while (nLast + 1 < items.size() && items[nLast + 1].time.GetTicks() < m_nVisibleEnd)
         ++nLast;
     LayOutSteps(pStream, items, nFirst, nLast, rcDraw, crStream);
-    // Pixels are known in logical units only while these are the device's.
-    if (!s_bDrawEveryStep && m_dc.GetMapMode() == MM_TEXT)
+    // A step paints over what was there only while lines copy the pen; its pixels are known in
+    // logical units only while these are the device's.
+    if (!s_bDrawEveryStep && m_dc.GetROP2() == R2_COPYPEN && m_dc.GetMapMode() == MM_TEXT)
         LeaveOutCoveredSteps(rc, bThinLine);
     DrawSteps(pStream, items, nFirst, rcDraw, pen, pens);
     m_dc.SelectClipRgn(m_pRestore);
