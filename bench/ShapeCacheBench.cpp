@@ -24,7 +24,9 @@ CStream* MakeEnvelope(CTrack* pTrack, int nNodes)
         node.m_nShape = i % 2 ? kShapeJump : kShapeLinear;
         CEvent event;
         event.InitShape(&node);
-        pStream->InsertEventAt(i, event);
+        // Appended as a loaded envelope is: a user's insert merges each node with its
+        // neighbours, which is not what is measured here.
+        pStream->AppendEvent(event);
     }
     return pStream;
 }
