@@ -358,6 +358,12 @@ int CSeq::CountStreamsWithClipGuid(int nTrack, const GUID& guid) const
     return nCount;
 }
 
+void CSeq::ResolveBankSelMethods()
+{
+    for (int i = 0; i < m_tracks.GetCount(); ++i)
+        m_tracks.GetAt(i)->GetProps().ResolveBankSelMethod();
+}
+
 int CSeq::GetLastEventTick()
 {
     int nLatest = 0;

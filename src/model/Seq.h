@@ -83,6 +83,8 @@ public:
     int GetSoloCount() const { return m_nSoloCount; }
     int GetArmedCount() const { return m_nArmedCount; }
     int GetMutedCount() const { return m_nMutedCount; }
+    // Every track takes its bank select method again after the instrument assignments changed.
+    void ResolveBankSelMethods();
     // The latest visible event tick over the tracks; 0 without events.
     int GetLastEventTick();
     // The latest track end (clip ends with bClipEnd, else events' ends), in tick form; never

@@ -149,11 +149,13 @@ public:
     // Whether other's volume and pan are this track's own parameters: a track of a copy of the
     // song (which shares the song's automation) has its original's.
     bool SharesLevelsWith(CTrackProps& other);
+    // Takes the bank select method of the track's port and channel again from the instrument
+    // assignments; called when they change (a port or channel change resolves it by itself).
+    void ResolveBankSelMethod();
 
 private:
     bool IsAudioTrack() const { return m_nPort < 0; }
     bool IsPlaySequence() const;
-    void ResolveBankSelMethod();
     void SendBankAndPatch();
     void SendTrackState();
     IAutomationParam* LevelParam(ETrackParam midiParam, ETrackParam audioParam);

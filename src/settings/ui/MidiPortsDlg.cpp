@@ -94,7 +94,7 @@ void CMidiPortsDlg::OnOK()
         ApplyMidiPortChoice(SelectedLines(m_inputs), SelectedLines(m_outputs));
         // The SoundFont device follows the port of its name, which may have come or gone.
         SoundFontRematch();
-        NotifyAllDocuments(kHintInstruments, nullptr);
+        NotifyInstrumentsChanged();
         if (GetHardwareOutPortCount() > 0)
             bKeepOpen = GetInPortCount() == 0 && CheckInputPorts(this);
         else

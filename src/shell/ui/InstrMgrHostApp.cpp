@@ -36,7 +36,7 @@ void CInstrMgrHostApp::WarningBox(const char* pszText)
 
 void CInstrMgrHostApp::OnAssignmentsChanged()
 {
-    NotifyAllDocuments(kHintInstruments, nullptr);
+    NotifyInstrumentsChanged();
 }
 
 CInstrMgrHostApp& GetInstrMgrHostApp()

@@ -767,3 +767,10 @@ BOOL NotifyAllDocuments(int nHint, void* pHint)
         bResult = pDoc->NotifyViews(nullptr, nHint, pHint);
     return bResult;
 }
+
+void NotifyInstrumentsChanged()
+{
+    for (CZentrickDoc* pDoc : GetOpenProjects())
+        pDoc->GetSeq()->ResolveBankSelMethods();
+    NotifyAllDocuments(kHintInstruments, nullptr);
+}

@@ -235,3 +235,6 @@ CZentrickDoc* FindProjectOfSeq(CSeq* pSeq);
 std::vector<CZentrickDoc*> GetOpenProjects();
 // NotifyViews(null, nHint, pHint) on every open project; the last result.
 BOOL NotifyAllDocuments(int nHint, void* pHint);
+// After the instrument assignments or the ports changed: every project's tracks take their bank
+// select method anew and the views show the new names (hint kHintInstruments).
+void NotifyInstrumentsChanged();

@@ -12,6 +12,9 @@
 #include "engine/MidiPort.h"
 #include "foundation/RegKey.h"
 #include "instruments/InstrMgrHost.h"
+#include "instruments/InstrumentMap.h"
+#include "model/Track.h"
+#include "model/TrackProps.h"
 #include "platform/audioengine/AudFxFactory.h"
 #include "platform/audioengine/AudioEngine.h"
 #include "platform/base/MessageBox.h"
@@ -254,9 +257,17 @@ TEST_F(AppStartupTest, TheInstrumentHostServesWhileTheEngineRuns)
         std::vector<int> hints;
     } log;
     CZentrickDoc* pDoc = GetActiveProjectDoc();
+    CTrack* pTrack = CTrack::Create(pDoc->GetSeq(), 0);
+    ASSERT_NE(nullptr, pTrack);
+    pTrack->GetProps().SetChannel(3);
+    const int nBefore = pTrack->GetProps().GetBankSelMethod();
+    const int nOverride = nBefore == 2 ? 1 : 2;
+    SetAssignedBankSelMethod(0, 3, nOverride);
     pDoc->AddView(&log);
     pHost->OnAssignmentsChanged();
     EXPECT_EQ(std::vector<int>{kHintInstruments}, log.hints);
+    EXPECT_EQ(nOverride, pTrack->GetProps().GetBankSelMethod())
+        << "tracks take the bank select method of their port and channel anew";
     pDoc->RemoveView(&log);
 
     EXPECT_EQ(0, started.Close());
