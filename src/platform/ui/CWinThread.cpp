@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QGuiApplication>
+#include <QWidget>
 
 #include <cassert>
 #include <memory>
@@ -121,6 +122,19 @@ CWnd* AfxGetMainWnd()
 {
     CWinThread* pThread = AfxGetThread();
     return pThread ? pThread->m_pMainWnd : nullptr;
+}
+
+void BringMainWindowToFront()
+{
+    CWnd* pMain = AfxGetMainWnd();
+    QWidget* pWidget = pMain ? pMain->GetSafeWidget() : nullptr;
+    if (!pWidget)
+        return;
+    QWidget* pWindow = pWidget->window();
+    if (pWindow->isMinimized())
+        pWindow->showNormal();
+    pWindow->raise();
+    pWindow->activateWindow();
 }
 
 BOOL CallMsgFilter(MSG* pMsg, int nCode)

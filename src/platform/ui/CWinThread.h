@@ -73,6 +73,8 @@ CWinApp* AfxGetApp();
 // The user-interface thread's object when called on that thread, else null.
 CWinThread* AfxGetThread();
 CWnd* AfxGetMainWnd();
+// Restores the main window when minimised, raises it and makes it the active window.
+void BringMainWindowToFront();
 // Offers a message that a loop of the program's own took from the queue to the user-interface
 // thread's ProcessMessageFilter with nCode; TRUE when it was handled there.
 BOOL CallMsgFilter(MSG* pMsg, int nCode);

@@ -5,7 +5,6 @@
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QLockFile>
-#include <QWidget>
 
 #include <cstdio>
 #include <cstdlib>
@@ -17,7 +16,6 @@
 
 #include "platform/base/Paths.h"
 #include "platform/ui/CWinThread.h"
-#include "platform/ui/CWnd.h"
 
 namespace {
 
@@ -52,19 +50,6 @@ std::string SocketPath(const std::string& folder)
     if (!IsPrivateFolder(privateFolder))
         return {};
     return privateFolder + "/" + hash + ".sock";
-}
-
-void BringMainWindowToFront()
-{
-    CWnd* pMain = AfxGetMainWnd();
-    QWidget* pWidget = pMain ? pMain->GetSafeWidget() : nullptr;
-    if (!pWidget)
-        return;
-    QWidget* pWindow = pWidget->window();
-    if (pWindow->isMinimized())
-        pWindow->showNormal();
-    pWindow->raise();
-    pWindow->activateWindow();
 }
 
 } // namespace

@@ -4,10 +4,12 @@
 
 #include "foundation/ResString.h"
 #include "platform/ui/CFrameWnd.h"
+#include "platform/ui/CWinThread.h"
 #include "platform/ui/ModalLoop.h"
 #include "platform/ui/WinDefs.h"
 #include "shell/ui/AppServices.h"
 #include "shell/ui/MainFrame.h"
+#include "shell/ui/ZentrickApp.h"
 #include "shell/ui/resources.h"
 
 namespace {
@@ -126,6 +128,10 @@ int IOurStartPlayAdvise::OnWaitSmpte(int nFrameFormat)
 int IOurStartPlayAdvise::OnSmpteTime(int nHours, int nMinutes, int nSeconds, int nFrames)
 {
     if (nFrames != m_nLastFrame) {
+        // A chase starts on a frame from outside: the user may be working in another program.
+        const CZentrickApp* pApp = GetZentrickApp();
+        if (m_nLastFrame == -1 && pApp && pApp->ReadIniInt("ForegroundForSMPTE", 0) != 0)
+            BringMainWindowToFront();
         m_nLastFrame = nFrames;
         char szText[kChaseTextLimit + 1];
         std::snprintf(szText, sizeof(szText), m_szChaseFormat, static_cast<unsigned>(nHours),

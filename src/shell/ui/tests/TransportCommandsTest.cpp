@@ -1,6 +1,7 @@
 // The transport commands in the running program, on the virtual driver with a clock the test
 // steps: play, stop, rewind and record from the main window's keys and commands, and a
 // recorded pass filed as clips that one undo takes back.
+#include <QApplication>
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -29,6 +30,7 @@
 #include "model/Stream.h"
 #include "model/Track.h"
 #include "platform/base/MessageBox.h"
+#include "platform/base/Profile.h"
 #include "platform/seqdriver/tests/SteppedVirtualDriver.h"
 #include "platform/ui/MessageBeep.h"
 #include "platform/ui/WinDefs.h"
@@ -446,6 +448,29 @@ TEST_F(TransportCommands, AnOverwritePassWipesItsStretchOutOfTheOldClipInItsOneS
     EXPECT_EQ(nOldEnd, pOld->GetClipEnd().GetTicks());
     ASSERT_TRUE(undo.Redo());
     EXPECT_EQ(nClips + 2, StreamCount(0));
+}
+
+TEST_F(TransportCommands, TheFirstChaseFrameBringsTheMainWindowForwardWhenTheSettingSaysSo)
+{
+    QWidget* pMain = App().GetMainFrame()->GetSafeWidget()->window();
+    for (const bool bForeground : {false, true}) {
+        WritePrivateProfileString("WINZENT", "ForegroundForSMPTE", bForeground ? "1" : "0", "ZENTRICK.INI");
+        QWidget other;
+        other.show();
+        other.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
+        {
+            IOurStartPlayAdvise advise;
+            EXPECT_EQ(0, advise.OnSmpteTime(0, 0, 1, 2));
+            QCoreApplication::processEvents();
+            EXPECT_EQ(bForeground, QApplication::activeWindow() == pMain) << "setting " << bForeground;
+            other.activateWindow();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
+            EXPECT_EQ(0, advise.OnSmpteTime(0, 0, 1, 3));
+            QCoreApplication::processEvents();
+            EXPECT_EQ(&other, QApplication::activeWindow()) << "only the first frame of a chase";
+        }
+    }
 }
 
 TEST_F(TransportCommands, AStartWaitShowsTheEnginesReportsAndEscapeInTheStatusBarCancels)
