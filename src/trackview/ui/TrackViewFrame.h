@@ -143,8 +143,13 @@ public:
     CView* GetTrackStripsPane() override { return GetPane(1, 0); }
     BOOL GetRulerStartTime(LONGLONG& nUTicks) override;
 
-    // IExternalViewAccess: the clips pane's clip selection and its dump.
+    // IExternalViewAccess: the time and track zoom faders, the clips pane's clip selection and
+    // its dump.
     EExternalViewKind GetExternalViewKind() const override { return EExternalViewKind::kTrack; }
+    CZoomFader* GetZoomFader(EZoomAxis nAxis) override
+    {
+        return nAxis == EZoomAxis::kHorizontal ? &m_horzFader : &m_trackFader;
+    }
     BOOL SelectClip(int nTrack, int nClip, BOOL bReplace) override;
     BOOL UnselectClip(int nTrack, int nClip) override;
     void UnselectAllClips() override;

@@ -340,6 +340,30 @@ TEST_F(TrackViewFrame, OlderRecordsLoadAndZoomsAreClamped)
     EXPECT_EQ(0, *m_pFrame->GetRuler()->GetMoveMode());
 }
 
+// Other programs reach the frame's time and track zoom faders; the ruler follows a set time zoom.
+TEST_F(TrackViewFrame, TheAutomationGetsAndSetsTheTimeAndTrackZooms)
+{
+    EXPECT_EQ(static_cast<short>(m_pFrame->GetHorizontalFader().GetValue()),
+              GetViewZoom(m_pDoc, EExternalViewKind::kTrack, EZoomAxis::kHorizontal));
+    EXPECT_EQ(static_cast<short>(m_pFrame->GetTrackFader().GetValue()),
+              GetViewZoom(m_pDoc, EExternalViewKind::kTrack, EZoomAxis::kVertical));
+
+    EXPECT_EQ(1, SetViewZoom(m_pDoc, EExternalViewKind::kTrack, EZoomAxis::kHorizontal, 250));
+    PumpUiEvents();
+    EXPECT_EQ(250, GetViewZoom(m_pDoc, EExternalViewKind::kTrack, EZoomAxis::kHorizontal));
+    EXPECT_EQ(250.0f, m_pFrame->GetRuler()->GetZoom());
+
+    const short nHorizontal = GetViewZoom(m_pDoc, EExternalViewKind::kTrack, EZoomAxis::kHorizontal);
+    EXPECT_EQ(1, SetViewZoom(m_pDoc, EExternalViewKind::kTrack, EZoomAxis::kVertical, 40));
+    PumpUiEvents();
+    EXPECT_EQ(40, GetViewZoom(m_pDoc, EExternalViewKind::kTrack, EZoomAxis::kVertical));
+    EXPECT_EQ(nHorizontal, GetViewZoom(m_pDoc, EExternalViewKind::kTrack, EZoomAxis::kHorizontal));
+
+    EXPECT_EQ(-3, SetViewZoom(m_pDoc, EExternalViewKind::kTrack, EZoomAxis::kVertical, 97));
+    EXPECT_EQ(-3, SetViewZoom(m_pDoc, EExternalViewKind::kTrack, EZoomAxis::kHorizontal, 0));
+    EXPECT_EQ(40, GetViewZoom(m_pDoc, EExternalViewKind::kTrack, EZoomAxis::kVertical));
+}
+
 TEST_F(TrackViewFrame, VersionThreeKeepsRowsAndTimeFormat)
 {
     m_pFrame->GetRuler()->SetDisplayFormat(CXTimeRulerView::kFormatSmpte);
