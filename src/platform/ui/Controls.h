@@ -186,6 +186,8 @@ public:
     int SetPageSize(int nSize);
     int GetLineSize() const;
     int SetLineSize(int nSize);
+    // A tick mark every nFreq positions from the range's start.
+    void SetTicFreq(int nFreq);
 };
 
 class CSpinButtonCtrl : public CWnd

@@ -172,6 +172,7 @@ void CDlgItemSlider::Attach(int nID, CWnd* pDlg, CSeq*)
     m_slider.SetRange(m_nMin, m_nMax);
     m_slider.SetLineSize(1);
     m_slider.SetPageSize((m_nMax - m_nMin) / 10);
+    m_slider.SetTicFreq((m_nMax - m_nMin) / 10);
     m_slider.SetPos(m_nMin);
 }
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QSlider>
 #include <QTest>
 
 #include "platform/base/MessageBox.h"
@@ -143,6 +144,11 @@ TEST_F(BoundDialog, RadioGroupCheckBoxAndVerticalTrackBarExchangeTheirValues)
             auto* pSlider = static_cast<CSliderCtrl*>(dlg.GetDlgItem(IDC_BOUND_LEVEL));
             EXPECT_EQ(70, pSlider->GetPos());
             EXPECT_EQ(10, pSlider->GetPageSize());
+            QWidget* pWidget = pSlider->GetSafeWidget();
+            auto* pQtSlider = qobject_cast<QSlider*>(pWidget) ? qobject_cast<QSlider*>(pWidget)
+                                                               : pWidget->findChild<QSlider*>();
+            ASSERT_NE(nullptr, pQtSlider);
+            EXPECT_EQ(10, pQtSlider->tickInterval()) << "a tick every tenth of the range";
             pSlider->SetPos(80);
             dlg.CheckDlgButton(IDC_BOUND_FIRST, BST_UNCHECKED);
             if (c.nCheck)
