@@ -15,6 +15,7 @@
 #include "fileio/WorkFileLoad.h"
 #include "fileio/WorkFileStatus.h"
 #include "fileio/WorkFileStreamChunks.h"
+#include "fileio/WorkFileTrackSettingsChunks.h"
 #include "model/Clip.h"
 #include "model/Event.h"
 #include "model/Seq.h"
@@ -26,6 +27,7 @@
 #include "platform/audioengine/ParamConnection.h"
 #include "platform/base/CFile.h"
 #include "platform/base/CodePage.h"
+#include "platform/base/Persist.h"
 #include "platform/base/TaskMem.h"
 
 namespace {
@@ -61,6 +63,20 @@ struct CGuidLess
 // streams hold the clips; entries live only while the chunk loop runs.
 std::map<GUID, IClip*, CGuidLess> g_loadClips;
 
+// The class id of the automation document the connection is registered with (its host);
+// zeros when it is registered with none.
+GUID EnvelopeHostClassId(CStream* pStream, IParamConnection* pConnection)
+{
+    GUID classId = GUID_NULL;
+    CSeq* pSeq = pStream->GetSeq();
+    IPersistStream* pHost = pSeq ? GetAutomationDocPersist(pSeq) : nullptr;
+    if (pHost && pConnection->IsInDocument(pHost) == S_OK)
+        pHost->GetClassID(&classId);
+    if (pHost)
+        pHost->Release();
+    return classId;
+}
+
 void WriteEnvelopeBinding(CFile* pFile, CStream* pStream)
 {
     IParamConnection* pConnection =
@@ -89,8 +105,7 @@ void WriteEnvelopeBinding(CFile* pFile, CStream* pStream)
         WriteGuid(pFile, param);
         WriteU32(pFile, static_cast<DWORD>(nParamValue));
         WriteWideString(pFile, strName.c_str());
-        // The connection does not expose its host: the host's class id is stored as zeros.
-        WriteGuid(pFile, GUID_NULL);
+        WriteGuid(pFile, EnvelopeHostClassId(pStream, pConnection));
     }
     if (pConnection)
         pConnection->Release();

@@ -112,23 +112,6 @@ CTrack* OpenKeyedChunk(CChunkScope& scope, CFile* pFile, CSeq* pSeq, int* pStatu
     return pTrack;
 }
 
-// The automation document's stream interface, with a reference; null when the sequence has no
-// audio document or its automation document does not save itself.
-IPersistStream* GetAutomationDocPersist(CSeq* pSeq)
-{
-    CAudDocument* pDocument = pSeq->GetAudDocument();
-    IAutomationDoc* pAutomationDoc = nullptr;
-    if (!pDocument || FAILED(pDocument->GetAutomationDocument(&pAutomationDoc)) ||
-        !pAutomationDoc)
-        return nullptr;
-    IPersistStream* pPersist = nullptr;
-    if (FAILED(pAutomationDoc->QueryInterface(IID_IPersistStream,
-                                              reinterpret_cast<void**>(&pPersist))))
-        pPersist = nullptr;
-    pAutomationDoc->Release();
-    return pPersist;
-}
-
 // The level parameter of a virtual main bus.
 constexpr GUID kMainBusLevel = {0xB7BDD94F, 0x001C, 0x11D4,
                                 {0x85, 0x44, 0x00, 0x90, 0x27, 0xDC, 0x74, 0x5A}};
@@ -161,6 +144,21 @@ void RemoveMissingBusConnections(CAudDocument* pDocument)
 }
 
 }   // namespace
+
+IPersistStream* GetAutomationDocPersist(CSeq* pSeq)
+{
+    CAudDocument* pDocument = pSeq->GetAudDocument();
+    IAutomationDoc* pAutomationDoc = nullptr;
+    if (!pDocument || FAILED(pDocument->GetAutomationDocument(&pAutomationDoc)) ||
+        !pAutomationDoc)
+        return nullptr;
+    IPersistStream* pPersist = nullptr;
+    if (FAILED(pAutomationDoc->QueryInterface(IID_IPersistStream,
+                                              reinterpret_cast<void**>(&pPersist))))
+        pPersist = nullptr;
+    pAutomationDoc->Release();
+    return pPersist;
+}
 
 bool IsOlderAutomationVersion(const char* pszVersion)
 {

@@ -12,6 +12,7 @@
 class CFile;
 class CSeq;
 class CTrack;
+struct IPersistStream;
 
 void ReadTrackInstrumentChunk(CFile* pFile, CSeq* pSeq, int* pStatus);     // 54
 void ReadTrackTablatureChunk(CFile* pFile, CSeq* pSeq, int* pStatus);      // 70
@@ -45,3 +46,7 @@ void WriteAutomationDocChunk(CFile* pFile, CSeq* pSeq, int* pStatus);
 // True when the writing program's version text (chunk 74) names a release whose automation
 // sets stored input connections in an older form, which the reader then drops.
 bool IsOlderAutomationVersion(const char* pszVersion);
+
+// The automation document's stream interface, with a reference; null when the sequence has no
+// audio document or its automation document does not save itself.
+IPersistStream* GetAutomationDocPersist(CSeq* pSeq);

@@ -286,6 +286,28 @@ TEST_F(EnvelopeConnection, ALoadedSongsEnvelopesDriveTheirTrackParameters)
 }
 
 // Streams that go free their connections: the document keeps no parameter attached to them.
+// Each bound envelope names the automation document it is registered with by its class id, and
+// a song read back and saved again names it again.
+TEST_F(EnvelopeConnection, AnEnvelopeBindingNamesItsHostsClassId)
+{
+    // {6270F4C2-0FC9-11D4-854B-009027DC745A} as a file stores it.
+    const SongBytes hostId = {0xC2, 0xF4, 0x70, 0x62, 0xC9, 0x0F, 0xD4, 0x11,
+                              0x85, 0x4B, 0x00, 0x90, 0x27, 0xDC, 0x74, 0x5A};
+    const auto countHostIds = [&hostId](const SongBytes& bytes) {
+        int nCount = 0;
+        for (auto at = bytes.begin(); (at = std::search(at, bytes.end(), hostId.begin(), hostId.end())) != bytes.end();
+             ++at)
+            ++nCount;
+        return nCount;
+    };
+    SongPtr pSong = MakeSong();
+    const SongBytes saved = SaveSong(pSong.get());
+    EXPECT_EQ(2, countHostIds(saved)) << "one per bound envelope";
+    SongPtr pLoaded(CSeq::Create());
+    ASSERT_EQ(kWfOk, LoadSong(pLoaded.get(), saved));
+    EXPECT_EQ(2, countHostIds(SaveSong(pLoaded.get())));
+}
+
 TEST_F(EnvelopeConnection, ADeletedStreamLeavesItsParameter)
 {
     SongPtr pSong = MakeSong();

@@ -12,8 +12,9 @@
 
 namespace {
 
-constexpr CLSID kClsidAutomationDoc = {0x3C1F0A52, 0x6E2B, 0x4D8A,
-                                       {0x9F, 0x13, 0x52, 0x7B, 0xC4, 0x0E, 0x81, 0x2D}};
+// The class id songs from other installations name as the host of their envelope bindings.
+constexpr CLSID kClsidAutomationDoc = {0x6270F4C2, 0x0FC9, 0x11D4,
+                                       {0x85, 0x4B, 0x00, 0x90, 0x27, 0xDC, 0x74, 0x5A}};
 constexpr DWORD kFormRecordModeOnly = 1;
 constexpr DWORD kFormCurrent = 2;
 
