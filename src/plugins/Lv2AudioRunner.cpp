@@ -30,6 +30,7 @@ CLv2AudioRunner::CLv2AudioRunner(CLv2World& world, const LilvPlugin* pPlugin,
             m_bInstrument = true;
         }
     }
+    m_bDualMono = !m_bInstrument && nIn == 1 && nOut == 1;
 }
 
 CLv2AudioRunner::~CLv2AudioRunner()
@@ -37,19 +38,33 @@ CLv2AudioRunner::~CLv2AudioRunner()
     Stop();
 }
 
+LilvInstance* CLv2AudioRunner::StartInstance(int nRate)
+{
+    LilvInstance* pInstance = m_world.Instantiate(m_pPlugin, nRate);
+    if (pInstance)
+        for (unsigned i = 0; i < m_controls.GetPortCount(); ++i)
+            lilv_instance_connect_port(pInstance, i, m_controls.Port(i));
+    return pInstance;
+}
+
 bool CLv2AudioRunner::Start(int nRate)
 {
     Stop();
-    m_pInstance = m_world.Instantiate(m_pPlugin, nRate);
+    m_pInstance = StartInstance(nRate);
+    if (m_pInstance && m_bDualMono && !(m_pRightInstance = StartInstance(nRate))) {
+        lilv_instance_free(m_pInstance);
+        m_pInstance = nullptr;
+    }
     if (!m_pInstance)
         return false;
     m_nRate = nRate;
-    for (unsigned i = 0; i < m_controls.GetPortCount(); ++i)
-        lilv_instance_connect_port(m_pInstance, i, m_controls.Port(i));
     for (unsigned c = 0; c < 2; ++c) {
+        // A dual-mono effect's second channel is the right instance's only one.
+        LilvInstance* pInstance = m_bDualMono && c == 1 ? m_pRightInstance : m_pInstance;
+        const unsigned nPort = m_bDualMono ? 0 : c;
         if (!m_bInstrument)
-            lilv_instance_connect_port(m_pInstance, m_inPorts[c], m_buffers.data() + c * kChunk);
-        lilv_instance_connect_port(m_pInstance, m_outPorts[c], m_buffers.data() + (2 + c) * kChunk);
+            lilv_instance_connect_port(pInstance, m_inPorts[nPort], m_buffers.data() + c * kChunk);
+        lilv_instance_connect_port(pInstance, m_outPorts[nPort], m_buffers.data() + (2 + c) * kChunk);
     }
     if (m_bInstrument) {
         size_t nNone = 0;
@@ -57,16 +72,20 @@ bool CLv2AudioRunner::Start(int nRate)
         lilv_instance_connect_port(m_pInstance, m_nMidiPort, m_midiBuffer.data());
     }
     lilv_instance_activate(m_pInstance);
+    if (m_pRightInstance)
+        lilv_instance_activate(m_pRightInstance);
     return true;
 }
 
 void CLv2AudioRunner::Stop()
 {
-    if (!m_pInstance)
-        return;
-    lilv_instance_deactivate(m_pInstance);
-    lilv_instance_free(m_pInstance);
-    m_pInstance = nullptr;
+    for (LilvInstance** ppInstance : {&m_pInstance, &m_pRightInstance}) {
+        if (!*ppInstance)
+            continue;
+        lilv_instance_deactivate(*ppInstance);
+        lilv_instance_free(*ppInstance);
+        *ppInstance = nullptr;
+    }
     m_nRate = 0;
 }
 
@@ -119,6 +138,8 @@ HRESULT CLv2AudioRunner::Process(float* pStereo, int nFrames, int nRate, const s
                 pInRight[i] = p[2 * i + 1];
             }
         lilv_instance_run(m_pInstance, static_cast<uint32_t>(n));
+        if (m_pRightInstance)
+            lilv_instance_run(m_pRightInstance, static_cast<uint32_t>(n));
         for (int i = 0; i < n; ++i) {
             p[2 * i] = m_bInstrument ? p[2 * i] + pOutLeft[i] : pOutLeft[i];
             p[2 * i + 1] = m_bInstrument ? p[2 * i + 1] + pOutRight[i] : pOutRight[i];
@@ -133,7 +154,10 @@ HRESULT CLv2AudioRunner::Reset()
     // An instance forgets what it holds when it is activated again.
     if (!m_pInstance)
         return S_FALSE;
-    lilv_instance_deactivate(m_pInstance);
-    lilv_instance_activate(m_pInstance);
+    for (LilvInstance* pInstance : {m_pInstance, m_pRightInstance})
+        if (pInstance) {
+            lilv_instance_deactivate(pInstance);
+            lilv_instance_activate(pInstance);
+        }
     return S_OK;
 }

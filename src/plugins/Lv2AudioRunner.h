@@ -1,8 +1,10 @@
 #pragma once
 // One LV2 plug-in run block by block on interleaved stereo, for the audio effects (two audio
 // inputs, two outputs: the block is replaced) and the instruments (one MIDI input, two audio
-// outputs: the rendered block is added to it). The instance runs at the rate of the blocks it
-// is given: a block at another rate starts a new instance with the same control values.
+// outputs: the rendered block is added to it). A mono effect (one input, one output) runs as
+// dual mono: one instance per channel, both wired to the same controls, so they move together.
+// The instances run at the rate of the blocks they are given: a block at another rate starts new
+// ones with the same control values.
 // Thread: the mix's thread runs the blocks; the owner serialises the rest with them.
 // Ownership: frees its instance; the world must outlive it.
 #include <mutex>
@@ -52,6 +54,8 @@ private:
     static constexpr int kChunk = 1024;
 
     void Stop();
+    // A running instance at nRate with its controls wired; null when it fails to start.
+    LilvInstance* StartInstance(int nRate);
     // The MIDI input sequence of the piece [nFrom, nFrom + nFrames) of a block: the messages of
     // midi from *pnNext on that fall in it (the piece's last takes the rest), *pnNext moved on.
     void FillMidi(const std::vector<CLv2BlockMessage>& midi, size_t* pnNext, int nFrom, int nFrames, bool bLast);
@@ -60,12 +64,14 @@ private:
     const LilvPlugin* m_pPlugin;
     CLv2Controls m_controls;         // control ports are wired to theirs
     bool m_bInstrument = false;
+    bool m_bDualMono = false;
     unsigned m_inPorts[2] = {};
     unsigned m_outPorts[2] = {};
     unsigned m_nMidiPort = 0;
     LV2_URID m_uMidiEvent;
     LV2_URID m_uSequence;
     LilvInstance* m_pInstance = nullptr;
+    LilvInstance* m_pRightInstance = nullptr;   // a dual-mono effect's right channel
     int m_nRate = 0;
     std::vector<float> m_buffers;    // left in, right in, left out, right out, kChunk each
     std::vector<uint64_t> m_midiBuffer;   // the MIDI input's atom sequence, 8-byte aligned

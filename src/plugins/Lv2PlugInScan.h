@@ -1,7 +1,7 @@
 #pragma once
 // What the program learns at start-up of the LV2 plug-ins on the machine: each plug-in the host
-// can make (a MIDI effect, a stereo audio effect or an instrument, needing no host feature but
-// the URID map) gets its class id (Lv2ClassId), a class in the program's class registry, and
+// can make (a MIDI effect, a stereo or mono audio effect or an instrument, needing no host
+// feature but the URID map) gets its class id (Lv2ClassId), a class in the program's class registry, and
 // the registry entries the plug-in managers read: "CLSID\{id}" with its name,
 // "ZentrickPlugIns\{id}" with its description, and "MIDI Filters\{id}" for a MIDI effect or
 // "PlxSoftSynths\{id}" for an instrument. Unregister (and the destructor) takes all of it away.

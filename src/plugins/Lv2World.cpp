@@ -104,7 +104,7 @@ CLv2World::Kind CLv2World::KindOf(const std::vector<PortRole>& roles)
     const auto audioOut = count(PortRole::AudioOut);
     if (midiIn == 1 && midiOut == 1 && audioIn == 0 && audioOut == 0)
         return Kind::MidiEffect;
-    if (midiIn == 0 && midiOut == 0 && audioIn == 2 && audioOut == 2)
+    if (midiIn == 0 && midiOut == 0 && audioIn == audioOut && (audioIn == 2 || audioIn == 1))
         return Kind::AudioEffect;
     if (midiIn == 1 && midiOut == 0 && audioIn == 0 && audioOut == 2)
         return Kind::Instrument;

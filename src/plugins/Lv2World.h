@@ -33,7 +33,7 @@ public:
     enum class Kind
     {
         MidiEffect,   // one MIDI input, one MIDI output, controls
-        AudioEffect,  // two audio inputs, two audio outputs, controls
+        AudioEffect,  // two audio inputs and outputs, or one of each (run as dual mono), controls
         Instrument,   // one MIDI input, two audio outputs, controls
         None,
     };

@@ -3,8 +3,9 @@
  * other event passes unchanged), a MIDI sink that has no output, which a MIDI-effect host
  * must refuse, and a time probe that answers each time position with controllers 20 (beats
  * per minute), 21 (bar, from 0) and 22 (beats per bar). Audio ones: a stereo gain (one control,
- * 0..2), a stereo delay of a fixed 100 ms with one echo at the level of its control, whose tail
- * outlasts its input, and a sine instrument that plays each held key at its equal-tempered frequency. */
+ * 0..2), the same gain on one channel, a stereo delay of a fixed 100 ms with one echo at the level
+ * of its control, whose tail outlasts its input, and a sine instrument that plays each held key at
+ * its equal-tempered frequency. */
 #include <math.h>
 #include <stdint.h>
 #include <stdlib.h>
@@ -198,6 +199,41 @@ static void gain_run(LV2_Handle instance, uint32_t frames)
             self->out[c][i] = self->in[c][i] * gain;
 }
 
+/* The mono gain: port 0 audio in, 1 audio out, 2 its control. */
+typedef struct {
+    const float* in;
+    float* out;
+    const float* control;
+} Mono;
+
+static LV2_Handle mono_instantiate(const LV2_Descriptor* descriptor, double rate, const char* bundle,
+                                   const LV2_Feature* const* features)
+{
+    (void)descriptor;
+    (void)rate;
+    (void)bundle;
+    (void)features;
+    return calloc(1, sizeof(Mono));
+}
+
+static void mono_connect_port(LV2_Handle instance, uint32_t port, void* data)
+{
+    Mono* self = (Mono*)instance;
+    if (port == 0)
+        self->in = (const float*)data;
+    else if (port == 1)
+        self->out = (float*)data;
+    else if (port == 2)
+        self->control = (const float*)data;
+}
+
+static void mono_gain_run(LV2_Handle instance, uint32_t frames)
+{
+    Mono* self = (Mono*)instance;
+    for (uint32_t i = 0; i < frames; ++i)
+        self->out[i] = self->in[i] * *self->control;
+}
+
 static void delay_activate(LV2_Handle instance)
 {
     Stereo* self = (Stereo*)instance;
@@ -301,6 +337,7 @@ static const LV2_Descriptor descriptors[] = {
     {TEST_URI "midi-sink", instantiate, connect_port, NULL, sink_run, NULL, cleanup, NULL},
     {TEST_URI "time-probe", instantiate, connect_port, NULL, probe_run, NULL, cleanup, NULL},
     {TEST_URI "gain", stereo_instantiate, stereo_connect_port, NULL, gain_run, NULL, stereo_cleanup, NULL},
+    {TEST_URI "mono-gain", mono_instantiate, mono_connect_port, NULL, mono_gain_run, NULL, cleanup, NULL},
     {TEST_URI "delay", stereo_instantiate, stereo_connect_port, delay_activate, delay_run, NULL, stereo_cleanup, NULL},
     {TEST_URI "sine", sine_instantiate, sine_connect_port, NULL, sine_run, NULL, cleanup, NULL},
 };

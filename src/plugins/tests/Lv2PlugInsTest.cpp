@@ -48,6 +48,7 @@ CLSID ClassIdOf(const char* pszText)
 
 // The name-based class ids of the test plug-ins' URIs, as any RFC 4122 tool computes them.
 const CLSID kLv2Gain = ClassIdOf("{8A63C553-F567-5DF8-91C6-1B6BE7C9301E}");
+const CLSID kLv2MonoGain = ClassIdOf("{5958BCF2-580F-5A96-82BF-83ED6FEA5A9D}");
 const CLSID kLv2Delay = ClassIdOf("{408689C6-8C3F-5BE6-ADF6-3942774FAA8C}");
 const CLSID kLv2Sine = ClassIdOf("{B1A0692A-4441-507B-A452-B59945DD0B48}");
 const CLSID kLv2Transposer = ClassIdOf("{03CD3D70-DC1E-58E3-9BE1-151F09A52F40}");
@@ -111,6 +112,7 @@ TEST_F(Lv2PlugInsTest, TheScanSortsPlugInsByKindUnderTheirUrisClassIds)
     };
     const Case cases[] = {
         {"urn:tonvale:lv2:test:gain", CLv2World::Kind::AudioEffect, &kLv2Gain},
+        {"urn:tonvale:lv2:test:mono-gain", CLv2World::Kind::AudioEffect, &kLv2MonoGain},
         {"urn:tonvale:lv2:test:delay", CLv2World::Kind::AudioEffect, &kLv2Delay},
         {"urn:tonvale:lv2:test:sine", CLv2World::Kind::Instrument, &kLv2Sine},
         {"urn:tonvale:lv2:test:transposer", CLv2World::Kind::MidiEffect, &kLv2Transposer},
@@ -155,14 +157,14 @@ TEST_F(Lv2PlugInsTest, EachManagerListsItsKind)
     ASSERT_TRUE(CSynthPlugInManager::Enumerate());
 
     CAudioPlugInManager* pAudio = CAudioPlugInManager::GetInstance();
-    ASSERT_EQ(2, pAudio->GetCount());
-    for (const CLSID* pClsid : {&kLv2Gain, &kLv2Delay}) {
+    ASSERT_EQ(3, pAudio->GetCount());
+    for (const CLSID* pClsid : {&kLv2Gain, &kLv2MonoGain, &kLv2Delay}) {
         const CPlugIn* pPlugIn = pAudio->FindByClsid(*pClsid);
         ASSERT_NE(nullptr, pPlugIn);
         EXPECT_EQ(IID_IBaseFilter, pPlugIn->m_iid);
         EXPECT_TRUE(pPlugIn->m_bRealTime && pPlugIn->m_bOffLine);
     }
-    EXPECT_EQ("Test", pAudio->GetAt(0)->GetName());   // "Test delay" and "Test gain" group
+    EXPECT_EQ("Test", pAudio->GetAt(0)->GetName());   // "Test delay", "Test gain" and "Test mono gain" group
     EXPECT_EQ("delay", pAudio->GetAt(0)->m_strLabel);
     ASSERT_NE(nullptr, CMidiPlugInManager::GetInstance()->FindByClsid(kLv2Transposer));
     ASSERT_EQ(1, CSynthPlugInManager::GetInstance()->GetCount());
@@ -197,6 +199,32 @@ TEST_F(Lv2PlugInsTest, TheGainRunsInAChainAtItsSavedValueUnlessBypassed)
         EXPECT_NEAR(c.dExpectedDb, LevelDb(wet) - LevelDb(dry), 0.01);
         pInsert->Release();
     }
+}
+
+// A mono effect runs on each channel of a stereo block with one set of controls.
+TEST_F(Lv2PlugInsTest, AMonoEffectRunsAsDualMonoWithLinkedControls)
+{
+    void* pv = nullptr;
+    ASSERT_EQ(S_OK, CoCreateInstance(kLv2MonoGain, nullptr, CLSCTX_INPROC_SERVER, IID_IFxBlockProcess, &pv));
+    auto* pProcess = static_cast<IFxBlockProcess*>(pv);
+    IMediaParams* pParams = nullptr;
+    ASSERT_EQ(S_OK, pProcess->QueryInterface(IID_IMediaParams, reinterpret_cast<void**>(&pParams)));
+    for (const float fGain : {1.0f, 0.5f}) {
+        SCOPED_TRACE(fGain);
+        ASSERT_EQ(S_OK, pParams->SetParam(0, fGain));
+        std::vector<float> block(2000);
+        for (size_t i = 0; i < block.size(); i += 2) {
+            block[i] = 0.8f;
+            block[i + 1] = -0.4f;
+        }
+        ASSERT_EQ(S_OK, pProcess->Process(block.data(), 1000, kLv2Rate));
+        for (size_t i = 0; i < block.size(); i += 2) {
+            ASSERT_FLOAT_EQ(0.8f * fGain, block[i]) << "left, frame " << i / 2;
+            ASSERT_FLOAT_EQ(-0.4f * fGain, block[i + 1]) << "right, frame " << i / 2;
+        }
+    }
+    pParams->Release();
+    pProcess->Release();
 }
 
 TEST_F(Lv2PlugInsTest, TheDelaysTailOutlastsItsInputUntilReset)
