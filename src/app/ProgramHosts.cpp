@@ -87,7 +87,7 @@ public:
     }
 };
 
-// The objects that answer for the program; they live as long as the process.
+// The objects of src/app that answer upward calls; they live as long as the process.
 struct CProgramAnswers
 {
     CAppEnvelopeProfile envelopeProfile;
@@ -95,15 +95,11 @@ struct CProgramAnswers
     CSettingsZelOptionPages zelOptionPages;
 };
 
-CProgramAnswers& ProgramAnswers()
-{
-    static CProgramAnswers s_answers;
-    return s_answers;
-}
-
+// One host per library that calls upward, in the libraries' order.
 auto MakeProgramHosts()
 {
-    CProgramAnswers& answers = ProgramAnswers();
+    static CProgramAnswers s_answers;
+    CProgramAnswers& answers = s_answers;
     return std::tuple{
         CAudioEngineHost{.pProgressAdvise = GetAudProgressAdvise()},
         CUikitHost{.pfnSnapDialog = &RunSnapDialog},
