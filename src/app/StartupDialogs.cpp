@@ -24,12 +24,15 @@ void ShowQuickStart(CWnd* pParent, int* pnShowAgain)
 
 } // namespace
 
-void InstallStartupDialogs()
+const CStartupDialogs* GetProgramStartupDialogs()
 {
-    static const CStartupDialogs dialogs = {&ShowTipAtStartup, &ShowNoMidiOutPortsNotice,
-                                               &ShowNoMidiInPortsNotice, &ShowMidiPortsDialog,
-                                               &ShowQuickStart};
-    SetStartupDialogs(&dialogs);
-    static const CActivityMonitorSteps monitor = {&InitActivityMonitor, &ShutdownActivityMonitor};
-    SetActivityMonitorSteps(&monitor);
+    static const CStartupDialogs s_dialogs = {&ShowTipAtStartup, &ShowNoMidiOutPortsNotice, &ShowNoMidiInPortsNotice,
+                                              &ShowMidiPortsDialog, &ShowQuickStart};
+    return &s_dialogs;
+}
+
+const CActivityMonitorSteps* GetProgramActivityMonitor()
+{
+    static const CActivityMonitorSteps s_monitor = {&InitActivityMonitor, &ShutdownActivityMonitor};
+    return &s_monitor;
 }

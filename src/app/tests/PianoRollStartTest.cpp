@@ -44,7 +44,7 @@ TEST(PianoRollStart, TheViewMenuOpensAPianoRollAndAStaffViewOnTheSongOfTheComman
 {
     InitUiForTesting();
     RegisterProgramResources();
-    InstallStartupDialogs();
+    SetStartupDialogs(GetProgramStartupDialogs());
     SetViewKindTable(GetProgramViewKindRows());
     CRegKey("", TRUE).SetInt("ShowQuickStart", 0);
     CRegKey("Tip", TRUE).SetInt("StartUp", 0);

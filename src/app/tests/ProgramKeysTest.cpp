@@ -17,6 +17,7 @@
 #include "platform/ui/CMDIFrameWnd.h"
 #include "platform/ui/UiTesting.h"
 #include "shell/ui/MainFrame.h"
+#include "shell/ui/StartupSeams.h"
 #include "shell/ui/ViewKinds.h"
 #include "shell/ui/ZentrickApp.h"
 #include "shell/ui/ZentrickDocTemplate.h"
@@ -58,7 +59,7 @@ TEST(ProgramKeys, EveryKeyOfTheTablesReachesItsCommandInAProjectWindow)
 {
     InitUiForTesting();
     RegisterProgramResources();
-    InstallStartupDialogs();
+    SetStartupDialogs(GetProgramStartupDialogs());
     InstallDocumentCommands();
     SetViewKindTable(GetProgramViewKindRows());
     CRegKey("", TRUE).SetInt("ShowQuickStart", 0);

@@ -65,7 +65,8 @@ protected:
     {
         InitUiForTesting();
         RegisterProgramResources();
-        InstallStartupDialogs();
+        SetStartupDialogs(GetProgramStartupDialogs());
+        SetActivityMonitorSteps(GetProgramActivityMonitor());
     }
     void TearDown() override { SetStartupDialogs(nullptr); }
 };

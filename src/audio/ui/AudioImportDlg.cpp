@@ -119,8 +119,8 @@ void CAudioImportDlg::ShowDetails()
     SetDlgItemText(IDC_IMPORT_LENGTH_LINE, details.strLength);
 }
 
-void InstallAudioImportDialog()
+IAudioImportDialog* GetAudioImportWindow()
 {
-    static CAudioImportAsker asker;
-    SetAudioImportDialog(&asker);
+    static CAudioImportAsker s_asker;
+    return &s_asker;
 }

@@ -2,12 +2,14 @@
 // The open-file dialog of audio import with its panel below the standard controls: the
 // stereo-split switch, a button that plays the chosen file (and stops it), and the format and
 // length of the wave file chosen in the view.
-// InstallAudioImportDialog makes it the dialog that imports without a path ask.
+// GetAudioImportWindow gives it as the dialog that imports without a path ask.
 // Thread: user-interface thread; made on the stack and run modally.
 #include <memory>
 
 #include "platform/audioengine/AudPreviewPlayer.h"
 #include "platform/ui/FileDialog.h"
+
+class IAudioImportDialog;
 
 class CAudioImportDlg : public CFileDialog
 {
@@ -40,4 +42,5 @@ private:
     CString m_strLengthTemplate;
 };
 
-void InstallAudioImportDialog();
+// The dialog as audio import asks for a file (SetAudioImportDialog).
+IAudioImportDialog* GetAudioImportWindow();

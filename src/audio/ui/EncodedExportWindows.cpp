@@ -29,8 +29,8 @@ public:
 
 } // namespace
 
-void InstallEncodedExportWindows()
+IEncodedExportUi* GetEncodedExportWindows()
 {
-    static CEncodedExportWindows windows;
-    SetEncodedExportUi(&windows);
+    static CEncodedExportWindows s_windows;
+    return &s_windows;
 }

@@ -1,7 +1,10 @@
 #pragma once
 // The encoded audio exports' windows as the audio processing reaches them (EncodedExportUi.h):
 // the Windows Media options dialog, the RealAudio settings sheet and its progress window, all
-// over the main window. The program installs them at start-up.
+// over the main window.
 // Thread: user-interface thread.
 
-void InstallEncodedExportWindows();
+class IEncodedExportUi;
+
+// These windows as the exports reach them (SetEncodedExportUi).
+IEncodedExportUi* GetEncodedExportWindows();

@@ -27,8 +27,8 @@ public:
 
 }   // namespace
 
-void InstallAutomationDialogs()
+IAutomationDialogs* GetAutomationDialogWindows()
 {
     static CAutomationDialogs s_dialogs;
-    SetAutomationDialogs(&s_dialogs);
+    return &s_dialogs;
 }

@@ -4,5 +4,5 @@
 // Thread: user-interface thread.
 #include "automation/AutomationDialogs.h"
 
-// Makes these windows envelope editing's dialogs; the program calls it once at start-up.
-void InstallAutomationDialogs();
+// These windows as envelope editing's dialogs (SetAutomationDialogs).
+IAutomationDialogs* GetAutomationDialogWindows();

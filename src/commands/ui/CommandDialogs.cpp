@@ -13,7 +13,6 @@
 #include "commands/CommandOptions.h"
 #include "commands/Copy.h"
 #include "commands/CutOrDelete.h"
-#include "commands/DragDrop.h"
 #include "commands/FitToTime.h"
 #include "commands/GrooveQuantize.h"
 #include "commands/InsertControllers.h"
@@ -28,7 +27,6 @@
 #include "commands/UnlinkClips.h"
 #include "commands/VelocityScale.h"
 #include "commands/ui/AudioCommandDlgs.h"
-#include "commands/ui/DragDropPropPage.h"
 #include "commands/ui/ProcessingPages.h"
 #include "commands/ui/EditCopyDlg.h"
 #include "commands/ui/EditCutDlg.h"
@@ -39,7 +37,6 @@
 #include "commands/ui/GrooveQuantizeDlg.h"
 #include "commands/ui/InsertTimeDlg.h"
 #include "commands/ui/LengthDlg.h"
-#include "commands/ui/ProjInfoDlg.h"
 #include "commands/ui/ScaleVelocityDlg.h"
 #include "commands/ui/SeriesOfControllersDlg.h"
 #include "commands/ui/SplitClipsDlg.h"
@@ -51,7 +48,6 @@
 #include "editing/Selection.h"
 #include "shell/SeqClipboard.h"
 #include "shell/ui/AppServices.h"
-#include "shell/ui/FileCommands.h"
 #include "shell/ui/MainFrame.h"
 #include "uikit/ui/PresetAuditionPropertySheet.h"
 
@@ -275,7 +271,6 @@ void InstallCommandDialogs()
     SetCommandOptionsRunner(CCmdDelete::kCommandId, RunCutOrDeleteOptions);
     SetCommandOptionsRunner(CCmdCopy::kCommandId, RunCopyOptions);
     SetCommandOptionsRunner(CCmdPaste::kCommandId, RunPasteOptions);
-    SetDragDropOptionsSheet(RunDragDropOptionsSheet);
     SetCommandOptionsRunner(CCmdQuantize::kCommandId, RunQuantizeOptions);
     SetCommandOptionsRunner(CCmdGrooveQuantize::kCommandId, RunGrooveQuantizeOptions);
     SetCommandOptionsRunner(CCmdVelocityScale::kCommandId, RunVelocityScaleOptions);
@@ -296,5 +291,4 @@ void InstallCommandDialogs()
     SetCommandOptionsRunner(CCmdAudPitchDetect::kCommandId, RunPitchDetectOptions);
     SetCommandOptionsRunner(CCmdAudExtractTiming::kCommandId, RunExtractTimingOptions);
     InstallTrackCommandDialogs();
-    SetWorkFileSaveNotice(&CProjInfoDlg::ShowIfWanted);
 }

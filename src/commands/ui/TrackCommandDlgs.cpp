@@ -266,6 +266,10 @@ void InstallTrackCommandDialogs()
                      CCmdTrackPatch::kCommandId, CCmdTrackVolume::kCommandId, CCmdTrackPan::kCommandId})
         SetCommandOptionsRunner(nId, RunTrackPropertyDialog);
     SetCommandOptionsRunner(CCmdTrackPort::kCommandId, RunTrackPortDialog);
+}
+
+ITrackDialogs* GetTrackDialogWindows()
+{
     static CTrackDialogs s_dialogs;
-    SetTrackDialogs(&s_dialogs);
+    return &s_dialogs;
 }

@@ -10,6 +10,7 @@
 
 class CDC;
 class CSeq;
+struct ITrackDialogs;
 struct CCloneOptions;
 struct CSortTracksOptions;
 
@@ -85,6 +86,8 @@ public:
     explicit CInsertTrackTypeDlg(CPropInt& kind, CWnd* pParent = nullptr);
 };
 
-// Installs the runners of the property commands and the track dialogs' hook, and registers the
-// output pictures; harmless when repeated.
+// Installs the runners of the property commands and registers the output pictures; harmless
+// when repeated.
 void InstallTrackCommandDialogs();
+// The track commands' questions asked in these dialogs (SetTrackDialogs).
+ITrackDialogs* GetTrackDialogWindows();

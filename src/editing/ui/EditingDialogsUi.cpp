@@ -55,8 +55,8 @@ public:
 
 }  // namespace
 
-void InstallEditingDialogs()
+IEditingDialogs* GetEditingDialogWindows()
 {
     static CEditingDialogs s_dialogs;
-    SetEditingDialogs(&s_dialogs);
+    return &s_dialogs;
 }

@@ -4,5 +4,5 @@
 // Thread: user-interface thread.
 #include "editing/EditingDialogs.h"
 
-// Makes these windows the editing core's dialogs; the program calls it once at start-up.
-void InstallEditingDialogs();
+// These windows as the editing core's dialogs (SetEditingDialogs).
+IEditingDialogs* GetEditingDialogWindows();

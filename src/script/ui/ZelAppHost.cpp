@@ -5,7 +5,6 @@
 #include "platform/ui/FileDialog.h"
 #include "platform/ui/WaitCursor.h"
 #include "platform/ui/WinDefs.h"
-#include "script/ZelInterpreter.h"
 #include "script/resources.h"
 #include "shell/FileDialogFilters.h"
 #include "shell/ui/AppServices.h"
@@ -86,11 +85,4 @@ BOOL CZelAppHost::AskForScriptFile(const char* pszFolder, std::string& strPath)
 void CZelAppHost::CloseSplash()
 {
     ::CloseSplash(FALSE);
-}
-
-void StartZelInterpreter()
-{
-    static CZelAppHost s_host;
-    CZelInterpreter::Get().LoadSettings();
-    SetZelHost(&s_host);
 }

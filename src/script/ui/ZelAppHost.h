@@ -22,6 +22,3 @@ public:
     void CloseSplash() override;
 };
 
-// At start-up, before the application runs: reads the interpreter's settings and installs the
-// host.
-void StartZelInterpreter();

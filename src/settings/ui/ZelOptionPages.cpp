@@ -153,9 +153,3 @@ BOOL CSettingsZelOptionPages::StorePageProperties(const char* pszKeyword, CBaseD
     pPage->Store();
     return TRUE;
 }
-
-void InstallSettingsZelOptionPages()
-{
-    static CSettingsZelOptionPages pages;
-    SetZelOptionPages(&pages);
-}

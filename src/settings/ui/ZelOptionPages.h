@@ -14,5 +14,3 @@ public:
                              const std::vector<std::unique_ptr<CProperty>>& properties) override;
 };
 
-// The program's pages, installed at start-up.
-void InstallSettingsZelOptionPages();

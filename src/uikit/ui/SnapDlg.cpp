@@ -383,8 +383,3 @@ BOOL RunSnapDialog(CSnapDialogRequest& request)
     request.bZeroCrossing = dlg.ZeroCrossing().Get();
     return TRUE;
 }
-
-void InstallSnapDialog()
-{
-    SetSnapDialogHook(&RunSnapDialog);
-}

@@ -68,5 +68,3 @@ private:
 
 // The snap grid's dialog (SnapDialogHook): runs CSnapDlg on the request; TRUE on OK.
 BOOL RunSnapDialog(CSnapDialogRequest& request);
-// Lets the snap grids open the dialog; src/app calls it at start-up, tests before they do.
-void InstallSnapDialog();

@@ -144,7 +144,7 @@ TEST_F(EnvelopePicker, AChosenColourReachesEverySelectedRow)
 // without a choice gives -1, a clicked row its position.
 TEST_F(EnvelopePicker, ReassignGivesTheClickedRowOrNone)
 {
-    InstallAutomationDialogs();
+    SetAutomationDialogs(GetAutomationDialogWindows());
     const std::vector<CString> names = {"Gain:1 Level *", "Gain:1 Trim"};
     for (const int nRow : {-1, 1}) {
         SCOPED_TRACE(nRow);

@@ -62,7 +62,7 @@ protected:
         RegisterEditingDialogResources();
         CBaseApp::CreateFonts(8, 0, 700);
         InstallUndoAutomation();
-        InstallAutomationDialogs();
+        SetAutomationDialogs(GetAutomationDialogWindows());
         SetTrackPlugInsHook([](CTrack*, std::vector<CTrackPlugIn>& plugIns) {
             plugIns.push_back({kGainClass, kGainInstance, "Gain", g_pGainInfo});
         });

@@ -30,6 +30,7 @@ protected:
     DragDropPropPage()
     {
         InstallCommandDialogs();
+        SetDragDropOptionsSheet(&RunDragDropOptionsSheet);
         DeleteRegistryTree(CRegKey("", 0).GetKey(), "DragDrop");
     }
     static int Stored(const char* pszName) { return CRegKey("DragDrop", 0).GetInt(pszName, -1); }

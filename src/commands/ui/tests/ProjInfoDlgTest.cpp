@@ -4,13 +4,13 @@
 
 #include "CommandUiFixture.h"
 #include "ShellUiTestSupport.h"
-#include "commands/ui/CommandDialogs.h"
 #include "commands/ui/ProjInfoDlg.h"
 #include "platform/base/MessageBox.h"
 #include "platform/base/Registry.h"
 #include "platform/base/SettingsKey.h"
 #include "platform/ui/CommonDialogScript.h"
 #include "platform/ui/tests/DialogSteps.h"
+#include "shell/ui/FileCommands.h"
 #include "shell/ui/MainFrame.h"
 #include "shell/ui/ZentrickDoc.h"
 #include "shell/ui/resources.h"
@@ -26,7 +26,7 @@ constexpr char kProjectInfoCaption[] = "Информация о проекте T
 TEST_F(ProjInfoDlg, TheNoticeShowsAtTheFirstWorkFileSaveUntilItsBoxIsTicked)
 {
     InitShellUiForTesting();
-    InstallCommandDialogs();
+    SetWorkFileSaveNotice(&CProjInfoDlg::ShowIfWanted);
     RegDeleteValue(CRegKey("", 1).GetKey(), "ShowProjectInfo");
     ASSERT_TRUE(CProjInfoDlg::IsProjectInfoShown());
     CStartedApp started({});

@@ -64,6 +64,7 @@ protected:
     {
         CAudStreamer::Get().SetDevice(std::make_unique<CAudNullDevice>(false, nullptr, 4));
         InstallTrackCommandDialogs();
+        SetTrackDialogs(GetTrackDialogWindows());
         song.Notes(0, 0, {10});
         CTrack::Create(song.pSeq, 1, -1);
         CTrack::Create(song.pSeq, 2, -1);

@@ -32,7 +32,7 @@ protected:
         RegisterUndoListResources();
         RegisterEventFilterResources();
         CBaseApp::CreateFonts(8, 0, 700);
-        InstallEditingDialogs();
+        SetEditingDialogs(GetEditingDialogWindows());
         SetMessageBoxStringLoader([](UINT nID) { return std::string(LoadResString(nullptr, nID)); });
     }
     void TearDown() override

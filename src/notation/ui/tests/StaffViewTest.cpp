@@ -950,7 +950,7 @@ TEST_F(StaffView, ARightClickOnTheSnapButtonOpensTheSettingsBelowItStepsAtMostAQ
     CRect rc;
     bar.GetItemRect(bar.CommandToIndex(ID_STAFF_SNAP), &rc);
     bar.SendMessage(WM_RBUTTONUP, 0, MAKELPARAM(rc.CenterPoint().x, rc.CenterPoint().y));
-    InstallSnapDialog();
+    SetSnapDialogHook(&RunSnapDialog);
     bar.ClientToScreen(&rc);
     EXPECT_EQ(rc.left, g_snapDialogAt.x);
     EXPECT_EQ(rc.bottom, g_snapDialogAt.y);

@@ -20,9 +20,12 @@ protected:
     {
         InitShellUiForTesting();
         RegisterScriptResources();
-        StartZelInterpreter();
+        CZelInterpreter::Get().LoadSettings();
+        SetZelHost(&m_host);
     }
     ~ZelAppHost() override { SetZelHost(nullptr); }
+
+    CZelAppHost m_host;
 };
 
 }  // namespace

@@ -69,7 +69,7 @@ protected:
     {
         InitUiForTesting();
         RegisterUikitUiResources();
-        InstallSnapDialog();
+        SetSnapDialogHook(&RunSnapDialog);
         m_app.SetIniFile("SNAPDLG.INI", "WINZENT");
         CBaseApp::CreateFonts(8, 0, 700);
         m_grid.SetDocument(&m_doc);
