@@ -75,9 +75,11 @@ protected:
         CSeq::Destroy(m_pSeq);
         CoRevokeClassObject(m_dwCookie);
     }
-    // Fills a chain with effects whose states are the letters given.
+    // Makes a chain hold effects whose states are the letters given, and nothing else.
     static void Fill(IFxChain* pChain, const std::string& letters)
     {
+        while (pChain->GetCount() > 0)
+            pChain->Remove(0);
         for (char ch : letters)
             Add(pChain, Info(kEcho, "Echo"), std::string(1, ch).c_str());
     }
@@ -111,8 +113,6 @@ TEST_F(FxChainEditTest, InsertGoesBeforeTheEffectPointedAtOrToTheEndAndIsSelecte
     };
     for (const CInsertCase& c : kCases) {
         SCOPED_TRACE(c.szName);
-        while (Here()->GetCount() > 0)
-            Here()->Remove(0);
         Fill(Here(), "ab");
         m_site.m_calls.clear();
         const CFxChainEdit::CResult result = Edit().Insert(Info(kEcho, "Echo"), c.nAt, -1);
@@ -146,9 +146,6 @@ TEST_F(FxChainEditTest, AMoveSelectsTheEffectWhereItLanded)
     };
     for (const CMoveCase& c : kCases) {
         SCOPED_TRACE(c.szName);
-        for (IFxChain* pChain : {Here(), There()})
-            while (pChain->GetCount() > 0)
-                pChain->Remove(0);
         Fill(Here(), "abc");
         Fill(There(), "xy");
         const CFxChainEdit::CResult result = Edit().MoveHere(c.bWithin ? Here() : There(), c.nFrom, c.nAt, 2);
@@ -215,8 +212,6 @@ TEST_F(FxChainEditTest, RemovingKeepsTheSelectedEffectOrTakesTheOneInItsPlace)
     };
     for (const CRemoveCase& c : kCases) {
         SCOPED_TRACE(c.szName);
-        while (Here()->GetCount() > 0)
-            Here()->Remove(0);
         Fill(Here(), "abc");
         m_site.m_calls.clear();
         const CFxChainEdit::CResult result = Edit().Remove(c.nIndex, c.nSelection);
