@@ -6,6 +6,7 @@
 #include "automation/MidiInConnection.h"
 #include "automation/ParamLinks.h"
 #include "model/Event.h"
+#include "model/ShortMsg.h"
 
 namespace {
 
@@ -283,11 +284,11 @@ HRESULT CMidiInConnectionMgr::Activate()
 
 void CMidiInConnectionMgr::OnShortMsg(DWORD dwMessage)
 {
-    const int nStatus = dwMessage & 0xF0;
-    const int nChannel = dwMessage & 0x0F;
+    const int nStatus = MidiKindOf(static_cast<int>(dwMessage));
+    const int nChannel = MidiChannelOf(static_cast<int>(dwMessage));
     const int nKey = (dwMessage >> 8) & 0x7F;
     const int nVelocity = (dwMessage >> 16) & 0x7F;
-    if (nStatus == 0x80 || (nStatus == 0x90 && nVelocity == 0)) {
+    if (nStatus == kMidiNoteOff || (nStatus == kMidiNoteOn && nVelocity == 0)) {
         std::lock_guard lock(m_lock);
         m_last.nKind = CBaseMidiConnection::kNoteToggle;
         m_last.nChannel = nChannel;

@@ -120,12 +120,12 @@ int OtherKindFlag(int nKind)
 int KindFlagOfCode(int nCode)
 {
     switch (nCode) {
-    case 0x90: return kFiltNote;
-    case 0xA0: return kFiltKeyAft;
-    case 0xB0: return kFiltControl;
-    case 0xC0: return kFiltPatch;
-    case 0xD0: return kFiltChanAft;
-    case 0xE0: return kFiltWheel;
+    case CEvent::Note: return kFiltNote;
+    case CEvent::KeyAft: return kFiltKeyAft;
+    case CEvent::Control: return kFiltControl;
+    case CEvent::Patch: return kFiltPatch;
+    case CEvent::ChanAft: return kFiltChanAft;
+    case CEvent::Wheel: return kFiltWheel;
     case 0: return kFiltSysxBank;
     case 1: return kFiltText;
     case 2: return kFiltLyric;

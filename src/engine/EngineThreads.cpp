@@ -11,6 +11,7 @@
 #include "foundation/HighResClock.h"
 #include "foundation/Set.h"
 #include "platform/base/CriticalSection.h"
+#include "platform/base/MidiBytes.h"
 #include "platform/base/Sync.h"
 #include "platform/base/Thread.h"
 #include "platform/seqdriver/SeqShared.h"
@@ -358,7 +359,7 @@ void ProcessMidiInputRing(InputRing& ring, const CMidiInputContext& context)
                                   (nTime >= context.nPunchIn && nTime <= context.nPunchOut);
             const BYTE bStatus = static_cast<BYTE>(entry.dwMessage & 0xFF);
             const bool bThruController =
-                (bStatus & 0xF0) == 0xB0 && (bStatus & 0x0F) == context.nThruChannel;
+                MidiKindOf(bStatus) == kMidiController && MidiChannelOf(bStatus) == context.nThruChannel;
             if (context.bPlaying && context.bRecording && bInPunch && !bThruController &&
                 context.recordShortMsg)
                 context.recordShortMsg(nTime, entry.dwMessage);

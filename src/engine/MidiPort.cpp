@@ -21,7 +21,6 @@
 #include "foundation/WArray.h"
 #include "model/Event.h"
 #include "model/MidiOutSoftware.h"
-#include "model/PatchMessages.h"
 #include "model/Seq.h"
 #include "model/ShortMsg.h"
 #include "model/Track.h"
@@ -166,41 +165,8 @@ void SendLocalControl(int nValue)
         if (!pDev->IsOpen())
             continue;
         for (int nChannel = 0; nChannel < kLocalControlChannels; ++nChannel)
-            pDev->SendShortMsg(PackShortMsg(0xB0 | nChannel, kLocalControl, nValue));
+            pDev->SendShortMsg(PackShortMsg(kMidiController | nChannel, kLocalControl, nValue));
     }
-}
-
-// Transposes a note key; a key pushed out of 0..127 is folded back into its lowest (0..11)
-// or highest (116..127) octave, keeping its pitch class.
-int TransposeKey(int nKey, int nKeyOffset)
-{
-    if (nKeyOffset == 0)
-        return nKey;
-    nKey += nKeyOffset;
-    if (nKey < 0)
-        return (nKey + 132) % 12;
-    if (nKey > 127)
-        return (nKey - 8) % 12 + 116;
-    return nKey;
-}
-
-int OffsetVelocity(int nVelocity, int nVelocityOffset)
-{
-    if (nVelocityOffset == 0 || nVelocity == 0)
-        return nVelocity;
-    return std::clamp(nVelocity + nVelocityOffset, 1, 127);
-}
-
-void SendParameterNumber(CMidiOutDev* pDev, int nChannel, int nHighController, int nLowController,
-                         const CEvent& event)
-{
-    const int nNumber = event.GetControlNum();
-    const int nValue = event.GetControlValue();
-    const int nStatus = 0xB0 | nChannel;
-    pDev->SendShortMsg(PackShortMsg(nStatus, nHighController, (nNumber >> 7) & 0x7F));
-    pDev->SendShortMsg(PackShortMsg(nStatus, nLowController, nNumber & 0x7F));
-    pDev->SendShortMsg(PackShortMsg(nStatus, 6, (nValue >> 7) & 0x7F));
-    pDev->SendShortMsg(PackShortMsg(nStatus, 38, nValue & 0x7F));
 }
 
 void SendMciCommand(const CEvent& event)
@@ -547,9 +513,6 @@ void SendEventToOutDev(CMidiOutDev* pDev, int nChannel, const CEvent& event, int
 {
     if (!pDev)
         return;
-    if (nChannel == -1)
-        nChannel = event.GetChannel();
-    nChannel &= 0x0F;
     switch (event.GetKind()) {
     case CEvent::MciCmd:
         SendMciCommand(event);
@@ -558,39 +521,16 @@ void SendEventToOutDev(CMidiOutDev* pDev, int nChannel, const CEvent& event, int
         if (event.GetSysxBytes())
             pDev->SendSysx(event.GetSysxBytes(), static_cast<DWORD>(event.GetSysxLength()));
         break;
-    case CEvent::Rpn:
-        SendParameterNumber(pDev, nChannel, 101, 100, event);
-        break;
-    case CEvent::Nrpn:
-        SendParameterNumber(pDev, nChannel, 99, 98, event);
-        break;
-    case CEvent::Note:
-        pDev->SendShortMsg(PackShortMsg(0x90 | nChannel, TransposeKey(event.GetKey(), nKeyOffset),
-                                        OffsetVelocity(event.GetVelocity() & 0x7F, nVelocityOffset)));
-        break;
-    case CEvent::KeyAft:
-        pDev->SendShortMsg(PackShortMsg(0xA0 | nChannel, event.GetKey(), event.GetPressure() & 0x7F));
-        break;
-    case CEvent::Control:
-        pDev->SendShortMsg(PackShortMsg(0xB0 | nChannel, event.GetControlNum(), event.GetControlValue()));
-        break;
-    case CEvent::Patch:
-        EmitPatchMessages(event, static_cast<DWORD>(nChannel),
-                          [pDev](DWORD dwMsg) { pDev->SendShortMsg(dwMsg); });
-        break;
-    case CEvent::ChanAft:
-        pDev->SendShortMsg(PackShortMsg(0xD0 | nChannel, event.GetPressure(), 0));
-        break;
-    case CEvent::Wheel: {
-        const int nValue = event.GetWheelValue();
-        pDev->SendShortMsg(PackShortMsg(0xE0 | nChannel, nValue & 0x7F, (nValue >> 7) & 0x7F));
-        break;
-    }
     case CEvent::SysxBank:
         SendSysxBankOfPlaySequence(event);
         break;
-    default:
+    default: {
+        DWORD messages[kMaxEventShortMsgs];
+        const int nCount = EventShortMsgs(event, nChannel, nKeyOffset, nVelocityOffset, messages);
+        for (int i = 0; i < nCount; ++i)
+            pDev->SendShortMsg(messages[i]);
         break;
+    }
     }
 }
 

@@ -64,10 +64,10 @@ void ZeroControllers()
         if (!pDev)
             continue;
         for (int c = 0; c < kChannels; ++c) {
-            pDev->SendShortMsg(PackShortMsg(0xE0 | c, 0x00, 0x40));
-            pDev->SendShortMsg(PackShortMsg(0xB0 | c, 1, 0));
-            pDev->SendShortMsg(PackShortMsg(0xB0 | c, 64, 0));
-            pDev->SendShortMsg(PackShortMsg(0xB0 | c, 121, 0));
+            pDev->SendShortMsg(PackShortMsg(kMidiWheel | c, 0x00, 0x40));
+            pDev->SendShortMsg(PackShortMsg(kMidiController | c, 1, 0));
+            pDev->SendShortMsg(PackShortMsg(kMidiController | c, 64, 0));
+            pDev->SendShortMsg(PackShortMsg(kMidiController | c, 121, 0));
         }
     }
 }

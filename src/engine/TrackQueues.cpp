@@ -16,6 +16,7 @@
 #include "model/PatchMessages.h"
 #include "model/Seq.h"
 #include "model/ShapeEvent.h"
+#include "model/ShortMsg.h"
 #include "model/Stream.h"
 #include "model/SysxBank.h"
 #include "model/TempoMap.h"
@@ -40,7 +41,7 @@ bool IsTrackSilenced(CTrackProps& props)
 
 bool IsChannelKind(int nKind)
 {
-    return nKind == CEvent::Rpn || nKind == CEvent::Nrpn || (nKind >= 0x90 && nKind <= 0xE0);
+    return nKind == CEvent::Rpn || nKind == CEvent::Nrpn || (nKind >= CEvent::Note && nKind <= CEvent::Wheel);
 }
 
 // Fills the writable fields of a play entry that goes to a device.
@@ -55,49 +56,36 @@ PlayEntry DeviceEntry(LONG nTick, DWORD dwMessage, DWORD hDevice, DWORD dwExtra,
     return entry;
 }
 
-DWORD ShortEntryWord(int nStatus, int nData1, int nData2)
+// The play entry word of short message dwMsg.
+DWORD ShortEntryWord(DWORD dwMsg)
 {
-    return (kPlayShortMsg << 28) | static_cast<DWORD>(nStatus & 0xFF) |
-           (static_cast<DWORD>(nData1 & 0xFF) << 8) | (static_cast<DWORD>(nData2 & 0xFF) << 16);
+    return (kPlayShortMsg << 28) | dwMsg;
 }
 
 // The play entries of one plug-in event, at most three; 0 for the types that are not played.
 int BuildEntries(const CPlxEvent& e, LONG nTick, DWORD hDevice, int nTrack, PlayEntry out[3])
 {
-    const int ch = e.bChannel & 0x0F;
+    const int ch = MidiChannelOf(e.bChannel);
+    const auto single = [&](int nStatus, int nData1, int nData2, DWORD dwExtra) {
+        out[0] = DeviceEntry(nTick, ShortEntryWord(PackShortMsg(nStatus | ch, nData1, nData2)), hDevice, dwExtra, nTrack);
+        return 1;
+    };
     switch (e.dwType) {
     case kPlxNote:
-        out[0] = DeviceEntry(nTick, ShortEntryWord(0x90 | ch, e.bData1, e.bData2), hDevice,
-                             e.dwDuration, nTrack);
-        return 1;
+        return single(kMidiNoteOn, e.bData1, e.bData2, e.dwDuration);
     case kPlxKeyAftertouch:
-        out[0] = DeviceEntry(nTick, ShortEntryWord(0xA0 | ch, e.bData1, e.bData2), hDevice, 0, nTrack);
-        return 1;
+        return single(kMidiKeyAftertouch, e.bData1, e.bData2, 0);
     case kPlxController:
-        out[0] = DeviceEntry(nTick, ShortEntryWord(0xB0 | ch, e.bData1, e.bData2), hDevice, 0, nTrack);
-        return 1;
+        return single(kMidiController, e.bData1, e.bData2, 0);
     case kPlxChannelAftertouch:
-        out[0] = DeviceEntry(nTick, ShortEntryWord(0xD0 | ch, e.bData1, 0), hDevice, 0, nTrack);
-        return 1;
+        return single(kMidiChannelAftertouch, e.bData1, 0, 0);
     case kPlxWheel:
-        out[0] = DeviceEntry(nTick, ShortEntryWord(0xE0 | ch, e.nValue2 & 0x7F, ((e.nValue2 + 0x2000) >> 7) & 0x7F),
-                             hDevice, 0, nTrack);
-        return 1;
+        return single(kMidiWheel, e.nValue2 & 0x7F, ((e.nValue2 + 0x2000) >> 7) & 0x7F, 0);
     case kPlxPatch: {
-        CEvent patch;
-        patch.InitChannelEvent(CEvent::Patch, 0, e.bData1);
-        patch.SetBank(e.wValue1);
-        patch.SetBankSelMethod(e.bData2);
-        patch.SetChannel(ch);
-        CEvent messages[3];
-        const int nCount = ExpandPatchEvent(patch, messages);
-        for (int i = 0; i < nCount; ++i) {
-            const CEvent& m = messages[i];
-            const DWORD dwWord = m.GetKind() == CEvent::Control
-                                     ? ShortEntryWord(0xB0 | ch, m.GetControlNum(), m.GetControlValue())
-                                     : ShortEntryWord(0xC0 | ch, m.GetPatch(), 0);
-            out[i] = DeviceEntry(nTick, dwWord, hDevice, 0, nTrack);
-        }
+        DWORD messages[3];
+        const int nCount = ExpandPatchShortMsgs(e.wValue1, e.bData2, e.bData1, ch, messages);
+        for (int i = 0; i < nCount; ++i)
+            out[i] = DeviceEntry(nTick, ShortEntryWord(messages[i]), hDevice, 0, nTrack);
         return nCount;
     }
     case kPlxRpn:
@@ -646,7 +634,7 @@ void CTrackQueues::EchoInput(CMidiDataQueue* pData, LONG nBaseTick)
         for (int i = 0; i < nItems; ++i) {
             MidiDataItem item;
             pCurrent->GetAt(i, &item);
-            if ((item.dwMsg & 0xF0) != 0xF0)   // system messages have no channel
+            if (MidiKindOf(ShortMsgStatus(item.dwMsg)) != kMidiSystem)   // system messages have no channel
                 item.dwMsg = (item.dwMsg & ~0x0Fu) | static_cast<DWORD>(nChannel);
             pOther->Add(&item);
         }

@@ -30,6 +30,7 @@
 #include "platform/base/CException.h"
 #include "platform/base/CFile.h"
 #include "platform/base/CodePage.h"
+#include "platform/base/MidiBytes.h"
 
 namespace {
 
@@ -557,14 +558,14 @@ int CSmfReader::CountChunkEvents(size_t nStart, DWORD dwLength, int* pChannels) 
         if (b & 0x80) {
             nStatus = b;
             ++p;
-            if (b <= 0xEF && *pChannels != (b & 0x0F))
-                *pChannels = *pChannels == kChannelsNone ? b & 0x0F : kChannelsSeveral;
+            if (b < kMidiSystem && *pChannels != MidiChannelOf(b))
+                *pChannels = *pChannels == kChannelsNone ? MidiChannelOf(b) : kChannelsSeveral;
         }
-        const int nKind = nStatus & 0xF0;
-        const bool bTwo = nKind != 0xC0 && nKind != 0xD0;
+        const int nKind = MidiKindOf(nStatus);
+        const bool bTwo = nKind != kMidiProgram && nKind != kMidiChannelAftertouch;
         if (p + (bTwo ? 2 : 1) > nEnd)
             break;
-        if (nKind != 0x80 && !(nKind == 0x90 && m_p[p + 1] == 0))
+        if (nKind != kMidiNoteOff && !(nKind == kMidiNoteOn && m_p[p + 1] == 0))
             ++nCount;
         p += bTwo ? 2 : 1;
     }
@@ -637,9 +638,9 @@ bool CSmfReader::ReadTrack(CChunkState& c, size_t nStart, DWORD dwLength)
             } else {
                 ReadMeta(c);
             }
-        } else if (nByte >= 0x80 && nByte <= 0xEF) {
+        } else if (nByte >= kMidiNoteOff && nByte < kMidiSystem) {
             c.nRunningStatus = nByte;
-            const int nChannel = nByte & 0x0F;
+            const int nChannel = MidiChannelOf(nByte);
             if (c.nChannels == kChannelsNone)
                 c.nChannels = nChannel;
             else if (c.nChannels != nChannel)
@@ -647,7 +648,7 @@ bool CSmfReader::ReadTrack(CChunkState& c, size_t nStart, DWORD dwLength)
             const int nData1 = Byte();
             if (Ok() && !(nData1 & 0x80))
                 ReadChannelMessage(c, nByte, nData1);
-        } else if (nByte > 0xEF) {
+        } else if (nByte >= kMidiSystem) {
             // Other system messages are ignored byte by byte.
         } else if (c.nRunningStatus == 0) {
             Fail(kWfReadError);
@@ -843,9 +844,9 @@ void CSmfReader::ReadLyric(CChunkState& c, std::string text, int nTick)
 
 void CSmfReader::ReadChannelMessage(CChunkState& c, int nStatus, int nData1)
 {
-    const int nKind = nStatus & 0xF0;
-    const int nChannel = nStatus & 0x0F;
-    const bool bTwoBytes = nKind != 0xC0 && nKind != 0xD0;
+    const int nKind = MidiKindOf(nStatus);
+    const int nChannel = MidiChannelOf(nStatus);
+    const bool bTwoBytes = nKind != kMidiProgram && nKind != kMidiChannelAftertouch;
     const int nData2 = bTwoBytes ? ReadDataByte() : 0;
     if (!Ok())
         return;
@@ -860,9 +861,9 @@ void CSmfReader::ReadChannelMessage(CChunkState& c, int nStatus, int nData1)
     const int nTick = RunTimeTicks(c);
     CEvent* pEvent = nullptr;
     switch (nKind) {
-    case 0x80:
-    case 0x90: {
-        const bool bOff = nKind == 0x80 || nData2 == 0;
+    case kMidiNoteOff:
+    case kMidiNoteOn: {
+        const bool bOff = nKind == kMidiNoteOff || nData2 == 0;
         if (bOff && m_pending.Has(nChannel, nData1)) {
             CEvent* pNote = EventAt(pStream, m_pending.Take(nChannel, nData1));
             pNote->SetDuration(std::max(0, nTick - pNote->GetTickTime()));
@@ -886,22 +887,22 @@ void CSmfReader::ReadChannelMessage(CChunkState& c, int nStatus, int nData1)
         c.bSetup = false;
         return;
     }
-    case 0xA0:
+    case kMidiKeyAftertouch:
         if ((pEvent = AppendNew(pStream)))
             pEvent->InitChannelEvent(CEvent::KeyAft, nData1, nData2);
         break;
-    case 0xD0:
+    case kMidiChannelAftertouch:
         if ((pEvent = AppendNew(pStream)))
             pEvent->InitValueEvent(CEvent::ChanAft, nData1);
         break;
-    case 0xE0:
+    case kMidiWheel:
         if ((pEvent = AppendNew(pStream)))
             pEvent->InitValueEvent(CEvent::Wheel, nData1 | nData2 << 7);
         break;
-    case 0xB0:
+    case kMidiController:
         ReadController(c, pTrack, pStream, nChannel, nData1, nData2, nTick);
         return;
-    case 0xC0:
+    case kMidiProgram:
         ReadPatch(c, pTrack, pStream, nChannel, nData1, nTick);
         return;
     default:

@@ -23,6 +23,7 @@
 #include "model/Track.h"
 #include "platform/base/CFile.h"
 #include "platform/base/CodePage.h"
+#include "platform/base/MidiBytes.h"
 
 namespace {
 
@@ -685,36 +686,36 @@ void CSmfWriter::WriteEvent(const CEvent& event, int nTick)
     const int nChannel = event.GetChannel();
     switch (event.GetKind()) {
     case CEvent::Note:
-        ChannelMsg(nTick, 0x90 | nChannel, event.GetKey(), event.GetVelocity());
+        ChannelMsg(nTick, kMidiNoteOn | nChannel, event.GetKey(), event.GetVelocity());
         m_noteOffs.push({static_cast<int>(std::min<LONGLONG>(static_cast<LONGLONG>(nTick) + event.GetDuration(), INT_MAX)),
-                         m_nNoteOffOrder++, event.GetKey(), 0x90 | nChannel});
+                         m_nNoteOffOrder++, event.GetKey(), kMidiNoteOn | nChannel});
         break;
     case CEvent::KeyAft:
-        ChannelMsg(nTick, 0xA0 | nChannel, event.GetKey(), event.GetPressure());
+        ChannelMsg(nTick, kMidiKeyAftertouch | nChannel, event.GetKey(), event.GetPressure());
         break;
     case CEvent::Control:
-        ChannelMsg(nTick, 0xB0 | nChannel, event.GetControlNum(), event.GetControlValue());
+        ChannelMsg(nTick, kMidiController | nChannel, event.GetControlNum(), event.GetControlValue());
         break;
     case CEvent::Patch:
         if (event.GetPatch() != kPatchNoProgram)
-            ChannelMsg(nTick, 0xC0 | nChannel, event.GetPatch());
+            ChannelMsg(nTick, kMidiProgram | nChannel, event.GetPatch());
         break;
     case CEvent::ChanAft:
-        ChannelMsg(nTick, 0xD0 | nChannel, event.GetPressure());
+        ChannelMsg(nTick, kMidiChannelAftertouch | nChannel, event.GetPressure());
         break;
     case CEvent::Wheel:
-        ChannelMsg(nTick, 0xE0 | nChannel, event.GetWheelValue() & 0x7F, event.GetWheelValue() >> 7);
+        ChannelMsg(nTick, kMidiWheel | nChannel, event.GetWheelValue() & 0x7F, event.GetWheelValue() >> 7);
         break;
     case CEvent::Rpn:
     case CEvent::Nrpn: {
         const bool bRpn = event.GetKind() == CEvent::Rpn;
         const int nNumber = event.GetControlNum();
         const int nValue = event.GetControlValue();
-        const int nStatus = 0xB0 | nChannel;
-        ChannelMsg(nTick - 3, nStatus, bRpn ? 101 : 99, nNumber / 128);
-        ChannelMsg(nTick - 2, nStatus, bRpn ? 100 : 98, nNumber % 128);
-        ChannelMsg(nTick - 1, nStatus, 6, nValue / 128);
-        ChannelMsg(nTick, nStatus, 38, nValue % 128);
+        const int nStatus = kMidiController | nChannel;
+        ChannelMsg(nTick - 3, nStatus, bRpn ? kCtrlRpnMsb : kCtrlNrpnMsb, nNumber / 128);
+        ChannelMsg(nTick - 2, nStatus, bRpn ? kCtrlRpnLsb : kCtrlNrpnLsb, nNumber % 128);
+        ChannelMsg(nTick - 1, nStatus, kCtrlDataEntryMsb, nValue / 128);
+        ChannelMsg(nTick, nStatus, kCtrlDataEntryLsb, nValue % 128);
         break;
     }
     case CEvent::Text:

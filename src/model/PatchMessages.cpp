@@ -137,23 +137,29 @@ BOOL InsertPatchWithBankSelect(const CEvent& patch, CStream* pStream, int nIndex
     return pStream->InsertEventAt(nIndex, event);
 }
 
-void EmitPatchMessages(const CEvent& patch, DWORD dwTemplate, const std::function<void(DWORD)>& send)
-{
-    const int nChannel = static_cast<int>(dwTemplate & 0x0F);
-    const DWORD dwCarried = dwTemplate & 0xFF000000;
-    const auto control = [&](int nNumber, int nValue) {
-        send(PackShortMsg(0xB0 | nChannel, nNumber, nValue) | dwCarried);
-    };
-    const auto program = [&](int nProgram) {
-        send(PackShortMsg(0xC0 | nChannel, nProgram, ShortMsgData2(dwTemplate)) | dwCarried);
-    };
+namespace {
 
-    const int nBank = patch.GetBank();
+// One message of a patch, before it has a channel: a controller (number, value) or a program
+// change (program, unused).
+struct CPatchMessage
+{
+    int nKind;   // kMidiController or kMidiProgram
+    int nData1;
+    int nData2;
+};
+
+// The bank select and program change of a patch, in sending order, and how many (0-3). A
+// method-0 bank above 16383 or an unknown method gives none at all.
+int BankAndProgramMessages(int nBank, int nMethod, int nProgram, CPatchMessage out[3])
+{
+    int nCount = 0;
+    const auto control = [&](int nNumber, int nValue) { out[nCount++] = {kMidiController, nNumber, nValue}; };
+    const auto program = [&](int nValue) { out[nCount++] = {kMidiProgram, nValue, 0}; };
     if (nBank != kPatchNoBank) {
-        switch (patch.GetBankSelMethod()) {
+        switch (nMethod) {
         case 0:
             if (nBank > kMaxBank14)
-                return;
+                return 0;
             control(kCtrlBankMsb, nBank / 128);
             control(kCtrlBankLsb, nBank % 128);
             break;
@@ -167,42 +173,52 @@ void EmitPatchMessages(const CEvent& patch, DWORD dwTemplate, const std::functio
             program(BankPatchProgram(nBank));
             break;
         default:
-            return;
+            return 0;
         }
     }
-    if (patch.GetPatch() != kPatchNoProgram)
-        program(patch.GetPatch() % 128);
+    if (nProgram != kPatchNoProgram)
+        program(nProgram % 128);
+    return nCount;
+}
+
+}   // namespace
+
+void EmitPatchMessages(const CEvent& patch, DWORD dwTemplate, const std::function<void(DWORD)>& send)
+{
+    const int nChannel = MidiChannelOf(static_cast<int>(dwTemplate));
+    const DWORD dwCarried = dwTemplate & 0xFF000000;
+    CPatchMessage messages[3];
+    const int nCount = BankAndProgramMessages(patch.GetBank(), patch.GetBankSelMethod(), patch.GetPatch(), messages);
+    for (int i = 0; i < nCount; ++i) {
+        const CPatchMessage& m = messages[i];
+        // A program change keeps the template's second data byte.
+        const int nData2 = m.nKind == kMidiProgram ? ShortMsgData2(dwTemplate) : m.nData2;
+        send(PackShortMsg(m.nKind | nChannel, m.nData1, nData2) | dwCarried);
+    }
+}
+
+int ExpandPatchShortMsgs(int nBank, int nMethod, int nProgram, int nChannel, DWORD out[3])
+{
+    if (nBank != kPatchNoBank && nBank > kMaxBank14)
+        return 0;
+    CPatchMessage messages[3];
+    const int nCount = BankAndProgramMessages(nBank, nMethod, nProgram, messages);
+    for (int i = 0; i < nCount; ++i)
+        out[i] = PackShortMsg(messages[i].nKind | MidiChannelOf(nChannel), messages[i].nData1, messages[i].nData2);
+    return nCount;
 }
 
 int ExpandPatchEvent(const CEvent& patch, CEvent out[3])
 {
     const int nChannel = patch.GetChannel();
     const LONGLONG nUTicks = patch.GetTimeUTicks();
-    int nCount = 0;
-    const int nBank = patch.GetBank();
-    if (nBank != kPatchNoBank) {
-        if (nBank > kMaxBank14)
-            return 0;
-        switch (patch.GetBankSelMethod()) {
-        case 0:
-            out[nCount++] = MakeControl(kCtrlBankMsb, nBank / 128, nChannel, nUTicks);
-            out[nCount++] = MakeControl(kCtrlBankLsb, nBank % 128, nChannel, nUTicks);
-            break;
-        case 1:
-            out[nCount++] = MakeControl(kCtrlBankMsb, nBank % 128, nChannel, nUTicks);
-            break;
-        case 2:
-            out[nCount++] = MakeControl(kCtrlBankLsb, BankLsbValue(nBank), nChannel, nUTicks);
-            break;
-        case 3:
-            out[nCount++] = MakeProgram(BankPatchProgram(nBank), nChannel, nUTicks);
-            break;
-        default:
-            return 0;
-        }
-    }
-    if (patch.GetPatch() != kPatchNoProgram)
-        out[nCount++] = MakeProgram(patch.GetPatch() % 128, nChannel, nUTicks);
+    DWORD messages[3];
+    const int nCount =
+        ExpandPatchShortMsgs(patch.GetBank(), patch.GetBankSelMethod(), patch.GetPatch(), nChannel, messages);
+    for (int i = 0; i < nCount; ++i)
+        out[i] = MidiKindOf(ShortMsgStatus(messages[i])) == kMidiController
+                     ? MakeControl(ShortMsgData1(messages[i]), ShortMsgData2(messages[i]), nChannel, nUTicks)
+                     : MakeProgram(ShortMsgData1(messages[i]), nChannel, nUTicks);
     return nCount;
 }
 

@@ -50,6 +50,10 @@ CBankSelectFold FindBankSelectFold(const CEvent& patch, CStream* pStream, int nI
 // byte 2 of the template. A method-0 bank above 16383 or an unknown method sends nothing at all.
 void EmitPatchMessages(const CEvent& patch, DWORD dwTemplate, const std::function<void(DWORD)>& send);
 
+// The bank select and program change of a patch (bank kPatchNoBank and program kPatchNoProgram
+// for none) as short messages on nChannel into out[0..2], by ExpandPatchEvent's rules; how many.
+int ExpandPatchShortMsgs(int nBank, int nMethod, int nProgram, int nChannel, DWORD out[3]);
+
 // Writes the controllers and program changes of patch into out[0..2] as events at its time and
 // on its channel, and returns how many (0-3). A bank above 16383 (other than none) or an
 // unknown method gives none.

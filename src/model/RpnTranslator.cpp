@@ -2,18 +2,13 @@
 
 #include "model/Event.h"
 #include "model/Stream.h"
+#include "platform/base/MidiBytes.h"
 #include "platform/base/Profile.h"
 
 namespace {
 
-constexpr int kCtrlDataMsb = 6;
-constexpr int kCtrlDataLsb = 38;
 constexpr int kCtrlIncrement = 96;
 constexpr int kCtrlDecrement = 97;
-constexpr int kCtrlNrpnLsb = 98;
-constexpr int kCtrlNrpnMsb = 99;
-constexpr int kCtrlRpnLsb = 100;
-constexpr int kCtrlRpnMsb = 101;
 constexpr int kMax14Bit = 16383;
 // A data-entry LSB only completes an MSB event made no longer ago than a quarter note.
 constexpr int kAmendWindowTicks = 960;
@@ -72,13 +67,13 @@ int RpnChannelState::Translate(int nTick, int nChannel, int nNumber, int nValue,
         nDataLsb = 0;
         return 0;
     }
-    case kCtrlDataMsb:
+    case kCtrlDataEntryMsb:
         if (nMode == kModeNone)
             return plain();
         nDataMsb = nData;
         nDataLsb = 0;
         break;
-    case kCtrlDataLsb:
+    case kCtrlDataEntryLsb:
         if (nMode == kModeNone)
             return plain();
         nDataLsb = nData;
@@ -109,7 +104,7 @@ int RpnChannelState::Translate(int nTick, int nChannel, int nNumber, int nValue,
 
     const int nKind = nMode == kModeRpn ? CEvent::Rpn : CEvent::Nrpn;
     const int nParam = nNumberMsb * 128 + nNumberLsb;
-    if (nNumber == kCtrlDataLsb && pPrevious && pPrevious->GetKind() == nKind &&
+    if (nNumber == kCtrlDataEntryLsb && pPrevious && pPrevious->GetKind() == nKind &&
         pPrevious->GetControlNum() == nParam && pPrevious->GetControlValue() == nDataMsb * 128 &&
         pPrevious->GetTickTime() >= nTick - kAmendWindowTicks && pPrevious->GetChannel() == nChannel) {
         pPrevious->SetControlValue(pPrevious->GetControlValue() | nDataLsb, FALSE);

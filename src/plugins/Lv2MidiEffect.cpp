@@ -11,8 +11,8 @@
 #include <lv2/time/time.h>
 
 #include "engine/MidiDataQueue.h"
-#include "model/Event.h"
 #include "model/PatchMessages.h"
+#include "model/ShortMsg.h"
 #include "plugins/Lv2ClassId.h"
 
 namespace {
@@ -50,11 +50,11 @@ std::vector<PlxEventRecord> MessagesToRecords(const std::vector<Message>& messag
         if (m.bytes.empty())
             continue;
         const BYTE bStatus = m.bytes[0];
-        const int ch = bStatus & 0x0F;
+        const int ch = MidiChannelOf(bStatus);
         const int d1 = m.bytes.size() > 1 ? m.bytes[1] & 0x7F : 0;
         const int d2 = m.bytes.size() > 2 ? m.bytes[2] & 0x7F : 0;
-        switch (bStatus & 0xF0) {
-        case 0x90:
+        switch (MidiKindOf(bStatus)) {
+        case kMidiNoteOn:
             if (d2 > 0) {
                 PlxEventRecord r = BlankRecord(m.lTick, bPort, ch, kPlxNote);
                 r.bytes[10] = static_cast<BYTE>(d1);
@@ -65,45 +65,45 @@ std::vector<PlxEventRecord> MessagesToRecords(const std::vector<Message>& messag
                 break;
             }
             [[fallthrough]];   // velocity 0 ends a note
-        case 0x80: {
+        case kMidiNoteOff: {
             std::deque<size_t>& notes = open[ch * 128 + d1];
             if (notes.empty())
                 break;
             PlxEventRecord& r = records[notes.front()];
             notes.pop_front();
             r.SetInt32(13, m.lTick - r.Time());
-            r.bytes[12] = static_cast<BYTE>((bStatus & 0xF0) == 0x80 ? d2 : 64);
+            r.bytes[12] = static_cast<BYTE>(MidiKindOf(bStatus) == kMidiNoteOff ? d2 : 64);
             break;
         }
-        case 0xA0:
-        case 0xB0: {
-            PlxEventRecord r = BlankRecord(m.lTick, bPort, ch, (bStatus & 0xF0) == 0xA0 ? kPlxKeyAftertouch : kPlxController);
+        case kMidiKeyAftertouch:
+        case kMidiController: {
+            PlxEventRecord r = BlankRecord(m.lTick, bPort, ch, MidiKindOf(bStatus) == kMidiKeyAftertouch ? kPlxKeyAftertouch : kPlxController);
             r.bytes[10] = static_cast<BYTE>(d1);
             r.bytes[11] = static_cast<BYTE>(d2);
             records.push_back(r);
             break;
         }
-        case 0xC0: {
+        case kMidiProgram: {
             PlxEventRecord r = BlankRecord(m.lTick, bPort, ch, kPlxPatch);
             r.bytes[10] = static_cast<BYTE>(d1);
             r.SetInt16(12, -1);
             records.push_back(r);
             break;
         }
-        case 0xD0: {
+        case kMidiChannelAftertouch: {
             PlxEventRecord r = BlankRecord(m.lTick, bPort, ch, kPlxChannelAftertouch);
             r.bytes[11] = static_cast<BYTE>(d1);
             records.push_back(r);
             break;
         }
-        case 0xE0: {
+        case kMidiWheel: {
             PlxEventRecord r = BlankRecord(m.lTick, bPort, ch, kPlxWheel);
             r.SetInt16(10, (d1 | (d2 << 7)) - 8192);
             records.push_back(r);
             break;
         }
         default:
-            if (bStatus == 0xF0 && pFactory) {
+            if (bStatus == kMidiSystem && pFactory) {
                 PlxBufferHandle h = 0;
                 void* pData = nullptr;
                 if (FAILED(pFactory->Create(static_cast<unsigned>(m.bytes.size()), &h))
@@ -128,47 +128,39 @@ std::vector<PlxEventRecord> MessagesToRecords(const std::vector<Message>& messag
 bool PlxRecordToMidi(const PlxEventRecord& r, IPlxBufferFactory* pFactory, std::vector<Message>& out)
 {
     const LONG t = r.Time();
-    const int ch = r.bytes[5] & 0x0F;
+    const int ch = MidiChannelOf(r.bytes[5]);
     switch (r.Type()) {
     case kPlxNote: {
-        AddShort(out, t, 0x90 | ch, r.bytes[10], r.bytes[11]);
-        AddShort(out, t + std::max<LONG>(0, r.Int32(13)), 0x80 | ch, r.bytes[10], r.bytes[12]);
+        AddShort(out, t, kMidiNoteOn | ch, r.bytes[10], r.bytes[11]);
+        AddShort(out, t + std::max<LONG>(0, r.Int32(13)), kMidiNoteOff | ch, r.bytes[10], r.bytes[12]);
         return true;
     }
-    case kPlxKeyAftertouch: AddShort(out, t, 0xA0 | ch, r.bytes[10], r.bytes[11]); return true;
-    case kPlxController: AddShort(out, t, 0xB0 | ch, r.bytes[10], r.bytes[11]); return true;
-    case kPlxChannelAftertouch: AddShort(out, t, 0xD0 | ch, r.bytes[11]); return true;
+    case kPlxKeyAftertouch: AddShort(out, t, kMidiKeyAftertouch | ch, r.bytes[10], r.bytes[11]); return true;
+    case kPlxController: AddShort(out, t, kMidiController | ch, r.bytes[10], r.bytes[11]); return true;
+    case kPlxChannelAftertouch: AddShort(out, t, kMidiChannelAftertouch | ch, r.bytes[11]); return true;
     case kPlxWheel: {
         const int v = r.Int16(10) + 8192;
-        AddShort(out, t, 0xE0 | ch, v & 0x7F, v >> 7);
+        AddShort(out, t, kMidiWheel | ch, v & 0x7F, v >> 7);
         return true;
     }
     case kPlxPatch: {
-        CEvent patch;
-        patch.InitChannelEvent(CEvent::Patch, static_cast<WORD>(r.Int16(12)), r.bytes[10]);
-        patch.SetBankSelMethod(r.bytes[11]);
-        CEvent messages[3];
-        const int nCount = ExpandPatchEvent(patch, messages);
+        DWORD messages[3];
+        const int nCount = ExpandPatchShortMsgs(static_cast<WORD>(r.Int16(12)), r.bytes[11], r.bytes[10], ch, messages);
         for (int i = 0; i < nCount; ++i) {
-            const CEvent& m = messages[i];
-            if (m.GetKind() == CEvent::Control)
-                AddShort(out, t, 0xB0 | ch, m.GetControlNum(), m.GetControlValue());
+            const int nStatus = ShortMsgStatus(messages[i]);
+            if (MidiKindOf(nStatus) == kMidiProgram)
+                AddShort(out, t, nStatus, ShortMsgData1(messages[i]));
             else
-                AddShort(out, t, 0xC0 | ch, m.GetPatch());
+                AddShort(out, t, nStatus, ShortMsgData1(messages[i]), ShortMsgData2(messages[i]));
         }
         return true;
     }
     case kPlxRpn:
-    case kPlxNrpn: {
-        const bool bRpn = r.Type() == kPlxRpn;
-        const int nNumber = static_cast<WORD>(r.Int16(10));
-        const int nValue = static_cast<WORD>(r.Int16(12));
-        AddShort(out, t, 0xB0 | ch, bRpn ? 101 : 99, nNumber >> 7);
-        AddShort(out, t, 0xB0 | ch, bRpn ? 100 : 98, nNumber);
-        AddShort(out, t, 0xB0 | ch, 6, nValue >> 7);
-        AddShort(out, t, 0xB0 | ch, 38, nValue);
+    case kPlxNrpn:
+        for (const CMidiControl& control :
+             ParameterNumberControls(r.Type() == kPlxRpn, static_cast<WORD>(r.Int16(10)), static_cast<WORD>(r.Int16(12))))
+            AddShort(out, t, kMidiController | ch, control.nNumber, control.nValue);
         return true;
-    }
     case kPlxSysx: {
         void* pData = nullptr;
         unsigned cb = 0;
@@ -453,12 +445,12 @@ HRESULT CLv2MidiEffect::OnInput(IPlxDataQueue* pInput, IPlxDataQueue* pOutput)
                 continue;
             lTime = i == 0 ? item.lTime : lTime;
             const BYTE bStatus = static_cast<BYTE>(item.dwMsg);
-            const int nLength = bStatus >= 0xC0 && bStatus < 0xE0 ? 2 : 3;
+            const int nLength = bStatus >= kMidiProgram && bStatus < kMidiWheel ? 2 : 3;
             in.push_back({0, {bStatus, static_cast<BYTE>(item.dwMsg >> 8), static_cast<BYTE>(item.dwMsg >> 16)}});
             in.back().bytes.resize(static_cast<size_t>(nLength));
         }
         for (const Message& m : Run(0, 1, in, false)) {
-            if (m.bytes.empty() || m.bytes[0] < 0x80 || m.bytes[0] >= 0xF0)
+            if (m.bytes.empty() || m.bytes[0] < kMidiNoteOff || m.bytes[0] >= kMidiSystem)
                 continue;   // a data queue holds channel messages only
             MidiDataItem item{lTime, static_cast<DWORD>(m.bytes[0])};
             for (size_t i = 1; i < std::min<size_t>(3, m.bytes.size()); ++i)

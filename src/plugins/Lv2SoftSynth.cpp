@@ -6,6 +6,7 @@
 #include "engine/MidiDataQueue.h"
 #include "engine/MidiEventQueue.h"
 #include "model/TrackProps.h"
+#include "platform/base/MidiBytes.h"
 #include "plugins/Lv2MidiEffect.h"
 
 namespace {
@@ -17,7 +18,7 @@ constexpr BYTE kMuteFlags = CTrackProps::kMute | CTrackProps::kSoloMuted | CTrac
 std::vector<BYTE> ShortMessage(DWORD dwMsg)
 {
     const BYTE bStatus = static_cast<BYTE>(dwMsg);
-    const int nLength = (bStatus & 0xE0) == 0xC0 ? 2 : bStatus >= 0xF0 ? 1 : 3;
+    const int nLength = (bStatus & 0xE0) == kMidiProgram ? 2 : bStatus >= kMidiSystem ? 1 : 3;
     std::vector<BYTE> bytes = {bStatus, static_cast<BYTE>(dwMsg >> 8), static_cast<BYTE>(dwMsg >> 16)};
     bytes.resize(static_cast<size_t>(nLength));
     return bytes;
@@ -112,7 +113,7 @@ HRESULT CLv2SoftSynth::NotifyStop(LONG)
     m_bPlaying = false;
     m_timed.clear();
     for (BYTE bChannel = 0; bChannel < 16; ++bChannel)
-        m_pending.push_back({static_cast<BYTE>(0xB0 | bChannel), 123, 0});   // all notes off
+        m_pending.push_back({static_cast<BYTE>(kMidiController | bChannel), 123, 0});   // all notes off
     return S_OK;
 }
 
@@ -121,13 +122,10 @@ void CLv2SoftSynth::AddTrackMessageLocked(CTrackState& state, double dMs, std::v
     if ((state.bFlags & kMuteFlags) || bytes.empty())
         return;
     const BYTE bStatus = bytes[0];
-    const BYTE bKind = bStatus & 0xF0;
-    if (bKind == 0x80 || bKind == 0x90 || bKind == 0xA0) {
-        const int nKey = bytes[1] + state.nKeyOffset;
-        if (nKey < 0 || nKey > 127)
-            return;
-        bytes[1] = static_cast<BYTE>(nKey);
-        if (bKind == 0x90 && bytes[2] > 0)
+    const int nKind = MidiKindOf(bStatus);
+    if (nKind == kMidiNoteOff || nKind == kMidiNoteOn || nKind == kMidiKeyAftertouch) {
+        bytes[1] = static_cast<BYTE>(TransposeKey(bytes[1] & 0x7F, state.nKeyOffset));
+        if (nKind == kMidiNoteOn && bytes[2] > 0)
             bytes[2] = static_cast<BYTE>(std::clamp(bytes[2] + state.nVelocityOffset, 1, 127));
     }
     // As in the time order: the new message goes after every message of its time.
@@ -136,12 +134,12 @@ void CLv2SoftSynth::AddTrackMessageLocked(CTrackState& state, double dMs, std::v
                                          [](double d, const CTimedMessage& m) { return d < m.dMs; });
         m_timed.insert(at, {dMs, std::move(message)});
     };
-    if (bStatus < 0xF0) {
-        const BYTE bChannel = bStatus & 0x0F;
+    if (bStatus < kMidiSystem) {
+        const BYTE bChannel = static_cast<BYTE>(MidiChannelOf(bStatus));
         if (state.bVolumePending)
-            insert({static_cast<BYTE>(0xB0 | bChannel), 7, static_cast<BYTE>(state.nVolume)});
+            insert({static_cast<BYTE>(kMidiController | bChannel), 7, static_cast<BYTE>(state.nVolume)});
         if (state.bPanPending)
-            insert({static_cast<BYTE>(0xB0 | bChannel), 10, static_cast<BYTE>(state.nPan)});
+            insert({static_cast<BYTE>(kMidiController | bChannel), 10, static_cast<BYTE>(state.nPan)});
         state.bVolumePending = state.bPanPending = false;
     }
     insert(std::move(bytes));

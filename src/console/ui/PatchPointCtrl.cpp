@@ -11,7 +11,6 @@
 #include "foundation/ResString.h"
 #include "foundation/ui/MappedBitmap.h"
 #include "model/Seq.h"
-#include "platform/base/Guid.h"
 #include "platform/base/TextCase.h"
 #include "platform/ui/CDC.h"
 #include "platform/ui/CGdiObject.h"
@@ -27,11 +26,9 @@
 #include "platform/ui/WinDefs.h"
 #include "plugins/PlugInManagers.h"
 #include "shell/ui/AppServices.h"
-#include "shell/ui/HardwareState.h"
 #include "shell/ui/ZentrickDoc.h"
 #include "uikit/ui/ChkBit.h"
 #include "uikit/ui/EffectDrag.h"
-#include "uikit/ui/EffectPropsHooks.h"
 #include "uikit/ui/OurToolTipCtrl.h"
 #include "uikit/ui/PlugInMenus.h"
 #include "uikit/ui/SharedBitmaps.h"
@@ -101,7 +98,10 @@ BOOL CPatchPointDropTarget::OnDrop(CWnd*, COleDataObject* pDataObject, DROPEFFEC
 
 // Construction -------------------------------------------------------------------------------
 
-CPatchPointCtrl::CPatchPointCtrl(CBaseDocument* pDoc, CView* pOwnerView) : m_pDoc(pDoc), m_pOwnerView(pOwnerView) {}
+CPatchPointCtrl::CPatchPointCtrl(CBaseDocument* pDoc, CView* pOwnerView)
+    : m_pDoc(pDoc), m_pOwnerView(pOwnerView), m_editSite(pDoc)
+{
+}
 
 CPatchPointCtrl::~CPatchPointCtrl()
 {
@@ -113,6 +113,7 @@ void CPatchPointCtrl::SetOwners(CBaseDocument* pDoc, CView* pOwnerView)
 {
     m_pDoc = pDoc;
     m_pOwnerView = pOwnerView;
+    m_editSite = CFxBinEditSite(pDoc);
 }
 
 UINT CPatchPointCtrl::GetDragFormat()
@@ -659,26 +660,22 @@ void CPatchPointCtrl::EndKeyboardMove()
 
 void CPatchPointCtrl::MoveEffect(int nFrom, int nTo)
 {
-    if (nFrom != nTo && nFrom >= 0 && nTo >= 0 && m_pChain) {
-        CPauseEngine guard(m_pDoc ? m_pDoc->GetSeq() : nullptr);
-        TakeHardwareState();
-        // The chain inserts before its index: one further on when moving down, so that the
-        // effect lands on the selected row.
-        if (m_pChain->Move(nFrom, m_pChain, nFrom < nTo ? nTo + 1 : nTo)) {
-            m_nSelected = nTo;
-            m_nFirstVisible = nTo;
-        } else {
+    if (nFrom != nTo && nFrom >= 0 && nTo >= 0) {
+        CWaitCursor wait;
+        // The chain places the effect before its index: one further on when moving down, so
+        // that the effect lands on the selected row.
+        const CFxChainEdit::CResult result =
+            ChainEdit().MoveHere(m_pChain, nFrom, nFrom < nTo ? nTo + 1 : nTo, m_nSelected);
+        if (result.status == CFxChainEdit::kRefused)
             ReportAudioEngineError();
-        }
+        if (TakeEdit(result))
+            m_nFirstVisible = m_nSelected;
     }
-    Reload();
     // Scrolled up so that no rows are left empty at the bottom.
     CRect rcClient;
     GetClientRect(&rcClient);
     const int nRows = std::max(1, rcClient.Height() / (m_nLineHeight + 1));
     m_nFirstVisible = std::max(0, std::min(m_nFirstVisible, GetItemCount() - nRows));
-    if (nFrom != nTo)
-        AnnounceChainEdit();
     Layout();
     Repaint();
 }
@@ -690,14 +687,9 @@ CMenu* CPatchPointCtrl::GetContextMenu()
     if (m_pMenu)
         return m_pMenu.get();
     auto pMenu = std::make_unique<CMenu>();
-    if (!pMenu->CreatePopupMenu())
+    if (!CreateEffectsBinMenu(*pMenu))
         return nullptr;
-    pMenu->AppendMenu(MF_STRING, ID_FX_BIN_DELETE, LoadResString(nullptr, IDS_FX_BIN_DELETE));
-    pMenu->AppendMenu(MF_SEPARATOR);
     AppendEffectsBinPlugInMenus(*pMenu, m_nKind == kAudio);
-    const UINT nItems = pMenu->GetMenuItemCount();
-    if (nItems > 0 && pMenu->GetMenuItemID(static_cast<int>(nItems - 1)) == 0)
-        pMenu->DeleteMenu(nItems - 1, MF_BYPOSITION);
     m_pMenu = std::move(pMenu);
     return m_pMenu.get();
 }
@@ -737,12 +729,28 @@ void CPatchPointCtrl::OnMenuCommand(UINT nId)
 
 // Chain edits --------------------------------------------------------------------------------
 
-void CPatchPointCtrl::TakeHardwareState() const
+CFxChainEdit CPatchPointCtrl::ChainEdit()
 {
-    if (IsTransportPlaying())
-        return;
-    if (auto* pProject = dynamic_cast<CZentrickDoc*>(m_pDoc))
-        SwitchHardwareState(pProject);
+    return CFxChainEdit(m_pChain, m_pDoc ? m_pDoc->GetSeq() : nullptr, m_editSite);
+}
+
+bool CPatchPointCtrl::TakeEdit(const CFxChainEdit::CResult& result)
+{
+    if (result.status == CFxChainEdit::kNothing)
+        return false;
+    m_nSelected = result.nSelection;
+    Reload();
+    if (result.status != CFxChainEdit::kDone)
+        return false;
+    AnnounceChainEdit();
+    return true;
+}
+
+void CPatchPointCtrl::ReportPatchFailure() const
+{
+    if (m_nKind == kAudio)
+        ReportAudioEngineError();
+    WarningBox(LoadResString(nullptr, IDS_FX_BIN_PATCH_FAILED));
 }
 
 void CPatchPointCtrl::AnnounceChainEdit()
@@ -758,42 +766,20 @@ BOOL CPatchPointCtrl::AddEffect(const CFxInfo& info, POINT pt)
 {
     if (!m_pChain)
         return FALSE;
-    CPauseEngine guard(m_pDoc ? m_pDoc->GetSeq() : nullptr);
     CWaitCursor wait;
-    TakeHardwareState();
-    const int nHit = HitTest(pt);
-    const int nAt = nHit >= 0 ? nHit : GetItemCount();
-    if (FAILED(m_pChain->Insert(nAt, &info))) {
-        if (m_nKind == kAudio)
-            ReportAudioEngineError();
-        WarningBox(LoadResString(nullptr, IDS_FX_BIN_PATCH_FAILED));
-        return FALSE;
-    }
-    m_nSelected = nAt;
-    Reload();
-    AnnounceChainEdit();
-    return TRUE;
+    const CFxChainEdit::CResult result = ChainEdit().Insert(info, HitTest(pt), m_nSelected);
+    if (result.status == CFxChainEdit::kRefused)
+        ReportPatchFailure();
+    return TakeEdit(result);
 }
 
 void CPatchPointCtrl::DeleteEffect(int nIndex)
 {
-    if (!m_pChain || nIndex < 0 || nIndex >= GetItemCount())
-        return;
-    {
-        CPauseEngine guard(m_pDoc ? m_pDoc->GetSeq() : nullptr);
-        CWaitCursor wait;
-        m_nSelected = nIndex + 1 < GetItemCount() ? nIndex : nIndex - 1;
-        TakeHardwareState();
-        IUnknown* pEffect = nullptr;
-        if (!m_pChain->GetUnknown(nIndex, &pEffect))
-            return;
-        ClosePlugInProps(m_pChain, nIndex);
-        if (!m_pChain->Remove(nIndex))
-            ReportAudioEngineError();
-        pEffect->Release();
-    }
-    Reload();
-    AnnounceChainEdit();
+    CWaitCursor wait;
+    const CFxChainEdit::CResult result = ChainEdit().Remove(nIndex, m_nSelected);
+    if (result.status == CFxChainEdit::kRefused)
+        ReportAudioEngineError();
+    TakeEdit(result);
 }
 
 // Drops --------------------------------------------------------------------------------------
@@ -817,7 +803,6 @@ BOOL CPatchPointCtrl::Drop(COleDataObject* pData, DROPEFFECT dropEffect, POINT p
     IFxChain* pSource = FindDraggedChain(pData, &contents);
     if (!pSource)
         return FALSE;
-    const int nIndex = contents.nIndex;
     POINT ptScreen = pt;
     ClientToScreen(&ptScreen);
     if (::PtInRect(&m_rcDrag, ptScreen)) {
@@ -825,50 +810,24 @@ BOOL CPatchPointCtrl::Drop(COleDataObject* pData, DROPEFFECT dropEffect, POINT p
         m_bDropRefused = TRUE;
         return FALSE;
     }
-    CFxInfo info = contents.info;
-    info.dwVersion = 2;
+    CWaitCursor wait;
     if (dropEffect == DROPEFFECT_COPY) {
-        // Taken before the insert, which may shift the source within this chain.
-        IUnknown* pSourceEffect = nullptr;
-        if (!pSource->GetUnknown(nIndex, &pSourceEffect))
+        const CFxChainEdit::CResult result =
+            ChainEdit().CopyHere(pSource, contents.nIndex, contents.info, HitTest(pt), m_nSelected);
+        if (result.status == CFxChainEdit::kRefused)
+            ReportPatchFailure();
+        if (!TakeEdit(result))
             return FALSE;
-        CoCreateGuid(&info.instanceId);
-        const BOOL bAdded = AddEffect(info, pt);
-        bool bCarried = false;
-        IUnknown* pCopy = nullptr;
-        if (bAdded && m_pChain->GetUnknown(m_nSelected, &pCopy)) {
-            bCarried = EffectDrag::CopyEffectState(pSourceEffect, pCopy);
-            pCopy->Release();
-        }
-        pSourceEffect->Release();
-        if (!bCarried) {
-            // A copy without its settings is no copy: the chain goes back to what it was.
-            if (bAdded)
-                DeleteEffect(m_nSelected);
-            return FALSE;
-        }
         Notify(kNotifyOpen);
         return TRUE;
     }
-    const int nHit = HitTest(pt);
-    const int nTo = nHit >= 0 ? nHit : GetItemCount();
-    {
-        CPauseEngine guard(m_pDoc ? m_pDoc->GetSeq() : nullptr);
-        TakeHardwareState();
-        if (!pSource->Move(nIndex, m_pChain, nTo)) {
-            ReportAudioEngineError();
-            m_bDropRefused = TRUE;
-            return FALSE;
-        }
+    const CFxChainEdit::CResult result = ChainEdit().MoveHere(pSource, contents.nIndex, HitTest(pt), m_nSelected);
+    if (result.status == CFxChainEdit::kRefused)
+        ReportAudioEngineError();
+    if (!TakeEdit(result)) {
+        m_bDropRefused = TRUE;
+        return FALSE;
     }
-    if (pSource == m_pChain) {
-        // Within this chain the effect lands one place earlier when it moved towards the end.
-        m_nSelected = nTo > nIndex ? nTo - 1 : nTo;
-        m_bDroppedHere = TRUE;
-    } else {
-        m_nSelected = nTo;
-    }
-    Reload();
-    AnnounceChainEdit();
+    m_bDroppedHere = pSource == m_pChain;
     return TRUE;
 }

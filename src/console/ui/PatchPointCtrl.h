@@ -18,7 +18,9 @@
 #include "platform/ui/CWnd.h"
 #include "platform/ui/OleData.h"
 #include "platform/ui/OleDropTarget.h"
+#include "plugins/FxChainEdit.h"
 #include "plugins/FxDragBlock.h"
+#include "shell/ui/FxBinEditSite.h"
 
 class CBaseDocument;
 class CChkBit;
@@ -155,8 +157,12 @@ private:
     void ShowContextMenu(POINT ptClient);
     void OnMenuCommand(UINT nId);
 
-    // The edit guard's other half: the project owns the hardware before a chain edit.
-    void TakeHardwareState() const;
+    CFxChainEdit ChainEdit();
+    // Shows the chain again after an edit that reached it, with the selection the edit left, and
+    // announces a change; whether the chain changed.
+    bool TakeEdit(const CFxChainEdit::CResult& result);
+    // An effect the chain would not take: the engine's reason (audio bins), then the warning.
+    void ReportPatchFailure() const;
     // Effects changed (to the other views) and outputs changed (to all), the project modified.
     void AnnounceChainEdit();
     // The live chain an "FXINFO" drag names, when its effect is of this bin's kind; the block read.
@@ -164,6 +170,7 @@ private:
 
     CBaseDocument* m_pDoc = nullptr;        // borrowed
     CView* m_pOwnerView = nullptr;          // borrowed
+    CFxBinEditSite m_editSite{nullptr};     // the chain edits' side in m_pDoc
     IFxChain* m_pChain = nullptr;           // one reference
     int m_nKind = kAudio;
     std::vector<CEffect> m_items;

@@ -5,6 +5,7 @@
 
 #include <atomic>
 
+#include "platform/base/MidiBytes.h"
 #include "platform/base/ProgramLog.h"
 #include "platform/seqdriver/AlsaMidi.h"
 #include "platform/seqdriver/SynthCapture.h"
@@ -83,22 +84,22 @@ void ApplyMidiToFluid(_fluid_synth_t* pSynth, const BYTE* pData, std::size_t nLe
         sysx.clear();
         return;
     }
-    const int nChannel = pData[0] & 0x0F;
+    const int nChannel = MidiChannelOf(pData[0]);
     const int d1 = nLength > 1 ? pData[1] : 0;
     const int d2 = nLength > 2 ? pData[2] : 0;
-    switch (pData[0] & 0xF0) {
-    case 0x80: fluid_synth_noteoff(pSynth, nChannel, d1); break;
-    case 0x90:
+    switch (MidiKindOf(pData[0])) {
+    case kMidiNoteOff: fluid_synth_noteoff(pSynth, nChannel, d1); break;
+    case kMidiNoteOn:
         if (d2 == 0)
             fluid_synth_noteoff(pSynth, nChannel, d1);
         else
             fluid_synth_noteon(pSynth, nChannel, d1, d2);
         break;
-    case 0xA0: fluid_synth_key_pressure(pSynth, nChannel, d1, d2); break;
-    case 0xB0: fluid_synth_cc(pSynth, nChannel, d1, d2); break;
-    case 0xC0: fluid_synth_program_change(pSynth, nChannel, d1); break;
-    case 0xD0: fluid_synth_channel_pressure(pSynth, nChannel, d1); break;
-    case 0xE0: fluid_synth_pitch_bend(pSynth, nChannel, d1 | (d2 << 7)); break;
+    case kMidiKeyAftertouch: fluid_synth_key_pressure(pSynth, nChannel, d1, d2); break;
+    case kMidiController: fluid_synth_cc(pSynth, nChannel, d1, d2); break;
+    case kMidiProgram: fluid_synth_program_change(pSynth, nChannel, d1); break;
+    case kMidiChannelAftertouch: fluid_synth_channel_pressure(pSynth, nChannel, d1); break;
+    case kMidiWheel: fluid_synth_pitch_bend(pSynth, nChannel, d1 | (d2 << 7)); break;
     default: break;   // clock, start, stop and the like mean nothing to a synth
     }
 }

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "platform/base/MidiBytes.h"
 #include "platform/seqdriver/AlsaMidi.h"
 #include "platform/seqdriver/GmSynth.h"
 #include "platform/seqdriver/SeqCoreParts.h"
@@ -412,41 +413,40 @@ DWORD CSeqCore::SendTrackLocked(LONG nTrack, LONG nChannel, BYTE kind, int d1, i
 DWORD CSeqCore::SendTrackNote(LONG nTrack, LONG nValue, LONG nChannel, LONG nKey)
 {
     std::lock_guard lock(m_mutex);
-    return SendTrackLocked(nTrack, nChannel, 0x90, nKey, nValue);
+    return SendTrackLocked(nTrack, nChannel, kMidiNoteOn, nKey, nValue);
 }
 
 DWORD CSeqCore::SendTrackKeyAftertouch(LONG nTrack, LONG nValue, LONG nChannel, LONG nKey)
 {
     std::lock_guard lock(m_mutex);
-    return SendTrackLocked(nTrack, nChannel, 0xA0, nKey, nValue);
+    return SendTrackLocked(nTrack, nChannel, kMidiKeyAftertouch, nKey, nValue);
 }
 
 DWORD CSeqCore::SendTrackController(LONG nTrack, LONG nValue, LONG nChannel, LONG nNumber)
 {
     std::lock_guard lock(m_mutex);
-    return SendTrackLocked(nTrack, nChannel, 0xB0, nNumber, nValue);
+    return SendTrackLocked(nTrack, nChannel, kMidiController, nNumber, nValue);
 }
 
 DWORD CSeqCore::SendTrackRpn(LONG nTrack, LONG nValue, LONG nChannel, LONG nNumber)
 {
     std::lock_guard lock(m_mutex);
-    DWORD dw = SendTrackLocked(nTrack, nChannel, 0xB0, 101, (nNumber >> 7) & 0x7F);
-    if (dw == SEQ_OK) {
-        SendTrackLocked(nTrack, nChannel, 0xB0, 100, nNumber & 0x7F);
-        SendTrackLocked(nTrack, nChannel, 0xB0, 6, (nValue >> 7) & 0x7F);
-        dw = SendTrackLocked(nTrack, nChannel, 0xB0, 38, nValue & 0x7F);
-    }
-    return dw;
+    return SendTrackParameterLocked(true, nTrack, nValue, nChannel, nNumber);
 }
 
 DWORD CSeqCore::SendTrackNrpn(LONG nTrack, LONG nValue, LONG nChannel, LONG nNumber)
 {
     std::lock_guard lock(m_mutex);
-    DWORD dw = SendTrackLocked(nTrack, nChannel, 0xB0, 99, (nNumber >> 7) & 0x7F);
-    if (dw == SEQ_OK) {
-        SendTrackLocked(nTrack, nChannel, 0xB0, 98, nNumber & 0x7F);
-        SendTrackLocked(nTrack, nChannel, 0xB0, 6, (nValue >> 7) & 0x7F);
-        dw = SendTrackLocked(nTrack, nChannel, 0xB0, 38, nValue & 0x7F);
+    return SendTrackParameterLocked(false, nTrack, nValue, nChannel, nNumber);
+}
+
+DWORD CSeqCore::SendTrackParameterLocked(bool bRegistered, LONG nTrack, LONG nValue, LONG nChannel, LONG nNumber)
+{
+    DWORD dw = SEQ_ERR_ERROR;
+    for (const CMidiControl& control : ParameterNumberControls(bRegistered, nNumber, nValue)) {
+        dw = SendTrackLocked(nTrack, nChannel, kMidiController, control.nNumber, control.nValue);
+        if (dw != SEQ_OK)
+            break;   // the track cannot send: none of the rest would go either
     }
     return dw;
 }
@@ -455,13 +455,13 @@ DWORD CSeqCore::SendTrackWheel(LONG nTrack, LONG nValue, LONG nChannel)
 {
     std::lock_guard lock(m_mutex);
     const int n = std::clamp<LONG>(nValue, -8192, 8191) + 0x2000;
-    return SendTrackLocked(nTrack, nChannel, 0xE0, n & 0x7F, n >> 7);
+    return SendTrackLocked(nTrack, nChannel, kMidiWheel, n & 0x7F, n >> 7);
 }
 
 DWORD CSeqCore::SendTrackChannelAftertouch(LONG nTrack, LONG nValue, LONG nChannel)
 {
     std::lock_guard lock(m_mutex);
-    return SendTrackLocked(nTrack, nChannel, 0xD0, nValue, 0);
+    return SendTrackLocked(nTrack, nChannel, kMidiChannelAftertouch, nValue, 0);
 }
 
 // ---- metronome and count-in --------------------------------------------------------------

@@ -239,6 +239,8 @@ private:
     void SendShortLocked(int nDevice, BYTE status, BYTE d1, BYTE d2, LONGLONG llDue);
     void FlushNoteOffsLocked();
     DWORD SendTrackLocked(LONG nTrack, LONG nChannel, BYTE kind, int d1, int d2);
+    // The four controllers of an RPN (bRegistered) or NRPN through the track's output.
+    DWORD SendTrackParameterLocked(bool bRegistered, LONG nTrack, LONG nValue, LONG nChannel, LONG nNumber);
     void PushRingLocked(DWORD dwTime, DWORD dwMessage);
     LONG RingTickLocked(LONGLONG llTime) const;
     void ShortInputLocked(int nInput, const BYTE* pMsg, std::size_t nLength, LONGLONG llTime);

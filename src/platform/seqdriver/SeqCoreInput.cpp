@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/base/MidiBytes.h"
 #include "platform/base/Sync.h"
 #include "platform/seqdriver/SeqCoreParts.h"
 
@@ -142,25 +143,21 @@ void CSeqCore::ShortInputLocked(int nInput, const BYTE* pMsg, std::size_t nLengt
     if (m_thru.nMode != 0 && m_thru.nDevice >= 0) {
         BYTE out[3] = {status, nLength > 1 ? pMsg[1] : BYTE(0), nLength > 2 ? pMsg[2] : BYTE(0)};
         if (m_thru.nChannel >= 0 && m_thru.nChannel <= 15)
-            out[0] = static_cast<BYTE>((status & 0xF0) | m_thru.nChannel);
-        const BYTE kind = status & 0xF0;
-        bool bSend = true;
-        if (kind == 0x80 || kind == 0x90 || kind == 0xA0) {
-            const int nKey = out[1] + m_thru.nKeyOffset;
-            bSend = nKey >= 0 && nKey <= 127;
-            out[1] = static_cast<BYTE>(std::clamp(nKey, 0, 127));
-            if (kind == 0x90 && out[2] > 0)
+            out[0] = static_cast<BYTE>(MidiKindOf(status) | m_thru.nChannel);
+        const int kind = MidiKindOf(status);
+        if (kind == kMidiNoteOff || kind == kMidiNoteOn || kind == kMidiKeyAftertouch) {
+            out[1] = static_cast<BYTE>(TransposeKey(out[1] & 0x7F, m_thru.nKeyOffset));
+            if (kind == kMidiNoteOn && out[2] > 0)
                 out[2] = static_cast<BYTE>(std::clamp(out[2] + m_thru.nVelocityOffset, 1, 127));
         }
-        if (bSend)
-            SendLocked(m_thru.nDevice, out, nLength, llTime);
+        SendLocked(m_thru.nDevice, out, nLength, llTime);
     }
-    if ((status & 0xF0) == 0x90 && nLength == 3 && pMsg[2] > 0) {
+    if (MidiKindOf(status) == kMidiNoteOn && nLength == 3 && pMsg[2] > 0) {
         m_bLastNote = true;
         m_nLastNote = pMsg[1];
     }
     const int nKindBit = (status >> 4) - 8;
-    if (!(m_dwRecordEvents & (1u << nKindBit)) || !(m_dwRecordChannels & (1u << (status & 0x0F))))
+    if (!(m_dwRecordEvents & (1u << nKindBit)) || !(m_dwRecordChannels & (1u << MidiChannelOf(status))))
         return;
     DWORD dwMessage = status;
     if (nLength > 1)

@@ -4,6 +4,7 @@
 // Thread: constants and pure functions.
 #include <algorithm>
 
+#include "platform/base/MidiBytes.h"
 #include "platform/base/Types.h"
 
 // Tracks the engine can address (0 .. kTrackCount - 1).
@@ -16,10 +17,10 @@ inline constexpr LONGLONG kPollInterval = 1000;
 // The data bytes after a status byte (running status not counted).
 inline int DataLength(BYTE status)
 {
-    switch (status & 0xF0) {
-    case 0xC0:
-    case 0xD0: return 1;
-    case 0xF0:
+    switch (MidiKindOf(status)) {
+    case kMidiProgram:
+    case kMidiChannelAftertouch: return 1;
+    case kMidiSystem:
         if (status == 0xF1 || status == 0xF3)
             return 1;
         if (status == 0xF2)

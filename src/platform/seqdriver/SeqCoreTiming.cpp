@@ -14,6 +14,7 @@
 #include <cstring>
 #include <limits>
 
+#include "platform/base/MidiBytes.h"
 #include "platform/base/ProgramLog.h"
 #include "platform/base/Sync.h"
 #include "platform/seqdriver/GmSynth.h"
@@ -446,7 +447,7 @@ void CSeqCore::PulseLocked(LONGLONG llTime)
         const int nDevice = OutputFromHandle(static_cast<DWORD>(m_metronome.hDevice));
         if (nDevice >= 0) {
             const bool bFirst = m_nMetronomeClock == 0 && m_metronome.bAccentFirstBeat;
-            const BYTE status = 0x90 | (m_metronome.nChannel & 0x0F);
+            const BYTE status = kMidiNoteOn | MidiChannelOf(m_metronome.nChannel);
             const BYTE key = Clamp7(bFirst ? m_metronome.nFirstBeatKey : m_metronome.nOtherBeatKey);
             SendShortLocked(nDevice, status, key,
                             Clamp7(bFirst ? m_metronome.nFirstBeatVelocity
@@ -455,7 +456,7 @@ void CSeqCore::PulseLocked(LONGLONG llTime)
             const LONG nClocks = std::max<LONG>(m_metronome.nNoteLength, 1);
             m_noteOffs.push({llTime + std::llround(nClocks * kTicksPerClock * MicrosecondsPerTick()),
                              m_nNoteOffOrder++, nDevice,
-                             {static_cast<BYTE>(0x80 | (status & 0x0F)), key, 0}});
+                             {static_cast<BYTE>(kMidiNoteOff | MidiChannelOf(status)), key, 0}});
         }
     }
     m_nMetronomeClock = (m_nMetronomeClock + 1) % nMeasure;
@@ -507,16 +508,11 @@ void CSeqCore::PlayEntryLocked(const PlayEntry& entry, LONGLONG llDue, bool bNow
         const int nDevice = OutputFromHandle(entry.hDevice);
         if (nDevice < 0)
             return;
-        const BYTE status = 0xB0 | ((entry.dwMessage >> 16) & 0x0F);
+        const BYTE status = kMidiController | MidiChannelOf(static_cast<int>(entry.dwMessage >> 16));
         const int nNumber = entry.dwMessage & 0x3FFF;
         const int nValue = static_cast<int>(entry.dwExtra & 0x3FFF);
-        const BYTE msb = dwType == kPlayRpn ? 101 : 99;
-        const BYTE cc[4][2] = {{msb, static_cast<BYTE>(nNumber >> 7)},
-                               {static_cast<BYTE>(msb - 1), static_cast<BYTE>(nNumber & 0x7F)},
-                               {6, static_cast<BYTE>(nValue >> 7)},
-                               {38, static_cast<BYTE>(nValue & 0x7F)}};
-        for (const auto& c : cc)
-            TrackMessageLocked(nTrack, nDevice, status, c[0], c[1], llDue, llDue, true);
+        for (const CMidiControl& control : ParameterNumberControls(dwType == kPlayRpn, nNumber, nValue))
+            TrackMessageLocked(nTrack, nDevice, status, control.nNumber, control.nValue, llDue, llDue, true);
         break;
     }
     case kPlayTempo:
@@ -539,38 +535,34 @@ void CSeqCore::TrackMessageLocked(int nTrack, int nDevice, BYTE status, BYTE d1,
                                   LONGLONG llDue, LONGLONG llOffDue, bool bApplyMute)
 {
     CTrackState* pTrack = nTrack >= 0 && nTrack < kTrackCount ? &m_tracks[nTrack] : nullptr;
-    const BYTE kind = status & 0xF0;
+    const BYTE kind = static_cast<BYTE>(MidiKindOf(status));
     if (pTrack) {
-        if (kind != 0xF0) {
+        if (kind != kMidiSystem) {
             pTrack->nDevice = nDevice;
-            pTrack->nChannel = status & 0x0F;
+            pTrack->nChannel = MidiChannelOf(status);
         }
         if (bApplyMute && (pTrack->bFlags & kMuteBits))
             return;
-        if (kind != 0xF0) {
+        if (kind != kMidiSystem) {
             // A volume or pan set since the track last played goes out before its next message.
             if (pTrack->bVolumePending) {
-                SendShortLocked(nDevice, 0xB0 | (status & 0x0F), 7, Clamp7(pTrack->nVolume), llDue);
+                SendShortLocked(nDevice, kMidiController | MidiChannelOf(status), 7, Clamp7(pTrack->nVolume), llDue);
                 pTrack->bVolumePending = false;
             }
             if (pTrack->bPanPending) {
-                SendShortLocked(nDevice, 0xB0 | (status & 0x0F), 10, Clamp7(pTrack->nPan), llDue);
+                SendShortLocked(nDevice, kMidiController | MidiChannelOf(status), 10, Clamp7(pTrack->nPan), llDue);
                 pTrack->bPanPending = false;
             }
         }
     }
-    if (kind == 0x80 || kind == 0x90 || kind == 0xA0) {
-        const int nKey = d1 + (pTrack ? pTrack->nKeyOffset : 0);
-        if (nKey < 0 || nKey > 127)
-            return;
-        d1 = static_cast<BYTE>(nKey);
-    }
-    if (kind == 0x90 && d2 > 0) {
+    if (pTrack && (kind == kMidiNoteOff || kind == kMidiNoteOn || kind == kMidiKeyAftertouch))
+        d1 = static_cast<BYTE>(TransposeKey(d1, pTrack->nKeyOffset));
+    if (kind == kMidiNoteOn && d2 > 0) {
         d2 = static_cast<BYTE>(std::clamp(d2 + (pTrack ? pTrack->nVelocityOffset : 0), 1, 127));
         SendShortLocked(nDevice, status, d1, d2, llDue);
         if (llOffDue >= 0)
             m_noteOffs.push({std::max(llOffDue, llDue), m_nNoteOffOrder++, nDevice,
-                             {static_cast<BYTE>(0x80 | (status & 0x0F)), d1, 0}});
+                             {static_cast<BYTE>(kMidiNoteOff | MidiChannelOf(status)), d1, 0}});
         return;
     }
     SendShortLocked(nDevice, status, d1, d2, llDue);

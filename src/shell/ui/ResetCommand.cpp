@@ -34,9 +34,9 @@ constexpr int kNoteOffStepEvery = 16;
 // Wheel centred, modulation off, full volume, pan centred, the three pedals up, then every
 // controller reset and every note off.
 const DWORD kControllerResets[] = {
-    PackShortMsg(0xE0, 0x00, 0x40), PackShortMsg(0xB0, 1, 0),   PackShortMsg(0xB0, 7, 127),
-    PackShortMsg(0xB0, 10, 64),     PackShortMsg(0xB0, 64, 0),  PackShortMsg(0xB0, 66, 0),
-    PackShortMsg(0xB0, 67, 0),      PackShortMsg(0xB0, 121, 0), PackShortMsg(0xB0, 123, 0),
+    PackShortMsg(kMidiWheel, 0x00, 0x40), PackShortMsg(kMidiController, 1, 0),   PackShortMsg(kMidiController, 7, 127),
+    PackShortMsg(kMidiController, 10, 64),     PackShortMsg(kMidiController, 64, 0),  PackShortMsg(kMidiController, 66, 0),
+    PackShortMsg(kMidiController, 67, 0),      PackShortMsg(kMidiController, 121, 0), PackShortMsg(kMidiController, 123, 0),
 };
 constexpr int kControllerSteps = static_cast<int>(std::size(kControllerResets));
 
@@ -85,7 +85,7 @@ bool SendOutputResets(const std::vector<CMidiOutDev*>& outputs, bool bNoteOffs, 
         for (int nNote = 0; nNote < kNotes; ++nNote) {
             if (nNote % kNoteOffStepEvery == 0 && progress.SetProgress(nNote, nTotal))
                 return false;
-            SendOnEveryChannel(outputs, PackShortMsg(0x80, nNote, 0));
+            SendOnEveryChannel(outputs, PackShortMsg(kMidiNoteOff, nNote, 0));
         }
     }
     ShowStatusString(IDS_RESET_CONTROLLERS);

@@ -22,13 +22,10 @@
 #include "platform/ui/WinDefs.h"
 #include "plugins/PlugInManagers.h"
 #include "shell/ui/AppServices.h"
-#include "shell/ui/HardwareState.h"
-#include "shell/ui/ZentrickDoc.h"
 #include "trackview/ui/TVBaseView.h"
 #include "trackview/ui/TVStripBase.h"
 #include "trackview/ui/resources.h"
 #include "uikit/ui/EffectDrag.h"
-#include "uikit/ui/EffectPropsHooks.h"
 #include "uikit/ui/ParamEnvelopePicker.h"
 #include "uikit/ui/PlugInMenus.h"
 #include "uikit/ui/PruneMenuItems.h"
@@ -69,7 +66,7 @@ void DrawDottedFrame(CDC* pDC, const RECT& rc)
 }  // namespace
 
 CTVFXChainControl::CTVFXChainControl(CTVControlSite* pSite, CBaseDocument* pDoc, CTVBaseView* pPane)
-    : CTVControl(pSite), m_pDoc(pDoc), m_pPane(pPane)
+    : CTVControl(pSite), m_pDoc(pDoc), m_pPane(pPane), m_editSite(pDoc)
 {
     SetIdentity(kIdentity);
     SetLabel(LoadResString(nullptr, IDS_FX_BIN_LABEL));
@@ -472,10 +469,8 @@ CMenu* CTVFXChainControl::GetContextMenu()
     if (m_pMenu)
         return m_pMenu.get();
     auto pMenu = std::make_unique<CMenu>();
-    if (!pMenu->CreatePopupMenu())
+    if (!CreateEffectsBinMenu(*pMenu))
         return nullptr;
-    pMenu->AppendMenu(MF_STRING, ID_FX_BIN_DELETE, LoadResString(nullptr, IDS_FX_BIN_DELETE));
-    pMenu->AppendMenu(MF_SEPARATOR);
     if (m_nKind == kAudio) {
         pMenu->AppendMenu(MF_STRING, ID_FX_BIN_PARAM_ENVELOPE,
                           LoadResString(nullptr, CAudioPlugInManager::kParamEnvelopeMenuTextId));
@@ -506,9 +501,6 @@ void CTVFXChainControl::ShowContextMenu(POINT ptClient)
         pEffect->Release();
     }
     pMenu->EnableMenuItem(ID_FX_BIN_PARAM_ENVELOPE, MF_BYCOMMAND | (bEnvelopes ? MF_ENABLED : MF_GRAYED));
-    const UINT nItems = pMenu->GetMenuItemCount();
-    if (nItems > 0 && pMenu->GetMenuItemID(static_cast<int>(nItems - 1)) == 0)
-        pMenu->DeleteMenu(nItems - 1, MF_BYPOSITION);
     PruneMenuItems(pMenu->GetSafeHmenu());
     POINT ptScreen = ptClient;
     GetSite()->ClientToScreen(&ptScreen);
@@ -544,38 +536,20 @@ void CTVFXChainControl::OnContextCommand(UINT nId)
 
 // Chain edits --------------------------------------------------------------------------------
 
-void CTVFXChainControl::TakeHardwareState() const
+CFxChainEdit CTVFXChainControl::ChainEdit()
 {
-    if (IsTransportPlaying())
-        return;
-    if (auto* pProject = dynamic_cast<CZentrickDoc*>(m_pDoc))
-        SwitchHardwareState(pProject);
+    return CFxChainEdit(m_pChain, GetSite()->GetSeq(), m_editSite);
 }
 
-void CTVFXChainControl::ReportChainFailure() const
+void CTVFXChainControl::ReportPatchFailure(bool bEngineReason) const
 {
-    ReportAudioEngineError();
+    if (bEngineReason)
+        ReportAudioEngineError();
     WarningBox(LoadResString(nullptr, IDS_FX_BIN_PATCH_FAILED));
 }
 
-BOOL CTVFXChainControl::InsertEffect(const CFxInfo& info, POINT pt)
+void CTVFXChainControl::AnnounceNewEffect()
 {
-    if (!m_pChain)
-        return 0;
-    CPauseEngine guard(GetSite()->GetSeq());
-    CWaitCursor wait;
-    const int nUnder = m_layout.EffectAt(pt);
-    const int nCount = CountEffects();
-    const int nAt = nUnder >= 0 ? nUnder : (nCount == 0 ? 0 : nCount);
-    m_nSelection = nAt;
-    TakeHardwareState();
-    if (FAILED(m_pChain->Insert(nAt, &info))) {
-        if (m_nKind == kAudio)
-            ReportAudioEngineError();
-        m_nSelection = -1;
-        WarningBox(LoadResString(nullptr, IDS_FX_BIN_PATCH_FAILED));
-        return 0;
-    }
     if (m_nFirstShown < 0)
         m_nFirstShown = 0;
     GetSite()->SetModified();
@@ -584,6 +558,34 @@ BOOL CTVFXChainControl::InsertEffect(const CFxInfo& info, POINT pt)
     if (m_pDoc)
         m_pDoc->NotifyViews(nullptr, kBinHintOutputs, CBaseDocument::NumberHint(-1));
     Relayout();
+}
+
+BOOL CTVFXChainControl::InsertEffect(const CFxInfo& info, POINT pt)
+{
+    if (!m_pChain)
+        return 0;
+    CWaitCursor wait;
+    const CFxChainEdit::CResult result = ChainEdit().Insert(info, m_layout.EffectAt(pt), m_nSelection);
+    m_nSelection = result.nSelection;
+    if (result.status != CFxChainEdit::kDone) {
+        ReportPatchFailure(m_nKind == kAudio);
+        return 0;
+    }
+    AnnounceNewEffect();
+    return 1;
+}
+
+BOOL CTVFXChainControl::CopyEffectHere(IFxChain* pSource, const FxDragBlock::CContents& contents, POINT pt)
+{
+    CWaitCursor wait;
+    const CFxChainEdit::CResult result =
+        ChainEdit().CopyHere(pSource, contents.nIndex, contents.info, m_layout.EffectAt(pt), m_nSelection);
+    m_nSelection = result.nSelection;
+    if (result.status == CFxChainEdit::kRefused)
+        ReportPatchFailure(m_nKind == kAudio);
+    if (result.status != CFxChainEdit::kDone)
+        return 0;
+    AnnounceNewEffect();
     return 1;
 }
 
@@ -591,21 +593,16 @@ BOOL CTVFXChainControl::MoveEffectHere(IFxChain* pSource, int nIndex, POINT pt)
 {
     if (!m_pChain || !pSource)
         return 0;
-    CPauseEngine guard(GetSite()->GetSeq());
     CWaitCursor wait;
-    const int nUnder = m_layout.EffectAt(pt);
-    const int nTo = nUnder >= 0 ? nUnder : CountEffects();
-    TakeHardwareState();
-    if (!pSource->Move(nIndex, m_pChain, nTo)) {
-        ReportChainFailure();
+    const CFxChainEdit::CResult result = ChainEdit().MoveHere(pSource, nIndex, m_layout.EffectAt(pt), m_nSelection);
+    m_nSelection = result.nSelection;
+    if (result.status != CFxChainEdit::kDone) {
+        ReportPatchFailure(true);
         Relayout();
         return 0;
     }
     if (m_nFirstShown < 0)
         m_nFirstShown = 0;
-    // Within one chain the effect lands one place earlier when it moved towards the end.
-    if (pSource == m_pChain)
-        m_nSelection = nTo > nIndex ? nTo - 1 : nTo;
     GetSite()->UpdateAllViews(kBinHintEffects, -1);
     GetSite()->UpdateAllViews(kBinHintOutputs, -1);
     Relayout();
@@ -614,20 +611,17 @@ BOOL CTVFXChainControl::MoveEffectHere(IFxChain* pSource, int nIndex, POINT pt)
 
 void CTVFXChainControl::RemoveEffect(int nIndex)
 {
-    if (!m_pChain || nIndex < 0 || nIndex >= CountEffects())
+    CWaitCursor wait;
+    const CFxChainEdit::CResult result = ChainEdit().Remove(nIndex, m_nSelection);
+    if (result.status == CFxChainEdit::kNothing)
         return;
-    {
-        CPauseEngine guard(GetSite()->GetSeq());
-        CWaitCursor wait;
-        TakeHardwareState();
-        ClosePlugInProps(m_pChain, nIndex);
-        if (m_pChain->Remove(nIndex)) {
-            m_nSelection = std::min(m_nSelection, CountEffects() - 1);
-            m_nFirstShown = std::min(m_nFirstShown, m_nSelection);
-        } else {
-            ReportAudioEngineError();
-        }
+    if (result.status == CFxChainEdit::kRefused) {
+        ReportAudioEngineError();
+    } else {
+        m_nSelection = result.nSelection;
+        m_nFirstShown = std::min(m_nFirstShown, m_nSelection);
     }
+    // Told either way: the views show the chain as it is.
     GetSite()->UpdateAllViews(kBinHintEffects, -1);
     GetSite()->UpdateAllViews(kBinHintOutputs, -1);
     GetSite()->ArrangeControls();
@@ -669,32 +663,15 @@ BOOL CTVFXChainControl::OnDrop(int x, int y, COleDataObject* pData, DWORD dwEffe
         m_bDropRefused = 1;
         return 0;
     }
-    if (dwEffect == DROPEFFECT_COPY) {
-        // Taken before the insert, which may shift the source within this chain.
-        IUnknown* pSourceEffect = nullptr;
-        if (!pSource->GetUnknown(contents.nIndex, &pSourceEffect))
-            return 0;
-        CFxInfo info = contents.info;
-        CoCreateGuid(&info.instanceId);
-        const BOOL bInserted = InsertEffect(info, pt);
-        bool bCarried = false;
-        IUnknown* pCopy = nullptr;
-        if (bInserted && m_pChain->GetUnknown(m_nSelection, &pCopy)) {
-            bCarried = EffectDrag::CopyEffectState(pSourceEffect, pCopy);
-            pCopy->Release();
-        }
-        pSourceEffect->Release();
-        if (!bCarried) {
-            // A copy without its settings is no copy: the chain goes back to what it was.
-            if (bInserted)
-                RemoveEffect(m_nSelection);
-            return 0;
-        }
-    } else if (!MoveEffectHere(pSource, contents.nIndex, pt)) {
-        m_bDropRefused = 1;
+    const bool bCopy = dwEffect == DROPEFFECT_COPY;
+    if (bCopy ? !CopyEffectHere(pSource, contents, pt) : !MoveEffectHere(pSource, contents.nIndex, pt)) {
+        // A move that did not happen must not count as one where the drag started.
+        m_bDropRefused = bCopy ? 0 : 1;
+        Redraw();
+        return 0;
     }
     Redraw();
-    if (dwEffect == DROPEFFECT_COPY)
+    if (bCopy)
         if (CTVStripBase* pStrip = GetStrip())
             pStrip->ShowSelectedEffect();
     return 1;

@@ -16,6 +16,8 @@
 
 #include "automation/StripControl.h"
 #include "platform/ui/OleData.h"
+#include "plugins/FxChainEdit.h"
+#include "shell/ui/FxBinEditSite.h"
 #include "trackview/FxBin.h"
 
 class CBaseDocument;
@@ -89,14 +91,19 @@ private:
     // The choice of the context menu, for the effect at the menu's point.
     void OnContextCommand(UINT nId);
     void OnDeleteKey();
-    // The edit guard's other half: the project owns the hardware state before a chain edit.
-    void TakeHardwareState() const;
-    void ReportChainFailure() const;
+    CFxChainEdit ChainEdit();
+    // Inserts a copy of the dragged effect, with its settings, at the box under pt.
+    BOOL CopyEffectHere(IFxChain* pSource, const FxDragBlock::CContents& contents, POINT pt);
+    // A new effect in the chain: the project modified, the strip arranged, the views told.
+    void AnnounceNewEffect();
+    // "Could not patch effect.", after the engine's reason when bEngineReason.
+    void ReportPatchFailure(bool bEngineReason) const;
     // The box of the selection or the whole control, as the menu key's point.
     POINT GetMenuKeyPoint() const;
 
     CBaseDocument* m_pDoc;                    // not owned
     CTVBaseView* m_pPane;                     // not owned
+    CFxBinEditSite m_editSite;                // the chain edits' side in m_pDoc
     IFxChain* m_pChain = nullptr;             // borrowed
     int m_nKind = kAudio;
     int m_nFirstShown = -1;

@@ -4,8 +4,6 @@
 
 #include "platform/audioengine/AudFx.h"
 #include "platform/base/Global.h"
-#include "platform/base/Persist.h"
-#include "platform/base/Stream.h"
 #include "platform/ui/OleData.h"
 
 namespace EffectDrag {
@@ -49,25 +47,6 @@ IFxChain* FindSourceChain(const FxDragBlock::CContents& contents, REFIID iidKind
     const bool bOfKind = AnswersInterface(pEffect, iidKind);
     pEffect->Release();
     return bOfKind ? pSource : nullptr;
-}
-
-bool CopyEffectState(IUnknown* pFrom, IUnknown* pTo)
-{
-    IPersistStream* pSave = nullptr;
-    IStream* pStream = nullptr;
-    IPersistStream* pLoad = nullptr;
-    const LARGE_INTEGER start{};
-    const bool bCopied = pFrom && pTo &&
-                         SUCCEEDED(pFrom->QueryInterface(IID_IPersistStream, reinterpret_cast<void**>(&pSave))) &&
-                         SUCCEEDED(CreateStreamOnHGlobal(nullptr, TRUE, &pStream)) &&
-                         SUCCEEDED(pSave->Save(pStream, TRUE)) &&
-                         SUCCEEDED(pStream->Seek(start, STREAM_SEEK_SET, nullptr)) &&
-                         SUCCEEDED(pTo->QueryInterface(IID_IPersistStream, reinterpret_cast<void**>(&pLoad))) &&
-                         SUCCEEDED(pLoad->Load(pStream));
-    for (IUnknown* p : {static_cast<IUnknown*>(pSave), static_cast<IUnknown*>(pStream), static_cast<IUnknown*>(pLoad)})
-        if (p)
-            p->Release();
-    return bCopied;
 }
 
 }   // namespace EffectDrag

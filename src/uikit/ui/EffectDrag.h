@@ -1,8 +1,8 @@
 #pragma once
 // What the effects bins of the track view's strips and of the console's strips share to drag an
 // effect from one bin to another: offering its block (plugins/FxDragBlock.h) under a bin's
-// format, reading the block back on the other side and finding the live chain it names, and
-// carrying the dragged effect's settings into a copy.
+// format, reading the block back on the other side and finding the live chain it names. The
+// chain edits a drop makes are plugins/FxChainEdit.h.
 // Thread: user-interface thread.
 #include "platform/base/Types.h"
 #include "plugins/FxDragBlock.h"
@@ -10,7 +10,6 @@
 class COleDataObject;
 class COleDataSource;
 struct IFxChain;
-struct IUnknown;
 
 namespace EffectDrag {
 
@@ -22,8 +21,5 @@ bool Read(COleDataObject* pData, UINT nFormat, FxDragBlock::CContents* pContents
 // The chain the block names while its drag runs, when its effect at the block's index hands out
 // iidKind; null otherwise.
 IFxChain* FindSourceChain(const FxDragBlock::CContents& contents, REFIID iidKind);
-// pFrom saves its settings (IPersistStream, dirty flag cleared) and pTo loads them; false when
-// either cannot.
-bool CopyEffectState(IUnknown* pFrom, IUnknown* pTo);
 
 }   // namespace EffectDrag

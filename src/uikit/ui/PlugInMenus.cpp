@@ -98,6 +98,15 @@ void BuildPlugInMenu(const CPlugInManager& manager, CMenu& menu, bool bRealTime)
                      LoadResString(nullptr, manager.GetRootTagId()));
 }
 
+bool CreateEffectsBinMenu(CMenu& menu)
+{
+    if (!menu.CreatePopupMenu())
+        return false;
+    menu.AppendMenu(MF_STRING, ID_FX_BIN_DELETE, LoadResString(nullptr, IDS_FX_BIN_DELETE));
+    menu.AppendMenu(MF_SEPARATOR);
+    return true;
+}
+
 void AppendEffectsBinPlugInMenus(CMenu& menu, bool bAudio)
 {
     if (bAudio) {
@@ -109,6 +118,10 @@ void AppendEffectsBinPlugInMenus(CMenu& menu, bool bAudio)
         menu.AppendMenu(MF_STRING, 0, LoadResString(nullptr, IDS_MIDI_PLUGIN_ROOT));
         BuildPlugInMenu(*CMidiPlugInManager::GetInstance(), menu, true);
     }
+    // Each submenu brings its separator: the last one has nothing to separate.
+    const UINT nItems = menu.GetMenuItemCount();
+    if (nItems > 0 && menu.GetMenuItemID(static_cast<int>(nItems - 1)) == 0)
+        menu.DeleteMenu(nItems - 1, MF_BYPOSITION);
 }
 
 bool MakeEffectOfPlugInCommand(const CMenu& menu, UINT nId, CFxInfo* pInfo)

@@ -23,8 +23,11 @@ void InsertPlugInMenu(const CPlugInManager& manager, CMenu& menu, bool bRealTime
 // InsertPlugInMenu with the manager's caption and root tag from the string table.
 void BuildPlugInMenu(const CPlugInManager& manager, CMenu& menu, bool bRealTime);
 
+// Makes menu the popup an effects bin's context menu starts as: "Delete" (ID_FX_BIN_DELETE) and a
+// separator. False when the popup cannot be made.
+bool CreateEffectsBinMenu(CMenu& menu);
 // An effects bin's real-time plug-in submenus, appended to menu: the audio effects and the soft
-// synths for an audio bin, the MIDI effects for a MIDI bin.
+// synths for an audio bin, the MIDI effects for a MIDI bin. The menu does not end in a separator.
 void AppendEffectsBinPlugInMenus(CMenu& menu, bool bAudio);
 // The record (version 2) of a new effect for the real-time plug-in command nId of menu: the
 // plug-in's class and the item's text as its name. False for any other command.

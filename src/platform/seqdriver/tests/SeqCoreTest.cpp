@@ -181,7 +181,8 @@ TEST_F(SeqCoreTest, TrackFlagsAndOffsetsApplyToWhatTheTrackPlays)
         {"muted", 0x01, 0, 0, {}},
         {"muted by solo", 0x04, 0, 0, {}},
         {"transposed", 0, 12, 0, {{0x90, 72, 100}, {0x80, 72, 0}}},
-        {"transposed out of range", 0, 68, 0, {}},
+        {"transposed past 127: folded into the top octave", 0, 68, 0, {{0x90, 116, 100}, {0x80, 116, 0}}},
+        {"transposed below 0: folded into the lowest octave", 0, -61, 0, {{0x90, 11, 100}, {0x80, 11, 0}}},
         {"louder, held at the top", 0, 0, 40, {{0x90, 60, 127}, {0x80, 60, 0}}},
         {"softer, never silent", 0, 0, -127, {{0x90, 60, 1}, {0x80, 60, 0}}},
     };
@@ -347,7 +348,9 @@ TEST_F(SeqCoreTest, ThruEchoesInputReChannelledAndTransposed)
     ASSERT_EQ(SEQ_OK, m_core.StartInput(hIn));
     m_core.SetThru(1, m_hOut2, 3, 12, -20, 0, -1);
     m_core.GetVirtual().Inject(0, {0x90, 60, 100, 0x80, 60, 0}, 0);
-    const std::vector<CSent> expected = {{0, {0x93, 72, 80}}, {0, {0x83, 72, 0}}};
+    // A key the offset pushes past 127 is played in the top octave, its note-off with it.
+    m_core.GetVirtual().Inject(0, {0x90, 120, 100, 0x80, 120, 0}, 0);
+    const std::vector<CSent> expected = {{0, {0x93, 72, 80}}, {0, {0x83, 72, 0}}, {0, {0x93, 120, 80}}, {0, {0x83, 120, 0}}};
     EXPECT_EQ(expected, Sent(1));
 }
 

@@ -361,6 +361,7 @@ TEST_F(TVFXChainControl, APlainDragMovesTheEffectAndTheSourceLetsGoOfItsSelectio
     EXPECT_EQ(1, pSource->GetCount());
     EXPECT_EQ("moved", StateOf(pTarget, 0));
     EXPECT_EQ(-1, Bin(0)->GetSelection());
+    EXPECT_EQ(0, Bin(1)->GetSelection()) << "the moved effect is selected where it landed";
     EXPECT_EQ(0, Bin(1)->GetFirstShown());
     // Both bins tell the other views: effects changed, then the outputs.
     EXPECT_EQ((std::vector<int>{22, 7, 22, 7}), m_log.m_hints);
@@ -683,6 +684,25 @@ TEST_F(TVFXChainControl, TheContextMenuOffersDeleteAndEnvelopesOnlyWhereTheyAppl
     CFxInfo info;
     Bin(0)->GetChain()->GetInfo(0, &info);
     EXPECT_EQ(kBinEnvelopeFx, info.clsid);
+}
+
+// The selection stays on the effect it was on when an effect before it goes.
+TEST_F(TVFXChainControl, DeletingAnEarlierEffectKeepsTheSelectedOneSelected)
+{
+    IFxChain* pChain = BindChain(0, CTVFXChainControl::kAudio,
+                                 {BinInfo(kBinAudioFx, "One"), BinInfo(kBinAudioFx, "Two"), BinInfo(kBinAudioFx, "Three")});
+    SetStateOf(pChain, 1, "selected");
+    ASSERT_TRUE(Bin(0)->GetLayout().IsShown(1));
+    QTest::mouseClick(Widget(0), Qt::LeftButton, Qt::NoModifier, BoxPoint(0, 1));
+    PumpUiEvents();
+    ASSERT_EQ(1, Bin(0)->GetSelection());
+    CShownMenu shown;
+    RecordMenuAndChoose(&shown, ID_FX_BIN_DELETE);
+    QTest::mouseClick(Widget(0), Qt::RightButton, Qt::NoModifier, BoxPoint(0, 0));
+    PumpUiEvents();
+    ASSERT_EQ(2, pChain->GetCount());
+    ASSERT_EQ(0, Bin(0)->GetSelection());
+    EXPECT_EQ("selected", StateOf(pChain, 0));
 }
 
 TEST_F(TVFXChainControl, APlugInChosenFromTheMenuIsInsertedAtThePointAndSelected)
