@@ -146,7 +146,6 @@ private:
 
 using CLoopConstrViewMDIFrame = CKindFrame<CFloatableChildFrame<>, CLoopConstrViewFrame>;
 using CLoopConstrViewFloatingFrame = CKindFrame<CDockableFloatingFrame, CLoopConstrViewFrame>;
-};
 
 // The frame part of a loop construction view's window, or null.
 CLoopConstrViewFrame* FindLoopConstrViewFrame(CWnd* pWnd);

@@ -101,7 +101,6 @@ private:
 
 using CTempoViewMDIFrame = CKindFrame<CFloatableChildFrame<>, CTempoViewFrame>;
 using CTempoViewFloatingFrame = CKindFrame<CDockableFloatingFrame, CTempoViewFrame>;
-};
 
 // Whether the command's update handlers along pTarget's route enable it (none: disabled).
 BOOL IsTempoCommandEnabled(CCmdTarget* pTarget, UINT nID);
