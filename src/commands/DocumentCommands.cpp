@@ -752,9 +752,7 @@ std::span<const CDocumentCommand> GetDocumentCommands()
 
 const CDocumentCommand* FindDocumentCommand(UINT nId)
 {
-    const auto* pRow = std::find_if(std::begin(kDocumentCommands), std::end(kDocumentCommands),
-                                    [nId](const CDocumentCommand& row) { return nId >= row.nFirstId && nId <= row.nLastId; });
-    return pRow == std::end(kDocumentCommands) ? nullptr : pRow;
+    return FindCommandRow(GetDocumentCommands(), nId);
 }
 
 bool IsNotRecording(const CDocCommandContext& context)

@@ -9,6 +9,7 @@
 // Thread: user-interface thread.
 #include <span>
 
+#include "foundation/CommandRow.h"
 #include "foundation/Dict.h"
 #include "platform/base/CString.h"
 #include "platform/base/Types.h"
@@ -44,14 +45,8 @@ struct CDocCommandUpdate
     CString strText;
 };
 
-struct CDocumentCommand
-{
-    UINT nFirstId;
-    UINT nLastId;
-    // Null while only the update rule is known.
-    void (*pfnCommand)(CDocCommandContext& context, UINT nId);
-    void (*pfnUpdate)(CDocCommandContext& context, CDocCommandUpdate& update);
-};
+// A row's command is null while only its update rule is known; every row has an update rule.
+using CDocumentCommand = CCommandRow<CDocCommandContext, CDocCommandUpdate>;
 
 std::span<const CDocumentCommand> GetDocumentCommands();
 // The row that holds nId, or null.

@@ -264,7 +264,7 @@ TEST_F(AudMixdownCommand, FileMenuExportsOnceTheSongHoldsAudio)
 
     s_strExportName = (m_folder / "menu.wav").string();
     CAnsweredOptions answer(CCmdAudBounceToFile::kCommandId, ChooseExportFile);
-    pRow->pfnCommand(context, ID_FILE_EXPORT_AUDIO);
+    pRow->pfnRun(context, ID_FILE_EXPORT_AUDIO);
     const CMixdownWave wave = ReadMixdownWave(s_strExportName);
     ASSERT_EQ(2, wave.nChannels);
     EXPECT_NEAR(-6.0, ChannelPeakDB(wave, 0), 0.1);

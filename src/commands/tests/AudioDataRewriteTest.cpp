@@ -124,12 +124,12 @@ TEST_F(AudioDataRewrite, ASixteenBitSongChangedToTwentyFourHasTwentyFourBitFiles
 TEST_F(AudioDataRewrite, CompactionOfASongWithoutAudioSucceeds)
 {
     const CDocumentCommand* pCommand = FindDocumentCommand(ID_COMPACT_AUDIO);
-    ASSERT_TRUE(pCommand && pCommand->pfnCommand);
+    ASSERT_TRUE(pCommand && pCommand->pfnRun);
     CMessageBoxScript script({IDOK});
     CDocCommandContext context;
     context.pDoc = &doc;
     context.pTracks = &song.pSeq->GetTrackDict();
-    pCommand->pfnCommand(context, ID_COMPACT_AUDIO);
+    pCommand->pfnRun(context, ID_COMPACT_AUDIO);
     EXPECT_EQ(1u, script.GetCalls().size());   // the question only: no error
     EXPECT_EQ(16, song.pSeq->GetBitDepth());
     EXPECT_EQ(std::vector<int>{CBaseDocument::kHintRedraw}, doc.TakeCodes());

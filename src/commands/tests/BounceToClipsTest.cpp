@@ -97,11 +97,11 @@ protected:
         context.pDoc = &doc;
         context.pTracks = &song.pSeq->GetTrackDict();
         const CDocumentCommand* pRow = FindDocumentCommand(ID_EDIT_BOUNCE_TO_CLIPS);
-        ASSERT_TRUE(pRow && pRow->pfnCommand);
+        ASSERT_TRUE(pRow && pRow->pfnRun);
         CDocCommandUpdate update;
         pRow->pfnUpdate(context, update);
         EXPECT_TRUE(update.bEnable);
-        pRow->pfnCommand(context, ID_EDIT_BOUNCE_TO_CLIPS);
+        pRow->pfnRun(context, ID_EDIT_BOUNCE_TO_CLIPS);
     }
 
     CString LastStepName()

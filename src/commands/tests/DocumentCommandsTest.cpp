@@ -106,8 +106,8 @@ protected:
     {
         CDocCommandContext context = Context(transport);
         const CDocumentCommand* pRow = FindDocumentCommand(nId);
-        ASSERT_TRUE(pRow && pRow->pfnCommand);
-        pRow->pfnCommand(context, nId);
+        ASSERT_TRUE(pRow && pRow->pfnRun);
+        pRow->pfnRun(context, nId);
     }
     std::string States(const CTransportFlags& transport)
     {
@@ -220,7 +220,7 @@ TEST_F(DocumentCommands, OtherWindowsItemsAreEnabledOnlyWhileNothingPlays)
             strLine += Update(context, nId).bEnable ? '1' : '0';
         }
         EXPECT_EQ("1000", strLine) << "stopped, playing this, playing another, recording";
-        EXPECT_EQ(nullptr, FindDocumentCommand(nId)->pfnCommand) << "the windows run them";
+        EXPECT_EQ(nullptr, FindDocumentCommand(nId)->pfnRun) << "the windows run them";
     }
 }
 

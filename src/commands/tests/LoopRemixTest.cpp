@@ -54,8 +54,8 @@ protected:
         context.pDoc = &doc;
         context.pTracks = &song.pSeq->GetTrackDict();
         const CDocumentCommand* pRow = FindDocumentCommand(nId);
-        ASSERT_TRUE(pRow && pRow->pfnCommand);
-        pRow->pfnCommand(context, nId);
+        ASSERT_TRUE(pRow && pRow->pfnRun);
+        pRow->pfnRun(context, nId);
     }
 };
 

@@ -198,8 +198,8 @@ protected:
     {
         CDocCommandContext context = Context();
         const CDocumentCommand* pRow = FindDocumentCommand(nId);
-        ASSERT_TRUE(pRow && pRow->pfnCommand) << nId;
-        pRow->pfnCommand(context, nId);
+        ASSERT_TRUE(pRow && pRow->pfnRun) << nId;
+        pRow->pfnRun(context, nId);
     }
     std::vector<std::pair<int, intptr_t>> TakeHints()
     {

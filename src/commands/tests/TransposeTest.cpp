@@ -102,7 +102,7 @@ TEST_F(CmdTranspose, RunsFromTheMenu)
 {
     CStream* pStream = song.Stream(0, 0, {Note(0, 10, 60)});
     const CDocumentCommand* pRow = FindDocumentCommand(CCmdTranspose::kCommandId);
-    ASSERT_TRUE(pRow && pRow->pfnCommand);
+    ASSERT_TRUE(pRow && pRow->pfnRun);
     CDocCommandContext context;
     context.pDoc = &doc;
     context.pTracks = &song.pSeq->GetTrackDict();
@@ -117,7 +117,7 @@ TEST_F(CmdTranspose, RunsFromTheMenu)
     EXPECT_FALSE(update.bEnable) << "recording";
     context.transport.bRecording = false;
     Answer(5, FALSE, FALSE);
-    pRow->pfnCommand(context, CCmdTranspose::kCommandId);
+    pRow->pfnRun(context, CCmdTranspose::kCommandId);
     EXPECT_EQ(65, pStream->GetChild(0)->GetKey());
 }
 

@@ -19,89 +19,79 @@
 
 namespace {
 
-CDocCommandContext ContextOf(CZentrickDoc* pDoc)
+CDocCommandContext ContextOf(CZentrickDoc& doc)
 {
     CDocCommandContext context;
-    context.pDoc = pDoc;
-    context.pTracks = &pDoc->GetTrackDict();
+    context.pDoc = &doc;
+    context.pTracks = &doc.GetTrackDict();
     context.transport.bPlaying = IsAppPlaying();
     context.transport.bRecording = IsAppRecording();
     context.transport.pPlaySeq = CTransport::GetPlaySequence();
     return context;
 }
 
-void RunTableCommand(CZentrickDoc* pDoc, UINT nId)
+void RunTableCommand(CZentrickDoc& doc, UINT nId)
 {
     const CDocumentCommand* pRow = FindDocumentCommand(nId);
-    if (!pRow || !pRow->pfnCommand)
+    if (!pRow || !pRow->pfnRun)
         return;
-    CDocCommandContext context = ContextOf(pDoc);
-    pRow->pfnCommand(context, nId);
+    CDocCommandContext context = ContextOf(doc);
+    pRow->pfnRun(context, nId);
 }
 
-void UpdateTableCommand(CZentrickDoc* pDoc, CCmdUI* pCmdUI)
+void UpdateTableCommand(CZentrickDoc& doc, CCmdUI& cmdUI)
 {
-    const CDocumentCommand* pRow = FindDocumentCommand(pCmdUI->m_nID);
+    const CDocumentCommand* pRow = FindDocumentCommand(cmdUI.m_nID);
     if (!pRow)
         return;
-    CDocCommandContext context = ContextOf(pDoc);
+    CDocCommandContext context = ContextOf(doc);
     CDocCommandUpdate update;
     pRow->pfnUpdate(context, update);
-    pCmdUI->Enable(update.bEnable);
+    cmdUI.Enable(update.bEnable);
     if (update.nCheck >= 0)
-        pCmdUI->SetCheck(update.nCheck);
+        cmdUI.SetCheck(update.nCheck);
     if (update.bSetText)
-        pCmdUI->SetText(WithProjectKeyText(pCmdUI->m_nID, update.strText.c_str()).c_str());
+        cmdUI.SetText(WithProjectKeyText(cmdUI.m_nID, update.strText.c_str()).c_str());
 }
 
 // Step recording: the dialog, run with the now time put back afterwards.
-void RunStepRecord(CZentrickDoc* pDoc, UINT)
+void RunStepRecord(CZentrickDoc& doc, UINT)
 {
-    CStepRecordDlg dialog(pDoc, GetAppMainFrame());
+    CStepRecordDlg dialog(&doc, GetAppMainFrame());
     dialog.Run();
 }
 
 SoundFontsDlgRunner g_pfnSoundFontsDlg = nullptr;
 
 // The dialog, then every project shows the instruments anew.
-void RunSoundFonts(CZentrickDoc* pDoc, UINT)
+void RunSoundFonts(CZentrickDoc& doc, UINT)
 {
     if (!g_pfnSoundFontsDlg)
         return;
-    g_pfnSoundFontsDlg(pDoc);
+    g_pfnSoundFontsDlg(&doc);
     if (IInstrMgrHostApp* pHost = GetInstrMgrHost())
         pHost->OnAssignmentsChanged();
 }
 
-void RunInsertBankPatch(CZentrickDoc* pDoc, UINT)
+void RunInsertBankPatch(CZentrickDoc& doc, UINT)
 {
-    InsertBankPatchChange(pDoc, GetAppMainFrame());
+    InsertBankPatchChange(&doc, GetAppMainFrame());
 }
 
 // The track inputs dialog; it tells the views itself.
-void RunTrackInputs(CZentrickDoc* pDoc, UINT)
+void RunTrackInputs(CZentrickDoc& doc, UINT)
 {
-    EditTrackSources(pDoc, GetAppMainFrame());
+    EditTrackSources(&doc, GetAppMainFrame());
 }
 
-using ProjectCommandHandler = void (*)(CZentrickDoc* pDoc, UINT nId);
-
-// The rows whose handler is a window of this library or above it.
-ProjectCommandHandler WindowHandlerOf(UINT nId)
-{
-    switch (nId) {
-    case ID_STEP_RECORD:
-        return RunStepRecord;
-    case ID_TRACK_INPUTS:
-        return RunTrackInputs;
-    case ID_SOUND_FONTS:
-        return RunSoundFonts;
-    case ID_INSERT_BANK_PATCH:
-        return RunInsertBankPatch;
-    default:
-        return nullptr;
-    }
-}
+// The table's commands that are a window of this library or above it; the table's update rules
+// stay theirs.
+const CProjectCommand kWindowCommands[] = {
+    {ID_STEP_RECORD, ID_STEP_RECORD, RunStepRecord, nullptr},
+    {ID_TRACK_INPUTS, ID_TRACK_INPUTS, RunTrackInputs, nullptr},
+    {ID_SOUND_FONTS, ID_SOUND_FONTS, RunSoundFonts, nullptr},
+    {ID_INSERT_BANK_PATCH, ID_INSERT_BANK_PATCH, RunInsertBankPatch, nullptr},
+};
 
 BOOL ShowSelectByTime(CSeq* pSeq, CPropXTime* pFrom, CPropXTime* pThru)
 {
@@ -117,10 +107,9 @@ void InstallDocumentCommands()
     static const std::vector<CProjectCommand> s_rows = [] {
         std::vector<CProjectCommand> rows;
         for (const CDocumentCommand& row : GetDocumentCommands()) {
-            ProjectCommandHandler pfnHandler = WindowHandlerOf(row.nFirstId);
-            if (!pfnHandler && row.pfnCommand)
-                pfnHandler = RunTableCommand;
-            rows.push_back({row.nFirstId, row.nLastId, pfnHandler, UpdateTableCommand});
+            const CProjectCommand* pWindow = FindCommandRow(std::span<const CProjectCommand>(kWindowCommands), row.nFirstId);
+            const auto pfnRun = pWindow ? pWindow->pfnRun : row.pfnRun ? RunTableCommand : nullptr;
+            rows.push_back({row.nFirstId, row.nLastId, pfnRun, UpdateTableCommand});
         }
         return rows;
     }();

@@ -4,7 +4,6 @@
 #include "console/ui/resources.h"
 #include "platform/ui/CMenu.h"
 #include "platform/ui/CommCtrlDefs.h"
-#include "shell/ui/MDIHost.h"
 #include "shell/ui/ViewFrameSwitch.h"
 #include "shell/ui/resources.h"
 #include "uikit/ui/AppView.h"
@@ -58,16 +57,16 @@ CBaseConsoleView* FindConsoleView(CFrameWnd* pFrame)
     return dynamic_cast<CBaseConsoleView*>(FindAppView(pFrame));
 }
 
-BOOL CConsoleViewFrame::CreateConsoleToolBar(CFrameWnd* pFrame)
+int CConsoleViewFrame::CreateFrame(LPCREATESTRUCT, const std::function<int()>& createBase)
 {
-    if (!m_toolBar.Create(pFrame, WS_CHILD | WS_VISIBLE | CBRS_ALIGN_TOP | CBRS_TOOLTIPS, kConsoleToolBarId))
-        return FALSE;
+    if (createBase() == -1 || !m_toolBar.Create(&m_frame, WS_CHILD | WS_VISIBLE | CBRS_ALIGN_TOP | CBRS_TOOLTIPS, kConsoleToolBarId))
+        return -1;
     m_toolBar.SetWindowText("Console");
     m_toolBar.SetBarStyle(m_toolBar.GetBarStyle() | CBRS_BORDER_TOP | CBRS_BORDER_BOTTOM);
-    return TRUE;
+    return 0;
 }
 
-BOOL CConsoleViewFrame::ShowMeterMenu(CFrameWnd* pFrame, LPARAM lParam)
+BOOL CConsoleViewFrame::OnBarNotify(LPARAM lParam, LRESULT* pResult)
 {
     const auto* pNotify = reinterpret_cast<const NMTOOLBAR*>(lParam);
     if (!pNotify || pNotify->hdr.code != TBN_DROPDOWN)
@@ -86,7 +85,8 @@ BOOL CConsoleViewFrame::ShowMeterMenu(CFrameWnd* pFrame, LPARAM lParam)
     default:
         return FALSE;
     }
-    CBaseConsoleView* pView = FindConsoleView(pFrame);
+    *pResult = TBDDRET_DEFAULT;
+    CBaseConsoleView* pView = FindConsoleView(&m_frame);
     CMenu menu;
     if (!pView || !menu.LoadMenu(IDR_CONSOLE_METER_MENU))
         return TRUE;
@@ -102,59 +102,13 @@ BOOL CConsoleViewFrame::ShowMeterMenu(CFrameWnd* pFrame, LPARAM lParam)
     CRect rc(pNotify->rcButton);
     CWnd::FromHandle(pNotify->hdr.hwndFrom)->ClientToScreen(&rc);
     const UINT nCommand = pPopup->TrackPopupMenu(TPM_RETURNCMD | TPM_NONOTIFY | TPM_RIGHTBUTTON, rc.left, rc.bottom,
-                                                 pFrame);
+                                                 &m_frame);
     if (nCommand != 0 && ApplyMeterMenuCommand(nCommand, values))
         StoreMeterValues(*pView, nGroup, nCommand, values);
     return TRUE;
 }
 
-int CConsoleViewMDIFrame::OnCreate(LPCREATESTRUCT lpCreateStruct)
+void CConsoleViewFloatingFrame::DockInto(REFGUID)
 {
-    if (CLockingChildFrame::OnCreate(lpCreateStruct) == -1 || !CreateConsoleToolBar(this))
-        return -1;
-    return 0;
-}
-
-BOOL CConsoleViewMDIFrame::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult)
-{
-    if (ShowMeterMenu(this, lParam)) {
-        *pResult = TBDDRET_DEFAULT;
-        return TRUE;
-    }
-    return CLockingChildFrame::OnNotify(wParam, lParam, pResult);
-}
-
-void CConsoleViewMDIFrame::MakeFloating(const RECT& rcScreen)
-{
-    ReplaceViewFrame(FindAppView(this), kFloatingFrameKind, rcScreen);
-}
-
-int CConsoleViewFloatingFrame::OnCreate(LPCREATESTRUCT lpCreateStruct)
-{
-    if (CFloatingFrame::OnCreate(lpCreateStruct) == -1 || !CreateConsoleToolBar(this))
-        return -1;
-    return 0;
-}
-
-BOOL CConsoleViewFloatingFrame::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult)
-{
-    if (ShowMeterMenu(this, lParam)) {
-        *pResult = TBDDRET_DEFAULT;
-        return TRUE;
-    }
-    return CFloatingFrame::OnNotify(wParam, lParam, pResult);
-}
-
-void CConsoleViewFloatingFrame::DockInto(REFGUID hostId)
-{
-    // The console docks only as an MDI child, whichever host it was dropped on.
-    (void)hostId;
     DockViewIntoMDI(this);
-}
-
-FrameClassFn ConsoleViewFrameClass(const GUID* pFrameKind)
-{
-    if (pFrameKind && *pFrameKind == kFloatingFrameKind)
-        return []() -> CFrameWnd* { return new CConsoleViewFloatingFrame; };
-    return []() -> CFrameWnd* { return new CConsoleViewMDIFrame; };
 }

@@ -4,53 +4,42 @@
 // carry the console tool bar, whose three meter buttons open the meter options of their group
 // (menu 709) below the button.
 // Thread: user-interface thread. Frames belong to their windows.
-#include "shell/ui/ChildFrame.h"
-#include "shell/ui/FloatingFrame.h"
+#include <functional>
+
+#include "shell/ui/KindFrames.h"
 #include "shell/ui/ToolBarConsole.h"
-#include "uikit/ui/AppViewFactory.h"
+#include "uikit/ui/KindFrame.h"
 
 class CBaseConsoleView;
 
 // What both frames share: the tool bar the view lays itself out by.
-class CConsoleViewFrame
+class CConsoleViewFrame : public CKindFramePart
 {
 public:
+    explicit CConsoleViewFrame(CFrameWnd& frame) : m_frame(frame) {}
     virtual ~CConsoleViewFrame() = default;
     CToolBarConsole& GetConsoleToolBar() { return m_toolBar; }
 
 protected:
-    // The tool bar across the top of pFrame; FALSE when it could not be made.
-    BOOL CreateConsoleToolBar(CFrameWnd* pFrame);
+    // The base frame, then the tool bar across its top; -1 when either could not be made.
+    int CreateFrame(LPCREATESTRUCT lpCreateStruct, const std::function<int()>& createBase);
     // A meter button's arrow (lParam a TBN_DROPDOWN notification): its group's options below
     // the button, the choice stored in the frame's console. FALSE for anything else.
-    static BOOL ShowMeterMenu(CFrameWnd* pFrame, LPARAM lParam);
+    BOOL OnBarNotify(LPARAM lParam, LRESULT* pResult);
 
 private:
+    CFrameWnd& m_frame;
     CToolBarConsole m_toolBar;
 };
 
-class CConsoleViewMDIFrame : public CLockingChildFrame, public CConsoleViewFrame
+using CConsoleViewMDIFrame = CKindFrame<CFloatableChildFrame<CLockingChildFrame>, CConsoleViewFrame>;
+
+class CConsoleViewFloatingFrame : public CKindFrame<CFloatingFrame, CConsoleViewFrame>
 {
 public:
-    CConsoleViewMDIFrame() : CLockingChildFrame(TRUE) {}
-    void MakeFloating(const RECT& rcScreen) override;
-
-protected:
-    int OnCreate(LPCREATESTRUCT lpCreateStruct) override;
-    BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult) override;
-};
-
-class CConsoleViewFloatingFrame : public CFloatingFrame, public CConsoleViewFrame
-{
-public:
+    // The console docks only as an MDI child, whichever host it was dropped on.
     void DockInto(REFGUID hostId) override;
-
-protected:
-    int OnCreate(LPCREATESTRUCT lpCreateStruct) override;
-    BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult) override;
 };
 
-// The floating frame for the floating frame kind, else the MDI child.
-FrameClassFn ConsoleViewFrameClass(const GUID* pFrameKind);
 // The console view a frame holds, or null.
 CBaseConsoleView* FindConsoleView(CFrameWnd* pFrame);

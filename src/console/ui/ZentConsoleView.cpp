@@ -40,8 +40,6 @@ const GUID kConsoleViewGuid{0xDFFAB14C, 0xC06C, 0x4040, {0x8D, 0xDA, 0xED, 0x3A,
 const GUID kConsoleViewGuidV2{0xB9B97F00, 0x20A5, 0x11D2, {0x8C, 0xE5, 0x00, 0xC0, 0x4F, 0xF6, 0x54, 0x9D}};
 const GUID kConsoleViewGuidV1{0x332DC840, 0xD840, 0x11D1, {0x91, 0x34, 0x00, 0x60, 0x08, 0x17, 0xCD, 0xCA}};
 
-CZentConsoleViewFactory g_consoleViewFactory;
-
 constexpr int kSortSlots = 4096;
 constexpr int kFirstOtherSlot = 2048;
 
@@ -149,7 +147,7 @@ CZentConsoleView* CZentConsoleView::FindViewOfDocument(CBaseDocument* pDoc)
 
 CBaseAppViewFactory* CZentConsoleView::GetFactory()
 {
-    return &g_consoleViewFactory;
+    return &GetConsoleViewFactory();
 }
 
 void CZentConsoleView::GetCaption(CString& strCaption)
@@ -1009,11 +1007,6 @@ void CZentConsoleView::FocusPreviousStrip(CBaseConsoleStrip* pStrip, BOOL bInGro
 
 // --- The view kind -------------------------------------------------------------------------------
 
-void CZentConsoleViewFactory::GetGUID(GUID& guid)
-{
-    guid = kConsoleViewGuid;
-}
-
 CSize CZentConsoleView::GetToolBarSize()
 {
     auto* pFrame = dynamic_cast<CConsoleViewFrame*>(GetParentFrame());
@@ -1022,24 +1015,17 @@ CSize CZentConsoleView::GetToolBarSize()
     return CSize(pFrame->GetConsoleToolBar().GetTotalWidth(), pFrame->GetConsoleToolBar().GetHeight());
 }
 
-FrameClassFn CZentConsoleViewFactory::GetFrameClass(const GUID* pFrameKind)
+CZentConsoleViewFactory::CZentConsoleViewFactory()
+    : CViewKind({.guid = kConsoleViewGuid,
+                 .hostId = kMDIHostId,
+                 .pfnNewView = &NewView<CZentConsoleView>,
+                 .pfnFrame = &NewFrame<CConsoleViewMDIFrame>,
+                 .pfnFloatingFrame = &NewFrame<CConsoleViewFloatingFrame>,
+                 .nIconId = 420,
+                 .pfnMatchesGUID = [](REFGUID guid, DWORD) -> BOOL {
+                     return guid == kConsoleViewGuid || guid == kConsoleViewGuidV2 || guid == kConsoleViewGuidV1;
+                 }})
 {
-    return ConsoleViewFrameClass(pFrameKind);
-}
-
-ViewClassFn CZentConsoleViewFactory::GetViewClass()
-{
-    return []() -> CView* { return new CZentConsoleView; };
-}
-
-void CZentConsoleViewFactory::GetHostId(GUID& hostId)
-{
-    hostId = kMDIHostId;
-}
-
-BOOL CZentConsoleViewFactory::MatchesGUID(REFGUID guid, DWORD)
-{
-    return guid == kConsoleViewGuid || guid == kConsoleViewGuidV2 || guid == kConsoleViewGuidV1;
 }
 
 BOOL CZentConsoleViewFactory::Initialize()
@@ -1052,5 +1038,6 @@ BOOL CZentConsoleViewFactory::Initialize()
 
 CZentConsoleViewFactory& GetConsoleViewFactory()
 {
-    return g_consoleViewFactory;
+    static CZentConsoleViewFactory s_factory;
+    return s_factory;
 }

@@ -12,7 +12,7 @@
 #include "console/ui/BaseConsoleView.h"
 #include "foundation/Dict.h"
 #include "shell/ui/ChildFrame.h"
-#include "uikit/ui/AppViewFactory.h"
+#include "uikit/ui/ViewKind.h"
 #include "uikit/ui/ExternalViewAccess.h"
 
 class CSeq;
@@ -156,15 +156,10 @@ private:
     int m_nShowMains = 1;
 };
 
-class CZentConsoleViewFactory : public CAppViewFactory
+class CZentConsoleViewFactory : public CViewKind
 {
 public:
-    void GetGUID(GUID& guid) override;
-    FrameClassFn GetFrameClass(const GUID* pFrameKind) override;
-    ViewClassFn GetViewClass() override;
-    void GetHostId(GUID& hostId) override;
-    UINT GetIconId() override { return 420; }
-    BOOL MatchesGUID(REFGUID guid, DWORD cbData) override;
+    CZentConsoleViewFactory();
     // Starts the schedule thread that drives the consoles' meters.
     BOOL Initialize() override;
 };

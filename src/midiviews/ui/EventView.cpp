@@ -68,8 +68,6 @@ namespace {
 
 const GUID kEventViewGuid{0x14646781, 0xF781, 0x11CF, {0xB2, 0xA5, 0x00, 0xAA, 0x00, 0x61, 0xEA, 0x5D}};
 
-CEventViewFactory g_eventViewFactory;
-
 // The nine columns: header, width, width for a Japanese interface; starts computed from the
 // widths in use.
 struct CColumn
@@ -186,7 +184,7 @@ int CEventView::GetColumnWidth(int nColumn)
 
 CBaseAppViewFactory* CEventView::GetFactory()
 {
-    return &g_eventViewFactory;
+    return &GetEventViewFactory();
 }
 
 UINT CEventView::GetOpenCommandId()
@@ -1765,37 +1763,15 @@ void CEventView::ChoosePrintFont()
 
 // --- the kind ----------------------------------------------------------------------------------
 
-void CEventViewFactory::GetGUID(GUID& guid)
+CViewKind& GetEventViewFactory()
 {
-    guid = kEventViewGuid;
-}
-
-FrameClassFn CEventViewFactory::GetFrameClass(const GUID* pFrameKind)
-{
-    return EventViewFrameClass(pFrameKind);
-}
-
-ViewClassFn CEventViewFactory::GetViewClass()
-{
-    return []() -> CView* { return new CEventView; };
-}
-
-void CEventViewFactory::GetHostId(GUID& hostId)
-{
-    hostId = kMDIHostId;
-}
-
-UINT CEventViewFactory::GetIconId()
-{
-    return IDI_EVENT_LIST;
-}
-
-UINT CEventViewFactory::GetNameId()
-{
-    return IDS_EVENT_LIST_NAME;
-}
-
-CEventViewFactory& GetEventViewFactory()
-{
-    return g_eventViewFactory;
+    static CViewKind s_kind({.guid = kEventViewGuid,
+                             .hostId = kMDIHostId,
+                             .pfnNewView = &NewView<CEventView>,
+                             .pfnFrame = &NewFrame<CEventViewMDIFrame>,
+                             .pfnFloatingFrame = &NewFrame<CEventViewFloatingFrame>,
+                             .nIconId = IDI_EVENT_LIST,
+                             .nNameId = IDS_EVENT_LIST_NAME,
+                             .bOnePerDocument = FALSE});
+    return s_kind;
 }

@@ -16,7 +16,7 @@
 #include "platform/ui/CToolBar.h"
 #include "platform/ui/CView.h"
 #include "uikit/ui/AppView.h"
-#include "uikit/ui/AppViewFactory.h"
+#include "uikit/ui/ViewKind.h"
 #include "uikit/ui/ExternalViewAccess.h"
 
 class CBaseDocument;
@@ -270,16 +270,5 @@ private:
     CModalLoop* m_pPreviewLoop = nullptr;
 };
 
-class CEventViewFactory : public CAppViewFactory
-{
-public:
-    void GetGUID(GUID& guid) override;
-    FrameClassFn GetFrameClass(const GUID* pFrameKind) override;
-    ViewClassFn GetViewClass() override;
-    void GetHostId(GUID& hostId) override;
-    UINT GetIconId() override;
-    UINT GetNameId() override;
-    BOOL IsOnePerDocument() override { return FALSE; }
-};
-
-CEventViewFactory& GetEventViewFactory();
+// The kind: several views per document.
+CViewKind& GetEventViewFactory();

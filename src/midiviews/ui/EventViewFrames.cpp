@@ -4,9 +4,6 @@
 #include "midiviews/ui/resources.h"
 #include "platform/ui/CMenu.h"
 #include "platform/ui/CToolBar.h"
-#include "shell/ui/MDIHost.h"
-#include "shell/ui/ViewFrameSwitch.h"
-#include "uikit/ui/AppFrame.h"
 #include "uikit/ui/AppView.h"
 
 namespace {
@@ -29,41 +26,10 @@ bool ShowTracksMenu(CFrameWnd* pFrame, LPARAM lParam)
 
 } // namespace
 
-BOOL CEventViewMDIFrame::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult)
+BOOL CEventViewFramePart::OnBarNotify(LPARAM lParam, LRESULT* pResult)
 {
-    if (ShowTracksMenu(this, lParam)) {
-        *pResult = TBDDRET_DEFAULT;
-        return TRUE;
-    }
-    return CLockingChildFrame::OnNotify(wParam, lParam, pResult);
-}
-
-BOOL CEventViewFloatingFrame::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult)
-{
-    if (ShowTracksMenu(this, lParam)) {
-        *pResult = TBDDRET_DEFAULT;
-        return TRUE;
-    }
-    return CFloatingFrame::OnNotify(wParam, lParam, pResult);
-}
-
-void CEventViewMDIFrame::MakeFloating(const RECT& rcScreen)
-{
-    ReplaceViewFrame(FindAppView(this), kFloatingFrameKind, rcScreen);
-}
-
-void CEventViewFloatingFrame::DockInto(REFGUID hostId)
-{
-    if (hostId != kMDIHostId) {
-        CFloatingFrame::DockInto(hostId);
-        return;
-    }
-    DockViewIntoMDI(this);
-}
-
-FrameClassFn EventViewFrameClass(const GUID* pFrameKind)
-{
-    if (pFrameKind && *pFrameKind == kFloatingFrameKind)
-        return []() -> CFrameWnd* { return new CEventViewFloatingFrame; };
-    return []() -> CFrameWnd* { return new CEventViewMDIFrame; };
+    if (!ShowTracksMenu(&m_frame, lParam))
+        return FALSE;
+    *pResult = TBDDRET_DEFAULT;
+    return TRUE;
 }

@@ -1,31 +1,23 @@
 #pragma once
 // The event list's frames: a locking MDI child that can float, and the floating frame that docks
-// back into the MDI area; each carries the view over with its state (ReplaceViewFrame). The
-// view puts its tool bar and header bar into whichever frame holds it.
+// back into the MDI area; each carries the view over with its state. The view puts its tool bar
+// and header bar into whichever frame holds it; the frames add the pick-tracks button's menu.
 // Thread: user-interface thread. Frames belong to their windows.
-#include "shell/ui/ChildFrame.h"
-#include "shell/ui/FloatingFrame.h"
-#include "uikit/ui/AppViewFactory.h"
+#include "shell/ui/KindFrames.h"
+#include "uikit/ui/KindFrame.h"
 
-class CEventViewMDIFrame : public CLockingChildFrame
+class CEventViewFramePart : public CKindFramePart
 {
 public:
-    CEventViewMDIFrame() : CLockingChildFrame(TRUE) {}
-    void MakeFloating(const RECT& rcScreen) override;
+    explicit CEventViewFramePart(CFrameWnd& frame) : m_frame(frame) {}
 
 protected:
     // The pick-tracks button's arrow opens the previous/next tracks menu.
-    BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult) override;
+    BOOL OnBarNotify(LPARAM lParam, LRESULT* pResult);
+
+private:
+    CFrameWnd& m_frame;
 };
 
-class CEventViewFloatingFrame : public CFloatingFrame
-{
-public:
-    void DockInto(REFGUID hostId) override;
-
-protected:
-    BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult) override;
-};
-
-// The floating frame for the floating frame kind, else the MDI child.
-FrameClassFn EventViewFrameClass(const GUID* pFrameKind);
+using CEventViewMDIFrame = CKindFrame<CFloatableChildFrame<CLockingChildFrame>, CEventViewFramePart>;
+using CEventViewFloatingFrame = CKindFrame<CDockableFloatingFrame, CEventViewFramePart>;

@@ -28,7 +28,6 @@
 #include "platform/ui/WindowPlacement.h"
 #include "shell/ui/ClipServices.h"
 #include "shell/ui/MDIHost.h"
-#include "shell/ui/ViewFrameSwitch.h"
 #include "uikit/ColorTable.h"
 #include "uikit/ui/BaseApp.h"
 #include "uikit/ui/ControlConventions.h"
@@ -52,6 +51,13 @@ UINT ToolCommand(int nType)
     return nType >= kToolSelect && nType <= kToolLine ? kToolCommands[nType - kToolSelect] : ID_PR_TOOL_SELECT;
 }
 
+// The tool type of a tool command; kToolSelect for any other id.
+int ToolTypeOf(UINT nID)
+{
+    const auto* pCommand = std::find(std::begin(kToolCommands), std::end(kToolCommands), nID);
+    return pCommand == std::end(kToolCommands) ? kToolSelect : kToolSelect + static_cast<int>(pCommand - kToolCommands);
+}
+
 int AveCharWidth()
 {
     return std::max(1, g_nFontAveCharWidth);
@@ -66,8 +72,8 @@ bool IsShiftDown()
 
 // --- The frame part --------------------------------------------------------------------------
 
-CPianoRollViewFrame::CPianoRollViewFrame(CFrameWnd* pOwner)
-    : CAppView(ID_VIEW_PIANO_ROLL), m_pOwner(pOwner),
+CPianoRollViewFrame::CPianoRollViewFrame(CFrameWnd& owner)
+    : CAppView(ID_VIEW_PIANO_ROLL), m_pOwner(&owner),
       m_horzFader(1.0f, static_cast<float>(kPianoRollMaxZoom), 1.0f, static_cast<float>(kPianoRollMaxZoom), 10.0f,
                   10.0f, FALSE, TRUE, "Zoom", "", TRUE, kNoColor, GetSysColor(COLOR_BTNSHADOW), FALSE, FALSE, FALSE,
                   TRUE, 0.0f, 4, TRUE, RGB(0, 0, 0), FALSE),
@@ -426,28 +432,34 @@ void CPianoRollToolBar::OnRButtonUp(UINT nFlags, CPoint point)
     m_frame.EditSnapSettingsAt(POINT{rc.left, rc.bottom});
 }
 
-bool CPianoRollViewFrame::ShowTracksMenu(LPARAM lParam, LRESULT* pResult)
+BOOL CPianoRollViewFrame::OnBarNotify(LPARAM lParam, LRESULT* pResult)
 {
     const auto* pNotify = reinterpret_cast<const NMTOOLBAR*>(lParam);
     if (pNotify->hdr.code != TBN_DROPDOWN || pNotify->iItem != static_cast<int>(ID_PR_PICK_TRACKS))
-        return false;
+        return FALSE;
     *pResult = TBDDRET_DEFAULT;
     CMenu menu;
     if (!menu.LoadMenu(IDR_EVENT_TRACKS_MENU))
-        return true;
+        return TRUE;
     CRect rc(pNotify->rcButton);
     CWnd::FromHandle(pNotify->hdr.hwndFrom)->ClientToScreen(&rc);
     menu.GetSubMenu(0)->TrackPopupMenu(TPM_LEFTALIGN | TPM_LEFTBUTTON, rc.left, rc.bottom, m_pOwner);
-    return true;
+    return TRUE;
 }
 
-void CPianoRollViewFrame::ActivateNotePane()
+void CPianoRollViewFrame::BeforeFocus()
 {
     CPianoRollView* pNotes = GetNoteView();
     if (!pNotes)
         return;
     m_pOwner->SetActiveView(pNotes);
     pNotes->SetFocus();
+}
+
+void CPianoRollViewFrame::SizeFrame(UINT, int cx, int cy, const std::function<void()>& sizeBase)
+{
+    DistributeResize(cx, cy);
+    sizeBase();
 }
 
 void CPianoRollViewFrame::DistributeResize(int cx, int cy)
@@ -687,124 +699,97 @@ BOOL CPianoRollViewFrame::RouteCommand(UINT nID, int nCode, void* pExtra, AFX_CM
         pTarget = GetControllerView();
     if (pTarget && pTarget->OnCmdMsg(nID, nCode, pExtra, pHandlerInfo))
         return TRUE;
-    const bool bUpdate = nCode == CN_UPDATE_COMMAND_UI;
-    auto* pCmdUI = bUpdate ? static_cast<CCmdUI*>(pExtra) : nullptr;
-    const auto handled = [&](auto run) {
-        if (pHandlerInfo)
-        {
+    // A double-click on the Lasso button latches lasso zoom.
+    if (nID == ID_PR_LASSO && nCode == kCtrlNotifyDoubleClicked) {
+        if (pHandlerInfo) {
             pHandlerInfo->pTarget = m_pOwner;
             return TRUE;
         }
-        run();
+        CPianoRollView* pNotes = GetNoteView();
+        if (pNotes && !pNotes->IsLassoZoom())
+            ToggleLasso();
+        m_bLassoLatched = pNotes != nullptr;
         return TRUE;
+    }
+    // A zoom fader's moves run its command.
+    const int nRowCode = nCode == static_cast<int>(kZoomNotifyValue) ? CN_COMMAND : nCode;
+    return RouteToCommandRows(CommandRows(), *this, m_pOwner, nID, nRowCode, pExtra, pHandlerInfo);
+}
+
+std::span<const CWindowCommand<CPianoRollViewFrame>> CPianoRollViewFrame::CommandRows()
+{
+    using CFrame = CPianoRollViewFrame;
+    const auto selectTool = [](CFrame& frame, UINT nID) { frame.SelectTool(ToolTypeOf(nID)); };
+    const auto updateTool = [](CFrame& frame, CCmdUI& cmdUI) {
+        cmdUI.Enable(frame.HasEditableCurrentTrack());
+        cmdUI.SetCheck(frame.GetToolType() == ToolTypeOf(cmdUI.m_nID));
     };
-    if (nID == ID_PR_LASSO && nCode == kCtrlNotifyDoubleClicked)
-        return handled([&] {
-            CPianoRollView* pNotes = GetNoteView();
-            if (pNotes && !pNotes->IsLassoZoom())
-                ToggleLasso();
-            m_bLassoLatched = pNotes != nullptr;
-        });
-    if (nCode != CN_COMMAND && !bUpdate && nCode != static_cast<int>(kZoomNotifyValue))
-        return FALSE;
-    for (int nType = kToolSelect; nType <= kToolLine; ++nType)
-    {
-        if (nID != ToolCommand(nType))
-            continue;
-        if (bUpdate)
-            return handled([&] {
-                pCmdUI->Enable(HasEditableCurrentTrack());
-                pCmdUI->SetCheck(GetToolType() == nType);
-            });
-        return handled([&] { SelectTool(nType); });
-    }
-    switch (nID)
-    {
-    case ID_PR_ZOOM_IN_VERT:
-        if (bUpdate)
-            return handled([&] { pCmdUI->Enable(m_nZoom > 2); });
-        return handled([&] {
-            if (m_nZoom < 3)
-                return;
-            SetVerticalZoom(ZoomInVertically(m_nZoom, IsShiftDown()));
-            m_vertFader.SetValue(static_cast<float>(m_nZoom), FALSE);
-        });
-    case ID_PR_ZOOM_OUT_VERT:
-        if (bUpdate)
-            return handled([&] { pCmdUI->Enable(m_nZoom < 12); });
-        return handled([&] {
-            const CPianoRollView* pNotes = GetNoteView();
-            if (m_nZoom > 11 || !pNotes || pNotes->NoteHeight() <= 0)
-                return;
-            SetVerticalZoom(ZoomOutVertically(m_nZoom, IsShiftDown()));
-            m_vertFader.SetValue(static_cast<float>(m_nZoom), FALSE);
-        });
-    case ID_PR_VERT_FADER:
-        if (bUpdate)
-            return FALSE;
-        return handled([&] {
-            const int nZoom = ZoomFromFaderValue(m_vertFader.GetValue());
-            if (nZoom != m_nZoom)
-                SetVerticalZoom(nZoom);
-        });
-    case kRulerZoomFaderId:
-        if (bUpdate)
-            return FALSE;
-        return handled([&] {
-            if (CTimeRulerView* pRuler = GetTimeRuler())
-                pRuler->SetZoom(static_cast<int>(m_horzFader.GetValue()));
-        });
-    case ID_PR_PICK_TRACKS:
-        if (bUpdate)
-            return handled([&] { pCmdUI->Enable(TRUE); });
-        return handled([&] { PickTracks(); });
-    case ID_PR_ALL_TRACKS:
-    case ID_PR_NO_TRACKS:
-    case ID_PR_INVERT_TRACKS:
-        if (bUpdate)
-            return handled([&] { pCmdUI->Enable(TRUE); });
-        return handled([&] { SetEveryTrack(nID, IsShiftDown()); });
-    case ID_EVENT_PREVIOUS_TRACKS:
-    case ID_EVENT_NEXT_TRACKS:
-        if (bUpdate)
-            return FALSE;
-        return handled([&] { ShiftTracks(nID == ID_EVENT_NEXT_TRACKS ? 1 : -1); });
-    case ID_PR_LASSO:
-        if (bUpdate)
-            return FALSE;
-        return handled([&] { ToggleLasso(); });
-    case ID_PR_TRACK_PANE:
-        if (bUpdate)
-            return handled([&] {
-                int cx = 0;
-                int cxMin = 0;
-                m_outer.GetColumnInfo(1, cx, cxMin);
-                pCmdUI->SetCheck(cx > 0);
-            });
-        return handled([&] { ToggleTrackPane(); });
-    case ID_PR_CONTROLLER_PANE:
-        if (bUpdate)
-            return handled([&] {
-                int cy = 0;
-                int cyMin = 0;
-                m_inner.GetRowInfo(2, cy, cyMin);
-                pCmdUI->SetCheck(cy > 0);
-            });
-        return handled([&] { ToggleControllerPane(); });
-    case ID_SNAP_PROPERTIES:
-        if (bUpdate)
-            return FALSE;
-        return handled([&] {
-            if (CTimeRulerView* pRuler = GetTimeRuler())
-            {
-                pRuler->GetSnapGrid().EditSettings(-1, -1, pRuler->GetMoveMode(), nullptr);
-                // Snapping is on afterwards, confirmed or not.
-                pRuler->GetSnapGrid().SetEnabled(TRUE);
-            }
-        });
-    default:
-        return FALSE;
-    }
+    const auto enable = [](CFrame&, CCmdUI& cmdUI) { cmdUI.Enable(TRUE); };
+    const auto setEveryTrack = [](CFrame& frame, UINT nID) { frame.SetEveryTrack(nID, IsShiftDown()); };
+    static const CWindowCommand<CFrame> s_rows[] = {
+        {ID_PR_TOOL_SELECT, ID_PR_TOOL_SELECT, selectTool, updateTool},
+        {ID_PR_TOOL_SCRUB, ID_PR_TOOL_LINE, selectTool, updateTool},
+        {ID_PR_ZOOM_IN_VERT, ID_PR_ZOOM_IN_VERT,
+         [](CFrame& frame, UINT) {
+             if (frame.m_nZoom < 3)
+                 return;
+             frame.SetVerticalZoom(ZoomInVertically(frame.m_nZoom, IsShiftDown()));
+             frame.m_vertFader.SetValue(static_cast<float>(frame.m_nZoom), FALSE);
+         },
+         [](CFrame& frame, CCmdUI& cmdUI) { cmdUI.Enable(frame.m_nZoom > 2); }},
+        {ID_PR_ZOOM_OUT_VERT, ID_PR_ZOOM_OUT_VERT,
+         [](CFrame& frame, UINT) {
+             const CPianoRollView* pNotes = frame.GetNoteView();
+             if (frame.m_nZoom > 11 || !pNotes || pNotes->NoteHeight() <= 0)
+                 return;
+             frame.SetVerticalZoom(ZoomOutVertically(frame.m_nZoom, IsShiftDown()));
+             frame.m_vertFader.SetValue(static_cast<float>(frame.m_nZoom), FALSE);
+         },
+         [](CFrame& frame, CCmdUI& cmdUI) { cmdUI.Enable(frame.m_nZoom < 12); }},
+        {ID_PR_VERT_FADER, ID_PR_VERT_FADER,
+         [](CFrame& frame, UINT) {
+             const int nZoom = ZoomFromFaderValue(frame.m_vertFader.GetValue());
+             if (nZoom != frame.m_nZoom)
+                 frame.SetVerticalZoom(nZoom);
+         },
+         nullptr},
+        {kRulerZoomFaderId, kRulerZoomFaderId,
+         [](CFrame& frame, UINT) {
+             if (CTimeRulerView* pRuler = frame.GetTimeRuler())
+                 pRuler->SetZoom(static_cast<int>(frame.m_horzFader.GetValue()));
+         },
+         nullptr},
+        {ID_PR_PICK_TRACKS, ID_PR_PICK_TRACKS, [](CFrame& frame, UINT) { frame.PickTracks(); }, enable},
+        {ID_PR_ALL_TRACKS, ID_PR_NO_TRACKS, setEveryTrack, enable},
+        {ID_PR_INVERT_TRACKS, ID_PR_INVERT_TRACKS, setEveryTrack, enable},
+        {ID_EVENT_PREVIOUS_TRACKS, ID_EVENT_NEXT_TRACKS,
+         [](CFrame& frame, UINT nID) { frame.ShiftTracks(nID == ID_EVENT_NEXT_TRACKS ? 1 : -1); }, nullptr},
+        {ID_PR_LASSO, ID_PR_LASSO, [](CFrame& frame, UINT) { frame.ToggleLasso(); }, nullptr},
+        {ID_PR_TRACK_PANE, ID_PR_TRACK_PANE, [](CFrame& frame, UINT) { frame.ToggleTrackPane(); },
+         [](CFrame& frame, CCmdUI& cmdUI) {
+             int cx = 0;
+             int cxMin = 0;
+             frame.m_outer.GetColumnInfo(1, cx, cxMin);
+             cmdUI.SetCheck(cx > 0);
+         }},
+        {ID_PR_CONTROLLER_PANE, ID_PR_CONTROLLER_PANE, [](CFrame& frame, UINT) { frame.ToggleControllerPane(); },
+         [](CFrame& frame, CCmdUI& cmdUI) {
+             int cy = 0;
+             int cyMin = 0;
+             frame.m_inner.GetRowInfo(2, cy, cyMin);
+             cmdUI.SetCheck(cy > 0);
+         }},
+        {ID_SNAP_PROPERTIES, ID_SNAP_PROPERTIES,
+         [](CFrame& frame, UINT) {
+             if (CTimeRulerView* pRuler = frame.GetTimeRuler()) {
+                 pRuler->GetSnapGrid().EditSettings(-1, -1, pRuler->GetMoveMode(), nullptr);
+                 // Snapping is on afterwards, confirmed or not.
+                 pRuler->GetSnapGrid().SetEnabled(TRUE);
+             }
+         },
+         nullptr},
+    };
+    return s_rows;
 }
 
 bool CPianoRollViewFrame::IsInNumberBox(CWnd* pWnd) const
@@ -1061,7 +1046,7 @@ BOOL CPianoRollViewFrame::ApplyState(const CPianoRollState& state, BOOL bKeepTra
     return TRUE;
 }
 
-// --- The frame windows ---------------------------------------------------------------------
+// --- The frame hooks -----------------------------------------------------------------------
 
 namespace {
 
@@ -1092,175 +1077,35 @@ private:
 
 }  // namespace
 
-CPianoRollViewMDIFrame::CPianoRollViewMDIFrame() : CLockingChildFrame(TRUE), CPianoRollViewFrame(this)
-{
-    SetFrame(this);
-}
-
-int CPianoRollViewMDIFrame::OnCreate(LPCREATESTRUCT lpCreateStruct)
+int CPianoRollViewFrame::CreateFrame(LPCREATESTRUCT lpCreateStruct, const std::function<int()>& createBase)
 {
     CCreateContext* pContext = nullptr;
     {
         const CViewlessCreate viewless(lpCreateStruct);
         pContext = viewless.GetContext();
-        if (CLockingChildFrame::OnCreate(lpCreateStruct) == -1)
+        if (createBase() == -1)
             return -1;
     }
     return CreateBars(pContext) && CreatePanes(pContext) ? 0 : -1;
-}
-
-void CPianoRollViewMDIFrame::OnDestroy()
-{
-    // Closing leaves its state as the default of the next piano roll.
-    SaveViewDataToRegistry();
-    CLockingChildFrame::OnDestroy();
-}
-
-void CPianoRollViewMDIFrame::OnSize(UINT nType, int cx, int cy)
-{
-    DistributeResize(cx, cy);
-    CLockingChildFrame::OnSize(nType, cx, cy);
-}
-
-void CPianoRollViewMDIFrame::OnSetFocus(CWnd* pOldWnd)
-{
-    ActivateNotePane();
-    CLockingChildFrame::OnSetFocus(pOldWnd);
-}
-
-BOOL CPianoRollViewMDIFrame::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult)
-{
-    return ShowTracksMenu(lParam, pResult) || CLockingChildFrame::OnNotify(wParam, lParam, pResult);
-}
-
-void CPianoRollViewMDIFrame::MakeFloating(const RECT& rcScreen)
-{
-    ReplaceViewFrame(this, kFloatingFrameKind, rcScreen);
-}
-
-BOOL CPianoRollViewMDIFrame::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo)
-{
-    return RouteCommand(nID, nCode, pExtra, pHandlerInfo) ||
-           CLockingChildFrame::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);
-}
-
-BOOL CPianoRollViewMDIFrame::PreTranslateMessage(MSG* pMsg)
-{
-    return TranslateKeys(pMsg) || CLockingChildFrame::PreTranslateMessage(pMsg);
-}
-
-CPianoRollViewFloatingFrame::CPianoRollViewFloatingFrame() : CPianoRollViewFrame(this)
-{
-    SetFrame(this);
-}
-
-int CPianoRollViewFloatingFrame::OnCreate(LPCREATESTRUCT lpCreateStruct)
-{
-    CCreateContext* pContext = nullptr;
-    {
-        const CViewlessCreate viewless(lpCreateStruct);
-        pContext = viewless.GetContext();
-        if (CFloatingFrame::OnCreate(lpCreateStruct) == -1)
-            return -1;
-    }
-    return CreateBars(pContext) && CreatePanes(pContext) ? 0 : -1;
-}
-
-void CPianoRollViewFloatingFrame::OnDestroy()
-{
-    // Closing leaves its state as the default of the next piano roll.
-    SaveViewDataToRegistry();
-    CFloatingFrame::OnDestroy();
-}
-
-void CPianoRollViewFloatingFrame::OnSize(UINT nType, int cx, int cy)
-{
-    DistributeResize(cx, cy);
-    CFloatingFrame::OnSize(nType, cx, cy);
-}
-
-void CPianoRollViewFloatingFrame::OnSetFocus(CWnd* pOldWnd)
-{
-    ActivateNotePane();
-    CFloatingFrame::OnSetFocus(pOldWnd);
-}
-
-BOOL CPianoRollViewFloatingFrame::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult)
-{
-    return ShowTracksMenu(lParam, pResult) || CFloatingFrame::OnNotify(wParam, lParam, pResult);
-}
-
-void CPianoRollViewFloatingFrame::DockInto(REFGUID hostId)
-{
-    if (hostId != kMDIHostId)
-    {
-        CFloatingFrame::DockInto(hostId);
-        return;
-    }
-    CRect rc;
-    GetWindowRect(&rc);
-    FitRectToMainFrame(rc);
-    ReplaceViewFrame(this, kMDIFrameKind, rc);
-}
-
-BOOL CPianoRollViewFloatingFrame::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo)
-{
-    return RouteCommand(nID, nCode, pExtra, pHandlerInfo) || CFloatingFrame::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);
-}
-
-BOOL CPianoRollViewFloatingFrame::PreTranslateMessage(MSG* pMsg)
-{
-    return TranslateKeys(pMsg) || CFloatingFrame::PreTranslateMessage(pMsg);
 }
 
 // --- The view kind -----------------------------------------------------------------------------
 
-void CPianoRollViewFactory::GetGUID(GUID& guid)
+CViewKind& GetPianoRollViewFactory()
 {
-    guid = kPianoRollViewGuid;
-}
-
-FrameClassFn CPianoRollViewFactory::GetFrameClass(const GUID* pFrameKind)
-{
-    if (pFrameKind && *pFrameKind == kFloatingFrameKind)
-        return []() -> CFrameWnd* { return new CPianoRollViewFloatingFrame; };
-    return []() -> CFrameWnd* { return new CPianoRollViewMDIFrame; };
-}
-
-ViewClassFn CPianoRollViewFactory::GetViewClass()
-{
-    return &CPianoRollView::CreateObject;
-}
-
-void CPianoRollViewFactory::GetHostId(GUID& hostId)
-{
-    hostId = kMDIHostId;
-}
-
-UINT CPianoRollViewFactory::GetIconId()
-{
-    return IDI_PIANO_ROLL;
-}
-
-UINT CPianoRollViewFactory::GetNameId()
-{
-    return IDS_PIANO_ROLL_NAME;
-}
-
-UINT CPianoRollViewFactory::GetHelpId()
-{
-    return IDR_PIANO_ROLL;
-}
-
-BOOL CPianoRollViewFactory::MatchesGUID(REFGUID guid, DWORD)
-{
-    return CPianoRollState::IsKnownGuid(guid);
-}
-
-CPianoRollViewFactory& GetPianoRollViewFactory()
-{
-    static CPianoRollViewFactory s_factory;
-    return s_factory;
+    static CViewKind s_kind({.guid = kPianoRollViewGuid,
+                             .hostId = kMDIHostId,
+                             .pfnNewView = &CPianoRollView::CreateObject,
+                             .pfnFrame = &NewFrame<CPianoRollViewMDIFrame>,
+                             .pfnFloatingFrame = &NewFrame<CPianoRollViewFloatingFrame>,
+                             .nIconId = IDI_PIANO_ROLL,
+                             .nNameId = IDS_PIANO_ROLL_NAME,
+                             .nHelpId = IDR_PIANO_ROLL,
+                             .bOnePerDocument = FALSE,
+                             .pfnMatchesGUID = [](REFGUID guid, DWORD) -> BOOL {
+                                 return CPianoRollState::IsKnownGuid(guid);
+                             }});
+    return s_kind;
 }
 
 CPianoRollViewFrame* GetActivePianoRoll()

@@ -8,19 +8,21 @@
 // Thread: user-interface thread. The frame part lives in its frame window's object; the panes,
 // bars and controls are that window's children.
 #include <memory>
+#include <span>
 #include <vector>
 
 #include "midiviews/PianoRollTracks.h"
 #include "platform/ui/CToolBar.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/SplitterWnd.h"
-#include "shell/ui/ChildFrame.h"
-#include "shell/ui/FloatingFrame.h"
+#include "shell/ui/KindFrames.h"
 #include "uikit/ui/AppView.h"
-#include "uikit/ui/AppViewFactory.h"
+#include "uikit/ui/ViewKind.h"
 #include "uikit/ui/ChkBit.h"
+#include "uikit/ui/CommandRows.h"
 #include "uikit/ui/ControllerComboBoxes.h"
 #include "uikit/ui/ExternalViewAccess.h"
+#include "uikit/ui/KindFrame.h"
 #include "uikit/ui/OurToolTipCtrl.h"
 #include "uikit/ui/SplitterWndEx.h"
 #include "uikit/ui/ZoomFader.h"
@@ -58,10 +60,13 @@ enum EPianoRollTool
     kToolLine = 9,
 };
 
-class CPianoRollViewFrame : public CAppView, public CSplitterWndEx::IRecalcLayoutHook, public IExternalViewAccess
+class CPianoRollViewFrame : public CKindFramePart,
+                            public CAppView,
+                            public CSplitterWndEx::IRecalcLayoutHook,
+                            public IExternalViewAccess
 {
 public:
-    explicit CPianoRollViewFrame(CFrameWnd* pOwner);
+    explicit CPianoRollViewFrame(CFrameWnd& owner);
     ~CPianoRollViewFrame() override;
 
     // What other programs reach: the two zoom faders and the note pane's time and pitch
@@ -154,24 +159,31 @@ public:
     int GetVScrollWidth() override { return 0; }
 
 protected:
-    // The owner frame's creation: the tool bar, then the panes for the context's document.
-    BOOL CreateBars(CCreateContext* pContext);
-    BOOL CreatePanes(CCreateContext* pContext);
+    // The owner frame is made without a view of its own; then the tool bar, then the panes for
+    // the context's document.
+    int CreateFrame(LPCREATESTRUCT lpCreateStruct, const std::function<int()>& createBase);
+    // Closing leaves its state as the default of the next piano roll.
+    void BeforeDestroy() { SaveViewDataToRegistry(); }
     // Commands routed to panes before the frame's own.
     BOOL RouteCommand(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo);
+    // The frame's own commands.
+    static std::span<const CWindowCommand<CPianoRollViewFrame>> CommandRows();
     BOOL TranslateKeys(MSG* pMsg);
-    // The window or one of its parents is the controller number box (its edit field counts).
-    bool IsInNumberBox(CWnd* pWnd) const;
     // The Pick Tracks button's arrow: the previous/next tracks menu below it, the notice
-    // answered. False for any other notice.
-    bool ShowTracksMenu(LPARAM lParam, LRESULT* pResult);
+    // answered. FALSE for any other notice.
+    BOOL OnBarNotify(LPARAM lParam, LRESULT* pResult);
     // Focus on the frame goes on to the note pane, which becomes the active view.
-    void ActivateNotePane();
+    void BeforeFocus();
     // Before a new client size is laid out: the notes column and row take the change, so the
     // track list and the controller row keep their sizes.
-    void DistributeResize(int cx, int cy);
+    void SizeFrame(UINT nType, int cx, int cy, const std::function<void()>& sizeBase);
 
 private:
+    BOOL CreateBars(CCreateContext* pContext);
+    BOOL CreatePanes(CCreateContext* pContext);
+    // The window or one of its parents is the controller number box (its edit field counts).
+    bool IsInNumberBox(CWnd* pWnd) const;
+    void DistributeResize(int cx, int cy);
     void AddFrameCommands();
     CSeq* GetSeq() const;
     CBaseDocument* GetBaseDocument() const;
@@ -213,52 +225,10 @@ private:
     std::vector<CZoomHistoryStep> m_history;   // newest first
 };
 
-class CPianoRollViewMDIFrame : public CLockingChildFrame, public CPianoRollViewFrame
-{
-public:
-    CPianoRollViewMDIFrame();
-    void MakeFloating(const RECT& rcScreen) override;
-    BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) override;
-    BOOL PreTranslateMessage(MSG* pMsg) override;
+using CPianoRollViewMDIFrame = CKindFrame<CFloatableChildFrame<CLockingChildFrame>, CPianoRollViewFrame>;
+using CPianoRollViewFloatingFrame = CKindFrame<CDockableFloatingFrame, CPianoRollViewFrame>;
 
-protected:
-    int OnCreate(LPCREATESTRUCT lpCreateStruct) override;
-    void OnDestroy() override;
-    void OnSetFocus(CWnd* pOldWnd) override;
-    void OnSize(UINT nType, int cx, int cy) override;
-    BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult) override;
-};
-
-class CPianoRollViewFloatingFrame : public CFloatingFrame, public CPianoRollViewFrame
-{
-public:
-    CPianoRollViewFloatingFrame();
-    void DockInto(REFGUID hostId) override;
-    BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) override;
-    BOOL PreTranslateMessage(MSG* pMsg) override;
-
-protected:
-    int OnCreate(LPCREATESTRUCT lpCreateStruct) override;
-    void OnDestroy() override;
-    void OnSetFocus(CWnd* pOldWnd) override;
-    void OnSize(UINT nType, int cx, int cy) override;
-    BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult) override;
-};
-
-class CPianoRollViewFactory : public CAppViewFactory
-{
-public:
-    void GetGUID(GUID& guid) override;
-    FrameClassFn GetFrameClass(const GUID* pFrameKind) override;
-    ViewClassFn GetViewClass() override;
-    void GetHostId(GUID& hostId) override;
-    UINT GetIconId() override;
-    UINT GetNameId() override;
-    UINT GetHelpId() override;
-    BOOL IsOnePerDocument() override { return FALSE; }
-    BOOL MatchesGUID(REFGUID guid, DWORD cbData) override;
-};
-
-CPianoRollViewFactory& GetPianoRollViewFactory();
+// The kind: several views per document; every stored version of its record is taken.
+CViewKind& GetPianoRollViewFactory();
 // The active piano roll (the active MDI child's or focused floating frame's), or null.
 CPianoRollViewFrame* GetActivePianoRoll();

@@ -26,7 +26,6 @@
 #include "platform/ui/WinDefs.h"
 #include "platform/ui/WindowPlacement.h"
 #include "shell/ui/MDIHost.h"
-#include "shell/ui/ViewFrameSwitch.h"
 #include "uikit/ui/AppFrame.h"
 #include "uikit/ui/BaseApp.h"
 #include "uikit/ui/ControlConventions.h"
@@ -233,8 +232,8 @@ void CDurationEdit::OnKillFocus(CWnd* pNewWnd)
 
 // --- The frame part --------------------------------------------------------------------------
 
-CStaffViewFrame::CStaffViewFrame(CFrameWnd* pOwner)
-    : CAppView(ID_VIEW_STAFF), m_pOwner(pOwner), m_durationField(&m_duration, *this),
+CStaffViewFrame::CStaffViewFrame(CFrameWnd& owner)
+    : CAppView(ID_VIEW_STAFF), m_pOwner(&owner), m_durationField(&m_duration, *this),
       m_zoomFader(static_cast<float>(CStaffView::kMinPointSize), static_cast<float>(CStaffView::kMaxPointSize),
                   static_cast<float>(CStaffView::kMinPointSize), static_cast<float>(CStaffView::kMaxPointSize),
                   static_cast<float>(CStaffDoc::kDefaultPointSize), static_cast<float>(CStaffDoc::kDefaultPointSize),
@@ -439,7 +438,7 @@ void CStaffViewFrame::RetitleFrame()
         m_pOwner->OnUpdateFrameTitle(TRUE);
 }
 
-BOOL CStaffViewFrame::RouteCommand(UINT nID, int nCode, AFX_CMDHANDLERINFO* pHandlerInfo)
+BOOL CStaffViewFrame::RouteCommand(UINT nID, int nCode, void*, AFX_CMDHANDLERINFO* pHandlerInfo)
 {
     if (pHandlerInfo || nCode == CN_UPDATE_COMMAND_UI)
         return FALSE;
@@ -553,147 +552,34 @@ BOOL CStaffViewFrame::LoadViewData(CFile* pFile, REFGUID chunkGuid, DWORD cbData
     return TRUE;
 }
 
-// --- The frame windows ---------------------------------------------------------------------
-
-CStaffViewMDIFrame::CStaffViewMDIFrame() : CLockingChildFrame(TRUE), CStaffViewFrame(this)
+int CStaffViewFrame::CreateFrame(LPCREATESTRUCT lpCreateStruct, const std::function<int()>& createBase)
 {
-    SetFrame(this);
-}
-
-int CStaffViewMDIFrame::OnCreate(LPCREATESTRUCT lpCreateStruct)
-{
-    if (RefusesSong(lpCreateStruct) || CLockingChildFrame::OnCreate(lpCreateStruct) == -1)
+    if (RefusesSong(lpCreateStruct) || createBase() == -1)
         return -1;
     return CreateBars() ? 0 : -1;
 }
 
-void CStaffViewMDIFrame::OnDestroy()
+void CStaffViewFrame::SizeFrame(UINT nType, int, int, const std::function<void()>& sizeBase)
 {
-    // Closing leaves its state as the default of the next staff view.
-    SaveViewDataToRegistry();
-    CLockingChildFrame::OnDestroy();
-}
-
-void CStaffViewMDIFrame::OnSize(UINT nType, int cx, int cy)
-{
-    CLockingChildFrame::OnSize(nType, cx, cy);
+    sizeBase();
     if (nType != SIZE_MINIMIZED)
         PlacePaletteBar();
-}
-
-void CStaffViewMDIFrame::MakeFloating(const RECT& rcScreen)
-{
-    ReplaceViewFrame(this, kFloatingFrameKind, rcScreen);
-}
-
-BOOL CStaffViewMDIFrame::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo)
-{
-    return RouteCommand(nID, nCode, pHandlerInfo) ||
-           CLockingChildFrame::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);
-}
-
-BOOL CStaffViewMDIFrame::PreTranslateMessage(MSG* pMsg)
-{
-    return TranslateKeys(pMsg) || CLockingChildFrame::PreTranslateMessage(pMsg);
-}
-
-BOOL CStaffViewMDIFrame::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult)
-{
-    return OnBarNotify(lParam, pResult) || CLockingChildFrame::OnNotify(wParam, lParam, pResult);
-}
-
-CStaffViewFloatingFrame::CStaffViewFloatingFrame() : CStaffViewFrame(this)
-{
-    SetFrame(this);
-}
-
-int CStaffViewFloatingFrame::OnCreate(LPCREATESTRUCT lpCreateStruct)
-{
-    if (RefusesSong(lpCreateStruct) || CFloatingFrame::OnCreate(lpCreateStruct) == -1)
-        return -1;
-    return CreateBars() ? 0 : -1;
-}
-
-void CStaffViewFloatingFrame::OnDestroy()
-{
-    // Closing leaves its state as the default of the next staff view.
-    SaveViewDataToRegistry();
-    CFloatingFrame::OnDestroy();
-}
-
-void CStaffViewFloatingFrame::OnSize(UINT nType, int cx, int cy)
-{
-    CFloatingFrame::OnSize(nType, cx, cy);
-    if (nType != SIZE_MINIMIZED)
-        PlacePaletteBar();
-}
-
-void CStaffViewFloatingFrame::DockInto(REFGUID hostId)
-{
-    if (hostId != kMDIHostId) {
-        CFloatingFrame::DockInto(hostId);
-        return;
-    }
-    DockViewIntoMDI(this);
-}
-
-BOOL CStaffViewFloatingFrame::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo)
-{
-    return RouteCommand(nID, nCode, pHandlerInfo) || CFloatingFrame::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);
-}
-
-BOOL CStaffViewFloatingFrame::PreTranslateMessage(MSG* pMsg)
-{
-    return TranslateKeys(pMsg) || CFloatingFrame::PreTranslateMessage(pMsg);
-}
-
-BOOL CStaffViewFloatingFrame::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult)
-{
-    return OnBarNotify(lParam, pResult) || CFloatingFrame::OnNotify(wParam, lParam, pResult);
 }
 
 // --- The view kind -----------------------------------------------------------------------------
 
-void CStaffViewFactory::GetGUID(GUID& guid)
+CStaffViewFactory::CStaffViewFactory()
+    : CViewKind({.guid = kStaffViewGuid,
+                 .hostId = kMDIHostId,
+                 .pfnNewView = &CStaffView::CreateObject,
+                 .pfnFrame = &NewFrame<CStaffViewMDIFrame>,
+                 .pfnFloatingFrame = &NewFrame<CStaffViewFloatingFrame>,
+                 .nIconId = IDI_STAFF_VIEW,
+                 .nNameId = IDS_STAFF_VIEW_NAME,
+                 .nHelpId = IDR_STAFF_VIEW,
+                 .bOnePerDocument = FALSE,
+                 .pfnMatchesGUID = [](REFGUID guid, DWORD) -> BOOL { return IsStaffViewGuid(guid); }})
 {
-    guid = kStaffViewGuid;
-}
-
-FrameClassFn CStaffViewFactory::GetFrameClass(const GUID* pFrameKind)
-{
-    if (pFrameKind && *pFrameKind == kFloatingFrameKind)
-        return []() -> CFrameWnd* { return new CStaffViewFloatingFrame; };
-    return []() -> CFrameWnd* { return new CStaffViewMDIFrame; };
-}
-
-ViewClassFn CStaffViewFactory::GetViewClass()
-{
-    return &CStaffView::CreateObject;
-}
-
-void CStaffViewFactory::GetHostId(GUID& hostId)
-{
-    hostId = kMDIHostId;
-}
-
-UINT CStaffViewFactory::GetIconId()
-{
-    return IDI_STAFF_VIEW;
-}
-
-UINT CStaffViewFactory::GetNameId()
-{
-    return IDS_STAFF_VIEW_NAME;
-}
-
-UINT CStaffViewFactory::GetHelpId()
-{
-    return IDR_STAFF_VIEW;
-}
-
-BOOL CStaffViewFactory::MatchesGUID(REFGUID guid, DWORD)
-{
-    return IsStaffViewGuid(guid);
 }
 
 BOOL CStaffViewFactory::Initialize()

@@ -12,12 +12,12 @@
 // and controls are that window's children.
 #include "platform/ui/CToolBar.h"
 #include "platform/ui/Controls.h"
-#include "shell/ui/ChildFrame.h"
-#include "shell/ui/FloatingFrame.h"
+#include "shell/ui/KindFrames.h"
 #include "uikit/PropTime.h"
 #include "uikit/ui/AppView.h"
-#include "uikit/ui/AppViewFactory.h"
+#include "uikit/ui/ViewKind.h"
 #include "uikit/ui/ExternalViewAccess.h"
+#include "uikit/ui/KindFrame.h"
 #include "uikit/ui/PropEditCtrl.h"
 #include "uikit/ui/ZoomFader.h"
 
@@ -82,10 +82,10 @@ public:
     void MeasureItem(LPMEASUREITEMSTRUCT lpMeasureItemStruct) override;
 };
 
-class CStaffViewFrame : public CAppView, public IExternalViewAccess
+class CStaffViewFrame : public CKindFramePart, public CAppView, public IExternalViewAccess
 {
 public:
-    explicit CStaffViewFrame(CFrameWnd* pOwner);
+    explicit CStaffViewFrame(CFrameWnd& owner);
     ~CStaffViewFrame() override;
 
     // What other programs reach: the one zoom fader (as the horizontal one) and the position
@@ -135,16 +135,20 @@ public:
     BOOL LoadViewData(CFile* pFile, REFGUID chunkGuid, DWORD cbData, BOOL bFromLayout) override;
 
 protected:
-    // After the host and its view exist: the bars and their controls. FALSE without a staff
-    // view or when a bar cannot be made.
-    BOOL CreateBars();
+    // A song whose meters the layout cannot hold refuses the frame; after the host and its view
+    // exist, the bars and their controls (-1 without a staff view or when a bar cannot be made).
+    int CreateFrame(LPCREATESTRUCT lpCreateStruct, const std::function<int()>& createBase);
+    // Closing leaves its state as the default of the next staff view.
+    void BeforeDestroy() { SaveViewDataToRegistry(); }
+    void SizeFrame(UINT nType, int cx, int cy, const std::function<void()>& sizeBase);
     // The zoom fader's value and the resolution box's choice.
-    BOOL RouteCommand(UINT nID, int nCode, AFX_CMDHANDLERINFO* pHandlerInfo);
+    BOOL RouteCommand(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo);
     BOOL TranslateKeys(MSG* pMsg);
     // The pick-tracks button's drop-down; TRUE when it was this notification.
     BOOL OnBarNotify(LPARAM lParam, LRESULT* pResult);
 
 private:
+    BOOL CreateBars();
     BOOL CreatePalette();
     void WriteDuration(int nTicks);
     void OnResolutionChosen();
@@ -164,48 +168,13 @@ private:
     int m_nShownDuration = -1;
 };
 
-class CStaffViewMDIFrame : public CLockingChildFrame, public CStaffViewFrame
+using CStaffViewMDIFrame = CKindFrame<CFloatableChildFrame<CLockingChildFrame>, CStaffViewFrame>;
+using CStaffViewFloatingFrame = CKindFrame<CDockableFloatingFrame, CStaffViewFrame>;
+
+class CStaffViewFactory : public CViewKind
 {
 public:
-    CStaffViewMDIFrame();
-    void MakeFloating(const RECT& rcScreen) override;
-    BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) override;
-    BOOL PreTranslateMessage(MSG* pMsg) override;
-
-protected:
-    int OnCreate(LPCREATESTRUCT lpCreateStruct) override;
-    void OnDestroy() override;
-    void OnSize(UINT nType, int cx, int cy) override;
-    BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult) override;
-};
-
-class CStaffViewFloatingFrame : public CFloatingFrame, public CStaffViewFrame
-{
-public:
-    CStaffViewFloatingFrame();
-    void DockInto(REFGUID hostId) override;
-    BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) override;
-    BOOL PreTranslateMessage(MSG* pMsg) override;
-
-protected:
-    int OnCreate(LPCREATESTRUCT lpCreateStruct) override;
-    void OnDestroy() override;
-    void OnSize(UINT nType, int cx, int cy) override;
-    BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult) override;
-};
-
-class CStaffViewFactory : public CAppViewFactory
-{
-public:
-    void GetGUID(GUID& guid) override;
-    FrameClassFn GetFrameClass(const GUID* pFrameKind) override;
-    ViewClassFn GetViewClass() override;
-    void GetHostId(GUID& hostId) override;
-    UINT GetIconId() override;
-    UINT GetNameId() override;
-    UINT GetHelpId() override;
-    BOOL IsOnePerDocument() override { return FALSE; }
-    BOOL MatchesGUID(REFGUID guid, DWORD cbData) override;
+    CStaffViewFactory();
     // Measures the time ruler's bands from the interface font's line height h (at least 8):
     // called once the program's fonts exist.
     BOOL Initialize() override;

@@ -487,40 +487,24 @@ BOOL CEffectPropsViewFrame::IsFrame(CWnd* pWnd)
     return dynamic_cast<CEffectPropsViewFrame*>(pWnd) != nullptr;
 }
 
+CEffectPropsViewFactory::CEffectPropsViewFactory()
+    : CViewKind({.guid = kEffectPropsRecord,
+                 .hostId = kMDIHostId,
+                 .pfnNewView = &NewView<CEffectPropsView>,
+                 .pfnFrame = &NewFrame<CEffectPropsViewFrame>,
+                 .nIconId = 411,
+                 .nNameId = IDS_EFFECT_PROPS_NAME,
+                 .bOnePerDocument = FALSE,
+                 .pfnMatchesGUID = [](REFGUID guid, DWORD cbData) -> BOOL {
+                     return guid == kEffectPropsRecord && cbData == CEffectPropsState::kBytes;
+                 }})
+{
+}
+
 CEffectPropsViewFactory* CEffectPropsViewFactory::GetInstance()
 {
     static CEffectPropsViewFactory s_factory;
     return &s_factory;
-}
-
-void CEffectPropsViewFactory::GetGUID(GUID& guid)
-{
-    guid = kEffectPropsRecord;
-}
-
-FrameClassFn CEffectPropsViewFactory::GetFrameClass(const GUID*)
-{
-    return []() -> CFrameWnd* { return new CEffectPropsViewFrame; };
-}
-
-ViewClassFn CEffectPropsViewFactory::GetViewClass()
-{
-    return []() -> CView* { return new CEffectPropsView; };
-}
-
-void CEffectPropsViewFactory::GetHostId(GUID& hostId)
-{
-    hostId = kMDIHostId;
-}
-
-UINT CEffectPropsViewFactory::GetNameId()
-{
-    return IDS_EFFECT_PROPS_NAME;
-}
-
-BOOL CEffectPropsViewFactory::MatchesGUID(REFGUID guid, DWORD cbData)
-{
-    return guid == kEffectPropsRecord && cbData == CEffectPropsState::kBytes;
 }
 
 CAppView* CEffectPropsViewFactory::ShowPlugInProps(CBaseDocument* pDoc, IUnknown* pEffect, const CFxInfo* pInfo,

@@ -24,7 +24,7 @@
 #include "plugins/ui/PlugInPages.h"
 #include "shell/ui/FloatingFrame.h"
 #include "uikit/ui/AppView.h"
-#include "uikit/ui/AppViewFactory.h"
+#include "uikit/ui/ViewKind.h"
 #include "uikit/ui/PresetButton.h"
 #include "uikit/ui/PresetCombo.h"
 
@@ -146,21 +146,13 @@ public:
     static BOOL IsFrame(CWnd* pWnd);
 };
 
-class CEffectPropsViewFactory : public CAppViewFactory
+// The kind: its id is the record type of the saved state, taken only 72 bytes long; several
+// views per document, each in its own floating frame.
+class CEffectPropsViewFactory : public CViewKind
 {
 public:
+    CEffectPropsViewFactory();
     static CEffectPropsViewFactory* GetInstance();
-
-    // The record type of the saved state: the kind is found by it when windows are restored.
-    void GetGUID(GUID& guid) override;
-    FrameClassFn GetFrameClass(const GUID* pFrameKind) override;
-    ViewClassFn GetViewClass() override;
-    void GetHostId(GUID& hostId) override;
-    UINT GetIconId() override { return 411; }
-    UINT GetNameId() override;
-    BOOL IsOnePerDocument() override { return FALSE; }
-    // Only the record type, 72 bytes long.
-    BOOL MatchesGUID(REFGUID guid, DWORD cbData) override;
 
     // The view of pEffect (whose reference is taken over) in pDoc: the open one restored, or a
     // new one initialised and fitted to its pages. Null (the reference released) for a null

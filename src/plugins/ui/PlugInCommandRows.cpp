@@ -12,16 +12,16 @@
 namespace {
 
 template <class TManager>
-void RunPlugInCommand(CZentrickDoc* pDoc, UINT nId)
+void RunPlugInCommand(CZentrickDoc& doc, UINT nId)
 {
-    OnPlugInCommand(*TManager::GetInstance(), nId, pDoc);
+    OnPlugInCommand(*TManager::GetInstance(), nId, &doc);
 }
 
 template <class TManager>
-void UpdatePlugInCommand(CZentrickDoc* pDoc, CCmdUI* pCmdUI)
+void UpdatePlugInCommand(CZentrickDoc& doc, CCmdUI& cmdUI)
 {
-    const CPlugInCommandContext context = MakePlugInCommandContext(pDoc->GetCommandSelection(), IsAppRecording());
-    pCmdUI->Enable(OnUpdatePlugInCommand(*TManager::GetInstance(), pCmdUI->m_nID, context));
+    const CPlugInCommandContext context = MakePlugInCommandContext(doc.GetCommandSelection(), IsAppRecording());
+    cmdUI.Enable(OnUpdatePlugInCommand(*TManager::GetInstance(), cmdUI.m_nID, context));
 }
 
 template <class TManager>

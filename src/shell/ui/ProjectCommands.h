@@ -7,19 +7,14 @@
 #include <span>
 #include <string>
 
+#include "foundation/CommandRow.h"
 #include "platform/base/CString.h"
 #include "platform/base/Types.h"
 
 class CCmdUI;
 class CZentrickDoc;
 
-struct CProjectCommand
-{
-    UINT nFirstId;
-    UINT nLastId;
-    void (*pfnCommand)(CZentrickDoc* pDoc, UINT nId);   // null: only the update handler
-    void (*pfnUpdate)(CZentrickDoc* pDoc, CCmdUI* pCmdUI);
-};
+using CProjectCommand = CCommandRow<CZentrickDoc, CCmdUI>;
 
 // The command table's rows. They stay the caller's (static data) and replace the table's rows
 // installed before.

@@ -186,10 +186,10 @@ CZentrickDoc::CZentrickDoc()
     AddCommandRange(kFirstToolCommand, kLastToolCommand, [this](UINT nId) { RunToolCommand(this, nId); });
     AddUpdateCommandUIRange(kFirstToolCommand, kLastToolCommand, [this](CCmdUI* pCmdUI) { UpdateToolCommand(this, pCmdUI); });
     for (const CProjectCommand& row : GetProjectCommands()) {
-        if (auto pfnCommand = row.pfnCommand)
-            AddCommandRange(row.nFirstId, row.nLastId, [this, pfnCommand](UINT nId) { pfnCommand(this, nId); });
+        if (auto pfnRun = row.pfnRun)
+            AddCommandRange(row.nFirstId, row.nLastId, [this, pfnRun](UINT nId) { pfnRun(*this, nId); });
         if (auto pfnUpdate = row.pfnUpdate)
-            AddUpdateCommandUIRange(row.nFirstId, row.nLastId, [this, pfnUpdate](CCmdUI* pCmdUI) { pfnUpdate(this, pCmdUI); });
+            AddUpdateCommandUIRange(row.nFirstId, row.nLastId, [this, pfnUpdate](CCmdUI* pCmdUI) { pfnUpdate(*this, *pCmdUI); });
     }
 }
 

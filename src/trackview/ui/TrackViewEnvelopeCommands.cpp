@@ -112,11 +112,6 @@ CEnvelopeInfo TrackEnvelopeChoice(CTrack* pTrack, bool bPan)
     return choice;
 }
 
-bool IsShowEnvelopesCommand(UINT nID)
-{
-    return nID >= ID_TV_SHOW_PAN_ENVELOPES && nID <= ID_TV_SHOW_MIDI_ENVELOPES;
-}
-
 void ShowEnvelopesOfKind(CSeq* pSeq, UINT nID, const std::function<void()>& onEachKind)
 {
     for (const CShownKind& kind : kShownKinds) {

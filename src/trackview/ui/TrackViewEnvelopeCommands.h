@@ -20,10 +20,8 @@ class CTrack;
 // pan of the bus an audio track's output port feeds.
 CEnvelopeInfo TrackEnvelopeChoice(CTrack* pTrack, bool bPan);
 
-// Whether nID is one of the six show commands.
-bool IsShowEnvelopesCommand(UINT nID);
-// Marks shown every envelope of pSeq of the kind show command nID names; onEachKind runs after
-// each parameter kind the command covers (the panes repaint there).
+// Marks shown every envelope of pSeq of the kind show command nID (one of the six show commands)
+// names; onEachKind runs after each parameter kind the command covers (the panes repaint there).
 void ShowEnvelopesOfKind(CSeq* pSeq, UINT nID, const std::function<void()>& onEachKind);
 
 // Walks the tracks in number order, the current one and the selected ones: a track without the

@@ -754,6 +754,17 @@ void CTrackViewFrame::ManageTrackVisibility()
 
 // --- Commands ------------------------------------------------------------------------------------
 
+namespace {
+
+int RulerFormatOf(UINT nID)
+{
+    return nID == ID_RULER_FORMAT_MBT    ? CXTimeRulerView::kFormatMeasures
+           : nID == ID_RULER_FORMAT_HMSF ? CXTimeRulerView::kFormatSmpte
+                                         : CXTimeRulerView::kFormatSamples;
+}
+
+} // namespace
+
 BOOL CTrackViewFrame::RouteCommand(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo)
 {
     CXTimeRulerView* pRuler = GetRuler();
@@ -774,156 +785,133 @@ BOOL CTrackViewFrame::RouteCommand(UINT nID, int nCode, void* pExtra, AFX_CMDHAN
         || nID == ID_TV_CLIP_PROPERTIES || CClipsView::IsEnvelopeCommand(nID))
         if (CView* pClips = GetPane(1, 1))
             return pClips->OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);
-    const bool bUpdate = nCode == CN_UPDATE_COMMAND_UI;
-    auto* pCmdUI = bUpdate ? static_cast<CCmdUI*>(pExtra) : nullptr;
-    const bool bFaderStart = nCode == static_cast<int>(kZoomNotifyStart);
-    if (nCode != CN_COMMAND && !bUpdate && nCode != static_cast<int>(kZoomNotifyValue) && !bFaderStart)
-        return FALSE;
-    const auto handled = [&](auto run) {
-        if (pHandlerInfo) {
+    // A strip fader's drag begins; a zoom fader's moves run its command.
+    if (nCode == static_cast<int>(kZoomNotifyStart)) {
+        if (nID != ID_TV_TRACK_FADER && nID != ID_TV_BUS_FADER)
+            return FALSE;
+        if (pHandlerInfo)
             pHandlerInfo->pTarget = this;
-            return TRUE;
-        }
-        run();
+        else
+            BeginFaderZoom(nID);
         return TRUE;
-    };
-    if (IsShowEnvelopesCommand(nID)) {
-        if (bUpdate)
-            return handled([&] { pCmdUI->Enable(TRUE); });
-        return handled([&] {
-            CBaseDocument* pDoc = GetBaseDocument();
-            ShowEnvelopesOfKind(pDoc ? pDoc->GetSeq() : nullptr, nID, [this] {
-                for (CView* pPane : {GetPane(1, 1), GetPane(2, 1)})
-                    if (pPane)
-                        pPane->Invalidate(TRUE);
-            });
-        });
     }
-    switch (nID) {
-    case kRulerZoomFaderId:
-        if (bUpdate || bFaderStart || !pRuler)
-            return FALSE;
-        return handled([&] { pRuler->SetZoom(m_horzFader.GetValue()); });
-    case ID_TV_TRACK_FADER:
-    case ID_TV_BUS_FADER:
-        if (bUpdate)
-            return FALSE;
-        return handled([&] {
-            if (bFaderStart)
-                BeginFaderZoom(nID);
-            else
-                FaderZoom(nID);
-        });
-    case ID_TV_ZOOM_IN_VERT:
-    case ID_TV_ZOOM_OUT_VERT:
-    case ID_TV_BUS_ZOOM_IN:
-    case ID_TV_BUS_ZOOM_OUT: {
+    const int nRowCode = nCode == static_cast<int>(kZoomNotifyValue) ? CN_COMMAND : nCode;
+    return RouteToCommandRows(CommandRows(), *this, this, nID, nRowCode, pExtra, pHandlerInfo);
+}
+
+std::span<const CWindowCommand<CTrackViewFrame>> CTrackViewFrame::CommandRows()
+{
+    using CFrame = CTrackViewFrame;
+    const auto enable = [](CFrame&, CCmdUI& cmdUI) { cmdUI.Enable(TRUE); };
+    const auto zoomStrips = [](CFrame& frame, UINT nID) {
         // Only the track strips' zoom goes into the history.
         const bool bBuses = nID == ID_TV_BUS_ZOOM_IN || nID == ID_TV_BUS_ZOOM_OUT;
         const bool bIn = nID == ID_TV_ZOOM_IN_VERT || nID == ID_TV_BUS_ZOOM_IN;
-        CTVBaseView* pPane = bBuses ? GetBusStripsPane() : GetTrackView();
-        if (bUpdate)
-            return handled([&] { pCmdUI->Enable(pPane && (bIn ? pPane->CanGrowStrips() : pPane->CanShrinkStrips())); });
-        if (!pPane || nCode != CN_COMMAND)
-            return FALSE;
-        return handled([&] { ZoomStrips(pPane, bIn, GetKeyState(VK_SHIFT) < 0, !bBuses); });
-    }
-    case ID_TV_LASSO:
-        if (bUpdate || nCode != CN_COMMAND)
-            return FALSE;
-        return handled([&] { ToggleZoomLasso(); });
-    case ID_TV_TRACK_MANAGER:
-        if (bUpdate || nCode != CN_COMMAND)
-            return FALSE;
-        return handled([&] { ManageTrackVisibility(); });
-    case ID_TV_LINEAR_ENVELOPES: {
-        CBaseDocument* pDoc = GetBaseDocument();
-        if (!pDoc)
-            return FALSE;
-        if (bUpdate)
-            return handled([&] {
-                pCmdUI->Enable(TRUE);
-                pCmdUI->SetCheck(pDoc->GetLinearEnvelopes() != 0);
-            });
-        return handled([&] { pDoc->SetLinearEnvelopes(pDoc->GetLinearEnvelopes() ? 0 : 1); });
-    }
-    case ID_TV_BUS_PANE:
-        if (bUpdate)
-            return handled([&] {
-                pCmdUI->Enable(TRUE);
-                pCmdUI->SetCheck(IsBusPaneShown());
-            });
-        return handled([&] { ToggleBusPane(); });
-    case ID_TV_AUTO_CROSSFADE:
-        if (bUpdate)
-            return handled([&] {
-                pCmdUI->Enable(TRUE);
-                pCmdUI->SetCheck(GetAutoCrossfade());
-            });
-        return handled([&] { SetAutoCrossfade(!GetAutoCrossfade()); });
-    case ID_RULER_FORMAT_MBT:
-    case ID_RULER_FORMAT_HMSF:
-    case ID_RULER_FORMAT_SAMPLES: {
-        if (!pRuler)
-            return FALSE;
-        const int nFormat = nID == ID_RULER_FORMAT_MBT    ? CXTimeRulerView::kFormatMeasures
-                            : nID == ID_RULER_FORMAT_HMSF ? CXTimeRulerView::kFormatSmpte
-                                                          : CXTimeRulerView::kFormatSamples;
-        if (bUpdate)
-            return handled([&] {
-                pCmdUI->Enable(TRUE);
-                pCmdUI->SetCheck(pRuler->GetDisplayFormat() == nFormat);
-            });
-        return handled([&] {
-            pRuler->SetDisplayFormat(nFormat);
-            pRuler->Invalidate();
-        });
-    }
-    case ID_SNAP_PROPERTIES:
-        if (bUpdate || !pRuler)
-            return FALSE;
-        return handled([&] { pRuler->EditSnap(nullptr); });
-    case ID_TV_ACTIVATE_TRACKS:
-    case ID_TV_ACTIVATE_BUSES:
-        if (bUpdate)
-            return FALSE;
-        return handled([&] {
-            if (nID == ID_TV_ACTIVATE_BUSES && !IsBusPaneShown())
-                ToggleBusPane();
-            m_nActiveRow = nID == ID_TV_ACTIVATE_BUSES ? 2 : 1;
-            m_nActiveCol = 0;
-            if (CView* pPane = GetPane(m_nActiveRow, m_nActiveCol)) {
-                SetActiveView(pPane);
-                pPane->SetFocus();
-            }
-        });
-    case ID_STRIP_TRACK_PROPERTIES:
-        if (bUpdate)
-            return handled([&] { pCmdUI->Enable(CanEditTrackProperties(GetBaseDocument())); });
-        return handled([&] { EditTrackProperties(GetBaseDocument(), GetTrackStripsPane(), this); });
-    case ID_TV_CREATE_VOLUME_ENVELOPES:
-    case ID_TV_CREATE_PAN_ENVELOPES: {
-        CBaseDocument* pDoc = GetBaseDocument();
-        CSeq* pSeq = pDoc ? pDoc->GetSeq() : nullptr;
-        if (bUpdate)
-            return handled([&] { pCmdUI->Enable(pSeq && pSeq->GetTrackDict().GetCount() > 0); });
-        return handled([&] {
-            auto* pClips = dynamic_cast<CClipsView*>(GetPane(1, 1));
-            CreateTrackEnvelopes(pDoc, nID == ID_TV_CREATE_PAN_ENVELOPES, [pClips](int nTrack) {
-                const int nRow = pClips ? pClips->TrackNumberToRow(nTrack) : -1;
-                if (nRow >= 0)
-                    pClips->InvalidateRow(nRow);
-            });
-        });
-    }
-    case ID_TV_PREVIOUS_TAB:
-    case ID_TV_NEXT_TAB:
-        if (bUpdate)
-            return FALSE;
-        return handled([&] { StepLayoutTab(nID == ID_TV_NEXT_TAB ? 1 : -1); });
-    default:
-        return FALSE;
-    }
+        if (CTVBaseView* pPane = bBuses ? frame.GetBusStripsPane() : frame.GetTrackView())
+            frame.ZoomStrips(pPane, bIn, GetKeyState(VK_SHIFT) < 0, !bBuses);
+    };
+    const auto updateZoomStrips = [](CFrame& frame, CCmdUI& cmdUI) {
+        const UINT nID = cmdUI.m_nID;
+        const bool bIn = nID == ID_TV_ZOOM_IN_VERT || nID == ID_TV_BUS_ZOOM_IN;
+        CTVBaseView* pPane = nID == ID_TV_BUS_ZOOM_IN || nID == ID_TV_BUS_ZOOM_OUT ? frame.GetBusStripsPane()
+                                                                                 : frame.GetTrackView();
+        cmdUI.Enable(pPane && (bIn ? pPane->CanGrowStrips() : pPane->CanShrinkStrips()));
+    };
+    static const CWindowCommand<CFrame> s_rows[] = {
+        {ID_TV_SHOW_PAN_ENVELOPES, ID_TV_SHOW_MIDI_ENVELOPES,
+         [](CFrame& frame, UINT nID) {
+             CBaseDocument* pDoc = frame.GetBaseDocument();
+             ShowEnvelopesOfKind(pDoc ? pDoc->GetSeq() : nullptr, nID, [&frame] {
+                 for (CView* pPane : {frame.GetPane(1, 1), frame.GetPane(2, 1)})
+                     if (pPane)
+                         pPane->Invalidate(TRUE);
+             });
+         },
+         enable},
+        {kRulerZoomFaderId, kRulerZoomFaderId,
+         [](CFrame& frame, UINT) {
+             if (CXTimeRulerView* pRuler = frame.GetRuler())
+                 pRuler->SetZoom(frame.m_horzFader.GetValue());
+         },
+         nullptr},
+        {ID_TV_TRACK_FADER, ID_TV_TRACK_FADER, [](CFrame& frame, UINT nID) { frame.FaderZoom(nID); }, nullptr},
+        {ID_TV_BUS_FADER, ID_TV_BUS_FADER, [](CFrame& frame, UINT nID) { frame.FaderZoom(nID); }, nullptr},
+        {ID_TV_ZOOM_IN_VERT, ID_TV_ZOOM_OUT_VERT, zoomStrips, updateZoomStrips},
+        {ID_TV_BUS_ZOOM_IN, ID_TV_BUS_ZOOM_OUT, zoomStrips, updateZoomStrips},
+        // Reached only without a clips pane, which otherwise takes the lasso.
+        {ID_TV_LASSO, ID_TV_LASSO, [](CFrame& frame, UINT) { frame.ToggleZoomLasso(); }, nullptr},
+        {ID_TV_TRACK_MANAGER, ID_TV_TRACK_MANAGER, [](CFrame& frame, UINT) { frame.ManageTrackVisibility(); }, nullptr},
+        {ID_TV_LINEAR_ENVELOPES, ID_TV_LINEAR_ENVELOPES,
+         [](CFrame& frame, UINT) {
+             if (CBaseDocument* pDoc = frame.GetBaseDocument())
+                 pDoc->SetLinearEnvelopes(pDoc->GetLinearEnvelopes() ? 0 : 1);
+         },
+         [](CFrame& frame, CCmdUI& cmdUI) {
+             CBaseDocument* pDoc = frame.GetBaseDocument();
+             cmdUI.Enable(pDoc != nullptr);
+             cmdUI.SetCheck(pDoc && pDoc->GetLinearEnvelopes() != 0);
+         }},
+        {ID_TV_BUS_PANE, ID_TV_BUS_PANE, [](CFrame& frame, UINT) { frame.ToggleBusPane(); },
+         [](CFrame& frame, CCmdUI& cmdUI) {
+             cmdUI.Enable(TRUE);
+             cmdUI.SetCheck(frame.IsBusPaneShown());
+         }},
+        {ID_TV_AUTO_CROSSFADE, ID_TV_AUTO_CROSSFADE, [](CFrame&, UINT) { SetAutoCrossfade(!GetAutoCrossfade()); },
+         [](CFrame&, CCmdUI& cmdUI) {
+             cmdUI.Enable(TRUE);
+             cmdUI.SetCheck(GetAutoCrossfade());
+         }},
+        {ID_RULER_FORMAT_MBT, ID_RULER_FORMAT_SAMPLES,
+         [](CFrame& frame, UINT nID) {
+             if (CXTimeRulerView* pRuler = frame.GetRuler()) {
+                 pRuler->SetDisplayFormat(RulerFormatOf(nID));
+                 pRuler->Invalidate();
+             }
+         },
+         [](CFrame& frame, CCmdUI& cmdUI) {
+             CXTimeRulerView* pRuler = frame.GetRuler();
+             cmdUI.Enable(pRuler != nullptr);
+             cmdUI.SetCheck(pRuler && pRuler->GetDisplayFormat() == RulerFormatOf(cmdUI.m_nID));
+         }},
+        {ID_SNAP_PROPERTIES, ID_SNAP_PROPERTIES,
+         [](CFrame& frame, UINT) {
+             if (CXTimeRulerView* pRuler = frame.GetRuler())
+                 pRuler->EditSnap(nullptr);
+         },
+         nullptr},
+        {ID_TV_ACTIVATE_TRACKS, ID_TV_ACTIVATE_BUSES,
+         [](CFrame& frame, UINT nID) {
+             if (nID == ID_TV_ACTIVATE_BUSES && !frame.IsBusPaneShown())
+                 frame.ToggleBusPane();
+             frame.m_nActiveRow = nID == ID_TV_ACTIVATE_BUSES ? 2 : 1;
+             frame.m_nActiveCol = 0;
+             if (CView* pPane = frame.GetPane(frame.m_nActiveRow, frame.m_nActiveCol)) {
+                 frame.SetActiveView(pPane);
+                 pPane->SetFocus();
+             }
+         },
+         nullptr},
+        {ID_STRIP_TRACK_PROPERTIES, ID_STRIP_TRACK_PROPERTIES,
+         [](CFrame& frame, UINT) { EditTrackProperties(frame.GetBaseDocument(), frame.GetTrackStripsPane(), &frame); },
+         [](CFrame& frame, CCmdUI& cmdUI) { cmdUI.Enable(CanEditTrackProperties(frame.GetBaseDocument())); }},
+        {ID_TV_CREATE_VOLUME_ENVELOPES, ID_TV_CREATE_PAN_ENVELOPES,
+         [](CFrame& frame, UINT nID) {
+             auto* pClips = dynamic_cast<CClipsView*>(frame.GetPane(1, 1));
+             CreateTrackEnvelopes(frame.GetBaseDocument(), nID == ID_TV_CREATE_PAN_ENVELOPES, [pClips](int nTrack) {
+                 const int nRow = pClips ? pClips->TrackNumberToRow(nTrack) : -1;
+                 if (nRow >= 0)
+                     pClips->InvalidateRow(nRow);
+             });
+         },
+         [](CFrame& frame, CCmdUI& cmdUI) {
+             CBaseDocument* pDoc = frame.GetBaseDocument();
+             CSeq* pSeq = pDoc ? pDoc->GetSeq() : nullptr;
+             cmdUI.Enable(pSeq && pSeq->GetTrackDict().GetCount() > 0);
+         }},
+        {ID_TV_PREVIOUS_TAB, ID_TV_NEXT_TAB,
+         [](CFrame& frame, UINT nID) { frame.StepLayoutTab(nID == ID_TV_NEXT_TAB ? 1 : -1); }, nullptr},
+    };
+    return s_rows;
 }
 
 BOOL CTrackViewFrame::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo)
@@ -1181,38 +1169,15 @@ void CTrackViewFrame::ApplyState(const CTrackViewState& state)
 
 // --- The view kind -------------------------------------------------------------------------------
 
-void CTrackViewFactory::GetGUID(GUID& guid)
+CViewKind& GetTrackViewFactory()
 {
-    guid = kTrackViewGuid;
-}
-
-FrameClassFn CTrackViewFactory::GetFrameClass(const GUID*)
-{
-    return []() -> CFrameWnd* { return new CTrackViewFrame; };
-}
-
-ViewClassFn CTrackViewFactory::GetViewClass()
-{
-    return kCellPanes[1][0];
-}
-
-void CTrackViewFactory::GetHostId(GUID& hostId)
-{
-    hostId = kMDIHostId;
-}
-
-UINT CTrackViewFactory::GetHelpId()
-{
-    return IDR_TRACK_VIEW;
-}
-
-BOOL CTrackViewFactory::MatchesGUID(REFGUID guid, DWORD)
-{
-    return CTrackViewState::IsKnownGuid(guid);
-}
-
-CTrackViewFactory& GetTrackViewFactory()
-{
-    static CTrackViewFactory s_factory;
-    return s_factory;
+    static CViewKind s_kind({.guid = kTrackViewGuid,
+                             .hostId = kMDIHostId,
+                             .pfnNewView = kCellPanes[1][0],
+                             .pfnFrame = &NewFrame<CTrackViewFrame>,
+                             .nHelpId = IDR_TRACK_VIEW,
+                             .pfnMatchesGUID = [](REFGUID guid, DWORD) -> BOOL {
+                                 return CTrackViewState::IsKnownGuid(guid);
+                             }});
+    return s_kind;
 }

@@ -6,15 +6,17 @@
 // strip layout tabs. The frame keeps the view's saved state (placement, sizes, zooms, snap,
 // tab, time format) and the three "Track View" settings. Closing it closes the project.
 // Thread: user-interface thread. The panes, buttons and faders are the frame window's children.
+#include <span>
 #include <vector>
 
 #include "platform/ui/TabCtrl.h"
 #include "trackview/ui/ClipsPaneFrame.h"
 #include "shell/ui/ChildFrame.h"
 #include "uikit/ui/AppView.h"
-#include "uikit/ui/AppViewFactory.h"
+#include "uikit/ui/ViewKind.h"
 #include "uikit/ui/ExternalViewAccess.h"
 #include "uikit/ui/ChkBit.h"
+#include "uikit/ui/CommandRows.h"
 #include "uikit/ui/OurToolTipCtrl.h"
 #include "uikit/ui/SplitterWndEx.h"
 #include "uikit/ui/TrackViewQuery.h"
@@ -177,6 +179,8 @@ protected:
 private:
     BOOL CreateClient(CCreateContext* pContext);
     BOOL RouteCommand(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo);
+    // The frame's own commands.
+    static std::span<const CWindowCommand<CTrackViewFrame>> CommandRows();
     CBaseDocument* GetBaseDocument() const;
     void StepLayoutTab(int nStep);
     // The strip panes that exist: the track strips, then the bus strips.
@@ -228,15 +232,6 @@ private:
     HACCEL m_hAccel = nullptr;
 };
 
-class CTrackViewFactory : public CAppViewFactory
-{
-public:
-    void GetGUID(GUID& guid) override;
-    FrameClassFn GetFrameClass(const GUID* pFrameKind) override;
-    ViewClassFn GetViewClass() override;
-    void GetHostId(GUID& hostId) override;
-    UINT GetHelpId() override;
-    BOOL MatchesGUID(REFGUID guid, DWORD cbData) override;
-};
-
-CTrackViewFactory& GetTrackViewFactory();
+// The kind: one view per document in an MDI child that does not float; every stored version of
+// its record is taken.
+CViewKind& GetTrackViewFactory();

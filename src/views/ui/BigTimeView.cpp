@@ -20,7 +20,6 @@
 #include "uikit/PropTime.h"
 #include "uikit/ui/BaseApp.h"
 #include "uikit/ui/OffscreenDC.h"
-#include "views/ui/ViewFrames.h"
 #include "views/ui/TimeFont.h"
 #include "views/ui/ViewPlacement.h"
 #include "views/ui/resources.h"
@@ -29,14 +28,12 @@ namespace {
 
 const GUID kBigTimeViewGuid{0x1464678B, 0xF781, 0x11CF, {0xB2, 0xA5, 0x00, 0xAA, 0x00, 0x61, 0xEA, 0x5D}};
 
-CBigTimeViewFactory g_bigTimeViewFactory;
-
 constexpr const char* kSettingsKey = "Big Time";
 
 } // namespace
 
 CBigTimeView::CBigTimeView()
-    : CPlacedView(g_bigTimeViewFactory, ID_VIEW_BIG_TIME, IDS_BIG_TIME_CAPTION), m_bSmpte(g_bDisplayTimeSmpte ? TRUE : FALSE)
+    : CPlacedView(GetBigTimeViewFactory(), ID_VIEW_BIG_TIME, IDS_BIG_TIME_CAPTION), m_bSmpte(g_bDisplayTimeSmpte ? TRUE : FALSE)
 {
 }
 
@@ -224,12 +221,8 @@ void CBigTimeView::ChooseTimeFont()
 
 // --- the kind ----------------------------------------------------------------------------------
 
-CBigTimeViewFactory::CBigTimeViewFactory()
-    : CPlacedViewFactory(kBigTimeViewGuid, IDI_BIG_TIME, IDS_BIG_TIME_NAME, []() -> CView* { return new CBigTimeView; })
+CViewKind& GetBigTimeViewFactory()
 {
-}
-
-CBigTimeViewFactory& GetBigTimeViewFactory()
-{
-    return g_bigTimeViewFactory;
+    static CViewKind s_kind(PlacedViewKind(kBigTimeViewGuid, IDI_BIG_TIME, IDS_BIG_TIME_NAME, &NewView<CBigTimeView>));
+    return s_kind;
 }

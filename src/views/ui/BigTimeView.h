@@ -61,10 +61,4 @@ private:
     CSize m_sizeIdeal;
 };
 
-class CBigTimeViewFactory : public CPlacedViewFactory
-{
-public:
-    CBigTimeViewFactory();
-};
-
-CBigTimeViewFactory& GetBigTimeViewFactory();
+CViewKind& GetBigTimeViewFactory();

@@ -18,13 +18,13 @@
 #include "platform/ui/SystemMetrics.h"
 #include "shell/FileStats.h"
 #include "shell/ui/AppServices.h"
+#include "shell/ui/ChildFrame.h"
 #include "shell/ui/MDIHost.h"
 #include "shell/ui/ZentrickApp.h"
 #include "shell/ui/ZentrickDoc.h"
 #include "uikit/InterfaceCharSet.h"
 #include "uikit/ui/BaseApp.h"
 #include "uikit/ui/ViewState.h"
-#include "views/ui/ViewFrames.h"
 #include "views/ui/ViewPlacement.h"
 #include "views/ui/resources.h"
 
@@ -32,7 +32,6 @@ namespace {
 
 const GUID kFileInfoViewGuid{0x35E187C0, 0x0A3D, 0x11D0, {0xB2, 0xA5, 0x00, 0xAA, 0x00, 0x61, 0xEA, 0x5D}};
 
-CFileInfoViewFactory g_fileInfoViewFactory;
 
 // The song's texts in the order of the fields.
 constexpr CSeq::EInfoText kTexts[CFileInfoView::kTextCount] = {CSeq::Title,     CSeq::Subtitle, CSeq::Instructions,
@@ -165,7 +164,7 @@ CFileInfoView::~CFileInfoView() = default;
 
 CBaseAppViewFactory* CFileInfoView::GetFactory()
 {
-    return &g_fileInfoViewFactory;
+    return &GetFileInfoViewFactory();
 }
 
 UINT CFileInfoView::GetOpenCommandId()
@@ -473,32 +472,12 @@ void CFileInfoView::OnEndPrinting(CDC*, CPrintInfo*)
 
 // --- the kind ----------------------------------------------------------------------------------
 
-void CFileInfoViewFactory::GetGUID(GUID& guid)
+CViewKind& GetFileInfoViewFactory()
 {
-    guid = kFileInfoViewGuid;
-}
-
-FrameClassFn CFileInfoViewFactory::GetFrameClass(const GUID*)
-{
-    return []() -> CFrameWnd* { return new CAuxChildFrame(FALSE); };
-}
-
-ViewClassFn CFileInfoViewFactory::GetViewClass()
-{
-    return []() -> CView* { return new CFileInfoView; };
-}
-
-void CFileInfoViewFactory::GetHostId(GUID& hostId)
-{
-    hostId = kMDIHostId;
-}
-
-UINT CFileInfoViewFactory::GetIconId()
-{
-    return IDI_FILE_INFO;
-}
-
-CFileInfoViewFactory& GetFileInfoViewFactory()
-{
-    return g_fileInfoViewFactory;
+    static CViewKind s_kind({.guid = kFileInfoViewGuid,
+                             .hostId = kMDIHostId,
+                             .pfnNewView = &NewView<CFileInfoView>,
+                             .pfnFrame = &NewFrame<CChildFrame>,
+                             .nIconId = IDI_FILE_INFO});
+    return s_kind;
 }

@@ -14,7 +14,7 @@
 #include "platform/ui/CView.h"
 #include "platform/ui/Controls.h"
 #include "uikit/ui/AppView.h"
-#include "uikit/ui/AppViewFactory.h"
+#include "uikit/ui/ViewKind.h"
 
 class CBaseDocument;
 class CFileInfoView;
@@ -99,17 +99,8 @@ private:
     int m_nLabelWidth = 0;
 };
 
-class CFileInfoViewFactory : public CAppViewFactory
-{
-public:
-    void GetGUID(GUID& guid) override;
-    FrameClassFn GetFrameClass(const GUID* pFrameKind) override;
-    ViewClassFn GetViewClass() override;
-    void GetHostId(GUID& hostId) override;
-    UINT GetIconId() override;
-};
-
-CFileInfoViewFactory& GetFileInfoViewFactory();
+// The kind: one view per document in an MDI child that does not float.
+CViewKind& GetFileInfoViewFactory();
 
 // Breaks running text into printed lines no wider than nWidth as measured by measure: leading
 // blanks of a line are skipped, words end at blanks, a word wider than a line stands alone on

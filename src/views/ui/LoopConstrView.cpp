@@ -41,7 +41,6 @@
 #include "views/ui/LoopConstrRules.h"
 #include "views/ui/LoopConstrViewData.h"
 #include "views/ui/LoopConstrViewFrame.h"
-#include "views/ui/ViewFrames.h"
 #include "views/ui/ViewPlacement.h"
 #include "views/ui/resources.h"
 
@@ -53,6 +52,17 @@ constexpr UINT kLoopSizeGripId = 5;
 constexpr UINT kLoopPaneId = 4;
 // The frame kind both of the view's frames carry.
 const GUID kLoopConstrFrameKind{0x8BB28003, 0x0C82, 0x11D4, {0x9C, 0xCD, 0x00, 0x50, 0xDA, 0xC9, 0xCA, 0xC1}};
+
+// Stored windows under the older ids are the kind's only with their own lengths.
+BOOL IsLoopConstrViewGuid(REFGUID guid, DWORD cbData)
+{
+    if (guid == kOldestLoopConstrViewGuid)
+        return cbData == kOldestLoopViewDataBytes;
+    if (guid == kOlderLoopConstrViewGuid)
+        return cbData == kOlderLoopViewDataBytes;
+    return guid == kLoopConstrViewGuid;
+}
+
 // Colour-table entries of the pane and the ruler.
 constexpr int kClrWindowText = 1;
 constexpr int kClrAudioClipBack = 17;
@@ -67,7 +77,6 @@ constexpr double kNoClipUTicksPerSample = 2000.0;
 // The marker manager spaces generated markers at least this part of a second apart.
 constexpr int kMarkerSpacingPerSecond = 15;
 
-CLoopConstrViewFactory g_loopConstrViewFactory;
 // The format most recently set by any loop construction view, the next view's first.
 int g_nLastLoopRulerFormat = kLoopRulerBeats;
 
@@ -231,7 +240,7 @@ CLoopConstrView::~CLoopConstrView() = default;
 
 CBaseAppViewFactory* CLoopConstrView::GetFactory()
 {
-    return &g_loopConstrViewFactory;
+    return &GetLoopConstrViewFactory();
 }
 
 void CLoopConstrView::GetCaption(CString& strCaption)
@@ -1254,48 +1263,16 @@ void CLoopConstrView::ApplyViewData(const CLoopConstrViewData& data)
 
 // --- the kind ----------------------------------------------------------------------------------
 
-void CLoopConstrViewFactory::GetGUID(GUID& guid)
+CViewKind& GetLoopConstrViewFactory()
 {
-    guid = kLoopConstrViewGuid;
-}
-
-BOOL CLoopConstrViewFactory::MatchesGUID(REFGUID guid, DWORD cbData)
-{
-    if (guid == kOldestLoopConstrViewGuid)
-        return cbData == kOldestLoopViewDataBytes;
-    if (guid == kOlderLoopConstrViewGuid)
-        return cbData == kOlderLoopViewDataBytes;
-    return guid == kLoopConstrViewGuid;
-}
-
-FrameClassFn CLoopConstrViewFactory::GetFrameClass(const GUID* pFrameKind)
-{
-    if (pFrameKind && *pFrameKind == kFloatingFrameKind)
-        return []() -> CFrameWnd* { return new CLoopConstrViewFloatingFrame; };
-    return []() -> CFrameWnd* { return new CLoopConstrViewMDIFrame; };
-}
-
-ViewClassFn CLoopConstrViewFactory::GetViewClass()
-{
-    return []() -> CView* { return new CLoopConstrView; };
-}
-
-void CLoopConstrViewFactory::GetHostId(GUID& hostId)
-{
-    hostId = kLoopConstrFrameKind;
-}
-
-UINT CLoopConstrViewFactory::GetIconId()
-{
-    return IDI_LOOP_CONSTRUCTION;
-}
-
-UINT CLoopConstrViewFactory::GetNameId()
-{
-    return IDS_LOOP_CONSTRUCTION_NAME;
-}
-
-CLoopConstrViewFactory& GetLoopConstrViewFactory()
-{
-    return g_loopConstrViewFactory;
+    static CViewKind s_kind({.guid = kLoopConstrViewGuid,
+                             .hostId = kLoopConstrFrameKind,
+                             .pfnNewView = &NewView<CLoopConstrView>,
+                             .pfnFrame = &NewFrame<CLoopConstrViewMDIFrame>,
+                             .pfnFloatingFrame = &NewFrame<CLoopConstrViewFloatingFrame>,
+                             .nIconId = IDI_LOOP_CONSTRUCTION,
+                             .nNameId = IDS_LOOP_CONSTRUCTION_NAME,
+                             .bOnePerDocument = FALSE,
+                             .pfnMatchesGUID = &IsLoopConstrViewGuid});
+    return s_kind;
 }

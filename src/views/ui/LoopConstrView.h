@@ -15,7 +15,7 @@
 #include "platform/ui/CGdiObject.h"
 #include "platform/ui/CView.h"
 #include "uikit/ui/AppView.h"
-#include "uikit/ui/AppViewFactory.h"
+#include "uikit/ui/ViewKind.h"
 #include "views/ui/LoopZoomScroll.h"
 
 class CAudEvent;
@@ -276,18 +276,6 @@ private:
     bool m_bPainting = false;
 };
 
-class CLoopConstrViewFactory : public CAppViewFactory
-{
-public:
-    void GetGUID(GUID& guid) override;
-    // The older ids only with their own lengths; the current id with any.
-    BOOL MatchesGUID(REFGUID guid, DWORD cbData) override;
-    FrameClassFn GetFrameClass(const GUID* pFrameKind) override;
-    ViewClassFn GetViewClass() override;
-    void GetHostId(GUID& hostId) override;
-    UINT GetIconId() override;
-    UINT GetNameId() override;
-    BOOL IsOnePerDocument() override { return FALSE; }
-};
-
-CLoopConstrViewFactory& GetLoopConstrViewFactory();
+// The kind, several views per document; stored windows under the older ids are taken only with
+// their own lengths, under the current id with any.
+CViewKind& GetLoopConstrViewFactory();

@@ -115,8 +115,10 @@ CRect CLoopConstrViewFrame::SlotRect(CToolBar& bar, int nSlot, int nWidth, UINT 
     return rc;
 }
 
-int CLoopConstrViewFrame::CreateToolBars()
+int CLoopConstrViewFrame::CreateFrame(LPCREATESTRUCT, const std::function<int()>& createBase)
 {
+    if (createBase() == -1)
+        return -1;
     m_hAccel = LoadAccelerators(IDR_LOOP_PROPERTIES);
     const DWORD dwStyle = WS_CHILD | WS_VISIBLE | CBRS_TOP | CBRS_TOOLTIPS | CBRS_FLYBY;
     if (!m_propertyBar.CreateEx(&m_frame, TBSTYLE_FLAT, dwStyle) || !m_propertyBar.LoadToolBar(IDR_LOOP_PROPERTIES)
@@ -363,13 +365,13 @@ void CLoopConstrViewFrame::OnSliderReleased()
         pView->ApplySlicing(m_nLastSlices, m_nLastTransients);
 }
 
-BOOL CLoopConstrViewFrame::RouteViewCommand(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo)
+BOOL CLoopConstrViewFrame::RouteCommand(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo)
 {
     CLoopConstrView* pView = GetView();
     return pView && pView->OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);
 }
 
-void CLoopConstrViewFrame::ClampTrackingSize(MINMAXINFO* pMMI)
+BOOL CLoopConstrViewFrame::ClampTrackingSize(MINMAXINFO* pMMI)
 {
     const int nRowUnit = CLoopConstrView::GetRowUnit();
     const auto barHeight = [](CToolBar& bar) {
@@ -381,6 +383,7 @@ void CLoopConstrViewFrame::ClampTrackingSize(MINMAXINFO* pMMI)
     pMMI->ptMinTrackSize.x = std::max<LONG>(pMMI->ptMinTrackSize.x, 5 * nRowUnit);
     pMMI->ptMinTrackSize.y = std::max<LONG>(pMMI->ptMinTrackSize.y, 7 * nRowUnit + CLoopConstrView::GetRulerHeight()
                                                                         + barHeight(m_propertyBar) + barHeight(m_slicingBar));
+    return TRUE;
 }
 
 BOOL CLoopConstrViewFrame::TranslateKeys(MSG* pMsg)
@@ -388,70 +391,7 @@ BOOL CLoopConstrViewFrame::TranslateKeys(MSG* pMsg)
     return m_hAccel && TranslateAccelerator(m_frame.m_hWnd, m_hAccel, pMsg);
 }
 
-// --- the two frames ----------------------------------------------------------------------------
-
-int CLoopConstrViewMDIFrame::OnCreate(LPCREATESTRUCT lpCreateStruct)
-{
-    if (CAuxChildFrame::OnCreate(lpCreateStruct) == -1)
-        return -1;
-    return m_part.CreateToolBars();
-}
-
-BOOL CLoopConstrViewMDIFrame::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo)
-{
-    return m_part.RouteViewCommand(nID, nCode, pExtra, pHandlerInfo)
-           || CAuxChildFrame::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);
-}
-
-BOOL CLoopConstrViewMDIFrame::PreTranslateMessage(MSG* pMsg)
-{
-    return m_part.TranslateKeys(pMsg) || CAuxChildFrame::PreTranslateMessage(pMsg);
-}
-
-void CLoopConstrViewMDIFrame::OnGetMinMaxInfo(MINMAXINFO* pMMI)
-{
-    m_part.ClampTrackingSize(pMMI);
-}
-
-BOOL CLoopConstrViewMDIFrame::OnCommand(WPARAM wParam, LPARAM lParam)
-{
-    return m_part.OnControlCommand(wParam, lParam) || CAuxChildFrame::OnCommand(wParam, lParam);
-}
-
-int CLoopConstrViewFloatingFrame::OnCreate(LPCREATESTRUCT lpCreateStruct)
-{
-    if (CAuxFloatingFrame::OnCreate(lpCreateStruct) == -1)
-        return -1;
-    return m_part.CreateToolBars();
-}
-
-BOOL CLoopConstrViewFloatingFrame::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo)
-{
-    return m_part.RouteViewCommand(nID, nCode, pExtra, pHandlerInfo)
-           || CAuxFloatingFrame::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);
-}
-
-BOOL CLoopConstrViewFloatingFrame::PreTranslateMessage(MSG* pMsg)
-{
-    return m_part.TranslateKeys(pMsg) || CAuxFloatingFrame::PreTranslateMessage(pMsg);
-}
-
-void CLoopConstrViewFloatingFrame::OnGetMinMaxInfo(MINMAXINFO* pMMI)
-{
-    m_part.ClampTrackingSize(pMMI);
-}
-
-BOOL CLoopConstrViewFloatingFrame::OnCommand(WPARAM wParam, LPARAM lParam)
-{
-    return m_part.OnControlCommand(wParam, lParam) || CAuxFloatingFrame::OnCommand(wParam, lParam);
-}
-
 CLoopConstrViewFrame* FindLoopConstrViewFrame(CWnd* pWnd)
 {
-    CFrameWnd* pFrame = pWnd ? pWnd->GetParentFrame() : nullptr;
-    if (auto* pMdi = dynamic_cast<CLoopConstrViewMDIFrame*>(pFrame))
-        return &pMdi->GetPart();
-    if (auto* pFloating = dynamic_cast<CLoopConstrViewFloatingFrame*>(pFrame))
-        return &pFloating->GetPart();
-    return nullptr;
+    return dynamic_cast<CLoopConstrViewFrame*>(pWnd ? pWnd->GetParentFrame() : nullptr);
 }

@@ -6,13 +6,15 @@
 // when it loses the focus: its text goes to the view's apply operation and the edit shows
 // the applied value, or its last value when the view refused the entry.
 // Thread: user-interface thread. Frames belong to their windows; controls to the frame part.
+#include <functional>
 #include <memory>
 
 #include "platform/ui/CToolBar.h"
 #include "platform/ui/Controls.h"
+#include "shell/ui/KindFrames.h"
 #include "uikit/PropNumeric.h"
+#include "uikit/ui/KindFrame.h"
 #include "uikit/ui/PropEditCtrl.h"
-#include "views/ui/ViewFrames.h"
 
 class CLoopConstrView;
 class CLoopConstrViewFrame;
@@ -76,7 +78,7 @@ private:
 };
 
 // What both frames share: the tool bars, their controls and the routing to the view.
-class CLoopConstrViewFrame
+class CLoopConstrViewFrame : public CKindFramePart
 {
 public:
     explicit CLoopConstrViewFrame(CFrameWnd& frame);
@@ -84,15 +86,15 @@ public:
 
     // After the base frame made the view: the key table, both tool bars with their controls,
     // the view bound and its preview bus set. 0, or -1 when a tool bar cannot be made.
-    int CreateToolBars();
+    int CreateFrame(LPCREATESTRUCT lpCreateStruct, const std::function<int()>& createBase);
     // Shows the clip's loop properties in the controls.
     void UpdateControls();
     // The view's commands first.
-    BOOL RouteViewCommand(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo);
+    BOOL RouteCommand(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo);
     BOOL TranslateKeys(MSG* pMsg);
     // The user sizes the frame no narrower than 5 row units and no lower than 7 row units, the
     // ruler and both tool bars.
-    void ClampTrackingSize(MINMAXINFO* pMMI);
+    BOOL ClampTrackingSize(MINMAXINFO* pMMI);
     // The controls' notifications (an edit losing the focus, the key note chosen); TRUE when
     // handled.
     BOOL OnControlCommand(WPARAM wParam, LPARAM lParam);
@@ -142,38 +144,8 @@ private:
     DWORD m_dwPreviewBus = 0;
 };
 
-class CLoopConstrViewMDIFrame : public CAuxChildFrame
-{
-public:
-    CLoopConstrViewMDIFrame() : CAuxChildFrame(TRUE) {}
-    CLoopConstrViewFrame& GetPart() { return m_part; }
-    BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) override;
-    BOOL PreTranslateMessage(MSG* pMsg) override;
-
-protected:
-    int OnCreate(LPCREATESTRUCT lpCreateStruct) override;
-    void OnGetMinMaxInfo(MINMAXINFO* pMMI) override;
-    BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
-
-private:
-    CLoopConstrViewFrame m_part{*this};
-};
-
-class CLoopConstrViewFloatingFrame : public CAuxFloatingFrame
-{
-public:
-    CLoopConstrViewFrame& GetPart() { return m_part; }
-    BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) override;
-    BOOL PreTranslateMessage(MSG* pMsg) override;
-
-protected:
-    int OnCreate(LPCREATESTRUCT lpCreateStruct) override;
-    void OnGetMinMaxInfo(MINMAXINFO* pMMI) override;
-    BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
-
-private:
-    CLoopConstrViewFrame m_part{*this};
-};
+using CLoopConstrViewMDIFrame = CKindFrame<CFloatableChildFrame<>, CLoopConstrViewFrame>;
+using CLoopConstrViewFloatingFrame = CKindFrame<CDockableFloatingFrame, CLoopConstrViewFrame>;
 
 // The frame part of a loop construction view's window, or null.
 CLoopConstrViewFrame* FindLoopConstrViewFrame(CWnd* pWnd);

@@ -32,7 +32,6 @@
 #include "uikit/ui/MarkerDlg.h"
 #include "uikit/ui/MarkerRows.h"
 #include "views/ui/ListPane.h"
-#include "views/ui/ViewFrames.h"
 #include "views/ui/ViewPlacement.h"
 #include "views/ui/resources.h"
 
@@ -43,7 +42,6 @@ const GUID kMarkersViewGuid{0x14646789, 0xF781, 0x11CF, {0xB2, 0xA5, 0x00, 0xAA,
 // The list's columns in average character widths.
 const CMarkerColumns kListColumns = {14, 29, 30, 36};
 
-CMarkersViewFactory g_markersViewFactory;
 
 // The print columns, in halves of the print font's average character width from the margin.
 constexpr int kPrintLockRule = 27;
@@ -109,7 +107,7 @@ LRESULT CListBoxMv::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 
 // --- the view ----------------------------------------------------------------------------------
 
-CMarkersView::CMarkersView() : CPlacedView(g_markersViewFactory, ID_VIEW_MARKERS, IDS_MARKERS_CAPTION)
+CMarkersView::CMarkersView() : CPlacedView(GetMarkersViewFactory(), ID_VIEW_MARKERS, IDS_MARKERS_CAPTION)
 {
     AddCommand(ID_MARKER_INSERT, [this] { OnInsertMarker(); });
     AddCommand(ID_MARKER_DELETE, [this] { OnDeleteMarker(); });
@@ -603,20 +601,13 @@ void CMarkersView::OnPrintFont()
 
 // --- the kind ----------------------------------------------------------------------------------
 
-CMarkersViewFactory::CMarkersViewFactory()
-    : CPlacedViewFactory(kMarkersViewGuid, IDI_MARKERS, IDS_MARKERS_NAME, []() -> CView* { return new CMarkersView; })
+CViewKind& GetMarkersViewFactory()
 {
-}
-
-CMarkersViewFactory& GetMarkersViewFactory()
-{
-    return g_markersViewFactory;
+    static CViewKind s_kind(PlacedViewKind(kMarkersViewGuid, IDI_MARKERS, IDS_MARKERS_NAME, &NewView<CMarkersView>));
+    return s_kind;
 }
 
 CMarkersView* OpenMarkersView(CBaseDocument* pDoc)
 {
-    CBaseAppView* pView = g_markersViewFactory.OpenView(pDoc, nullptr);
-    if (pView)
-        pView->Show(1);
-    return dynamic_cast<CMarkersView*>(pView);
+    return OpenPlacedView<CMarkersView>(GetMarkersViewFactory(), pDoc);
 }

@@ -107,13 +107,7 @@ private:
 
 // The kind of the markers view: no command opens it from the View menu (its subsystem's tool
 // bar and the rulers do), so it is registered without a command id.
-class CMarkersViewFactory : public CPlacedViewFactory
-{
-public:
-    CMarkersViewFactory();
-};
-
-CMarkersViewFactory& GetMarkersViewFactory();
+CViewKind& GetMarkersViewFactory();
 
 // Opens (or brings up) the document's markers view; null when it cannot be made.
 CMarkersView* OpenMarkersView(CBaseDocument* pDoc);

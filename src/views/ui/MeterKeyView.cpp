@@ -19,7 +19,6 @@
 #include "uikit/ui/BaseApp.h"
 #include "views/ui/ListPane.h"
 #include "views/ui/MeterKeyDlg.h"
-#include "views/ui/ViewFrames.h"
 #include "views/ui/ViewPlacement.h"
 #include "views/ui/resources.h"
 
@@ -32,7 +31,6 @@ constexpr int kMeterKeyTabStop = 32;
 // Hint 4 tells of measures renumbered; the rows show measures.
 constexpr int kHintMeasures = 4;
 
-CMeterKeyViewFactory g_meterKeyViewFactory;
 
 // Adds entry to a working copy of the meter map in one undo step; FALSE, the map unchanged,
 // when the action cannot be made or applied.
@@ -87,7 +85,7 @@ LRESULT CMeterKeyListBox::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 
 // --- the view ----------------------------------------------------------------------------------
 
-CMeterKeyView::CMeterKeyView() : CPlacedView(g_meterKeyViewFactory, ID_VIEW_METER_KEY, IDS_METER_KEY_CAPTION)
+CMeterKeyView::CMeterKeyView() : CPlacedView(GetMeterKeyViewFactory(), ID_VIEW_METER_KEY, IDS_METER_KEY_CAPTION)
 {
     AddCommand(ID_METER_KEY_INSERT, [this] { OnInsert(); });
     AddCommand(ID_METER_KEY_CHANGE, [this] { OnChange(); });
@@ -308,22 +306,15 @@ void CMeterKeyView::OnDelete()
 
 // --- the kind ----------------------------------------------------------------------------------
 
-CMeterKeyViewFactory::CMeterKeyViewFactory()
-    : CPlacedViewFactory(kMeterKeyViewGuid, IDI_METER_KEY, IDS_METER_KEY_NAME, []() -> CView* { return new CMeterKeyView; })
+CViewKind& GetMeterKeyViewFactory()
 {
-}
-
-CMeterKeyViewFactory& GetMeterKeyViewFactory()
-{
-    return g_meterKeyViewFactory;
+    static CViewKind s_kind(PlacedViewKind(kMeterKeyViewGuid, IDI_METER_KEY, IDS_METER_KEY_NAME, &NewView<CMeterKeyView>));
+    return s_kind;
 }
 
 CMeterKeyView* OpenMeterKeyView(CBaseDocument* pDoc)
 {
-    CBaseAppView* pView = g_meterKeyViewFactory.OpenView(pDoc, nullptr);
-    if (pView)
-        pView->Show(1);
-    return dynamic_cast<CMeterKeyView*>(pView);
+    return OpenPlacedView<CMeterKeyView>(GetMeterKeyViewFactory(), pDoc);
 }
 
 BOOL InsertMeterKeyAtNow(CBaseDocument* pDoc)

@@ -76,13 +76,7 @@ private:
 };
 
 // The kind: one view per document, no View-menu command.
-class CMeterKeyViewFactory : public CPlacedViewFactory
-{
-public:
-    CMeterKeyViewFactory();
-};
-
-CMeterKeyViewFactory& GetMeterKeyViewFactory();
+CViewKind& GetMeterKeyViewFactory();
 
 // Opens (or brings up) the document's meter/key view; null when it cannot be made.
 CMeterKeyView* OpenMeterKeyView(CBaseDocument* pDoc);

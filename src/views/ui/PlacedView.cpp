@@ -1,8 +1,8 @@
 #include "views/ui/PlacedView.h"
 
 #include "editing/BaseDocument.h"
+#include "shell/ui/KindFrames.h"
 #include "shell/ui/MDIHost.h"
-#include "views/ui/ViewFrames.h"
 #include "views/ui/ViewPlacement.h"
 
 CPlacedView::CPlacedView(CBaseAppViewFactory& factory, UINT nOpenCommandId, UINT nCaptionId)
@@ -36,37 +36,13 @@ CSeq* CPlacedView::GetSeq() const
     return pDoc ? pDoc->GetSeq() : nullptr;
 }
 
-CPlacedViewFactory::CPlacedViewFactory(const GUID& guid, UINT nIconId, UINT nNameId, ViewClassFn pfnNewView)
-    : m_guid(guid), m_nIconId(nIconId), m_nNameId(nNameId), m_pfnNewView(pfnNewView)
+CViewKindInfo PlacedViewKind(const GUID& guid, UINT nIconId, UINT nNameId, ViewClassFn pfnNewView)
 {
-}
-
-void CPlacedViewFactory::GetGUID(GUID& guid)
-{
-    guid = m_guid;
-}
-
-FrameClassFn CPlacedViewFactory::GetFrameClass(const GUID* pFrameKind)
-{
-    return FloatingKindFrameClass(pFrameKind);
-}
-
-ViewClassFn CPlacedViewFactory::GetViewClass()
-{
-    return m_pfnNewView;
-}
-
-void CPlacedViewFactory::GetHostId(GUID& hostId)
-{
-    hostId = kMDIHostId;
-}
-
-UINT CPlacedViewFactory::GetIconId()
-{
-    return m_nIconId;
-}
-
-UINT CPlacedViewFactory::GetNameId()
-{
-    return m_nNameId;
+    return {.guid = guid,
+            .hostId = kMDIHostId,
+            .pfnNewView = pfnNewView,
+            .pfnFrame = &NewFrame<CFloatableChildFrame<>>,
+            .pfnFloatingFrame = &NewFrame<CDockableFloatingFrame>,
+            .nIconId = nIconId,
+            .nNameId = nNameId};
 }

@@ -1,11 +1,11 @@
 #pragma once
 // What the single-window auxiliary views share: a view whose stored data is its frame's
-// placement and whose caption is the document's title and a caption string, and the kind of
-// such a view, one class hosted in the MDI area and floating through the auxiliary frames.
+// placement and whose caption is the document's title and a caption string. Its kind is one
+// class hosted in the MDI area that floats (PlacedViewKind).
 // Thread: user-interface thread. A view belongs to its window; the document outlives it.
 #include "platform/ui/CView.h"
 #include "uikit/ui/AppView.h"
-#include "uikit/ui/AppViewFactory.h"
+#include "uikit/ui/ViewKind.h"
 
 class CBaseDocument;
 class CSeq;
@@ -32,21 +32,17 @@ private:
     UINT m_nCaptionId;
 };
 
-class CPlacedViewFactory : public CAppViewFactory
+// The kind of a placed view: one view per document, hosted in the MDI area, floating through
+// the frames that carry the view across.
+CViewKindInfo PlacedViewKind(const GUID& guid, UINT nIconId, UINT nNameId, ViewClassFn pfnNewView);
+
+// Opens (or brings up) the document's view of a placed kind and shows it; null when it cannot
+// be made.
+template <class TView>
+TView* OpenPlacedView(CViewKind& kind, CBaseDocument* pDoc)
 {
-public:
-    CPlacedViewFactory(const GUID& guid, UINT nIconId, UINT nNameId, ViewClassFn pfnNewView);
-
-    void GetGUID(GUID& guid) override;
-    FrameClassFn GetFrameClass(const GUID* pFrameKind) override;
-    ViewClassFn GetViewClass() override;
-    void GetHostId(GUID& hostId) override;
-    UINT GetIconId() override;
-    UINT GetNameId() override;
-
-private:
-    GUID m_guid;
-    UINT m_nIconId;
-    UINT m_nNameId;
-    ViewClassFn m_pfnNewView;
-};
+    CBaseAppView* pView = kind.OpenView(pDoc, nullptr);
+    if (pView)
+        pView->Show(1);
+    return dynamic_cast<TView*>(pView);
+}

@@ -40,7 +40,6 @@ const GUID kTempoViewGuid{0xBC38F061, 0x8C8A, 0x11D3, {0x8C, 0x1E, 0x40, 0xD4, 0
 const GUID kOlderTempoViewGuid{0x604AF580, 0x6980, 0x11D0, {0x9D, 0x8D, 0x00, 0xAA, 0x00, 0xA3, 0x51, 0xBE}};
 const GUID kTempoFrameKind{0x8BB28001, 0x0C82, 0x11D4, {0x9C, 0xCD, 0x00, 0x50, 0xDA, 0xC9, 0xCA, 0xC1}};
 
-CTempoViewFactory g_tempoViewFactory;
 
 bool IsShiftDown()
 {
@@ -126,7 +125,7 @@ void CTempoView::AddCommands()
 
 CBaseAppViewFactory* CTempoView::GetFactory()
 {
-    return &g_tempoViewFactory;
+    return &GetTempoViewFactory();
 }
 
 UINT CTempoView::GetOpenCommandId()
@@ -770,44 +769,17 @@ void CTempoLabelView::OnVScroll(UINT, UINT, CScrollBar*) {}
 
 // --- the kind ----------------------------------------------------------------------------------
 
-void CTempoViewFactory::GetGUID(GUID& guid)
+CViewKind& GetTempoViewFactory()
 {
-    guid = kTempoViewGuid;
-}
-
-BOOL CTempoViewFactory::MatchesGUID(REFGUID guid, DWORD cbData)
-{
-    return guid == kOlderTempoViewGuid || CAppViewFactory::MatchesGUID(guid, cbData);
-}
-
-FrameClassFn CTempoViewFactory::GetFrameClass(const GUID* pFrameKind)
-{
-    if (pFrameKind && *pFrameKind == kFloatingFrameKind)
-        return []() -> CFrameWnd* { return new CTempoViewFloatingFrame; };
-    return []() -> CFrameWnd* { return new CTempoViewMDIFrame; };
-}
-
-ViewClassFn CTempoViewFactory::GetViewClass()
-{
-    return []() -> CView* { return new CTempoView; };
-}
-
-void CTempoViewFactory::GetHostId(GUID& hostId)
-{
-    hostId = kTempoFrameKind;
-}
-
-UINT CTempoViewFactory::GetIconId()
-{
-    return IDI_TEMPO_VIEW;
-}
-
-UINT CTempoViewFactory::GetNameId()
-{
-    return IDS_TEMPO_VIEW_NAME;
-}
-
-CTempoViewFactory& GetTempoViewFactory()
-{
-    return g_tempoViewFactory;
+    static CViewKind s_kind({.guid = kTempoViewGuid,
+                             .hostId = kTempoFrameKind,
+                             .pfnNewView = &NewView<CTempoView>,
+                             .pfnFrame = &NewFrame<CTempoViewMDIFrame>,
+                             .pfnFloatingFrame = &NewFrame<CTempoViewFloatingFrame>,
+                             .nIconId = IDI_TEMPO_VIEW,
+                             .nNameId = IDS_TEMPO_VIEW_NAME,
+                             .pfnMatchesGUID = [](REFGUID guid, DWORD) -> BOOL {
+                                 return guid == kTempoViewGuid || guid == kOlderTempoViewGuid;
+                             }});
+    return s_kind;
 }

@@ -11,7 +11,7 @@
 
 #include "platform/ui/CView.h"
 #include "uikit/ui/AppView.h"
-#include "uikit/ui/AppViewFactory.h"
+#include "uikit/ui/ViewKind.h"
 #include "uikit/ui/ExternalViewAccess.h"
 #include "views/ui/TempoGraphModel.h"
 #include "views/ui/TempoGraphPainter.h"
@@ -176,17 +176,5 @@ private:
     int m_nTop = kTempoAxisTop;
 };
 
-class CTempoViewFactory : public CAppViewFactory
-{
-public:
-    void GetGUID(GUID& guid) override;
-    // The older id too, stored with 60 bytes.
-    BOOL MatchesGUID(REFGUID guid, DWORD cbData) override;
-    FrameClassFn GetFrameClass(const GUID* pFrameKind) override;
-    ViewClassFn GetViewClass() override;
-    void GetHostId(GUID& hostId) override;
-    UINT GetIconId() override;
-    UINT GetNameId() override;
-};
-
-CTempoViewFactory& GetTempoViewFactory();
+// The kind; stored windows under the older id are taken too.
+CViewKind& GetTempoViewFactory();

@@ -202,8 +202,10 @@ int CTempoViewFrame::GetListWidth() const
     return nWidth;
 }
 
-void CTempoViewFrame::OnFrameSize(int nListWidth)
+void CTempoViewFrame::SizeFrame(UINT, int, int, const std::function<void()>& sizeBase)
 {
+    const int nListWidth = GetListWidth();
+    sizeBase();
     if (!m_outer.m_hWnd)
         return;
     if (nListWidth > 0) {
@@ -274,7 +276,7 @@ BOOL CTempoViewFrame::RouteCommand(UINT nID, int nCode, void* pExtra, AFX_CMDHAN
     return pTarget && pTarget->OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);
 }
 
-BOOL CTempoViewFrame::RouteToGraph(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo)
+BOOL CTempoViewFrame::RouteCommandLast(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo)
 {
     CTempoView* pGraph = GetGraph();
     return pGraph && m_frame.GetActiveView() != pGraph && pGraph->OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);
@@ -386,7 +388,7 @@ void CTempoViewFrame::PlaceControls()
     }
 }
 
-// --- the two frames ----------------------------------------------------------------------------
+// --- the frame hooks ---------------------------------------------------------------------------
 
 namespace {
 
@@ -419,68 +421,12 @@ private:
 
 } // namespace
 
-int CTempoViewMDIFrame::OnCreate(LPCREATESTRUCT lpCreateStruct)
+int CTempoViewFrame::CreateFrame(LPCREATESTRUCT lpCreateStruct, const std::function<int()>& createBase)
 {
     CGraphMakerHold hold(lpCreateStruct);
-    if (CAuxChildFrame::OnCreate(lpCreateStruct) == -1)
+    if (createBase() == -1)
         return -1;
-    return m_layout.CreateClient(hold.GetDocument(), hold.GetMaker()) ? 0 : -1;
-}
-
-BOOL CTempoViewMDIFrame::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo)
-{
-    return m_layout.RouteCommand(nID, nCode, pExtra, pHandlerInfo)
-           || CAuxChildFrame::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo)
-           || m_layout.RouteToGraph(nID, nCode, pExtra, pHandlerInfo);
-}
-
-BOOL CTempoViewMDIFrame::PreTranslateMessage(MSG* pMsg)
-{
-    return m_layout.TranslateKeys(pMsg) || CAuxChildFrame::PreTranslateMessage(pMsg);
-}
-
-BOOL CTempoViewMDIFrame::OnCommand(WPARAM wParam, LPARAM lParam)
-{
-    return m_layout.OnControlCommand(wParam, lParam) || CAuxChildFrame::OnCommand(wParam, lParam);
-}
-
-void CTempoViewMDIFrame::OnSize(UINT nType, int cx, int cy)
-{
-    const int nListWidth = m_layout.GetListWidth();
-    CAuxChildFrame::OnSize(nType, cx, cy);
-    m_layout.OnFrameSize(nListWidth);
-}
-
-int CTempoViewFloatingFrame::OnCreate(LPCREATESTRUCT lpCreateStruct)
-{
-    CGraphMakerHold hold(lpCreateStruct);
-    if (CAuxFloatingFrame::OnCreate(lpCreateStruct) == -1)
-        return -1;
-    return m_layout.CreateClient(hold.GetDocument(), hold.GetMaker()) ? 0 : -1;
-}
-
-BOOL CTempoViewFloatingFrame::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo)
-{
-    return m_layout.RouteCommand(nID, nCode, pExtra, pHandlerInfo)
-           || CAuxFloatingFrame::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo)
-           || m_layout.RouteToGraph(nID, nCode, pExtra, pHandlerInfo);
-}
-
-BOOL CTempoViewFloatingFrame::PreTranslateMessage(MSG* pMsg)
-{
-    return m_layout.TranslateKeys(pMsg) || CAuxFloatingFrame::PreTranslateMessage(pMsg);
-}
-
-BOOL CTempoViewFloatingFrame::OnCommand(WPARAM wParam, LPARAM lParam)
-{
-    return m_layout.OnControlCommand(wParam, lParam) || CAuxFloatingFrame::OnCommand(wParam, lParam);
-}
-
-void CTempoViewFloatingFrame::OnSize(UINT nType, int cx, int cy)
-{
-    const int nListWidth = m_layout.GetListWidth();
-    CAuxFloatingFrame::OnSize(nType, cx, cy);
-    m_layout.OnFrameSize(nListWidth);
+    return CreateClient(hold.GetDocument(), hold.GetMaker()) ? 0 : -1;
 }
 
 BOOL IsTempoCommandEnabled(CCmdTarget* pTarget, UINT nID)
@@ -493,10 +439,5 @@ BOOL IsTempoCommandEnabled(CCmdTarget* pTarget, UINT nID)
 
 CTempoViewFrame* FindTempoViewFrame(CWnd* pWnd)
 {
-    CFrameWnd* pFrame = pWnd ? pWnd->GetParentFrame() : nullptr;
-    if (auto* pMdi = dynamic_cast<CTempoViewMDIFrame*>(pFrame))
-        return &pMdi->GetLayout();
-    if (auto* pFloating = dynamic_cast<CTempoViewFloatingFrame*>(pFrame))
-        return &pFloating->GetLayout();
-    return nullptr;
+    return dynamic_cast<CTempoViewFrame*>(pWnd ? pWnd->GetParentFrame() : nullptr);
 }

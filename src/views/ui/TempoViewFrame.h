@@ -11,9 +11,10 @@
 #include <memory>
 
 #include "platform/ui/CToolBar.h"
+#include "shell/ui/KindFrames.h"
+#include "uikit/ui/KindFrame.h"
 #include "uikit/ui/OurToolTipCtrl.h"
 #include "uikit/ui/SplitterWndEx.h"
-#include "views/ui/ViewFrames.h"
 
 class CCmdTarget;
 class CChkBit;
@@ -36,11 +37,14 @@ protected:
 };
 
 // The layout and routing both frames share.
-class CTempoViewFrame : public CSplitterWndEx::IRecalcLayoutHook
+class CTempoViewFrame : public CKindFramePart, public CSplitterWndEx::IRecalcLayoutHook
 {
 public:
     explicit CTempoViewFrame(CFrameWnd& frame);
     ~CTempoViewFrame();
+
+    // The base frame is made without the graph pane's maker; then CreateClient.
+    int CreateFrame(LPCREATESTRUCT lpCreateStruct, const std::function<int()>& createBase);
 
     // Builds the tool bar, the splitters, their panes on pDoc and the zoom controls; newGraph
     // makes the graph pane. FALSE on failure.
@@ -49,14 +53,14 @@ public:
     BOOL RouteCommand(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo);
     // What the normal routing left: the graph pane's commands (the zoom and lasso buttons)
     // work while the list is the active pane.
-    BOOL RouteToGraph(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo);
+    BOOL RouteCommandLast(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo);
     // The view's key table first.
     BOOL TranslateKeys(MSG* pMsg);
     // The faders' notifications; TRUE when handled.
     BOOL OnControlCommand(WPARAM wParam, LPARAM lParam);
-    // After the frame's size changed: the list column keeps nListWidth, its width before, and
-    // the list button stays above the list.
-    void OnFrameSize(int nListWidth);
+    // Around the frame's size change: the list column keeps its width, and the list button
+    // stays above the list.
+    void SizeFrame(UINT nType, int cx, int cy, const std::function<void()>& sizeBase);
     int GetListWidth() const;
     // Widens the spacer before the list button so that the button stands above the list
     // (at the bar's end while the list is hidden).
@@ -95,38 +99,8 @@ private:
     std::unique_ptr<CZoomFader> m_pHorzFader;
 };
 
-class CTempoViewMDIFrame : public CAuxChildFrame
-{
-public:
-    CTempoViewMDIFrame() : CAuxChildFrame(TRUE) {}
-    CTempoViewFrame& GetLayout() { return m_layout; }
-    BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) override;
-    BOOL PreTranslateMessage(MSG* pMsg) override;
-
-protected:
-    int OnCreate(LPCREATESTRUCT lpCreateStruct) override;
-    BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
-    void OnSize(UINT nType, int cx, int cy) override;
-
-private:
-    CTempoViewFrame m_layout{*this};
-};
-
-class CTempoViewFloatingFrame : public CAuxFloatingFrame
-{
-public:
-    CTempoViewFrame& GetLayout() { return m_layout; }
-    BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) override;
-    BOOL PreTranslateMessage(MSG* pMsg) override;
-
-protected:
-    int OnCreate(LPCREATESTRUCT lpCreateStruct) override;
-    BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
-    void OnSize(UINT nType, int cx, int cy) override;
-
-private:
-    CTempoViewFrame m_layout{*this};
-};
+using CTempoViewMDIFrame = CKindFrame<CFloatableChildFrame<>, CTempoViewFrame>;
+using CTempoViewFloatingFrame = CKindFrame<CDockableFloatingFrame, CTempoViewFrame>;
 
 // Whether the command's update handlers along pTarget's route enable it (none: disabled).
 BOOL IsTempoCommandEnabled(CCmdTarget* pTarget, UINT nID);

@@ -20,11 +20,11 @@
 #include "platform/ui/SystemMetrics.h"
 #include "platform/ui/VideoRendererWnd.h"
 #include "platform/ui/WindowPlacement.h"
+#include "shell/ui/KindFrames.h"
 #include "uikit/DisplayModes.h"
 #include "uikit/PropTime.h"
 #include "uikit/ui/BaseApp.h"
 #include "views/ui/TimeFont.h"
-#include "views/ui/ViewFrames.h"
 #include "views/ui/resources.h"
 
 namespace {
@@ -148,34 +148,15 @@ BOOL CVideoViewRecord::FromBytes(const BYTE* pBytes, DWORD cbData)
     return TRUE;
 }
 
-void CVideoViewFactory::GetGUID(GUID& guid)
+CVideoViewFactory::CVideoViewFactory()
+    : CViewKind({.guid = kVideoViewGuid,
+                 .hostId = kVideoFrameKind,
+                 .pfnNewView = &NewView<CVideoView>,
+                 .pfnFrame = &NewFrame<CFloatableChildFrame<>>,
+                 .pfnFloatingFrame = &NewFrame<CDockableFloatingFrame>,
+                 .nIconId = IDI_VIDEO_VIEW,
+                 .nNameId = IDS_VIDEO_VIEW_NAME})
 {
-    guid = kVideoViewGuid;
-}
-
-FrameClassFn CVideoViewFactory::GetFrameClass(const GUID* pFrameKind)
-{
-    return FloatingKindFrameClass(pFrameKind);
-}
-
-ViewClassFn CVideoViewFactory::GetViewClass()
-{
-    return []() -> CView* { return new CVideoView; };
-}
-
-void CVideoViewFactory::GetHostId(GUID& hostId)
-{
-    hostId = kVideoFrameKind;
-}
-
-UINT CVideoViewFactory::GetIconId()
-{
-    return IDI_VIDEO_VIEW;
-}
-
-UINT CVideoViewFactory::GetNameId()
-{
-    return IDS_VIDEO_VIEW_NAME;
 }
 
 BOOL CVideoViewFactory::InitInstance()

@@ -14,7 +14,7 @@
 #include "platform/ui/CGdiObject.h"
 #include "platform/ui/CView.h"
 #include "uikit/ui/AppView.h"
-#include "uikit/ui/AppViewFactory.h"
+#include "uikit/ui/ViewKind.h"
 
 class CAudDocument;
 class CBaseDocument;
@@ -61,15 +61,10 @@ struct CVideoViewRecord
     BOOL FromBytes(const BYTE* pBytes, DWORD cbData);
 };
 
-class CVideoViewFactory : public CAppViewFactory
+class CVideoViewFactory : public CViewKind
 {
 public:
-    void GetGUID(GUID& guid) override;
-    FrameClassFn GetFrameClass(const GUID* pFrameKind) override;
-    ViewClassFn GetViewClass() override;
-    void GetHostId(GUID& hostId) override;
-    UINT GetIconId() override;
-    UINT GetNameId() override;
+    CVideoViewFactory();
     // Makes the engine's players show in renderer windows.
     BOOL InitInstance() override;
 };

@@ -272,7 +272,7 @@ TEST_F(MixdownDlg, TheEditMenusBounceRunsThroughItsDialog)
         ASSERT_NE(nullptr, pDlg);
         Click(pDlg->GetDlgItem(IDOK));
     }});
-    pRow->pfnCommand(context, ID_EDIT_BOUNCE_TO_TRACKS);
+    pRow->pfnRun(context, ID_EDIT_BOUNCE_TO_TRACKS);
     CTrack* pBounced = song.pSeq->GetTrack(1);
     ASSERT_NE(nullptr, pBounced);
     ASSERT_EQ(1, pBounced->GetStreamArray().GetCount());

@@ -48,9 +48,9 @@ int FakeScriptRunner(CBaseDocument*, const char* pszName)
 // The edit commands' library lies above the shell: stand-ins for the two rows these tests use.
 int g_nSelectAllOrNone = 0;
 const CProjectCommand kCommandRows[] = {
-    {ID_EDIT_RUN_SCRIPT_FILE, ID_EDIT_RUN_SCRIPT_FILE, nullptr, [](CZentrickDoc*, CCmdUI* pCmdUI) { pCmdUI->Enable(TRUE); }},
-    {ID_SELECT_ALL_OR_NONE, ID_SELECT_ALL_OR_NONE, [](CZentrickDoc*, UINT) { ++g_nSelectAllOrNone; },
-     [](CZentrickDoc*, CCmdUI* pCmdUI) { pCmdUI->Enable(TRUE); }},
+    {ID_EDIT_RUN_SCRIPT_FILE, ID_EDIT_RUN_SCRIPT_FILE, nullptr, [](CZentrickDoc&, CCmdUI& cmdUI) { cmdUI.Enable(TRUE); }},
+    {ID_SELECT_ALL_OR_NONE, ID_SELECT_ALL_OR_NONE, [](CZentrickDoc&, UINT) { ++g_nSelectAllOrNone; },
+     [](CZentrickDoc&, CCmdUI& cmdUI) { cmdUI.Enable(TRUE); }},
 };
 
 class KeyBindings : public testing::Test

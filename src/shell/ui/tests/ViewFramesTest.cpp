@@ -5,8 +5,7 @@
 #include <QWidget>
 
 #include "platform/ui/SystemMenu.h"
-#include "shell/ui/ChildFrame.h"
-#include "shell/ui/FloatingFrame.h"
+#include "shell/ui/KindFrames.h"
 #include "shell/ui/MDIHost.h"
 #include "shell/ui/ViewFrameSwitch.h"
 #include "shell/ui/resources.h"
@@ -16,31 +15,8 @@
 namespace {
 
 // The frames of a view kind that floats: each carries the view over into the other type.
-class CKindChildFrame : public CLockingChildFrame
-{
-public:
-    CKindChildFrame() : CLockingChildFrame(TRUE) {}
-    void MakeFloating(const RECT& rcScreen) override
-    {
-        ReplaceViewFrame(FindAppView(this), kFloatingFrameKind, rcScreen);
-    }
-};
-
-class CKindFloatingFrame : public CFloatingFrame
-{
-public:
-    void DockInto(REFGUID hostId) override
-    {
-        if (hostId != kMDIHostId) {
-            CFloatingFrame::DockInto(hostId);
-            return;
-        }
-        CRect rc;
-        GetWindowRect(&rc);
-        FitRectToMainFrame(rc);
-        ReplaceViewFrame(FindAppView(this), kMDIFrameKind, rc);
-    }
-};
+using CKindChildFrame = CFloatableChildFrame<CLockingChildFrame>;
+using CKindFloatingFrame = CDockableFloatingFrame;
 
 CTestKind g_floatKind(kKindCGuid, kKindCCommand, FALSE, []() -> CView* { return new CTestView(&g_floatKind); });
 

@@ -730,9 +730,9 @@ TEST_F(LoopConstrViewTest, TheFrameHasASizeGripAndAMinimumSize)
     CRect rcFrame;
     pFrame->GetWindowRect(&rcFrame);
     CRect rcBar;
-    pFrame->GetPart().GetPropertyBar().GetWindowRect(&rcBar);
+    pFrame->GetPropertyBar().GetWindowRect(&rcBar);
     CRect rcSlicing;
-    pFrame->GetPart().GetSlicingBar().GetWindowRect(&rcSlicing);
+    pFrame->GetSlicingBar().GetWindowRect(&rcSlicing);
     const int e = CLoopConstrView::GetRowUnit();
     EXPECT_EQ(5 * e, rcFrame.Width());
     EXPECT_EQ(7 * e + CLoopConstrView::GetRulerHeight() + rcBar.Height() + rcSlicing.Height(), rcFrame.Height());
