@@ -126,6 +126,22 @@ inline QRect FrameRectOf(const QString& window)
     return rect;
 }
 
+// The screen's pixels in rect, grabbed by ffmpeg from the X server, independently of the
+// program; empty when the grab failed.
+inline QByteArray GrabScreen(const QRect& rect)
+{
+    QProcess ffmpeg;
+    ffmpeg.start(QStringLiteral("ffmpeg"),
+                 {QStringLiteral("-loglevel"), QStringLiteral("error"), QStringLiteral("-f"), QStringLiteral("x11grab"),
+                  QStringLiteral("-video_size"), QStringLiteral("%1x%2").arg(rect.width()).arg(rect.height()),
+                  QStringLiteral("-i"), QStringLiteral("%1+%2,%3").arg(qEnvironmentVariable("DISPLAY")).arg(rect.x()).arg(rect.y()),
+                  QStringLiteral("-frames:v"), QStringLiteral("1"), QStringLiteral("-f"), QStringLiteral("rawvideo"),
+                  QStringLiteral("-pix_fmt"), QStringLiteral("rgb24"), QStringLiteral("-")});
+    if (!ffmpeg.waitForFinished(kProgramFailAfterMs) || ffmpeg.exitCode() != 0)
+        return {};
+    return ffmpeg.readAllStandardOutput();
+}
+
 // The window that window is transient for, as a decimal id; empty when it is for none.
 inline QString TransientForOf(const QString& window)
 {
@@ -264,6 +280,25 @@ public:
                                              QString::number(pt.x()), QString::number(pt.y()),
                                              QStringLiteral("click"), QStringLiteral("1")});
         QThread::msleep(200);
+    }
+    // Presses the left button at from in window, moves it to each of the points to, and, after
+    // during has run with the button still down, lets it go at the last.
+    void Drag(const QString& window, const QPoint& from, const std::vector<QPoint>& to,
+              const std::function<void()>& during) const
+    {
+        const auto move = [&window](const QPoint& pt) {
+            RunXTool(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QStringLiteral("--window"), window,
+                                                 QString::number(pt.x()), QString::number(pt.y())});
+            QThread::msleep(150);
+        };
+        move(from);
+        RunXTool(QStringLiteral("xdotool"), {QStringLiteral("mousedown"), QStringLiteral("1")});
+        for (const QPoint& pt : to)
+            move(pt);
+        QThread::msleep(300);
+        during();
+        RunXTool(QStringLiteral("xdotool"), {QStringLiteral("mouseup"), QStringLiteral("1")});
+        QThread::msleep(300);
     }
     QString ActiveWindow() const { return RunXTool(QStringLiteral("xdotool"), {QStringLiteral("getactivewindow")}); }
 
