@@ -234,6 +234,19 @@ public:
                       windows.end());
         return windows;
     }
+    // The program's shown windows that the window manager leaves alone: its open menus (and
+    // tool tips), as decimal ids.
+    QStringList Popups() const
+    {
+        const QString text = RunXTool(QStringLiteral("xdotool"),
+                                      {QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--pid"),
+                                       QString::number(m_program.processId()), QStringLiteral("--name"), QStringLiteral("")});
+        QStringList windows = text.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        const QStringList managed = StackingOrder();
+        windows.erase(std::remove_if(windows.begin(), windows.end(), [&](const QString& w) { return managed.contains(w); }),
+                      windows.end());
+        return windows;
+    }
     // The main window: the program's one managed window that is transient for none.
     QString MainWindow() const
     {
