@@ -108,6 +108,17 @@ int CUTickRulerScale::WidthToTicks(int nPixels) const
     return static_cast<int>(std::floor(static_cast<double>(nPixels) * CXTime::kTicksPerQuarter / m_fZoom + 0.5));
 }
 
+namespace {
+
+// A line or page on from nStart, no further than the limit; a start past it (the view follows
+// the now time past the song's end) stays.
+LONGLONG ForwardWithin(LONGLONG nStart, LONGLONG nStep, LONGLONG nLimit)
+{
+    return std::min(nStart + nStep, std::max(nStart, nLimit));
+}
+
+} // namespace
+
 bool ComputeRulerScroll(int nCode, LONGLONG nThumb, const CRulerScrollLengths& lengths, bool bApply,
                         LONGLONG& nStart)
 {
@@ -118,13 +129,13 @@ bool ComputeRulerScroll(int nCode, LONGLONG nThumb, const CRulerScrollLengths& l
         nNew = std::max<LONGLONG>(0, nStart - lengths.nLine);
         break;
     case 1:
-        nNew = nStart + lengths.nLine;
+        nNew = ForwardWithin(nStart, lengths.nLine, lengths.nLimit);
         break;
     case 2:
         nNew = nStart >= lengths.nPage ? nStart - lengths.nPage : 0;
         break;
     case 3:
-        nNew = nStart + lengths.nPage;
+        nNew = ForwardWithin(nStart, lengths.nPage, lengths.nLimit);
         break;
     case 4:
     case 5:

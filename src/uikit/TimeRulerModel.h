@@ -124,9 +124,11 @@ struct CRulerScrollLengths
     LONGLONG nLine = 0;    // codes 0 and 1
     LONGLONG nPage = 0;    // codes 2 and 3: the visible width
     LONGLONG nEnd = 0;     // code 7: the end of the song
+    LONGLONG nLimit = 0;   // codes 1 and 3 stop there: the song's end and the view's margin
 };
 // The new left edge for a horizontal scroll code (its low byte) and thumb time (codes 4 and
-// 5); never below 0. Returns whether the start changes; stores it only with bApply.
+// 5); never below 0, and a line or page on never past the limit, where the scroll bar ends.
+// Returns whether the start changes; stores it only with bApply.
 bool ComputeRulerScroll(int nCode, LONGLONG nThumb, const CRulerScrollLengths& lengths,
                         bool bApply, LONGLONG& nStart);
 // The track-view ruler's scroll line: a sixteenth of the visible width, at most a quarter

@@ -20,11 +20,7 @@
 #include <vector>
 
 #include "app/tests/ProgramBus.h"
-#include "fileio/SongFile.h"
-#include "fileio/WorkFileStatus.h"
-#include "fileio/tests/DestroySong.h"
-#include "model/Seq.h"
-#include "platform/base/CFile.h"
+#include "app/tests/ProgramSongFiles.h"
 #include "platform/ui/tests/PrivateSessionBus.h"
 
 namespace {
@@ -136,30 +132,6 @@ QByteArray MakeSong(const std::vector<CTempo>& tempos)
     file += "MTrk";
     AppendBigEndian(file, static_cast<uint32_t>(track.size()), 4);
     return file + track;
-}
-
-bool WriteFile(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
-
-// The song of a MIDI file saved as a work file by the program's own song-file code.
-bool SaveAsWorkFile(const QString& midiPath, const QString& workPath)
-{
-    InstallSongFileLink();
-    CSeq* pSeq = CSeq::Create();
-    CFile in;
-    bool bSaved = false;
-    if (in.Open(midiPath.toUtf8().constData(), CFile::modeRead)
-        && pSeq->ReadFile(&in, midiPath.toUtf8().constData()) == kWfOk) {
-        pSeq->SetFileKind(0);
-        CFile out;
-        bSaved = out.Open(workPath.toUtf8().constData(), CFile::modeCreate | CFile::modeWrite)
-                 && pSeq->WriteFile(&out) == kWfOk;
-    }
-    DestroySong(pSeq);
-    return bSaved;
 }
 
 // The left channel of the capture's 16-bit stereo data, as far as it has been written (the

@@ -18,6 +18,7 @@
 #include "platform/ui/DialogKeys.h"
 #include "platform/ui/GdiData.h"
 #include "platform/ui/ModalLoop.h"
+#include "platform/ui/ModalOwner.h"
 #include "platform/ui/SystemMetrics.h"
 #include "platform/ui/WndWidget.h"
 
@@ -166,19 +167,13 @@ BOOL CDialog::CreateFromTemplate(CWnd* pOwner, bool bShow)
     m_baseUnits = GetDialogBaseUnits(pTemplate->strFontFace.c_str(), pTemplate->nPointSize);
 
     const CDlgUnitRect& units = pTemplate->rect;
-    const CRect rcSize = DialogUnitsToPixels(CRect(0, 0, units.cx, units.cy), m_baseUnits);
     CRect rcDialog = DialogUnitsToPixels(CRect(units.x, units.y, units.x + units.cx, units.y + units.cy), m_baseUnits);
-    // A child dialog sits at the template's offset in its parent's client area.
+    // A child dialog sits at the template's offset in its parent's client area; a top-level
+    // one is centred on its owner (the template's offset is no place on a screen whose size
+    // it never knew), and OnInitDialog may place it elsewhere.
     const bool bChild = (pTemplate->dwStyle & WS_CHILD) && pOwner;
-    CRect rcOwner(0, 0, 1024, 768);
-    if (pOwner)
-        pOwner->GetWindowRect(&rcOwner);
-    if (!bChild && ((pTemplate->dwStyle & DS_CENTER) || !pOwner)) {
-        const CPoint ptCenter = rcOwner.CenterPoint();
-        rcDialog = CRect(CPoint(ptCenter.x - rcSize.Width() / 2, ptCenter.y - rcSize.Height() / 2), rcSize.Size());
-    } else if (!bChild) {
-        rcDialog.OffsetRect(rcOwner.left, rcOwner.top);
-    }
+    if (!bChild)
+        rcDialog = CenteredOnOwner(rcDialog.Size(), pOwner);
     const DWORD dwStyle = bChild ? (pTemplate->dwStyle & ~(WS_VISIBLE | WS_POPUP)) | WS_CHILD
                                  : (pTemplate->dwStyle & ~(WS_VISIBLE | WS_CHILD)) | WS_POPUP;
     if (!CreateEx(pTemplate->dwExStyle, "#32770", pTemplate->strCaption.c_str(), dwStyle, rcDialog, pOwner, 0))
@@ -214,13 +209,8 @@ BOOL CDialog::CreateFromTemplate(CWnd* pOwner, bool bShow)
 
 INT_PTR CDialog::DoModal()
 {
-    CWnd* pOwner = m_pParentWnd ? m_pParentWnd : AfxGetMainWnd();
-    while (pOwner && (pOwner->GetStyle() & WS_CHILD) && pOwner->GetParent())
-        pOwner = pOwner->GetParent();
-    const HWND hOwner = pOwner ? pOwner->m_hWnd : nullptr;
-    const bool bDisableOwner = pOwner && pOwner->IsWindowEnabled();
-    if (bDisableOwner)
-        pOwner->EnableWindow(FALSE);
+    CModalOwner owner(m_pParentWnd);
+    CWnd* pOwner = owner.Get();
     CModalLoop loop;
     loop.AddBusyOwner(pOwner);
     for (const CCmdTarget* pBusy : m_busyOwners)
@@ -229,13 +219,13 @@ INT_PTR CDialog::DoModal()
     // EndDialog inside OnInitDialog ends the loop before it starts.
     m_pLoop = &loop;
     const bool bCreated = CreateDialogWindow(pOwner, true);
-    loop.SetEnterIdle(hOwner, MSGF_DIALOGBOX, m_hWnd);
+    owner.SetModalWindow(m_hWnd);
+    loop.SetEnterIdle(pOwner ? pOwner->m_hWnd : nullptr, MSGF_DIALOGBOX, m_hWnd);
     const INT_PTR nResult = bCreated ? loop.Run() : -1;
     m_pLoop = nullptr;
 
-    // The owner comes back before the dialog goes, so the focus can return to it.
-    if (bDisableOwner && IsWindow(hOwner))
-        CWnd::FromHandle(hOwner)->EnableWindow(TRUE);
+    // The owner comes back before the dialog goes, so the window manager activates it.
+    owner.Release();
     if (m_hWnd)
         DestroyWindow();
     m_items.clear();

@@ -14,8 +14,8 @@
 #include "platform/ui/CDocument.h"
 #include "platform/ui/CView.h"
 #include "platform/ui/CWinThread.h"
-#include "platform/ui/MdiCaption.h"
 #include "platform/ui/MenuData.h"
+#include "platform/ui/MdiCaption.h"
 #include "platform/ui/ModalLoop.h"
 
 namespace {
@@ -80,8 +80,10 @@ void CFrameWnd::ShowMenu(HMENU hMenu)
 {
     m_hMenuShown = hMenu;
     const bool bBar = ShownMenu() != nullptr;
-    if (bBar && !m_pMenuBar)
+    if (bBar && !m_pMenuBar) {
         m_pMenuBar = new QMenuBar(GetSafeWidget());
+        PrepareMenuBar(m_pMenuBar);
+    }
     if (!bBar && m_pMenuBar) {
         m_pMenuBar->hide();
         m_pMenuBar->deleteLater();
@@ -240,7 +242,6 @@ BOOL CFrameWnd::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* 
 
 BOOL CFrameWnd::PreTranslateMessage(MSG* pMsg)
 {
-    NoteMenuKey(*pMsg);
     if (pMsg->message >= WM_KEYFIRST && pMsg->message <= WM_KEYLAST && m_hAccelTable)
         return TranslateAccelerator(m_hWnd, m_hAccelTable, pMsg);
     return FALSE;

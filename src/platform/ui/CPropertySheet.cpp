@@ -13,6 +13,7 @@
 #include "platform/ui/CommonControlImpl.h"
 #include "platform/ui/DialogKeys.h"
 #include "platform/ui/GdiDefs.h"
+#include "platform/ui/ModalOwner.h"
 #include "platform/ui/SystemMetrics.h"
 
 namespace {
@@ -635,11 +636,7 @@ BOOL CPropertySheet::CreateDialogWindow(CWnd* pOwner, bool bShow)
                            yButtons + cyButton + cyMargin);
     const int cxClient = std::max(static_cast<int>(sizeClient.cx), cxButtons + 2 * cxMargin);
 
-    CRect rcOwner(0, 0, 1024, 768);
-    if (pOwner)
-        pOwner->GetWindowRect(&rcOwner);
-    const CPoint ptCenter = rcOwner.CenterPoint();
-    const CRect rcSheet(CPoint(ptCenter.x - cxClient / 2, ptCenter.y - sizeClient.cy / 2), CSize(cxClient, sizeClient.cy));
+    const CRect rcSheet = CenteredOnOwner(CSize(cxClient, sizeClient.cy), pOwner);
     const DWORD dwStyle = m_dwSheetStyle != static_cast<DWORD>(-1)
                               ? (m_dwSheetStyle & ~(WS_VISIBLE | WS_CHILD)) | WS_POPUP
                               : WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME;

@@ -414,6 +414,10 @@ BOOL CWnd::CreateEx(DWORD dwExStyle, LPCTSTR lpszClassName, LPCTSTR lpszWindowNa
     m_strClassName = cs.lpszClass;
     // An owned top-level window stays above its owner, as on Win32.
     m_pWidget = new CWndWidget(m_hWnd, pParentWidget, !bChild);
+    // A dialog is one to the window manager too: transient for its owner (or, with none, for
+    // the program), so that a click on the owner never hides it.
+    if (!bChild && m_strClassName.CompareNoCase("#32770") == 0)
+        m_pWidget->setWindowFlag(Qt::Dialog);
     if (!bChild && !(dwFinalStyle & (WS_CAPTION | WS_THICKFRAME | WS_BORDER)))
         m_pWidget->setWindowFlag(Qt::FramelessWindowHint);
     m_pWidget->setGeometry(cs.x, cs.y, std::max(cs.cx, 0), std::max(cs.cy, 0));
@@ -622,6 +626,11 @@ BOOL CWnd::EnableWindow(BOOL bEnable)
         m_dwStyle &= ~WS_DISABLED;
     else
         m_dwStyle |= WS_DISABLED;
+    // Qt would hand the focus of a window it disables to the window's next field that takes
+    // keys; on Win32 the focus stays where it is, to come back when the window is enabled.
+    if (!bEnable && m_pWidget->isWindow())
+        if (QWidget* pFocus = m_pWidget->focusWidget())
+            pFocus->clearFocus();
     m_pWidget->setEnabled(bEnable != FALSE);
     return bWasDisabled;
 }

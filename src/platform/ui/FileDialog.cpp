@@ -445,7 +445,8 @@ INT_PTR CFileDialog::DoModal()
         return m_result.empty() ? IDCANCEL : IDOK;
     }
 
-    // The initial name may carry its folder; the folder then opens unless one is given.
+    // The initial name may carry its folder; that folder opens then, before the one given, so
+    // that a song's Save As starts where the song is.
     const QString initial = QString::fromUtf8(m_ofn.lpstrFile ? m_ofn.lpstrFile : "");
     QString folder = m_ofn.lpstrInitialDir && *m_ofn.lpstrInitialDir ? QString::fromStdString(MapWindowsPath(m_ofn.lpstrInitialDir)) : QString();
     QString name = initial;
@@ -453,8 +454,7 @@ INT_PTR CFileDialog::DoModal()
         const QString resolved = ResolveName(initial, QDir::currentPath());
         const QFileInfo info(resolved);
         if (info.absoluteDir().exists() && (initial.contains(QLatin1Char('/')) || initial.contains(QLatin1Char('\\')))) {
-            if (folder.isEmpty())
-                folder = info.absolutePath();
+            folder = info.absolutePath();
             name = info.fileName();
         }
     }

@@ -3,6 +3,8 @@
 #include <QKeyEvent>
 
 #include <array>
+#include <cctype>
+#include <string>
 #include <unordered_map>
 
 namespace {
@@ -163,4 +165,13 @@ SHORT GetKeyState(int nVirtKey)
     if (state.toggled[nVirtKey])
         nResult |= 1;
     return static_cast<SHORT>(nResult);
+}
+
+char32_t RussianLetterOfKey(char32_t chChar)
+{
+    static const std::u32string kLatin = U"qwertyuiop[]asdfghjkl;'zxcvbnm,.`";
+    static const std::u32string kRussian = U"йцукенгшщзхъфывапролджэячсмитьбюё";
+    const char32_t chLower = chChar < 0x80 ? static_cast<char32_t>(std::tolower(static_cast<int>(chChar))) : chChar;
+    const size_t nAt = kLatin.find(chLower);
+    return nAt == std::u32string::npos ? 0 : kRussian[nAt];
 }

@@ -19,6 +19,10 @@ CKeyStroke KeyStrokeOf(const QKeyEvent& event);
 UINT CharOf(const QKeyEvent& event, UINT nVirtKey);
 // Whether the key goes as WM_SYSKEYDOWN/UP: F10, Alt itself, or any key with Alt and no Ctrl.
 bool IsSystemKey(const QKeyEvent& event, UINT nVirtKey);
+// The lower-case letter that the key typing chChar in the US layout carries in the Russian
+// layout, so that a Cyrillic mnemonic is reached with a Latin layout active; 0 for a key that
+// carries none.
+char32_t RussianLetterOfKey(char32_t chChar);
 
 // Records a key or mouse button going down or up; a lock key flips its toggle on going down.
 void RecordKeyState(UINT nVirtKey, bool bDown);

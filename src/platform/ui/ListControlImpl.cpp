@@ -2,6 +2,7 @@
 
 #include <QAbstractItemView>
 #include <QComboBox>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
 
@@ -231,7 +232,10 @@ public:
         // The owner may fill the list, or choose its first shown item, when it is about to open.
         if (m_onDropDown)
             m_onDropDown();
+        m_nClosingKey = 0;
         QComboBox::showPopup();
+        if (view())
+            view()->installEventFilter(this);
         ScrollToTop();
     }
     // The item the open list shows first, set without selecting it; -1 leaves the list where
@@ -256,6 +260,29 @@ public:
         if (m_onCloseUp)
             m_onCloseUp();
     }
+    // Whether key is the one that just closed the open list (Enter or Escape): Qt hands it to
+    // the field too once the list has gone, where a dialog would take it for its default or
+    // Cancel button; on Win32 the list takes it alone.
+    bool TakeClosingKey(const QKeyEvent& key)
+    {
+        if (m_nClosingKey == 0 || key.key() != m_nClosingKey)
+            return false;
+        if (key.type() == QEvent::KeyRelease)
+            m_nClosingKey = 0;
+        return true;
+    }
+
+protected:
+    bool eventFilter(QObject* pObject, QEvent* pEvent) override
+    {
+        const QEvent::Type type = pEvent->type();
+        if (view() && pObject == view() && view()->isVisible()
+            && (type == QEvent::ShortcutOverride || type == QEvent::KeyPress)) {
+            const int nKey = static_cast<QKeyEvent*>(pEvent)->key();
+            m_nClosingKey = nKey == Qt::Key_Return || nKey == Qt::Key_Enter || nKey == Qt::Key_Escape ? nKey : 0;
+        }
+        return QComboBox::eventFilter(pObject, pEvent);
+    }
 
 private:
     void ScrollToTop()
@@ -265,6 +292,7 @@ private:
     }
 
     int m_nTopIndex = -1;
+    int m_nClosingKey = 0;   // the key pressed in the open list that may close it
 };
 
 class CComboImpl final : public CQtControl, public CItemStore
@@ -293,6 +321,15 @@ public:
             });
         }
         return pImpl;
+    }
+
+    bool eventFilter(QObject* pObject, QEvent* pEvent) override
+    {
+        const QEvent::Type type = pEvent->type();
+        if (m_pCombo && (type == QEvent::KeyPress || type == QEvent::KeyRelease)
+            && m_pCombo->TakeClosingKey(*static_cast<QKeyEvent*>(pEvent)))
+            return true;
+        return CQtControl::eventFilter(pObject, pEvent);
     }
 
     int PlacedHeight(int cyRequested) override

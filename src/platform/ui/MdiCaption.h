@@ -8,6 +8,7 @@
 
 class CWnd;
 class QMdiSubWindow;
+class QMenuBar;
 class QWidget;
 struct MSG;
 
@@ -28,6 +29,9 @@ bool StartCaptionTracking(HWND hWnd, bool bSize);
 
 // WM_SYSKEYDOWN, WM_SYSKEYUP, WM_SYSCHAR, WM_SYSCOMMAND and WM_NCHITTEST for DefWindowProc.
 LRESULT DefSystemMessage(CWnd* pWnd, UINT message, WPARAM wParam, LPARAM lParam);
-// Watches the keys a frame sees, so that an Alt pressed and released alone opens the menu bar
-// and one that went with another key does not.
+// Readies a frame's menu bar for the keyboard as Win32's works: Alt and F10 reach it only
+// through the window layer, and a letter reaches a Russian menu by its key in a Latin layout.
+void PrepareMenuBar(QMenuBar* pBar);
+// Watches every key that comes in, before anything takes it, so that an Alt pressed and
+// released alone selects the menu bar and one that went with another key does not.
 void NoteMenuKey(const MSG& msg);

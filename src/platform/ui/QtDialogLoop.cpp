@@ -6,21 +6,19 @@
 #include "platform/ui/CWinThread.h"
 #include "platform/ui/CWnd.h"
 #include "platform/ui/ModalLoop.h"
+#include "platform/ui/ModalOwner.h"
 
 int RunQtDialogInLoop(QDialog& dialog, CWnd* pParentWnd)
 {
-    CWnd* pOwner = pParentWnd ? pParentWnd : AfxGetMainWnd();
-    while (pOwner && (pOwner->GetStyle() & WS_CHILD) && pOwner->GetParent())
-        pOwner = pOwner->GetParent();
-    const HWND hOwner = pOwner ? pOwner->m_hWnd : nullptr;
-    const bool bDisableOwner = pOwner && pOwner->IsWindowEnabled();
-    if (bDisableOwner)
-        pOwner->EnableWindow(FALSE);
+    CModalOwner owner(pParentWnd);
+    CWnd* pOwner = owner.Get();
     if (QWidget* pOwnerWidget = pOwner ? pOwner->GetSafeWidget() : nullptr) {
-        const QRect rcOwner = pOwnerWidget->window()->frameGeometry();
-        dialog.adjustSize();
-        dialog.move(rcOwner.center() - dialog.rect().center());
+        // Owned, so the window manager keeps it above its owner; still a dialog of its own.
+        dialog.setParent(pOwnerWidget, dialog.windowFlags() | Qt::Dialog);
     }
+    dialog.adjustSize();
+    const CRect rcPlaced = CenteredOnOwner(CSize(dialog.width(), dialog.height()), pOwner);
+    dialog.move(rcPlaced.left, rcPlaced.top);
 
     CModalLoop loop;
     loop.AddBusyOwner(pOwner);
@@ -29,7 +27,6 @@ int RunQtDialogInLoop(QDialog& dialog, CWnd* pParentWnd)
     const int nResult = loop.Run();
     QObject::disconnect(connection);
     dialog.hide();
-    if (bDisableOwner && IsWindow(hOwner))
-        CWnd::FromHandle(hOwner)->EnableWindow(TRUE);
+    owner.Release();
     return nResult;
 }

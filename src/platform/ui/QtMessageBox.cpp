@@ -10,6 +10,7 @@
 
 #include "platform/base/InterfaceLanguage.h"
 #include "platform/ui/CWinThread.h"
+#include "platform/ui/QtDialogLoop.h"
 
 namespace {
 
@@ -95,7 +96,8 @@ int PresentQtMessageBox(const CMessageBoxCall& call)
 {
     auto show = [&call] {
         std::unique_ptr<QMessageBox> pBox = MakeQtMessageBox(call);
-        pBox->exec();
+        // Owned and modal as the program's dialogs are: over the window the user works in.
+        RunQtDialogInLoop(*pBox, nullptr);
         return AnswerOfQtMessageBox(*pBox);
     };
     QCoreApplication* pApp = QCoreApplication::instance();

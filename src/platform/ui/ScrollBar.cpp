@@ -141,8 +141,14 @@ public:
         pBar->setTracking(false);
         pBar->installEventFilter(this);
         QObject::connect(pBar, &QAbstractSlider::actionTriggered, this, [this](int nAction) { OnAction(nAction); });
+        // Without tracking a dragged thumb triggers no action until it is let go; the owner
+        // hears of each move at once.
+        QObject::connect(pBar, &QAbstractSlider::sliderMoved, this, [this](int nPos) { OnThumbMoved(nPos); });
         QObject::connect(pBar, &QAbstractSlider::sliderReleased, this, [this] {
+            // The owner reads where the thumb was let go as the track position, as during the drag.
+            m_bReleasing = true;
             m_notify(SB_THUMBPOSITION, m_state.nTrackPos);
+            m_bReleasing = false;
             m_notify(SB_ENDSCROLL, 0);
         });
         Apply();
@@ -179,7 +185,7 @@ public:
         if (si.fMask & SIF_POS)
             si.nPos = m_state.nPos;
         if (si.fMask & SIF_TRACKPOS)
-            si.nTrackPos = m_pBar && m_pBar->isSliderDown() ? m_state.nTrackPos : m_state.nPos;
+            si.nTrackPos = (m_pBar && m_pBar->isSliderDown()) || m_bReleasing ? m_state.nTrackPos : m_state.nPos;
     }
 
     // Scrolling is possible: the range is more than a page.
@@ -213,17 +219,21 @@ private:
         --m_nSilent;
     }
 
+    void OnThumbMoved(int nPos)
+    {
+        if (m_nSilent > 0 || !m_pBar)
+            return;
+        m_state.nTrackPos = nPos;
+        m_notify(SB_THUMBTRACK, nPos);
+    }
+
     void OnAction(int nAction)
     {
         if (m_nSilent > 0 || !m_pBar)
             return;
+        // A thumb let go: the owner is told by sliderReleased; the bar shows the owner's position.
         if (nAction == QAbstractSlider::SliderMove) {
-            if (m_pBar->isSliderDown()) {
-                m_state.nTrackPos = m_pBar->sliderPosition();
-                m_notify(SB_THUMBTRACK, m_state.nTrackPos);
-            } else {
-                Apply();
-            }
+            Apply();
             return;
         }
         const UINT nCode = ScrollCode(nAction);
@@ -236,6 +246,7 @@ private:
     NotifyFunction m_notify;
     CBarState m_state;
     int m_nSilent = 0;
+    bool m_bReleasing = false;   // while SB_THUMBPOSITION goes out
 };
 
 // A window's own two bars: Qt scroll bars on its widget's right and bottom edges, shown while

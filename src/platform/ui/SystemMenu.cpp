@@ -1,7 +1,10 @@
 #include "platform/ui/SystemMenu.h"
 
+#include <QCoreApplication>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QMenuBar>
+#include <QProxyStyle>
 #include <QWidget>
 #include <QWindow>
 
@@ -9,6 +12,7 @@
 #include "platform/ui/CMenu.h"
 #include "platform/ui/CWnd.h"
 #include "platform/ui/CursorInternal.h"
+#include "platform/ui/KeyMap.h"
 #include "platform/ui/MdiCaption.h"
 
 namespace {
@@ -85,31 +89,96 @@ bool IsMinimized(CWnd* pWnd)
     return pWidget && pWidget->isMinimized();
 }
 
-// The menu bar of a top-level frame: its first menu, or the one whose mnemonic is chChar.
+// The shown menu of the bar whose mnemonic is chChar, or, since the menus' letters are
+// Russian and the keyboard layout may be Latin, the letter the same key carries in the Russian
+// layout; null for none.
+QAction* MenuOfLetter(QMenuBar* pBar, char32_t chChar)
+{
+    const QString strKey = QString::fromUcs4(&chChar, 1).toLower();
+    const char32_t chRussian = RussianLetterOfKey(chChar);
+    const QString strRussian = chRussian ? QString::fromUcs4(&chRussian, 1) : QString();
+    for (QAction* pAction : pBar->actions()) {
+        if (!pAction->menu() || !pAction->isVisible())
+            continue;
+        const QString strText = pAction->text();
+        for (qsizetype i = strText.indexOf('&'); i >= 0 && i + 1 < strText.size(); i = strText.indexOf('&', i + 2)) {
+            const QString strMnemonic = QString(strText[i + 1]).toLower();
+            if (strText[i + 1] != '&' && (strMnemonic == strKey || strMnemonic == strRussian))
+                return pAction;
+        }
+    }
+    return nullptr;
+}
+
+// Qt's menu bar has the keyboard mode of Win32's (its first menu selected and none dropped,
+// the arrows, Enter and Escape its own) only as its answer to Alt, and only under a style that
+// asks for it. The window layer owns Alt, so the style asks only while the layer hands the bar
+// an Alt of its own. In that mode it also takes the letters, Russian ones by their keys too.
+class CAltNavigationStyle final : public QProxyStyle
+{
+public:
+    int styleHint(StyleHint hint, const QStyleOption* pOption, const QWidget* pWidget,
+                  QStyleHintReturn* pReturn) const override
+    {
+        if (hint == SH_MenuBar_AltKeyNavigation)
+            return m_bOn ? 1 : 0;
+        return QProxyStyle::styleHint(hint, pOption, pWidget, pReturn);
+    }
+    bool eventFilter(QObject* pObject, QEvent* pEvent) override
+    {
+        auto* pBar = qobject_cast<QMenuBar*>(pObject);
+        if (!pBar || pEvent->type() != QEvent::KeyPress)
+            return false;
+        const QString strText = static_cast<QKeyEvent*>(pEvent)->text();
+        QAction* pMenu = strText.size() == 1 ? MenuOfLetter(pBar, strText.at(0).unicode()) : nullptr;
+        if (!pMenu)
+            return false;
+        pBar->setActiveAction(pMenu);
+        return true;
+    }
+    bool m_bOn = false;
+};
+
+CAltNavigationStyle* AltNavigationStyleOf(QMenuBar* pBar)
+{
+    if (auto* pStyle = dynamic_cast<CAltNavigationStyle*>(pBar->style()))
+        return pStyle;
+    auto* pStyle = new CAltNavigationStyle;
+    pStyle->setParent(pBar);
+    pBar->setStyle(pStyle);
+    pBar->installEventFilter(pStyle);
+    return pStyle;
+}
+
+void SelectMenuBar(QMenuBar* pBar)
+{
+    CAltNavigationStyle* pStyle = AltNavigationStyleOf(pBar);
+    pStyle->m_bOn = true;
+    // Alt going down where the bar watches its window (Qt counts Alt as held for the Alt key's
+    // own event), then coming up.
+    QKeyEvent press(QEvent::ShortcutOverride, Qt::Key_Alt, Qt::NoModifier);
+    QCoreApplication::sendEvent(pBar->window(), &press);
+    QKeyEvent release(QEvent::KeyRelease, Qt::Key_Alt, Qt::NoModifier);
+    QCoreApplication::sendEvent(pBar, &release);
+    pStyle->m_bOn = false;
+}
+
+// The menu bar of a top-level frame: selected without a menu dropped (chChar 0), or the menu
+// whose letter is chChar dropped.
 bool OpenMenuBar(CWnd* pWnd, UINT chChar)
 {
     QWidget* pWidget = pWnd->GetSafeWidget();
     auto* pBar = pWidget ? pWidget->findChild<QMenuBar*>(QString(), Qt::FindDirectChildrenOnly) : nullptr;
-    if (!pBar || !pBar->isVisible())
+    if (!pBar || !pBar->isVisible() || pBar->actions().isEmpty())
         return false;
-    const char32_t chKey = chChar;
-    const QString strKey = QString::fromUcs4(&chKey, 1).toLower();
-    for (QAction* pAction : pBar->actions()) {
-        if (!pAction->menu() || !pAction->isVisible())
-            continue;
-        if (chChar == 0) {
-            pBar->setActiveAction(pAction);
-            return true;
-        }
-        const QString strText = pAction->text();
-        for (qsizetype i = strText.indexOf('&'); i >= 0 && i + 1 < strText.size(); i = strText.indexOf('&', i + 2)) {
-            if (strText[i + 1] != '&' && QString(strText[i + 1]).toLower() == strKey) {
-                pBar->setActiveAction(pAction);
-                return true;
-            }
-        }
+    if (chChar == 0) {
+        SelectMenuBar(pBar);
+        return true;
     }
-    return false;
+    QAction* pMenu = MenuOfLetter(pBar, chChar);
+    if (pMenu)
+        pBar->setActiveAction(pMenu);
+    return pMenu != nullptr;
 }
 
 void DefSysCommand(CWnd* pWnd, WPARAM wParam, LPARAM lParam)
@@ -221,6 +290,11 @@ BOOL TranslateMDISysAccel(HWND hWndClient, MSG* lpMsg)
         return FALSE;
     ::SendMessage(hActive, WM_SYSCOMMAND, nCommand, 0);
     return TRUE;
+}
+
+void PrepareMenuBar(QMenuBar* pBar)
+{
+    AltNavigationStyleOf(pBar);
 }
 
 void NoteMenuKey(const MSG& msg)

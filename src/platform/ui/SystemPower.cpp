@@ -7,10 +7,10 @@
 #include <QDBusPendingReply>
 #include <QDBusUnixFileDescriptor>
 
-#include <cstdio>
 #include <cstdlib>
 #include <optional>
 
+#include "platform/base/ProgramLog.h"
 #include "platform/ui/SystemPowerReceiver.h"
 
 namespace {
@@ -124,5 +124,6 @@ void ReportSystemBusUnavailable(const std::string& strWhy)
     if (s_bReported)
         return;
     s_bReported = true;
-    std::fprintf(stderr, "tonvale: no system bus, so system suspends are not followed (%s)\n", strWhy.c_str());
+    // Many machines run without one; that is for the log, not for the user's terminal.
+    ProgramLog("no system bus, so system suspends are not followed (%s)", strWhy.c_str());
 }

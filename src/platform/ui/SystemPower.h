@@ -43,6 +43,6 @@ private:
     std::unique_ptr<CState> m_pState;
 };
 
-// Says once per process on standard error that the program does not follow the system's power
-// events, and why.
+// Says once per process in the program's log that the program does not follow the system's
+// power events, and why.
 void ReportSystemBusUnavailable(const std::string& strWhy);

@@ -16,6 +16,7 @@
 #include "platform/base/Thread.h"
 #include "platform/ui/CWinThread.h"
 #include "platform/ui/CWnd.h"
+#include "platform/ui/MdiCaption.h"
 #include "platform/ui/ModalLoop.h"
 
 namespace {
@@ -252,6 +253,9 @@ void DeliverQueuedMessage(const MSG& msgIn, UINT nChar)
     CUiThread* pUi = UiThread();
     MSG msg = msgIn;
     pUi->lastMsg = msg;
+    // Before anything takes the key: Alt released after another key (Alt+3, an accelerator)
+    // must not open the menu bar.
+    NoteMenuKey(msg);
     CWinThread* pThread = AfxGetThread();
     if (FilterModalMessage(&msg)) {
         // Consumed: neither the window nor TranslateMessage sees it.

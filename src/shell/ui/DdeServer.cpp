@@ -22,6 +22,7 @@ const char kSysItems[] = "Topics\tSysItems\tFormats\tTopicItemList\tPlaying\tRet
 
 std::string g_strDdeReturnMessage;
 CSessionBusService* g_pDdeService = nullptr;
+bool g_bStarting = false;
 
 // strText cut to at most nBytes, never inside a UTF-8 sequence.
 std::string CutOnCharacter(const std::string& strText, size_t nBytes)
@@ -56,7 +57,7 @@ BOOL AnswerDdeRequest(const std::string& strItem, const std::string& strFormat, 
     const CZentrickApp* pApp = GetZentrickApp();
     const bool bPlaying = pApp && pApp->m_bPlaying;
     const struct { const char* pszItem; std::string strText; } kItems[] = {
-        {"Status", IsZelRunning() ? "Busy" : "Ready"},
+        {"Status", g_bStarting || IsZelRunning() ? "Busy" : "Ready"},
         {"Playing", bPlaying ? "Yes" : "No"},
         {"ReturnMessage", g_strDdeReturnMessage},
         {"Topics", "System"},
@@ -79,7 +80,7 @@ int ExecuteDdeText(const std::string& strText)
     if (!pDoc)
         return kDdeNotProcessed;
     g_strDdeReturnMessage.clear();
-    if (IsZelRunning())
+    if (g_bStarting || IsZelRunning())
         return kDdeBusy;
     char szResult[kScriptResultSize] = {};
     const int nRan = RunZelText(pDoc, strText.c_str(), szResult, sizeof szResult, nullptr, nullptr);
@@ -108,4 +109,9 @@ void StopDdeServer()
 {
     delete g_pDdeService;
     g_pDdeService = nullptr;
+}
+
+void SetDdeServerStarting(BOOL bStarting)
+{
+    g_bStarting = bStarting != FALSE;
 }

@@ -1,8 +1,9 @@
 #pragma once
 // The program's status and script server for other programs, under the session bus name
-// "WINZENT.System" (object "/System", interface "WINZENT.System"), alive exactly as long as the
-// message loop: `Request`(item, format) answers the status items, `Execute`(text) runs the text
-// as a ZEL program on the active project and keeps its result text as "ReturnMessage".
+// "WINZENT.System" (object "/System", interface "WINZENT.System"), alive from the start of the
+// program (its start-up dialogs included) to its exit: `Request`(item, format) answers the
+// status items, `Execute`(text) runs the text as a ZEL program on the active project and keeps
+// its result text as "ReturnMessage".
 // Thread: user-interface thread.
 #include <string>
 
@@ -16,8 +17,8 @@ constexpr int kDdeAck = 0x8000;
 // The text of an item (compared without regard to case) in the format "TEXT"; FALSE for an
 // unknown item or another format.
 BOOL AnswerDdeRequest(const std::string& strItem, const std::string& strFormat, std::string& strAnswer);
-// Not processed without an active project; busy while another script runs or when the script
-// runner refused; acknowledged when it ran. The return message is emptied first and then holds
+// Not processed without an active project; busy while the program starts, while another script
+// runs or when the script runner refused; acknowledged when it ran. The return message is emptied first and then holds
 // the script's result text, cut to 63 bytes on a character boundary.
 int ExecuteDdeText(const std::string& strText);
 
@@ -25,3 +26,6 @@ int ExecuteDdeText(const std::string& strText);
 // bus or when another program owns the name.
 BOOL StartDdeServer();
 void StopDdeServer();
+// While the program starts, "Status" is "Busy" and scripts are refused as busy: the projects
+// and windows they would work on are still being made.
+void SetDdeServerStarting(BOOL bStarting);

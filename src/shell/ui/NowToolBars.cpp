@@ -60,9 +60,10 @@ CToolBarNow::~CToolBarNow() = default;
 BOOL CToolBarNow::CreateControls()
 {
     const int w = AveCharWidth();
-    const CRect rc = InsertSeparator(0, ByLanguage(25, 29) * w);
+    const int cxMbt = TimeFieldWidth(ByLanguage(14, 16) * w, &g_fontBold);
+    const CRect rc = InsertSeparator(0, cxMbt + ByLanguage(11, 13) * w);
     CRect rcMbt = rc;
-    rcMbt.right = rc.left + ByLanguage(14, 16) * w;
+    rcMbt.right = rc.left + cxMbt;
     CRect rcHmsf = rc;
     rcHmsf.left = rcMbt.right;
     if (!AddDisplay(IDC_TOOLBAR_NOW_MBT, rcMbt, "", IDS_TIP_NOW_MBT, &g_fontBold)

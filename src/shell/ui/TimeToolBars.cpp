@@ -55,7 +55,8 @@ CTimePairBar::~CTimePairBar() = default;
 
 BOOL CTimePairBar::CreateControls()
 {
-    const CRect rc = InsertSeparator(m_nIndex, ByLanguage(22, 26) * AveCharWidth());
+    const int cxField = TimeFieldWidth(ByLanguage(22, 26) * AveCharWidth() / 2);
+    const CRect rc = InsertSeparator(m_nIndex, 2 * cxField);
     CRect rcStart = rc;
     rcStart.right = rc.left + rc.Width() / 2;
     CRect rcEnd = rc;

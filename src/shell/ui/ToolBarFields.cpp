@@ -10,6 +10,7 @@
 #include "platform/ui/CDC.h"
 #include "platform/ui/CtrlDefs.h"
 #include "platform/ui/GdiDefs.h"
+#include "platform/ui/SystemMetrics.h"
 #include "platform/ui/WinDefs.h"
 #include "shell/ui/AppServices.h"
 #include "shell/ui/LoopPunchCommands.h"
@@ -162,6 +163,17 @@ int CDisplayToolBar::AveCharWidth()
 int CDisplayToolBar::LineHeight()
 {
     return g_nFontLineHeight;
+}
+
+int CDisplayToolBar::TimeFieldWidth(int nWidth, CFont* pFont)
+{
+    CClientDC dc(this);
+    CFont* pOld = dc.SelectObject(pFont ? pFont : &g_fontDialog);
+    const int cxText = dc.GetTextExtent("9999:99:999").cx;
+    dc.SelectObject(pOld);
+    // The client edge and the field's inner margins on both sides.
+    const int cxFrame = 2 * (GetSystemMetrics(SM_CXEDGE) + 2);
+    return std::max(nWidth, cxText + cxFrame);
 }
 
 int CDisplayToolBar::ByLanguage(int nWidth, int nJapaneseWidth)

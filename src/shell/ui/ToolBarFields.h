@@ -76,6 +76,9 @@ protected:
     static int LineHeight();
     // nWidth, or nJapaneseWidth with the Japanese interface.
     static int ByLanguage(int nWidth, int nJapaneseWidth);
+    // nWidth, or what a time field needs to show the widest time a song reaches (bars of four
+    // digits) in pFont (the dialog font when null), when that is more.
+    int TimeFieldWidth(int nWidth, CFont* pFont = nullptr);
 
 private:
     UINT m_nResource;

@@ -36,7 +36,9 @@
 #include "shell/ui/AppIdle.h"
 #include "shell/ui/AppServices.h"
 #include "shell/ui/AppSettings.h"
+#include "shell/ui/AutomationServer.h"
 #include "shell/ui/CommandLineInfoExt.h"
+#include "shell/ui/DdeServer.h"
 #include "shell/ui/FileCommands.h"
 #include "shell/ui/FileOpenDlg.h"
 #include "shell/ui/InstrMgrHostApp.h"
@@ -290,6 +292,12 @@ BOOL CZentrickApp::InitInstance()
     // The framework runs InitInstance only; the application's first phase comes before it.
     if (!InitApplication())
         return FALSE;
+    // Other programs reach the program on the session bus from here on, through the start's
+    // own dialogs too (a modal dialog runs a loop of its own); until the start has ended they
+    // are told that it is busy.
+    SetDdeServerStarting(TRUE);
+    StartDdeServer();
+    StartAutomationServer();
     ReadSettings();
     InitColorTable();
     // Strip controls share one font, pens and arrow images while any of them exists.
@@ -329,11 +337,15 @@ BOOL CZentrickApp::InitInstance()
     }
 
     SetSingleDocMode(TRUE);
+    SetDdeServerStarting(FALSE);
     return TRUE;
 }
 
 int CZentrickApp::ExitInstance()
 {
+    // No script from outside runs on what the steps below take down.
+    StopAutomationServer();
+    StopDdeServer();
     // A start that failed while the splash showed leaves no splash behind.
     if (GetSplashWnd())
         CloseSplash(TRUE);

@@ -132,9 +132,8 @@ public:
     CString m_strHelpPath;             // the help file beside the program
     CString m_strAppName;              // m_pszAppName's text: the main window's title
     bool m_bDefaultToolBars = false;   // the command line asked for the default tool bar layout
-    // The message loop (AppLoop.cpp): the DDE server lives exactly as long as the loop, and the
-    // program's own tracking loops hand their messages over with code 0x8001 to be dispatched.
-    int Run() override;
+    // The message loop (AppLoop.cpp): the program's own tracking loops hand their messages over
+    // with code 0x8001 to be dispatched.
     BOOL ProcessMessageFilter(int nCode, MSG* pMsg) override;
     // The main window's accelerators (resource 200); keys reach them only through a view.
     HACCEL m_hAccelTable = nullptr;

@@ -401,6 +401,12 @@ BOOL CZentrickDoc::OnNewDocument()
 BOOL CZentrickDoc::OnOpenDocument(LPCTSTR lpszPathName)
 {
     if (GetFileSize(lpszPathName) == 0) {
+        // An empty project file is a project still to be written (a file manager makes them);
+        // an empty file of any other kind is a song cut short before its first byte.
+        if (!EndsWithNoCase(lpszPathName, LoadResString(nullptr, IDS_EXT_WRK))) {
+            ReportSaveLoadException(lpszPathName, kWfReadError, FALSE);
+            return FALSE;
+        }
         if (!OnNewDocument())
             return FALSE;
         SetPathName(lpszPathName, TRUE);

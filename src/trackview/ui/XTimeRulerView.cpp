@@ -163,6 +163,7 @@ BOOL CXTimeRulerView::ComputeHorzScroll(UINT nCode, int nPos, BOOL bApply, LONGL
     lengths.nLine = AutoScrollLine();
     lengths.nPage = VisibleTime();
     lengths.nEnd = pSeq ? CXTime::TicksToUTicks(pSeq->GetEndTicks(FALSE)) : 0;
+    lengths.nLimit = ScrollLimit();
     return ComputeRulerScroll(static_cast<int>(nCode), RoundToSample(CXTime::TicksToUTicks(nPos)), lengths,
                               bApply != FALSE, nStart);
 }
@@ -189,11 +190,15 @@ BOOL CXTimeRulerView::OnScroll(UINT nScrollCode, UINT nPos, BOOL bDoScroll)
     return TRUE;
 }
 
-void CXTimeRulerView::UpdateScrollBar()
+LONGLONG CXTimeRulerView::ScrollLimit() const
 {
     CSeq* pSeq = GetSeq();
-    SetHorzScrollRange((pSeq ? pSeq->GetEndTicks(FALSE) : 0) + RoundUTicksToTicks(VisibleTime() / 2),
-                       RoundUTicksToTicks(m_nStart));
+    return (pSeq ? CXTime::TicksToUTicks(pSeq->GetEndTicks(FALSE)) : 0) + VisibleTime() / 2;
+}
+
+void CXTimeRulerView::UpdateScrollBar()
+{
+    SetHorzScrollRange(RoundUTicksToTicks(ScrollLimit()), RoundUTicksToTicks(m_nStart));
 }
 
 // --- Now time and hints --------------------------------------------------------------------------

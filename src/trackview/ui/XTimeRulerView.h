@@ -77,6 +77,8 @@ public:
     void RebuildSamplesPerPixel();
     BOOL ComputeHorzScroll(UINT nCode, int nPos, BOOL bApply, LONGLONG& nStart) const;
     void UpdateScrollBar() override;
+    // The furthest start, where the scroll bar ends: the song's end and half a page after it.
+    LONGLONG ScrollLimit() const;
 
     LONGLONG GetStart() const { return m_nStart; }
     LONGLONG GetNow() const { return m_nNow; }

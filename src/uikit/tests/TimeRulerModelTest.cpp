@@ -95,8 +95,8 @@ TEST(TimeRulerConversions, UTickScaleClampsTo16Bits)
     EXPECT_EQ(10, scale.TicksToPixels(960));
 }
 
-// Every scroll code against a start of 5000 with a line of 960, a page of 3000 and a song end
-// of 20000.
+// Every scroll code against a start of 5000 with a line of 960, a page of 3000, a song end of
+// 20000 and a margin of 3000 after it.
 TEST(TimeRulerScroll, CodesMoveTheStart)
 {
     struct CCase
@@ -113,8 +113,12 @@ TEST(TimeRulerScroll, CodesMoveTheStart)
         {2, 0, 0, false, 0},       {3, 5000, 0, true, 8000},  {4, 5000, 7000, true, 7000},
         {5, 5000, 5000, false, 5000}, {6, 5000, 0, true, 0},  {7, 5000, 0, true, 20000},
         {7, 20000, 0, false, 20000},  {8, 5000, 0, false, 5000}, {0x101, 5000, 0, true, 5960},
+        // A page or line on never goes past the end of the scroll bar, however often it comes;
+        // a start already past it (following the now time) stays, and goes back from there.
+        {3, 21000, 0, true, 23000},   {3, 23000, 0, false, 23000}, {1, 23000, 0, false, 23000},
+        {1, 90000, 0, false, 90000},  {0, 90000, 0, true, 89040},  {4, 5000, 90000, true, 90000},
     };
-    const CRulerScrollLengths lengths{960, 3000, 20000};
+    const CRulerScrollLengths lengths{960, 3000, 20000, 23000};
     for (const CCase& c : kCases)
     {
         LONGLONG nStart = c.nStart;

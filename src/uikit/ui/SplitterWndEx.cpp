@@ -9,12 +9,19 @@
 
 namespace {
 
-// A window's scroll position on nBar, from the bar it shares in a splitter when it has one.
-int ScrollPosOf(CView* pView, int nBar)
+// A window's scroll position on nBar, from the bar it shares in a splitter when it has one;
+// for a thumb that is dragged or let go (nCode SB_THUMBTRACK or SB_THUMBPOSITION), where the
+// thumb is, which the bar's position does not follow until a view sets it.
+int ScrollPosOf(CView* pView, int nBar, BYTE nCode)
 {
-    if (CScrollBar* pShared = pView->GetScrollBarCtrl(nBar))
-        return pShared->GetScrollPos();
-    return pView->GetScrollPos(nBar);
+    CScrollBar* pShared = pView->GetScrollBarCtrl(nBar);
+    if (nCode == SB_THUMBTRACK || nCode == SB_THUMBPOSITION) {
+        SCROLLINFO info{};
+        info.cbSize = sizeof info;
+        if (pShared ? pShared->GetScrollInfo(&info, SIF_TRACKPOS) : pView->GetScrollInfo(nBar, &info, SIF_TRACKPOS))
+            return info.nTrackPos;
+    }
+    return pShared ? pShared->GetScrollPos() : pView->GetScrollPos(nBar);
 }
 
 // Fills rcCell with the button face except where rcPane covers it.
@@ -77,8 +84,8 @@ BOOL CSplitterWndEx::DoScroll(CView* pViewFrom, UINT nScrollCode, BOOL bDoScroll
         return FALSE;
     const BYTE nHorzCode = LOBYTE(nScrollCode);
     const BYTE nVertCode = HIBYTE(nScrollCode);
-    const int nHorzPos = ScrollPosOf(pViewFrom, SB_HORZ);
-    const int nVertPos = ScrollPosOf(pViewFrom, SB_VERT);
+    const int nHorzPos = ScrollPosOf(pViewFrom, SB_HORZ, nHorzCode);
+    const int nVertPos = ScrollPosOf(pViewFrom, SB_VERT, nVertCode);
     BOOL bResult = pViewFrom->OnScroll(nScrollCode, static_cast<UINT>(nHorzCode != 0xFF ? nHorzPos : nVertPos), bDoScroll);
     if (nHorzCode != 0xFF) {
         for (int col = 0; col < GetColumnCount(); ++col) {

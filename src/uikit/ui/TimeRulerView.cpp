@@ -115,6 +115,7 @@ BOOL CTimeRulerView::ComputeHorzScroll(UINT nCode, int nPos, BOOL bApply, int& n
     lengths.nLine = static_cast<LONGLONG>(m_nLineFactor) * CXTime::kTicksPerQuarter;
     lengths.nPage = VisibleTicks();
     lengths.nEnd = pSeq ? pSeq->GetEndTicks(FALSE) : 0;
+    lengths.nLimit = ScrollLimit();
     LONGLONG nNew = nStart;
     const bool bChanges = ComputeRulerScroll(static_cast<int>(nCode), nPos, lengths, bApply != FALSE, nNew);
     nStart = static_cast<int>(nNew);
@@ -144,10 +145,15 @@ void CTimeRulerView::OnNowHint(intptr_t nTicks)
     OnNowTime(nTicks);
 }
 
-void CTimeRulerView::UpdateScrollBar()
+LONGLONG CTimeRulerView::ScrollLimit() const
 {
     CSeq* pSeq = GetSeq();
-    SetHorzScrollRange((pSeq ? pSeq->GetEndTicks(FALSE) : 0) + VisibleTicks(), GetStart());
+    return (pSeq ? pSeq->GetEndTicks(FALSE) : 0) + VisibleTicks();
+}
+
+void CTimeRulerView::UpdateScrollBar()
+{
+    SetHorzScrollRange(static_cast<int>(ScrollLimit()), GetStart());
 }
 
 void CTimeRulerView::OnInitialUpdate()

@@ -51,6 +51,8 @@ protected:
 
 private:
     int VisibleTicks() const { return WidthToTicks(ClientWidth()); }
+    // The furthest start, where the scroll bar ends: the song's end and a page after it.
+    LONGLONG ScrollLimit() const;
     void DrawMeasureBand(CDC* pDC, const CRect& rcClip);
 
     CTickRulerScale m_scale;

@@ -977,6 +977,12 @@ protected:
             return;
         if (nSBCode == SB_LINEDOWN)
             pScrollBar->SetScrollPos(pScrollBar->GetScrollPos() + 1);
+        if (nSBCode == SB_THUMBTRACK || nSBCode == SB_THUMBPOSITION) {
+            SCROLLINFO si;
+            si.fMask = SIF_TRACKPOS;
+            pScrollBar->GetScrollInfo(&si, SIF_TRACKPOS);
+            pScrollBar->SetScrollPos(si.nTrackPos);
+        }
         m_requests.emplace_back(nSBCode, pScrollBar->GetScrollPos());
     }
 };
@@ -1008,6 +1014,41 @@ TEST_F(CommonControls, ScrollBarArrowAsksForALineAndTheParentMovesIt)
     // Positions stay within the range less a page.
     bar.SetScrollPos(1000);
     EXPECT_EQ(90, bar.GetScrollPos());
+}
+
+// A dragged thumb asks for each place it passes at once, and at the end for where it was let go;
+// a parent that follows it stays there.
+TEST_F(CommonControls, ADraggedScrollThumbAsksAtOnceAndEndsWhereItWasLetGo)
+{
+    CScrollingParent parent;
+    ASSERT_TRUE(parent.CreateTopLevel(200, 200));
+    CScrollBar bar;
+    ASSERT_TRUE(bar.Create(kChild | SBS_VERT, CRect(0, 0, 16, 150), &parent, IDC_CTRL));
+    parent.m_pBar = &bar;
+    SCROLLINFO si;
+    si.fMask = SIF_RANGE | SIF_PAGE | SIF_POS;
+    si.nMin = 0;
+    si.nMax = 99;
+    si.nPage = 10;
+    si.nPos = 0;
+    bar.SetScrollInfo(&si);
+    PumpUiEvents();
+
+    QScrollBar* pQtBar = bar.GetSafeWidget()->findChild<QScrollBar*>();
+    QTest::mousePress(pQtBar, Qt::LeftButton, Qt::NoModifier, QPoint(8, 20));
+    QTest::mouseMove(pQtBar, QPoint(8, 60));
+    PumpUiEvents();
+    ASSERT_FALSE(parent.m_requests.empty());
+    EXPECT_EQ(static_cast<UINT>(SB_THUMBTRACK), parent.m_requests.back().first);
+    const int nMidway = bar.GetScrollPos();
+    EXPECT_GT(nMidway, 0) << "the parent follows while the thumb moves";
+    QTest::mouseMove(pQtBar, QPoint(8, 90));
+    QTest::mouseRelease(pQtBar, Qt::LeftButton, Qt::NoModifier, QPoint(8, 90));
+    PumpUiEvents();
+    const int nLetGo = bar.GetScrollPos();
+    EXPECT_GT(nLetGo, nMidway);
+    const std::vector<std::pair<UINT, int>> ending(parent.m_requests.end() - 2, parent.m_requests.end());
+    EXPECT_EQ((std::vector<std::pair<UINT, int>>{{SB_THUMBPOSITION, nLetGo}, {SB_ENDSCROLL, nLetGo}}), ending);
 }
 
 // A held arrow repeats on the layer's clock: first after a delay, then faster, until released.

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QTest>
 
+#include <cstdlib>
 #include <cstring>
 
 #include <functional>
@@ -291,6 +292,45 @@ TEST_F(DialogTest, TheOwnerIsDisabledAndBusyWhileTheDialogWaits)
     EXPECT_FALSE(IsBusyOwner(&frame));
     EXPECT_FALSE(IsBusyOwner(&doc));
     EXPECT_TRUE(frame.IsWindowEnabled());
+}
+
+// The dialog is a dialog to the window manager, owned by its owner's window and centred on it;
+// when it ends, the focus is back on the owner's window that had it, not on the owner's first
+// field that takes keys.
+TEST_F(DialogTest, ADialogIsOwnedCentredAndGivesTheFocusBack)
+{
+    CRecordingWnd frame;
+    ASSERT_TRUE(frame.Create(nullptr, "frame", WS_POPUP | WS_CAPTION | WS_VISIBLE, CRect(100, 80, 700, 480), nullptr, 0));
+    CEdit field;
+    ASSERT_TRUE(field.Create(WS_CHILD | WS_VISIBLE | WS_TABSTOP, CRect(0, 0, 100, 20), &frame, 1));
+    CRecordingWnd pane;
+    ASSERT_TRUE(pane.Create(nullptr, "pane", WS_CHILD | WS_VISIBLE, CRect(0, 30, 300, 200), &frame, 2));
+    frame.GetSafeWidget()->activateWindow();
+    pane.SetFocus();
+    PumpUiEvents();
+    ASSERT_EQ(&pane, CWnd::GetFocus());
+
+    CTrackDlg dlg(&pane);
+    dlg.m_steps.push_back([&] {
+        QWidget* pDialog = dlg.GetSafeWidget();
+        EXPECT_EQ(Qt::Dialog, pDialog->windowType());
+        EXPECT_EQ(frame.GetSafeWidget(), pDialog->parentWidget());
+        CRect rcFrame;
+        CRect rcDialog;
+        frame.GetWindowRect(&rcFrame);
+        dlg.GetWindowRect(&rcDialog);
+        EXPECT_LE(std::abs(rcFrame.CenterPoint().x - rcDialog.CenterPoint().x), 1);
+        EXPECT_LE(std::abs(rcFrame.CenterPoint().y - rcDialog.CenterPoint().y), 1);
+        dlg.EndDialog(IDOK);
+    });
+    EXPECT_EQ(IDOK, dlg.DoModal());
+    PumpUiEvents();
+    EXPECT_EQ(&pane, CWnd::GetFocus());
+    // So too once the frame is active again, as the window manager makes it.
+    frame.GetSafeWidget()->activateWindow();
+    PumpUiEvents();
+    EXPECT_EQ(pane.GetSafeWidget(), QApplication::focusWidget());
+    EXPECT_EQ(&pane, CWnd::GetFocus());
 }
 
 // Code moves and hides template controls at run time; a hidden or disabled control drops out

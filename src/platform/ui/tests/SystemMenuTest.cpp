@@ -90,7 +90,8 @@ protected:
         GetResources().RegisterMenu("test", kMenuMainResource, {MenuPopup("&Alpha", {MenuItem("One", kIdAlpha)})});
         GetResources().RegisterMenu("test", kMenuChildResource,
                                     {MenuPopup("&Alpha", {MenuItem("One", kIdAlpha)}),
-                                     MenuPopup("&Beta", {MenuItem("Two", kIdBeta)})});
+                                     MenuPopup("&Beta", {MenuItem("Two", kIdBeta)}),
+                                     MenuPopup("&Вид", {MenuItem("Три", kIdBeta)})});
         m_pMain = new CLogMainFrame;
         ASSERT_TRUE(m_pMain->LoadFrame(kMenuMainResource));
         m_app.m_pMainWnd = m_pMain;
@@ -364,16 +365,18 @@ TEST_F(SystemMenu, F10ALoneAltAndMnemonicsOpenTheMenuBar)
     m_pMain->DrawMenuBar();
     PumpUiEvents();
     ASSERT_NE(nullptr, Bar());
-    ASSERT_EQ(2, Bar()->actions().size());
+    ASSERT_EQ(3, Bar()->actions().size());
 
-    struct CCase { const char* szName; Qt::Key key; Qt::KeyboardModifiers modifiers; int nMenu; };
+    // F10 and Alt alone select the bar's first menu and drop none; a letter drops its menu.
+    struct CCase { const char* szName; Qt::Key key; Qt::KeyboardModifiers modifiers; int nMenu; bool bDropped; };
     const CCase kCases[] = {
-        {"F10", Qt::Key_F10, Qt::NoModifier, 0},
-        {"Alt alone", Qt::Key_Alt, Qt::NoModifier, 0},
-        {"Alt+B", Qt::Key_B, Qt::AltModifier, 1},
-        {"Alt+A", Qt::Key_A, Qt::AltModifier, 0},
-        {"Alt+Z, no such mnemonic", Qt::Key_Z, Qt::AltModifier, -1},
-        {"Shift+F10", Qt::Key_F10, Qt::ShiftModifier, -1},
+        {"F10", Qt::Key_F10, Qt::NoModifier, 0, false},
+        {"Alt alone", Qt::Key_Alt, Qt::NoModifier, 0, false},
+        {"Alt+B", Qt::Key_B, Qt::AltModifier, 1, true},
+        {"Alt+A", Qt::Key_A, Qt::AltModifier, 0, true},
+        {"Alt+D, the key of the Russian letter", Qt::Key_D, Qt::AltModifier, 2, true},
+        {"Alt+Z, no such mnemonic", Qt::Key_Z, Qt::AltModifier, -1, false},
+        {"Shift+F10", Qt::Key_F10, Qt::ShiftModifier, -1, false},
     };
     for (const CCase& c : kCases) {
         SCOPED_TRACE(c.szName);
@@ -382,14 +385,44 @@ TEST_F(SystemMenu, F10ALoneAltAndMnemonicsOpenTheMenuBar)
         QWidget* pPopup = QApplication::activePopupWidget();
         if (c.nMenu < 0) {
             EXPECT_EQ(nullptr, pPopup);
+            EXPECT_EQ(nullptr, Bar()->activeAction());
             continue;
         }
-        EXPECT_EQ(Bar()->actions()[c.nMenu]->menu(), pPopup);
+        EXPECT_EQ(Bar()->actions()[c.nMenu], Bar()->activeAction());
+        EXPECT_EQ(c.bDropped ? Bar()->actions()[c.nMenu]->menu() : nullptr, pPopup);
         if (pPopup)
             pPopup->close();
+        // Escape leaves the bar, and the keys go back where they were.
+        if (Bar()->hasFocus())
+            QTest::keyClick(Bar(), Qt::Key_Escape);
         Bar()->setActiveAction(nullptr);
         PumpUiEvents();
     }
+}
+
+// Once the bar is selected, the arrows walk it and Down drops the selected menu; a letter
+// drops its menu, the Russian one by its key too.
+TEST_F(SystemMenu, TheSelectedMenuBarTakesArrowsAndLetters)
+{
+    CMDIChildWnd* pChild = Open("child");
+    ASSERT_NE(nullptr, pChild);
+    m_pMain->MDIActivate(pChild);
+    m_pMain->DrawMenuBar();
+    PumpUiEvents();
+    ASSERT_NE(nullptr, Bar());
+    QTest::keyClick(Focus(pChild), Qt::Key_Alt);
+    PumpUiEvents();
+    ASSERT_EQ(Bar()->actions()[0], Bar()->activeAction());
+    QTest::keyClick(Bar(), Qt::Key_Right);
+    EXPECT_EQ(Bar()->actions()[1], Bar()->activeAction());
+    EXPECT_EQ(nullptr, QApplication::activePopupWidget());
+    QTest::keyClick(Bar(), Qt::Key_D);
+    PumpUiEvents();
+    EXPECT_EQ(Bar()->actions()[2]->menu(), QApplication::activePopupWidget());
+    if (QWidget* pPopup = QApplication::activePopupWidget())
+        pPopup->close();
+    Bar()->setActiveAction(nullptr);
+    PumpUiEvents();
 }
 
 } // namespace

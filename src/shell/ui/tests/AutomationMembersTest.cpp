@@ -239,6 +239,21 @@ TEST_F(AutomationMembers, ExecuteDuringAScriptIsBusy)
     EXPECT_EQ("Ready", strStatus);
 }
 
+// Other programs reach the program while it starts, but no script runs on what is still
+// being made.
+TEST_F(AutomationMembers, WhileTheProgramStartsItIsBusy)
+{
+    std::string strStatus;
+    SetDdeServerStarting(TRUE);
+    AnswerDdeRequest("Status", "TEXT", strStatus);
+    EXPECT_EQ("Busy", strStatus);
+    EXPECT_EQ(kDdeBusy, ExecuteDdeText("\"early\""));
+    SetDdeServerStarting(FALSE);
+    AnswerDdeRequest("Status", "TEXT", strStatus);
+    EXPECT_EQ("Ready", strStatus);
+    EXPECT_EQ(kDdeAck, ExecuteDdeText("\"later\""));
+}
+
 TEST_F(AutomationMembers, ExecuteWithoutAnActiveProjectIsNotProcessed)
 {
     ASSERT_EQ(kDdeAck, ExecuteDdeText("\"kept\""));

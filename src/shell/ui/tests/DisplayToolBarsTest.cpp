@@ -257,6 +257,33 @@ TEST(DisplayToolBars, DisplaysRoundHalfTicksUpAndFollowTheTimeFormat)
     EXPECT_NE(TimeText(project.pSeq, 961), CString("1:1:000"));
 }
 
+// A time of bar 250 shows whole in every time display, in the display's own font.
+TEST(DisplayToolBars, TimeDisplaysFitBarsOfThreeAndFourDigits)
+{
+    CBarsProject project;
+    ASSERT_NE(nullptr, project.pSeq);
+    const struct { const char* szName; CWnd* pDisplay; } kCases[] = {
+        {"selection from", project.Bar<CToolBarSelect>(kSelectRow)->GetDisplay(IDC_TOOLBAR_START_TIME)},
+        {"selection thru", project.Bar<CToolBarSelect>(kSelectRow)->GetDisplay(IDC_TOOLBAR_END_TIME)},
+        {"loop start", project.Bar<CToolBarLoop>(kLoopRow)->GetDisplay(IDC_TOOLBAR_START_TIME)},
+        {"punch out", project.Bar<CToolBarRecord>(kRecordRow)->GetDisplay(IDC_TOOLBAR_END_TIME)},
+        {"now", project.Bar<CToolBarNow>(kNowRow)->GetDisplay(IDC_TOOLBAR_NOW_MBT)},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.szName);
+        ASSERT_NE(nullptr, c.pDisplay);
+        for (const char* pszTime : {"250:04:108", "1250:04:108"}) {
+            CClientDC dc(c.pDisplay);
+            CFont* pOld = dc.SelectObject(c.pDisplay->GetFont());
+            const int cxText = dc.GetTextExtent(pszTime).cx;
+            dc.SelectObject(pOld);
+            CRect rcClient;
+            c.pDisplay->GetClientRect(&rcClient);
+            EXPECT_LT(cxText, rcClient.Width()) << pszTime;
+        }
+    }
+}
+
 // Green on black for the loop display, light red on black for the punch; the record mode's
 // list keeps the standard colours.
 TEST(DisplayToolBars, DisplaysPaintInTheirBarsColourOnBlack)

@@ -19,7 +19,9 @@
 #include "platform/ui/CView.h"
 #include "platform/base/MessageBox.h"
 #include "fileio/SongFile.h"
+#include "fileio/WorkFileStatus.h"
 #include "platform/ui/CommonDialogScript.h"
+#include "shell/SongFileIo.h"
 #include "shell/resources.h"
 #include "shell/ui/AppServices.h"
 #include "shell/ui/ZentrickApp.h"
@@ -90,6 +92,26 @@ TEST_F(ZentrickDocTest, AZeroLengthFileOpensAsANewProjectWithItsPath)
     EXPECT_STREQ(strPath.c_str(), pDoc->GetPathName());
     EXPECT_STREQ("empty.wrk", pDoc->GetTitleOrUntitled());
     EXPECT_TRUE(boxes.GetCalls().empty());
+}
+
+// A song cut short, down to no bytes at all, is named as damaged, as the readers name it.
+TEST_F(ZentrickDocTest, AnEmptyOrCutShortSongFileIsReportedAsDamaged)
+{
+    const std::string strDamaged = LoadResString(nullptr, GetSongFileStatusStringId(kWfReadError));
+    const struct { const char* szName; std::string strBytes; } kCases[] = {
+        {"empty.mid", ""},
+        {"cut.mid", std::string("MThd\0\0\0\6\0\0", 10)},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.szName);
+        const std::string strPath = WriteTestFile(c.szName, c.strBytes);
+        CMessageBoxScript boxes;
+        auto pDoc = MakeProject();
+        EXPECT_FALSE(pDoc->OnOpenDocument(strPath.c_str()));
+        ASSERT_EQ(1u, boxes.GetCalls().size());
+        EXPECT_NE(std::string::npos, boxes.GetCalls()[0].strText.find(strPath));
+        EXPECT_NE(std::string::npos, boxes.GetCalls()[0].strText.find(strDamaged));
+    }
 }
 
 TEST_F(ZentrickDocTest, SaveAsOntoAnotherOpenProjectsPathWarnsAndAsksAgain)

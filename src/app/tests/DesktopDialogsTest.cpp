@@ -1,0 +1,112 @@
+// The program's dialogs on a real desktop: a dialog is transient for the main window, centred
+// on it with its title bar on the screen, and stays above it when the main window is clicked;
+// once it closes, the keys go back to the view that had them, so the edit just made can be
+// undone at once.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFileInfo>
+
+#include <cstdlib>
+
+#include "app/tests/ProgramDesktop.h"
+#include "app/tests/ProgramSongFiles.h"
+
+namespace {
+
+// One track of four notes.
+const char kFourNotesMidi[] = "MThd\0\0\0\6\0\0\0\1\0\x78"
+                              "MTrk\0\0\0\x23"
+                              "\0\x90\x3C\x64\x78\x80\x3C\0"
+                              "\0\x90\x3E\x64\x78\x80\x3E\0"
+                              "\0\x90\x40\x64\x78\x80\x40\0"
+                              "\0\x90\x41\x64\x78\x80\x41\0"
+                              "\0\xFF\x2F\0";
+
+class DesktopDialogs : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        m_song = m_program.Folder() + QStringLiteral("/Four Notes.wrk");
+        const QString midi = m_program.Folder() + QStringLiteral("/Four Notes.mid");
+        ASSERT_TRUE(WriteFile(midi, QByteArray(kFourNotesMidi, sizeof kFourNotesMidi - 1)));
+        ASSERT_TRUE(SaveAsWorkFile(midi, m_song));
+        m_program.SkipStartupDialogs();
+        ASSERT_TRUE(m_program.Start({m_song})) << m_program.Process().readAllStandardError().constData();
+        m_main = m_program.MainWindow();
+        m_program.Activate(m_main);
+    }
+
+    // Saves the project through a script; the saved file's size.
+    qint64 SavedSize()
+    {
+        EXPECT_EQ("NIL", m_program.Script(QStringLiteral("(FileSave)")));
+        return QFileInfo(m_song).size();
+    }
+
+    CDesktopProgram m_program;
+    QString m_song;
+    QString m_main;
+};
+
+} // namespace
+
+TEST_F(DesktopDialogs, ADialogIsOwnedCentredAndGivesTheKeysBack)
+{
+    const qint64 nWhole = SavedSize();
+    // A click on track 1's clip, where a fresh configuration's track view shows it, selects it
+    // and gives the clips the keys; Delete asks what to delete.
+    m_program.Click(m_main, QPoint(268, 188));
+    m_program.Keys({QStringLiteral("Delete")});
+    const QString dialog = m_program.WaitForNewWindow({m_main});
+    ASSERT_FALSE(dialog.isEmpty()) << "Delete opens its dialog";
+    EXPECT_EQ(m_main, TransientForOf(dialog));
+
+    const QRect rcMain = FrameRectOf(m_main);
+    const QRect rcDialog = FrameRectOf(dialog);
+    EXPECT_GE(rcDialog.top(), 0) << "the title bar is on the screen";
+    EXPECT_GE(rcDialog.left(), 0);
+    EXPECT_LE(std::abs(rcDialog.center().x() - rcMain.center().x()), 40);
+    EXPECT_LE(std::abs(rcDialog.center().y() - rcMain.center().y()), 40);
+
+    // A click on the main window's title leaves the dialog above it.
+    m_program.Activate(m_main);
+    EXPECT_TRUE(WaitOnDesktop([&] { return StackingOrder().indexOf(dialog) > StackingOrder().indexOf(m_main); }));
+
+    m_program.Activate(dialog);
+    m_program.Keys({QStringLiteral("Return")});
+    ASSERT_TRUE(m_program.WaitForWindowGone(dialog));
+    const qint64 nDeleted = SavedSize();
+    EXPECT_LT(nDeleted, nWhole) << "the notes were deleted";
+
+    // The view has the keys again: Ctrl+Z undoes the deletion.
+    m_program.Keys({QStringLiteral("ctrl+z")});
+    EXPECT_TRUE(WaitOnDesktop([&] { return SavedSize() == nWhole; }));
+}
+
+// Save As starts in the song's folder; a type chosen in its list with the keyboard is only
+// chosen, and the song is written where the dialog started once the name is confirmed.
+TEST_F(DesktopDialogs, SaveAsStartsInTheSongsFolderAndEnterInTheTypeListOnlyChooses)
+{
+    const QStringList before = m_program.Windows();
+    m_program.ScriptNoWait(QStringLiteral("(FileSaveAs)"));
+    const QString dialog = m_program.WaitForNewWindow(before);
+    ASSERT_FALSE(dialog.isEmpty()) << "Save As opens its dialog";
+    EXPECT_EQ(m_main, TransientForOf(dialog));
+    m_program.Activate(dialog);
+
+    // From the name to the type list, open it, one type down, Enter.
+    m_program.Keys({QStringLiteral("Tab"), QStringLiteral("alt+Down"), QStringLiteral("Down"), QStringLiteral("Return")});
+    QThread::msleep(500);
+    EXPECT_TRUE(m_program.Windows().contains(dialog)) << "Enter in the list chose a type and saved nothing";
+
+    // Back to the name, a new one, Enter: saved as a template beside the song.
+    m_program.Keys({QStringLiteral("shift+Tab"), QStringLiteral("ctrl+a")});
+    RunXTool(QStringLiteral("xdotool"), {QStringLiteral("type"), QStringLiteral("Copy")});
+    m_program.Keys({QStringLiteral("Return")});
+    EXPECT_TRUE(m_program.WaitForWindowGone(dialog));
+    const QString folder = QFileInfo(m_song).absolutePath();
+    EXPECT_TRUE(WaitOnDesktop([&] { return QFileInfo::exists(folder + QStringLiteral("/Copy.tpl")); }))
+        << QDir(folder).entryList().join(QLatin1Char(' ')).toStdString();
+}

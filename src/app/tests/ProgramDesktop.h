@@ -1,0 +1,335 @@
+#pragma once
+// The real program on a real X server with a window manager, driven as a user drives it: Xvfb on
+// a display of its own, openbox managing its windows, keys and clicks through xdotool (the X
+// test extension, so the program cannot tell them from a keyboard's) and windows read back
+// with xwininfo and xprop, independently of the program's toolkit. The program serves its
+// names on the test's private session bus, so a test also reads its state through scripts.
+// One display per test process, started on first use and ended when the process exits; one
+// program per test.
+#include <QByteArray>
+#include <QCoreApplication>
+#include <QDBusConnection>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QRect>
+#include <QRegularExpression>
+#include <QStringList>
+#include <QThread>
+
+#include <algorithm>
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <functional>
+#include <optional>
+#include <vector>
+
+#include <sys/types.h>
+
+#include "app/tests/ProgramBus.h"
+#include "platform/base/SettingsKey.h"
+#include "platform/ui/tests/PrivateSessionBus.h"
+
+// Long enough for the window manager to answer a map or a focus change; a check that waits
+// ends as soon as its condition holds.
+constexpr int kDesktopSettleMs = 10000;
+
+// The display's name (":N"), put in DISPLAY for this process and the programs it starts; empty
+// when Xvfb or openbox could not be started.
+inline QString StartPrivateDesktop()
+{
+    static QString s_display;
+    if (!s_display.isEmpty())
+        return s_display;
+    static std::vector<pid_t> s_pids;
+    auto* pServer = new QProcess;   // lives as long as the process, ended by its id at exit
+    // -displayfd: the server picks a free display and names it, so parallel tests never meet.
+    pServer->start(QStringLiteral("Xvfb"), {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
+                                           QStringLiteral("0"), QStringLiteral("1280x1024x24"),
+                                           QStringLiteral("-nolisten"), QStringLiteral("tcp")});
+    if (!pServer->waitForStarted())
+        return {};
+    s_pids.push_back(static_cast<pid_t>(pServer->processId()));
+    std::atexit([] {
+        for (pid_t pid : s_pids)
+            ::kill(pid, SIGTERM);
+    });
+    while (!pServer->canReadLine() && pServer->waitForReadyRead(30000)) {
+    }
+    const QByteArray number = pServer->readLine().trimmed();
+    if (number.isEmpty())
+        return {};
+    const QString display = QStringLiteral(":") + QString::fromLatin1(number);
+    qputenv("DISPLAY", display.toLatin1());
+
+    auto* pManager = new QProcess;
+    // Its complaints when the server goes at exit are no test's business.
+    pManager->setStandardOutputFile(QProcess::nullDevice());
+    pManager->setStandardErrorFile(QProcess::nullDevice());
+    pManager->start(QStringLiteral("openbox"), {QStringLiteral("--sm-disable")});
+    if (!pManager->waitForStarted())
+        return {};
+    s_pids.insert(s_pids.begin(), static_cast<pid_t>(pManager->processId()));
+    // The manager is ready once it has named itself on the root window.
+    for (int nWaited = 0; nWaited < kDesktopSettleMs; nWaited += 50) {
+        QProcess xprop;
+        xprop.start(QStringLiteral("xprop"), {QStringLiteral("-root"), QStringLiteral("_NET_SUPPORTING_WM_CHECK")});
+        xprop.waitForFinished();
+        if (xprop.readAllStandardOutput().contains("window id")) {
+            s_display = display;
+            return s_display;
+        }
+        QThread::msleep(50);
+    }
+    return {};
+}
+
+// Runs an X tool on the private display; its standard output, trimmed.
+inline QString RunXTool(const QString& tool, const QStringList& args)
+{
+    QProcess process;
+    process.start(tool, args);
+    if (!process.waitForFinished(kProgramFailAfterMs))
+        return {};
+    return QString::fromUtf8(process.readAllStandardOutput()).trimmed();
+}
+
+// Waits until check answers true, or kDesktopSettleMs pass; its last answer.
+inline bool WaitOnDesktop(const std::function<bool()>& check)
+{
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(kDesktopSettleMs);
+    while (!check()) {
+        if (std::chrono::steady_clock::now() > end)
+            return check();
+        QCoreApplication::processEvents();
+        QThread::msleep(50);
+    }
+    return true;
+}
+
+// The outer rectangle of a top-level window on the screen, its frame included.
+inline QRect FrameRectOf(const QString& window)
+{
+    const QString info = RunXTool(QStringLiteral("xwininfo"), {QStringLiteral("-id"), window});
+    const auto number = [&info](const char* pszLabel) {
+        const QRegularExpression pattern(QString::fromLatin1(pszLabel) + QStringLiteral(":\\s*(-?\\d+)"));
+        return pattern.match(info).captured(1).toInt();
+    };
+    QRect rect(number("Absolute upper-left X"), number("Absolute upper-left Y"), number("Width"), number("Height"));
+    // _NET_FRAME_EXTENTS(CARDINAL) = left, right, top, bottom
+    const QString extents = RunXTool(QStringLiteral("xprop"), {QStringLiteral("-id"), window, QStringLiteral("_NET_FRAME_EXTENTS")});
+    const QStringList sides = extents.section(QLatin1Char('='), 1).split(QLatin1Char(','), Qt::SkipEmptyParts);
+    if (sides.size() == 4)
+        rect.adjust(-sides[0].trimmed().toInt(), -sides[2].trimmed().toInt(), sides[1].trimmed().toInt(),
+                    sides[3].trimmed().toInt());
+    return rect;
+}
+
+// The screen's pixels in rect, grabbed by ffmpeg from the X server, independently of the
+// program; empty when the grab failed.
+inline QByteArray GrabScreen(const QRect& rect)
+{
+    QProcess ffmpeg;
+    ffmpeg.start(QStringLiteral("ffmpeg"),
+                 {QStringLiteral("-loglevel"), QStringLiteral("error"), QStringLiteral("-f"), QStringLiteral("x11grab"),
+                  QStringLiteral("-video_size"), QStringLiteral("%1x%2").arg(rect.width()).arg(rect.height()),
+                  QStringLiteral("-i"), QStringLiteral("%1+%2,%3").arg(qEnvironmentVariable("DISPLAY")).arg(rect.x()).arg(rect.y()),
+                  QStringLiteral("-frames:v"), QStringLiteral("1"), QStringLiteral("-f"), QStringLiteral("rawvideo"),
+                  QStringLiteral("-pix_fmt"), QStringLiteral("rgb24"), QStringLiteral("-")});
+    if (!ffmpeg.waitForFinished(kProgramFailAfterMs) || ffmpeg.exitCode() != 0)
+        return {};
+    return ffmpeg.readAllStandardOutput();
+}
+
+// The window that window is transient for, as a decimal id; empty when it is for none.
+inline QString TransientForOf(const QString& window)
+{
+    const QString text = RunXTool(QStringLiteral("xprop"), {QStringLiteral("-id"), window, QStringLiteral("WM_TRANSIENT_FOR")});
+    const QRegularExpressionMatch match = QRegularExpression(QStringLiteral("# (0x[0-9a-fA-F]+)")).match(text);
+    return match.hasMatch() ? QString::number(match.captured(1).toULongLong(nullptr, 16)) : QString();
+}
+
+// The managed windows from bottom to top, as decimal ids.
+inline QStringList StackingOrder()
+{
+    const QString text = RunXTool(QStringLiteral("xprop"), {QStringLiteral("-root"), QStringLiteral("_NET_CLIENT_LIST_STACKING")});
+    QStringList windows;
+    for (const QString& id : text.section(QLatin1Char('#'), 1).split(QLatin1Char(','), Qt::SkipEmptyParts))
+        windows << QString::number(id.trimmed().toULongLong(nullptr, 16));
+    return windows;
+}
+
+// The program, started on the private display and session bus on the test's own
+// configuration folder, with its state read back through scripts.
+class CDesktopProgram
+{
+public:
+    CDesktopProgram()
+    {
+        static int s_argc = 1;
+        static char s_szName[] = "zk_desktop_tests";
+        static char* s_argv[] = {s_szName, nullptr};
+        if (!QCoreApplication::instance())
+            m_pApp.emplace(s_argc, s_argv);
+        m_folder = qEnvironmentVariable("TONVALE_CONFIG_DIR");
+    }
+    ~CDesktopProgram()
+    {
+        if (m_program.state() != QProcess::NotRunning) {
+            m_program.kill();
+            m_program.waitForFinished();
+        }
+        m_client = QDBusConnection(QString());
+        QDBusConnection::disconnectFromBus(QStringLiteral("desktop-test"));
+    }
+
+    const QString& Folder() const { return m_folder; }
+    QProcess& Process() { return m_program; }
+
+    // Sets the configuration so that a start waits for no answer to the tip of the day or the
+    // quick start; a test that wants them leaves this out.
+    void SkipStartupDialogs()
+    {
+        CRegKey("Tip", TRUE).SetInt("StartUp", 0);
+        CRegKey("", TRUE).SetInt("ShowQuickStart", 0);
+    }
+
+    // Starts the program with args; with bWaitForStart, true once its start has ended (the
+    // settings file says so) and its main window shows, else as soon as it runs.
+    bool Start(const QStringList& args = {}, bool bWaitForStart = true)
+    {
+        if (m_folder.isEmpty() || StartPrivateDesktop().isEmpty() || StartPrivateSessionBus().isEmpty())
+            return false;
+        m_client = QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("desktop-test"));
+        QProcessEnvironment env = ProgramEnvironment(m_folder);
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+        for (const char* pszName : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "HOME"}) {
+            const QString folder = m_folder + QStringLiteral("/") + QString::fromLatin1(pszName);
+            QDir().mkpath(folder);
+            env.insert(QString::fromLatin1(pszName), folder);
+        }
+        env.remove(QStringLiteral("TONVALE_LOG"));
+        m_program.setProcessEnvironment(env);
+        m_program.setWorkingDirectory(m_folder);
+        m_program.start(QStringLiteral(TONVALE_PROGRAM), args);
+        if (!m_program.waitForStarted())
+            return false;
+        if (!bWaitForStart)
+            return true;
+        return WaitForProgramSettings(m_folder, "SingleDocMode", m_program)
+               && WaitOnDesktop([this] { return !MainWindow().isEmpty(); });
+    }
+
+    // The program's visible top-level windows whose title matches pattern, as decimal ids.
+    QStringList Windows(const QString& pattern = QStringLiteral(".")) const
+    {
+        const QString text = RunXTool(QStringLiteral("xdotool"),
+                                      {QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--pid"),
+                                       QString::number(m_program.processId()), QStringLiteral("--name"), pattern});
+        QStringList windows = text.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        // Only managed windows: Qt's helper windows are not on the manager's list.
+        const QStringList managed = StackingOrder();
+        windows.erase(std::remove_if(windows.begin(), windows.end(), [&](const QString& w) { return !managed.contains(w); }),
+                      windows.end());
+        return windows;
+    }
+    // The program's shown windows that the window manager leaves alone: its open menus (and
+    // tool tips), as decimal ids.
+    QStringList Popups() const
+    {
+        const QString text = RunXTool(QStringLiteral("xdotool"),
+                                      {QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--pid"),
+                                       QString::number(m_program.processId()), QStringLiteral("--name"), QStringLiteral("")});
+        QStringList windows = text.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        const QStringList managed = StackingOrder();
+        windows.erase(std::remove_if(windows.begin(), windows.end(), [&](const QString& w) { return managed.contains(w); }),
+                      windows.end());
+        return windows;
+    }
+    // The main window: the program's one managed window that is transient for none.
+    QString MainWindow() const
+    {
+        for (const QString& window : Windows())
+            if (TransientForOf(window).isEmpty())
+                return window;
+        return {};
+    }
+    // Waits for a window other than those in before to show; its id, empty when none came.
+    QString WaitForNewWindow(const QStringList& before) const
+    {
+        QString found;
+        WaitOnDesktop([&] {
+            for (const QString& window : Windows())
+                if (!before.contains(window))
+                    found = window;
+            return !found.isEmpty();
+        });
+        return found;
+    }
+    // Waits until window has gone from the screen.
+    bool WaitForWindowGone(const QString& window) const
+    {
+        return WaitOnDesktop([&] { return !Windows().contains(window); });
+    }
+
+    // Presses keys (xdotool's names, such as "ctrl+z") in the window with the focus.
+    void Keys(const QStringList& keys) const
+    {
+        for (const QString& key : keys) {
+            RunXTool(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("--clearmodifiers"), key});
+            QThread::msleep(100);
+        }
+    }
+    // Brings window to the front and gives it the focus, as a click on its title would.
+    void Activate(const QString& window) const
+    {
+        RunXTool(QStringLiteral("xdotool"), {QStringLiteral("windowactivate"), QStringLiteral("--sync"), window});
+    }
+    // Clicks the left button at pt of window's inside.
+    void Click(const QString& window, const QPoint& pt) const
+    {
+        RunXTool(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QStringLiteral("--window"), window,
+                                             QString::number(pt.x()), QString::number(pt.y()),
+                                             QStringLiteral("click"), QStringLiteral("1")});
+        QThread::msleep(200);
+    }
+    // Presses the left button at from in window, moves it to each of the points to, and, after
+    // during has run with the button still down, lets it go at the last.
+    void Drag(const QString& window, const QPoint& from, const std::vector<QPoint>& to,
+              const std::function<void()>& during) const
+    {
+        const auto move = [&window](const QPoint& pt) {
+            RunXTool(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QStringLiteral("--window"), window,
+                                                 QString::number(pt.x()), QString::number(pt.y())});
+            QThread::msleep(150);
+        };
+        move(from);
+        RunXTool(QStringLiteral("xdotool"), {QStringLiteral("mousedown"), QStringLiteral("1")});
+        for (const QPoint& pt : to)
+            move(pt);
+        QThread::msleep(300);
+        during();
+        RunXTool(QStringLiteral("xdotool"), {QStringLiteral("mouseup"), QStringLiteral("1")});
+        QThread::msleep(300);
+    }
+    QString ActiveWindow() const { return RunXTool(QStringLiteral("xdotool"), {QStringLiteral("getactivewindow")}); }
+
+    // Runs one line of ZEL in the program; its result text.
+    QByteArray Script(const QString& text) { return RunProgramScript(m_client, text); }
+    // Starts one line of ZEL without waiting for its answer, for a line that opens a dialog.
+    void ScriptNoWait(const QString& text)
+    {
+        QDBusMessage execute = QDBusMessage::createMethodCall(kDdeService, QStringLiteral("/System"), kDdeService,
+                                                              QStringLiteral("Execute"));
+        execute.setArguments({text});
+        m_client.call(execute, QDBus::NoBlock);
+    }
+    QDBusConnection& Client() { return m_client; }
+
+private:
+    std::optional<QCoreApplication> m_pApp;
+    QString m_folder;
+    QDBusConnection m_client{QString()};
+    QProcess m_program;
+};
