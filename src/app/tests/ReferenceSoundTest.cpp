@@ -89,7 +89,7 @@ CNoteSound Hear(const CStereo& sound, qsizetype nExpected, bool bPitch)
     // Looked for from a little before, so that an early note shows, and well above what still
     // rings from the notes before (their reverb).
     const qsizetype nFrom = nExpected - kCaptureRate / 50;
-    const int nLevel = std::max(kSoundLevel, 4 * Loudest(sound, nFrom - kCaptureRate / 50, kCaptureRate / 50));
+    const int nLevel = std::max(kSoundLevel, 2 * Loudest(sound, nFrom - kCaptureRate / 50, kCaptureRate / 50));
     heard.nOnset = FindSound(sound.left, nFrom, nLevel);
     const qsizetype nRightOnset = FindSound(sound.right, nFrom, nLevel);
     if (heard.nOnset < 0 || (nRightOnset >= 0 && nRightOnset < heard.nOnset))
