@@ -56,7 +56,7 @@ int MidiValue(double m, int nMax)
     return std::clamp(SaturatingCast<int>(m * nMax + 0.5), 0, nMax);
 }
 
-// A MIDI channel (0..15) from a track's channel, -1 taking the connection's.
+// A MIDI channel (0..15) from the channel a track plays on, -1 taking the connection's.
 int ChannelRule(int nTrackChannel, int nOwnChannel)
 {
     const int nChannel = nTrackChannel == -1 ? nOwnChannel : nTrackChannel;
@@ -608,7 +608,7 @@ LONG CTrackMidiOutConnection::GetPunchOutTick()
 int CTrackMidiOutConnection::OutputChannel()
 {
     Guard lock(CMidiOutConnection::m_lock);
-    return ChannelRule(m_pTrack ? m_pTrack->GetProps().GetChannel() : -1, m_record.nChannel);
+    return ChannelRule(m_pTrack ? m_pTrack->GetPlayChannel() : -1, m_record.nChannel);
 }
 
 HRESULT CTrackMidiOutConnection::OnNotify(double dValue)
@@ -735,7 +735,7 @@ void CTrackMidiOutConnection::Emit(double dValue, LONG nTick, BOOL bForce)
             return;
         event.SetTimeFromTickValue(nTick + m_record.nTimeOffset + m_nRenderShift);
         if (event.IsChannelEvent())
-            event.SetChannel(ChannelRule(m_pTrack ? m_pTrack->GetProps().GetChannel() : -1, m_record.nChannel));
+            event.SetChannel(ChannelRule(m_pTrack ? m_pTrack->GetPlayChannel() : -1, m_record.nChannel));
         if (pQueue)
             pQueue->AppendEvent(event, m_record.nPort);
         if (m_pTargetSink)

@@ -93,9 +93,11 @@ void CPlayRenderer::SeekPlayStreamsLocked(int nTick)
     }
 }
 
-bool CPlayRenderer::WantsChase(CSeq* pSeq, int nStartTick) const
+// Every start and locate, not only the first or one at tick 0: a stop in between may have reset
+// the controllers, and an earlier pass leaves the devices where the song ended.
+bool CPlayRenderer::WantsChase(CSeq* pSeq)
 {
-    return pSeq->GetSyncSettingsRecord().aField[0] != 0 && (nStartTick == 0 || pSeq->GetFirstStartAfterAttach());
+    return pSeq->GetSyncSettingsRecord().aField[0] != 0;
 }
 
 void CPlayRenderer::ClearPlayStreams()
@@ -166,8 +168,9 @@ void CPlayRenderer::StartTracks(CSeq* pSeq, const PlayBuffer& buffer, bool bPump
             pDevice->SetTrackState3(wTrack, props.GetVelocityOffset());
         }
         const bool bSilent = (props.GetFlags() & CTrackProps::kMute) || props.IsMutedBySolo();
+        // With the chase on, the track's own patch comes with every start, as the rest does.
         if (!bSilent && props.GetChannel() != -1 && props.GetPatch() != -1 &&
-            (nStart == 0 || pSeq->GetFirstStartAfterAttach()) && pLink) {
+            (nStart == 0 || pSeq->GetFirstStartAfterAttach() || WantsChase(pSeq)) && pLink) {
             CEvent patch;
             patch.InitChannelEvent(CEvent::Patch, props.GetBank(), props.GetPatch());
             patch.SetBankSelMethod(props.GetBankSelMethod());
@@ -195,7 +198,7 @@ void CPlayRenderer::WrapStreams(CSeq* pSeq, const PlayBuffer& buffer)
         }
         SeekPlayStreamsLocked(buffer.header.nStartTick);
     }
-    if (pSeq->GetSyncSettingsRecord().aField[0] != 0) {
+    if (WantsChase(pSeq)) {
         std::lock_guard<std::mutex> lock(m_streamLock);
         ChaseControllers(buffer.header.nStartTick, m_streams, m_queues);
     }
@@ -229,7 +232,7 @@ int CPlayRenderer::RenderPlayBuffer(PlayBuffer* pBuffer, int bPumpMode)
             std::lock_guard<std::mutex> lock(m_streamLock);
             SortPlayStreamsLocked();
             SeekPlayStreamsLocked(nStart);
-            if (WantsChase(pSeq, nStart))
+            if (WantsChase(pSeq))
                 ChaseControllers(nStart, m_streams, m_queues);
         }
         pSeq->SetFirstStartAfterAttach(FALSE);

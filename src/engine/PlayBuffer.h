@@ -79,7 +79,8 @@ private:
     void SeekPlayStreamsLocked(int nTick);
     void StartTracks(CSeq* pSeq, const PlayBuffer& buffer, bool bPumpMode);
     void WrapStreams(CSeq* pSeq, const PlayBuffer& buffer);
-    bool WantsChase(CSeq* pSeq, int nStartTick) const;
+    // Whether the song asks for the devices to be brought to its state at every start.
+    static bool WantsChase(CSeq* pSeq);
 
     CTrackQueues& m_queues;
     ISeqCore* m_pCore;

@@ -414,6 +414,22 @@ int CTrack::GetEventCount()
     return m_nEventCount;
 }
 
+int CTrack::GetPlayChannel()
+{
+    const int nForced = m_props.GetChannel();
+    if (nForced >= 0 && nForced <= 15)
+        return nForced;
+    for (int i = 0; i < m_streams.GetCount(); ++i) {
+        CStream* pStream = m_streams.GetAt(i);
+        if (pStream->GetKind() != CStream::kClassMidi)
+            continue;
+        for (int n = 0; n < pStream->GetEventCount(); ++n)
+            if (const CEvent* pEvent = pStream->GetChild(n); pEvent && pEvent->IsChannelEvent())
+                return pEvent->GetChannel();
+    }
+    return -1;
+}
+
 void CTrack::SortStreams()
 {
     const int nCount = m_streams.GetCount();

@@ -102,6 +102,10 @@ public:
     // Null until the automation subsystem made the set.
     ITrackAutomationSet* GetAutomationSet() override { return m_pAutomation; }
 
+    // The channel (0..15) the track's messages sound on: its forced channel, else the channel
+    // of its first channel event; -1 when it has neither.
+    int GetPlayChannel();
+
     // Streams.
     // Total events over the streams, cached until a stream marks it stale.
     int GetEventCount();

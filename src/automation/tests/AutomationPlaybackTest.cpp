@@ -18,7 +18,9 @@
 #include "engine/TimeEngineLink.h"
 #include "engine/TrackQueues.h"
 #include "engine/TransportLink.h"
+#include "engine/tests/PortPlaybackKit.h"
 #include "engine/tests/SteppedClockEngine.h"
+#include "engine/tests/TrackLevelsSongs.h"
 #include "foundation/ParamFormat.h"
 #include "model/TrackProps.h"
 #include "platform/seqdriver/VirtualMidi.h"
@@ -116,6 +118,33 @@ TEST_F(AutomationPlayback, AVolumeEnvelopePlaysAsThinnedControllerSevenOnTheTrac
         // At most one event per 40 ticks between the forced ends (the end is sent twice).
         EXPECT_LE(values.size(), static_cast<size_t>(kOneBar / 40 + 3));
     }
+}
+
+// The program's case: a track's volume and pan live in its automation parameters, whose MIDI
+// outputs send them at every start. Each still reaches only its own track's channel and port,
+// also where the channel is not forced but given by the track's events, and at a second start.
+TEST(AutomationTrackLevels, EachTracksVolumeAndPanReachOnlyItsOwnChannelAndPort)
+{
+    InstallAutomationFactories();
+    {
+        CPortPlaybackEngine engine(2);
+        ASSERT_TRUE(engine.bStarted);
+        for (const CTrackLevelLayout& layout : kTrackLevelLayouts) {
+            SCOPED_TRACE(layout.pszName);
+            CPlaySong song;
+            for (const CTrackLevels& t : layout.tracks)
+                SetUpTrackLevels(song, t, 480);
+            for (const char* pszPass : {"first start", "second start"}) {
+                SCOPED_TRACE(pszPass);
+                engine.ClearSent();
+                engine.Play(song.Seq(), 0, 960);
+                for (const CTrackLevels& t : layout.tracks)
+                    ExpectOnlyTheTracksLevels(engine.SentOn(t.nPort, t.nChannel), t);
+            }
+            CTransport::SetPlaySequence(nullptr, 0);
+        }
+    }
+    RemoveAutomationFactories();
 }
 
 // While the transport plays, the automation document plays the envelope into its parameter:

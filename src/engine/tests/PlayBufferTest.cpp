@@ -216,19 +216,47 @@ TEST_F(PlayBufferTest, AFullBufferEndsAtTheTickItWasWritingAndTheRestFollows)
     EXPECT_EQ(4000 - kPlayBufferMaxEntries, B()->header.wCount);
 }
 
-TEST_F(PlayBufferTest, ChaseAtBarFiveComesOnlyWithTheFirstStartAfterAttach)
+// A start in the middle brings the devices to the song's state there, at every start, not only
+// the first: a stop in between may have reset them, and an earlier pass left them where the song
+// ended. With the option off, nothing is chased.
+TEST_F(PlayBufferTest, ChaseAtBarFiveComesWithEveryStartWhileTheOptionIsOn)
 {
     m_song.Channel(1, CEvent::Patch, 0, 0, -1, 10);   // no bank: a program change alone
     m_song.Channel(1, CEvent::Patch, 2 * kBar, 0, -1, 20);
+    CEvent bend;
+    bend.InitValueEvent(CEvent::Wheel, 0x3000);   // a semitone up, held
+    m_song.Add(1, bend, 3 * kBar);
     m_song.Note(1, 4 * kBar, 0, 60, 100, 10);
     m_song.Seq()->SetFirstStartAfterAttach(TRUE);
+    const std::vector<Entry> chased = {{4 * kBar, 1, 0xC0 | 20 << 8, 1},
+                                       {4 * kBar, 1, 0xE0 | 0x00 << 8 | 0x60 << 16, 1},
+                                       {4 * kBar, 1, NoteBits(0, 60, 100), 1}};
     m_buffers.StartBuffers(4 * kBar);
-    EXPECT_EQ((std::vector<Entry>{{4 * kBar, 1, 0xC0 | 20 << 8, 1}, {4 * kBar, 1, NoteBits(0, 60, 100), 1}}),
-              Entries(A()));
+    EXPECT_EQ(chased, Entries(A())) << "the first start after the song was attached";
     EXPECT_FALSE(m_song.Seq()->GetFirstStartAfterAttach());
-
     m_buffers.StartBuffers(4 * kBar);
-    EXPECT_EQ((std::vector<Entry>{{4 * kBar, 1, NoteBits(0, 60, 100), 1}}), Entries(A()));
+    EXPECT_EQ(chased, Entries(A())) << "a later start";
+
+    m_song.Seq()->GetSyncSettingsRecord().aField[0] = 0;
+    m_buffers.StartBuffers(4 * kBar);
+    EXPECT_EQ((std::vector<Entry>{{4 * kBar, 1, NoteBits(0, 60, 100), 1}}), Entries(A())) << "the option off";
+}
+
+// The track's own patch comes with every start too, where the song has no program change of
+// its own before the start.
+TEST_F(PlayBufferTest, ATracksOwnPatchIsChasedAtEveryStart)
+{
+    m_song.Track(1)->GetProps().SetChannel(3);
+    m_song.Track(1)->GetProps().SetPatch(40);
+    m_song.Note(1, 0, 0, 48, 100, 10);
+    m_song.Note(1, 4 * kBar, 0, 60, 100, 10);
+    for (const char* pszStart : {"first start", "second start"}) {
+        SCOPED_TRACE(pszStart);
+        m_buffers.StartBuffers(2 * kBar);
+        const std::vector<Entry> entries = Entries(A());
+        ASSERT_FALSE(entries.empty());
+        EXPECT_EQ(Entry(2 * kBar, 1, 0xC3 | 40 << 8, 1), entries.back());
+    }
 }
 
 class CWindowSynth final : public CUnknownImpl<IPlxSoftSynthPlay>

@@ -174,6 +174,14 @@ DWORD CSeqCore::Locate(LONG nTick)
 {
     std::lock_guard lock(m_mutex);
     m_nLocateTick = nTick;
+    // The levels the engine sets for the start go out again even when unchanged: the song's own
+    // controllers may have moved the channels since they last went out. One not sent yet stays.
+    for (CTrackState& track : m_tracks) {
+        if (!track.bVolumePending)
+            track.nVolume = -1;
+        if (!track.bPanPending)
+            track.nPan = -1;
+    }
     if (!m_bRunning) {
         SharedStore<LONG>(m_pTiming, kPositionOffset, nTick);
         return 1;

@@ -13,6 +13,10 @@ namespace
 {
 constexpr int kChannels = 2;
 constexpr int kRenderFrames = 4096;   // one write to the file at most
+// FluidSynth dithers its 16-bit output: silence is a sample or two of noise.
+constexpr int kDitherLevel = 2;
+// Long enough for the reverb and chorus to die away.
+constexpr int kMaxDrainSeconds = 10;
 }
 
 std::unique_ptr<CSynthCapture> CSynthCapture::FromEnvironment(const std::string& strSoundFont)
@@ -97,6 +101,7 @@ void CSynthCapture::Work()
         case EKind::Begin: {
             if (m_pFile)
                 sf_close(m_pFile);
+            StartFromSilence();
             SF_INFO info{};
             info.samplerate = kSampleRate;
             info.channels = kChannels;
@@ -119,6 +124,7 @@ void CSynthCapture::Work()
             break;
         case EKind::End:
             RenderUpTo(item.llTime);
+            RenderRelease();
             if (m_pFile)
                 sf_close(m_pFile);
             m_pFile = nullptr;
@@ -140,11 +146,49 @@ void CSynthCapture::RenderUpTo(LONGLONG llTime)
     // A message due before the samples already written (one sent while the timeline was
     // ahead of it) takes effect at the next sample.
     const LONGLONG llTarget = std::max<LONGLONG>(0, (llTime - m_llStart) * kSampleRate / 1000000);
+    while (m_llFrames < llTarget)
+        RenderFrames(static_cast<int>(std::min<LONGLONG>(kRenderFrames, llTarget - m_llFrames)));
+}
+
+void CSynthCapture::RenderRelease()
+{
+    if (!m_pFile)
+        return;
+    // Short steps, so that the file ends close to where the sound died away; the effects ring
+    // on after the last voice, so silence is heard in the samples.
+    constexpr int kStepFrames = kSampleRate / 100;
+    for (int nFrames = 0; nFrames < kMaxReleaseSeconds * kSampleRate
+                          && (m_nLastLoudest > kDitherLevel || fluid_synth_get_active_voice_count(m_pSynth) > 0);
+         nFrames += kStepFrames)
+        RenderFrames(kStepFrames);
+}
+
+void CSynthCapture::RenderFrames(int nFrames)
+{
     short samples[kRenderFrames * kChannels];
-    while (m_llFrames < llTarget) {
-        const int nFrames = static_cast<int>(std::min<LONGLONG>(kRenderFrames, llTarget - m_llFrames));
-        fluid_synth_write_s16(m_pSynth, nFrames, samples, 0, kChannels, samples, 1, kChannels);
-        sf_writef_short(m_pFile, samples, nFrames);
-        m_llFrames += nFrames;
-    }
+    m_nLastLoudest = RenderBlock(samples, nFrames);
+    sf_writef_short(m_pFile, samples, nFrames);
+    m_llFrames += nFrames;
+}
+
+int CSynthCapture::RenderBlock(short* pSamples, int nFrames)
+{
+    fluid_synth_write_s16(m_pSynth, nFrames, pSamples, 0, kChannels, pSamples, 1, kChannels);
+    int nLoudest = 0;
+    for (int i = 0; i < nFrames * kChannels; ++i)
+        nLoudest = std::max(nLoudest, std::abs(static_cast<int>(pSamples[i])));
+    return nLoudest;
+}
+
+void CSynthCapture::StartFromSilence()
+{
+    // What still rings (a release cut off, a key played while stopped) belongs to no pass. The
+    // voices stop at once; the effects have no reset of their own, so they are played out
+    // unheard.
+    fluid_synth_all_sounds_off(m_pSynth, -1);
+    short samples[kRenderFrames * kChannels];
+    for (int nFrames = 0; m_nLastLoudest > kDitherLevel && nFrames < kMaxDrainSeconds * kSampleRate;
+         nFrames += kRenderFrames)
+        m_nLastLoudest = RenderBlock(samples, kRenderFrames);
+    m_nLastLoudest = 0;
 }

@@ -1,12 +1,14 @@
 #pragma once
 // A copy of the built-in synth's sound in a WAV file (48 kHz, stereo, 16-bit), from the
-// driver's Run to its Stop: the synth's twin, fed every message the synth gets, renders on the
-// driver clock's timeline, each message applied at the sample of its due time. The file's
-// timing is therefore the driver's, not the machine's: a late wake-up of the timing thread
-// moves nothing in it. The samples up to a message are rendered when that message arrives, so
-// the file grows with the messages and, at Stop, up to the stop time.
+// driver's Run to its Stop and on through the release that the synth still sounds: the synth's
+// twin, fed every message the synth gets, renders on the driver clock's timeline, each message
+// applied at the sample of its due time. The file's timing is therefore the driver's, not the
+// machine's: a late wake-up of the timing thread moves nothing in it. The samples up to a
+// message are rendered when that message arrives, so the file grows with the messages and, at
+// Stop, up to the stop time and then until the twin falls silent, effects and all (at most
+// kMaxReleaseSeconds).
 // Started by the environment variable TONVALE_SYNTH_CAPTURE naming the file; each Run starts
-// the file anew.
+// the file anew, from silence.
 // Thread: Begin, Send and End from the driver, under its lock; a worker thread of its own
 // renders and writes, so the driver only queues.
 #include <condition_variable>
@@ -27,6 +29,9 @@ class CSynthCapture
 {
 public:
     static constexpr int kSampleRate = 48000;
+    // A release still sounding this long after Stop is cut off: a held pedal or an endless
+    // sound must not keep the file open.
+    static constexpr int kMaxReleaseSeconds = 2;
 
     // Null without the variable, or when the SoundFont does not load.
     static std::unique_ptr<CSynthCapture> FromEnvironment(const std::string& strSoundFont);
@@ -39,7 +44,7 @@ public:
     void Begin(LONGLONG llStart);
     // A message the synth was sent, due at llDue; before Begin it only sets the twin's state.
     void Send(const BYTE* pData, std::size_t nLength, LONGLONG llDue);
-    // Renders up to llEnd and closes the file.
+    // Renders up to llEnd and what still sounds after it, then closes the file.
     void End(LONGLONG llEnd);
     // The twin back to its power-on state, as the synth is when its device closes.
     void Reset();
@@ -58,6 +63,11 @@ private:
     void Queue(CItem item);
     void Work();
     void RenderUpTo(LONGLONG llTime);
+    void RenderRelease();
+    void RenderFrames(int nFrames);
+    // Renders nFrames into pSamples (interleaved); the loudest sample.
+    int RenderBlock(short* pSamples, int nFrames);
+    void StartFromSilence();
 
     std::string m_strPath;
     _fluid_hashtable_t* m_pSettings;
@@ -74,5 +84,6 @@ private:
     sf_private_tag* m_pFile = nullptr;
     LONGLONG m_llStart = 0;
     LONGLONG m_llFrames = 0;
+    int m_nLastLoudest = 0;        // the loudest sample of the last block rendered
     std::thread m_worker;
 };

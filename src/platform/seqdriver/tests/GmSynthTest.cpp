@@ -195,4 +195,107 @@ TEST(GmSynth, TheCaptureFilePlacesEachMessageAtItsDriverTime)
                                          [](short a, short b) { return std::abs(a) < std::abs(b); });
     EXPECT_LE(std::abs(*itLoud), kDitherLevel);
 }
+
+// The driver with the synth opened for capture into strPath.
+class CCapturingDriver
+{
+public:
+    explicit CCapturingDriver(const std::string& strPath) : m_core(Options())
+    {
+        std::remove(strPath.c_str());
+        setenv("TONVALE_SYNTH_CAPTURE", strPath.c_str(), 1);
+        bOpened = m_core.OpenOutput(&hSynth, static_cast<WORD>(m_core.GetOutputDeviceCount() - 1)) == SEQ_OK;
+        unsetenv("TONVALE_SYNTH_CAPTURE");
+        pCapture = bOpened ? m_core.GetSynth()->GetCapture() : nullptr;
+    }
+    CSeqCore& Core() { return m_core; }
+    // Sends the short message at the driver's now time.
+    void Send(std::initializer_list<BYTE> message)
+    {
+        DWORD dw = 0;
+        int nShift = 0;
+        for (BYTE b : message) {
+            dw |= DWORD(b) << nShift;
+            nShift += 8;
+        }
+        EXPECT_EQ(SEQ_OK, m_core.SendShortMsg(hSynth, dw));
+    }
+    void Advance(int nMs) { m_core.AdvanceClockForTesting(1000LL * nMs); }
+
+    bool bOpened = false;
+    DWORD hSynth = 0;
+    CSynthCapture* pCapture = nullptr;
+
+private:
+    static CSeqCoreOptions Options()
+    {
+        CSeqCoreOptions options;
+        options.bSteppedClock = true;
+        options.pszAlsaSequencer = nullptr;
+        options.bSynthLive = false;
+        return options;
+    }
+    CSeqCore m_core;
+};
+
+// The release that sounds after Stop is kept until the synth falls silent, or cut off after
+// two seconds; the next pass's file starts from silence, whatever rang before it.
+TEST(GmSynth, TheCaptureKeepsTheReleaseAfterStopAndTheNextPassStartsSilent)
+{
+    const std::string strPath = ::testing::TempDir() + "gm_synth_release.wav";
+    CCapturingDriver driver(strPath);
+    ASSERT_TRUE(driver.bOpened);
+    ASSERT_NE(nullptr, driver.pCapture);
+    const int nStopFrames = CSynthCapture::kSampleRate * 3 / 10;   // Stop 300 ms after Run
+    const int nCutFrames = nStopFrames + CSynthCapture::kMaxReleaseSeconds * CSynthCapture::kSampleRate;
+    const struct
+    {
+        const char* pszName;
+        BYTE nProgram;
+        bool bNoteOffAtStop;
+    } cases[] = {
+        {"a piano note let go at Stop dies away", 0, true},
+        {"an organ held through Stop is cut off", 19, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.pszName);
+        driver.Send({0xC0, c.nProgram});
+        driver.Core().Run(0);
+        driver.Advance(100);
+        driver.Send({0x90, 69, 127});
+        driver.Advance(200);
+        if (c.bNoteOffAtStop)
+            driver.Send({0x80, 69, 0});
+        driver.Core().Stop();
+        driver.pCapture->Flush();
+
+        SF_INFO info;
+        const std::vector<short> left = ReadLeft(strPath, info);
+        ASSERT_GT(static_cast<int>(left.size()), nStopFrames);
+        const auto loudest = [&](int nFrom, int nTo) {
+            return std::abs(*std::max_element(left.begin() + nFrom, left.begin() + nTo,
+                                              [](short a, short b) { return std::abs(a) < std::abs(b); }));
+        };
+        EXPECT_GT(loudest(nStopFrames, std::min<int>(left.size(), nStopFrames + 480)), 16 * kDitherLevel)
+            << "the sound goes on after Stop";
+        if (c.bNoteOffAtStop) {
+            EXPECT_LT(static_cast<int>(left.size()), nCutFrames);
+            EXPECT_LE(loudest(static_cast<int>(left.size()) - 480, static_cast<int>(left.size())), 4 * kDitherLevel)
+                << "the file ends where the release fell silent";
+        } else {
+            EXPECT_EQ(nCutFrames, static_cast<int>(left.size()));
+        }
+
+        // A pass with nothing in it.
+        driver.Core().Run(0);
+        driver.Advance(500);
+        driver.Core().Stop();
+        driver.pCapture->Flush();
+        const std::vector<short> next = ReadLeft(strPath, info);
+        ASSERT_EQ(CSynthCapture::kSampleRate / 2, static_cast<int>(next.size()));
+        EXPECT_LE(std::abs(*std::max_element(next.begin(), next.end(),
+                                             [](short a, short b) { return std::abs(a) < std::abs(b); })),
+                  kDitherLevel);
+    }
+}
 }

@@ -218,6 +218,31 @@ TEST_F(SeqCoreTest, AVolumeSetForATrackGoesOutBeforeItsNextMessage)
     EXPECT_EQ((Bytes{0x92, 62, 100}), sent[4].bytes);
 }
 
+// The song may have moved the channel's volume and pan during a pass; at the next start (a
+// locate, then the engine sets the tracks' levels) the track's own go out again before its first
+// message, though they did not change. Within a pass an unchanged value is not sent twice.
+TEST_F(SeqCoreTest, EveryStartSendsTheTracksVolumeAndPanAgain)
+{
+    for (const char* pszPass : {"first pass", "second pass"}) {
+        SCOPED_TRACE(pszPass);
+        m_core.GetVirtual().ClearSent(0);
+        Fill(m_pA, 0, 960, {Short(0, 0x92, 60, 100, m_hOut, 5, 10), Short(480, 0x92, 62, 100, m_hOut, 5, 10)});
+        m_core.Locate(0);
+        m_core.SetTrackVolume(5, 90);
+        m_core.SetTrackPan(5, 10);
+        Start();
+        m_core.SetTrackVolume(5, 90);
+        m_core.AdvanceClockForTesting(kQuarter / 2 + 1);
+        m_core.Stop();
+        std::vector<Bytes> got;
+        for (const CSent& sent : Sent())
+            got.push_back(sent.bytes);
+        const std::vector<Bytes> expected = {
+            {0xB2, 7, 90}, {0xB2, 10, 10}, {0x92, 60, 100}, {0x82, 60, 0}, {0x92, 62, 100}, {0x82, 62, 0}};
+        EXPECT_EQ(expected, got);
+    }
+}
+
 TEST_F(SeqCoreTest, TrackSendsGoThroughTheOutputTheTrackPlaysOn)
 {
     EXPECT_EQ(SEQ_ERR_ERROR, m_core.SendTrackNote(4, 90, -1, 50));   // not played yet
