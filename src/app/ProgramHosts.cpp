@@ -11,6 +11,7 @@
 #include "automation/ui/AutomationDialogsUi.h"
 #include "commands/CommandsHost.h"
 #include "commands/ui/CommandsUiHost.h"
+#include "commands/ui/DocumentCommandRows.h"
 #include "commands/ui/DragDropPropPage.h"
 #include "commands/ui/ProjInfoDlg.h"
 #include "commands/ui/TrackCommandDlgs.h"
@@ -27,6 +28,7 @@
 #include "plugins/PlugInManagers.h"
 #include "plugins/TrackPlugIns.h"
 #include "plugins/ui/EffectPropsView.h"
+#include "plugins/ui/PlugInCommandRows.h"
 #include "plugins/ui/SoundFontsDlg.h"
 #include "script/ScriptHost.h"
 #include "script/ZelFile.h"
@@ -135,6 +137,8 @@ auto MakeProgramHosts()
             .pfnScriptFileRunner = &RunZelFile,
             .pfnDragDropOptions = &RunDragDropOptionsSheet,
             .pTrackDialogs = GetTrackDialogWindows(),
+            .pfnSelectByTime = &ShowSelectByTime,
+            .pfnPlugInDialog = &RunPlugInDialog,
         },
         CScriptHost{.pHost = &answers.zelHost, .pOptionPages = &answers.zelOptionPages},
         CUikitUiHost{

@@ -1,9 +1,11 @@
 #pragma once
 // The upward calls of the commands: the script interpreter that runs a script file, the
-// drag-and-drop options sheet and the track commands' questions. src/app fills it once at
+// drag-and-drop options sheet, the track commands' questions, the select-by-time dialog and the
+// plug-in dialog of the off-line plug-in commands. src/app fills it once at
 // start-up (see platform/base/HostSlots.h).
 #include "commands/DocumentCommands.h"
 #include "commands/DragDrop.h"
+#include "commands/PlugInCommands.h"
 #include "commands/TrackDialogHooks.h"
 #include "platform/base/HostSlots.h"
 
@@ -12,17 +14,23 @@ struct CCommandsHost
     ScriptFileRunner pfnScriptFileRunner = nullptr;
     DragDropOptionsSheet pfnDragDropOptions = nullptr;
     ITrackDialogs* pTrackDialogs = nullptr;
+    SelectByTimePresenter pfnSelectByTime = nullptr;
+    PlugInDialogRunner pfnPlugInDialog = nullptr;
 
     CHostSlots Slots() const
     {
         return {{"CCommandsHost::pfnScriptFileRunner", pfnScriptFileRunner != nullptr},
                 {"CCommandsHost::pfnDragDropOptions", pfnDragDropOptions != nullptr},
-                {"CCommandsHost::pTrackDialogs", pTrackDialogs != nullptr}};
+                {"CCommandsHost::pTrackDialogs", pTrackDialogs != nullptr},
+                {"CCommandsHost::pfnSelectByTime", pfnSelectByTime != nullptr},
+                {"CCommandsHost::pfnPlugInDialog", pfnPlugInDialog != nullptr}};
     }
     void Install() const
     {
         SetScriptFileRunner(pfnScriptFileRunner);
         SetDragDropOptionsSheet(pfnDragDropOptions);
         SetTrackDialogs(pTrackDialogs);
+        SetSelectByTimePresenter(pfnSelectByTime);
+        SetPlugInDialogRunner(pfnPlugInDialog);
     }
 };

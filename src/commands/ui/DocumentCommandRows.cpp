@@ -93,14 +93,14 @@ const CProjectCommand kWindowCommands[] = {
     {ID_INSERT_BANK_PATCH, ID_INSERT_BANK_PATCH, RunInsertBankPatch, nullptr},
 };
 
+} // namespace
+
 BOOL ShowSelectByTime(CSeq* pSeq, CPropXTime* pFrom, CPropXTime* pThru)
 {
     CSelectByTimeDlg dialog(pFrom, pThru, TRUE, GetAppMainFrame());
     dialog.SetContextSeq(pSeq);
     return dialog.DoModal() == IDOK;
 }
-
-} // namespace
 
 void InstallDocumentCommands()
 {
@@ -114,7 +114,6 @@ void InstallDocumentCommands()
         return rows;
     }();
     SetProjectCommands(s_rows);
-    SetSelectByTimePresenter(&ShowSelectByTime);
 }
 
 void SetSoundFontsDlgRunner(SoundFontsDlgRunner pfnRunner)

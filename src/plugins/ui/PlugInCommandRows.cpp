@@ -32,7 +32,8 @@ CProjectCommand RowOf()
             &UpdatePlugInCommand<TManager>};
 }
 
-// The plug-in dialog of an off-line plug-in command, with the Mixing tab when asked for.
+} // namespace
+
 BOOL RunPlugInDialog(const CPlugInDialogRequest& request)
 {
     CPlugInDlg dlg(request.pDoc, &request.clsid, request.pPlugIn, request.strCaption, request.pCommand);
@@ -52,12 +53,9 @@ BOOL RunPlugInDialog(const CPlugInDialogRequest& request)
     return TRUE;
 }
 
-} // namespace
-
 void InstallPlugInCommands()
 {
     InstallPlugInCommandMakers();
-    SetPlugInDialogRunner(&RunPlugInDialog);
     static const CProjectCommand s_rows[] = {RowOf<CAudioPlugInManager>(), RowOf<CMidiPlugInManager>()};
     AddProjectCommands(s_rows);
 }

@@ -4,6 +4,12 @@
 // selection, each plug-in's values set first in the plug-in dialog. The program installs them at
 // start-up, before any project is made.
 // Thread: user-interface thread.
+#include "platform/base/Types.h"
+
+struct CPlugInDialogRequest;
 
 // Harmless when repeated.
 void InstallPlugInCommands();
+
+// The plug-in dialog of an off-line plug-in command, with the Mixing tab when asked for.
+BOOL RunPlugInDialog(const CPlugInDialogRequest& request);

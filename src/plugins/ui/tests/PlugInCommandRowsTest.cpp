@@ -65,6 +65,7 @@ protected:
         SetWorkFolder(GetConfigFolder().c_str());
         InstallPlugInCommands();
         InstallPlugInCommands();   // the rows go in once
+        SetPlugInDialogRunner(&RunPlugInDialog);
         CMidiPlugIn::SetCommandMaker([](const CPlugIn&, UINT) -> CCommand* { return new CDoneCommand; });
         CMidiPlugInManager::GetInstance()->Add(std::make_unique<CMidiPlugIn>(
             CLSID{0x6A000001, 0, 0x4000, {1, 2, 3, 4, 5, 6, 7, 8}}, IID_IPlxEventFilter, "Arpeggio", "", "", -1));
