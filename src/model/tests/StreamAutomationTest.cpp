@@ -3,6 +3,7 @@
 #include <cmath>
 #include <initializer_list>
 #include <utility>
+#include <vector>
 
 #include "FakeParamConnection.h"
 #include "FakeSeqAudBridge.h"
@@ -619,9 +620,9 @@ TEST(StreamAutomation, TouchModeWritesOnlyInsideTheGesture)
         std::vector<std::pair<double, double>> curve;
     };
     const CCase cases[] = {
-        {"touch", 0, {{1.0, 0.3}, {1.9, 0.39}, {2.0, 0.4}, {2.6, 0.35}, {3.0, 0.5}, {3.5, 0.55},
+        {"touch", 0, {{1.0, 0.3}, {1.9, 0.39}, {2.0, 0.3}, {2.6, 0.35}, {3.0, 0.5}, {3.5, 0.55},
                       {5.0, 0.6}, {6.0, 0.9}}},
-        {"overwrite", 1, {{1.0, 0.3}, {1.9, 0.39}, {2.0, 0.4}, {2.6, 0.35}, {3.5, 0.35}, {7.0, 0.35}}},
+        {"overwrite", 1, {{1.0, 0.3}, {1.9, 0.39}, {2.0, 0.3}, {2.6, 0.35}, {3.5, 0.35}, {7.0, 0.35}}},
         {"punch window", 2, {{1.0, 0.3}, {2.6, 0.35}, {3.2, 0.52}, {5.0, 0.6}, {6.0, 0.9}}},
     };
     for (const CCase& c : cases) {
@@ -688,6 +689,73 @@ TEST(StreamAutomation, TouchGesturesOfOneInstantAndSeveralGestures)
     CStream::WriteRecordedEnvelopes();
     // The second gesture ends at the stop and gives back what the first one left.
     env.ExpectCurve({{0.5, 0.2}, {1.0, 0.15}, {2.5, 0.15}, {3.2, 0.5}, {3.7, 0.45}, {4.5, 0.15}, {5.0, 0.6}});
+}
+
+// A gesture that starts exactly where a node ends writes its first value there when it
+// differs from the node's end value (a first value equal to it is not written twice, see
+// AWrittenRunKeepsTheCurveAroundIt).
+TEST(StreamAutomation, AGestureStartingWhereANodeEndsKeepsItsFirstValue)
+{
+    CHooks hooks;
+    CEnvelope env;
+    env.AddNode(0.0, 2.0, 0.2, 0.4, kShapeLinear);
+    env.AddNode(6.0, 0.0, 0.9, 0.9, kShapeJump);
+    env.Bind();
+    env.SetRecordMode(0);
+    ASSERT_EQ(S_OK, env.pStream->BeginEnvelopeRecording());
+    env.pStream->PunchInEnvelope(0, 1);
+    env.MoveNow(2.0);
+    env.Connection()->parameter.dValue = 0.4;   // where playback left the control
+    env.pStream->PunchInEnvelope(2 * kSecond, 2);
+    env.Record(2.0, 0.8);   // the first move comes at the same instant
+    env.Record(3.0, 0.8);
+    env.MoveNow(4.0);
+    env.Connection()->parameter.dValue = 0.8;
+    env.pStream->PunchOutEnvelope(4 * kSecond, 2);
+    env.MoveNow(5.0);
+    env.pStream->PunchOutEnvelope(5 * kSecond, 1);
+    EXPECT_EQ(S_OK, env.pStream->EndEnvelopeRecording());
+    CStream::WriteRecordedEnvelopes();
+    env.ExpectCurve({{1.0, 0.3}, {2.0, 0.8}, {2.5, 0.8}, {3.5, 0.8}, {4.5, 0.4}, {6.0, 0.9}});
+}
+
+// A snapshot is a gesture of one instant (what the automation document's snapshot tells each
+// armed envelope). Inside a ramp it leaves the ramp whole when the ramp has the value there
+// already; another value makes the ramp pass through it, its two parts keeping their ends.
+TEST(StreamAutomation, ASnapshotInsideARampKeepsTheRampThroughTheValue)
+{
+    CHooks hooks;
+    struct CCase
+    {
+        const char* pszWhat;
+        double dValue;
+        int nNodes;
+        std::vector<std::pair<double, double>> curve;
+    };
+    const CCase cases[] = {
+        {"the ramp's own value", 0.4, 1, {{1.0, 0.3}, {2.0, 0.4}, {3.0, 0.5}, {3.9, 0.59}}},
+        {"another value", 0.8, 2, {{1.0, 0.5}, {2.0, 0.8}, {3.0, 0.7}, {3.9, 0.61}}},
+    };
+    for (const CCase& c : cases) {
+        SCOPED_TRACE(c.pszWhat);
+        CEnvelope env;
+        env.AddNode(0.0, 4.0, 0.2, 0.6, kShapeLinear);
+        env.Bind();
+        env.SetRecordMode(0);
+        env.MoveNow(2.0);
+        env.Connection()->parameter.dValue = c.dValue;
+        ASSERT_EQ(S_OK, env.pStream->BeginEnvelopeRecording());
+        env.pStream->PunchInEnvelope(2 * kSecond, 2);
+        env.pStream->RecordEnvelopeValue(c.dValue);
+        env.pStream->PunchOutEnvelope(2 * kSecond, 2);
+        EXPECT_EQ(S_OK, env.pStream->EndEnvelopeRecording());
+        CStream::WriteRecordedEnvelopes();
+        EXPECT_EQ(c.nNodes, env.pStream->GetEventCount());
+        for (const auto& [dSeconds, dValue] : c.curve) {
+            SCOPED_TRACE(dSeconds);
+            EXPECT_NEAR(dValue, env.ValueAt(dSeconds), 1e-6);
+        }
+    }
 }
 
 TEST(StreamAutomation, ADeletedStreamDropsItsWaitingRecording)
