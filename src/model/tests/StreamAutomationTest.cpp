@@ -147,6 +147,26 @@ struct CEnvelope
         pDoc->Release();
     }
     void MoveNow(double d) { pSeq->SetNowTime(Seconds(d)); }
+    // Recording in touch mode begins with the transport's pass.
+    void StartTouchPass()
+    {
+        Bind();
+        SetRecordMode(0);
+        ASSERT_EQ(S_OK, pStream->BeginEnvelopeRecording());
+        pStream->PunchInEnvelope(0, 1);
+    }
+    // A user takes (bTouch) or lets go of the control at dSeconds, where it stands at dValue:
+    // the punches of a control gesture.
+    void Gesture(bool bTouch, double dSeconds, double dValue)
+    {
+        MoveNow(dSeconds);
+        Connection()->parameter.dValue = dValue;
+        const LONGLONG rt = std::llround(dSeconds * kSecond);
+        if (bTouch)
+            pStream->PunchInEnvelope(rt, 2);
+        else
+            pStream->PunchOutEnvelope(rt, 2);
+    }
     // Records a value at a time, as the engine does while the transport runs.
     void Record(double dSeconds, double dValue)
     {
@@ -700,18 +720,11 @@ TEST(StreamAutomation, AGestureStartingWhereANodeEndsKeepsItsFirstValue)
     CEnvelope env;
     env.AddNode(0.0, 2.0, 0.2, 0.4, kShapeLinear);
     env.AddNode(6.0, 0.0, 0.9, 0.9, kShapeJump);
-    env.Bind();
-    env.SetRecordMode(0);
-    ASSERT_EQ(S_OK, env.pStream->BeginEnvelopeRecording());
-    env.pStream->PunchInEnvelope(0, 1);
-    env.MoveNow(2.0);
-    env.Connection()->parameter.dValue = 0.4;   // where playback left the control
-    env.pStream->PunchInEnvelope(2 * kSecond, 2);
-    env.Record(2.0, 0.8);   // the first move comes at the same instant
+    env.StartTouchPass();
+    env.Gesture(true, 2.0, 0.4);   // where playback left the control
+    env.Record(2.0, 0.8);          // the first move comes at the same instant
     env.Record(3.0, 0.8);
-    env.MoveNow(4.0);
-    env.Connection()->parameter.dValue = 0.8;
-    env.pStream->PunchOutEnvelope(4 * kSecond, 2);
+    env.Gesture(false, 4.0, 0.8);
     env.MoveNow(5.0);
     env.pStream->PunchOutEnvelope(5 * kSecond, 1);
     EXPECT_EQ(S_OK, env.pStream->EndEnvelopeRecording());
@@ -742,12 +755,10 @@ TEST(StreamAutomation, ASnapshotInsideARampKeepsTheRampThroughTheValue)
         env.AddNode(0.0, 4.0, 0.2, 0.6, kShapeLinear);
         env.Bind();
         env.SetRecordMode(0);
-        env.MoveNow(2.0);
-        env.Connection()->parameter.dValue = c.dValue;
         ASSERT_EQ(S_OK, env.pStream->BeginEnvelopeRecording());
-        env.pStream->PunchInEnvelope(2 * kSecond, 2);
+        env.Gesture(true, 2.0, c.dValue);
         env.pStream->RecordEnvelopeValue(c.dValue);
-        env.pStream->PunchOutEnvelope(2 * kSecond, 2);
+        env.Gesture(false, 2.0, c.dValue);
         EXPECT_EQ(S_OK, env.pStream->EndEnvelopeRecording());
         CStream::WriteRecordedEnvelopes();
         EXPECT_EQ(c.nNodes, env.pStream->GetEventCount());
