@@ -4,6 +4,7 @@
 #include <cmath>
 #include <new>
 
+#include "automation/ParamConnectionEnvelope.h"
 #include "engine/MidiEventQueue.h"
 #include "engine/MidiPort.h"
 #include "fileio/MidiFileWriter.h"
@@ -586,6 +587,7 @@ HRESULT CTrackMidiOutConnection::RenderTo(CMidiEventQueue* pQueue, ISmfEventSink
     }
     if (!pQueue && !pSink)
         return E_FAIL;
+    TakeEditedEnvelopes(this);
     std::lock_guard lock(CEnvelopeSegmentDecimator::m_lock);
     m_pTargetQueue = pQueue;
     m_pTargetSink = pSink;

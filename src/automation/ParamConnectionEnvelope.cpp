@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+#include "platform/audioengine/AudAutomationParam.h"
+
 namespace {
 
 intptr_t Low32(LONGLONG n)
@@ -44,6 +46,43 @@ void CParamConnectionEnvelope::ServeStream(CPCEDescendent* pStream)
 {
     Guard lock(m_lock);
     m_pStream = pStream;
+    m_nHandedEdits.store(kNeverHanded);
+}
+
+void CParamConnectionEnvelope::HandOverIfEdited()
+{
+    unsigned long long nEdits = 0;
+    {
+        Guard lock(m_lock);
+        nEdits = m_pStream->GetEnvelopeEditCount();
+    }
+    if (m_nHandedEdits.exchange(nEdits) == nEdits)
+        return;
+    IAutomationParam* pParam = nullptr;
+    if (FAILED(GetParam(&pParam)) || !pParam)
+        return;
+    if (CAudAutomationParam* pOurs = CAudAutomationParam::From(pParam))
+        pOurs->HandOverEnvelope(this, 0, CAudAutomationParam::kWholeEnvelopeEnd);
+    pParam->Release();
+}
+
+void TakeEditedEnvelopes(IParamConnection* pRenderer)
+{
+    IAutomationParam* pParam = nullptr;
+    if (FAILED(pRenderer->GetParam(&pParam)) || !pParam)
+        return;
+    if (CAudAutomationParam* pOurs = CAudAutomationParam::From(pParam)) {
+        pOurs->ForEachEnvelope([](IParamConnection* pEnvelope) {
+            IParamConnectionEnvelope* pInterface = nullptr;
+            if (FAILED(pEnvelope->QueryInterface(IID_IParamConnectionEnvelope,
+                                                 reinterpret_cast<void**>(&pInterface))))
+                return;
+            if (auto* pConnection = dynamic_cast<CParamConnectionEnvelope*>(pInterface))
+                pConnection->HandOverIfEdited();
+            pInterface->Release();
+        });
+    }
+    pParam->Release();
 }
 
 HRESULT CParamConnectionEnvelope::OnAdvise(IAutomationParam*)

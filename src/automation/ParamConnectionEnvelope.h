@@ -41,6 +41,11 @@ public:
     // From now on the connection serves pStream: two streams that exchange their contents
     // exchange their connections too (CStream::Swap).
     void ServeStream(CPCEDescendent* pStream);
+    // When the envelope changed since the parameter's other connections last had it (or was
+    // never handed over by this call), hands it to them again (the parameter's
+    // HandOverEnvelope over the whole span), so that what renders it plays the edit. Called
+    // before rendering, never while the envelope is being edited (edits pause playback).
+    void HandOverIfEdited();
 
 private:
     friend class CParamConnection<CParamConnectionEnvelope, IParamConnectionEnvelope>;
@@ -51,4 +56,13 @@ private:
     HRESULT Initialize() override { return S_OK; }
 
     CPCEDescendent* m_pStream;   // not counted: the stream owns this connection; guarded by m_lock
+    // The stream's edit count when the envelope was last handed over; kNeverHanded before the
+    // first hand-over and after the connection was given another stream.
+    static constexpr unsigned long long kNeverHanded = ~0ULL;
+    std::atomic<unsigned long long> m_nHandedEdits{kNeverHanded};
 };
+
+// Before pRenderer renders its parameter's envelope itself (a track's MIDI output, the mute
+// connection): every envelope of that parameter that changed since it was last handed over is
+// handed over again. Nothing when pRenderer has no parameter.
+void TakeEditedEnvelopes(IParamConnection* pRenderer);

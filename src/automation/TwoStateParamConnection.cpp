@@ -1,6 +1,7 @@
 #include "automation/TwoStateParamConnection.h"
 
 #include "automation/MidiConnection.h"
+#include "automation/ParamConnectionEnvelope.h"
 #include "engine/MidiEventQueue.h"
 #include "model/Seq.h"
 #include "model/Track.h"
@@ -39,6 +40,7 @@ double CTwoStateParamConnection::GetLastValue()
 
 HRESULT CTwoStateParamConnection::RenderTo(CMidiEventQueue* pQueue, LONG nFrom, LONG nTo)
 {
+    TakeEditedEnvelopes(this);
     std::lock_guard lock(CEnvelopeSegmentDecimator::m_lock);
     m_pTargetQueue = pQueue;
     return Render(nFrom, nTo);

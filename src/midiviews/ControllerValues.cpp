@@ -231,3 +231,12 @@ void ScanValues(CSeq* pSeq, const CPianoRollTracks& tracks, const CValueScanRang
                 return;
     }
 }
+
+void OpenClipWindowTo(CStream* pStream, int nTick)
+{
+    const CXTime time(pStream->GetTimeBase(), nTick);
+    if (pStream->GetClipStart().GetTicks() <= time.GetTicks())
+        return;
+    const CXTime start = pStream->GetStart();
+    pStream->TrimClipStart(start.GetTicks() > time.GetTicks() ? start : time);
+}

@@ -117,3 +117,6 @@ void ScanValues(CSeq* pSeq, const CPianoRollTracks& tracks, const CValueScanRang
                 const std::function<bool(const CScannedValue&)>& visit);
 // The same over one clip; false when visit stopped it.
 bool ScanClipValues(CStream* pStream, int nFrom, int nTo, const std::function<bool(const CScannedValue&)>& visit);
+// Opens pStream's clip window at its start to nTick (no further than the stream's start, before
+// which no event lies), keeping its end; nothing when the window starts there or earlier.
+void OpenClipWindowTo(CStream* pStream, int nTick);

@@ -39,6 +39,10 @@ public:
     virtual HRESULT EndEnvelopeRecording() = 0;
     virtual HRESULT OnEnvelopeSlot16(intptr_t a, intptr_t b) = 0;
     virtual HRESULT OnEnvelopeSlot17(intptr_t a, intptr_t b) = 0;
+    // Counts the changes of the envelope (its nodes, its clip window, the stream it belongs
+    // to), so that whoever keeps a copy of its segments knows when to take them again. A
+    // descendent that never changes keeps 0.
+    virtual unsigned GetEnvelopeEditCount() const { return 0; }
 
 protected:
     ~CPCEDescendent() = default;

@@ -341,6 +341,7 @@ private:
     // The node that covered the time GetEnvelopeValueAt was last asked for: playback reads
     // forward, so it is tried first instead of a walk from the first node.
     std::atomic<int> m_nEnvelopeHint{0};
+    std::atomic<unsigned> m_nEnvelopeEdits{0};   // see GetEnvelopeEditCount
     CXTime m_eventsEnd;   // relative to the start
     CXTime m_fadeInEnd;
     CXTime m_fadeOutStart;
@@ -443,6 +444,10 @@ public:
     // replacing what was there; the caller holds the edit guard. E_UNEXPECTED when a point lies
     // outside [from, to]: the write stops there and the nodes inserted stay.
     // pValueAfter, given for a touch gesture, is the value the envelope comes back to at `to`.
+    // A run of one instant (from equals to: a snapshot) writes its last value there: a node
+    // that starts there takes it, a segment that passes through it is split so that its two
+    // parts meet at it (and left whole when its curve has that value already), and elsewhere a
+    // jump node holds it until the next node.
     HRESULT WriteRecordedRun(const NotifyData* pPoints, int nCount, const CXTime& from,
                              const CXTime& to, const double* pValueAfter = nullptr);
     // Writes every recording that has ended into its envelope. User-interface thread, under
@@ -477,6 +482,10 @@ public:
     HRESULT EndEnvelopeRecording() override;
     HRESULT OnEnvelopeSlot16(intptr_t, intptr_t) override { return S_OK; }
     HRESULT OnEnvelopeSlot17(intptr_t, intptr_t) override { return S_OK; }
+    unsigned GetEnvelopeEditCount() const override
+    {
+        return m_nEnvelopeEdits.load(std::memory_order_acquire);
+    }
 
 private:
     // Event nIndex starts at nTime or reaches past it (CountEventsInRange's test).
@@ -491,6 +500,10 @@ private:
     bool EnvelopeValueBefore(LONGLONG rtTime, double* pValue);
     double ReadParameterValue();
     void WriteTake(const CEnvelopeTake& take);
+    // WriteRecordedRun of one instant.
+    HRESULT WriteRecordedInstant(const CXTime& at, double dValue);
+    // Moves the events by the stream's start and the start to zero, the clip window following.
+    void MoveEnvelopeStartToZero();
     // Drops the recording of this stream, also one that still waits to be written. The
     // destructor calls it.
     void ReleaseEnvelopeRecording();

@@ -2,6 +2,7 @@
 // the audio engine's playback queries, and recording automation.
 #include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <limits>
 #include <mutex>
 #include <new>
@@ -60,6 +61,8 @@ constexpr GUID kBusParam = {0xB7BDD951, 0x001C, 0x11D4,
 constexpr LONGLONG kDayRefTime = 864000000000LL;
 constexpr LONGLONG kNoPunch = std::numeric_limits<LONGLONG>::max();
 constexpr int kTouchRecordMode = 0;
+// Two normalised values this close are one value: far below the finest step any output has.
+constexpr double kSameValue = 1e-9;
 constexpr DWORD kTransportPunchFlag = 1;
 constexpr DWORD kGesturePunchFlag = 2;
 
@@ -70,6 +73,20 @@ std::atomic<CStream::EnvelopeRecordedHook> g_pfnRecorded{nullptr};
 bool IsMark(double dValue)
 {
     return dValue < 0.0;
+}
+
+bool SameValue(double a, double b)
+{
+    return std::abs(a - b) <= kSameValue;
+}
+
+// The first value among nCount recorded points (markers skipped); null when there is none.
+const CStream::NotifyData* FirstValue(const CStream::NotifyData* pPoints, int nCount)
+{
+    const CStream::NotifyData* pEnd = pPoints + nCount;
+    const CStream::NotifyData* pFound =
+        std::find_if(pPoints, pEnd, [](const CStream::NotifyData& point) { return !IsMark(point.dValue); });
+    return pFound == pEnd ? nullptr : pFound;
 }
 
 // rt (100-nanosecond units) as a seconds-form time on pConverter.
@@ -611,32 +628,53 @@ void CStream::WriteTake(const CEnvelopeTake& take)
     SortChildren();
 }
 
+void CStream::MoveEnvelopeStartToZero()
+{
+    const CXTime start = GetStart();
+    if (start.IsZero())
+        return;
+    ITimeConvert* pConverter = GetTimeBase();
+    OffsetEventTimes(start.GetTicks());
+    SetStart(CXTime(pConverter, 0));
+    CXTime end(pConverter, 0);
+    GetEventsEndTime(end, FALSE);
+    SetLength(CXTime::Subtract(end, GetClipStart()));
+}
+
 HRESULT CStream::WriteRecordedRun(const NotifyData* pPoints, int nCount, const CXTime& from,
                                   const CXTime& to, const double* pValueAfter)
 {
     ITimeConvert* pConverter = GetTimeBase();
-    const int k = CutEnvelopeRange(from, to);
-
-    // Recorded envelopes always start at zero.
-    const CXTime start = GetStart();
-    if (!start.IsZero()) {
-        OffsetEventTimes(start.GetTicks());
-        SetStart(CXTime(pConverter, 0));
-        CXTime end(pConverter, 0);
-        GetEventsEndTime(end, FALSE);
-        SetLength(CXTime::Subtract(end, GetClipStart()));
-    }
-
     const LONGLONG rtFrom = from.GetRefTime();
     const LONGLONG rtTo = to.GetRefTime();
+    if (rtFrom == rtTo) {
+        const NotifyData* pLast = nullptr;   // the instant's value is the last one recorded
+        for (int j = 0; j < nCount; ++j) {
+            if (pPoints[j].rtTime != rtFrom)
+                return E_UNEXPECTED;
+            if (!IsMark(pPoints[j].dValue))
+                pLast = &pPoints[j];
+        }
+        if (!pLast)
+            return S_OK;
+        MoveEnvelopeStartToZero();
+        return WriteRecordedInstant(from, pLast->dValue);
+    }
+    const int k = CutEnvelopeRange(from, to);
+    // Recorded envelopes always start at zero.
+    MoveEnvelopeStartToZero();
+
     CXTime nodeStart(pConverter, 0);
-    // Continuity with the node before: when it ends exactly where the run starts, its end
-    // already holds the first recorded value.
+    // Continuity with the node before: when it ends exactly where the run starts, on the run's
+    // first value, that value is not inserted again. A first value that differs from it is
+    // the start of what was recorded and goes in.
     bool bSkipFirst = false;
     if (k > 0) {
         if (const CShapeEvent* pBefore = GetEventAbsTime(k - 1, nodeStart)->GetShapeEvent()) {
             nodeStart.AddInPlace(pBefore->GetEffectiveDuration());
-            bSkipFirst = nodeStart.GetRefTime() == rtFrom;
+            const NotifyData* pFirst = FirstValue(pPoints, nCount);
+            bSkipFirst = nodeStart.GetRefTime() == rtFrom && pFirst &&
+                         SameValue(pBefore->GetEffectiveEndValue(), pFirst->dValue);
         }
     }
     // Continuity with the node after: when it starts exactly where the run ends, the run ends
@@ -701,6 +739,76 @@ HRESULT CStream::WriteRecordedRun(const NotifyData* pPoints, int nCount, const C
     if (nInserted > 0)
         FitShapeSegments(k, nInserted);
     if (bGrewAtEnd) {
+        // The envelope grew at its end: the clip window follows.
+        CXTime end(pConverter, 0);
+        GetEventsEndTime(end, FALSE);
+        SetLength(CXTime::Subtract(end, GetClipStart()));
+    }
+    return S_OK;
+}
+
+HRESULT CStream::WriteRecordedInstant(const CXTime& at, double dValue)
+{
+    ITimeConvert* pConverter = GetTimeBase();
+    const LONGLONG rtAt = at.GetRefTime();
+    // The node that starts at the instant, else a segment that passes through it.
+    int nStartsThere = -1;
+    int nPassesThrough = -1;
+    for (int i = 0; i < GetEventCount() && nStartsThere < 0; ++i) {
+        CXTime nodeStart(pConverter, 0);
+        const CShapeEvent* pNode = GetEventAbsTime(i, nodeStart)->GetShapeEvent();
+        if (!pNode)
+            continue;
+        const LONGLONG rtStart = nodeStart.GetRefTime();
+        if (rtStart > rtAt)
+            break;
+        nodeStart.AddInPlace(pNode->GetEffectiveDuration());
+        if (rtStart == rtAt)
+            nStartsThere = i;
+        else if (pNode->GetEffectiveShape() != kShapeJump && nodeStart.GetRefTime() > rtAt)
+            nPassesThrough = i;
+    }
+    auto setValues = [this](int nIndex, const double* pStart, const double* pEnd) {
+        CEvent event(*GetChild(nIndex));
+        CShapeEvent* pNode = event.GetShapeEvent();
+        if (pStart)
+            pNode->m_dStartValue = *pStart;
+        if (pEnd)
+            pNode->m_dEndValue = *pEnd;
+        return ReplaceEvent(nIndex, event) ? S_OK : E_OUTOFMEMORY;
+    };
+
+    if (nStartsThere >= 0) {
+        const CShapeEvent* pNode = GetChild(nStartsThere)->GetShapeEvent();
+        if (SameValue(pNode->m_dStartValue, dValue))
+            return S_OK;
+        const bool bJump = pNode->GetEffectiveShape() == kShapeJump;
+        return setValues(nStartsThere, &dValue, bJump ? &dValue : nullptr);
+    }
+    if (nPassesThrough >= 0) {
+        LONGLONG rt = rtAt;
+        double dCurve = 0.0;
+        if (GetEnvelopeValueAt(&rt, &dCurve) == S_OK && SameValue(dCurve, dValue))
+            return S_OK;
+        // Split at the instant; the two parts meet at the value, as a node added there does.
+        const int nSecond = CutEnvelopeRange(at, at);
+        if (nSecond <= 0 || nSecond >= GetEventCount())
+            return E_UNEXPECTED;
+        const HRESULT hr = setValues(nSecond - 1, nullptr, &dValue);
+        return FAILED(hr) ? hr : setValues(nSecond, &dValue, nullptr);
+    }
+    // On a hold, or with no node before it: a jump node holds the value until the next node.
+    CShapeEvent node(pConverter);
+    node.m_start = at;
+    node.m_nShape = kShapeJump;
+    node.m_dStartValue = node.m_dEndValue = dValue;
+    CEvent event;
+    event.InitShape(&node);
+    CShapeInsertScope unmerged;
+    const int nIndex = FindEventAtTime(at, FALSE);
+    if (!InsertEvent(nIndex, event))
+        return E_OUTOFMEMORY;
+    if (nIndex == GetEventCount() - 1) {
         // The envelope grew at its end: the clip window follows.
         CXTime end(pConverter, 0);
         GetEventsEndTime(end, FALSE);

@@ -104,6 +104,7 @@ void CStream::MarkCachesStale()
 {
     m_bEventsEndStale = TRUE;
     m_bLastIndexStale = TRUE;
+    m_nEnvelopeEdits.fetch_add(1, std::memory_order_release);
 }
 
 void CStream::RunFirstEventHook()

@@ -261,10 +261,9 @@ TEST_F(UndoAutomationRecord, ASnapshotOfOneParameterLeavesTheArmedSetAsItFoundIt
 
     ASSERT_EQ(S_OK, SnapshotOneParam(&m_doc, links(pTarget)));
     CStream::WriteRecordedEnvelopes();
-    // The node is split at the now time.
+    // The ramp has the parameter's value at the now time already: it stays whole.
     const std::vector<CNode> after = Nodes(pEnvelope);
-    ASSERT_EQ(before.size() + 1, after.size());
-    EXPECT_EQ(std::get<0>(after[0]), std::get<0>(before[0]));
+    EXPECT_EQ(before, after);
     EXPECT_STREQ("AUTOMATION SNAPSHOT", LastStepName().c_str());
     EXPECT_TRUE(BoundParams(m_pTracks[0]).empty()) << "the armed parameter wrote nothing";
     EXPECT_EQ(S_OK, links(pArmed)->IsRecordArmed());

@@ -776,7 +776,6 @@ void CControllerView::ReplaceValues(int nFrom, int nTo, const std::vector<CStrok
     if (!pAction)
         return;
     CWaitCursor wait;
-    RemoveValues(pCopy, nFrom, nTo);
     CWArray<CStream*>& copies = pCopy->GetStreamArray();
     CStream* pWorking = nTargetIndex >= 0 && nTargetIndex < copies.GetCount() ? copies.GetAt(nTargetIndex) : nullptr;
     if (!pWorking)
@@ -784,6 +783,7 @@ void CControllerView::ReplaceValues(int nFrom, int nTo, const std::vector<CStrok
         delete pAction;
         return;
     }
+    RemoveValues(pCopy, nFrom, nTo);
     CEvent event;
     event.SetKind(EventKindByte(m_filter.kind), 0);
     event.SetChannel(GetDrawChannel());
@@ -807,6 +807,9 @@ void CControllerView::ReplaceValues(int nFrom, int nTo, const std::vector<CStrok
             return;
         }
     }
+    // The target may be the nearest clip after the stroke's start, whose window (which hides
+    // no event there) opens to take the stroke.
+    OpenClipWindowTo(pWorking, nFrom);
     if (!pAction->Commit())
         delete pAction;
 }

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <initializer_list>
 #include <utility>
+#include <vector>
 
 #include "FakeParamConnection.h"
 #include "FakeSeqAudBridge.h"
@@ -146,6 +147,26 @@ struct CEnvelope
         pDoc->Release();
     }
     void MoveNow(double d) { pSeq->SetNowTime(Seconds(d)); }
+    // Recording in touch mode begins with the transport's pass.
+    void StartTouchPass()
+    {
+        Bind();
+        SetRecordMode(0);
+        ASSERT_EQ(S_OK, pStream->BeginEnvelopeRecording());
+        pStream->PunchInEnvelope(0, 1);
+    }
+    // A user takes (bTouch) or lets go of the control at dSeconds, where it stands at dValue:
+    // the punches of a control gesture.
+    void Gesture(bool bTouch, double dSeconds, double dValue)
+    {
+        MoveNow(dSeconds);
+        Connection()->parameter.dValue = dValue;
+        const LONGLONG rt = std::llround(dSeconds * kSecond);
+        if (bTouch)
+            pStream->PunchInEnvelope(rt, 2);
+        else
+            pStream->PunchOutEnvelope(rt, 2);
+    }
     // Records a value at a time, as the engine does while the transport runs.
     void Record(double dSeconds, double dValue)
     {
@@ -619,9 +640,9 @@ TEST(StreamAutomation, TouchModeWritesOnlyInsideTheGesture)
         std::vector<std::pair<double, double>> curve;
     };
     const CCase cases[] = {
-        {"touch", 0, {{1.0, 0.3}, {1.9, 0.39}, {2.0, 0.4}, {2.6, 0.35}, {3.0, 0.5}, {3.5, 0.55},
+        {"touch", 0, {{1.0, 0.3}, {1.9, 0.39}, {2.0, 0.3}, {2.6, 0.35}, {3.0, 0.5}, {3.5, 0.55},
                       {5.0, 0.6}, {6.0, 0.9}}},
-        {"overwrite", 1, {{1.0, 0.3}, {1.9, 0.39}, {2.0, 0.4}, {2.6, 0.35}, {3.5, 0.35}, {7.0, 0.35}}},
+        {"overwrite", 1, {{1.0, 0.3}, {1.9, 0.39}, {2.0, 0.3}, {2.6, 0.35}, {3.5, 0.35}, {7.0, 0.35}}},
         {"punch window", 2, {{1.0, 0.3}, {2.6, 0.35}, {3.2, 0.52}, {5.0, 0.6}, {6.0, 0.9}}},
     };
     for (const CCase& c : cases) {
@@ -688,6 +709,64 @@ TEST(StreamAutomation, TouchGesturesOfOneInstantAndSeveralGestures)
     CStream::WriteRecordedEnvelopes();
     // The second gesture ends at the stop and gives back what the first one left.
     env.ExpectCurve({{0.5, 0.2}, {1.0, 0.15}, {2.5, 0.15}, {3.2, 0.5}, {3.7, 0.45}, {4.5, 0.15}, {5.0, 0.6}});
+}
+
+// A gesture that starts exactly where a node ends writes its first value there when it
+// differs from the node's end value (a first value equal to it is not written twice, see
+// AWrittenRunKeepsTheCurveAroundIt).
+TEST(StreamAutomation, AGestureStartingWhereANodeEndsKeepsItsFirstValue)
+{
+    CHooks hooks;
+    CEnvelope env;
+    env.AddNode(0.0, 2.0, 0.2, 0.4, kShapeLinear);
+    env.AddNode(6.0, 0.0, 0.9, 0.9, kShapeJump);
+    env.StartTouchPass();
+    env.Gesture(true, 2.0, 0.4);   // where playback left the control
+    env.Record(2.0, 0.8);          // the first move comes at the same instant
+    env.Record(3.0, 0.8);
+    env.Gesture(false, 4.0, 0.8);
+    env.MoveNow(5.0);
+    env.pStream->PunchOutEnvelope(5 * kSecond, 1);
+    EXPECT_EQ(S_OK, env.pStream->EndEnvelopeRecording());
+    CStream::WriteRecordedEnvelopes();
+    env.ExpectCurve({{1.0, 0.3}, {2.0, 0.8}, {2.5, 0.8}, {3.5, 0.8}, {4.5, 0.4}, {6.0, 0.9}});
+}
+
+// A snapshot is a gesture of one instant (what the automation document's snapshot tells each
+// armed envelope). Inside a ramp it leaves the ramp whole when the ramp has the value there
+// already; another value makes the ramp pass through it, its two parts keeping their ends.
+TEST(StreamAutomation, ASnapshotInsideARampKeepsTheRampThroughTheValue)
+{
+    CHooks hooks;
+    struct CCase
+    {
+        const char* pszWhat;
+        double dValue;
+        int nNodes;
+        std::vector<std::pair<double, double>> curve;
+    };
+    const CCase cases[] = {
+        {"the ramp's own value", 0.4, 1, {{1.0, 0.3}, {2.0, 0.4}, {3.0, 0.5}, {3.9, 0.59}}},
+        {"another value", 0.8, 2, {{1.0, 0.5}, {2.0, 0.8}, {3.0, 0.7}, {3.9, 0.61}}},
+    };
+    for (const CCase& c : cases) {
+        SCOPED_TRACE(c.pszWhat);
+        CEnvelope env;
+        env.AddNode(0.0, 4.0, 0.2, 0.6, kShapeLinear);
+        env.Bind();
+        env.SetRecordMode(0);
+        ASSERT_EQ(S_OK, env.pStream->BeginEnvelopeRecording());
+        env.Gesture(true, 2.0, c.dValue);
+        env.pStream->RecordEnvelopeValue(c.dValue);
+        env.Gesture(false, 2.0, c.dValue);
+        EXPECT_EQ(S_OK, env.pStream->EndEnvelopeRecording());
+        CStream::WriteRecordedEnvelopes();
+        EXPECT_EQ(c.nNodes, env.pStream->GetEventCount());
+        for (const auto& [dSeconds, dValue] : c.curve) {
+            SCOPED_TRACE(dSeconds);
+            EXPECT_NEAR(dValue, env.ValueAt(dSeconds), 1e-6);
+        }
+    }
 }
 
 TEST(StreamAutomation, ADeletedStreamDropsItsWaitingRecording)

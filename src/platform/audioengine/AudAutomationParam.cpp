@@ -426,9 +426,27 @@ HRESULT CAudAutomationParam::Unadvise(IParamConnection* pConnection)
     // pOld keeps the connection alive through its last calls.
     pConnection->SetParam(nullptr);
     pConnection->OnUnadvise(this);
-    if (pLeaving)
+    if (pLeaving) {
         TellEnvelopeWatchers(pConnection, false);
+        GiveRemainingEnvelope();
+    }
     return S_OK;
+}
+
+void CAudAutomationParam::GiveRemainingEnvelope()
+{
+    const auto pList = Connections();
+    if (!pList)
+        return;
+    for (IParamConnection* pConnection : pList->items) {
+        if (IParamConnectionEnvelope* pEnvelope = EnvelopeOf(pConnection)) {
+            GiveSegments(pEnvelope, nullptr, 0, kWholeEnvelopeEnd, true);
+            pEnvelope->Release();
+            return;
+        }
+    }
+    for (IParamConnection* pConnection : pList->items)
+        pConnection->OnFlushEnvelope(0, kWholeEnvelopeEnd);
 }
 
 void CAudAutomationParam::TellEnvelopeWatchers(IParamConnection* pEnvelope, bool bAttached)

@@ -202,6 +202,9 @@ private:
     // Tells the attached connections that watch envelopes that pEnvelope joined (bAttached) or
     // left the parameter.
     void TellEnvelopeWatchers(IParamConnection* pEnvelope, bool bAttached);
+    // After an envelope left: the other connections drop what they held of it and take the
+    // segments of the first envelope still attached, so that nothing renders a gone envelope.
+    void GiveRemainingEnvelope();
 
     const GUID m_id;
     mutable std::mutex m_lock;   // guards the fields below it; never held while calling out

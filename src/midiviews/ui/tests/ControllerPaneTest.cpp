@@ -449,6 +449,49 @@ TEST_F(ControllerPane, AStrokeOnATrackWithoutClipsMakesOne)
     EXPECT_TRUE(Values().empty());
 }
 
+// A stroke that begins before the nearest clip (within a measure of it) goes into that clip,
+// whose window opens to the stroke's start, so that every value drawn plays; one undo step
+// gives the clip back as it was.
+TEST_F(ControllerPane, AStrokeBeforeTheNearestClipOpensItsWindow)
+{
+    CControllerView* pPane = OpenPane();
+    ASSERT_NE(nullptr, pPane);
+    ChooseKind(ControllerKind::Controller);
+    const int nClipStart = pPane->TicksAtX(200);
+    ASSERT_GT(pPane->TicksAtX(180), 0);
+    ASSERT_LE(nClipStart - pPane->TicksAtX(180), 3840) << "the clip is the nearest within a measure";
+    // The clip's first event, a value of another controller, places it.
+    AddEvent(CEvent::Control, nClipStart, 64, 7);
+    FirstClip()->SetLength(CXTime(m_pSeq->GetTrack(0)->GetTimeBase(), 4 * 3840));
+    const std::vector<CValueRow> before = Values();
+    const int nSteps = UndoSteps();
+
+    Command(m_pFrame, ID_PR_TOOL_LINE);
+    Drag(pPane, {CPoint(180, 100), CPoint(250, 20)});
+    EXPECT_EQ(nSteps + 1, UndoSteps());
+    ASSERT_EQ(1, m_pSeq->GetTrack(0)->GetStreamArray().GetCount());
+    CStream* pClip = FirstClip();
+    CXTime from;
+    CXTime thru;
+    pClip->GetTimeRange(from, thru, 1);
+    EXPECT_EQ(pPane->TicksAtX(180), RoundUTicksToTicks(from.GetTicks()));
+    ASSERT_GT(pClip->GetEventCount(), 1);
+    EXPECT_EQ(pPane->TicksAtX(180), std::get<1>(Values().front()));
+    for (int i = 0; i < pClip->GetEventCount(); ++i)
+    {
+        LONGLONG nUTicks = 0;
+        pClip->GetEventAbsUTicks(i, &nUTicks);
+        CXTime time(from);
+        time.SetUTicks(nUTicks);
+        EXPECT_TRUE(pClip->IsTimeInClip(time)) << "a value at tick " << RoundUTicksToTicks(nUTicks);
+    }
+
+    ASSERT_TRUE(m_pDoc->GetUndoList().Undo());
+    EXPECT_EQ(before, Values());
+    FirstClip()->GetTimeRange(from, thru, 1);
+    EXPECT_EQ(nClipStart, RoundUTicksToTicks(from.GetTicks()));
+}
+
 // The kind, number and channel go into the saved state and come back from it, also when the
 // frame floats.
 TEST_F(ControllerPane, TheSettingsRoundTripThroughTheSavedState)
