@@ -9,6 +9,8 @@
 #include "panels/Panel.h"
 #include "panels/Variable.h"
 #include "panels/resources.h"
+#include "panels/tests/FormulaFuzzInput.h"
+#include "platform/testing/Corpus.h"
 
 namespace {
 
@@ -296,6 +298,17 @@ TEST_F(FormulaLanguageTest, AFormulaAssignsItsTargetWheneverItsInputsChange)
     pY->SetValue(20, TRUE, nullptr, FALSE);
     EXPECT_EQ(42, pDouble->GetValue());
     delete pFormula;
+}
+
+// Replays the fuzzing corpus: hand-made seeds and every input that once failed.
+TEST(FormulaFuzzCorpus, ReplaysClean)
+{
+    const std::vector<CCorpusFile> files = ReadCorpus("src/panels/tests/formula-corpus");
+    for (const CCorpusFile& file : files) {
+        SCOPED_TRACE(file.strName);
+        EXPECT_TRUE(RunFormulaFuzzInput(file.bytes.data(), file.bytes.size()));
+    }
+    EXPECT_FALSE(files.empty());
 }
 
 }  // namespace
