@@ -79,7 +79,7 @@ int Characters(const char* pFrom, const char* pTo)
 }  // namespace
 
 CExprScanner::CExprScanner(const char* pszText)
-    : m_pStart(pszText ? pszText : ""), m_pCurrent(m_pStart)
+    : m_pStart(pszText ? pszText : ""), m_pCurrent(m_pStart), m_pCounted(m_pStart)
 {
 }
 
@@ -118,14 +118,26 @@ bool CExprScanner::IsAtEnd()
     return *m_pCurrent == '\0';
 }
 
+int CExprScanner::CharactersUpTo(const char* p) const
+{
+    // Every level of a failed parse reports where it stopped: count on from the last answer.
+    if (p < m_pCounted) {
+        m_pCounted = m_pStart;
+        m_nCounted = 0;
+    }
+    m_nCounted += Characters(m_pCounted, p);
+    m_pCounted = p;
+    return m_nCounted;
+}
+
 int CExprScanner::GetPosition() const
 {
-    return Characters(m_pStart, m_pCurrent);
+    return CharactersUpTo(m_pCurrent);
 }
 
 int CExprScanner::GetTokenEnd() const
 {
-    return m_pTokenEnd ? Characters(m_pStart, m_pTokenEnd) : -1;
+    return m_pTokenEnd ? CharactersUpTo(m_pTokenEnd) : -1;
 }
 
 void CExprScanner::SkipSpace(const char*& p) const

@@ -55,10 +55,13 @@ private:
     void ScanToken();
     void ScanNumber();
     void SkipSpace(const char*& p) const;
+    int CharactersUpTo(const char* p) const;
 
     const char* m_pStart;
     const char* m_pCurrent;
     const char* m_pTokenEnd = nullptr;   // end of the token looked at; null when none is pending
     bool m_bLooked = false;              // m_token holds the token at m_pCurrent
     ExprToken m_token;
+    mutable const char* m_pCounted;   // the characters before it have been counted
+    mutable int m_nCounted = 0;
 };
