@@ -2,7 +2,7 @@
 // The compile entry points of the formula language. A text is an expression (Vol * 2 + 1) or a
 // formula assigning one to a variable (Pan = 127 - Vol); every identifier names a variable of
 // the panel, found without regard to case or created. Operators of one level group from the
-// right (10 - 3 - 2 is 9), as the language has always computed them.
+// right (10 - 3 - 2 is 9).
 // Without an output a text is only checked: nothing is created and no variable is left behind.
 // A failure leaves the output null and the error record (FormulaError.h) set; callers clear
 // the record before they compile.
