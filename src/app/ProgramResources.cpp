@@ -13,6 +13,7 @@
 #include "instruments/InstrumentFiles.h"
 #include "model/resources.h"
 #include "notation/resources.h"
+#include "panels/resources.h"
 #include "script/resources.h"
 #include "shell/resources.h"
 #include "trackview/resources.h"
@@ -54,6 +55,7 @@ void RegisterProgramResources()
     RegisterInstrumentsResources();
     RegisterPluginsResources();
     RegisterScriptResources();
+    RegisterPanelsResources();
     RegisterAudioResources();
     RegisterCommandResources();
     RegisterTrackViewResources();
