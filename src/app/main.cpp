@@ -14,9 +14,8 @@
 #include "platform/base/MessageBox.h"
 #include "platform/base/ProcessMemory.h"
 #include "platform/seqdriver/AlsaMidi.h"
-#include "plugins/EffectAutomation.h"
-#include "plugins/MidiFxContext.h"
 #include "plugins/PlugInManagers.h"
+#include "plugins/SongSubsystems.h"
 #include "plugins/TrackPlugIns.h"
 #ifdef TONVALE_WITH_UI
 #include "app/ProgramViewKinds.h"
@@ -149,8 +148,7 @@ int main(int argc, char** argv)
     RouteAlsaMessagesToLog();
     LoadSettings();
     RegisterProgramResources();
-    InstallMidiFxFactory();
-    InstallEffectAutomation();
+    InstallSongSubsystems();
     SetMessageBoxStringLoader([](UINT nID) { return std::string(LoadResString(nullptr, nID)); });
 #ifdef TONVALE_WITH_UI
     CCommandLineInfoExt cmdInfo;

@@ -5,6 +5,7 @@
 #include <stdexcept>
 #include <vector>
 
+#include "plugins/SongSubsystems.h"
 #include "WorkFileBytes.h"
 #include "fileio/WorkFileLoad.h"
 #include "fileio/WorkFileStatus.h"
@@ -132,6 +133,8 @@ Bytes EmptySongFile()
 
 TEST(WorkFileSave, AnEmptySongSavesTheHeaderTheChunksInOrderAndTheEndMark)
 {
+    // The chunks the file library writes by itself; the program's subsystems add their own.
+    InstallSongSubsystems(false);
     SeqPtr pSeq = NewSeq();
     int nStatus = 0;
     const Bytes saved = SaveBytes(pSeq.get(), &nStatus);
