@@ -45,6 +45,12 @@ DIFFERENCES = {
                      "starts with both, and an unchanged one is not written again",
     "other metas": "sequence numbers, channel prefixes, ports, sequencer-specific data, SMPTE "
                    "sub-frames and ends of track are not kept",
+    "untitled": "a song without a title is written with the title it is given, \"untitled\"",
+    "format 2": "the patterns of a format-2 file play one after another, as format 1",
+    "division": "where the file's division does not divide 960, times come back to within a tick",
+    "frames division": "a file timed in SMPTE frames is not opened (the program says so)",
+    "short chunk": "a chunk whose declared length ends before its end of track, with no chunk "
+                   "after it, is read on (mido stops at the length): such a file is not compared",
 }
 
 KEY_SHARPS = {k: i for i, k in enumerate(["Cb", "Gb", "Db", "Ab", "Eb", "Bb", "F", "C", "G", "D", "A",
@@ -109,9 +115,16 @@ class View:
     def __init__(self, mid, counts):
         self.counts = counts
         self.items = []
-        self.starts = set()   # "tempo", "meter", "key": what the file gives at time 0
+        self.starts = set()   # "tempo", "meter", "key", "title": what the file gives at its start
+        self.tolerance = 0 if 960 % mid.ticks_per_beat == 0 else 1
+        offset = 0
         for index, (messages, end) in enumerate(chunk_messages(mid)):
-            self.add_chunk(messages, end, index == 0 and mid.type != 0, index == 0)
+            if mid.type == 2 and offset:
+                self.note("format 2", len(messages))
+                messages = [(t + offset, m) for t, m in messages]
+            self.add_chunk(messages, end + offset, index == 0 and mid.type != 0, index == 0)
+            if mid.type == 2:
+                offset += end
         self.items.sort(key=lambda i: (i[0] if isinstance(i[0], int) else -1, repr(i[1:])))
 
     def note(self, rule, count=1):
@@ -188,9 +201,10 @@ class View:
             elif m.type == "track_name":
                 if first_chunk:
                     self.note("names")
-                    items.append((0, "name", m.text))
+                    self.starts.add("title")
+                    items.append((0, "name", m.name))
                 else:
-                    items.append((t, "name", m.text))
+                    items.append((t, "name", m.name))
             elif m.type == "text" and t == 0 and before_first_note:
                 self.note("leading texts")
                 for line in m.text.replace("\r", "\n").split("\n"):
@@ -206,7 +220,7 @@ class View:
                     kind = "text"
                 if kind != m.type:
                     self.note("text kinds")
-                items.append((t, kind, m.text))
+                items.append((t, kind, m.name if m.type == "instrument_name" else m.text))
             elif m.type not in KEPT_METAS:
                 self.note("other metas")
         for key, starts in sounding.items():
@@ -216,11 +230,13 @@ class View:
 
     def without_song_defaults(self, original):
         """Leaves out the tempo, meter and key a song starts with when the original gave none."""
-        defaults = {"tempo": (0, "tempo", 10000), "meter": (0, "meter", 4, 4), "key": (0, "key", 0)}
+        defaults = {"tempo": (0, "tempo", 10000), "meter": (0, "meter", 4, 4), "key": (0, "key", 0),
+                    "title": (0, "name", "untitled")}
+        rules = {"tempo": "tempo", "meter": "meter and key", "key": "meter and key", "title": "untitled"}
         for kind, item in defaults.items():
             if kind not in original.starts and item in self.items:
                 self.items.remove(item)
-                self.note("tempo" if kind == "tempo" else "meter and key")
+                original.note(rules[kind])
         # Meters and keys count where they change.
         out, last = [], {}
         for item in self.items:
@@ -230,6 +246,40 @@ class View:
                 last[item[1]] = item[2:]
             out.append(item)
         return out
+
+
+def differences(want, got, tolerance):
+    """What want holds and got lacks, and the reverse: items match when all but their times are
+    equal and the times lie within the tolerance."""
+    unmatched = list(got)
+    lost = []
+    for item in want:
+        for i, other in enumerate(unmatched):
+            if other[1:] == item[1:] and (other[0] == item[0] or (
+                    isinstance(item[0], int) and isinstance(other[0], int) and abs(other[0] - item[0]) <= tolerance)):
+                del unmatched[i]
+                break
+        else:
+            lost.append(item)
+    return lost, unmatched
+
+
+def has_short_chunk(path):
+    data = open(path, "rb").read()
+    at = data.find(b"MThd")
+    at += 8 + int.from_bytes(data[at + 4:at + 8], "big")
+    while at + 8 <= len(data) and data[at:at + 4] == b"MTrk":
+        end = at + 8 + int.from_bytes(data[at + 4:at + 8], "big")
+        if data[end - 3:end] != b"\xff\x2f\x00" and end < len(data) and data[end:end + 4] != b"MTrk":
+            return True
+        at = end
+    return False
+
+
+def frames_division(path):
+    data = open(path, "rb").read(40)
+    at = data.find(b"MThd")
+    return at >= 0 and len(data) > at + 12 and data[at + 12] & 0x80
 
 
 def main():
@@ -247,6 +297,12 @@ def main():
         except Exception as error:
             refused.append(f"{name} ({error})")
             continue
+        if frames_division(path):
+            touched["frames division"] += 1
+            continue
+        if has_short_chunk(path):
+            touched["short chunk"] += 1
+            continue
         written_path = os.path.join(folder, "written.mid")
         result = subprocess.run([tool, "resave", path, written_path], capture_output=True, text=True)
         if result.returncode != 0:
@@ -256,10 +312,11 @@ def main():
         want = want_view.without_song_defaults(want_view)
         got = View(read_mido(written_path), None).without_song_defaults(want_view)
         compared += 1
-        if got != want:
-            missing = [i for i in want if i not in got][:5]
-            extra = [i for i in got if i not in want][:5]
-            failures.append(f"{name}: lost {missing} added {extra}")
+        if want_view.tolerance:
+            touched["division"] += 1
+        lost, added = differences(want, got, want_view.tolerance)
+        if lost or added:
+            failures.append(f"{name}: lost {lost[:5]} added {added[:5]}")
     print(f"compared {compared} files; mido refuses {len(refused)} damaged ones")
     for rule, count in sorted(touched.items()):
         print(f"  {rule}: {count} messages ({DIFFERENCES[rule]})")
