@@ -8,6 +8,7 @@
 
 #include "fileio/tests/SmfTestBytes.h"
 #include "fileio/tests/SongDump.h"
+#include "foundation/XTime.h"
 #include "model/MarkerList.h"
 #include "platform/base/CodePage.h"
 
@@ -150,6 +151,11 @@ TEST(MidiFileRoundTrip, MarkersKeepTheirTicks)
     const Bytes original = MakeSmf(1, 960, {conductor, track});
     CLoaded song(original);
     ASSERT_EQ(kWfOk, song.nStatus);
+    const CMarkerList* pMarkers = song.pSeq->GetMarkerList();
+    std::vector<int> ticks;
+    for (int i = 0; i < pMarkers->GetCount(); ++i)
+        ticks.push_back(RoundUTicksToTicks(pMarkers->GetMarkerUTicks(pMarkers->GetMarker(i))));
+    EXPECT_EQ((std::vector<int>{1000, 1000, 7713, 30720, 30721, 35741}), ticks);
     const Bytes written = Written(song.pSeq, 1);
     EXPECT_EQ(MetasOf(original, 0x07), MetasOf(written, 0x07));
     EXPECT_EQ(MetasOf(original, 0x06), MetasOf(written, 0x06));

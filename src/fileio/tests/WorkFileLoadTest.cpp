@@ -5,7 +5,6 @@
 #include <stdexcept>
 #include <vector>
 
-#include "plugins/SongSubsystems.h"
 #include "WorkFileBytes.h"
 #include "fileio/WorkFileLoad.h"
 #include "fileio/WorkFileStatus.h"
@@ -16,6 +15,7 @@
 #include "model/Track.h"
 #include "platform/base/CMemFile.h"
 #include "platform/base/CodePage.h"
+#include "plugins/SongSubsystems.h"
 
 namespace {
 

@@ -7,7 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "plugins/SongSubsystems.h"
 #include "SongDump.h"
 #include "WorkFileBytes.h"
 #include "fileio/WorkFileStatus.h"
@@ -19,6 +18,7 @@
 #include "platform/audioengine/AudEvent.h"
 #include "platform/base/CMemFile.h"
 #include "platform/base/tests/EnvOverride.h"
+#include "plugins/SongSubsystems.h"
 
 namespace {
 

@@ -4,13 +4,13 @@
 #include <functional>
 #include <sstream>
 
-#include "plugins/SongSubsystems.h"
 #include "WorkFileBytes.h"
 #include "fileio/WorkFileStatus.h"
 #include "fileio/tests/SmfTestBytes.h"
 #include "model/PercussionMap.h"
 #include "model/Stream.h"
 #include "model/Track.h"
+#include "plugins/SongSubsystems.h"
 
 namespace {
 
