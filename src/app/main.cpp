@@ -14,8 +14,7 @@
 #include "platform/base/MessageBox.h"
 #include "platform/base/ProcessMemory.h"
 #include "platform/seqdriver/AlsaMidi.h"
-#include "plugins/EffectAutomation.h"
-#include "plugins/MidiFxContext.h"
+#include "plugins/SongSubsystems.h"
 #ifdef TONVALE_WITH_UI
 #include "app/ProgramHosts.h"
 #include "app/ProgramViewKinds.h"
@@ -66,8 +65,7 @@ int main(int argc, char** argv)
     RouteAlsaMessagesToLog();
     LoadSettings();
     RegisterProgramResources();
-    InstallMidiFxFactory();
-    InstallEffectAutomation();
+    InstallSongSubsystems();
     SetMessageBoxStringLoader([](UINT nID) { return std::string(LoadResString(nullptr, nID)); });
 #ifdef TONVALE_WITH_UI
     CCommandLineInfoExt cmdInfo;

@@ -72,6 +72,23 @@ public:
         return nIndex;
     }
     int GetCount() const { return m_nCount; }
+    // Forgets the channel's waiting notes; the lowest stream index among them, or -1 when none
+    // waits.
+    int DropChannel(int nChannel)
+    {
+        int nFirst = -1;
+        for (int nKey = 0; nKey < 128; ++nKey) {
+            CSlot& slot = m_slots[Slot(nChannel, nKey)];
+            if (slot.nHead < slot.indexes.size()) {
+                const int nIndex = slot.indexes[slot.nHead];
+                nFirst = nFirst < 0 ? nIndex : std::min(nFirst, nIndex);
+                m_nCount -= static_cast<int>(slot.indexes.size() - slot.nHead);
+            }
+            slot.indexes.clear();
+            slot.nHead = 0;
+        }
+        return nFirst;
+    }
 
 private:
     struct CSlot
@@ -195,11 +212,13 @@ private:
     void ReadPatch(CChunkState& c, CTrack* pTrack, CStream* pStream, int nChannel, int nPatch, int nTick);
     void StoreSysx(CChunkState& c);
     void ClosePendingNotes(CStream* pStream, int nChannel, int nTick);
+    void CutAtWaitingNotes(CChunkState& c);
     void EndTrack(CChunkState& c);
     void ApplyMuteRule(CTrack* pTrack, CStream* pStream);
     void FoldLeadingPatch(CTrack* pTrack, CStream* pStream);
     void MoveLeadingTexts(CChunkState& c);
     void AppendNotes(const std::string& text, bool bOnlyWithoutBreak);
+    void AddMarkers();
     void TidyStreams();
 
     CSeq* m_pSeq;
@@ -214,6 +233,14 @@ private:
     bool m_bTitleTaken = false;
     int m_nNextBank = 0;
     CPendingNotes m_pending;
+    // The markers and cue points of the conductor chunk, in file order, added once it is read.
+    struct CReadMarker
+    {
+        CMarkerList::Marker marker;
+        bool bCuePoint = false;
+        int nTick = 0;
+    };
+    std::vector<CReadMarker> m_markers;
     CStream* m_pReserved = nullptr;   // the stream last reserved for in the current chunk
     CStream* m_pBatchStream = nullptr;   // the stream the batch goes to
     std::vector<CEvent> m_batch;
@@ -353,7 +380,24 @@ void CSmfReader::ReadSmf()
             ++nIndex;
         }
     }
+    AddMarkers();
     TidyStreams();
+}
+
+void CSmfReader::AddMarkers()
+{
+    // A cue point is fixed in real time. It is placed once the whole tempo map is known (tempo
+    // changes of later chunks count too), in samples, fine enough for its tick to come back
+    // exactly: in SMPTE frames it would move to the frame before it.
+    CMarkerList* pMarkers = m_pSeq->GetMarkerList();
+    for (CReadMarker& read : m_markers) {
+        read.marker.nTimeKind = read.bCuePoint ? CMarkerList::kTimeSamples : CMarkerList::kTimeMusical;
+        pMarkers->SetMarkerTime(read.marker, CXTime::TicksToUTicks(read.nTick));
+        if (!pMarkers->AddMarker(read.marker)) {
+            Fail(kWfOutOfMemory);
+            return;
+        }
+    }
 }
 
 void CSmfReader::ReadRmid()
@@ -519,9 +563,9 @@ bool CSmfReader::IsAtTrackEnd() const
     const size_t nLeft = m_nSize - m_nPos;
     if (nLeft == 0)
         return true;
-    // A declared length that is too short does not cut a track: only a complete next chunk
-    // right here confirms it.
-    return nLeft >= 8 && std::memcmp(m_p + m_nPos, "MTrk", 4) == 0 && BE32(m_nPos + 4) <= nLeft - 8;
+    // A declared length that is too short does not cut a track: only the next chunk right here
+    // confirms it, complete or not (the bytes of a chunk cut short are no events of this one).
+    return nLeft >= 4 && std::memcmp(m_p + m_nPos, "MTrk", 4) == 0;
 }
 
 int CSmfReader::CountChunkEvents(size_t nStart, DWORD dwLength, int* pChannels) const
@@ -656,13 +700,33 @@ bool CSmfReader::ReadTrack(CChunkState& c, size_t nStart, DWORD dwLength)
             ReadChannelMessage(c, c.nRunningStatus, nByte);
         }
     }
-    if (Ok())
+    if (Ok()) {
         StoreSysx(c);
-    if (Ok())
-        EndTrack(c);
-    if (Ok())
-        MoveLeadingTexts(c);
+    } else {
+        CutAtWaitingNotes(c);
+    }
+    // A chunk cut short ends as the intact one does, so what a damaged file loads is a part of
+    // what the intact file gives.
+    EndTrack(c);
+    MoveLeadingTexts(c);
     return Ok();
+}
+
+void CSmfReader::CutAtWaitingNotes(CChunkState& c)
+{
+    // A note still waiting for its note-off has no length yet; what the chunk gave from there on
+    // is left out with it, so the events kept are the first ones of the intact track.
+    if (!Flush())
+        return;
+    for (int nChannel = 0; nChannel < 16 && m_pending.GetCount() > 0; ++nChannel) {
+        const int nFirst = m_pending.DropChannel(nChannel);
+        if (nFirst < 0)
+            continue;
+        const int nTrack = m_nFormat == 0 ? nChannel : std::max(c.nIndex, 0);
+        CStream* pStream = GetFirstStream(FindOrCreateTrack(nTrack, false), false);
+        if (pStream && nFirst < pStream->GetEventCount())
+            pStream->RemoveEvents(nFirst, pStream->GetEventCount() - nFirst);
+    }
 }
 
 void CSmfReader::ReadSysxEscape(CChunkState& c)
@@ -704,17 +768,16 @@ void CSmfReader::ReadMeta(CChunkState& c)
     case 0x07:
         if (nType == 0x01 && c.nRunTime == 0) {
             AppendNotes(raw, false);
-        } else if (bConductor) {
-            CMarkerList::Marker marker;
-            marker.nTimeKind = nType == 0x07 ? CMarkerList::kTimeFrames : CMarkerList::kTimeMusical;
-            marker.strName = AnsiToUtf8(raw);
-            CMarkerList* pMarkers = m_pSeq->GetMarkerList();
-            pMarkers->SetMarkerTime(marker, CXTime::TicksToUTicks(nTick));
-            if (!pMarkers->AddMarker(marker))
-                Fail(kWfOutOfMemory);
+        } else if (bConductor && (m_nFormat != 0 || nType == 0x06 || nType == 0x07)) {
+            // The one chunk of a format-0 file is the conductor and the music at once: its markers
+            // are the song's, its other texts go with the music, to the track of their channel.
+            CReadMarker& marker = m_markers.emplace_back();
+            marker.marker.strName = TextFromFile(raw);
+            marker.bCuePoint = nType == 0x07;
+            marker.nTick = nTick;
         } else {
             CEvent event;
-            event.InitTextEvent(CEvent::Text, AnsiToUtf8(raw).c_str());
+            event.InitTextEvent(CEvent::Text, TextFromFile(raw).c_str());
             event.SetTimeFromTickValue(nTick);
             Append(TargetStream(c, c.nRunningStatus & 0x0F), event);
         }
@@ -723,7 +786,7 @@ void CSmfReader::ReadMeta(CChunkState& c)
         CString strCopyright = m_pSeq->GetInfoText(CSeq::Copyright);
         if (!strCopyright.IsEmpty())
             strCopyright += ' ';
-        strCopyright += AnsiToUtf8(raw).c_str();
+        strCopyright += TextFromFile(raw).c_str();
         m_pSeq->SetInfoText(CSeq::Copyright, strCopyright);
         m_pSeq->SetCopyrightFlag(TRUE);
         break;
@@ -731,17 +794,17 @@ void CSmfReader::ReadMeta(CChunkState& c)
     case 0x03:
         if (bConductor) {
             if (!m_bTitleTaken) {
-                m_pSeq->SetInfoText(CSeq::Title, AnsiToUtf8(raw).c_str());
+                m_pSeq->SetInfoText(CSeq::Title, TextFromFile(raw).c_str());
                 m_bTitleTaken = true;
             } else if (m_pSeq->GetInfoText(CSeq::Subtitle).IsEmpty()) {
-                m_pSeq->SetInfoText(CSeq::Subtitle, AnsiToUtf8(raw).c_str());
+                m_pSeq->SetInfoText(CSeq::Subtitle, TextFromFile(raw).c_str());
             } else {
                 AppendNotes(raw, false);
             }
         } else if (CTrack* pTrack = TargetTrack(c, c.nRunningStatus & 0x0F)) {
-            pTrack->SetName(AnsiToUtf8(raw).c_str());
+            pTrack->SetName(TextFromFile(raw).c_str());
             if (CStream* pStream = GetFirstStream(pTrack, true))
-                pStream->SetName(AnsiToUtf8(raw).c_str());
+                pStream->SetName(TextFromFile(raw).c_str());
         }
         break;
     case 0x05:
@@ -834,7 +897,7 @@ void CSmfReader::ReadLyric(CChunkState& c, std::string text, int nTick)
         return;
     }
     CEvent event;
-    event.InitTextEvent(CEvent::Lyric, AnsiToUtf8(text).c_str());
+    event.InitTextEvent(CEvent::Lyric, TextFromFile(text).c_str());
     event.SetTimeFromTickValue(nTick);
     if (Append(pStream, event)) {
         c.pLyricStream = pStream;

@@ -295,7 +295,7 @@ void CSmfWriter::MetaBody(int nType, const void* pData, size_t nLength)
 void CSmfWriter::TrackNameMeta(int nTick, const CString& strName)
 {
     if (!strName.IsEmpty())
-        TextMeta(nTick, 0x03, Utf8ToAnsi(strName.str()));
+        TextMeta(nTick, 0x03, TextToFile(strName.str()));
 }
 
 BOOL CSmfWriter::PortMeta(int nTick, int nPort)
@@ -387,7 +387,7 @@ void CSmfWriter::SysxBankEvent(int nTick, int nBank)
 
 void CSmfWriter::LyricMeta(int nTick, const char* pszText)
 {
-    const std::string text = Utf8ToAnsi(pszText);
+    const std::string text = TextToFile(pszText);
     if (!m_opt.bHalbrekStyleLyrics) {
         TextMeta(nTick, 0x05, text);
         return;
@@ -628,7 +628,7 @@ void CSmfWriter::WriteConductorHead()
         TrackNameMeta(0, m_pSeq->GetInfoText(CSeq::Subtitle));
     const auto textIfAny = [&](int nType, CSeq::EInfoText which) {
         if (!m_pSeq->GetInfoText(which).IsEmpty())
-            TextMeta(0, nType, Utf8ToAnsi(m_pSeq->GetInfoText(which).str()));
+            TextMeta(0, nType, TextToFile(m_pSeq->GetInfoText(which).str()));
     };
     textIfAny(0x02, CSeq::Copyright);
     textIfAny(0x01, CSeq::Author);
@@ -719,7 +719,7 @@ void CSmfWriter::WriteEvent(const CEvent& event, int nTick)
         break;
     }
     case CEvent::Text:
-        TextMeta(nTick, 0x01, Utf8ToAnsi(event.GetText()));
+        TextMeta(nTick, 0x01, TextToFile(event.GetText()));
         break;
     case CEvent::SysxBank:
         SysxBankEvent(nTick, event.GetSysxBank());
@@ -773,8 +773,9 @@ void CSmfWriter::WriteTrackChunk(BOOL bConductor)
     const auto meterTick = [&](int i) { return i == 0 ? 0 : shifted(pMeters->GetStartTick(i)); };
     const auto tempoTick = [&](int i) { return i == 0 ? 0 : shifted(pTempo->GetEntry(i).nTick); };
     const auto markerTick = [&](int i) {
+        // To the nearest tick: a marker fixed in real time comes back a fraction of a tick away.
         const LONGLONG nUTicks = pMarkers->GetMarkerUTicks(pMarkers->GetMarker(i));
-        return shifted(static_cast<int>(std::clamp<LONGLONG>(nUTicks >> 16, 0, INT_MAX)));
+        return shifted(std::max(0, RoundUTicksToTicks(nUTicks)));
     };
     int nLastNumerator = -1, nLastPower = -1, nLastKey = INT_MIN;
     for (;;) {
@@ -824,7 +825,7 @@ void CSmfWriter::WriteTrackChunk(BOOL bConductor)
         case 2: {
             const CMarkerList::Marker& marker = pMarkers->GetMarker(iMarker);
             TextMeta(nBestTick, marker.nTimeKind != CMarkerList::kTimeMusical ? 0x07 : 0x06,
-                     Utf8ToAnsi(marker.strName.str()));
+                     TextToFile(marker.strName.str()));
             ++iMarker;
             break;
         }

@@ -1,5 +1,73 @@
 #include "fileio/MidiText.h"
 
+#include "platform/base/CodePage.h"
+
+namespace {
+
+// Whether the bytes are one character of the ANSI code page.
+bool IsAnsiCharacter(std::string_view bytes)
+{
+    return MultiByteToWideChar(CP_ACP, MB_ERR_INVALID_CHARS, bytes.data(), static_cast<int>(bytes.size()),
+                               nullptr, 0) == 1;
+}
+
+void AppendCodePoint(std::string& out, unsigned nCode)
+{
+    out += static_cast<char>(0xC0 | nCode >> 6);
+    out += static_cast<char>(0x80 | (nCode & 0x3F));
+}
+
+}   // namespace
+
+std::string TextFromFile(std::string_view bytes)
+{
+    if (MultiByteToWideChar(CP_ACP, MB_ERR_INVALID_CHARS, bytes.data(), static_cast<int>(bytes.size()), nullptr,
+                            0) > 0 || bytes.empty())
+        return AnsiToUtf8(bytes);
+    std::string out;
+    out.reserve(bytes.size() * 2);
+    for (size_t i = 0; i < bytes.size();) {
+        const auto nByte = static_cast<unsigned char>(bytes[i]);
+        size_t nLength = 1;
+        if (nByte >= 0x80 && !IsAnsiCharacter(bytes.substr(i, 1)))
+            nLength = i + 1 < bytes.size() && IsAnsiCharacter(bytes.substr(i, 2)) ? 2 : 0;
+        if (nLength == 0) {
+            AppendCodePoint(out, nByte);
+            ++i;
+        } else {
+            out += AnsiToUtf8(bytes.substr(i, nLength));
+            i += nLength;
+        }
+    }
+    return out;
+}
+
+std::string TextToFile(std::string_view utf8)
+{
+    BOOL bUsedDefault = FALSE;
+    std::string out = Utf8ToAnsi(utf8, &bUsedDefault);
+    if (!bUsedDefault)
+        return out;
+    out.clear();
+    size_t nRunStart = 0;
+    for (size_t i = 0; i + 1 < utf8.size(); ++i) {
+        const auto nLead = static_cast<unsigned char>(utf8[i]);
+        if (nLead != 0xC2 && nLead != 0xC3)
+            continue;
+        const char chByte = static_cast<char>((nLead & 0x03) << 6 | (static_cast<unsigned char>(utf8[i + 1]) & 0x3F));
+        BOOL bLacks = FALSE;
+        Utf8ToAnsi(utf8.substr(i, 2), &bLacks);
+        if (!bLacks || IsAnsiCharacter(std::string_view(&chByte, 1)))
+            continue;
+        out += Utf8ToAnsi(utf8.substr(nRunStart, i - nRunStart));
+        out += chByte;
+        nRunStart = i + 2;
+        ++i;
+    }
+    out += Utf8ToAnsi(utf8.substr(nRunStart));
+    return out;
+}
+
 std::string NormalizeLineBreaks(std::string_view text)
 {
     std::string out;

@@ -69,7 +69,9 @@ CBankSelectFold FindBankSelectFold(const CEvent& patch, CStream* pStream, int nI
     bool bNotePassed = false;
 
     // Index of the nearest event before nFrom within nWindow ticks before the patch that
-    // matches, or -1. A note passed on the way keeps the absorbed messages in the stream.
+    // matches, or -1. A note passed on the way keeps the absorbed messages in the stream. An
+    // earlier program change of the channel ends the search: the bank selects before it were
+    // its own.
     const auto findBefore = [&](int nFrom, int nWindow, auto matches) {
         for (int i = nFrom - 1; i >= 0; --i) {
             LONGLONG nUTicks = 0;
@@ -78,6 +80,8 @@ CBankSelectFold FindBankSelectFold(const CEvent& patch, CStream* pStream, int nI
                 return -1;
             if (matches(*pEvent))
                 return i;
+            if (pEvent->GetKind() == CEvent::Patch && pEvent->GetChannel() == nChannel)
+                return -1;
             if (pEvent->GetKind() == CEvent::Note)
                 bNotePassed = true;
         }

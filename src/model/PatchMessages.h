@@ -23,7 +23,8 @@ constexpr int kPatchNoProgram = 0xFF;
 // Inserts a copy of patch (its time, channel and program set; song time) into pStream at
 // nIndex after taking its bank and method from the bank-select messages just before it on its
 // channel: a bank program change (100 or more) up to 120 ticks earlier, else controller 32
-// and/or controller 0 up to 3840 ticks earlier. With bRemove the absorbed messages are deleted,
+// and/or controller 0 up to 3840 ticks earlier, never past an earlier program change of the
+// channel (those were its bank selects). With bRemove the absorbed messages are deleted,
 // except those reached only past a note (any note the searches step over, the 120-tick look
 // for a bank program change included). Returns the stream insert's result.
 BOOL InsertPatchWithBankSelect(const CEvent& patch, CStream* pStream, int nIndex, BOOL bRemove);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <new>
+#include <vector>
 
 #include "model/DocParams.h"
 #include "model/FxChainCopy.h"
@@ -697,6 +698,17 @@ HRESULT CSeq::ResetAutomationDocument()
     IAutomationDoc* pAutomation = nullptr;
     if (!m_pDocument || FAILED(m_pDocument->GetAutomationDocument(&pAutomation)) || !pAutomation)
         return E_FAIL;
+    // A track's own volume and pan live in parameters of the document (a MIDI file's first
+    // ones are read before the document is made new): they are the track's, not the document's.
+    struct CLevels { double dVolume = -1.0; double dPan = -1.0; };
+    std::vector<CLevels> levels(static_cast<size_t>(m_tracks.GetCount()));
+    for (int i = 0; i < m_tracks.GetCount(); ++i) {
+        CTrackProps& props = m_tracks.GetAt(i)->GetProps();
+        if (props.IsVolumeGiven())
+            levels[static_cast<size_t>(i)].dVolume = props.GetVolume();
+        if (props.IsPanGiven())
+            levels[static_cast<size_t>(i)].dPan = props.GetPan();
+    }
     const HRESULT hr = InitNewAutomationDocument(pAutomation);
     pAutomation->Release();
     if (FAILED(hr))
@@ -707,6 +719,11 @@ HRESULT CSeq::ResetAutomationDocument()
         pTrack->ReleaseParams();
         if (ITrackAutomationSet* pSet = pTrack->GetAutomationSet())
             pSet->Reattach();
+        const CLevels& kept = levels[static_cast<size_t>(i)];
+        if (kept.dVolume >= 0.0)
+            pTrack->GetProps().SetVolume(kept.dVolume);
+        if (kept.dPan >= 0.0)
+            pTrack->GetProps().SetPan(kept.dPan);
     }
     m_pDocument->ReattachFxAutomation();
     // The MIDI chains' effects take part anew as well.

@@ -203,8 +203,9 @@ public:
     // Empties the automation document and gives it the default groups (a new project, or a file
     // from before songs kept one). The tracks already made attach again to the parameters they
     // name, as tracks made after would: left without, the first switch of a track's automation
-    // (every undo step does one) would make those parameters and change the song. E_FAIL
-    // without automation document, else the emptying's result.
+    // (every undo step does one) would make those parameters and change the song. Each track
+    // keeps the volume and pan it was given. E_FAIL without automation document, else the
+    // emptying's result.
     HRESULT ResetAutomationDocument();
     CMarkerList* GetMarkerList() const { return m_pMarkers.get(); }
     IPitchMarkers* GetPitchMarkers() const { return m_pPitchMarkers; }

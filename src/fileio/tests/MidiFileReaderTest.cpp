@@ -168,7 +168,7 @@ TEST(MidiFileReader, TextsMarkersAndInfo)
     EXPECT_STREQ("Verse", pMarkers->GetMarker(0).strName);
     EXPECT_EQ(CMarkerList::kTimeMusical, pMarkers->GetMarker(0).nTimeKind);
     EXPECT_EQ(960 * 65536, pMarkers->GetMarkerUTicks(pMarkers->GetMarker(0)));
-    EXPECT_EQ(CMarkerList::kTimeFrames, pMarkers->GetMarker(1).nTimeKind);
+    EXPECT_EQ(CMarkerList::kTimeSamples, pMarkers->GetMarker(1).nTimeKind);   // fixed in real time
     EXPECT_EQ((Strings{"note c0 k60 v64 d960@0", "text 'late marker'@480"}), DumpTrack(song.pSeq, 0));
 }
 
@@ -518,4 +518,61 @@ TEST(MidiFileReader, BankSelectsFoldedIntoAPatchAreWrittenOnce)
         };
         EXPECT_EQ(c.written, ChunkMessages(written, 1, isBankOrProgram));
     }
+}
+
+// A file cut anywhere loads, with a read error, the first events of each track of the intact
+// file and nothing else: no note without its note-off, no event the intact file lacks (the
+// header of a chunk cut short read as events of the chunk before it).
+TEST(MidiFileReader, ACutFileLoadsThePartTheIntactFileBeginsWith)
+{
+    CTrackBody first;
+    // Note-offs as note-ons of velocity 0: the running status reads what follows as notes.
+    first.Ev(0, {0xC2, 5}).Ev(0, {0xB2, 7, 90}).Ev(0, {0x92, 60, 64}).Ev(5, {0x92, 64, 70}).Ev(5, {0x92, 64, 0});
+    first.Ev(0, {0xB2, 1, 30}).Meta(3, 0x01, "text").Ev(7, {0x92, 60, 0}).Ev(0, {0x92, 67, 80}).Ev(9, {0x92, 67, 0});
+    CTrackBody second;
+    second.Ev(0, {0x93, 40, 64}).Ev(4, {0x93, 41, 64}).Ev(4, {0x83, 41, 0}).Ev(4, {0x83, 40, 0});
+    CTrackBody format0;
+    format0.Ev(0, {0xC1, 9}).Ev(0, {0x91, 60, 64}).Ev(2, {0x99, 36, 90}).Ev(3, {0x89, 36, 0}).Ev(0, {0x99, 38, 90});
+    format0.Ev(4, {0x81, 60, 0}).Ev(0, {0x91, 62, 60}).Ev(3, {0x89, 38, 0}).Ev(3, {0x81, 62, 0});
+    struct CCase { const char* pszName; Bytes file; };
+    const CCase cases[] = {
+        {"format 1", MakeSmf(1, 96, {Conductor().End(), CTrackBody(first).End(), CTrackBody(second).End()})},
+        {"format 1, chunks without an end of track", MakeSmf(1, 96, {Conductor(), first, second})},
+        {"format 0", MakeSmf(0, 96, {CTrackBody(format0).End()})},
+    };
+    for (const CCase& c : cases) {
+        SCOPED_TRACE(c.pszName);
+        CLoaded intact(c.file);
+        ASSERT_EQ(kWfOk, intact.nStatus);
+        for (size_t nCut = 14; nCut < c.file.size(); ++nCut) {
+            SCOPED_TRACE(nCut);
+            CLoaded cut(Bytes(c.file.begin(), c.file.begin() + static_cast<std::ptrdiff_t>(nCut)));
+            EXPECT_NE(kWfOk, cut.nStatus);
+            for (int nTrack : TrackNumbers(cut.pSeq)) {
+                SCOPED_TRACE(nTrack);
+                const Strings part = DumpTrack(cut.pSeq, nTrack);
+                const Strings whole = DumpTrack(intact.pSeq, nTrack);
+                ASSERT_LE(part.size(), whole.size());
+                EXPECT_TRUE(std::equal(part.begin(), part.end(), whole.begin()));
+            }
+        }
+    }
+}
+
+// A chunk that turns out damaged part way keeps only what lies before its first note still
+// waiting for a note-off: that note's length is unknown.
+TEST(MidiFileReader, ADamagedChunkKeepsNoNoteWithoutItsEnd)
+{
+    const auto withTextLength = [](uint8_t nLength) {
+        CTrackBody body;
+        body.Ev(0, {0x90, 50, 64}).Ev(5, {0x80, 50, 0}).Ev(0, {0x90, 60, 64}).Ev(5, {0x90, 62, 64});
+        body.Ev(5, {0x80, 62, 0}).Ev(0, {0xFF, 0x01, nLength, 'a', 'b'}).Ev(5, {0x80, 60, 0});
+        return MakeSmf(1, 96, {Conductor().End(), body.End()});
+    };
+    CLoaded intact(withTextLength(2));
+    ASSERT_EQ(kWfOk, intact.nStatus);
+    CLoaded damaged(withTextLength(100));   // the text runs past the end of the file
+    EXPECT_EQ(kWfReadError, damaged.nStatus);
+    EXPECT_EQ(Strings{"note c0 k50 v64 d50@0"}, DumpTrack(damaged.pSeq, 0));
+    EXPECT_EQ("note c0 k50 v64 d50@0", DumpTrack(intact.pSeq, 0).at(0));
 }

@@ -3,13 +3,15 @@
 //   zk_smf_tool convert <in> <out> <kind>   read, then write as smf0, smf1, rmid0 or rmid1
 //   zk_smf_tool via-work <in> <out> <kind>  read, save as a work file and load that into a new
 //                                           song, then write that song as convert does
+//   zk_smf_tool resave <in> <out>           open and save as the program does: through the song
+//                                           loader and saver, in the kind the file was
 #include <cstdio>
 #include <cstring>
 #include <string>
 
 #include "fileio/MidiFileReader.h"
 #include "fileio/MidiFileWriter.h"
-#include "fileio/SongFile.h"
+#include "plugins/SongSubsystems.h"
 #include "fileio/WorkFileStatus.h"
 #include "fileio/tests/DestroySong.h"
 #include "fileio/tests/SongDump.h"
@@ -117,15 +119,36 @@ CSeq* ThroughWorkFile(CSeq* pSeq)
     return pLoaded;
 }
 
+// The file opened and saved again through the song loader and saver; 0 when both succeed.
+int Resave(const char* pszIn, const char* pszOut)
+{
+    CFile in;
+    CFile out;
+    if (!in.Open(pszIn, CFile::modeRead) || !out.Open(pszOut, CFile::modeCreate | CFile::modeWrite)) {
+        std::fprintf(stderr, "cannot open %s or create %s\n", pszIn, pszOut);
+        return 1;
+    }
+    CSeq* pSeq = CSeq::Create();
+    const int nLoaded = pSeq->ReadFile(&in, pszIn);
+    const int nSaved = nLoaded == kWfOk ? pSeq->WriteFile(&out) : nLoaded;
+    DestroySong(pSeq);
+    if (nSaved != kWfOk)
+        std::fprintf(stderr, "%s: status %d: %s\n", nLoaded == kWfOk ? "save" : "load", nSaved,
+                     GetWorkFileStatusText(nSaved));
+    return nSaved == kWfOk ? 0 : 1;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
-    InstallSongFileLink();
+    InstallSongSubsystems();
     const std::string command = argc > 1 ? argv[1] : "";
+    if (command == "resave" && argc == 4)
+        return Resave(argv[2], argv[3]);
     const bool bWrite = command == "convert" || command == "via-work";
     if (!((command == "dump" && argc == 3) || (bWrite && argc == 5))) {
-        std::fprintf(stderr, "usage: zk_smf_tool dump <file> | convert|via-work <in> <out> smf0|smf1|rmid0|rmid1\n");
+        std::fprintf(stderr, "usage: zk_smf_tool dump <file> | convert|via-work <in> <out> smf0|smf1|rmid0|rmid1 | resave <in> <out>\n");
         return 2;
     }
     CSeq* pSeq = Load(argv[2]);

@@ -275,11 +275,12 @@ TEST(WorkFileAudioArchive, ABundleHoldsItsAudioAndLoadsWithoutTheWaveFolder)
 TEST(WorkFileAudioArchive, ABundleEndsWithTheWorkFileChunkAndItsPadByte)
 {
     bool bOddSeen = false;
-    for (const char* pszName : {"a", "ab"}) {
-        SCOPED_TRACE(pszName);
+    // The title is stored once: one character more changes the length's parity.
+    for (const char* pszTitle : {"a", "ab"}) {
+        SCOPED_TRACE(pszTitle);
         const std::string strBundle = ConfigPath("pad.bun");
         CSeq* pSeq = SongWithImportedWave();
-        pSeq->GetTrack(1)->SetName(pszName);
+        pSeq->SetInfoText(CSeq::Title, pszTitle);
         ASSERT_TRUE(WriteBundle(pSeq, strBundle.c_str()));
         DestroySong(pSeq);
         std::ifstream in(strBundle, std::ios::binary);

@@ -15,6 +15,7 @@
 #include "model/Track.h"
 #include "platform/base/CMemFile.h"
 #include "platform/base/CodePage.h"
+#include "plugins/SongSubsystems.h"
 
 namespace {
 
@@ -132,6 +133,8 @@ Bytes EmptySongFile()
 
 TEST(WorkFileSave, AnEmptySongSavesTheHeaderTheChunksInOrderAndTheEndMark)
 {
+    // The chunks the file library writes by itself; the program's subsystems add their own.
+    InstallSongSubsystems(false);
     SeqPtr pSeq = NewSeq();
     int nStatus = 0;
     const Bytes saved = SaveBytes(pSeq.get(), &nStatus);

@@ -10,6 +10,7 @@
 #include "model/PercussionMap.h"
 #include "model/Stream.h"
 #include "model/Track.h"
+#include "plugins/SongSubsystems.h"
 
 namespace {
 
@@ -161,6 +162,9 @@ TEST(WorkFileTrackChunks, AnEmptyPercussionMapChunkLoadsWithoutAMap)
 
 TEST(WorkFileTrackChunks, TracksOfEverySettingSaveLoadAndSaveToTheSameBytes)
 {
+    // The track chunks alone: with the automation subsystem the automation document's chunk
+    // grows at each load.
+    InstallSongSubsystems(false);
     SeqPtr pSeq = NewSeq();
     CTrack* pMidi = CTrack::Create(pSeq.get(), 0, 3);
     pMidi->SetName("Бас");

@@ -387,6 +387,7 @@ TEST_F(WorkFileTrackSettings, TruncatedOrLyingChunksFailTheLoad)
 TEST_F(WorkFileTrackSettings, OlderFxLoopNamesNeedTheListedLoops)
 {
     const CBytes chunk = CBytes().Chunk(107, CBytes().U32(1).Raw("x"));
+    SetSeqAudBridgeFactory(nullptr);
     SeqPtr pSeq = NewSeq();
     EXPECT_EQ(kWfOutOfMemory, LoadBytes(pSeq.get(), TracksThen(chunk)));
 
