@@ -1,9 +1,9 @@
-#include "views/ui/LoopZoomScroll.h"
+#include "views/LoopZoomScroll.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "platform/ui/WinDefs.h"
+#include "platform/base/ScrollCodes.h"
 
 namespace {
 

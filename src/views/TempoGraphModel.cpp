@@ -1,4 +1,4 @@
-#include "views/ui/TempoGraphModel.h"
+#include "views/TempoGraphModel.h"
 
 #include <algorithm>
 #include <climits>

@@ -7,10 +7,10 @@
 #include <vector>
 
 #include "foundation/ItemStore.h"
+#include "platform/base/CRect.h"
 #include "platform/base/CString.h"
+#include "platform/base/ScrollCodes.h"
 #include "platform/base/Types.h"
-#include "platform/ui/CRect.h"
-#include "platform/ui/WinDefs.h"
 
 class CSeq;
 class CTempoMap;

@@ -7,7 +7,7 @@
 #include <functional>
 #include <vector>
 
-#include "platform/ui/CRect.h"
+#include "platform/base/CRect.h"
 
 class CTempoVertScale;
 

@@ -1,9 +1,9 @@
-#include "platform/ui/CRect.h"
+#include "platform/base/CRect.h"
 
 #include <algorithm>
 #include <utility>
 
-#include "platform/ui/WinDefs.h"
+#include "platform/base/PackedParams.h"
 
 BOOL SetRect(LPRECT lprc, int xLeft, int yTop, int xRight, int yBottom)
 {

@@ -8,7 +8,7 @@
 #include <array>
 #include <cstddef>
 
-#include "platform/ui/WindowPlacement.h"
+#include "platform/base/WindowPlacementRecord.h"
 
 constexpr size_t kTempoViewDataBytes = 72;
 constexpr size_t kOlderTempoViewDataBytes = 60;

@@ -1,10 +1,10 @@
-#include "views/ui/LoopConstrRules.h"
+#include "views/LoopConstrRules.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
-#include "platform/ui/WinDefs.h"
+#include "platform/base/VirtualKeys.h"
 
 ETrimLine HitTrimLine(int x, int xStart, int xEnd)
 {

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "platform/ui/WinDefs.h"
-#include "views/ui/LoopZoomScroll.h"
+#include "platform/base/ScrollCodes.h"
+#include "views/LoopZoomScroll.h"
 
 namespace {
 

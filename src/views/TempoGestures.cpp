@@ -1,9 +1,9 @@
-#include "views/ui/TempoGestures.h"
+#include "views/TempoGestures.h"
 
 #include <algorithm>
 #include <new>
 
-#include "views/ui/TempoGraphModel.h"
+#include "views/TempoGraphModel.h"
 
 int ClampDrawnTempo(int nTempo)
 {

@@ -1,9 +1,9 @@
-#include "views/ui/TempoListModel.h"
+#include "views/TempoListModel.h"
 
 #include <algorithm>
 
 #include "model/TempoMap.h"
-#include "views/ui/TempoGraphModel.h"
+#include "views/TempoGraphModel.h"
 
 CString TempoListRowText(const CTempoEntry& entry, CSeq* pSeq)
 {

@@ -3,7 +3,7 @@
 #include "model/Seq.h"
 #include "model/TempoMap.h"
 #include "uikit/TimeRulerModel.h"
-#include "views/ui/TempoGraphModel.h"
+#include "views/TempoGraphModel.h"
 
 namespace {
 

@@ -1,11 +1,11 @@
-#include "views/ui/TempoViewData.h"
+#include "views/TempoViewData.h"
 
 #include <algorithm>
 #include <bit>
 #include <cstdint>
 #include <cstring>
 
-#include "views/ui/TempoGraphModel.h"
+#include "views/TempoGraphModel.h"
 
 // The fields are copied as the machine holds them.
 static_assert(std::endian::native == std::endian::little);

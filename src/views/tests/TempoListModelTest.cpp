@@ -4,7 +4,7 @@
 
 #include "model/Seq.h"
 #include "model/TempoMap.h"
-#include "views/ui/TempoListModel.h"
+#include "views/TempoListModel.h"
 
 namespace {
 

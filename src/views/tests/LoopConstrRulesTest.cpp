@@ -3,9 +3,9 @@
 #include <cmath>
 #include <vector>
 
-#include "platform/ui/WinDefs.h"
-#include "views/ui/LoopConstrRules.h"
-#include "views/ui/LoopConstrViewData.h"
+#include "platform/base/VirtualKeys.h"
+#include "views/LoopConstrRules.h"
+#include "views/LoopConstrViewData.h"
 
 TEST(LoopConstrRules, TrimLinesAreHitWithinThreePixelsStartFirst)
 {

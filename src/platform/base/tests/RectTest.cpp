@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "platform/ui/CRect.h"
-#include "platform/ui/WinDefs.h"
+#include "platform/base/CRect.h"
+#include "platform/base/PackedParams.h"
 
 namespace {
 

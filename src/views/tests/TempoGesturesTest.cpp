@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "views/ui/TempoGestures.h"
-#include "views/ui/TempoGraphModel.h"
+#include "views/TempoGestures.h"
+#include "views/TempoGraphModel.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "views/ui/LoopConstrViewData.h"
+#include "views/LoopConstrViewData.h"
 
 #include <algorithm>
 #include <bit>

@@ -3,7 +3,7 @@
 #include <cstring>
 #include <vector>
 
-#include "views/ui/TempoViewData.h"
+#include "views/TempoViewData.h"
 
 namespace {
 
