@@ -232,7 +232,9 @@ protected:
 
     // Appends a record for the strip (owned from now on) to the strip list.
     SStripInfo* AppendStrip(CBaseConsoleStrip* pStrip);
-    // The whole strip list, under the lock where the Part asks for it.
+    // Every strip in row order, and the ones shown. m_lock guards both: every change takes it,
+    // and so does the meter tick (schedule thread) while it walks them; the user-interface
+    // thread reads them without it.
     std::vector<std::unique_ptr<SStripInfo>> m_strips;
     std::vector<SStripInfo*> m_visible;
     mutable CCriticalSection m_lock;
@@ -266,7 +268,8 @@ protected:
 
 private:
     static void NotifyViewsOf(CBaseDocument* pDoc, void (CBaseConsoleView::*pfnNotify)());
-    // A pixel step of the contents: scroll bars first or after, as the Part's codes ask.
+    // Moves the contents, strip windows and all, by a pixel step. Callers set the scroll bars
+    // first, except for a horizontal page step, which moves the contents first.
     void ScrollContents(int dx, int dy);
     void ToggleMeters(int& nFlag);
 
