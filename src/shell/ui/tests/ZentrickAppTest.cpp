@@ -6,7 +6,7 @@
 
 #include "engine/EngineStartup.h"
 #include "fileio/WorkFileStatus.h"
-#include "model/MidiAutomationHost.h"
+#include "model/IMidiAutomationHost.h"
 #include "fileio/tests/SeqPtr.h"
 #include "model/Seq.h"
 #include "foundation/RegKey.h"

@@ -1,4 +1,4 @@
-#include "model/MidiAutomationHost.h"
+#include "model/IMidiAutomationHost.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "model/SeqAudBridge.h"
+#include "model/ISeqAudBridge.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "model/TrackAutomationSet.h"
+#include "model/ITrackAutomationSet.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "model/MidiOutSoftware.h"
+#include "model/IMidiOutSoftware.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "model/TimeEngineLink.h"
+#include "model/ITimeEngineLink.h"
 
 #include <atomic>
 
