@@ -13,7 +13,7 @@
 #include "platform/ui/UiTesting.h"
 #include "uikit/TimeRulerModel.h"
 #include "uikit/ui/ColorPens.h"
-#include "views/ui/TempoGraphModel.h"
+#include "views/TempoGraphModel.h"
 #include "views/ui/TempoGraphPainter.h"
 
 namespace {

@@ -11,7 +11,7 @@
 
 #include "automation/MidiInConnectionMgr.h"
 #include "automation/RemoteControlMgr.h"
-#include "model/MidiAutomationHost.h"
+#include "model/IMidiAutomationHost.h"
 
 class CRemoteSyncMidiConnection;
 class CTrackMidiOutConnection;

@@ -7,7 +7,7 @@
 // what the MIDI-input thread touches. Holds one reference to each connection.
 #include <vector>
 
-#include "model/MidiAutomationHost.h"
+#include "model/IMidiAutomationHost.h"
 
 class CMidiAutomationHost;
 struct IUnknown;

@@ -72,7 +72,7 @@ public:
     virtual void DeleteAllControls();
     virtual void RemoveControl(CTVControl* pControl);
 
-    // What the window layer does for a control that the Parts' window services cover:
+    // What the window layer does for a control, which this library cannot do without windows:
     // the tool-tip tool nToolId now covers rc (empty while the control is hidden) ...
     virtual void SetToolRect(int nToolId, const RECT& rc) = 0;
     // ... the status text goes into the strip's parent window ...

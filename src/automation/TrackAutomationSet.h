@@ -14,7 +14,7 @@
 #include <mutex>
 #include <vector>
 
-#include "model/TrackAutomationSet.h"
+#include "model/ITrackAutomationSet.h"
 
 class CMidiEventQueue;
 class CMidiInConnection;

@@ -21,7 +21,7 @@
 #include "model/TempoMap.h"
 #include "model/TimeServer.h"
 #include "model/Track.h"
-#include "model/TrackAutomationSet.h"
+#include "model/ITrackAutomationSet.h"
 #include "platform/audioengine/AutomationParam.h"
 #include "platform/audioengine/ParamConnection.h"
 

@@ -11,7 +11,7 @@
 
 #include "engine/MidiOutDev.h"
 #include "foundation/WComPtr.h"
-#include "model/MidiOutSoftware.h"
+#include "model/IMidiOutSoftware.h"
 
 class CSoftInstrument;
 struct IInstrument;

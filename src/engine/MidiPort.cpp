@@ -20,7 +20,7 @@
 #include "engine/VirtualBus.h"
 #include "foundation/WArray.h"
 #include "model/Event.h"
-#include "model/MidiOutSoftware.h"
+#include "model/IMidiOutSoftware.h"
 #include "model/Seq.h"
 #include "model/ShortMsg.h"
 #include "model/Track.h"

@@ -8,7 +8,7 @@
 // Ownership: the sequence owns the bridge and the document; the bridge owns neither.
 // Installation: InstallSeqAudBridge makes every sequence built afterwards get one.
 #include "foundation/Collection.h"
-#include "model/SeqAudBridge.h"
+#include "model/ISeqAudBridge.h"
 #include "platform/base/Types.h"
 
 class CAudTrack;

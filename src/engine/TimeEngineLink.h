@@ -5,7 +5,7 @@
 // Engine start-up installs the one instance with SetTimeEngineLink once the transport is
 // initialised and removes it before the transport shuts down.
 // Thread: user-interface thread; the driver calls are those the transport makes from it.
-#include "model/TimeEngineLink.h"
+#include "model/ITimeEngineLink.h"
 
 class CTransportTimeLink final : public ITimeEngineLink
 {

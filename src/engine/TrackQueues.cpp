@@ -12,7 +12,7 @@
 #include "engine/PlxSoftSynth.h"
 #include "model/Event.h"
 #include "model/MeterMap.h"
-#include "model/MidiAutomationHost.h"
+#include "model/IMidiAutomationHost.h"
 #include "model/PatchMessages.h"
 #include "model/Seq.h"
 #include "model/ShapeEvent.h"

@@ -12,7 +12,7 @@
 #include "foundation/XTime.h"
 #include "model/Event.h"
 #include "model/Seq.h"
-#include "model/SeqAudBridge.h"
+#include "model/ISeqAudBridge.h"
 #include "model/Stream.h"
 #include "model/StreamLoopRemix.h"
 #include "model/Track.h"

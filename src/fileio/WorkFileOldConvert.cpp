@@ -15,7 +15,7 @@
 #include "model/Event.h"
 #include "model/RawEventInsert.h"
 #include "model/Seq.h"
-#include "model/SeqAudBridge.h"
+#include "model/ISeqAudBridge.h"
 #include "model/ShapeEvent.h"
 #include "model/Stream.h"
 #include "model/Track.h"

@@ -10,7 +10,7 @@
 #include "model/AudParams.h"
 #include "model/DocParams.h"
 #include "model/Seq.h"
-#include "model/SeqAudBridge.h"
+#include "model/ISeqAudBridge.h"
 #include "model/Stream.h"
 #include "model/Track.h"
 #include "platform/base/Guid.h"

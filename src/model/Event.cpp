@@ -5,7 +5,7 @@
 #include <new>
 
 #include "model/ShapeEvent.h"
-#include "model/TimeEngineLink.h"
+#include "model/ITimeEngineLink.h"
 #include "model/TimeServer.h"
 #include "model/resources.h"
 #include "platform/audioengine/AudEvent.h"

@@ -8,7 +8,7 @@
 #include "model/MeterMap.h"
 #include "model/RawEventInsert.h"
 #include "model/Seq.h"
-#include "model/SeqAudBridge.h"
+#include "model/ISeqAudBridge.h"
 #include "model/Stream.h"
 #include "model/TempoMap.h"
 #include "model/Track.h"

@@ -11,7 +11,7 @@
 #include "model/EventBuffer.h"
 #include "model/LoadingSeq.h"
 #include "model/Seq.h"
-#include "model/SeqAudBridge.h"
+#include "model/ISeqAudBridge.h"
 #include "model/StreamLoopRemix.h"
 #include "model/StreamSinks.h"
 #include "model/TimeServer.h"

@@ -4,7 +4,7 @@
 #include <cassert>
 
 #include "model/EventBuffer.h"
-#include "model/SeqAudBridge.h"
+#include "model/ISeqAudBridge.h"
 #include "model/Stream.h"
 
 BOOL CStream::ReserveEvents(int nMore)

@@ -8,7 +8,7 @@
 #include "model/Clip.h"
 #include "model/EventBuffer.h"
 #include "model/Seq.h"
-#include "model/SeqAudBridge.h"
+#include "model/ISeqAudBridge.h"
 #include "model/Stream.h"
 #include "model/StreamLoopRemix.h"
 #include "model/TimeForm.h"

@@ -9,7 +9,7 @@
 #include "model/LoadingSeq.h"
 #include "model/RawEventInsert.h"
 #include "model/Seq.h"
-#include "model/SeqAudBridge.h"
+#include "model/ISeqAudBridge.h"
 #include "model/ShapeEvent.h"
 #include "model/ShapeFit.h"
 #include "model/Stream.h"

@@ -8,7 +8,7 @@
 #include "foundation/NewOrNull.h"
 #include "foundation/XTime.h"
 #include "model/MeterMap.h"
-#include "model/TimeEngineLink.h"
+#include "model/ITimeEngineLink.h"
 #include "model/TimeRules.h"
 #include "model/TimeServer.h"
 #include "platform/base/CString.h"

@@ -8,7 +8,7 @@
 #include "model/CallbackTimers.h"
 #include "model/MeterMap.h"
 #include "model/TempoMap.h"
-#include "model/TimeEngineLink.h"
+#include "model/ITimeEngineLink.h"
 #include "model/TimeForm.h"
 #include "model/TimeRules.h"
 

@@ -6,7 +6,7 @@
 #include "engine/VirtualBus.h"
 #include "fileio/SongFile.h"
 #include "model/MidiFx.h"
-#include "model/SeqAudBridge.h"
+#include "model/ISeqAudBridge.h"
 #include "model/SysxBankLink.h"
 #include "model/VirtualBusLink.h"
 #include "platform/audioengine/AudFx.h"

@@ -4,7 +4,7 @@
 // platform/base/HostSlots.h).
 #include "platform/base/HostSlots.h"
 #include "script/ZelHost.h"
-#include "script/ZelOptionPages.h"
+#include "script/IZelOptionPages.h"
 
 struct CScriptHost
 {

@@ -1,7 +1,7 @@
 #include "script/ZelHost.h"
 
 #include "platform/base/MessageBox.h"
-#include "script/ZelOptionPages.h"
+#include "script/IZelOptionPages.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 
 #include "script/ZelArguments.h"
 #include "script/ZelError.h"
-#include "script/ZelOptionPages.h"
+#include "script/IZelOptionPages.h"
 #include "script/ZelScope.h"
 #include "uikit/Property.h"
 

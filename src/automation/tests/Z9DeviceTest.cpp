@@ -18,7 +18,7 @@
 #include "engine/SeqAudBridge.h"
 #include "engine/tests/MidiPortFixture.h"
 #include "foundation/ProgramIni.h"
-#include "model/SeqAudBridge.h"
+#include "model/ISeqAudBridge.h"
 #include "model/Track.h"
 #include "model/TrackProps.h"
 #include "platform/audioengine/AudDevice.h"

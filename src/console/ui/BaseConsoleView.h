@@ -10,6 +10,7 @@
 #include <memory>
 #include <vector>
 
+#include "console/ConsoleScroll.h"
 #include "console/ui/ConsoleStrip.h"
 #include "foundation/ScheduleThread.h"
 #include "platform/base/CriticalSection.h"
@@ -50,11 +51,6 @@ constexpr UINT ID_CONSOLE_LEAVE_GROUP = ID_CONTROL_LEAVE_GROUP;
 constexpr UINT IDS_CONSOLE_GROUP = IDS_CONTROL_GROUP;
 constexpr UINT IDS_SET_AS_CURRENT_TRACK = 33226;
 constexpr UINT IDS_CONSOLE_CAPTION = 16781;
-constexpr UINT IDS_AUX_BUSES = 16782;
-
-// Scroll steps and page units, in pixels.
-constexpr int kConsoleColumn = 60;
-constexpr int kConsoleRow = 30;
 
 // One strip of the view; the view owns both the record and the strip.
 struct SStripInfo
@@ -73,18 +69,6 @@ struct CMeterSettings
     int nStyle = 5;
     int nRange = 60;
     int nTap = 2;
-};
-
-// The scroll arithmetic: positions in pixels, pages in columns or rows.
-struct CConsoleScroll
-{
-    // Total width less the client width plus the page columns plus 1, at least 0.
-    static int HorzMaximum(int nTotalWidth, int nClientWidth);
-    // Row height less the client height plus the page rows less 1 when the row is taller, else 0.
-    static int VertMaximum(int nRowHeight, int nClientHeight);
-    // The position an SB_ code leads to from nPos; nPos itself for codes that do not move.
-    static int HorzTarget(UINT nCode, int nPos, int nThumb, int nMaximum, int nPageColumns);
-    static int VertTarget(UINT nCode, int nPos, int nThumb, int nMaximum, int nPageRows);
 };
 
 // Stops the view's meter timer for its lifetime. Mode 1 lets the view decide again at the end
@@ -248,7 +232,9 @@ protected:
 
     // Appends a record for the strip (owned from now on) to the strip list.
     SStripInfo* AppendStrip(CBaseConsoleStrip* pStrip);
-    // The whole strip list, under the lock where the Part asks for it.
+    // Every strip in row order, and the ones shown. m_lock guards both: every change takes it,
+    // and so does the meter tick (schedule thread) while it walks them; the user-interface
+    // thread reads them without it.
     std::vector<std::unique_ptr<SStripInfo>> m_strips;
     std::vector<SStripInfo*> m_visible;
     mutable CCriticalSection m_lock;
@@ -282,7 +268,8 @@ protected:
 
 private:
     static void NotifyViewsOf(CBaseDocument* pDoc, void (CBaseConsoleView::*pfnNotify)());
-    // A pixel step of the contents: scroll bars first or after, as the Part's codes ask.
+    // Moves the contents, strip windows and all, by a pixel step. Callers set the scroll bars
+    // first, except for a horizontal page step, which moves the contents first.
     void ScrollContents(int dx, int dy);
     void ToggleMeters(int& nFlag);
 

@@ -15,6 +15,8 @@
 #include <utility>
 #include <vector>
 
+#include "console/ConsoleStripValues.h"
+#include "console/StripPlan.h"
 #include "console/ui/ConsoleControl.h"
 #include "platform/ui/CWnd.h"
 #include "uikit/ui/FakeEdit.h"
@@ -50,17 +52,6 @@ enum EStripControlIds : int32_t
     kStripBankBox = 1209,
     kMainOutputField = 1207,
     kMainInterleaveField = 1222,
-};
-
-// The kinds of strip; a hardware-mixer bus strip gives its own.
-enum EStripKind
-{
-    kMidiTrackStrip = 0,
-    kAudioTrackStrip = 1,
-    kAuxBusStrip = 2,
-    kAuxGroupStrip = 3,
-    kMainBusStrip = 4,
-    kHardwareChannelStrip = 5,
 };
 
 // A painted control: its rectangle in strip client coordinates, its text (none for a bitmap
@@ -259,17 +250,3 @@ private:
 
     static inline BOOL s_bFewColors = FALSE;
 };
-
-// The columns that tile a background bitmap nBitmapWidth wide over a strip nStripWidth wide
-// whose left edge lies nOffset pixels into the view, so that the pattern runs on across strips.
-struct CTileColumn
-{
-    int x;          // in the strip
-    int xSource;    // in the bitmap
-    int cx;
-};
-std::vector<CTileColumn> TileColumns(int nOffset, int nStripWidth, int nBitmapWidth);
-
-// The value text of a console control's role: 1 gain (v in 0..127 fader steps), 2 pan (64 the
-// centre), 3 rounded up, 4 truncated. FALSE for any other role.
-BOOL FormatRoleValue(int nRole, float fValue, CString& strValue);

@@ -8,6 +8,7 @@
 // The view owns its strips; the document outlives it.
 #include <vector>
 
+#include "console/StripPlan.h"
 #include "console/ui/AppStrips.h"
 #include "console/ui/BaseConsoleView.h"
 #include "foundation/Dict.h"
@@ -17,28 +18,6 @@
 
 class CSeq;
 class CTrack;
-
-// One strip CreateStrips makes, in row order.
-struct CPlannedStrip
-{
-    int nKind = kMidiTrackStrip;
-    int nNumber = 0;        // track number, aux count for the group, or bus index
-    CString strName;
-    BOOL bCurrent = FALSE;  // the document's current track
-};
-
-struct CStripPlan
-{
-    std::vector<CPlannedStrip> strips;
-    int nReservedTrack = -1;
-};
-
-// The console's strips for the tracks in number order (an audio track carrying the reserved
-// flag gets none, nor does track nTakeTrack, where the current recording take goes (-1: none),
-// while it is unarmed and holds no clip), then the aux group when the engine offers an effect
-// factory (nAuxBuses -1 when it does not), then one strip per main bus.
-CStripPlan PlanConsoleStrips(CDict<int, CTrack*>& tracks, int nCurrentTrack, int nTakeTrack, int nAuxBuses,
-                             const std::vector<CString>& mainBuses);
 
 class CZentConsoleView : public CBaseConsoleView, public CChildFrame::IAdviseSink, public IExternalViewAccess
 {

@@ -7,12 +7,13 @@
 
 #include "UndoDataFakes.h"
 #include "editing/EditGuard.h"
+#include "editing/tests/NullEditTransport.h"
 #include "model/SeqRecords.h"
 
 namespace {
 
 // Plays for a few message steps and notes what the song looked like when playback started.
-class CTrialApp final : public IAuditionApp, public IEditTransport
+class CTrialApp final : public IAuditionApp, public CNullEditTransport
 {
 public:
     int GetAuditionDuration() override { return 3; }
@@ -35,17 +36,6 @@ public:
 
     CSeq* GetPlaySequence() override { return m_pSeq; }
     bool IsPlaying() override { return m_nStepsLeft > 0; }
-    bool IsRecording() override { return false; }
-    void Stop(int) override {}
-    void Play(int, int) override {}
-    void SetPlaySequence(CSeq*, int) override {}
-    void StopRecording() override {}
-    void StartRecording() override {}
-    void BeginEditPause() override {}
-    void EndEditPause() override {}
-    bool HasPendingDropout(CSeq*) override { return false; }
-    void AcknowledgeDropouts(CSeq*) override {}
-    void ResetFilterGraph(CSeq*) override {}
 
     CSeq* m_pSeq = nullptr;
     int m_nStepsLeft = 0;

@@ -9,6 +9,7 @@
 
 #include "EditTransportInstalled.h"
 #include "editing/EditGuard.h"
+#include "editing/tests/NullEditTransport.h"
 #include "engine/tests/SteppedClockEngine.h"
 #include "model/Seq.h"
 #include "platform/audioengine/AudDocument.h"
@@ -83,22 +84,7 @@ TEST(EngineEditTransport, RemovingLeavesAnotherTransportInstalled)
     ASSERT_NE(nullptr, pEngine);
     RemoveEngineEditTransport();
     EXPECT_EQ(nullptr, GetEditTransport());
-    struct CNone final : IEditTransport
-    {
-        CSeq* GetPlaySequence() override { return nullptr; }
-        bool IsPlaying() override { return false; }
-        bool IsRecording() override { return false; }
-        void Stop(int) override {}
-        void Play(int, int) override {}
-        void SetPlaySequence(CSeq*, int) override {}
-        void StopRecording() override {}
-        void StartRecording() override {}
-        void BeginEditPause() override {}
-        void EndEditPause() override {}
-        bool HasPendingDropout(CSeq*) override { return false; }
-        void AcknowledgeDropouts(CSeq*) override {}
-        void ResetFilterGraph(CSeq*) override {}
-    } other;
+    CNullEditTransport other;
     SetEditTransport(&other);
     RemoveEngineEditTransport();
     EXPECT_EQ(&other, GetEditTransport());

@@ -16,7 +16,7 @@
 #include "editing/UndoEventActions.h"
 #include "fileio/WorkFileStatus.h"
 #include "model/Stream.h"
-#include "model/TrackAutomationSet.h"
+#include "model/ITrackAutomationSet.h"
 #include "platform/base/MessageBox.h"
 
 namespace {

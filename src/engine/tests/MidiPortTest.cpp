@@ -15,7 +15,7 @@
 #include "engine/tests/MidiPortFixture.h"
 #include "engine/tests/SeqPtr.h"
 #include "model/Event.h"
-#include "model/MidiOutSoftware.h"
+#include "model/IMidiOutSoftware.h"
 #include "model/Seq.h"
 #include "model/ShortMsg.h"
 #include "model/SysxBankLink.h"

@@ -5,9 +5,9 @@
 #include <vector>
 
 #include "fileio/WorkFileIo.h"
-#include "model/MidiAutomationHost.h"
+#include "model/IMidiAutomationHost.h"
 #include "model/Track.h"
-#include "model/TrackAutomationSet.h"
+#include "model/ITrackAutomationSet.h"
 #include "platform/base/CFile.h"
 
 // A list of u32 values, stored as its count and the values, as the automation objects store

@@ -7,7 +7,7 @@
 #include "fileio/WorkFileStatus.h"
 #include "foundation/XTime.h"
 #include "model/Event.h"
-#include "model/SeqAudBridge.h"
+#include "model/ISeqAudBridge.h"
 #include "model/Stream.h"
 #include "model/Track.h"
 #include "model/tests/TestAudio.h"

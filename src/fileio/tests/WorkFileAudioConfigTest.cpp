@@ -11,7 +11,7 @@
 #include "engine/SeqAudBridge.h"
 #include "fileio/WorkFileLoad.h"
 #include "fileio/WorkFileStatus.h"
-#include "model/SeqAudBridge.h"
+#include "model/ISeqAudBridge.h"
 #include "model/Track.h"
 #include "platform/audioengine/AudConfig.h"
 #include "platform/audioengine/AudDocument.h"

@@ -12,7 +12,7 @@
 #include "fileio/WorkFileLoad.h"
 #include "fileio/WorkFileStatus.h"
 #include "model/MidiFx.h"
-#include "model/SeqAudBridge.h"
+#include "model/ISeqAudBridge.h"
 #include "model/Track.h"
 #include "platform/audioengine/AudDocument.h"
 #include "platform/audioengine/AudFx.h"

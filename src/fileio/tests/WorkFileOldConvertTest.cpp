@@ -12,7 +12,7 @@
 #include "foundation/FaderLaw.h"
 #include "foundation/ParamFormat.h"
 #include "model/Event.h"
-#include "model/SeqAudBridge.h"
+#include "model/ISeqAudBridge.h"
 #include "model/ShapeEvent.h"
 #include "model/Stream.h"
 #include "model/Track.h"

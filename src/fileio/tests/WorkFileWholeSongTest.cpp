@@ -22,7 +22,7 @@
 #include "fileio/WorkFileClipChunk.h"
 #include "fileio/WorkFileStatus.h"
 #include "model/Event.h"
-#include "model/SeqAudBridge.h"
+#include "model/ISeqAudBridge.h"
 #include "model/Stream.h"
 #include "model/StreamLoopRemix.h"
 #include "model/Track.h"

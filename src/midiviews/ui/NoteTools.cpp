@@ -14,6 +14,7 @@
 #include "platform/ui/CWnd.h"
 #include "platform/ui/WinDefs.h"
 #include "model/Seq.h"
+#include "model/Stream.h"
 #include "shell/ui/AppServices.h"
 #include "uikit/ui/ChkBit.h"
 #include "uikit/ui/TimeRulerView.h"

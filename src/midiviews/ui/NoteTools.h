@@ -13,6 +13,7 @@
 
 class CDC;
 class CPianoRollView;
+class CStream;
 
 class CNoteToolSelect : public CNoteTool
 {

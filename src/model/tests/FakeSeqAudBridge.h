@@ -1,7 +1,7 @@
 #pragma once
 // An audio bridge that does nothing, for tests that watch only some of its calls: derive and
 // override those. Delete does nothing, so a test may keep its bridge on the stack.
-#include "model/SeqAudBridge.h"
+#include "model/ISeqAudBridge.h"
 
 struct CNullSeqAudBridge : ISeqAudBridge
 {

@@ -3,7 +3,7 @@
 // and what the time service handed to the engine. It installs itself for the test's lifetime.
 #include <vector>
 
-#include "model/TimeEngineLink.h"
+#include "model/ITimeEngineLink.h"
 
 class CFakeTimeEngineLink : public ITimeEngineLink
 {

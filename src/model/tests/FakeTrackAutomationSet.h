@@ -1,7 +1,7 @@
 #pragma once
 // An automation set that does nothing, for tests that watch only some of its calls: derive and
 // override those. Delete does nothing, so a test may keep its set on the stack.
-#include "model/TrackAutomationSet.h"
+#include "model/ITrackAutomationSet.h"
 
 struct CNullTrackAutomationSet : ITrackAutomationSet
 {

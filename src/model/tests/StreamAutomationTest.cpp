@@ -9,7 +9,7 @@
 #include "FakeSeqAudBridge.h"
 #include "foundation/ParamFormat.h"
 #include "model/Seq.h"
-#include "model/SeqAudBridge.h"
+#include "model/ISeqAudBridge.h"
 #include "model/ShapeEvent.h"
 #include "model/Stream.h"
 #include "model/TimeServer.h"

@@ -12,7 +12,7 @@
 #include "model/Event.h"
 #include "model/InstrumentLink.h"
 #include "model/LoadingSeq.h"
-#include "model/TrackAutomationSet.h"
+#include "model/ITrackAutomationSet.h"
 #include "model/TrackEngineLink.h"
 #include "model/TrackPropsOwner.h"
 #include "platform/audioengine/AudChannels.h"

@@ -16,7 +16,7 @@
 #include "model/DocParams.h"
 #include "model/MidiFx.h"
 #include "model/Seq.h"
-#include "model/SeqAudBridge.h"
+#include "model/ISeqAudBridge.h"
 #include "model/ShapeEvent.h"
 #include "model/Stream.h"
 #include "model/StreamLoopRemix.h"

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "ZelTestWorld.h"
-#include "script/ZelOptionPages.h"
+#include "script/IZelOptionPages.h"
 #include "uikit/PropNumeric.h"
 
 namespace {

@@ -3,7 +3,7 @@
 // with the project's current values and never shown; its properties go to the script in the
 // keyword's argument order and are stored back the way the page's own sheet stores them.
 // Thread: user-interface thread.
-#include "script/ZelOptionPages.h"
+#include "script/IZelOptionPages.h"
 
 class CSettingsZelOptionPages final : public IZelOptionPages
 {

@@ -11,7 +11,7 @@
 #include "engine/PlxSoftSynth.h"
 #include "engine/Transport.h"
 #include "foundation/ResString.h"
-#include "model/MidiOutSoftware.h"
+#include "model/IMidiOutSoftware.h"
 #include "model/Seq.h"
 #include "model/ShortMsg.h"
 #include "platform/audioengine/AudChannels.h"

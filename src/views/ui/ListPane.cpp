@@ -12,7 +12,7 @@
 #include "platform/ui/SystemMetrics.h"
 #include "shell/ui/AppServices.h"
 #include "uikit/ui/BaseApp.h"
-#include "views/ui/TempoListModel.h"
+#include "views/TempoListModel.h"
 
 std::vector<int> SelectedListRows(const CListBox& list)
 {

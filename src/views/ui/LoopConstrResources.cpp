@@ -2,7 +2,7 @@
 
 #include "platform/resources/Resources.h"
 #include "platform/ui/CToolBar.h"
-#include "views/ui/LoopConstrRules.h"
+#include "views/LoopConstrRules.h"
 #include "views/ui/LoopConstrView.h"
 #include "views/ui/LoopConstrViewFrame.h"
 #include "views/ui/resources.h"

@@ -16,7 +16,7 @@
 #include "platform/ui/CView.h"
 #include "uikit/ui/AppView.h"
 #include "uikit/ui/ViewKind.h"
-#include "views/ui/LoopZoomScroll.h"
+#include "views/LoopZoomScroll.h"
 
 class CAudEvent;
 class CBaseDocument;

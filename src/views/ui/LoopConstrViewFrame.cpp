@@ -11,7 +11,7 @@
 #include "platform/ui/CDC.h"
 #include "platform/ui/CtrlDefs.h"
 #include "uikit/ui/BaseApp.h"
-#include "views/ui/LoopConstrRules.h"
+#include "views/LoopConstrRules.h"
 #include "views/ui/LoopConstrView.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #include "model/StreamLoopRemix.h"
 #include "platform/ui/Cursor.h"
 #include "platform/ui/MessageBeep.h"
-#include "views/ui/LoopConstrRules.h"
+#include "views/LoopConstrRules.h"
 #include "views/ui/resources.h"
 
 namespace {

@@ -12,7 +12,7 @@
 #include "uikit/TimeRulerModel.h"
 #include "uikit/ui/AutoDCRestorer.h"
 #include "uikit/ui/ColorPens.h"
-#include "views/ui/TempoGraphModel.h"
+#include "views/TempoGraphModel.h"
 
 namespace {
 

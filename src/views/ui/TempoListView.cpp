@@ -14,7 +14,7 @@
 #include "uikit/ui/BaseApp.h"
 #include "views/ui/ListPane.h"
 #include "views/ui/TempoDlg.h"
-#include "views/ui/TempoListModel.h"
+#include "views/TempoListModel.h"
 #include "views/ui/TempoViewFrame.h"
 #include "views/ui/resources.h"
 

@@ -11,7 +11,7 @@
 
 #include "platform/ui/CRect.h"
 #include "uikit/ui/Tool.h"
-#include "views/ui/TempoGestures.h"
+#include "views/TempoGestures.h"
 
 class CTempoView;
 

@@ -29,7 +29,7 @@
 #include "uikit/ui/ZoomFader.h"
 #include "views/ui/TempoGraphPainter.h"
 #include "views/ui/TempoTools.h"
-#include "views/ui/TempoViewData.h"
+#include "views/TempoViewData.h"
 #include "views/ui/TempoViewFrame.h"
 #include "views/ui/ViewPlacement.h"
 #include "views/ui/resources.h"

@@ -13,7 +13,7 @@
 #include "uikit/ui/AppView.h"
 #include "uikit/ui/ViewKind.h"
 #include "uikit/ui/ExternalViewAccess.h"
-#include "views/ui/TempoGraphModel.h"
+#include "views/TempoGraphModel.h"
 #include "views/ui/TempoGraphPainter.h"
 
 class CBaseDocument;

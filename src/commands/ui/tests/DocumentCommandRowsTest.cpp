@@ -93,11 +93,8 @@ TEST_F(DocumentCommandRows, TheEditMenuWorksInTheRunningProgram)
 {
     CMessageBoxScript boxes;
     CStartedApp started({});
-    ASSERT_TRUE(started.bStarted);
-    CMainFrame* pFrame = started.app.GetMainFrame();
-    CZentrickDoc* pDoc = GetActiveProjectDoc();
+    const auto [pFrame, pDoc, pSeq] = started.Project();
     ASSERT_NE(nullptr, pDoc);
-    CSeq* pSeq = pDoc->GetSeq();
     for (int nTrack : {0, 1, 2}) {
         CStream* pStream = CStream::Create(CTrack::Create(pSeq, nTrack), 0, TRUE);
         for (int nTick : {100, 500, 900})
@@ -215,11 +212,8 @@ TEST_F(DocumentCommandRows, ProcessingCommandsRunFromTheEditMenuAndUndo)
 {
     CMessageBoxScript boxes;
     CStartedApp started({});
-    ASSERT_TRUE(started.bStarted);
-    CMainFrame* pFrame = started.app.GetMainFrame();
-    CZentrickDoc* pDoc = GetActiveProjectDoc();
+    const auto [pFrame, pDoc, pSeq] = started.Project();
     ASSERT_NE(nullptr, pDoc);
-    CSeq* pSeq = pDoc->GetSeq();
     // Beats a quarter note apart: fit improvisation keeps the tempo.
     CStream* pStream = CStream::Create(CTrack::Create(pSeq, 0), 0, TRUE);
     for (int nTick : {0, 960, 1920})
@@ -253,11 +247,8 @@ TEST_F(DocumentCommandRows, ProcessingCommandsRunFromTheEditMenuAndUndo)
 TEST_F(DocumentCommandRows, TrackCommandsRunFromTheTrackMenu)
 {
     CStartedApp started({});
-    ASSERT_TRUE(started.bStarted);
-    CMainFrame* pFrame = started.app.GetMainFrame();
-    CZentrickDoc* pDoc = GetActiveProjectDoc();
+    const auto [pFrame, pDoc, pSeq] = started.Project();
     ASSERT_NE(nullptr, pDoc);
-    CSeq* pSeq = pDoc->GetSeq();
     for (int nTrack : {0, 1})
         CTrack::Create(pSeq, nTrack);
     pDoc->RebuildTrackDict();
@@ -310,11 +301,8 @@ TEST_F(DocumentCommandRows, TrackCommandsRunFromTheTrackMenu)
 TEST_F(DocumentCommandRows, BankPatchChangeRunsFromTheInsertMenuAndUndoes)
 {
     CStartedApp started({});
-    ASSERT_TRUE(started.bStarted);
-    CMainFrame* pFrame = started.app.GetMainFrame();
-    CZentrickDoc* pDoc = GetActiveProjectDoc();
+    const auto [pFrame, pDoc, pSeq] = started.Project();
     ASSERT_NE(nullptr, pDoc);
-    CSeq* pSeq = pDoc->GetSeq();
     CTrack::Create(pSeq, 0);
     pDoc->RebuildTrackDict();
     pDoc->SetCurrentItem(0, FALSE);
@@ -356,11 +344,8 @@ BOOL TrackOneSearched(CBaseDocument*, std::set<int>& tracks)
 TEST_F(DocumentCommandRows, SearchCommandsRunFromTheTransportMenu)
 {
     CStartedApp started({});
-    ASSERT_TRUE(started.bStarted);
-    CMainFrame* pFrame = started.app.GetMainFrame();
-    CZentrickDoc* pDoc = GetActiveProjectDoc();
+    const auto [pFrame, pDoc, pSeq] = started.Project();
     ASSERT_NE(nullptr, pDoc);
-    CSeq* pSeq = pDoc->GetSeq();
     for (int nTrack : {0, 1}) {
         CStream* pStream = CStream::Create(CTrack::Create(pSeq, nTrack), 0, TRUE);
         for (int nTick : {100 + nTrack, 500 + nTrack})

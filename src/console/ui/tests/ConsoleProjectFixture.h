@@ -10,6 +10,7 @@
 
 #include "automation/resources.h"
 #include "commands/resources.h"
+#include "console/tests/ConsoleTracks.h"
 #include "console/ui/ViewKindRows.h"
 #include "console/ui/ZentConsoleView.h"
 #include "console/ui/resources.h"
@@ -33,22 +34,6 @@ public:
     }
     std::vector<std::pair<int, int>> hints;
 };
-
-// Tracks by number: port (below 0 audio), and whether it is the reserved bus track.
-struct CTrackSpec
-{
-    int nNumber;
-    int nPort;
-};
-
-inline void AddTracks(CSeq* pSeq, const std::vector<CTrackSpec>& tracks)
-{
-    for (const CTrackSpec& spec : tracks) {
-        CTrack* pTrack = CTrack::Create(pSeq, spec.nNumber);
-        ASSERT_NE(nullptr, pTrack);
-        pTrack->SetPort(spec.nPort);
-    }
-}
 
 class CConsoleProjectTest : public testing::Test
 {

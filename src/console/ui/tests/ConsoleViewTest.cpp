@@ -1,6 +1,6 @@
-// The console view: the strips it plans and builds, the hints it follows, its scroll arithmetic,
-// the meter timer on the test clock and a private schedule thread, the strip menu and keys, and
-// the view kind saved with a project.
+// The console view: the strips it builds, the hints it follows, the meter timer on the test
+// clock and a private schedule thread, the strip menu and keys, and the view kind saved with a
+// project.
 #include <QApplication>
 #include <QMenu>
 #include <QTimer>
@@ -51,111 +51,6 @@
 #include "platform/ui/CGdiObject.h"
 
 namespace {
-
-std::vector<std::pair<int, int>> KindsAndNumbers(const CStripPlan& plan)
-{
-    std::vector<std::pair<int, int>> result;
-    for (const CPlannedStrip& strip : plan.strips)
-        result.emplace_back(strip.nKind, strip.nNumber);
-    return result;
-}
-
-TEST(ConsolePlan, TracksInNumberOrderThenTheAuxGroupThenTheMains)
-{
-    CSeq* pSeq = CSeq::Create();
-    AddTracks(pSeq, {{4, 0}, {0, 0}, {2, -1}, {1, 3}});
-    CTrack* pBus = CTrack::Create(pSeq, 2047);
-    ASSERT_NE(nullptr, pBus);
-    ASSERT_TRUE(pBus->SetBusTrack(TRUE));
-    const std::vector<CString> mains = {"Шина 1", "Шина 2"};
-
-    // The song's own dictionary holds the reserved bus track (the project's leaves it out): it is
-    // a MIDI-side track, so it keeps a strip, and its number goes to the bus strips.
-    const std::vector<std::pair<int, int>> tracks = {{0, 0}, {0, 1}, {1, 2}, {0, 4}, {0, 2047}};
-    struct CCase
-    {
-        int nAuxBuses;
-        size_t nMains;
-        std::vector<std::pair<int, int>> after;
-    } cases[] = {
-        {3, 2, {{3, 3}, {4, 0}, {4, 1}}},
-        {-1, 2, {{4, 0}, {4, 1}}},
-        {3, 0, {{3, 3}}},
-    };
-    for (const CCase& c : cases) {
-        SCOPED_TRACE(c.nAuxBuses);
-        const std::vector<CString> someMains(mains.begin(), mains.begin() + static_cast<long>(c.nMains));
-        const CStripPlan plan = PlanConsoleStrips(pSeq->GetTrackDict(), 2, -1, c.nAuxBuses, someMains);
-        std::vector<std::pair<int, int>> expected = tracks;
-        expected.insert(expected.end(), c.after.begin(), c.after.end());
-        EXPECT_EQ(expected, KindsAndNumbers(plan));
-        EXPECT_EQ(2047, plan.nReservedTrack);
-        EXPECT_TRUE(plan.strips[2].bCurrent);
-        EXPECT_FALSE(plan.strips[1].bCurrent);
-    }
-    CSeq::Destroy(pSeq);
-}
-
-// The track a recording take goes to has no strip while it is unarmed and holds no clip.
-TEST(ConsolePlan, ATakesTrackWithoutClipsShowsOnlyWhenArmedOrFilled)
-{
-    CSeq* pSeq = CSeq::Create();
-    AddTracks(pSeq, {{0, 0}, {1, 0}});
-    CTrack* pTake = pSeq->GetTrack(1);
-    const auto numbers = [&](int nTakeTrack) {
-        std::vector<int> result;
-        for (const CPlannedStrip& strip : PlanConsoleStrips(pSeq->GetTrackDict(), 0, nTakeTrack, -1, {}).strips)
-            result.push_back(strip.nNumber);
-        return result;
-    };
-    EXPECT_EQ((std::vector<int>{0}), numbers(1));
-    EXPECT_EQ((std::vector<int>{0, 1}), numbers(-1));
-    pTake->GetProps().SetRecordArm(TRUE);
-    EXPECT_EQ((std::vector<int>{0, 1}), numbers(1)) << "armed";
-    pTake->GetProps().SetRecordArm(FALSE);
-    ASSERT_NE(nullptr, CStream::Create(pTake, 0, TRUE));
-    EXPECT_EQ((std::vector<int>{0, 1}), numbers(1)) << "holds a clip";
-    CSeq::Destroy(pSeq);
-}
-
-TEST(ConsoleScrollMath, PagesMaximaAndSteps)
-{
-    // Page columns = width / 60; maximum = total - width + columns + 1.
-    EXPECT_EQ(640 - 300 + 5 + 1, CConsoleScroll::HorzMaximum(640, 300));
-    EXPECT_EQ(0, CConsoleScroll::HorzMaximum(100, 400));
-    EXPECT_EQ(0, CConsoleScroll::HorzMaximum(0, 0)) << "nothing to scroll without strips";
-    EXPECT_EQ(0, CConsoleScroll::VertMaximum(200, 300));
-    EXPECT_EQ(400 - 300 + 10 - 1, CConsoleScroll::VertMaximum(400, 300));
-
-    struct CCase
-    {
-        bool bHorz;
-        UINT nCode;
-        int nPos;
-        int nThumb;
-        int nMax;
-        int nPage;
-        int nExpected;
-    } cases[] = {
-        {true, SB_LINELEFT, 100, 0, 346, 5, 40},      {true, SB_LINELEFT, 20, 0, 346, 5, 0},
-        {true, SB_LINERIGHT, 0, 0, 346, 5, 60},       {true, SB_LINERIGHT, 320, 0, 346, 5, 342},
-        {true, SB_PAGELEFT, 400, 0, 646, 5, 100},     {true, SB_PAGERIGHT, 0, 0, 646, 5, 300},
-        {true, SB_LEFT, 200, 0, 346, 5, 0},           {true, SB_RIGHT, 0, 0, 346, 5, 342},
-        {true, SB_THUMBTRACK, 0, 77, 346, 5, 77},     {true, SB_ENDSCROLL, 10, 0, 346, 5, 10},
-        {true, SB_LINERIGHT, 350, 0, 346, 5, 342},   // beyond the last position: back to it
-        {false, SB_LINEUP, 10, 0, 109, 10, 0},        {false, SB_LINEDOWN, 0, 0, 109, 10, 15},
-        {false, SB_LINEDOWN, 109, 0, 109, 10, 109},   {false, SB_PAGEDOWN, 0, 0, 109, 10, 30},
-        {false, SB_PAGEUP, 50, 0, 109, 10, 20},       {false, SB_TOP, 50, 0, 109, 10, 0},
-        {false, SB_BOTTOM, 0, 0, 109, 10, 100},       {false, SB_BOTTOM, 109, 0, 109, 10, 109},
-        {false, SB_THUMBPOSITION, 0, 33, 109, 10, 33},
-    };
-    for (const CCase& c : cases) {
-        SCOPED_TRACE(testing::Message() << (c.bHorz ? "horz " : "vert ") << c.nCode << " at " << c.nPos);
-        const int nResult = c.bHorz ? CConsoleScroll::HorzTarget(c.nCode, c.nPos, c.nThumb, c.nMax, c.nPage)
-                                    : CConsoleScroll::VertTarget(c.nCode, c.nPos, c.nThumb, c.nMax, c.nPage);
-        EXPECT_EQ(c.nExpected, nResult);
-    }
-}
 
 // A main strip that notes on which thread its meters were read and repainted, and whether the
 // user-interface thread was inside the view's lock meanwhile.

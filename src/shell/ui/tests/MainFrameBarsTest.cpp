@@ -186,9 +186,7 @@ TEST_F(MainFrameBars, ToolTipsFollowTheProgramsSwitch)
 TEST_F(MainFrameBars, TheTransportBarsNextMeasureButtonMovesTheNowTime)
 {
     CStartedApp started({});
-    ASSERT_TRUE(started.bStarted);
-    CMainFrame* pFrame = started.app.GetMainFrame();
-    CZentrickDoc* pDoc = GetActiveProjectDoc();
+    const auto [pFrame, pDoc, pSeq] = started.Project();
     ASSERT_NE(nullptr, pDoc);
     pDoc->GetSeq()->SetNowTicks(0);
     CFlatBar* pBar = pFrame->GetToolBar(kTransportRow);
@@ -247,11 +245,8 @@ TEST_F(MainFrameBars, AFloatingBarResizedByItsEdgeReflowsItsButtonsIntoRows)
 TEST_F(MainFrameBars, MuteSoloAndArmAllToggleEveryTrack)
 {
     CStartedApp started({});
-    ASSERT_TRUE(started.bStarted);
-    CMainFrame* pFrame = started.app.GetMainFrame();
-    CZentrickDoc* pDoc = GetActiveProjectDoc();
+    const auto [pFrame, pDoc, pSeq] = started.Project();
     ASSERT_NE(nullptr, pDoc);
-    CSeq* pSeq = pDoc->GetSeq();
     for (int nTrack : {0, 1, 2})
         ASSERT_NE(nullptr, CTrack::Create(pSeq, nTrack));
     pDoc->RebuildTrackDict();

@@ -42,11 +42,8 @@ TEST(MainFrameGoTo, MeasureStepsFollowTheMeterChangeAndTellTheViews)
     InitShellUiForTesting();
     CMessageBoxScript boxes;
     CStartedApp started({});
-    ASSERT_TRUE(started.bStarted);
-    CMainFrame* pFrame = started.app.GetMainFrame();
-    CZentrickDoc* pDoc = GetActiveProjectDoc();
+    const auto [pFrame, pDoc, pSeq] = started.Project();
     ASSERT_NE(nullptr, pDoc);
-    CSeq* pSeq = pDoc->GetSeq();
     CMeterEntry threeFour;
     threeFour.nMeasure = 3;
     threeFour.nNumerator = 3;

@@ -81,6 +81,15 @@ struct CCommandUiState : CCmdUI
     int nChecked = -1;
 };
 
+// The main frame of a started program, the project it opened at start and that project's song;
+// null where the program did not start or opened none.
+struct CStartedProjectParts
+{
+    CMainFrame* pFrame = nullptr;
+    CZentrickDoc* pDoc = nullptr;
+    CSeq* pSeq = nullptr;
+};
+
 // Starts the application with a command line, as main() does; closes it at the end unless the
 // test did.
 struct CStartedApp
@@ -92,6 +101,16 @@ struct CStartedApp
             argv.push_back(arg.data());
         app.SetCommandLine(static_cast<int>(argv.size()), argv.data());
         bStarted = app.InitInstance();
+    }
+    CStartedProjectParts Project()
+    {
+        CStartedProjectParts parts;
+        if (!bStarted)
+            return parts;
+        parts.pFrame = app.GetMainFrame();
+        parts.pDoc = GetActiveProjectDoc();
+        parts.pSeq = parts.pDoc ? parts.pDoc->GetSeq() : nullptr;
+        return parts;
     }
     ~CStartedApp()
     {
@@ -112,15 +131,13 @@ struct CStartedApp
 
 // The program started with its new project, for tests of the main frame's bars: Idle runs the
 // command update as idle work does (floating bars included). Closing at the end asks nothing.
-struct CStartedProjectWindow
+struct CStartedProjectWindow : CStartedProjectParts
 {
     CStartedProjectWindow()
     {
         InitShellUiForTesting();
         started.emplace(std::vector<std::string>{});
-        pFrame = started->app.GetMainFrame();
-        pDoc = GetActiveProjectDoc();
-        pSeq = pDoc ? pDoc->GetSeq() : nullptr;
+        static_cast<CStartedProjectParts&>(*this) = started->Project();
     }
     ~CStartedProjectWindow()
     {
@@ -137,9 +154,6 @@ struct CStartedProjectWindow
 
     CMessageBoxScript boxes;
     std::optional<CStartedApp> started;
-    CMainFrame* pFrame = nullptr;
-    CZentrickDoc* pDoc = nullptr;
-    CSeq* pSeq = nullptr;
 };
 
 // A format-0 MIDI file with one middle C of a quarter note at 120 ticks per quarter.

@@ -6,7 +6,7 @@
 
 #include "engine/EngineStartup.h"
 #include "fileio/WorkFileStatus.h"
-#include "model/MidiAutomationHost.h"
+#include "model/IMidiAutomationHost.h"
 #include "fileio/tests/SeqPtr.h"
 #include "model/Seq.h"
 #include "foundation/RegKey.h"
@@ -71,8 +71,7 @@ TEST_F(ZentrickAppTest, StartsWithANewProjectWithoutArguments)
 {
     CMessageBoxScript boxes;
     CStartedApp started({});
-    ASSERT_TRUE(started.bStarted);
-    CZentrickDoc* pDoc = GetActiveProjectDoc();
+    const auto [pFrame, pDoc, pSeq] = started.Project();
     ASSERT_NE(nullptr, pDoc);
     EXPECT_STREQ("(Untitled)", pDoc->GetTitleOrUntitled());
     EXPECT_EQ(pDoc->GetSeq(), GetActiveSeq());
@@ -282,8 +281,7 @@ TEST_F(ZentrickAppTest, AutoSaveRunsFromTheFrameTimerAndIdleWork)
 TEST_F(ZentrickAppTest, IdleWorkSendsTheNowTimeOnlyWhenItMoved)
 {
     CStartedApp started({});
-    ASSERT_TRUE(started.bStarted);
-    CZentrickDoc* pDoc = GetActiveProjectDoc();
+    const auto [pFrame, pDoc, pSeq] = started.Project();
     ASSERT_NE(nullptr, pDoc);
     CNowLog log;
     pDoc->AddView(&log);

@@ -10,6 +10,7 @@
 #include "editing/Command.h"
 #include "editing/CommandAudition.h"
 #include "editing/EditGuard.h"
+#include "editing/tests/NullEditTransport.h"
 #include "platform/resources/Resources.h"
 #include "platform/ui/CDC.h"
 #include "platform/ui/CtrlDefs.h"
@@ -64,7 +65,7 @@ public:
 };
 
 // The application and transport while something plays: the user's stop is recorded.
-class CPlayingApp final : public IAuditionApp, public IEditTransport
+class CPlayingApp final : public IAuditionApp, public CNullEditTransport
 {
 public:
     int GetAuditionDuration() override { return 3; }
@@ -77,19 +78,7 @@ public:
     void RunMessageStep() override {}
     bool HasUnshownDropout() override { return false; }
 
-    CSeq* GetPlaySequence() override { return nullptr; }
     bool IsPlaying() override { return bPlaying; }
-    bool IsRecording() override { return false; }
-    void Stop(int) override {}
-    void Play(int, int) override {}
-    void SetPlaySequence(CSeq*, int) override {}
-    void StopRecording() override {}
-    void StartRecording() override {}
-    void BeginEditPause() override {}
-    void EndEditPause() override {}
-    bool HasPendingDropout(CSeq*) override { return false; }
-    void AcknowledgeDropouts(CSeq*) override {}
-    void ResetFilterGraph(CSeq*) override {}
 
     bool bPlaying = true;
     int nStops = 0;

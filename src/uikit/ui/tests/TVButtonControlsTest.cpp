@@ -10,6 +10,7 @@
 
 #include "automation/tests/StripTestHost.h"
 #include "editing/EditGuard.h"
+#include "editing/tests/NullEditTransport.h"
 #include "engine/SeqAudBridge.h"
 #include "model/Seq.h"
 #include "model/Track.h"
@@ -25,22 +26,12 @@
 namespace {
 
 // Plays nothing; counts the edit pauses and answers whether it records.
-class CPauseCountingTransport final : public IEditTransport
+class CPauseCountingTransport final : public CNullEditTransport
 {
 public:
-    CSeq* GetPlaySequence() override { return nullptr; }
     bool IsPlaying() override { return bRecording; }
     bool IsRecording() override { return bRecording; }
-    void Stop(int) override {}
-    void Play(int, int) override {}
-    void SetPlaySequence(CSeq*, int) override {}
-    void StopRecording() override {}
-    void StartRecording() override {}
     void BeginEditPause() override { ++nPauses; }
-    void EndEditPause() override {}
-    bool HasPendingDropout(CSeq*) override { return false; }
-    void AcknowledgeDropouts(CSeq*) override {}
-    void ResetFilterGraph(CSeq*) override {}
 
     bool bRecording = false;
     int nPauses = 0;

@@ -27,9 +27,9 @@
 #include "platform/ui/SystemMetrics.h"
 #include "uikit/ColorTable.h"
 #include "uikit/ui/TimeRulerBase.h"
-#include "views/ui/LoopConstrRules.h"
+#include "views/LoopConstrRules.h"
 #include "views/ui/LoopConstrView.h"
-#include "views/ui/LoopConstrViewData.h"
+#include "views/LoopConstrViewData.h"
 #include "views/ui/LoopConstrViewFrame.h"
 #include "AuxViewTestSupport.h"
 

@@ -12,7 +12,7 @@
 #include "uikit/ColorTable.h"
 #include "uikit/TimeRulerModel.h"
 #include "uikit/ui/ColorPens.h"
-#include "views/ui/TempoGraphModel.h"
+#include "views/TempoGraphModel.h"
 #include "views/ui/TempoGraphPainter.h"
 
 namespace {

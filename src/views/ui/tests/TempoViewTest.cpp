@@ -33,7 +33,7 @@
 #include "uikit/ui/ZoomFader.h"
 #include "views/ui/TempoListView.h"
 #include "views/ui/TempoView.h"
-#include "views/ui/TempoViewData.h"
+#include "views/TempoViewData.h"
 #include "views/ui/TempoViewFrame.h"
 #include "AuxViewTestSupport.h"
 

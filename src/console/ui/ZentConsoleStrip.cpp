@@ -1,0 +1,308 @@
+#include "console/ui/AppStrips.h"
+
+#include <cctype>
+
+#include "console/ui/ZentConsoleView.h"
+#include "editing/BaseDocument.h"
+#include "editing/EditGuard.h"
+#include "automation/ParamConnectionTemplate.h"
+#include "foundation/FaderLaw.h"
+#include "foundation/ParamFormat.h"
+#include "foundation/ResString.h"
+#include "model/Seq.h"
+#include "model/Track.h"
+#include "engine/Transport.h"
+#include "platform/audioengine/AudChannels.h"
+#include "platform/audioengine/AudDocument.h"
+#include "platform/audioengine/AudFx.h"
+#include "platform/audioengine/AudMeter.h"
+#include "platform/audioengine/DocParamCollection.h"
+#include "platform/ui/CDC.h"
+#include "platform/ui/CMenu.h"
+#include "platform/ui/SystemMetrics.h"
+#include "platform/ui/WinDefs.h"
+#include "shell/ui/ZentrickDoc.h"
+#include "uikit/PropText.h"
+#include "uikit/ui/BaseApp.h"
+#include "uikit/ui/ControlConventions.h"
+#include "uikit/ui/EffectPropsHooks.h"
+#include "uikit/ui/SharedBitmaps.h"
+
+namespace {
+
+// The cyan of the strips' texts.
+constexpr COLORREF kStripNumberColor = RGB(0, 255, 255);
+
+} // namespace
+
+CMyEdit::CMyEdit(CBaseDocument* pDoc, CProperty* pProp, CZentConsoleStrip* pStrip)
+    : CCellPropEditCtrl(pDoc, pProp), m_pStrip(pStrip)
+{
+}
+
+BOOL CMyEdit::PreTranslateMessage(MSG* pMsg)
+{
+    // The field ends the edit on Tab before the key reaches it: tell the strip first.
+    if (pMsg->message == WM_KEYDOWN && pMsg->wParam == VK_TAB && pMsg->hwnd == GetSafeHwnd()) {
+        if (m_pStrip)
+            m_pStrip->NoteEditTab(GetKeyState(VK_SHIFT) < 0);
+        if (CWnd* pParent = GetParent())
+            pParent->PostMessage(WM_COMMAND, MAKEWPARAM(kStripNameBox, kCtrlNotifyKeyDown),
+                                 reinterpret_cast<LPARAM>(GetSafeHwnd()));
+    }
+    return CCellPropEditCtrl::PreTranslateMessage(pMsg);
+}
+
+CZentConsoleStrip::CZentConsoleStrip(CConsoleStripHost* pView, int nKind) : CBaseConsoleStrip(pView, nKind)
+{
+    m_nWidth = kStripWidth;
+}
+
+CZentConsoleStrip::~CZentConsoleStrip()
+{
+    if (m_pLevelSource)
+        m_pLevelSource->Release();
+}
+
+BOOL CZentConsoleStrip::CreateControls(BOOL bWithNameBox)
+{
+    if (!CBaseConsoleStrip::CreateControls(bWithNameBox))
+        return FALSE;
+    // The window takes the strip's size; the view places it.
+    if (GetSafeHwnd())
+        MoveWindow(0, 0, m_rcStrip.Width(), m_rcStrip.Height(), FALSE);
+    return TRUE;
+}
+
+void CZentConsoleStrip::OnPaint()
+{
+    CPaintDC dc(this);
+    PaintBackground(&dc);
+    PaintNameBox(&dc);
+    const CString strNumber = GetNumberText();
+    if (strNumber.IsEmpty())
+        return;
+    CRect rc;
+    GetClientRect(&rc);
+    rc.top = GetControlsTop();
+    rc.bottom = rc.top + GetLineHeightOrDefault();
+    CFont* pOld = dc.SelectObject(GetViewFont() ? GetViewFont() : &g_fontDialog);
+    dc.SetBkMode(TRANSPARENT);
+    dc.SetTextColor(kStripNumberColor);
+    dc.DrawText(strNumber, &rc, DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
+    dc.SelectObject(pOld);
+}
+
+void CZentConsoleStrip::PaintBackground(CDC* pDC)
+{
+    CBaseConsoleStrip::PaintBackground(pDC);
+    const bool bTrackStrip = GetKind() == kMidiTrackStrip || GetKind() == kAudioTrackStrip;
+    CBaseDocument* pDoc = GetDocument();
+    if (!bTrackStrip || !pDoc || pDoc->GetCurrentItem() != GetTrackNumber())
+        return;
+    CRect rc;
+    GetClientRect(&rc);
+    CPen pen(PS_DOT, 0, GetSysColor(COLOR_BTNTEXT));
+    CPen* pOldPen = pDC->SelectObject(&pen);
+    const int nOldMode = pDC->SetBkMode(TRANSPARENT);
+    pDC->MoveTo(0, 1);
+    pDC->LineTo(0, rc.Height() - 1);
+    pDC->LineTo(rc.Width() - 1, rc.Height() - 1);
+    pDC->LineTo(rc.Width() - 1, 1);
+    pDC->LineTo(0, 1);
+    pDC->SetBkMode(nOldMode);
+    pDC->SelectObject(pOldPen);
+}
+
+IVUMeter* CZentConsoleStrip::GetMeterSource()
+{
+    if (m_pLevelSource)
+        m_pLevelSource->AddRef();
+    return m_pLevelSource;
+}
+
+CTrack* CZentConsoleStrip::GetTrack()
+{
+    CBaseDocument* pDoc = GetDocument();
+    CSeq* pSeq = pDoc ? pDoc->GetSeq() : nullptr;
+    return pSeq && m_nTrackNumber >= 0 ? pSeq->GetTrack(m_nTrackNumber) : nullptr;
+}
+
+CZentConsoleView* CZentConsoleStrip::GetConsoleView() const
+{
+    return dynamic_cast<CZentConsoleView*>(GetView());
+}
+
+CBaseDocument* CZentConsoleStrip::GetDocument() const
+{
+    CZentConsoleView* pView = GetConsoleView();
+    return pView ? pView->GetBaseDocument() : nullptr;
+}
+
+void CZentConsoleStrip::NotifyTrackHint(int nHint)
+{
+    if (CBaseDocument* pDoc = GetDocument())
+        pDoc->NotifyViews(GetConsoleView(), nHint, reinterpret_cast<void*>(static_cast<intptr_t>(GetTrackNumber())));
+}
+
+BOOL CZentConsoleStrip::CreateEffectsBin(CPatchPointCtrl& bin, const CRect& rc)
+{
+    bin.SetOwners(GetDocument(), GetConsoleView());
+    if (!bin.Create(nullptr, "", WS_CHILD | WS_VISIBLE, rc, this, kStripEffectsBin))
+        return FALSE;
+    bin.SetFont(GetViewFont());
+    bin.SetMovingTextColor(RGB(255, 255, 255));
+    bin.SetTextColor(RGB(0, 255, 255));
+    MapControlWindow(&bin, kStripEffectsBin);
+    return TRUE;
+}
+
+void CZentConsoleStrip::OnDestroy()
+{
+    DetachControls(FALSE);
+    CBaseConsoleStrip::OnDestroy();
+}
+
+BOOL CZentConsoleStrip::EditName(int nKey, CTrack* pTrack)
+{
+    const bool bCurrentName = nKey == -1 || nKey == VK_RETURN || nKey == VK_F2;
+    if (!bCurrentName && (nKey < 0 || nKey > 0x7F || !std::isalnum(nKey)))
+        return FALSE;
+    ControlInfo* pInfo = FindControlInfo(kStripNameBox);
+    if (!pInfo)
+        return FALSE;
+    CString strStart;
+    if (bCurrentName)
+        strStart = GetName();
+    else
+        strStart.Format("%c", nKey);
+    CPropText name(strStart, 0x7FFFFFFF);
+    CMyEdit edit(GetDocument(), &name, this);
+    const BOOL bAccepted = edit.TrackEdit(this, pInfo->rect, WS_BORDER | ES_AUTOHSCROLL, bCurrentName ? 0 : nKey,
+                                          CCellPropEditCtrl::kSpinInside, nullptr, 1);
+    if (!bAccepted)
+        return FALSE;
+    SetName(name.Get());
+    if (CBaseDocument* pDoc = GetDocument())
+        pDoc->SetModifiedFlag(TRUE);
+    if (pTrack) {
+        pTrack->SetName(name.Get());
+        NotifyTrackHint(kHintTrackName);
+    }
+    // The rename may have ended the strip's life (a hint that rebuilds the console).
+    pInfo = FindControlInfo(kStripNameBox);
+    if (!pInfo || !GetSafeHwnd())
+        return TRUE;
+    for (const auto& [nId, pEach] : GetControlInfos()) {
+        if (pEach->bFocused) {
+            pEach->bFocused = FALSE;
+            InvalidateRect(&pEach->rect, FALSE);
+        }
+    }
+    pInfo->bFocused = TRUE;
+    InvalidateRect(&pInfo->rect, FALSE);
+    SetFocus();
+    return TRUE;
+}
+
+BOOL CZentConsoleStrip::HandleFocusAndGroupKeys(WPARAM wParam, int nControlId)
+{
+    const UINT nNotification = HIWORD(wParam);
+    if (nControlId == 0 && LOWORD(wParam) == kStripNameBox && nNotification == kCtrlNotifyKeyDown) {
+        // Tab in the rename edit: the focus moves on as from the name box.
+        if (m_bEditTabShift)
+            FocusPrevious(kStripNameBox);
+        else
+            FocusNext(kStripNameBox);
+        return TRUE;
+    }
+    if (nNotification == kCtrlNotifyKeyDown && nControlId != 0 && HandleNavigationKey(nControlId))
+        return TRUE;
+    HandleGroupGesture(nControlId, nNotification, 0);
+    return FALSE;
+}
+
+int CZentConsoleStrip::GetEffectOwnerKind() const
+{
+    return kEffectOwnerTrack;
+}
+
+BOOL CZentConsoleStrip::HandleEffectsBinNotification(int nControlId, UINT nNotification, LPARAM lParam)
+{
+    if (nControlId != kStripEffectsBin)
+        return FALSE;
+    CPatchPointCtrl* pBin = GetEffectsBin();
+    if (nNotification == CPatchPointCtrl::kNotifyOpen && pBin && pBin->GetSelectedIndex() >= 0)
+        ShowPlugInProps(GetDocument(), pBin->GetChain(), pBin->GetSelectedIndex(), GetEffectOwnerKind());
+    else if (nNotification == CPatchPointCtrl::kNotifyLeave)
+        ShowMenuOnMenuKey(lParam, nullptr);
+    return TRUE;
+}
+
+BOOL CZentConsoleStrip::ShowMenuOnMenuKey(LPARAM lParam, CBaseConsoleControl* pControl)
+{
+    if (GetKeyState(VK_APPS) >= 0)
+        return FALSE;
+    CRect rc;
+    CWnd::FromHandle(reinterpret_cast<HWND>(lParam))->GetWindowRect(&rc);
+    ShowMenuForControl(rc, pControl, FALSE);
+    return TRUE;
+}
+
+void CZentConsoleStrip::HandleGroupGesture(int nControlId, UINT nNotification, UINT nKey)
+{
+    auto* pControl = dynamic_cast<CZentConsoleControl*>(GetControl(nControlId));
+    if (!pControl)
+        return;
+    const bool bCtrl = GetKeyState(VK_CONTROL) < 0;
+    const bool bGestureKey = nKey == 0 || nKey == VK_ADD || nKey == VK_SUBTRACT || nKey == VK_OEM_PLUS ||
+                             nKey == VK_OEM_MINUS || nKey == VK_OEM_4 || nKey == VK_OEM_6;
+    if ((nNotification == WM_LBUTTONDOWN && bCtrl) || (nNotification == WM_KEYDOWN && bCtrl && bGestureKey))
+        pControl->SuspendGroup();
+    else if (nNotification == WM_LBUTTONUP || nNotification == WM_KEYUP)
+        pControl->ResumeGroup();
+}
+
+int CZentConsoleStrip::GetLineHeightOrDefault()
+{
+    return GetView() ? GetView()->GetLineHeight() : g_nFontLineHeight;
+}
+
+void CZentConsoleStrip::RepaintControl(int nControlId)
+{
+    if (ControlInfo* pInfo = FindControlInfo(nControlId); pInfo && GetSafeHwnd())
+        InvalidateRect(&pInfo->rect, FALSE);
+}
+
+void CZentConsoleStrip::FocusPaintedControl(int nControlId)
+{
+    for (const auto& [nId, pInfo] : GetControlInfos()) {
+        if (pInfo->bFocused) {
+            pInfo->bFocused = FALSE;
+            RepaintControl(nId);
+        }
+    }
+    if (ControlInfo* pInfo = FindControlInfo(nControlId)) {
+        pInfo->bFocused = TRUE;
+        RepaintControl(nControlId);
+    }
+    if (GetSafeHwnd())
+        SetFocus();
+}
+
+BOOL CZentConsoleStrip::ChangePatchSection(CPatchSection* pSection, int nSection, int nState)
+{
+    if (nSection == 1)
+        return TRUE;
+    if (nSection != 0 || !pSection)
+        return FALSE;
+    if (nState == 0 && pSection->IsVisible())
+        pSection->Hide();
+    else if (nState == 2 && !pSection->IsVisible())
+        pSection->Show();
+    else
+        return FALSE;
+    pSection->Relayout();
+    Move(m_rcStrip.left, m_rcStrip.top, FALSE);
+    return TRUE;
+}
