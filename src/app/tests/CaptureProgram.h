@@ -1,8 +1,7 @@
 #pragma once
 // What the tests that listen to the real program share: the program started on a fresh
 // configuration with the built-in synth's capture on (TONVALE_SYNTH_CAPTURE), driven by scripts
-// over a private session bus as other programs drive it; the capture read back as it grows; and
-// standard MIDI files built from bytes.
+// over a private session bus as other programs drive it; and the capture read back as it grows.
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
@@ -54,65 +53,6 @@ inline CStereo ReadStereoWave(const QString& path)
         break;
     }
     return stereo;
-}
-
-// One MTrk chunk's events: song tick and the message's bytes (a meta event with its 0xFF).
-using CSmfEvents = std::vector<std::pair<int, QByteArray>>;
-
-inline QByteArray ShortMessage(int nStatus, int nData1, int nData2 = -1)
-{
-    QByteArray message;
-    message.append(static_cast<char>(nStatus));
-    message.append(static_cast<char>(nData1));
-    if (nData2 >= 0)
-        message.append(static_cast<char>(nData2));
-    return message;
-}
-
-inline void AppendBigEndian(QByteArray& bytes, uint32_t nValue, int nBytes)
-{
-    for (int i = nBytes - 1; i >= 0; --i)
-        bytes.append(static_cast<char>((nValue >> (8 * i)) & 0xFF));
-}
-
-inline QByteArray TempoMeta(int nBeatsPerMinute)
-{
-    QByteArray meta("\xFF\x51\x03", 3);
-    AppendBigEndian(meta, 60000000 / nBeatsPerMinute, 3);
-    return meta;
-}
-
-// A standard MIDI file of nFormat with one chunk per entry of tracks, each chunk's events in
-// time order (equal times keep their order).
-inline QByteArray SmfBytes(int nFormat, int nTicksPerQuarter, std::vector<CSmfEvents> tracks)
-{
-    const auto appendVariableLength = [](QByteArray& bytes, uint32_t nValue) {
-        QByteArray reversed;
-        reversed.append(static_cast<char>(nValue & 0x7F));
-        while (nValue >>= 7)
-            reversed.append(static_cast<char>((nValue & 0x7F) | 0x80));
-        std::reverse(reversed.begin(), reversed.end());
-        bytes += reversed;
-    };
-    QByteArray file("MThd\0\0\0\x06\0", 9);
-    file.append(static_cast<char>(nFormat));
-    AppendBigEndian(file, static_cast<uint32_t>(tracks.size()), 2);
-    AppendBigEndian(file, static_cast<uint32_t>(nTicksPerQuarter), 2);
-    for (CSmfEvents& events : tracks) {
-        std::stable_sort(events.begin(), events.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-        QByteArray chunk;
-        int nLast = 0;
-        for (const auto& [nTick, message] : events) {
-            appendVariableLength(chunk, static_cast<uint32_t>(nTick - nLast));
-            chunk += message;
-            nLast = nTick;
-        }
-        chunk += QByteArray("\x00\xFF\x2F\x00", 4);
-        file += "MTrk";
-        AppendBigEndian(file, static_cast<uint32_t>(chunk.size()), 4);
-        file += chunk;
-    }
-    return file;
 }
 
 class CaptureProgramTest : public testing::Test

@@ -8,33 +8,17 @@
 
 namespace {
 
-void AppendVariableLength(QByteArray& bytes, uint32_t nValue)
-{
-    QByteArray reversed;
-    reversed.append(static_cast<char>(nValue & 0x7F));
-    while (nValue >>= 7)
-        reversed.append(static_cast<char>((nValue & 0x7F) | 0x80));
-    std::reverse(reversed.begin(), reversed.end());
-    bytes += reversed;
-}
-
 // One track with a short note at the start of each of 200 bars of 4/4.
 QByteArray MakeLongSong()
 {
     constexpr int kTicksPerBar = 4 * 480;
     constexpr int kNoteTicks = 120;
-    QByteArray track;
+    CSmfEvents events;
     for (int nBar = 0; nBar < 200; ++nBar) {
-        AppendVariableLength(track, nBar == 0 ? 0 : kTicksPerBar - kNoteTicks);
-        track += QByteArray("\x90\x3C\x64", 3);
-        AppendVariableLength(track, kNoteTicks);
-        track += QByteArray("\x80\x3C\x00", 3);
+        events.emplace_back(nBar * kTicksPerBar, ShortMessage(0x90, 0x3C, 0x64));
+        events.emplace_back(nBar * kTicksPerBar + kNoteTicks, ShortMessage(0x80, 0x3C, 0x00));
     }
-    track += QByteArray("\x00\xFF\x2F\x00", 4);
-    QByteArray file("MThd\0\0\0\x06\0\0\0\x01\x01\xE0MTrk", 18);
-    for (int nShift : {24, 16, 8, 0})
-        file.append(static_cast<char>((track.size() >> nShift) & 0xFF));
-    return file + track;
+    return SmfBytes(0, 480, {events});
 }
 
 // Where a fresh configuration's track view puts things once its window is maximised, inside
