@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
-#include <QDir>
 #include <QEventLoop>
 #include <QFile>
 #include <QProcess>
@@ -13,15 +12,12 @@
 #include <unistd.h>
 
 #include <cstdio>
-#include <string>
 
 #include "app/tests/ProgramProcess.h"
 #include "platform/base/SettingsKey.h"
+#include "platform/testing/SourceFolder.h"
 
 namespace {
-
-const char kIdleSongMidi[] = "MThd\0\0\0\6\0\0\0\1\0\x78"
-                            "MTrk\0\0\0\x0C\0\x90\x3C\x64\x78\x80\x3C\0\0\xFF\x2F\0";
 
 // User plus system CPU time of a process in seconds, or a negative number when unreadable.
 double IdleTestCpuSeconds(qint64 nPid)
@@ -57,17 +53,16 @@ TEST(IdleLoad, AStoppedSongUsesNextToNoProcessorTime)
     ASSERT_FALSE(configFolder.isEmpty());
     CRegKey("Tip", TRUE).SetInt("StartUp", 0);
     CRegKey("", TRUE).SetInt("ShowQuickStart", 0);
-    QFile song(configFolder + QStringLiteral("/Idle.mid"));
-    ASSERT_TRUE(song.open(QIODevice::WriteOnly));
-    song.write(kIdleSongMidi, sizeof kIdleSongMidi - 1);
-    song.close();
+    // A copy, so that nothing the program writes beside its song lands in the source tree.
+    const QString song = configFolder + QStringLiteral("/Idle.mid");
+    ASSERT_TRUE(QFile::copy(QString::fromStdString(SourcePath("src/app/tests/OneNote.mid")), song));
 
     QProcess program;
     program.setProcessEnvironment(ProgramEnvironment(configFolder));
-    program.start(QStringLiteral(TONVALE_PROGRAM), {song.fileName()});
+    program.start(QStringLiteral(TONVALE_PROGRAM), {song});
     ASSERT_TRUE(program.waitForStarted());
     // The opened song heads the recent-file list once the start is complete.
-    ASSERT_TRUE(WaitForProgramSettings(configFolder, song.fileName().toUtf8(), program))
+    ASSERT_TRUE(WaitForProgramSettings(configFolder, song.toUtf8(), program))
         << program.readAllStandardError().constData();
     // Delayed start-up work (the devices' switch, the first meter pass) ends within seconds.
     IdleTestWait(3000);
@@ -79,9 +74,9 @@ TEST(IdleLoad, AStoppedSongUsesNextToNoProcessorTime)
     ASSERT_GE(dBefore, 0);
     ASSERT_GE(dAfter, 0);
     EXPECT_EQ(QProcess::Running, program.state());
-    // Idle it uses well below 1% of a core; 5% leaves room for a machine busy with other work.
+    // Far below what idle work run on every meter tick costs, with room for a machine busy
+    // with other work.
     const double dShare = (dAfter - dBefore) / (kMeasureMs / 1000.0);
-    RecordProperty("IdleCpuPercent", std::to_string(dShare * 100));
     std::printf("idle CPU: %.2f%% of one core over %d s\n", dShare * 100, kMeasureMs / 1000);
     EXPECT_LT(dShare, 0.05);
     program.kill();
