@@ -21,8 +21,6 @@
 
 namespace {
 
-// Posted by the meter tick; the user-interface thread repaints the meters once per message.
-constexpr UINT WM_CONSOLE_METER_REPAINT = WM_USER + 0x3C1;
 constexpr UINT_PTR kMeterReadyTimer = 1;
 
 std::vector<CBaseConsoleView*>& ConsoleViews()
@@ -304,7 +302,7 @@ void CBaseConsoleView::OnScheduleTimer(int)
 void CBaseConsoleView::RequestMeterRepaint()
 {
     if (!m_bRepaintPosted.exchange(true) && GetSafeHwnd())
-        PostMessage(WM_CONSOLE_METER_REPAINT);
+        PostMessage(WM_THREADREDRAW);
 }
 
 void CBaseConsoleView::SetScheduleThread(CScheduleThread* pThread)
@@ -594,7 +592,7 @@ void CBaseConsoleView::OnRButtonDown(UINT, CPoint point)
 
 LRESULT CBaseConsoleView::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
-    if (message == WM_CONSOLE_METER_REPAINT) {
+    if (message == WM_THREADREDRAW) {
         m_bRepaintPosted = false;
         for (CBaseConsoleStrip* pStrip : GetVisibleStrips()) {
             if (IsStripOnScreen(pStrip))

@@ -89,7 +89,7 @@ BOOL CWinThread::OnIdle(LONG lCount)
 
 BOOL CWinThread::IsIdleMessage(MSG* pMsg)
 {
-    return pMsg->message != WM_MOUSEMOVE && pMsg->message != WM_PAINT;
+    return pMsg->message != WM_MOUSEMOVE && pMsg->message != WM_PAINT && pMsg->message != WM_THREADREDRAW;
 }
 
 BOOL CWinThread::ProcessMessageFilter(int, MSG*)

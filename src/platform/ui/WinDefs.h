@@ -96,6 +96,10 @@ constexpr UINT WM_CAPTURECHANGED = 0x0215;
 // Sent to the main window and its descendants when idle work starts, to bring tool bars
 // and other command items up to date; wParam TRUE disables items without a handler.
 constexpr UINT WM_IDLEUPDATECMDUI = 0x0363;
+// Posted by a periodic thread that has a window redraw what it feeds (meters), since only the
+// user-interface thread draws. Like WM_PAINT it only redraws, so it does not start idle work:
+// meters refreshed many times a second must not run the idle work as often.
+constexpr UINT WM_THREADREDRAW = 0x03F0;
 constexpr UINT WM_KEYFIRST = WM_KEYDOWN;
 constexpr UINT WM_KEYLAST = 0x0109;
 constexpr UINT WM_MOUSEFIRST = WM_MOUSEMOVE;

@@ -43,9 +43,6 @@ private:
     std::lock_guard<std::recursive_mutex> m_guard;
 };
 
-// The schedule thread's request for a meter refresh.
-const UINT kMsgRefreshMeters = RegisterWindowMessage("ZkStripPaneRefreshMeters");
-
 bool IsShiftDown()
 {
     return GetKeyState(VK_SHIFT) < 0;
@@ -627,12 +624,12 @@ void CTVBaseView::RefreshMeters()
 void CTVBaseView::OnScheduleTimer(int)
 {
     if (!m_bRefreshAsked.exchange(true))
-        PostMessage(kMsgRefreshMeters);
+        PostMessage(WM_THREADREDRAW);
 }
 
 LRESULT CTVBaseView::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
-    if (message != kMsgRefreshMeters)
+    if (message != WM_THREADREDRAW)
         return CView::WindowProc(message, wParam, lParam);
     m_bRefreshAsked = false;
     RefreshMeters();

@@ -94,6 +94,21 @@ TEST_F(MessageLoop, IdleRunsWhenTheQueueEmptiesAndNotAfterMouseMoves)
     EXPECT_EQ((std::vector<LONG>{0, 1, 2}), m_app.m_idleCounts);
 }
 
+// A periodic thread's meter redraws come many times a second; idle work runs only as often
+// as real messages ask for it.
+TEST_F(MessageLoop, ARedrawHandedFromAnotherThreadReachesItsWindowWithoutStartingIdleWork)
+{
+    CRecordingWnd wnd;
+    ASSERT_TRUE(wnd.CreateTopLevel());
+    PumpUiEvents();
+    wnd.m_log.clear();
+    m_app.m_idleCounts.clear();
+    std::thread([&wnd] { wnd.PostMessage(WM_THREADREDRAW); }).join();
+    PumpUiEvents();
+    EXPECT_EQ((std::vector<CRecordedMsg>{{WM_THREADREDRAW, 0, 0}}), wnd.m_log);
+    EXPECT_TRUE(m_app.m_idleCounts.empty());
+}
+
 TEST_F(MessageLoop, PreTranslateMessageSeesQueuedMessagesAndCanConsumeAKey)
 {
     CRecordingWnd wnd;

@@ -174,7 +174,7 @@ TEST_F(ZentrickAppTest, CtrlKIsTakenForTheKeyboardCommandAndCtrlShiftKIsNot)
     EXPECT_EQ(0, started.Close());
 }
 
-TEST_F(ZentrickAppTest, TimersStartIdleWorkAtMostEvery500MsAndMouseMovesNever)
+TEST_F(ZentrickAppTest, TimersStartIdleWorkAtMostEvery500MsAndMouseMovesAndMeterRedrawsNever)
 {
     CTestClock clock;
     CZentrickApp app;
@@ -188,6 +188,9 @@ TEST_F(ZentrickAppTest, TimersStartIdleWorkAtMostEvery500MsAndMouseMovesNever)
     MSG move{};
     move.message = WM_MOUSEMOVE;
     EXPECT_FALSE(app.IsIdleMessage(&move));
+    MSG redraw{};
+    redraw.message = WM_THREADREDRAW;
+    EXPECT_FALSE(app.IsIdleMessage(&redraw));
     MSG key{};
     key.message = WM_KEYDOWN;
     EXPECT_TRUE(app.IsIdleMessage(&key));

@@ -1,0 +1,84 @@
+// The real program with a song open and the transport stopped: once it has settled, it should
+// use next to no processor time. Only the process's own CPU time is counted (from the kernel's
+// accounting, not the wall clock), against a bound generous enough for a loaded machine.
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QFile>
+#include <QProcess>
+#include <QTimer>
+
+#include <unistd.h>
+
+#include <cstdio>
+
+#include "app/tests/ProgramProcess.h"
+#include "platform/base/SettingsKey.h"
+#include "platform/testing/SourceFolder.h"
+
+namespace {
+
+// User plus system CPU time of a process in seconds, or a negative number when unreadable.
+double IdleTestCpuSeconds(qint64 nPid)
+{
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(nPid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return -1;
+    const QByteArray text = stat.readAll();
+    // The command name may hold spaces: the fields that follow start after its closing bracket.
+    const QList<QByteArray> fields = text.mid(text.lastIndexOf(')') + 2).split(' ');
+    // utime and stime are the 14th and 15th fields of the whole line.
+    if (fields.size() < 13)
+        return -1;
+    return double(fields[11].toLongLong() + fields[12].toLongLong()) / double(sysconf(_SC_CLK_TCK));
+}
+
+void IdleTestWait(int nMs)
+{
+    QEventLoop loop;
+    QTimer::singleShot(nMs, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+} // namespace
+
+TEST(IdleLoad, AStoppedSongUsesNextToNoProcessorTime)
+{
+    int argc = 1;
+    char szName[] = "zk_program_tests";
+    char* argv[] = {szName, nullptr};
+    QCoreApplication app(argc, argv);
+    const QString configFolder = qEnvironmentVariable("TONVALE_CONFIG_DIR");
+    ASSERT_FALSE(configFolder.isEmpty());
+    CRegKey("Tip", TRUE).SetInt("StartUp", 0);
+    CRegKey("", TRUE).SetInt("ShowQuickStart", 0);
+    // A copy, so that nothing the program writes beside its song lands in the source tree.
+    const QString song = configFolder + QStringLiteral("/Idle.mid");
+    ASSERT_TRUE(QFile::copy(QString::fromStdString(SourcePath("src/app/tests/OneNote.mid")), song));
+
+    QProcess program;
+    program.setProcessEnvironment(ProgramEnvironment(configFolder));
+    program.start(QStringLiteral(TONVALE_PROGRAM), {song});
+    ASSERT_TRUE(program.waitForStarted());
+    // The opened song heads the recent-file list once the start is complete.
+    ASSERT_TRUE(WaitForProgramSettings(configFolder, song.toUtf8(), program))
+        << program.readAllStandardError().constData();
+    // Delayed start-up work (the devices' switch, the first meter pass) ends within seconds.
+    IdleTestWait(3000);
+
+    constexpr int kMeasureMs = 10000;
+    const double dBefore = IdleTestCpuSeconds(program.processId());
+    IdleTestWait(kMeasureMs);
+    const double dAfter = IdleTestCpuSeconds(program.processId());
+    ASSERT_GE(dBefore, 0);
+    ASSERT_GE(dAfter, 0);
+    EXPECT_EQ(QProcess::Running, program.state());
+    // Far below what idle work run on every meter tick costs, with room for a machine busy
+    // with other work.
+    const double dShare = (dAfter - dBefore) / (kMeasureMs / 1000.0);
+    std::printf("idle CPU: %.2f%% of one core over %d s\n", dShare * 100, kMeasureMs / 1000);
+    EXPECT_LT(dShare, 0.05);
+    program.kill();
+    program.waitForFinished();
+}
