@@ -5,33 +5,18 @@
 #include <string>
 #include <vector>
 
-#include "app/ProgramResources.h"
+#include "app/ProgramInstall.h"
 #include "foundation/GenLog.h"
 #include "foundation/RegKey.h"
-#include "foundation/ResString.h"
 #include "platform/base/CodePage.h"
 #include "platform/base/InterfaceLanguage.h"
-#include "platform/base/MessageBox.h"
 #include "platform/base/ProcessMemory.h"
 #include "platform/seqdriver/AlsaMidi.h"
-#include "plugins/SongSubsystems.h"
 #ifdef TONVALE_WITH_UI
-#include "app/ProgramHosts.h"
-#include "app/ProgramViewKinds.h"
-#include "audio/ui/AudioDialogs.h"
-#include "commands/ui/CommandDialogs.h"
-#include "commands/ui/DocumentCommandRows.h"
-#include "commands/ui/MainFrameDialogs.h"
-#include "console/ui/Z9WindowHost.h"
 #include "platform/ui/CWinThread.h"
-#include "plugins/ui/ParamPropPage.h"
-#include "plugins/ui/PlugInCommandRows.h"
 #include "script/ZelInterpreter.h"
-#include "settings/ui/SettingsWindows.h"
 #include "shell/ui/CommandLineInfoExt.h"
-#include "shell/ui/ViewKinds.h"
 #include "shell/ui/ZentrickApp.h"
-#include "views/ui/AuxDocumentCommands.h"
 #endif
 
 namespace {
@@ -64,9 +49,7 @@ int main(int argc, char** argv)
     // Before anything opens a sound device: the library would write to the terminal itself.
     RouteAlsaMessagesToLog();
     LoadSettings();
-    RegisterProgramResources();
-    InstallSongSubsystems();
-    SetMessageBoxStringLoader([](UINT nID) { return std::string(LoadResString(nullptr, nID)); });
+    InstallProgram();
 #ifdef TONVALE_WITH_UI
     CCommandLineInfoExt cmdInfo;
     std::vector<CString> args(argv + 1, argv + argc);
@@ -83,19 +66,6 @@ int main(int argc, char** argv)
                      cmdInfo.m_strUnknownSwitch.c_str());
         return 2;
     }
-    InstallProgramHosts();
-    InstallCommandDialogs();
-    InstallAudioDialogs();
-    InstallDocumentCommands();
-    InstallPlugInCommands();
-    // The effects bins open effect property views over the plug-ins' pages.
-    CParamPropPage::RegisterClasses();
-    RegisterZ9MainFrameCommands();
-    RegisterCommandMainFrameCommands();
-    RegisterSettingsMainFrameCommands();
-    RegisterSettingsPageClasses();
-    RegisterAuxDocumentCommands();
-    SetViewKindTable(GetProgramViewKindRows());
     CZentrickApp app;
     app.SetCommandLine(argc, argv);
     CZelInterpreter::Get().LoadSettings();

@@ -545,7 +545,12 @@ HRESULT CTVControl::Bind(const CStripBinding& binding, std::unique_ptr<CStripPar
     m_pLink = std::move(pLink);
     if (binding.connectionClass == kUnboundEnvelopeOwner)
         return 0;
-    return m_pLink->Activate();
+    const HRESULT hr = m_pLink->Activate();
+    // A control shows its parameter's value from the start: a loaded song's levels are there
+    // before the now time first moves.
+    if (SUCCEEDED(hr) && HasArmableConnection())
+        m_pLink->SyncWidget();
+    return hr;
 }
 
 void CTVControl::DisconnectFromParameter()

@@ -1,0 +1,44 @@
+#include "app/ProgramInstall.h"
+
+#include <string>
+
+#include "app/ProgramResources.h"
+#include "foundation/ResString.h"
+#include "platform/base/MessageBox.h"
+#include "plugins/SongSubsystems.h"
+#ifdef TONVALE_WITH_UI
+#include "app/ProgramHosts.h"
+#include "app/ProgramViewKinds.h"
+#include "audio/ui/AudioDialogs.h"
+#include "commands/ui/CommandDialogs.h"
+#include "commands/ui/DocumentCommandRows.h"
+#include "commands/ui/MainFrameDialogs.h"
+#include "console/ui/Z9WindowHost.h"
+#include "plugins/ui/ParamPropPage.h"
+#include "plugins/ui/PlugInCommandRows.h"
+#include "settings/ui/SettingsWindows.h"
+#include "shell/ui/ViewKinds.h"
+#include "views/ui/AuxDocumentCommands.h"
+#endif
+
+void InstallProgram()
+{
+    RegisterProgramResources();
+    InstallSongSubsystems();
+    SetMessageBoxStringLoader([](UINT nID) { return std::string(LoadResString(nullptr, nID)); });
+#ifdef TONVALE_WITH_UI
+    InstallProgramHosts();
+    InstallCommandDialogs();
+    InstallAudioDialogs();
+    InstallDocumentCommands();
+    InstallPlugInCommands();
+    // The effects bins open effect property views over the plug-ins' pages.
+    CParamPropPage::RegisterClasses();
+    RegisterZ9MainFrameCommands();
+    RegisterCommandMainFrameCommands();
+    RegisterSettingsMainFrameCommands();
+    RegisterSettingsPageClasses();
+    RegisterAuxDocumentCommands();
+    SetViewKindTable(GetProgramViewKindRows());
+#endif
+}
