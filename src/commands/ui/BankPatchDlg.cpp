@@ -103,12 +103,12 @@ void CBankPatchDlg::OnOK()
     CGenDialog::OnOK();
 }
 
-BOOL EditBankPatchEvent(CSeq* pSeq, int nTrack, CEvent& event, CWnd* pParent)
+BOOL EditBankPatchEvent(CSeq* pSeq, int nTrack, CEvent& event, CWnd* pParent, CBankPatchDlg::EField firstField)
 {
     CTrack* pTrack = pSeq->GetTrack(nTrack);
     if (!pTrack)
         return FALSE;
-    CBankPatchDlg dialog(pSeq, pParent, CBankPatchDlg::kBankField);
+    CBankPatchDlg dialog(pSeq, pParent, firstField);
     dialog.m_nPort = pTrack->GetProps().GetPort();
     const int nChannel = pTrack->GetProps().GetChannel();
     dialog.m_nChannel = nChannel >= 0 ? nChannel : event.GetChannel();

@@ -44,9 +44,11 @@ private:
 };
 
 // Shows the dialog for the patch-change event at the output port of track nTrack and its
-// channel (the event's channel when the track plays on any). On OK the event takes the chosen
-// method, bank and patch and TRUE is returned; FALSE on Cancel or without the track.
-BOOL EditBankPatchEvent(CSeq* pSeq, int nTrack, CEvent& event, CWnd* pParent);
+// channel (the event's channel when the track plays on any), firstField focused. On OK the
+// event takes the chosen method, bank and patch and TRUE is returned; FALSE on Cancel or
+// without the track.
+BOOL EditBankPatchEvent(CSeq* pSeq, int nTrack, CEvent& event, CWnd* pParent,
+                        CBankPatchDlg::EField firstField = CBankPatchDlg::kBankField);
 
 // Asks for a bank and patch for the document's current MIDI track. On OK at the now time 0 the
 // track's own bank and patch change; at any other time a patch change goes into the track's

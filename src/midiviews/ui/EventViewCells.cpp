@@ -4,6 +4,7 @@
 #include <string>
 
 #include "audio/AudioEngineErrors.h"
+#include "commands/ui/BankPatchDlg.h"
 #include "editing/BaseDocument.h"
 #include "editing/Selection.h"
 #include "editing/TrkEvtSelection.h"
@@ -37,8 +38,10 @@
 #include "platform/ui/MessageBeep.h"
 #include "platform/ui/WinDefs.h"
 #include "shell/ui/ZentrickDoc.h"
+#include "shell/ui/resources.h"
 #include "uikit/PropTime.h"
 #include "uikit/Property.h"
+#include "uikit/ui/AppViewFactory.h"
 #include "uikit/ui/BaseApp.h"
 #include "uikit/ui/ChordDialogHook.h"
 #include "uikit/ui/PropEditCtrl.h"
@@ -154,6 +157,11 @@ void CEventView::EditCell(int nCommand, int chFirst)
         event.SetCrescendo(!event.IsCrescendo());
         break;
     case ECellEdit::kValue:
+        if (event.GetKind() == CEvent::Patch && nCommand == '\r' && chFirst == 0) {
+            if (!EditPatchInDialog(pStream, event))
+                return;
+            break;
+        }
         if (!RunCellEditor(nCommand, chFirst, plan.pValue.get()) ||
             !StoreCellValue(*plan.pValue, m_nCursorColumn, pStream, event))
             return;
@@ -162,8 +170,12 @@ void CEventView::EditCell(int nCommand, int chFirst)
         if (!RunChordDialog(event, pStream->GetTrack(), this))
             return;
         break;
+    case ECellEdit::kAudioView:
+        // Nothing of the event changes: the audio view is where audio is edited.
+        if (m_nMouseMode != 1)
+            OpenDocumentView(GetBaseDocument(), ID_VIEW_AUDIO, TRUE);
+        return;
     default:
-        // The audio cells open a view the program does not have yet.
         MessageBeep(0xFFFFFFFF);
         return;
     }
@@ -182,6 +194,23 @@ void CEventView::EditCell(int nCommand, int chFirst)
         rc.InflateRect(1, 1);
         InvalidateRect(&rc);
     }
+}
+
+BOOL CEventView::EditPatchInDialog(CStream* pStream, CEvent& event)
+{
+    static constexpr CBankPatchDlg::EField kFieldOfColumn[] = {CBankPatchDlg::kMethodField, CBankPatchDlg::kBankField,
+                                                               CBankPatchDlg::kPatchField};
+    CTrack* pTrack = pStream->GetTrack();
+    if (!pTrack || !EditBankPatchEvent(GetSeq(), pTrack->GetNumber(), event, this, kFieldOfColumn[m_nCursorColumn - 6]))
+        return FALSE;
+    // Method, bank and patch may all have changed.
+    CRect rcRow;
+    GetClientRect(&rcRow);
+    rcRow.top = g_nFontLineHeight * (m_nCursorRow - m_nTopRow);
+    rcRow.bottom = rcRow.top + g_nFontLineHeight;
+    InvalidateRect(&rcRow);
+    UpdateWindow();
+    return TRUE;
 }
 
 BOOL CEventView::RunCellEditor(int nCommand, int chFirst, CProperty* pValue)

@@ -112,7 +112,7 @@ constexpr CViewCommand kViewCommands[] = {
     {32876, EViewReuse::UnlessShift},   // lyrics
     {33432, EViewReuse::UnlessShift},   // loop explorer
     {33434, EViewReuse::UnlessShift},   // loop construction
-    {32802, EViewReuse::UnlessShift},   // audio
+    {ID_VIEW_AUDIO, EViewReuse::UnlessShift},
     {32877, EViewReuse::Never},         // panel
     {ID_VIEW_CONSOLE, EViewReuse::Always},
     {32880, EViewReuse::Always},        // the hardware mixer's console

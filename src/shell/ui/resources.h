@@ -18,6 +18,8 @@ constexpr UINT ID_VIEW_PIANO_ROLL = 32803;
 constexpr UINT ID_VIEW_STAFF = 32875;
 // Open the project's mixing console (Alt+3).
 constexpr UINT ID_VIEW_CONSOLE = 32809;
+// Names a view kind no factory registers: opening it opens nothing.
+constexpr UINT ID_VIEW_AUDIO = 32802;
 constexpr UINT ID_FILE_NEW = 0xE100;
 constexpr UINT ID_FILE_OPEN = 0xE101;
 constexpr UINT ID_FILE_CLOSE = 0xE102;

@@ -1299,3 +1299,63 @@ TEST_F(EventCellEditTest, TheChordCellOpensTheChordDialog)
     EXPECT_EQ(6, edited.GetChordStringCount());
     EXPECT_EQ(480, TicksOfRow(pView, 0));
 }
+
+// Enter on a patch event's method, bank or patch cell opens the bank and patch dialog on that
+// field; its choice is one undo step. Typing still edits the cell in place.
+TEST_F(EventCellEditTest, EnterOnThePatchCellsOpensTheBankAndPatchDialogOnTheirField)
+{
+    AddEvents(0, {MakeEvent(CEvent::Patch, 480, 3, 5)});
+    CEventView* pView = OpenView();
+    ASSERT_NE(nullptr, pView);
+    const struct
+    {
+        int nColumn;
+        int nFocusedId;
+    } cells[] = {{6, IDC_BANK_PATCH_METHOD}, {7, IDC_BANK_PATCH_BANK}, {8, IDC_BANK_PATCH_PATCH}};
+    for (const auto& cell : cells) {
+        GoTo(pView, 0, cell.nColumn);
+        int nFocused = 0;
+        RunStepsInLoop({[&nFocused] {
+            CWnd* pFocus = CWnd::GetFocus();
+            ASSERT_NE(nullptr, pFocus);
+            nFocused = pFocus->GetDlgCtrlID();
+            pFocus->GetParent()->SendMessage(WM_COMMAND, IDCANCEL);
+        }});
+        Key(pView, Qt::Key_Return);
+        EXPECT_EQ(cell.nFocusedId, nFocused) << "column " << cell.nColumn;
+    }
+    const int nUndo = m_pDoc->GetUndoList().GetCount();
+    RunStepsInLoop({[] {
+        CWnd* pDlg = CWnd::GetFocus()->GetParent();
+        auto* pPatch = static_cast<CComboBox*>(pDlg->GetDlgItem(IDC_BANK_PATCH_PATCH));
+        pPatch->SetCurSel(40);
+        pDlg->SendMessage(WM_COMMAND, IDOK);
+    }});
+    Key(pView, Qt::Key_Return);
+    EXPECT_EQ(40, pView->GetList().CopyAt(0).GetPatch());
+    EXPECT_EQ(nUndo + 1, m_pDoc->GetUndoList().GetCount());
+
+    TypeIntoCell(pView, '7', "7", "7");
+    EXPECT_EQ(7, pView->GetList().CopyAt(0).GetPatch());
+    EXPECT_TRUE(m_boxes.GetCalls().empty());
+}
+
+// The audio cells open the document's audio view and change nothing; no view kind answers
+// that command here, so nothing opens and nothing beeps.
+TEST_F(EventCellEditTest, TheAudioCellsAskForTheAudioViewWithoutABeep)
+{
+    CEvent audio;
+    audio.SetKind(CEvent::Audio, 480);
+    AddEvents(0, {audio});
+    CEventView* pView = OpenView();
+    ASSERT_NE(nullptr, pView);
+    const size_t nViews = GetAppViews().size();
+    const int nBeeps = GetMessageBeepCount();
+    for (int nColumn : {6, 7}) {
+        GoTo(pView, 0, nColumn);
+        Key(pView, Qt::Key_Return);
+    }
+    EXPECT_EQ(nBeeps, GetMessageBeepCount());
+    EXPECT_EQ(nViews, GetAppViews().size());
+    EXPECT_FALSE(m_pDoc->IsModified());
+}
