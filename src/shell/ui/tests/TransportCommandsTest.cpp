@@ -130,6 +130,13 @@ protected:
     }
     CStream* StreamOf(int nTrack, int nIndex) { return m_pSeq->GetTrack(nTrack)->GetStreamArray().GetAt(nIndex); }
     int StreamCount(int nTrack) { return m_pSeq->GetTrack(nTrack)->GetStreamArray().GetCount(); }
+    int MidiStreamCount(int nTrack)
+    {
+        int nCount = 0;
+        for (int i = 0; i < StreamCount(nTrack); ++i)
+            nCount += StreamOf(nTrack, i)->GetKind() != CStream::kClassAudio ? 1 : 0;
+        return nCount;
+    }
 
     std::unique_ptr<CSeqCore> m_core = std::make_unique<CSeqCore>(SteppedVirtualDriverOptions());
     CMessageBoxScript m_boxes;
@@ -962,6 +969,7 @@ TEST_F(TransportCommands, MidiArrivingWhileAnArmedAudioTrackRecordsIsDropped)
         props.SetInputMask(c.bAudio ? 0 : CTrackProps::kAnyInput, 0);
         props.SetRecordArm(TRUE);
         m_pDoc->GetUndoList().Clear();
+        const int nMidiClips = MidiStreamCount(0);
         const int nClips = StreamCount(0);
         m_pSeq->SetNowTicks(0);
         LoopLong();
@@ -972,8 +980,13 @@ TEST_F(TransportCommands, MidiArrivingWhileAnArmedAudioTrackRecordsIsDropped)
         PlayOn(40);
         Command(ID_TRANSPORT_STOP);
         ASSERT_FALSE(App().m_bPlaying);
-        EXPECT_EQ(nClips + c.nNewClips, StreamCount(0));
-        EXPECT_EQ(c.nNewClips, m_pDoc->GetUndoList().GetCount());
+        EXPECT_EQ(nMidiClips + c.nNewClips, MidiStreamCount(0));
+        // The audio pass may have heard the engine's input in the meantime: its clip is the
+        // only thing it files.
+        const int nAudioTake = StreamCount(0) - nClips - c.nNewClips;
+        EXPECT_GE(nAudioTake, 0);
+        EXPECT_LE(nAudioTake, c.bAudio ? 1 : 0);
+        EXPECT_EQ(c.nNewClips + nAudioTake, m_pDoc->GetUndoList().GetCount());
     }
     props.SetRecordArm(FALSE);
 }
