@@ -280,8 +280,10 @@ void CZentrickApp::OnUpdateRecentFileMenu(CCmdUI* pCmdUI)
 {
     CRecentFileList& list = m_recentFiles;
     list.UpdateMenu(pCmdUI);
-    if (!pCmdUI->m_pMenu || !m_bPlaying || !GetSingleDocMode())
+    if (!pCmdUI->m_pMenu || list.GetCount() == 0)
         return;
-    for (int i = 0; i < list.GetSize(); ++i)
-        pCmdUI->m_pMenu->EnableMenuItem(ID_FILE_MRU_FILE1 + static_cast<UINT>(i), MF_BYCOMMAND | MF_DISABLED | MF_GRAYED);
+    // Entries that stay in the menu keep their state until told otherwise.
+    const UINT nState = m_bPlaying && GetSingleDocMode() ? MF_DISABLED | MF_GRAYED : MF_ENABLED;
+    for (int i = 0; i < list.GetCount(); ++i)
+        pCmdUI->m_pMenu->EnableMenuItem(ID_FILE_MRU_FILE1 + static_cast<UINT>(i), MF_BYCOMMAND | nState);
 }

@@ -120,16 +120,40 @@ void CRecentFileList::UpdateMenu(CCmdUI* pCmdUI)
         pCmdUI->Enable(FALSE);
         return;
     }
-    for (int i = 0; i < m_nSize; ++i)
-        pMenu->DeleteMenu(m_nFirstID + static_cast<UINT>(i), MF_BYCOMMAND);
     UINT nPosition = pCmdUI->m_nIndex;
-    for (int i = 0; i < GetCount(); ++i) {
-        CString strText;
-        strText.Format("&%d %s", i + 1, EscapeMenuText(GetDisplayName(i)).c_str());
-        pMenu->InsertMenu(nPosition++, MF_STRING | MF_BYPOSITION, m_nFirstID + static_cast<UINT>(i), strText);
+    // Every change to a menu redraws the menu bar: entries shown as they are stay.
+    if (IsShownIn(pMenu, nPosition)) {
+        nPosition += static_cast<UINT>(GetCount());
+    } else {
+        for (int i = 0; i < m_nSize; ++i)
+            pMenu->DeleteMenu(m_nFirstID + static_cast<UINT>(i), MF_BYCOMMAND);
+        for (int i = 0; i < GetCount(); ++i)
+            pMenu->InsertMenu(nPosition++, MF_STRING | MF_BYPOSITION, m_nFirstID + static_cast<UINT>(i), EntryText(i));
     }
     // The route goes on after the entries just made.
     pCmdUI->m_nIndex = nPosition - 1;
     pCmdUI->m_nIndexMax = pMenu->GetMenuItemCount();
     pCmdUI->m_bEnableChanged = TRUE;
+}
+
+CString CRecentFileList::EntryText(int nIndex) const
+{
+    CString strText;
+    strText.Format("&%d %s", nIndex + 1, EscapeMenuText(GetDisplayName(nIndex)).c_str());
+    return strText;
+}
+
+bool CRecentFileList::IsShownIn(CMenu* pMenu, UINT nPosition) const
+{
+    for (int i = 0; i < GetCount(); ++i) {
+        CString strShown;
+        const UINT nItem = nPosition + static_cast<UINT>(i);
+        if (pMenu->GetMenuItemID(static_cast<int>(nItem)) != m_nFirstID + static_cast<UINT>(i) ||
+            !pMenu->GetMenuString(nItem, strShown, MF_BYPOSITION) || strShown != EntryText(i))
+            return false;
+    }
+    for (int i = GetCount(); i < m_nSize; ++i)
+        if (pMenu->GetMenuState(m_nFirstID + static_cast<UINT>(i), MF_BYCOMMAND) != static_cast<UINT>(-1))
+            return false;
+    return true;
 }

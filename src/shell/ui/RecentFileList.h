@@ -10,6 +10,7 @@
 #include "platform/base/Types.h"
 
 class CCmdUI;
+class CMenu;
 
 // The commands of the entries: the first entry's, and one after another for the rest.
 constexpr UINT ID_FILE_MRU_FILE1 = 0xE110;
@@ -42,6 +43,12 @@ public:
     void UpdateMenu(CCmdUI* pCmdUI);
 
 private:
+    // "&1 name" and so on.
+    CString EntryText(int nIndex) const;
+    // Whether pMenu shows the entries, as UpdateMenu would make them, from nPosition on and no
+    // other entry command anywhere.
+    bool IsShownIn(CMenu* pMenu, UINT nPosition) const;
+
     UINT m_nFirstID;
     CString m_strSection;
     CString m_strEntryFormat;

@@ -16,6 +16,7 @@
 #include "platform/base/TaskMem.h"
 #include "platform/ui/CCmdUI.h"
 #include "platform/ui/CMenu.h"
+#include "platform/ui/MenuData.h"
 #include "platform/ui/CToolBar.h"
 #include "platform/ui/CommonDialogScript.h"
 #include "shell/SeqClipboard.h"
@@ -277,10 +278,17 @@ TEST_F(FileCommandsTest, RecentFilesListTheLastProjectsAndAreGreyedWhilePlayingI
     EXPECT_EQ(strEntries + " | - | Exit", Describe(menu));
     EXPECT_NE(std::string::npos, strEntries.find("Second.mid"));
 
+    // An update that changes nothing leaves the menu as it was: the menu bar is not rebuilt.
+    const unsigned nRevision = MenuRevision();
+    CCmdUI::UpdateMenu(&menu, pFrame, TRUE);
+    EXPECT_EQ(nRevision, MenuRevision());
+
     started.app.m_bPlaying = true;
     CCmdUI::UpdateMenu(&menu, pFrame, TRUE);
     EXPECT_EQ("&1 " + entry(0) + "* | &2 " + entry(1) + "* | - | Exit", Describe(menu));
     started.app.m_bPlaying = false;
+    CCmdUI::UpdateMenu(&menu, pFrame, TRUE);
+    EXPECT_EQ(strEntries + " | - | Exit", Describe(menu)) << "enabled again after playing";
 
     // An entry opens its project; one whose file has gone leaves the list.
     std::filesystem::remove(strSecond);
