@@ -93,6 +93,7 @@ int main(int argc, char** argv)
     RegisterZ9MainFrameCommands();
     RegisterCommandMainFrameCommands();
     RegisterSettingsMainFrameCommands();
+    RegisterSettingsProjectCommands();
     RegisterSettingsPageClasses();
     RegisterAuxDocumentCommands();
     SetViewKindTable(GetProgramViewKindRows());
