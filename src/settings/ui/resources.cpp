@@ -132,6 +132,49 @@ CDialogTemplate MakeProfilesPage()
     return page;
 }
 
+// The general page: its boxes in one column over the auto-save, octave and audition edits.
+CDialogTemplate MakeGeneralPage()
+{
+    struct CBox
+    {
+        const char* pszText;
+        int nID;
+    };
+    const CBox kBoxes[] = {
+        {"Показать всплывающие подсказки", IDC_GENERAL_TOOL_TIPS},
+        {"Показать строку состояния", IDC_GENERAL_STATUS_BAR},
+        {"Показать активность MIDI на панели задач", IDC_GENERAL_MIDI_ACTIVITY},
+        {"Отображать как SMPTE", IDC_GENERAL_DISPLAY_SMPTE},
+        {"Позволить только один открытый файл проекта", IDC_GENERAL_SINGLE_DOC},
+        {"Включить контроллер", IDC_GENERAL_CONTROLLER},
+        {"Спрашивать перед посылкой эксклюзива", IDC_GENERAL_ASK_SYSX_SEND},
+        {"Всегда использовать Sysx Banks для MIDI файлов", IDC_GENERAL_SYSX_BANKS},
+        {"Записать мета событие в MIDI файлы", IDC_GENERAL_CABLE_META},
+        {"Позволить MIDI запись без укркпленного трека", IDC_GENERAL_UNARMED_RECORD},
+        {"Отобразить слева наверх для MIDI прокрутки", IDC_GENERAL_LEFT_ON_TOP},
+    };
+    CDialogTemplate page{"Основное", kSettingsPage, {0, 0, 280, 222}, "MS Shell Dlg", 8, {}};
+    short y = 7;
+    for (const CBox& box : kBoxes) {
+        page.items.push_back({"Button", box.pszText, box.nID, kSettingsCheck, {7, y, 266, 10}});
+        y = static_cast<short>(y + 13);
+    }
+    const CDialogItemTemplate kEdits[] = {
+        {"Static", "Автосохранение", -1, kSettingsLabel, {7, 154, 60, 8}},
+        {"Edit", "", IDC_GENERAL_AUTOSAVE_MINUTES, kSettingsEdit, {70, 152, 30, 12}},
+        {"Static", "Минуты или", -1, kSettingsLabel, {104, 154, 46, 8}},
+        {"Edit", "", IDC_GENERAL_AUTOSAVE_CHANGES, kSettingsEdit, {152, 152, 30, 12}},
+        {"Static", "Изменения.", -1, kSettingsLabel, {186, 154, 50, 8}},
+        {"Static", "Базовая октава для высоты:", -1, kSettingsLabel, {7, 174, 100, 8}},
+        {"Edit", "", IDC_GENERAL_BASE_OCTAVE, kSettingsEdit, {110, 172, 30, 12}},
+        {"Static", "Проба команд для", -1, kSettingsLabel, {7, 194, 70, 8}},
+        {"Edit", "", IDC_GENERAL_AUDITION, kSettingsEdit, {80, 192, 30, 12}},
+        {"Static", "Секунд.", -1, kSettingsLabel, {114, 194, 40, 8}},
+    };
+    page.items.insert(page.items.end(), std::begin(kEdits), std::end(kEdits));
+    return page;
+}
+
 // The folders page: a label, an edit and a browse button per folder.
 CDialogTemplate MakeFoldersPage()
 {
@@ -301,36 +344,7 @@ void RegisterSettingsUiResources()
            {"Static", "Драйверы вывода", -1, kSettingsLabel, {143, 7, 130, 8}},
            {"ListBox", "", IDC_AUDIO_OUTPUT_LIST, kDeviceList, {143, 19, 130, 144}}}}},
         {IDD_AUDIO_PROFILES, MakeProfilesPage()},
-        {IDD_GENERAL_OPTIONS,
-         {"Основное", kSettingsPage, {0, 0, 280, 214}, "MS Shell Dlg", 8,
-          {{"Button", "Показать всплывающие подсказки", IDC_GENERAL_TOOL_TIPS, kSettingsCheck, {7, 7, 130, 10}},
-           {"Button", "Показать строку состояния", IDC_GENERAL_STATUS_BAR, kSettingsCheck, {7, 21, 130, 10}},
-           {"Button", "Показать активность MIDI на панели задач", IDC_GENERAL_MIDI_ACTIVITY, kSettingsCheck | BS_MULTILINE,
-            {7, 35, 130, 18}},
-           {"Button", "Отображать как SMPTE", IDC_GENERAL_DISPLAY_SMPTE, kSettingsCheck, {7, 57, 130, 10}},
-           {"Button", "Позволить только один открытый файл проекта", IDC_GENERAL_SINGLE_DOC, kSettingsCheck | BS_MULTILINE,
-            {7, 71, 130, 18}},
-           {"Button", "Включить контроллер", IDC_GENERAL_CONTROLLER, kSettingsCheck, {7, 93, 130, 10}},
-           {"Button", "Спрашивать перед посылкой эксклюзива", IDC_GENERAL_ASK_SYSX_SEND, kSettingsCheck | BS_MULTILINE,
-            {143, 7, 130, 18}},
-           {"Button", "Всегда использовать Sysx Banks для MIDI файлов", IDC_GENERAL_SYSX_BANKS, kSettingsCheck | BS_MULTILINE,
-            {143, 29, 130, 18}},
-           {"Button", "Записать мета событие в MIDI файлы", IDC_GENERAL_CABLE_META, kSettingsCheck | BS_MULTILINE,
-            {143, 51, 130, 18}},
-           {"Button", "Позволить MIDI запись без укркпленного трека", IDC_GENERAL_UNARMED_RECORD, kSettingsCheck | BS_MULTILINE,
-            {143, 73, 130, 18}},
-           {"Button", "Отобразить слева наверх для MIDI прокрутки", IDC_GENERAL_LEFT_ON_TOP, kSettingsCheck | BS_MULTILINE,
-            {143, 95, 130, 18}},
-           {"Static", "Автосохранение", -1, kSettingsLabel, {7, 125, 60, 8}},
-           {"Edit", "", IDC_GENERAL_AUTOSAVE_MINUTES, kSettingsEdit, {70, 123, 30, 12}},
-           {"Static", "Минуты или", -1, kSettingsLabel, {104, 125, 46, 8}},
-           {"Edit", "", IDC_GENERAL_AUTOSAVE_CHANGES, kSettingsEdit, {152, 123, 30, 12}},
-           {"Static", "Изменения.", -1, kSettingsLabel, {186, 125, 50, 8}},
-           {"Static", "Базовая октава для высоты:", -1, kSettingsLabel, {7, 145, 100, 8}},
-           {"Edit", "", IDC_GENERAL_BASE_OCTAVE, kSettingsEdit, {110, 143, 30, 12}},
-           {"Static", "Проба команд для", -1, kSettingsLabel, {7, 165, 70, 8}},
-           {"Edit", "", IDC_GENERAL_AUDITION, kSettingsEdit, {80, 163, 30, 12}},
-           {"Static", "Секунд.", -1, kSettingsLabel, {114, 165, 40, 8}}}}},
+        {IDD_GENERAL_OPTIONS, MakeGeneralPage()},
         {IDD_FOLDER_OPTIONS, MakeFoldersPage()},
         {IDD_EDIT_OPTIONS,
          {"Правка", kSettingsPage, {0, 0, 250, 170}, "MS Shell Dlg", 8,
