@@ -453,3 +453,78 @@ TEST_F(OptionsSheets, TheEditingPagesCrossfadeReachesPastesAndDrops)
     SetAutoCrossfade(false);
     App().m_bAutoCrossfade = false;
 }
+
+namespace {
+
+// What the program's start made of each global setting it reads at start.
+struct CStartupReading
+{
+    EGlobalSetting nSetting;
+    int (*pfnRead)(CZentrickApp& app);
+};
+const CStartupReading kStartupReadings[] = {
+    {kSettingToolTips, [](CZentrickApp&) { return int(GetToolTipsActive() != FALSE); }},
+    {kSettingDisplayTimeMbt, [](CZentrickApp&) { return int(!g_bDisplayTimeSmpte); }},
+    {kSettingAllowUnarmedRecord, [](CZentrickApp& app) { return int(app.m_bAllowUnArmedRecord); }},
+    {kSettingAskSysxAutoSend, [](CZentrickApp& app) { return int(app.m_bAskSysxAutoSend); }},
+    {kSettingAutoSaveMinutes, [](CZentrickApp& app) { return app.m_nAutoSaveMinutes; }},
+    {kSettingAutoSaveChanges, [](CZentrickApp& app) { return app.m_nAutoSaveChanges; }},
+    {kSettingBaseOctave, [](CZentrickApp&) { return g_nBaseOctave; }},
+    {kSettingAuditionDuration, [](CZentrickApp& app) { return app.m_nAuditionDuration; }},
+    {kSettingSmpteSwitchMode, [](CZentrickApp& app) { return app.m_nSmpteSwitchMode; }},
+    {kSettingAutoCrossfade, [](CZentrickApp&) { return int(GetAutoCrossfade()); }},
+    {kSettingDropBehavior, [](CZentrickApp&) { return static_cast<int>(GetDragDropOptions().dropBehavior.Get()); }},
+    {kSettingMeasureAlign, [](CZentrickApp&) { return int(GetDragDropOptions().measureAlign.Get()); }},
+    {kSettingAskEveryTime, [](CZentrickApp&) { return int(GetDragDropOptions().askEveryTime.Get()); }},
+    {kSettingLinkedClips, [](CZentrickApp&) { return int(GetDragDropOptions().linkedClips.Get()); }},
+};
+
+// A value of the setting's range other than its default.
+int OtherThanDefault(EGlobalSetting nSetting)
+{
+    const CGlobalSetting& setting = GetGlobalSetting(nSetting);
+    return setting.nDefault == setting.nMax ? setting.nMin : setting.nMax;
+}
+
+} // namespace
+
+// The program's start reads the table's values under the table's names and, while they are
+// missing, takes the table's defaults.
+TEST(StartupSettings, TheStartReadsTheTablesNamesAndDefaults)
+{
+    CSeqCore core(SteppedVirtualDriverOptions(0, 0));
+    static CSeqCore* s_pCore = nullptr;
+    s_pCore = &core;
+    SetEngineSeqCoreSource([]() -> ISeqCore* { return s_pCore; });
+    Install();
+    {
+        CStartedApp started({});
+        ASSERT_TRUE(started.bStarted);
+        LoadDragDropOptions();
+        for (const CStartupReading& reading : kStartupReadings) {
+            SCOPED_TRACE(GetGlobalSetting(reading.nSetting).pszName);
+            EXPECT_EQ(GlobalSettingDefault(reading.nSetting, started.app.m_nLanguage == 1), reading.pfnRead(started.app));
+        }
+    }
+    for (const CStartupReading& reading : kStartupReadings)
+        WriteGlobalSetting(reading.nSetting, OtherThanDefault(reading.nSetting));
+    {
+        CStartedApp started({});
+        ASSERT_TRUE(started.bStarted);
+        LoadDragDropOptions();
+        for (const CStartupReading& reading : kStartupReadings) {
+            SCOPED_TRACE(GetGlobalSetting(reading.nSetting).pszName);
+            EXPECT_EQ(OtherThanDefault(reading.nSetting), reading.pfnRead(started.app));
+        }
+    }
+    g_nBaseOctave = 0;
+    g_bDisplayTimeSmpte = FALSE;
+    SetAutoCrossfade(false);
+    SetToolTipsActive(TRUE);
+    for (const CStartupReading& reading : kStartupReadings)
+        CRegKey(GetGlobalSetting(reading.nSetting).pszKey, TRUE).DeleteValue(GetGlobalSetting(reading.nSetting).pszName);
+    LoadDragDropOptions();
+    SetViewKindTable({});
+    SetStartupDialogs(nullptr);
+    SetEngineSeqCoreSource(nullptr);
+}
