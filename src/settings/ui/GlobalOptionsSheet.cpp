@@ -7,7 +7,6 @@
 #include "commands/DragDrop.h"
 #include "commands/Paste.h"
 #include "engine/SysxBuffers.h"
-#include "engine/Transport.h"
 #include "fileio/MidiFileOptions.h"
 #include "foundation/ResString.h"
 #include "model/Seq.h"
@@ -20,8 +19,8 @@
 #include "settings/ui/GeneralPropPage.h"
 #include "settings/ui/MidiPropPage.h"
 #include "settings/ui/resources.h"
-#include "shell/ui/AppServices.h"
 #include "shell/ui/AppSettings.h"
+#include "shell/ui/LoopPunchCommands.h"
 #include "shell/ui/MainFrame.h"
 #include "shell/ui/ZentrickDoc.h"
 #include "shell/ui/ZentrickDocTemplate.h"
@@ -37,16 +36,6 @@ CRememberedPage g_globalPage;
 void* AllObjects()
 {
     return reinterpret_cast<void*>(static_cast<intptr_t>(-1));
-}
-
-// The sequence the MIDI options and the repaint hints concern: the one that plays while the
-// transport runs, else the active project's.
-CSeq* CurrentSeq()
-{
-    if (IsAppPlaying())
-        return CTransport::GetPlaySequence();
-    CZentrickDoc* pDoc = GetActiveProjectDoc();
-    return pDoc ? pDoc->GetSeq() : nullptr;
 }
 
 int ReadClamped(EGlobalSetting nSetting)
@@ -182,7 +171,7 @@ void ShowGlobalOptions(CMainFrame* pFrame, int nPage)
     if (!pApp)
         return;
     CZentrickApp& app = *pApp;
-    CSeq* pSeq = CurrentSeq();
+    CSeq* pSeq = GetTransportSeq();
 
     CGeneralPropPage general;
     const CGeneralOptions loadedGeneral = LoadGeneralOptions(app, pFrame);
@@ -209,7 +198,7 @@ void ShowGlobalOptions(CMainFrame* pFrame, int nPage)
     if (nAnswer != IDOK)
         return;
 
-    CSeq* pCurrentSeq = CurrentSeq();
+    CSeq* pCurrentSeq = GetTransportSeq();
     ApplyGeneralOptions(loadedGeneral, general.GetOptions(), loadedEdit.autoCrossfade.Get() != FALSE,
                         editRecord.autoCrossfade.Get() != FALSE, app, pFrame, FindProjectOfSeq(pCurrentSeq));
     ApplyMidiOptions(midi.GetOptions(), pCurrentSeq);
