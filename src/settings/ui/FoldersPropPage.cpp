@@ -1,11 +1,8 @@
 #include "settings/ui/FoldersPropPage.h"
 
-#include <filesystem>
-#include <string>
-
+#include "foundation/PathHelpers.h"
 #include "foundation/ResString.h"
 #include "platform/base/MessageBox.h"
-#include "platform/base/Paths.h"
 #include "platform/ui/CtrlDefs.h"
 #include "settings/ui/resources.h"
 #include "shell/resources.h"
@@ -30,14 +27,6 @@ constexpr CFolderControls kFolderControls[CFoldersPropPage::kFolderCount] = {
 };
 
 } // namespace
-
-bool IsExistingFolder(const char* pszFolder)
-{
-    if (!pszFolder || !*pszFolder)
-        return false;
-    std::error_code error;
-    return std::filesystem::is_directory(MapWindowsPath(pszFolder), error);
-}
 
 CFoldersPropPage::CFoldersPropPage() : CGenPropertyPage(IDD_FOLDER_OPTIONS)
 {

@@ -35,6 +35,3 @@ private:
                                                   CPropText("", kNoLimit), CPropText("", kNoLimit),
                                                   CPropText("", kNoLimit)};
 };
-
-// Whether the text names an existing folder (Windows paths mapped); an empty text does not.
-bool IsExistingFolder(const char* pszFolder);
