@@ -435,6 +435,30 @@ TEST_F(OptionsSheets, TheGeneralPagesChangesAreWrittenAndShown)
     ToggleActivityMonitor();
 }
 
+// The tool-tip and status-bar boxes reach the main window at once; the tool tips are written.
+TEST_F(OptionsSheets, TheToolTipAndStatusBarBoxesReachTheMainWindow)
+{
+    const auto statusBarShown = [this] { return (m_pFrame->GetStatusBar().GetStyle() & WS_VISIBLE) != 0; };
+    const bool bStatusBar = statusBarShown();
+    const BOOL bToolTips = GetToolTipsActive();
+    const auto clickBoth = [] {
+        Sheet(kGlobalCaption)->SetActivePage(0);
+        CWnd* pPage = Sheet(kGlobalCaption)->GetActivePage();
+        Click(pPage->GetDlgItem(IDC_GENERAL_TOOL_TIPS));
+        Click(pPage->GetDlgItem(IDC_GENERAL_STATUS_BAR));
+        PressOk(kGlobalCaption);
+    };
+    RunStepsInLoop({clickBoth});
+    Command(ID_OPTIONS_GLOBAL);
+    EXPECT_EQ(!bStatusBar, statusBarShown());
+    EXPECT_EQ(!bToolTips, GetToolTipsActive() != FALSE);
+    EXPECT_EQ(bToolTips ? 0 : 1, CRegKey("", FALSE).GetInt("ToolTips", -1));
+    RunStepsInLoop({clickBoth});
+    Command(ID_OPTIONS_GLOBAL);
+    EXPECT_EQ(bStatusBar, statusBarShown());
+    EXPECT_EQ(bToolTips != FALSE, GetToolTipsActive() != FALSE);
+}
+
 // The editing page's crossfade box switches what pastes and drops do, and is written.
 TEST_F(OptionsSheets, TheEditingPagesCrossfadeReachesPastesAndDrops)
 {
