@@ -37,6 +37,7 @@ void InstallProgram()
     RegisterZ9MainFrameCommands();
     RegisterCommandMainFrameCommands();
     RegisterSettingsMainFrameCommands();
+    RegisterSettingsProjectCommands();
     RegisterSettingsPageClasses();
     RegisterAuxDocumentCommands();
     SetViewKindTable(GetProgramViewKindRows());

@@ -50,3 +50,9 @@ void SetUseCableMetaEvents(bool bUse)
     Options().bUseCableMetaEvents = bUse;
     WritePrivateProfileString(kSection, "UseCableMetaEvents", bUse ? "1" : "0", kIni);
 }
+
+void SetAlwaysUseSysxBanks(bool bAlways)
+{
+    Options().bAlwaysUseSysxBanks = bAlways;
+    WritePrivateProfileString(kSection, "AlwaysUseSysxBanks", bAlways ? "1" : "0", kIni);
+}

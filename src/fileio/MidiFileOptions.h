@@ -1,6 +1,7 @@
 #pragma once
 // The settings of standard MIDI file reading and writing, from section "Options" of the engine
-// INI VMRSEQ.INI. They are read once per run; only the cable-meta switch is changed at run time.
+// INI VMRSEQ.INI. They are read once per run; the cable-meta and sysx-bank switches are
+// changed at run time.
 // Thread: user-interface thread (file loads and saves).
 
 struct CSmfOptions
@@ -18,5 +19,6 @@ struct CSmfOptions
 // The settings, read on the first call.
 const CSmfOptions& GetSmfOptions();
 bool GetUseCableMetaEvents();
-// Stores the switch for this run and in the INI.
+// Each stores its switch for this run and in the INI.
 void SetUseCableMetaEvents(bool bUse);
+void SetAlwaysUseSysxBanks(bool bAlways);

@@ -145,6 +145,14 @@ HRESULT CreateFolderPath(LPCTSTR pszPath, int nIDPrompt)
     return IsFolder(full) ? S_OK : E_FAIL;
 }
 
+bool IsExistingFolder(LPCTSTR pszFolder)
+{
+    if (!pszFolder || !*pszFolder)
+        return false;
+    std::error_code error;
+    return std::filesystem::is_directory(MapWindowsPath(pszFolder), error);
+}
+
 BOOL CopyToNumberedBackup(LPCTSTR pszPath)
 {
     if (!pszPath || !*pszPath)

@@ -37,6 +37,10 @@ CString GetFolderPart(LPCTSTR pszPath);
 // path names something that is not a folder; S_OK when the whole path is a folder afterwards.
 HRESULT CreateFolderPath(LPCTSTR pszPath, int nIDPrompt);
 
+// Whether the text names an existing folder (a Windows path mapped to the local one); an empty
+// text does not.
+bool IsExistingFolder(LPCTSTR pszFolder);
+
 // Copies the file to its name with the extension replaced by the next backup number: one more
 // than the largest number that any name.* beside it carries after its last '.', written "%03d"
 // (x.ini beside x.002 gives x.003). FALSE when the file cannot be copied or the target already

@@ -4,15 +4,17 @@
 #include "engine/Transport.h"
 #include "model/Seq.h"
 #include "model/SeqRecords.h"
-#include "platform/base/SettingsKey.h"
+#include "settings/GlobalSettings.h"
 
 namespace {
 
-constexpr const char* kEventMaskValue = "RxEventMask";
-constexpr DWORD kInitialEventMask = 0x5B;
 constexpr DWORD kNoteBits = 0x03;
 // The bits of the kinds after notes, in order.
 constexpr DWORD kOtherEventBits[kRecordEventKinds - 1] = {0x04, 0x08, 0x10, 0x20, 0x40};
+
+// The program's default for new songs: notes, controllers, patch changes and pitch wheel at
+// every start, whatever "RxEventMask" holds; the options change it for the run.
+DWORD g_dwDefaultEventMask = 0x5B;
 
 } // namespace
 
@@ -36,12 +38,13 @@ DWORD EventMaskFromRecordEventChecks(const RecordEventChecks& checks)
 
 DWORD GetDefaultRecordEventMask()
 {
-    return static_cast<DWORD>(CRegKey("", FALSE).GetInt(kEventMaskValue, static_cast<int>(kInitialEventMask)));
+    return g_dwDefaultEventMask;
 }
 
 void ApplyRecordEventMask(DWORD dwEventMask, CSeq* pCurrent)
 {
-    CRegKey("", TRUE).SetInt(kEventMaskValue, static_cast<int>(dwEventMask));
+    WriteGlobalSetting(kSettingRxEventMask, static_cast<int>(dwEventMask));
+    g_dwDefaultEventMask = dwEventMask;
     if (pCurrent) {
         RecordFilter filter = pCurrent->GetRecordFilterRecord();
         filter.nFilter = static_cast<LONG>(dwEventMask);

@@ -27,11 +27,11 @@ struct CMidiOptions
     int nPumpDataMsec = 100;
 };
 
-// The event mask new songs record with ("RxEventMask" of the program's settings), notes,
-// controllers, patch changes and pitch wheel when none was written.
+// The program's default event mask: notes, controllers, patch changes and pitch wheel at every
+// start, whatever "RxEventMask" holds; then the last mask applied.
 DWORD GetDefaultRecordEventMask();
-// Writes "RxEventMask" to the program's settings and sets the mask on pCurrent (may be null)
-// with its own channel mask.
+// Writes "RxEventMask" to the program's settings, makes it the program's default and sets the
+// mask on pCurrent (may be null) with its own channel mask.
 void ApplyRecordEventMask(DWORD dwEventMask, CSeq* pCurrent);
 
 // Applies the event mask as ApplyRecordEventMask does; stores the system-exclusive settings that changed (buffer counts

@@ -6,6 +6,7 @@
 #include "app/ProgramResources.h"
 #include "app/ProgramViewKinds.h"
 #include "app/StartupDialogs.h"
+#include "app/tests/MenuSearch.h"
 #include "foundation/RegKey.h"
 #include "midiviews/ui/PianoRollFrame.h"
 #include "midiviews/ui/PianoRollView.h"
@@ -23,22 +24,6 @@
 #include "shell/ui/ViewKinds.h"
 #include "shell/ui/ZentrickApp.h"
 #include "uikit/ui/AppView.h"
-
-namespace {
-
-bool MenuHasCommand(HMENU hMenu, UINT nID)
-{
-    for (int i = 0; i < GetMenuItemCount(hMenu); ++i)
-    {
-        if (HMENU hSub = GetSubMenu(hMenu, i); hSub && MenuHasCommand(hSub, nID))
-            return true;
-        if (GetMenuItemID(hMenu, i) == nID)
-            return true;
-    }
-    return false;
-}
-
-}  // namespace
 
 TEST(PianoRollStart, TheViewMenuOpensAPianoRollAndAStaffViewOnTheSongOfTheCommandLine)
 {

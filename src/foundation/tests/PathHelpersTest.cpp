@@ -228,3 +228,16 @@ TEST_F(CreateFolderPathTest, AFileInTheWayFails)
     EXPECT_EQ(E_FAIL, CreateFolderPath((m_base + "/file/sub").c_str(), -1));
     EXPECT_EQ(E_FAIL, CreateFolderPath("", -1));
 }
+
+// Only a folder counts: not a file, not a missing path, not an empty text.
+TEST(PathHelpers, IsExistingFolderOnlyForAFolder)
+{
+    const std::filesystem::path root = std::filesystem::path(GetConfigFolder()) / "exists";
+    std::filesystem::create_directories(root / "folder");
+    std::ofstream(root / "file.txt") << "x";
+    EXPECT_TRUE(IsExistingFolder((root / "folder").string().c_str()));
+    EXPECT_FALSE(IsExistingFolder((root / "file.txt").string().c_str()));
+    EXPECT_FALSE(IsExistingFolder((root / "missing").string().c_str()));
+    EXPECT_FALSE(IsExistingFolder(""));
+    EXPECT_FALSE(IsExistingFolder(nullptr));
+}

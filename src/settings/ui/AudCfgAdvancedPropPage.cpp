@@ -1,12 +1,10 @@
 #include "settings/ui/AudCfgAdvancedPropPage.h"
 
 #include <cstdint>
-#include <filesystem>
 
 #include "foundation/PathHelpers.h"
 #include "foundation/resources.h"
 #include "platform/audioengine/AudioEngine.h"
-#include "platform/base/Paths.h"
 #include "platform/base/SettingsKey.h"
 #include "platform/ui/CtrlDefs.h"
 #include "settings/ui/resources.h"
@@ -30,8 +28,7 @@ int ReadCore()
 
 bool IsMissingFolder(const CString& strFolder)
 {
-    std::error_code error;
-    return !strFolder.IsEmpty() && !std::filesystem::is_directory(MapWindowsPath(static_cast<const char*>(strFolder)), error);
+    return !strFolder.IsEmpty() && !IsExistingFolder(strFolder);
 }
 
 } // namespace

@@ -6,13 +6,20 @@
 #include "settings/ui/ActivityMonitor.h"
 #include "settings/ui/AudioOptionsSheet.h"
 #include "settings/ui/ClockPropPage.h"
+#include "settings/ui/EditPropPage.h"
+#include "settings/ui/FoldersPropPage.h"
+#include "settings/ui/GeneralPropPage.h"
+#include "settings/ui/GlobalOptionsSheet.h"
 #include "settings/ui/MetroPropPage.h"
 #include "settings/ui/MidiInputPropPage.h"
 #include "settings/ui/MidiOutPropPage.h"
 #include "settings/ui/MidiPortsDlg.h"
 #include "settings/ui/MidiPropPage.h"
+#include "settings/ui/ProjectOptionsSheet.h"
 #include "settings/ui/resources.h"
+#include "shell/ui/MainFrame.h"
 #include "shell/ui/MainFrameCommands.h"
+#include "shell/ui/ProjectCommands.h"
 #include "shell/ui/resources.h"
 #include "uikit/ui/PropertyPageClasses.h"
 
@@ -38,9 +45,16 @@ void CheckWhileMonitoring(CCmdUI* pCmdUI)
 }
 
 const CMainFrameCommand kSettingsMainFrameCommands[] = {
+    {ID_OPTIONS_GLOBAL, [] { ShowGlobalOptions(dynamic_cast<CMainFrame*>(AfxGetMainWnd()), -1); }, &EnableWhileNotPlaying},
     {ID_OPTIONS_MIDI_DEVICES, [] { ShowMidiPortsDialog(AfxGetMainWnd()); }, &EnableWhileNotPlaying},
     {ID_OPTIONS_AUDIO, &RunAudioOptionsCommand, &EnableWhileNotPlaying},
     {ID_OPTIONS_MIDI_ACTIVITY, &ToggleActivityMonitor, &CheckWhileMonitoring},
+};
+
+// The document's table enables them only while nothing plays.
+const CProjectCommand kSettingsProjectCommands[] = {
+    {ID_OPTIONS_PROJECT, ID_OPTIONS_PROJECT, [](CZentrickDoc& doc, UINT) { ShowProjectOptions(&doc, -1); }, nullptr},
+    {ID_METRONOME_OPTIONS, ID_METRONOME_OPTIONS, [](CZentrickDoc& doc, UINT) { ShowProjectOptions(&doc, 0); }, nullptr},
 };
 
 } // namespace
@@ -50,6 +64,11 @@ void RegisterSettingsMainFrameCommands()
     RegisterMainFrameCommands(kSettingsMainFrameCommands);
 }
 
+void RegisterSettingsProjectCommands()
+{
+    AddProjectCommands(kSettingsProjectCommands);
+}
+
 void RegisterSettingsPageClasses()
 {
     RegisterPropertyPageClass("CMidiPropPage", &MakePage<CMidiPropPage>);
@@ -57,6 +76,9 @@ void RegisterSettingsPageClasses()
     RegisterPropertyPageClass("CMidiOutPropPage", &MakePage<CMidiOutPropPage>);
     RegisterPropertyPageClass("CClockPropPage", &MakePage<CClockPropPage>);
     RegisterPropertyPageClass("CMetroPropPage", &MakePage<CMetroPropPage>);
+    RegisterPropertyPageClass("CGeneralPropPage", &MakePage<CGeneralPropPage>);
+    RegisterPropertyPageClass("CFoldersPropPage", &MakePage<CFoldersPropPage>);
+    RegisterPropertyPageClass("CEditPropPage", &MakePage<CEditPropPage>);
 }
 
 int ShowNoMidiOutPortsNotice(CWnd* pParent)

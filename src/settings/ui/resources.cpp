@@ -132,6 +132,76 @@ CDialogTemplate MakeProfilesPage()
     return page;
 }
 
+// The general page: its boxes in one column over the auto-save, octave and audition edits.
+CDialogTemplate MakeGeneralPage()
+{
+    struct CBox
+    {
+        const char* pszText;
+        int nID;
+    };
+    const CBox kBoxes[] = {
+        {"Показать всплывающие подсказки", IDC_GENERAL_TOOL_TIPS},
+        {"Показать строку состояния", IDC_GENERAL_STATUS_BAR},
+        {"Показать активность MIDI на панели задач", IDC_GENERAL_MIDI_ACTIVITY},
+        {"Отображать как SMPTE", IDC_GENERAL_DISPLAY_SMPTE},
+        {"Позволить только один открытый файл проекта", IDC_GENERAL_SINGLE_DOC},
+        {"Включить контроллер", IDC_GENERAL_CONTROLLER},
+        {"Спрашивать перед посылкой эксклюзива", IDC_GENERAL_ASK_SYSX_SEND},
+        {"Всегда использовать Sysx Banks для MIDI файлов", IDC_GENERAL_SYSX_BANKS},
+        {"Записать мета событие в MIDI файлы", IDC_GENERAL_CABLE_META},
+        {"Позволить MIDI запись без укркпленного трека", IDC_GENERAL_UNARMED_RECORD},
+        {"Отобразить слева наверх для MIDI прокрутки", IDC_GENERAL_LEFT_ON_TOP},
+    };
+    CDialogTemplate page{"Основное", kSettingsPage, {0, 0, 280, 222}, "MS Shell Dlg", 8, {}};
+    short y = 7;
+    for (const CBox& box : kBoxes) {
+        page.items.push_back({"Button", box.pszText, box.nID, kSettingsCheck, {7, y, 266, 10}});
+        y = static_cast<short>(y + 13);
+    }
+    const CDialogItemTemplate kEdits[] = {
+        {"Static", "Автосохранение", -1, kSettingsLabel, {7, 154, 60, 8}},
+        {"Edit", "", IDC_GENERAL_AUTOSAVE_MINUTES, kSettingsEdit, {70, 152, 30, 12}},
+        {"Static", "Минуты или", -1, kSettingsLabel, {104, 154, 46, 8}},
+        {"Edit", "", IDC_GENERAL_AUTOSAVE_CHANGES, kSettingsEdit, {152, 152, 30, 12}},
+        {"Static", "Изменения.", -1, kSettingsLabel, {186, 154, 50, 8}},
+        {"Static", "Базовая октава для высоты:", -1, kSettingsLabel, {7, 174, 100, 8}},
+        {"Edit", "", IDC_GENERAL_BASE_OCTAVE, kSettingsEdit, {110, 172, 30, 12}},
+        {"Static", "Проба команд для", -1, kSettingsLabel, {7, 194, 70, 8}},
+        {"Edit", "", IDC_GENERAL_AUDITION, kSettingsEdit, {80, 192, 30, 12}},
+        {"Static", "Секунд.", -1, kSettingsLabel, {114, 194, 40, 8}},
+    };
+    page.items.insert(page.items.end(), std::begin(kEdits), std::end(kEdits));
+    return page;
+}
+
+// The folders page: a label, an edit and a browse button per folder.
+CDialogTemplate MakeFoldersPage()
+{
+    struct CRow
+    {
+        const char* pszLabel;
+        int nEdit;
+        int nBrowse;
+    };
+    const CRow kRows[] = {
+        {"Песни (.WRK.MID,.BUN):", IDC_FOLDER_SONGS, IDC_FOLDER_SONGS_BROWSE},
+        {"Шаблоны (.TPL):", IDC_FOLDER_TEMPLATES, IDC_FOLDER_TEMPLATES_BROWSE},
+        {"Схема окна", IDC_FOLDER_LAYOUTS, IDC_FOLDER_LAYOUTS_BROWSE},
+        {"Wave файлы", IDC_FOLDER_WAVES, IDC_FOLDER_WAVES_BROWSE},
+        {"Видео файлы", IDC_FOLDER_VIDEOS, IDC_FOLDER_VIDEOS_BROWSE},
+    };
+    CDialogTemplate page{"Каталоги", kSettingsPage, {0, 0, 280, 150}, "MS Shell Dlg", 8, {}};
+    short y = 7;
+    for (const CRow& row : kRows) {
+        page.items.push_back({"Static", row.pszLabel, -1, kSettingsLabel, {7, y, 266, 8}});
+        page.items.push_back({"Edit", "", row.nEdit, kSettingsEdit, {7, static_cast<short>(y + 10), 240, 12}});
+        page.items.push_back({"Button", "...", row.nBrowse, kSettingsButton, {251, static_cast<short>(y + 10), 22, 12}});
+        y = static_cast<short>(y + 28);
+    }
+    return page;
+}
+
 }   // namespace
 
 void RegisterSettingsUiResources()
@@ -274,11 +344,35 @@ void RegisterSettingsUiResources()
            {"Static", "Драйверы вывода", -1, kSettingsLabel, {143, 7, 130, 8}},
            {"ListBox", "", IDC_AUDIO_OUTPUT_LIST, kDeviceList, {143, 19, 130, 144}}}}},
         {IDD_AUDIO_PROFILES, MakeProfilesPage()},
+        {IDD_GENERAL_OPTIONS, MakeGeneralPage()},
+        {IDD_FOLDER_OPTIONS, MakeFoldersPage()},
+        {IDD_EDIT_OPTIONS,
+         {"Правка", kSettingsPage, {0, 0, 250, 170}, "MS Shell Dlg", 8,
+          {{"Button", "Перетянуть и бросить", -1, BS_GROUPBOX, {7, 7, 236, 118}},
+           {"Button", "Копировать полные клипы", IDC_EDIT_LINKED, kSettingsCheck, {14, 19, 220, 10}},
+           {"Static", "Что делать с материалом:", -1, kSettingsLabel, {14, 35, 220, 8}},
+           {"Button", "Смесь Старого и Нового", IDC_EDIT_BLEND, kSettingsFirstRadio, {20, 47, 120, 10}},
+           {"Button", "Заменить старое на Новое", IDC_EDIT_REPLACE, kSettingsRadio, {20, 61, 120, 10}},
+           {"Button", "Скольжение над старым", IDC_EDIT_SLIDE, kSettingsRadio, {20, 75, 120, 10}},
+           {"Button", "Удалить все размеры", IDC_EDIT_REPLACE_ALIGN, kSettingsCheck | WS_GROUP, {144, 61, 96, 10}},
+           {"Button", "Выровнять по размерам", IDC_EDIT_SLIDE_ALIGN, kSettingsCheck, {144, 75, 96, 10}},
+           {"Button", "Спрашивать всегда", IDC_EDIT_ASK, kSettingsCheck, {14, 95, 220, 10}},
+           {"Button", "Основное", -1, BS_GROUPBOX, {7, 131, 236, 32}},
+           {"Button", "Пересечение затухания при наложении", IDC_EDIT_CROSSFADE, kSettingsCheck, {14, 145, 220, 10}}}}},
     };
     GetResources().RegisterDialogs("settings ui", kDialogs);
     static const CStringResource kStrings[] = {
         {ID_OPTIONS_MIDI_DEVICES, "Create and modify MIDI Destinations"},
         {ID_OPTIONS_AUDIO, "Configure audio device"},
+        {ID_OPTIONS_PROJECT, "Set options that apply to a specific project"},
+        {ID_OPTIONS_GLOBAL, "Set options that apply to all projects"},
+        {ID_METRONOME_OPTIONS, "Adjust metronome settings\nПараметры Метронома"},
+        {IDS_PROJECT_OPTIONS, "Опции Проекта"},
+        {IDS_GLOBAL_OPTIONS, "Опции"},
+        {IDS_INVALID_FOLDER, "Invalid Folder for %s: '%s'.\nBrowse for a valid folder?"},
+        {IDS_FOLDER_KIND_LAYOUTS, "Форматы окна"},
+        {IDS_FOLDER_KIND_WAVES, "Wave Files (.WAV)"},
+        {IDS_FOLDER_KIND_VIDEOS, "Video Files (.AVI, .MPG, .MOV)"},
         {ID_OPTIONS_MIDI_ACTIVITY, "Turn on or off the MIDI activity monitor on the Windows 95 taskbar\nMIDI Activity"},
         {IDS_MIDI_ACTIVITY_TIP, "MIDI Input/Output Activity"},
         {IDS_AUDIO_OPTIONS, "Опции Звука"},

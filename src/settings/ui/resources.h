@@ -135,4 +135,56 @@ constexpr int kAudioRateLabels[] = {1338, 1339, 1342, 1340, 1341};
 // step by 2.
 constexpr int kAudioDmaRows[] = {1071, 1081, 1072, 1082};
 
+// The project and global options sheets, the Options menu's prompts for them, and the folders
+// page's question and folder kinds (the song and template kinds are the shell's).
+constexpr UINT IDS_PROJECT_OPTIONS = 17162;
+constexpr UINT IDS_GLOBAL_OPTIONS = 17222;
+constexpr UINT IDS_INVALID_FOLDER = 17068;
+constexpr UINT IDS_FOLDER_KIND_LAYOUTS = 17135;
+constexpr UINT IDS_FOLDER_KIND_WAVES = 17138;
+constexpr UINT IDS_FOLDER_KIND_VIDEOS = 17351;
+
+// "Основное": the global switches, auto-save, base octave and audition length; the one-project
+// box (1273) and the controller box (1621) are hidden.
+constexpr UINT IDD_GENERAL_OPTIONS = 477;
+constexpr int IDC_GENERAL_TOOL_TIPS = 1618;
+constexpr int IDC_GENERAL_STATUS_BAR = 1617;
+constexpr int IDC_GENERAL_MIDI_ACTIVITY = 1616;
+constexpr int IDC_GENERAL_DISPLAY_SMPTE = 1615;
+constexpr int IDC_GENERAL_ASK_SYSX_SEND = 1619;
+constexpr int IDC_GENERAL_SYSX_BANKS = 1622;
+constexpr int IDC_GENERAL_CABLE_META = 1624;
+constexpr int IDC_GENERAL_UNARMED_RECORD = 1623;
+constexpr int IDC_GENERAL_AUTOSAVE_MINUTES = 1613;
+constexpr int IDC_GENERAL_AUTOSAVE_CHANGES = 1614;
+constexpr int IDC_GENERAL_BASE_OCTAVE = 1675;
+constexpr int IDC_GENERAL_AUDITION = 1147;
+constexpr int IDC_GENERAL_LEFT_ON_TOP = 1620;
+constexpr int IDC_GENERAL_SINGLE_DOC = 1273;
+constexpr int IDC_GENERAL_CONTROLLER = 1621;
+
+// "Каталоги": an edit and a browse button per folder.
+constexpr UINT IDD_FOLDER_OPTIONS = 473;
+constexpr int IDC_FOLDER_SONGS = 1463;
+constexpr int IDC_FOLDER_SONGS_BROWSE = 1464;
+constexpr int IDC_FOLDER_TEMPLATES = 1465;
+constexpr int IDC_FOLDER_TEMPLATES_BROWSE = 1466;
+constexpr int IDC_FOLDER_LAYOUTS = 1469;
+constexpr int IDC_FOLDER_LAYOUTS_BROWSE = 1470;
+constexpr int IDC_FOLDER_WAVES = 1471;
+constexpr int IDC_FOLDER_WAVES_BROWSE = 1472;
+constexpr int IDC_FOLDER_VIDEOS = 1485;
+constexpr int IDC_FOLDER_VIDEOS_BROWSE = 1486;
+
+// "Правка": the three behaviours (blend, replace, slide), their boxes and the drop switches.
+constexpr UINT IDD_EDIT_OPTIONS = 775;
+constexpr int IDC_EDIT_BLEND = 1015;
+constexpr int IDC_EDIT_REPLACE = 1016;
+constexpr int IDC_EDIT_SLIDE = 1017;
+constexpr int IDC_EDIT_CROSSFADE = 2004;
+constexpr int IDC_EDIT_SLIDE_ALIGN = 1014;
+constexpr int IDC_EDIT_REPLACE_ALIGN = 1019;
+constexpr int IDC_EDIT_ASK = 1018;
+constexpr int IDC_EDIT_LINKED = 1011;
+
 void RegisterSettingsUiResources();

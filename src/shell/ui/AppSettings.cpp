@@ -1,5 +1,6 @@
 #include "shell/ui/AppSettings.h"
 
+#include "commands/Paste.h"
 #include "foundation/RegKey.h"
 #include "platform/audioengine/AudDevice.h"
 #include "foundation/ui/DrawHelpers.h"
@@ -18,6 +19,8 @@ void CZentrickApp::ReadSettings()
     m_nAutoSaveMinutes = user.GetInt("AutoSaveMinutes", m_nAutoSaveMinutes);
     m_nAutoSaveChanges = user.GetInt("AutoSaveChanges", m_nAutoSaveChanges);
     m_bAutoCrossfade = user.GetInt("AutoCrossfade", 0) != 0;
+    // Pastes and drops read the program-wide switch.
+    SetAutoCrossfade(m_bAutoCrossfade);
     m_bWinEat1stClick = user.GetInt("WinEat1stClick", 1) != 0;
     m_bAskSysxAutoSend = user.GetInt("AskSysxAutoSend", 1) != 0;
     m_bAllowUnArmedRecord = user.GetInt("AllowUnArmedRecord", 0) != 0;

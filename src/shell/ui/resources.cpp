@@ -404,7 +404,8 @@ void RegisterShellUiResources()
          MenuItem("Панели инструментов...", ID_VIEW_TOOLBARS_DIALOG)});
     // The frame's context menu: the tool-bar list.
     GetResources().RegisterMenu("shell", IDR_TOOLBAR_LIST_MENU, CMenuTemplate{toolBarsMenu});
-    const CMenuTemplateItem optionsMenu = MenuPopup("&Опции", {MenuItem("MIDI Устройства...", ID_OPTIONS_MIDI_DEVICES),
+    const CMenuTemplateItem optionsMenu = MenuPopup("&Опции", {MenuItem("Глобальные...", ID_OPTIONS_GLOBAL),
+                                                                  MenuItem("MIDI Устройства...", ID_OPTIONS_MIDI_DEVICES),
                                                                   MenuItem("Опции Звука...", ID_OPTIONS_AUDIO),
                                                                   MenuItem("Назначение инструментов...", ID_OPTIONS_INSTRUMENTS),
                                                                   MenuItem("Экранная клавиатура", ID_ON_SCREEN_KEYBOARD)});
@@ -503,7 +504,9 @@ void RegisterShellUiResources()
                                  MenuItem("Подготовить всю автоматизацию", ID_AUTOMATION_ARM_ALL),
                                  MenuItem("Снять подготовку автоматизации", ID_AUTOMATION_DISARM_ALL),
                                  MenuItem("Воспроизведение автоматизации", ID_AUTOMATION_PLAYBACK)}),
-        MenuPopup("&Опции", {MenuItem("MIDI Устройства...", ID_OPTIONS_MIDI_DEVICES),
+        MenuPopup("&Опции", {MenuItem("Глобальные...", ID_OPTIONS_GLOBAL), MenuItem("Проект...", ID_OPTIONS_PROJECT),
+                             MenuItem("Параметры Метронома...", ID_METRONOME_OPTIONS), MenuSeparator(),
+                             MenuItem("MIDI Устройства...", ID_OPTIONS_MIDI_DEVICES),
                              MenuItem("Шрифты Звуков...", ID_SOUND_FONTS),
                              MenuItem("Монитор активности MIDI", ID_OPTIONS_MIDI_ACTIVITY)}),
         deviceMenu,

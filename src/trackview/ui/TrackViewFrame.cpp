@@ -1011,6 +1011,11 @@ BOOL CTrackViewFrame::GetTrackSet(int nKind, CTrackSet& tracks)
     return pStrips->CollectFocusTracks(nKind != 0, tracks);
 }
 
+CWnd* CTrackViewFrame::GetTimeRulerWnd()
+{
+    return GetRuler();
+}
+
 BOOL CTrackViewFrame::GetRulerStartTime(LONGLONG& nUTicks)
 {
     CXTimeRulerView* pRuler = GetRuler();

@@ -144,6 +144,7 @@ public:
     // ITrackViewQuery
     CView* GetTrackStripsPane() override { return GetPane(1, 0); }
     BOOL GetRulerStartTime(LONGLONG& nUTicks) override;
+    CWnd* GetTimeRulerWnd() override;
 
     // IExternalViewAccess: the time and track zoom faders, the clips pane's clip selection and
     // its dump.

@@ -10,10 +10,7 @@
 
 #include "trackview/ToolView.h"
 #include "uikit/ui/TimeRulerBase.h"
-
-constexpr UINT ID_RULER_FORMAT_MBT = 32831;
-constexpr UINT ID_RULER_FORMAT_HMSF = 32832;
-constexpr UINT ID_RULER_FORMAT_SAMPLES = 32833;
+#include "uikit/ui/TrackViewQuery.h"   // the ruler format commands
 
 class CXTimeRulerView : public CTimeRulerBase, public IToolRuler
 {

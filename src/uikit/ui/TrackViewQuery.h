@@ -8,6 +8,11 @@
 class CView;
 class CWnd;
 
+// The time ruler's format commands: measures, SMPTE (H:M:S:F), samples.
+constexpr UINT ID_RULER_FORMAT_MBT = 32831;
+constexpr UINT ID_RULER_FORMAT_HMSF = 32832;
+constexpr UINT ID_RULER_FORMAT_SAMPLES = 32833;
+
 class ITrackViewQuery
 {
 public:
@@ -15,6 +20,8 @@ public:
     virtual CView* GetTrackStripsPane() = 0;
     // The time at the time ruler's left edge in uticks (48 bits); FALSE without a ruler.
     virtual BOOL GetRulerStartTime(LONGLONG& nUTicks) = 0;
+    // The time ruler's window, which answers the ruler format commands; null without a ruler.
+    virtual CWnd* GetTimeRulerWnd() = 0;
 
 protected:
     ~ITrackViewQuery() = default;

@@ -6,6 +6,9 @@
 
 #include "SettingsUiTest.h"
 #include "settings/ui/ClockPropPage.h"
+#include "settings/ui/EditPropPage.h"
+#include "settings/ui/FoldersPropPage.h"
+#include "settings/ui/GeneralPropPage.h"
 #include "settings/ui/MetroPropPage.h"
 #include "settings/ui/MidiInputPropPage.h"
 #include "settings/ui/MidiOutPropPage.h"
@@ -40,6 +43,9 @@ TEST_F(PageClasses, EachPageIsMadeByItsClassName)
         {"CMidiOutPropPage", &Is<CMidiOutPropPage>},
         {"CClockPropPage", &Is<CClockPropPage>},
         {"CMetroPropPage", &Is<CMetroPropPage>},
+        {"CGeneralPropPage", &Is<CGeneralPropPage>},
+        {"CFoldersPropPage", &Is<CFoldersPropPage>},
+        {"CEditPropPage", &Is<CEditPropPage>},
     };
     for (const CCase& c : kCases) {
         SCOPED_TRACE(c.pszName);
