@@ -26,7 +26,7 @@
 #include "platform/ui/CWinThread.h"
 #include "plugins/ui/ParamPropPage.h"
 #include "plugins/ui/PlugInCommandRows.h"
-#include "script/ZelInterpreter.h"
+#include "script/ui/ZelAppHost.h"
 #include "settings/ui/SettingsWindows.h"
 #include "shell/ui/CommandLineInfoExt.h"
 #include "shell/ui/ViewKinds.h"
@@ -98,7 +98,7 @@ int main(int argc, char** argv)
     SetViewKindTable(GetProgramViewKindRows());
     CZentrickApp app;
     app.SetCommandLine(argc, argv);
-    CZelInterpreter::Get().LoadSettings();
+    StartZelInterpreter();
     return AfxWinMain(argc, argv);
 #else
     return 0;
