@@ -22,7 +22,11 @@ class CRecordingZelHost final : public IZelHost
 {
 public:
     void WarningBox(const char* pszText) override { warnings.emplace_back(pszText); }
-    void SetStatusText(const char* pszText) override { strStatus = pszText; }
+    void SetStatusText(const char* pszText) override
+    {
+        strStatus = pszText;
+        statuses.emplace_back(pszText);
+    }
     BOOL IsMainWindowEnabled() override { return bMainWindowEnabled; }
     BOOL IsCommandEnabled(UINT nId) override { return disabled.count(nId) == 0; }
     void RunCommand(UINT nId) override { commands.push_back(nId); }
@@ -68,6 +72,7 @@ public:
 
     std::vector<std::string> warnings;
     std::string strStatus = "untouched";
+    std::vector<std::string> statuses;   // every text shown, the clearing ones too
     BOOL bMainWindowEnabled = TRUE;
     std::set<UINT> disabled;
     std::vector<UINT> commands;
