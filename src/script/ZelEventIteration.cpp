@@ -472,8 +472,7 @@ void CCmdZelForEachEvent::RemoveEmptiedStreams(CSelection* pWorking)
         }
         // Deleting the stream takes its entry out of the selection.
         const int nCount = pSelection->GetEvtSelCount();
-        UnmapStream(pStream);
-        CStream::Delete(pStream);
+        DeleteStreamForUndo(this, pStream);
         if (pSelection->GetEvtSelCount() == nCount)
             ++i;
     }
