@@ -33,26 +33,6 @@ QString CallWithGdbus(const QString& service, const QString& path, const QString
     return QString::fromUtf8(gdbus.readAllStandardOutput()).trimmed();
 }
 
-// The test's configuration folder, set so that a start waits for no answer to the tip of the
-// day or the quick start; empty when the test has none.
-QString PrepareProgramConfig()
-{
-    const QString configFolder = qEnvironmentVariable("TONVALE_CONFIG_DIR");
-    if (configFolder.isEmpty() || !QDir().mkpath(configFolder))
-        return {};
-    CRegKey("Tip", TRUE).SetInt("StartUp", 0);
-    CRegKey("", TRUE).SetInt("ShowQuickStart", 0);
-    return configFolder;
-}
-
-void EndProgram(QProcess& program)
-{
-    if (program.state() == QProcess::NotRunning)
-        return;
-    program.kill();
-    program.waitForFinished();
-}
-
 class AutomationBus : public testing::Test
 {
 protected:
