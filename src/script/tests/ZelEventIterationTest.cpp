@@ -6,7 +6,12 @@
 #include <vector>
 
 #include "ZelTestWorld.h"
+#include "fileio/SongFile.h"
+#include "fileio/WorkFileStatus.h"
 #include "model/ShapeEvent.h"
+#include "platform/base/AtomicFile.h"
+#include "platform/base/CFile.h"
+#include "platform/base/Paths.h"
 #include "model/TimeServer.h"
 #include "script/ZelEventIteration.h"
 #include "script/ZelProcedures.h"
@@ -58,6 +63,20 @@ protected:
         }
         return notes;
     }
+    // The song as the program saves it as a work file.
+    std::string WorkFileBytes()
+    {
+        InstallSongFileLink();
+        m_pSeq->SetFileKind(0);
+        const std::string strPath = GetConfigFolder() + "/walk.wrk";
+        CFile file;
+        std::string bytes;
+        EXPECT_TRUE(file.Open(strPath.c_str(), CFile::modeCreate | CFile::modeWrite));
+        EXPECT_EQ(kWfOk, m_pSeq->WriteFile(&file));
+        file.Close();
+        EXPECT_TRUE(ReadWholeFile(strPath, bytes));
+        return bytes;
+    }
     int UndoCount()
     {
         int nIndex = -1;
@@ -98,12 +117,15 @@ TEST_F(ZelEventIteration, TransposingBodyIsOneUndoStep)
 {
     PutNotes({0, 960, 1920});
     const std::vector<CNoteState> before = Notes();
+    const std::string savedBefore = WorkFileBytes();
     EXPECT_EQ("", RunForWarning("NIL\n(+= Note.Key 12)"));
     EXPECT_EQ((std::vector<CNoteState>{{0, 72, 64, 960}, {960, 73, 64, 960}, {1920, 74, 64, 960}}), Notes());
+    EXPECT_NE(savedBefore, WorkFileBytes());
     ASSERT_EQ(1, UndoCount());
     EXPECT_NE(std::string::npos, std::string(m_doc.m_undoList.GetUndoText()).find("ZEL (forEachEvent)"));
     ASSERT_TRUE(m_doc.m_undoList.Undo());
     EXPECT_EQ(before, Notes());
+    EXPECT_EQ(savedBefore, WorkFileBytes());
     // A NIL body changes nothing and still makes its step.
     EXPECT_EQ("", RunForWarning("NIL\nNIL"));
     EXPECT_EQ(before, Notes());
