@@ -92,6 +92,22 @@ void Ask(CProperty& prop, const std::string& strPrompt, CZelScope& scope)
     pHost->RestoreWaitCursor();
 }
 
+// getInt and getWord: high, low, the variable's value and the prompt, in that order; the
+// entered number goes into the variable and is returned as nResultType.
+template <class TProp, class TEvaluate>
+CZelValue AskForNumber(char** ppWords, CZelScope& scope, int32_t nResultType, TEvaluate evaluate)
+{
+    const auto nHigh = evaluate(ppWords[4], scope);
+    const auto nLow = evaluate(ppWords[3], scope);
+    const auto nValue = evaluate(ppWords[1], scope);
+    const std::string strPrompt = PromptText(ppWords[2], scope);
+    TProp prop(nValue, nLow, nHigh);
+    Ask(prop, strPrompt, scope);
+    const uint32_t nEntered = static_cast<uint32_t>(prop.Get());
+    SetZelVariable(scope, ppWords[1], Number(nResultType, nEntered));
+    return Number(nResultType, nEntered);
+}
+
 enum class EMbtPart { kMeasure, kBeat, kTick };
 
 CZelValue MbtPart(char** ppWords, CZelScope& scope, EMbtPart part)
@@ -164,28 +180,14 @@ CZelValue ZelDelay(int, char** ppWords, CZelScope& scope)
 
 CZelValue ZelGetInt(int, char** ppWords, CZelScope& scope)
 {
-    const int16_t nHigh = EvalZelInt(ppWords[4], scope);
-    const int16_t nLow = EvalZelInt(ppWords[3], scope);
-    const int16_t nValue = EvalZelInt(ppWords[1], scope);
-    const std::string strPrompt = PromptText(ppWords[2], scope);
-    CPropInt prop(nValue, nLow, nHigh);
-    Ask(prop, strPrompt, scope);
-    const int nEntered = prop.Get();
-    SetZelVariable(scope, ppWords[1], Number(kZelLong, static_cast<uint32_t>(nEntered)));
-    return Number(kZelLong, static_cast<uint32_t>(nEntered));
+    return AskForNumber<CPropInt>(ppWords, scope, kZelLong,
+                                  [](const char* pszWord, CZelScope& s) { return EvalZelInt(pszWord, s); });
 }
 
 CZelValue ZelGetWord(int, char** ppWords, CZelScope& scope)
 {
-    const uint16_t nHigh = EvalZelWord(ppWords[4], scope);
-    const uint16_t nLow = EvalZelWord(ppWords[3], scope);
-    const uint16_t nValue = EvalZelWord(ppWords[1], scope);
-    const std::string strPrompt = PromptText(ppWords[2], scope);
-    CPropWord prop(nValue, nLow, nHigh);
-    Ask(prop, strPrompt, scope);
-    const WORD wEntered = prop.Get();
-    SetZelVariable(scope, ppWords[1], Number(kZelWord, wEntered));
-    return Number(kZelWord, wEntered);
+    return AskForNumber<CPropWord>(ppWords, scope, kZelWord,
+                                   [](const char* pszWord, CZelScope& s) { return EvalZelWord(pszWord, s); });
 }
 
 CZelValue ZelGetTime(int, char** ppWords, CZelScope& scope)

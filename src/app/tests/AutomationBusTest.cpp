@@ -14,9 +14,7 @@
 
 #include <optional>
 
-#include "app/tests/ProgramBus.h"
-#include "platform/base/SettingsKey.h"
-#include "platform/ui/tests/PrivateSessionBus.h"
+#include "app/tests/ProgramBusTest.h"
 
 namespace {
 
@@ -33,51 +31,21 @@ QString CallWithGdbus(const QString& service, const QString& path, const QString
     return QString::fromUtf8(gdbus.readAllStandardOutput()).trimmed();
 }
 
-class AutomationBus : public testing::Test
+class AutomationBus : public ProgramBusTest
 {
 protected:
-    void SetUp() override
-    {
-        m_app.emplace(m_argc, m_argv);
-        ASSERT_FALSE(StartPrivateSessionBus().isEmpty());
-        m_configFolder = PrepareProgramConfig();
-        ASSERT_FALSE(m_configFolder.isEmpty());
-        m_client = QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("automation-bus-test"));
-        ASSERT_TRUE(m_client.isConnected());
-    }
     void TearDown() override
     {
         EndProgram(m_first);
         EndProgram(m_second);
-        m_client = QDBusConnection(QString());
-        QDBusConnection::disconnectFromBus(QStringLiteral("automation-bus-test"));
-        m_app.reset();
+        ProgramBusTest::TearDown();
     }
 
-    void StartProgram(QProcess& program, const QStringList& args = {})
-    {
-        program.setProcessEnvironment(ProgramEnvironment(m_configFolder));
-        program.start(QStringLiteral(TONVALE_PROGRAM), args);
-        ASSERT_TRUE(program.waitForStarted());
-    }
-    QDBusMessage Call(const QString& service, const QString& path, const QString& iface, const QString& member,
-                      const QVariantList& args = {})
-    {
-        QDBusMessage message = QDBusMessage::createMethodCall(service, path, iface, member);
-        message.setArguments(args);
-        return m_client.call(message);
-    }
     uint OwnerOf(const QString& service)
     {
         return m_client.interface()->servicePid(service).value();
     }
 
-    int m_argc = 1;
-    char m_szName[17] = "zk_program_tests";
-    char* m_argv[2] = {m_szName, nullptr};
-    std::optional<QCoreApplication> m_app;
-    QString m_configFolder;
-    QDBusConnection m_client{QString()};
     QProcess m_first;
     QProcess m_second;
 };

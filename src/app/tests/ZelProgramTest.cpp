@@ -3,17 +3,11 @@
 // walks' changes show in what later scripts read from the song.
 #include <gtest/gtest.h>
 
-#include <QCoreApplication>
-#include <QDBusConnection>
-#include <QDBusMessage>
 #include <QDBusObjectPath>
 #include <QDir>
 #include <QFile>
 
-#include <optional>
-
-#include "app/tests/ProgramBus.h"
-#include "platform/ui/tests/PrivateSessionBus.h"
+#include "app/tests/ProgramBusTest.h"
 
 namespace {
 
@@ -21,60 +15,35 @@ namespace {
 const char kTwoNotesSong[] = "4d546864000000060000000100784d54726b00000014"
                              "00903c6478803c0000903e6478803e0000ff2f00";
 
-class ZelInProgram : public testing::Test
+class ZelInProgram : public ProgramBusTest
 {
 protected:
-    void SetUp() override
-    {
-        m_app.emplace(m_argc, m_argv);
-        ASSERT_FALSE(StartPrivateSessionBus().isEmpty());
-        m_configFolder = PrepareProgramConfig();
-        ASSERT_FALSE(m_configFolder.isEmpty());
-        m_client = QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("zel-program-test"));
-        ASSERT_TRUE(m_client.isConnected());
-    }
     void TearDown() override
     {
         EndProgram(m_program);
-        m_client = QDBusConnection(QString());
-        QDBusConnection::disconnectFromBus(QStringLiteral("zel-program-test"));
-        m_app.reset();
+        ProgramBusTest::TearDown();
     }
 
     // Starts the program on the song and waits until it is open; the project's object path.
     QString StartOnSong(const QString& song)
     {
-        m_program.setProcessEnvironment(ProgramEnvironment(m_configFolder));
-        m_program.start(QStringLiteral(TONVALE_PROGRAM), {song});
-        if (!m_program.waitForStarted() || !WaitForProgramNames(m_client, m_program) ||
+        StartProgram(m_program, {song});
+        if (!WaitForProgramNames(m_client, m_program) ||
             !WaitForProgramSettings(m_configFolder, song.toUtf8(), m_program))
             return {};
-        QDBusMessage call = QDBusMessage::createMethodCall(kAppService, QStringLiteral("/Application"), kAppService,
-                                                           QStringLiteral("GetActiveDocument"));
-        const QDBusMessage answer = m_client.call(call);
+        const QDBusMessage answer =
+            Call(kAppService, QStringLiteral("/Application"), kAppService, QStringLiteral("GetActiveDocument"));
         return qvariant_cast<QDBusObjectPath>(answer.arguments().value(0)).path();
     }
     // Selects the whole track anew, so that events added since are selected too. The bus
     // numbers tracks from 1.
     void SelectTrackAgain(const QString& document, short nTrack)
     {
-        for (const char* pszMember : {"UnselectTrack", "SelectTrack"}) {
-            QDBusMessage call = QDBusMessage::createMethodCall(kAppService, document, QStringLiteral("Zentrick.Document"),
-                                                               QString::fromLatin1(pszMember));
-            if (QByteArray(pszMember) == "SelectTrack")
-                call.setArguments({QVariant::fromValue(nTrack), true});
-            else
-                call.setArguments({QVariant::fromValue(nTrack)});
-            m_client.call(call);
-        }
+        const QString iface = QStringLiteral("Zentrick.Document");
+        Call(kAppService, document, iface, QStringLiteral("UnselectTrack"), {QVariant::fromValue(nTrack)});
+        Call(kAppService, document, iface, QStringLiteral("SelectTrack"), {QVariant::fromValue(nTrack), true});
     }
 
-    int m_argc = 1;
-    char m_szName[17] = "zk_program_tests";
-    char* m_argv[2] = {m_szName, nullptr};
-    std::optional<QCoreApplication> m_app;
-    QString m_configFolder;
-    QDBusConnection m_client{QString()};
     QProcess m_program;
 };
 
