@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QTest>
+#include <QTimer>
 
 #include <set>
 #include <string>
@@ -17,6 +18,7 @@
 #include "script/resources.h"
 #include "script/ui/ZelAppHost.h"
 #include "shell/ui/AppServices.h"
+#include "shell/ui/DdeServer.h"
 #include "shell/ui/ZentrickDoc.h"
 #include "shell/ui/tests/ShellUiTestSupport.h"
 #include "uikit/ui/resources.h"
@@ -151,4 +153,21 @@ TEST_F(ZelAppHost, PauseBeepAndMessageReachTheWindows)
     EXPECT_EQ("Go on?", calls[0].strText);
     EXPECT_EQ(MB_OKCANCEL | MB_ICONINFORMATION, calls[0].nType & (MB_TYPEMASK | MB_ICONMASK));
     EXPECT_EQ("ZEL Error 022:\n  User pressed Cancel", calls[2].strText);
+}
+
+// While a script waits the windows go on, and a script asked for meanwhile finds the
+// interpreter running and is refused.
+TEST_F(ZelAppHost, ScriptsAskedForDuringADelayAreRefused)
+{
+    CStartedApp started({});
+    ASSERT_TRUE(started.bStarted);
+    CStartedProjectParts project = started.Project();
+    ASSERT_NE(nullptr, project.pDoc);
+    StartZelInterpreter();
+    int nInner = -1;
+    QTimer::singleShot(20, [&] { nInner = ExecuteDdeText("(+ 1 1)"); });
+    char szResult[64] = {};
+    RunZelText(project.pDoc, "(do (delay 300) 7)", szResult, sizeof szResult, nullptr, nullptr);
+    EXPECT_EQ(kDdeBusy, nInner);
+    EXPECT_STREQ("7 ", szResult);
 }
