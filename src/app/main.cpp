@@ -14,7 +14,7 @@
 #include "platform/seqdriver/AlsaMidi.h"
 #ifdef TONVALE_WITH_UI
 #include "platform/ui/CWinThread.h"
-#include "script/ZelInterpreter.h"
+#include "script/ui/ZelAppHost.h"
 #include "shell/ui/CommandLineInfoExt.h"
 #include "shell/ui/ZentrickApp.h"
 #endif
@@ -68,7 +68,7 @@ int main(int argc, char** argv)
     }
     CZentrickApp app;
     app.SetCommandLine(argc, argv);
-    CZelInterpreter::Get().LoadSettings();
+    StartZelInterpreter();
     return AfxWinMain(argc, argv);
 #else
     return 0;

@@ -154,15 +154,6 @@ bool CutClipWindow(CCommand* pCommand, CStream* pStream, const CXTime& from, con
     return true;
 }
 
-void DeleteStreamForUndo(CCommand* pCommand, CStream* pStream)
-{
-    CStream* pOriginal = pCommand->GetUndoData() ? pCommand->GetUndoData()->GetOriginalStream(pStream) : nullptr;
-    pCommand->UnmapStream(pStream);
-    CStream::Delete(pStream);
-    if (pOriginal)
-        pCommand->AddCreatedStream(pOriginal);
-}
-
 bool GetMeasureAtTicks(CSeq* pSeq, int nTicks, int* pMeasure)
 {
     int nMeasure = 0;

@@ -51,9 +51,6 @@ int TakeEventInRange(CStream* pStream, int nIndex, const CXTime& from, const CXT
 // fails.
 bool CutClipWindow(CCommand* pCommand, CStream* pStream, const CXTime& from, const CXTime& thru);
 
-// Takes a stream of the command's working song out of the song: a duplicate leaves with its
-// original, which undo brings back; a stream the command made is simply deleted.
-void DeleteStreamForUndo(CCommand* pCommand, CStream* pStream);
 
 // The measure (from 1) holding the tick count, written to *pMeasure when given; true exactly
 // when the tick count is the start of that measure.

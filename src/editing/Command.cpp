@@ -7,6 +7,7 @@
 #include "editing/Selection.h"
 #include "editing/UndoData.h"
 #include "editing/UndoList.h"
+#include "model/Stream.h"
 
 CCommand::~CCommand()
 {
@@ -105,6 +106,15 @@ CZelValue CCommand::RunFromScript(CSelection* pSelection, int, char**, CZelScope
 {
     Execute(pSelection);
     return ScriptDefaultResult();
+}
+
+void DeleteStreamForUndo(CCommand* pCommand, CStream* pStream)
+{
+    CStream* pOriginal = pCommand->GetUndoData() ? pCommand->GetUndoData()->GetOriginalStream(pStream) : nullptr;
+    pCommand->UnmapStream(pStream);
+    CStream::Delete(pStream);
+    if (pOriginal)
+        pCommand->AddCreatedStream(pOriginal);
 }
 
 void RunDocumentCommand(CBaseDocument* pDoc, CCommand* pCommand)

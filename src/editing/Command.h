@@ -107,6 +107,10 @@ private:
     CDuperSwapper* m_pUndoData = nullptr;   // owned; freed with CDuperSwapper::Free
 };
 
+// Takes a stream of the command's working song out of the song: a duplicate leaves with its
+// original, which undo brings back; a stream the command made is simply deleted.
+void DeleteStreamForUndo(CCommand* pCommand, CStream* pStream);
+
 // Runs pCommand with its options over pDoc's selection; the undo list takes a command that
 // succeeded and is done, every other one is deleted. Null does nothing.
 void RunDocumentCommand(CBaseDocument* pDoc, CCommand* pCommand);

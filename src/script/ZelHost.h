@@ -9,6 +9,9 @@
 
 #include "platform/base/Types.h"
 
+class CProperty;
+class CSeq;
+class CStream;
 class CUserPath;
 
 struct IZelHost
@@ -35,12 +38,26 @@ struct IZelHost
     // Closes the splash window after its minimum showing time (before the start-up script).
     virtual void CloseSplash() = 0;
 
+    // The prompts' one-property dialog: caption "ZEL", pszLabel above the field, times shown
+    // in pSeq's meter. FALSE when cancelled (the property is then as it was).
+    virtual BOOL AskForValue(CProperty* pProp, const char* pszLabel, CSeq* pSeq) = 0;
+    // The application's message box with the information icon, OK and Cancel; FALSE on Cancel.
+    virtual BOOL AskToGoOn(const char* pszText) = 0;
+    // The system's default beep.
+    virtual void Beep() = 0;
+    // One pass of a script's wait: lets the windows repaint and take what is waiting for them.
+    virtual void LetWindowsRun() = 0;
+    // The clip container of track nTrack of pSeq, made (with the track) when there is none;
+    // null when it cannot be made.
+    virtual CStream* FindOrCreateClip(CSeq* pSeq, int nTrack) = 0;
+
 protected:
     ~IZelHost() = default;
 };
 
 // A host that does nothing of its own: no boxes, no status bar, no main window (so every menu
-// command is refused), Escape never down, no scripts folder. Hosts that stand in for a few of
+// command is refused), Escape never down, no scripts folder, every prompt cancelled, no clip
+// made. Hosts that stand in for a few of
 // the program's services start from it.
 class CNullZelHost : public IZelHost
 {
@@ -57,6 +74,11 @@ public:
     CUserPath* GetScriptsPath() override { return nullptr; }
     BOOL AskForScriptFile(const char*, std::string&) override { return FALSE; }
     void CloseSplash() override {}
+    BOOL AskForValue(CProperty*, const char*, CSeq*) override { return FALSE; }
+    BOOL AskToGoOn(const char*) override { return FALSE; }
+    void Beep() override {}
+    void LetWindowsRun() override {}
+    CStream* FindOrCreateClip(CSeq*, int) override { return nullptr; }
 };
 
 // Null removes the host; without one, warnings go to the platform's message box and nothing

@@ -14,9 +14,7 @@
 
 #include <optional>
 
-#include "app/tests/ProgramBus.h"
-#include "platform/base/SettingsKey.h"
-#include "platform/ui/tests/PrivateSessionBus.h"
+#include "app/tests/ProgramBusTest.h"
 
 namespace {
 
@@ -33,71 +31,21 @@ QString CallWithGdbus(const QString& service, const QString& path, const QString
     return QString::fromUtf8(gdbus.readAllStandardOutput()).trimmed();
 }
 
-// The test's configuration folder, set so that a start waits for no answer to the tip of the
-// day or the quick start; empty when the test has none.
-QString PrepareProgramConfig()
-{
-    const QString configFolder = qEnvironmentVariable("TONVALE_CONFIG_DIR");
-    if (configFolder.isEmpty() || !QDir().mkpath(configFolder))
-        return {};
-    CRegKey("Tip", TRUE).SetInt("StartUp", 0);
-    CRegKey("", TRUE).SetInt("ShowQuickStart", 0);
-    return configFolder;
-}
-
-void EndProgram(QProcess& program)
-{
-    if (program.state() == QProcess::NotRunning)
-        return;
-    program.kill();
-    program.waitForFinished();
-}
-
-class AutomationBus : public testing::Test
+class AutomationBus : public ProgramBusTest
 {
 protected:
-    void SetUp() override
-    {
-        m_app.emplace(m_argc, m_argv);
-        ASSERT_FALSE(StartPrivateSessionBus().isEmpty());
-        m_configFolder = PrepareProgramConfig();
-        ASSERT_FALSE(m_configFolder.isEmpty());
-        m_client = QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("automation-bus-test"));
-        ASSERT_TRUE(m_client.isConnected());
-    }
     void TearDown() override
     {
         EndProgram(m_first);
         EndProgram(m_second);
-        m_client = QDBusConnection(QString());
-        QDBusConnection::disconnectFromBus(QStringLiteral("automation-bus-test"));
-        m_app.reset();
+        ProgramBusTest::TearDown();
     }
 
-    void StartProgram(QProcess& program, const QStringList& args = {})
-    {
-        program.setProcessEnvironment(ProgramEnvironment(m_configFolder));
-        program.start(QStringLiteral(TONVALE_PROGRAM), args);
-        ASSERT_TRUE(program.waitForStarted());
-    }
-    QDBusMessage Call(const QString& service, const QString& path, const QString& iface, const QString& member,
-                      const QVariantList& args = {})
-    {
-        QDBusMessage message = QDBusMessage::createMethodCall(service, path, iface, member);
-        message.setArguments(args);
-        return m_client.call(message);
-    }
     uint OwnerOf(const QString& service)
     {
         return m_client.interface()->servicePid(service).value();
     }
 
-    int m_argc = 1;
-    char m_szName[17] = "zk_program_tests";
-    char* m_argv[2] = {m_szName, nullptr};
-    std::optional<QCoreApplication> m_app;
-    QString m_configFolder;
-    QDBusConnection m_client{QString()};
     QProcess m_first;
     QProcess m_second;
 };

@@ -5,11 +5,13 @@
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
 #include <QDBusServiceWatcher>
+#include <QDir>
 #include <QEventLoop>
 #include <QProcess>
 #include <QTimer>
 
 #include "app/tests/ProgramProcess.h"
+#include "platform/base/SettingsKey.h"
 
 inline const QString kDdeService = QStringLiteral("WINZENT.System");
 inline const QString kAppService = QStringLiteral("Zentrick.Application");
@@ -49,4 +51,24 @@ inline QByteArray RunProgramScript(QDBusConnection& client, const QString& text)
                                                           QStringLiteral("Request"));
     request.setArguments({QStringLiteral("ReturnMessage"), QStringLiteral("TEXT")});
     return client.call(request).arguments().value(0).toString().toUtf8();
+}
+
+// The test's configuration folder, set so that a start waits for no answer to the tip of the
+// day or the quick start; empty when the test has none.
+inline QString PrepareProgramConfig()
+{
+    const QString configFolder = qEnvironmentVariable("TONVALE_CONFIG_DIR");
+    if (configFolder.isEmpty() || !QDir().mkpath(configFolder))
+        return {};
+    CRegKey("Tip", TRUE).SetInt("StartUp", 0);
+    CRegKey("", TRUE).SetInt("ShowQuickStart", 0);
+    return configFolder;
+}
+
+inline void EndProgram(QProcess& program)
+{
+    if (program.state() == QProcess::NotRunning)
+        return;
+    program.kill();
+    program.waitForFinished();
 }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "script/ZelError.h"
+#include "script/ZelProcedures.h"
 
 TEST(ZelKeywords, SortedTableMatchesAByteWiseSortAndFindsEveryName)
 {
@@ -28,12 +29,13 @@ TEST(ZelKeywords, SortedTableMatchesAByteWiseSortAndFindsEveryName)
 
 TEST(ZelKeywords, EntriesCarryTheirCountsAndCommands)
 {
+    InstallZelProcedures();
     struct CCase { const char* pszName; int nArguments; UINT nCommandId; bool bHandler; };
     const CCase kCases[] = {
         {"!=", 2, 0, true},          {"||", 2, 0, true},        {"do", -1, 0, true},
         {"while", 2, 0, true},       {"FileSave", 0, 57603, false},
         {"TrackKey+", -1, 32920, false}, {"EditCopy", -1, 57634, false},
-        {"SettingsMidiIn", 16, 0, true}, {"forEachEvent", 1, 0, false},
+        {"SettingsMidiIn", 16, 0, true}, {"forEachEvent", 1, 0, true},
         {"Play", 0, 32797, false},   {"EditPasteToTrack", -1, 0, false},
     };
     for (const CCase& c : kCases) {

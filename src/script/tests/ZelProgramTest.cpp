@@ -144,7 +144,7 @@ const CErrorCase kErrorCases[] = {
     {"(do (int x) (int x))", "ZEL Error 011:\n  Variable redefined\nx"},
     {"(print \"open)", "ZEL Error 008:\n  Expected closing quote\n(print \"open)"},
     {"(do (+ 1 2)))", "ZEL Error 019:\n  Mismatched parentheses\n(do (+ 1 2)))"},
-    {"(beep)", "ZEL Error 018:\n  Miscellaneous error\nbeep"},
+    {"(TrackSelect 1)", "ZEL Error 018:\n  Miscellaneous error\nTrackSelect"},
     {"(EditCopy40 1)", "ZEL Error 018:\n  Miscellaneous error\nEditCopy40"},
     {"(undef nope)", "ZEL Error 020:\n  'undef' of undefined variable\nnope"},
     {"(error)", "ZEL Error 017:\n  Program called (error):"},

@@ -11,6 +11,8 @@
 #include "FakeDocument.h"
 #include "SongFixture.h"
 #include "UndoDataFakes.h"
+#include "platform/base/Variant.h"
+#include "uikit/Property.h"
 #include "script/ZelHost.h"
 #include "script/ZelInterpreter.h"
 #include "script/ZelKeywords.h"
@@ -20,7 +22,11 @@ class CRecordingZelHost final : public IZelHost
 {
 public:
     void WarningBox(const char* pszText) override { warnings.emplace_back(pszText); }
-    void SetStatusText(const char* pszText) override { strStatus = pszText; }
+    void SetStatusText(const char* pszText) override
+    {
+        strStatus = pszText;
+        statuses.emplace_back(pszText);
+    }
     BOOL IsMainWindowEnabled() override { return bMainWindowEnabled; }
     BOOL IsCommandEnabled(UINT nId) override { return disabled.count(nId) == 0; }
     void RunCommand(UINT nId) override { commands.push_back(nId); }
@@ -36,9 +42,37 @@ public:
         return !strChosenFile.empty();
     }
     void CloseSplash() override { ++nSplashClosed; }
+    // The next answer of prompts (a value typed, or cancel when none is left).
+    BOOL AskForValue(CProperty* pProp, const char* pszLabel, CSeq*) override
+    {
+        prompts.emplace_back(pszLabel);
+        if (answers.empty())
+            return FALSE;
+        const VARIANT answer = answers.front();
+        answers.erase(answers.begin());
+        return pProp->SetValue(answer);
+    }
+    BOOL AskToGoOn(const char* pszText) override
+    {
+        pauses.emplace_back(pszText);
+        return bGoOn;
+    }
+    void Beep() override { ++nBeeps; }
+    void LetWindowsRun() override { ++nWindowPasses; }
+    CStream* FindOrCreateClip(CSeq* pSeq, int nTrack) override
+    {
+        CTrack* pTrack = pSeq->GetTrack(nTrack);
+        if (!pTrack)
+            pTrack = CTrack::Create(pSeq, nTrack);
+        if (!pTrack)
+            return nullptr;
+        CWArray<CStream*>& streams = pTrack->GetStreamArray();
+        return streams.GetCount() > 0 ? streams.GetAt(0) : CStream::Create(pTrack, 0, TRUE);
+    }
 
     std::vector<std::string> warnings;
     std::string strStatus = "untouched";
+    std::vector<std::string> statuses;   // every text shown, the clearing ones too
     BOOL bMainWindowEnabled = TRUE;
     std::set<UINT> disabled;
     std::vector<UINT> commands;
@@ -48,6 +82,12 @@ public:
     CUserPath* pScripts = nullptr;
     std::string strChosenFile;
     int nSplashClosed = 0;
+    std::vector<std::string> prompts;
+    std::vector<VARIANT> answers;
+    std::vector<std::string> pauses;
+    BOOL bGoOn = TRUE;
+    int nBeeps = 0;
+    int nWindowPasses = 0;
 };
 
 class ZelWorld : public ::testing::Test

@@ -2,16 +2,29 @@
 
 #include "foundation/ResString.h"
 #include "platform/ui/CWnd.h"
+#include "platform/base/MessageBox.h"
 #include "platform/ui/FileDialog.h"
+#include "platform/ui/MessageBeep.h"
+#include "platform/ui/ModalLoop.h"
 #include "platform/ui/WaitCursor.h"
 #include "platform/ui/WinDefs.h"
+#include "script/ZelInterpreter.h"
+#include "script/ZelProcedures.h"
 #include "script/resources.h"
 #include "shell/FileDialogFilters.h"
 #include "shell/ui/AppServices.h"
 #include "shell/ui/CanDoCmdUI.h"
+#include "shell/ui/ClipServices.h"
 #include "shell/ui/MainFrame.h"
 #include "shell/ui/SplashWnd.h"
 #include "shell/ui/ZentrickApp.h"
+#include "uikit/ui/SinglePropDlg.h"
+
+namespace {
+
+constexpr UINT kPromptHelpId = 522;
+
+} // namespace
 
 void CZelAppHost::WarningBox(const char* pszText)
 {
@@ -85,4 +98,37 @@ BOOL CZelAppHost::AskForScriptFile(const char* pszFolder, std::string& strPath)
 void CZelAppHost::CloseSplash()
 {
     ::CloseSplash(FALSE);
+}
+
+BOOL CZelAppHost::AskForValue(CProperty* pProp, const char* pszLabel, CSeq* pSeq)
+{
+    CSinglePropDlg dlg(pProp, "ZEL", pszLabel, kPromptHelpId, GetAppMainFrame());
+    dlg.SetContextSeq(pSeq);
+    return dlg.DoModal() == IDOK;
+}
+
+BOOL CZelAppHost::AskToGoOn(const char* pszText)
+{
+    return AfxMessageBox(pszText, MB_OKCANCEL | MB_ICONINFORMATION) == IDOK;
+}
+
+void CZelAppHost::Beep()
+{
+    MessageBeep(0xFFFFFFFF);
+}
+
+void CZelAppHost::LetWindowsRun()
+{
+    DispatchWaitingMessages();
+}
+
+CStream* CZelAppHost::FindOrCreateClip(CSeq* pSeq, int nTrack)
+{
+    return FindOrCreateClipAt(pSeq, nTrack, 0, FALSE, TRUE, nullptr);
+}
+
+void StartZelInterpreter()
+{
+    CZelInterpreter::Get().LoadSettings();
+    InstallZelProcedures();
 }

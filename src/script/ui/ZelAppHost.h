@@ -1,7 +1,9 @@
 #pragma once
 // The interpreter's host in the running program: warning boxes and the status bar of the
 // application shell, the main window's commands with the menus' enable query, the window
-// layer's key state for Escape, the wait cursor, the scripts folder and the splash window.
+// layer's key state for Escape, the wait cursor, the scripts folder and the splash window, the
+// prompts' one-property dialog, the message box of a pause, the beep, a wait's repaint and the
+// clip containers of the shell.
 // Thread: user-interface thread.
 #include "script/ZelHost.h"
 
@@ -20,5 +22,14 @@ public:
     CUserPath* GetScriptsPath() override;
     BOOL AskForScriptFile(const char* pszFolder, std::string& strPath) override;
     void CloseSplash() override;
+    BOOL AskForValue(CProperty* pProp, const char* pszLabel, CSeq* pSeq) override;
+    BOOL AskToGoOn(const char* pszText) override;
+    void Beep() override;
+    void LetWindowsRun() override;
+    CStream* FindOrCreateClip(CSeq* pSeq, int nTrack) override;
 };
+
+// At start-up, after the host is installed: the interpreter's settings and every procedure of
+// the keyword table (InstallZelProcedures).
+void StartZelInterpreter();
 

@@ -3,13 +3,25 @@
 #include <gtest/gtest.h>
 
 #include <QTest>
+#include <QTimer>
+
+#include <set>
+#include <string>
+#include <vector>
 
 #include "platform/base/MessageBox.h"
 #include "platform/ui/CWnd.h"
+#include "platform/ui/MessageBeep.h"
+#include "platform/ui/tests/DialogSteps.h"
+#include "script/ZelKeywords.h"
 #include "script/ZelInterpreter.h"
 #include "script/resources.h"
 #include "script/ui/ZelAppHost.h"
+#include "shell/ui/AppServices.h"
+#include "shell/ui/DdeServer.h"
+#include "shell/ui/ZentrickDoc.h"
 #include "shell/ui/tests/ShellUiTestSupport.h"
+#include "uikit/ui/resources.h"
 
 namespace {
 
@@ -70,4 +82,92 @@ TEST_F(ZelAppHost, MenuKeywordsWaitForAnEnabledMainWindow)
     EXPECT_EQ("ZEL Error 024:\n  Command is disabled on the menu\nFileSave",
               boxes.GetCalls()[0].strText);
     started.app.GetMainFrame()->EnableWindow(TRUE);
+}
+
+// After the program's own start of the interpreter, every keyword runs something: a procedure
+// or a menu command. The command keywords that still have neither are the ones listed.
+TEST_F(ZelAppHost, StartingTheInterpreterInstallsEveryProcedure)
+{
+    StartZelInterpreter();
+    const std::set<std::string> kCommandKeywordsToCome = {
+        "EditPasteToTrack", "FileExtract",    "FileMerge",      "FileNew",      "ResetFilter",
+        "SetFilterKind",    "SetFilterRange", "TrackArmAudio",  "TrackSelect",
+    };
+    std::set<std::string> lacking;
+    for (const ZelKeyword& keyword : GetZelKeywords()) {
+        if (!keyword.pfnHandler && keyword.nCommandId == 0)
+            lacking.insert(keyword.pszName);
+    }
+    EXPECT_EQ(kCommandKeywordsToCome, lacking);
+}
+
+// The prompts through the program's one-property dialog: a time shows in the song's meter and
+// the entered value comes back; Cancel ends the run.
+TEST_F(ZelAppHost, PromptsAskThroughTheOnePropertyDialog)
+{
+    CStartedApp started({});
+    ASSERT_TRUE(started.bStarted);
+    CStartedProjectParts project = started.Project();
+    ASSERT_NE(nullptr, project.pDoc);
+    StartZelInterpreter();
+    CString strShown;
+    CString strLabel;
+    RunStepsInLoop({[&] {
+        CWnd* pDlg = FindShownWindow("ZEL");
+        ASSERT_NE(nullptr, pDlg);
+        strShown = ItemText(pDlg, IDC_SINGLE_PROP_EDIT);
+        pDlg->SetDlgItemText(IDC_SINGLE_PROP_EDIT, "3:1:0");
+        Click(pDlg->GetDlgItem(IDOK));
+    }});
+    char szResult[64] = {};
+    CMessageBoxScript boxes;
+    RunZelText(project.pDoc, "(do (dword t 3840) (getTime t \"When\") t)", szResult, sizeof szResult, nullptr, nullptr);
+    EXPECT_EQ("2:01:000", std::string(strShown));
+    EXPECT_STREQ("7680 ", szResult);
+    EXPECT_TRUE(boxes.GetCalls().empty());
+
+    RunStepsInLoop({[&] {
+        CWnd* pDlg = FindShownWindow("ZEL");
+        ASSERT_NE(nullptr, pDlg);
+        Click(pDlg->GetDlgItem(IDCANCEL));
+    }});
+    RunZelText(project.pDoc, "(do (int n 3) (getInt n \"How many\" 0 10))", nullptr, 0, nullptr, nullptr);
+    ASSERT_EQ(1u, boxes.GetCalls().size());
+    EXPECT_EQ("ZEL Error 022:\n  User pressed Cancel", boxes.GetCalls()[0].strText);
+}
+
+// pause asks in the application's message box; beep and message reach the window layer.
+TEST_F(ZelAppHost, PauseBeepAndMessageReachTheWindows)
+{
+    CStartedApp started({});
+    ASSERT_TRUE(started.bStarted);
+    CStartedProjectParts project = started.Project();
+    StartZelInterpreter();
+    CMessageBoxScript boxes({IDOK, IDCANCEL});
+    const int nBeeps = GetMessageBeepCount();
+    RunZelText(project.pDoc, "(do (pause \"Go on?\") (beep) (message \"Working\") (pause \"Again?\"))", nullptr, 0,
+               nullptr, nullptr);
+    EXPECT_EQ(nBeeps + 1, GetMessageBeepCount());
+    const std::vector<CMessageBoxCall> calls = boxes.GetCalls();
+    ASSERT_EQ(3u, calls.size());
+    EXPECT_EQ("Go on?", calls[0].strText);
+    EXPECT_EQ(MB_OKCANCEL | MB_ICONINFORMATION, calls[0].nType & (MB_TYPEMASK | MB_ICONMASK));
+    EXPECT_EQ("ZEL Error 022:\n  User pressed Cancel", calls[2].strText);
+}
+
+// While a script waits the windows go on, and a script asked for meanwhile finds the
+// interpreter running and is refused.
+TEST_F(ZelAppHost, ScriptsAskedForDuringADelayAreRefused)
+{
+    CStartedApp started({});
+    ASSERT_TRUE(started.bStarted);
+    CStartedProjectParts project = started.Project();
+    ASSERT_NE(nullptr, project.pDoc);
+    StartZelInterpreter();
+    int nInner = -1;
+    QTimer::singleShot(20, [&] { nInner = ExecuteDdeText("(+ 1 1)"); });
+    char szResult[64] = {};
+    RunZelText(project.pDoc, "(do (delay 300) 7)", szResult, sizeof szResult, nullptr, nullptr);
+    EXPECT_EQ(kDdeBusy, nInner);
+    EXPECT_STREQ("7 ", szResult);
 }
