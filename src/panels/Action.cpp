@@ -276,8 +276,6 @@ int CAction::SetAction(int nKind, const char* pszChannel, const char* pszData1, 
     const bool bWideData2 = nKind == kActionRpn || nKind == kActionNrpn;
     const bool bNoData2 = nKind == kActionChannelAftertouch || nKind == kActionPitchWheel ||
                           nKind == kActionSysxBank;
-    // The old template names the old text nodes: let go of its own nodes before they change.
-    ClearTemplate();
     std::vector<CTemplateByte> bytes;
     if (!CompileByte(pszChannel, m_pChannel, m_strChannel, 1, bytes))
         return kSetActionChannelFailed;
@@ -289,6 +287,8 @@ int CAction::SetAction(int nKind, const char* pszChannel, const char* pszData1, 
     } else if (!CompileByte(pszData2, m_pData2, m_strData2, bWideData2 ? 2 : 1, bytes)) {
         return kSetActionData2Failed;
     }
+    // The old entries that named replaced text nodes now name removed links and are skipped.
+    ClearTemplate();
     m_template = std::move(bytes);
     return kSetActionOk;
 }

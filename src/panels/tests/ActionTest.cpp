@@ -123,6 +123,7 @@ TEST_F(ActionTest, AFailingTextLeavesTheTextsAfterItAndTheTemplate)
     EXPECT_EQ(nullptr, action.GetData1Node());
     EXPECT_EQ("Vol", action.GetData2Text());
     EXPECT_NE(nullptr, m_panel.FindVariable("Vol"));
+    EXPECT_EQ("1 7 Vol", Describe(action));
 }
 
 TEST_F(ActionTest, TheNumbersItReadsQueueTheAction)
