@@ -11,12 +11,12 @@
 #include "panels/PanelText.h"
 #include "panels/Variable.h"
 
-int ActionKindNeedsTarget(int nKind)
+namespace {
+
+// The MIDI kinds whose numbers are channel and data texts.
+bool IsMidiNumberKind(int nKind)
 {
     switch (nKind) {
-    case 1:
-    case 2:
-    case kActionSysxData:
     case kActionRpn:
     case kActionNrpn:
     case kActionNote:
@@ -26,11 +26,21 @@ int ActionKindNeedsTarget(int nKind)
     case kActionChannelAftertouch:
     case kActionPitchWheel:
     case kActionSysxBank:
-    case kActionTrackParam:
-        return 1;
+        return true;
     default:
-        return 0;
+        return false;
     }
+}
+
+}   // namespace
+
+int ActionKindNeedsTarget(int nKind)
+{
+    // Kinds 1 and 2 (text and lyric events) build no message but still name a track.
+    return nKind == 1 || nKind == 2 || nKind == kActionSysxData || nKind == kActionTrackParam ||
+                   IsMidiNumberKind(nKind)
+               ? 1
+               : 0;
 }
 
 int ParseChecksumName(std::string_view strName)
@@ -257,18 +267,10 @@ int CAction::SetAction(int nKind, const char* pszChannel, const char* pszData1, 
         }
         return GetFormulaError(nullptr, nullptr) ? kSetActionData2Failed : kSetActionOk;
     }
-    case kActionRpn:
-    case kActionNrpn:
-    case kActionNote:
-    case kActionKeyAftertouch:
-    case kActionController:
-    case kActionPatch:
-    case kActionChannelAftertouch:
-    case kActionPitchWheel:
-    case kActionSysxBank:
-        break;
     default:
-        return kSetActionUnknownKind;
+        if (!IsMidiNumberKind(nKind))
+            return kSetActionUnknownKind;
+        break;
     }
 
     const bool bWideData1 = nKind == kActionRpn || nKind == kActionNrpn || nKind == kActionPatch ||

@@ -150,12 +150,16 @@ private:
     void SetTargetText(const char* pszText, ETargetMode mode);
     void SetTrackVolumeAtSongStart();
     void InvalidateRoot();
-    // Ring walks.
-    CWidget* GroupPredecessor(const CWidget* pWidget) const;
-    CWidget* RadioPredecessor(const CWidget* pWidget) const;
-    bool IsInRadio(const CWidget* pWidget) const;
-    void RepinLows();
-    void RepinHighs();
+    // The group ring and the radio ring, walked through one of the two next pointers.
+    using RingLink = CWidget* CWidget::*;
+    static bool RingContains(const CWidget* pStart, const CWidget* pWidget, RingLink next);
+    static int RingSize(const CWidget* pStart, RingLink next);
+    // Takes pWidget out of pStart's ring; false when it is not in it or alone.
+    static bool RingRemove(CWidget* pStart, CWidget* pWidget, RingLink next);
+    static void RingInsertAfter(CWidget* pAfter, CWidget* pWidget, RingLink next);
+    enum EGroupEnds { kLowEnds, kHighEnds };
+    void Repin(EGroupEnds ends);
+    // When every member's group range runs against its control range, all are turned around.
     void CheckGroupDirection();
     // The next member of a ring that a running copy writes too, else this widget's id.
     DWORD CopiedRingId(CWidget* pNext, bool bGroup);

@@ -52,34 +52,56 @@ int CWidget::ClampToGroup(int nValue) const
     return std::clamp(nValue, GetGroupMin(), GetGroupMax());
 }
 
-BOOL CWidget::IsInGroup(const CWidget* pWidget) const
+bool CWidget::RingContains(const CWidget* pStart, const CWidget* pWidget, RingLink next)
 {
-    const CWidget* p = this;
+    const CWidget* p = pStart;
     do {
         if (p == pWidget)
-            return TRUE;
-        p = p->m_pGroupNext;
-    } while (p != this);
-    return FALSE;
+            return true;
+        p = p->*next;
+    } while (p != pStart);
+    return false;
+}
+
+int CWidget::RingSize(const CWidget* pStart, RingLink next)
+{
+    int n = 0;
+    const CWidget* p = pStart;
+    do {
+        ++n;
+        p = p->*next;
+    } while (p != pStart);
+    return n;
+}
+
+bool CWidget::RingRemove(CWidget* pStart, CWidget* pWidget, RingLink next)
+{
+    if (!pWidget || pWidget->*next == pWidget || !RingContains(pStart, pWidget, next))
+        return false;
+    CWidget* pBefore = pWidget->*next;
+    while (pBefore->*next != pWidget)
+        pBefore = pBefore->*next;
+    pBefore->*next = pWidget->*next;
+    pWidget->*next = pWidget;
+    return true;
+}
+
+void CWidget::RingInsertAfter(CWidget* pAfter, CWidget* pWidget, RingLink next)
+{
+    if (pWidget == pAfter)
+        return;
+    pWidget->*next = pAfter->*next;
+    pAfter->*next = pWidget;
+}
+
+BOOL CWidget::IsInGroup(const CWidget* pWidget) const
+{
+    return RingContains(this, pWidget, &CWidget::m_pGroupNext);
 }
 
 int CWidget::GroupSize() const
 {
-    int n = 0;
-    const CWidget* p = this;
-    do {
-        ++n;
-        p = p->m_pGroupNext;
-    } while (p != this);
-    return n;
-}
-
-CWidget* CWidget::GroupPredecessor(const CWidget* pWidget) const
-{
-    CWidget* p = pWidget->m_pGroupNext;
-    while (p->m_pGroupNext != pWidget)
-        p = p->m_pGroupNext;
-    return p;
+    return RingSize(this, &CWidget::m_pGroupNext);
 }
 
 void CWidget::GroupMove(int nValue, BOOL bForce, BOOL bSkipSelf)
@@ -110,10 +132,7 @@ void CWidget::JoinGroup(CWidget* pWidget, BOOL bAlign)
         pWidget->m_pGroupNext->LeaveGroup(pWidget, TRUE);
     pWidget->CheckGroupDirection();
     CheckGroupDirection();
-    if (pWidget != this) {
-        pWidget->m_pGroupNext = m_pGroupNext;
-        m_pGroupNext = pWidget;
-    }
+    RingInsertAfter(this, pWidget, &CWidget::m_pGroupNext);
     if (!bAlign || !pWidget->m_control)
         return;
     const int a = pWidget->m_control->GetRangeA();
@@ -128,16 +147,14 @@ void CWidget::JoinGroup(CWidget* pWidget, BOOL bAlign)
                           : MulDivTruncate(a, Span(m_nGroupLow, m_nGroupHigh), Span(a, pWidget->StoredValue()),
                                            Span(m_nGroupLow, StoredValue()));
     pWidget->SetGroupRange(a, nHigh);
-    RepinHighs();
+    Repin(kHighEnds);
 }
 
 void CWidget::LeaveGroup(CWidget* pWidget, BOOL bAdjust)
 {
-    if (!pWidget || pWidget->m_pGroupNext == pWidget || !IsInGroup(pWidget))
+    CWidget* pRest = pWidget ? pWidget->m_pGroupNext : nullptr;
+    if (!RingRemove(this, pWidget, &CWidget::m_pGroupNext))
         return;
-    CWidget* pRest = pWidget->m_pGroupNext;
-    GroupPredecessor(pWidget)->m_pGroupNext = pRest;
-    pWidget->m_pGroupNext = pWidget;
     const int nOldLow = pWidget->m_nGroupLow;
     const int nOldHigh = pWidget->m_nGroupHigh;
     if (pWidget->m_control)
@@ -147,23 +164,31 @@ void CWidget::LeaveGroup(CWidget* pWidget, BOOL bAdjust)
     const int a = pWidget->m_control->GetRangeA();
     const int b = pWidget->m_control->GetRangeB();
     if (nOldLow == a || nOldLow == b)
-        pRest->RepinLows();
+        pRest->Repin(kLowEnds);
     if (nOldHigh == a || nOldHigh == b)
-        pRest->RepinHighs();
+        pRest->Repin(kHighEnds);
     pRest->CheckGroupDirection();
 }
 
-// The member nearest its control end on one side is pinned to that end; the others are
-// recomputed so that each member's value still corresponds to the pinned member's.
-void CWidget::RepinLows()
+// The member with the least room between its group end on one side and the control end
+// there is pinned to that control end; every member's end on that side is then recomputed so
+// that its value and other end still correspond to the pinned member's.
+void CWidget::Repin(EGroupEnds ends)
 {
+    const bool bLows = ends == kLowEnds;
+    // A member's control end on the chosen side of its group (its group may run either way).
+    const auto controlEnd = [bLows](const CWidget* p) {
+        const bool bAscending = p->m_nGroupLow < p->m_nGroupHigh;
+        return bAscending == bLows ? p->m_control->GetMin() : p->m_control->GetMax();
+    };
+    const auto groupEnd = [bLows](CWidget* p) -> int& { return bLows ? p->m_nGroupLow : p->m_nGroupHigh; };
     CWidget* pPinned = nullptr;
     std::int64_t nLeastRoom = 0;
     CWidget* p = this;
     do {
         if (p->m_control && p->m_nGroupLow != p->m_nGroupHigh) {
-            const int nEnd = p->m_nGroupLow < p->m_nGroupHigh ? p->m_control->GetMin() : p->m_control->GetMax();
-            const std::int64_t nRoom = std::abs(Span(nEnd, p->m_nGroupLow));
+            const std::int64_t nRoom = std::abs(Span(controlEnd(p), groupEnd(p)));
+            // Ties go to the later member.
             if (!pPinned || nRoom <= nLeastRoom) {
                 pPinned = p;
                 nLeastRoom = nRoom;
@@ -173,48 +198,16 @@ void CWidget::RepinLows()
     } while (p != this);
     if (!pPinned)
         return;
-    pPinned->m_nGroupLow = pPinned->m_nGroupLow < pPinned->m_nGroupHigh ? pPinned->m_control->GetMin()
-                                                                        : pPinned->m_control->GetMax();
-    if (pPinned->StoredValue() == pPinned->m_nGroupHigh)
+    groupEnd(pPinned) = controlEnd(pPinned);
+    // Measured from the end that stays: the high when the lows move, the low when the highs do.
+    const auto fixedEnd = [bLows](const CWidget* q) { return bLows ? q->m_nGroupHigh : q->m_nGroupLow; };
+    const std::int64_t nPinnedDistance = Span(fixedEnd(pPinned), pPinned->StoredValue());
+    if (nPinnedDistance == 0)
         return;
-    const std::int64_t nPinnedSpan = Span(pPinned->m_nGroupLow, pPinned->m_nGroupHigh);
-    const std::int64_t nPinnedDistance = Span(pPinned->StoredValue(), pPinned->m_nGroupHigh);
+    const std::int64_t nPinnedSpan = Span(fixedEnd(pPinned), groupEnd(pPinned));
     p = this;
     do {
-        p->m_nGroupLow = MulDivTruncate(p->m_nGroupHigh, -nPinnedSpan, Span(p->StoredValue(), p->m_nGroupHigh),
-                                        nPinnedDistance);
-        p = p->m_pGroupNext;
-    } while (p != this);
-}
-
-void CWidget::RepinHighs()
-{
-    CWidget* pPinned = nullptr;
-    std::int64_t nLeastRoom = 0;
-    CWidget* p = this;
-    do {
-        if (p->m_control && p->m_nGroupLow != p->m_nGroupHigh) {
-            const int nEnd = p->m_nGroupLow < p->m_nGroupHigh ? p->m_control->GetMax() : p->m_control->GetMin();
-            const std::int64_t nRoom = std::abs(Span(p->m_nGroupHigh, nEnd));
-            if (!pPinned || nRoom <= nLeastRoom) {
-                pPinned = p;
-                nLeastRoom = nRoom;
-            }
-        }
-        p = p->m_pGroupNext;
-    } while (p != this);
-    if (!pPinned)
-        return;
-    pPinned->m_nGroupHigh = pPinned->m_nGroupLow < pPinned->m_nGroupHigh ? pPinned->m_control->GetMax()
-                                                                         : pPinned->m_control->GetMin();
-    if (pPinned->StoredValue() == pPinned->m_nGroupLow)
-        return;
-    const std::int64_t nPinnedSpan = Span(pPinned->m_nGroupLow, pPinned->m_nGroupHigh);
-    const std::int64_t nPinnedDistance = Span(pPinned->m_nGroupLow, pPinned->StoredValue());
-    p = this;
-    do {
-        p->m_nGroupHigh = MulDivTruncate(p->m_nGroupLow, nPinnedSpan, Span(p->m_nGroupLow, p->StoredValue()),
-                                         nPinnedDistance);
+        groupEnd(p) = MulDivTruncate(fixedEnd(p), nPinnedSpan, Span(fixedEnd(p), p->StoredValue()), nPinnedDistance);
         p = p->m_pGroupNext;
     } while (p != this);
 }
@@ -244,34 +237,9 @@ void CWidget::CheckGroupDirection()
 
 // --- radio ------------------------------------------------------------------------------
 
-bool CWidget::IsInRadio(const CWidget* pWidget) const
-{
-    const CWidget* p = this;
-    do {
-        if (p == pWidget)
-            return true;
-        p = p->m_pRadioNext;
-    } while (p != this);
-    return false;
-}
-
 int CWidget::RadioSize() const
 {
-    int n = 0;
-    const CWidget* p = this;
-    do {
-        ++n;
-        p = p->m_pRadioNext;
-    } while (p != this);
-    return n;
-}
-
-CWidget* CWidget::RadioPredecessor(const CWidget* pWidget) const
-{
-    CWidget* p = pWidget->m_pRadioNext;
-    while (p->m_pRadioNext != pWidget)
-        p = p->m_pRadioNext;
-    return p;
+    return RingSize(this, &CWidget::m_pRadioNext);
 }
 
 void CWidget::JoinRadio(CWidget* pWidget)
@@ -281,18 +249,12 @@ void CWidget::JoinRadio(CWidget* pWidget)
     if (pWidget->m_pRadioNext != pWidget)
         pWidget->m_pRadioNext->LeaveRadio(pWidget);
     pWidget->m_nRadioRest = pWidget->StoredValue();
-    if (pWidget != this) {
-        pWidget->m_pRadioNext = m_pRadioNext;
-        m_pRadioNext = pWidget;
-    }
+    RingInsertAfter(this, pWidget, &CWidget::m_pRadioNext);
 }
 
 void CWidget::LeaveRadio(CWidget* pWidget)
 {
-    if (!pWidget || pWidget->m_pRadioNext == pWidget || !IsInRadio(pWidget))
-        return;
-    RadioPredecessor(pWidget)->m_pRadioNext = pWidget->m_pRadioNext;
-    pWidget->m_pRadioNext = pWidget;
+    RingRemove(this, pWidget, &CWidget::m_pRadioNext);
 }
 
 void CWidget::RadioReset()
