@@ -186,12 +186,14 @@ bool CAction::ParseSysxTemplate(const char* pszText, std::vector<CTemplateByte>&
         const ExprToken& token = scanner.Look();
         if (token.nKind == kTokenNone)
             break;
-        const bool bOpen = token.nKind == kTokenOperator && token.nOperator == ExprOperatorCode('(');
+        const bool bOpen =
+            token.nKind == kTokenOperator && token.nOperator == ExprOperatorCode('(');
         if (nDepth == 0 && (bOpen || token.nKind != kTokenOperator))
             starts.push_back(nPosition);
         if (bOpen)
             ++nDepth;
-        else if (token.nKind == kTokenOperator && token.nOperator == ExprOperatorCode(')') && nDepth > 0)
+        else if (token.nKind == kTokenOperator && token.nOperator == ExprOperatorCode(')') &&
+                 nDepth > 0)
             --nDepth;
         scanner.Consume();
     }
@@ -201,7 +203,8 @@ bool CAction::ParseSysxTemplate(const char* pszText, std::vector<CTemplateByte>&
     const std::string_view text(pszText);
     for (size_t i = 0; i < starts.size(); ++i) {
         const size_t nFrom = PanelTextByteOffset(text, starts[i]);
-        const size_t nTo = i + 1 < starts.size() ? PanelTextByteOffset(text, starts[i + 1]) : text.size();
+        const size_t nTo =
+            i + 1 < starts.size() ? PanelTextByteOffset(text, starts[i + 1]) : text.size();
         const std::string strItem(text.substr(nFrom, nTo - nFrom));
         CExprScanner itemScanner(strItem.c_str());
         const ExprToken& first = itemScanner.Look();
@@ -231,8 +234,8 @@ bool CAction::ParseSysxTemplate(const char* pszText, std::vector<CTemplateByte>&
     return true;
 }
 
-int CAction::SetAction(int nKind, const char* pszChannel, const char* pszData1, const char* pszData2,
-                       int nParam1, int nParam2)
+int CAction::SetAction(int nKind, const char* pszChannel, const char* pszData1,
+                       const char* pszData2, int nParam1, int nParam2)
 {
     m_nKind = nKind;
     ClearFormulaError();
@@ -276,13 +279,14 @@ int CAction::SetAction(int nKind, const char* pszChannel, const char* pszData1, 
     const bool bWideData1 = nKind == kActionRpn || nKind == kActionNrpn || nKind == kActionPatch ||
                             nKind == kActionPitchWheel;
     const bool bWideData2 = nKind == kActionRpn || nKind == kActionNrpn;
-    const bool bNoData2 = nKind == kActionChannelAftertouch || nKind == kActionPitchWheel ||
-                          nKind == kActionSysxBank;
+    const bool bNoData2 =
+        nKind == kActionChannelAftertouch || nKind == kActionPitchWheel || nKind == kActionSysxBank;
     std::vector<CTemplateByte> bytes;
     if (!CompileByte(pszChannel, m_pChannel, m_strChannel, 1, bytes))
         return kSetActionChannelFailed;
     if (!CompileByte(pszData1, m_pData1, m_strData1, bWideData1 ? 2 : 1, bytes))
-        return bNoData2 && nKind != kActionPitchWheel ? kSetActionData2Failed : kSetActionData1Failed;
+        return bNoData2 && nKind != kActionPitchWheel ? kSetActionData2Failed
+                                                      : kSetActionData1Failed;
     if (bNoData2) {
         ReleaseNode(m_pData2);
         m_strData2.clear();
@@ -306,8 +310,8 @@ void CAction::CopyFrom(const CAction* pOther, CWidget* pWidget)
     const std::string strChannel = pOther->m_strChannel;
     const std::string strData1 = pOther->m_strData1;
     const std::string strData2 = pOther->m_strData2;
-    SetAction(pOther->m_nKind, strChannel.c_str(), strData1.c_str(), strData2.c_str(), pOther->m_nParam1,
-              pOther->m_nParam2);
+    SetAction(pOther->m_nKind, strChannel.c_str(), strData1.c_str(), strData2.c_str(),
+              pOther->m_nParam1, pOther->m_nParam2);
 }
 
 void CAction::SetPanel(CPanel* pPanel, CWidget* pWidget)

@@ -111,7 +111,11 @@ private:
         int nLink = 0;
         bool bFailed = false;
     };
-    enum ELinkRule { kLinkConstantsToo, kKeepConstantsUnlinked };
+    enum ELinkRule
+    {
+        kLinkConstantsToo,
+        kKeepConstantsUnlinked
+    };
 
     CCompiled CompileText(const char* pszText, ELinkRule rule);
     // Appends nBytes entries for a MIDI number text: fixed for a constant (its low 7 bits, then

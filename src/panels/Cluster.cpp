@@ -25,7 +25,8 @@ INormalizeRecorder* GetNormalizeRecorder()
     return g_pNormalizeRecorder;
 }
 
-CWCluster::CWCluster(CPanel* pPanel, CWCluster* pParent) : CWidget(pPanel, pParent) {}
+CWCluster::CWCluster(CPanel* pPanel, CWCluster* pParent) : CWidget(pPanel, pParent)
+{}
 
 CWCluster::~CWCluster()
 {
@@ -89,7 +90,8 @@ void CWCluster::SetRect(int nLeft, int nTop, int nWidth, int nHeight)
         if (!pChildControl)
             continue;
         const RECT& rect = pChildControl->GetPosition();
-        pChild->SetRect(rect.left + dx, rect.top + dy, rect.right - rect.left, rect.bottom - rect.top);
+        pChild->SetRect(rect.left + dx, rect.top + dy, rect.right - rect.left,
+                        rect.bottom - rect.top);
     }
 }
 
@@ -267,8 +269,10 @@ void CWCluster::NormalizeParent(BOOL bKeepSize)
     RECT united{};
     if (const CWidgetCtl* pControl = GetControl(); pControl && GetRect(united)) {
         const RECT bounds = pControl->GetPosition();
-        const int nMarginLeft = std::clamp(static_cast<int>(united.left - bounds.left), 0, kMaxNormalizeMargin);
-        const int nMarginTop = std::clamp(static_cast<int>(united.top - bounds.top), 0, kMaxNormalizeMargin);
+        const int nMarginLeft =
+            std::clamp(static_cast<int>(united.left - bounds.left), 0, kMaxNormalizeMargin);
+        const int nMarginTop =
+            std::clamp(static_cast<int>(united.top - bounds.top), 0, kMaxNormalizeMargin);
         const int nRight = std::max<int>(bounds.right, united.right + nMarginLeft);
         const int nBottom = std::max<int>(bounds.bottom, united.bottom + nMarginTop);
         SetRect(bounds.left, bounds.top, nRight - bounds.left, nBottom - bounds.top);
@@ -301,7 +305,9 @@ void CWClusterCtl::SetRect(int x, int y, int nWidth, int nHeight)
         x = y = 0;
     }
     m_position = {x, y, x + nWidth, y + nHeight};
-    const int c = IsCaptionShown() && !m_strCaption.empty() ? XHeight(m_pCaptionFont, GetPanelValueFont()) : 0;
+    const int c = IsCaptionShown() && !m_strCaption.empty()
+                      ? XHeight(m_pCaptionFont, GetPanelValueFont())
+                      : 0;
     SetBands({x + 1, y + 1, x + 1, y + 1}, {x + 1, y + 1, x + nWidth - 1, y + 1 + c});
     const RECT inside = {x + 1, y + 1 + c, x + nWidth - 1, y + nHeight - 1 - c};
     SetInnerAndBody(inside, inside);

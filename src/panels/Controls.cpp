@@ -22,7 +22,8 @@ CWButton::CWButton(CWidget* pWidget) : CWidgetCtl(pWidget)
     m_bValueShown = FALSE;
     TakeSkin(*this, EPanelSkin::kButtonBack, false);
     TakeSkin(*this, EPanelSkin::kButtonFore, true);
-    SetColors(GetPanelSysColor(EPanelSysColor::kButtonHighlight), GetPanelSysColor(EPanelSysColor::kButtonFace));
+    SetColors(GetPanelSysColor(EPanelSysColor::kButtonHighlight),
+              GetPanelSysColor(EPanelSysColor::kButtonFace));
 }
 
 CSharedBitmap CWButton::GetDefaultForeground() const
@@ -40,7 +41,8 @@ CWKnob::CWKnob(CWidget* pWidget) : CWidgetCtl(pWidget)
     m_bSquareBody = TRUE;
     TakeSkin(*this, EPanelSkin::kKnobBack, false);
     TakeSkin(*this, EPanelSkin::kKnobFore, true);
-    SetColors(GetPanelSysColor(EPanelSysColor::kButtonHighlight), GetPanelSysColor(EPanelSysColor::kButtonFace));
+    SetColors(GetPanelSysColor(EPanelSysColor::kButtonHighlight),
+              GetPanelSysColor(EPanelSysColor::kButtonFace));
 }
 
 CSharedBitmap CWKnob::GetDefaultForeground() const
@@ -80,7 +82,8 @@ CWMeter::CWMeter(CWidget* pWidget) : CWidgetCtl(pWidget)
 CWText::CWText(CWidget* pWidget) : CWidgetCtl(pWidget)
 {
     m_pCaptionFont = GetPanelValueFont();
-    SetColors(GetPanelSysColor(EPanelSysColor::kButtonText), GetPanelSysColor(EPanelSysColor::kButtonText));
+    SetColors(GetPanelSysColor(EPanelSysColor::kButtonText),
+              GetPanelSysColor(EPanelSysColor::kButtonText));
 }
 
 void CWText::SetRect(int x, int y, int nWidth, int nHeight)
@@ -89,7 +92,8 @@ void CWText::SetRect(int x, int y, int nWidth, int nHeight)
     const int nFrame = m_bFrame ? 1 : 0;
     const RECT inner = {x + nFrame, y + nFrame, x + nWidth - nFrame, y + nHeight - nFrame};
     SetInnerAndBody(inner, inner);
-    SetBands({inner.left, inner.top, inner.right, inner.top}, {inner.left, inner.bottom, inner.right, inner.bottom});
+    SetBands({inner.left, inner.top, inner.right, inner.top},
+             {inner.left, inner.bottom, inner.right, inner.bottom});
 }
 
 void CWImage::SetRect(int x, int y, int nWidth, int nHeight)

@@ -1,16 +1,17 @@
 #pragma once
-// One user control panel. This part holds the registries of its dependency graph: the
-// variables, kept in order of name without regard to case and found by name, and the sets of
-// expressions, formulas, actions and widgets, which every node enters when it is made and
-// leaves when it is destroyed.
+// One user control panel: the tree of widgets under its root cluster, and the registries of its
+// dependency graph: the variables, kept in order of name without regard to case and found by
+// name, and the sets of expressions, formulas, actions and widgets, which every node enters
+// when it is made and leaves when it is destroyed. It also keeps what the widgets ask of their
+// panel while they are edited, read and copied: the selection, the update lock, the reader's
+// id map and the bitmap table.
 // Thread: user-interface thread only.
-// Ownership: the root cluster, and through it the widget tree. The registries own nothing. Variables delete themselves with their last
-// reference; a panel destroyed before its nodes cuts them loose, and deletes the variables
-// nothing references any more.
-#include <string_view>
-
+// Ownership: the root cluster, and through it the widget tree. The registries own nothing.
+// Variables delete themselves with their last reference; a panel destroyed before its nodes
+// cuts them loose, and deletes the variables nothing references any more.
 #include <map>
 #include <memory>
+#include <string_view>
 
 #include "foundation/Dict.h"
 #include "foundation/Set.h"

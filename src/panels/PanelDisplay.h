@@ -38,7 +38,13 @@ void SetPanelTextMetrics(IPanelTextMetrics* pMetrics);
 IPanelTextMetrics& GetPanelTextMetrics();
 
 // The system colours the controls take at construction (the classic grey scheme).
-enum class EPanelSysColor { kButtonFace, kButtonText, kButtonHighlight, kButtonShadow };
+enum class EPanelSysColor
+{
+    kButtonFace,
+    kButtonText,
+    kButtonHighlight,
+    kButtonShadow
+};
 COLORREF GetPanelSysColor(EPanelSysColor color);
 // The panel window library sets the colours it reads from the system when it starts.
 void SetPanelSysColor(EPanelSysColor color, COLORREF value);

@@ -19,7 +19,8 @@ private:
     int m_nRefs = 1;
 };
 
-CSharedBitmap::CSharedBitmap() : m_pImp(new CImp) {}
+CSharedBitmap::CSharedBitmap() : m_pImp(new CImp)
+{}
 
 CSharedBitmap::CSharedBitmap(const CSharedBitmap& other) : m_pImp(other.m_pImp)
 {

@@ -31,5 +31,13 @@ private:
 };
 
 // The program-wide skins the kinds draw by default; empty until they are loaded.
-enum class EPanelSkin { kButtonBack, kButtonFore, kKnobBack, kKnobFore, kSliderFore, kWallpaper };
+enum class EPanelSkin
+{
+    kButtonBack,
+    kButtonFore,
+    kKnobBack,
+    kKnobFore,
+    kSliderFore,
+    kWallpaper
+};
 CSharedBitmap& GetPanelSkin(EPanelSkin skin);

@@ -1,7 +1,6 @@
 #include "panels/Widget.h"
 
 #include <algorithm>
-#include <cstdint>
 #include <limits>
 #include <string>
 
@@ -31,7 +30,11 @@ int g_nCapturedNowTicks = 0;
 }   // namespace
 
 CWidget::CWidget(CPanel* pPanel, CWCluster* pParent)
-    : CDependent(pPanel), m_pGroupNext(this), m_pRadioNext(this), m_action1(pPanel, this), m_action2(pPanel, this)
+    : CDependent(pPanel),
+      m_pGroupNext(this),
+      m_pRadioNext(this),
+      m_action1(pPanel, this),
+      m_action2(pPanel, this)
 {
     m_action2.SetAction(kActionSameAsAbove, nullptr, nullptr, nullptr, 0, 0);
     if (pPanel)
@@ -125,7 +128,9 @@ int CWidget::GetRect(RECT& rect) const
 
 CWidget* CWidget::HitTest(int x, int y)
 {
-    return m_control && m_control->IsVisible() && PtInRect(&m_control->GetPosition(), POINT{x, y}) ? this : nullptr;
+    return m_control && m_control->IsVisible() && PtInRect(&m_control->GetPosition(), POINT{x, y})
+               ? this
+               : nullptr;
 }
 
 CWidget* CWidget::FindById(DWORD nId)
@@ -193,9 +198,10 @@ int CWidget::SetValue(int nValue, BOOL bNotify, CDependent* pSource, BOOL bForce
         m_control->SetValueDrivenVisibility(TRUE);
     }
     if (m_control && m_control->IsEnabled()) {
-        CAction& action = StoredValue() == m_control->GetMin() && m_action2.GetActionKind() != kActionSameAsAbove
-                              ? m_action2
-                              : m_action1;
+        CAction& action =
+            StoredValue() == m_control->GetMin() && m_action2.GetActionKind() != kActionSameAsAbove
+                ? m_action2
+                : m_action1;
         action.SetValue(StoredValue(), FALSE, nullptr, FALSE);
         action.MarkPending();
     }
@@ -327,8 +333,8 @@ void CWidget::SetTargetText(const char* pszText, ETargetMode mode)
     if (pszText) {
         strText = pszText;
         m_nTargetMode = mode;
-        const BOOL bRequired =
-            ActionKindNeedsTarget(m_action1.GetActionKind()) || ActionKindNeedsTarget(m_action2.GetActionKind());
+        const BOOL bRequired = ActionKindNeedsTarget(m_action1.GetActionKind()) ||
+                               ActionKindNeedsTarget(m_action2.GetActionKind());
         pNode = CompileText(pszText, bRequired);
         if (pNode)
             pNode->AddRef();
@@ -457,7 +463,8 @@ void CWidget::ApplyRecord(const CWidgetRecord& record)
         pPanel->RegisterReadId(record.Get(CWidgetRecord::kId), this);
     m_nGroupNextId = record.Get(CWidgetRecord::kGroupNextId);
     m_nRadioNextId = record.Get(CWidgetRecord::kRadioNextId);
-    m_nTargetMode = record.Get(CWidgetRecord::kTargetMode) == kTargetPort ? kTargetPort : kTargetTrack;
+    m_nTargetMode =
+        record.Get(CWidgetRecord::kTargetMode) == kTargetPort ? kTargetPort : kTargetTrack;
     m_nRadioRest = record.Get(CWidgetRecord::kRadioRest);
     if (m_control)
         m_control->ApplyRecord(record);
@@ -469,12 +476,14 @@ void CWidget::ApplyRecord(const CWidgetRecord& record)
     for (int i = 0; i < 2; ++i) {
         const int nOffset = i == 0 ? CWidgetRecord::kAction1 : CWidgetRecord::kAction2;
         if (record.Get(nOffset) == kActionCommand)
-            actions[i]->SetAction(kActionCommand, nullptr, nullptr, nullptr, record.Get(nOffset + 4), 0);
+            actions[i]->SetAction(kActionCommand, nullptr, nullptr, nullptr,
+                                  record.Get(nOffset + 4), 0);
     }
     if (m_control) {
         m_control->ApplyRecord(record);
         const RECT position = record.GetRect(CWidgetRecord::kPositionRect);
-        SetRect(position.left, position.top, position.right - position.left, position.bottom - position.top);
+        SetRect(position.left, position.top, position.right - position.left,
+                position.bottom - position.top);
     }
     SetValue(record.Get(CWidgetRecord::kValue), FALSE, nullptr, FALSE);
 }

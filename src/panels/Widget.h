@@ -23,7 +23,11 @@ struct CWidgetRecord;
 class CWidget : public CDependent
 {
 public:
-    enum ETargetMode : int { kTargetTrack = 0, kTargetPort = 1 };
+    enum ETargetMode : int
+    {
+        kTargetTrack = 0,
+        kTargetPort = 1
+    };
     // Tracks a widget can target: numbers 1..2048, indexes 0..2047.
     static constexpr int kMaxTrackNumber = 2048;
 
@@ -80,7 +84,10 @@ public:
 
     // Value source.
     void SetValueSource(const char* pszText);
-    const char* GetValueSourceText() const { return m_strSource.empty() ? nullptr : m_strSource.c_str(); }
+    const char* GetValueSourceText() const
+    {
+        return m_strSource.empty() ? nullptr : m_strSource.c_str();
+    }
     CDependent* GetValueSourceNode() const { return m_pSourceNode; }
     // The source when it is a variable, or the variable a formula source assigns.
     CVariable* GetSourceVariable() const;
@@ -101,7 +108,10 @@ public:
     // The port node's value in port mode; the target track's output port in track mode; -1
     // when there is neither.
     int GetPort() const;
-    CDependent* GetTrackNode() const { return m_nTargetMode == kTargetTrack ? m_pTrackNode : nullptr; }
+    CDependent* GetTrackNode() const
+    {
+        return m_nTargetMode == kTargetTrack ? m_pTrackNode : nullptr;
+    }
     CDependent* GetPortNode() const { return m_nTargetMode == kTargetPort ? m_pPortNode : nullptr; }
     // The target track in the panel's sequence, null when there is none.
     CTrack* GetTargetTrack() const;
@@ -157,7 +167,11 @@ private:
     // Takes pWidget out of pStart's ring; false when it is not in it or alone.
     static bool RingRemove(CWidget* pStart, CWidget* pWidget, RingLink next);
     static void RingInsertAfter(CWidget* pAfter, CWidget* pWidget, RingLink next);
-    enum EGroupEnds { kLowEnds, kHighEnds };
+    enum EGroupEnds
+    {
+        kLowEnds,
+        kHighEnds
+    };
     void Repin(EGroupEnds ends);
     // When every member's group range runs against its control range, all are turned around.
     void CheckGroupDirection();

@@ -18,8 +18,7 @@ CWidgetCtl::CWidgetCtl(CWidget* pWidget)
       m_background(GetPanelSysColor(EPanelSysColor::kButtonFace)),
       m_captionColor(GetPanelSysColor(EPanelSysColor::kButtonText)),
       m_valueColor(GetPanelSysColor(EPanelSysColor::kButtonText))
-{
-}
+{}
 
 CWidgetCtl* CWidgetCtl::Clone(CWidget* pWidget) const
 {
@@ -46,7 +45,8 @@ void CWidgetCtl::SetRect(int x, int y, int nWidth, int nHeight)
     m_inner = {x + 1, y + 1, x + nWidth - 1, y + nHeight - 1};
     if (m_bValueShown) {
         const int h = XHeight(m_pValueFont, GetPanelValueFont());
-        m_valueBand = {m_inner.left, m_inner.top, m_inner.right, std::min(m_inner.top + h, m_inner.bottom)};
+        m_valueBand = {m_inner.left, m_inner.top, m_inner.right,
+                       std::min(m_inner.top + h, m_inner.bottom)};
     } else {
         m_valueBand = {m_inner.left, m_inner.top, m_inner.right, m_inner.top};
     }
@@ -256,7 +256,11 @@ void CWidgetCtl::ResolveBitmaps()
     CPanel* pPanel = m_pWidget ? m_pWidget->GetPanel() : nullptr;
     CSharedBitmap bitmap;
     if (m_nForeKey != 0)
-        SetForeground(pPanel && pPanel->LookupBitmap(m_nForeKey, bitmap) ? bitmap : GetDefaultForeground(), m_nForeKey);
+        SetForeground(pPanel && pPanel->LookupBitmap(m_nForeKey, bitmap) ? bitmap
+                                                                         : GetDefaultForeground(),
+                      m_nForeKey);
     if (m_nBackKey != 0)
-        SetBackground(pPanel && pPanel->LookupBitmap(m_nBackKey, bitmap) ? bitmap : GetDefaultBackground(), m_nBackKey);
+        SetBackground(pPanel && pPanel->LookupBitmap(m_nBackKey, bitmap) ? bitmap
+                                                                         : GetDefaultBackground(),
+                      m_nBackKey);
 }

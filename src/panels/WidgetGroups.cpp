@@ -12,11 +12,12 @@ namespace {
 
 // Ranges may span the whole 32-bit range: products are taken in 64 bits, divided with
 // truncation toward zero, and only the result is brought back into 32 bits.
-int MulDivTruncate(std::int64_t nBase, std::int64_t nFactor, std::int64_t nNumerator, std::int64_t nDenominator)
+int MulDivTruncate(std::int64_t nBase, std::int64_t nFactor, std::int64_t nNumerator,
+                   std::int64_t nDenominator)
 {
     const std::int64_t n = nBase + nFactor * nNumerator / nDenominator;
-    return static_cast<int>(
-        std::clamp<std::int64_t>(n, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+    return static_cast<int>(std::clamp<std::int64_t>(n, std::numeric_limits<int>::min(),
+                                                     std::numeric_limits<int>::max()));
 }
 
 std::int64_t Span(int nFrom, int nTo)
@@ -115,7 +116,8 @@ void CWidget::GroupMove(int nValue, BOOL bForce, BOOL bSkipSelf)
             const std::int64_t nSpan = Span(pMember->m_nGroupLow, pMember->m_nGroupHigh);
             int v = nSpan == 0 || nSelfSpan == 0
                         ? pMember->m_nGroupLow
-                        : MulDivTruncate(pMember->m_nGroupLow, nSpan, Span(m_nGroupLow, nValue), nSelfSpan);
+                        : MulDivTruncate(pMember->m_nGroupLow, nSpan, Span(m_nGroupLow, nValue),
+                                         nSelfSpan);
             v = pMember->ClampToControl(v);
             if (v != pMember->StoredValue() || bForce)
                 pMember->SetValue(v, TRUE, this, bForce);
@@ -142,10 +144,11 @@ void CWidget::JoinGroup(CWidget* pWidget, BOOL bAlign)
         return;
     }
     // The joining widget's value keeps the same relative place as this widget's.
-    const int nHigh = StoredValue() == m_nGroupLow
-                          ? b
-                          : MulDivTruncate(a, Span(m_nGroupLow, m_nGroupHigh), Span(a, pWidget->StoredValue()),
-                                           Span(m_nGroupLow, StoredValue()));
+    const int nHigh =
+        StoredValue() == m_nGroupLow
+            ? b
+            : MulDivTruncate(a, Span(m_nGroupLow, m_nGroupHigh), Span(a, pWidget->StoredValue()),
+                             Span(m_nGroupLow, StoredValue()));
     pWidget->SetGroupRange(a, nHigh);
     Repin(kHighEnds);
 }
@@ -181,7 +184,9 @@ void CWidget::Repin(EGroupEnds ends)
         const bool bAscending = p->m_nGroupLow < p->m_nGroupHigh;
         return bAscending == bLows ? p->m_control->GetMin() : p->m_control->GetMax();
     };
-    const auto groupEnd = [bLows](CWidget* p) -> int& { return bLows ? p->m_nGroupLow : p->m_nGroupHigh; };
+    const auto groupEnd = [bLows](CWidget* p) -> int& {
+        return bLows ? p->m_nGroupLow : p->m_nGroupHigh;
+    };
     CWidget* pPinned = nullptr;
     std::int64_t nLeastRoom = 0;
     CWidget* p = this;
@@ -200,14 +205,17 @@ void CWidget::Repin(EGroupEnds ends)
         return;
     groupEnd(pPinned) = controlEnd(pPinned);
     // Measured from the end that stays: the high when the lows move, the low when the highs do.
-    const auto fixedEnd = [bLows](const CWidget* q) { return bLows ? q->m_nGroupHigh : q->m_nGroupLow; };
+    const auto fixedEnd = [bLows](const CWidget* q) {
+        return bLows ? q->m_nGroupHigh : q->m_nGroupLow;
+    };
     const std::int64_t nPinnedDistance = Span(fixedEnd(pPinned), pPinned->StoredValue());
     if (nPinnedDistance == 0)
         return;
     const std::int64_t nPinnedSpan = Span(fixedEnd(pPinned), groupEnd(pPinned));
     p = this;
     do {
-        groupEnd(p) = MulDivTruncate(fixedEnd(p), nPinnedSpan, Span(fixedEnd(p), p->StoredValue()), nPinnedDistance);
+        groupEnd(p) = MulDivTruncate(fixedEnd(p), nPinnedSpan, Span(fixedEnd(p), p->StoredValue()),
+                                     nPinnedDistance);
         p = p->m_pGroupNext;
     } while (p != this);
 }
@@ -219,7 +227,8 @@ void CWidget::CheckGroupDirection()
     CWidget* p = this;
     do {
         if (p->m_control) {
-            const std::int64_t nControlSpan = Span(p->m_control->GetRangeA(), p->m_control->GetRangeB());
+            const std::int64_t nControlSpan =
+                Span(p->m_control->GetRangeA(), p->m_control->GetRangeB());
             const int nDirection = Sign(Span(p->m_nGroupLow, p->m_nGroupHigh)) * Sign(nControlSpan);
             bAnySameWay |= nDirection > 0;
             bAnyOpposite |= nDirection < 0;

@@ -46,7 +46,8 @@ struct CWidgetRecord
 
     LONG Get(int nOffset) const
     {
-        return static_cast<LONG>(static_cast<DWORD>(bytes[nOffset]) | static_cast<DWORD>(bytes[nOffset + 1]) << 8 |
+        return static_cast<LONG>(static_cast<DWORD>(bytes[nOffset]) |
+                                 static_cast<DWORD>(bytes[nOffset + 1]) << 8 |
                                  static_cast<DWORD>(bytes[nOffset + 2]) << 16 |
                                  static_cast<DWORD>(bytes[nOffset + 3]) << 24);
     }

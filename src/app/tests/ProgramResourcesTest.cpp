@@ -22,7 +22,8 @@ TEST(ProgramResources, PanelWidgetKindsCarryTheProgramsTexts)
     CPanel panel(nullptr);
     ASSERT_NE(nullptr, panel.GetRoot());
     ASSERT_EQ(8, GetFactoryCount());
-    const char* const kNames[] = {"Cluster", "Button", "Knob", "Slider", "Led", "Счетчик", "Текст", "Image"};
+    const char* const kNames[] = {"Cluster", "Button", "Knob",  "Slider",
+                                  "Led",     "Счетчик", "Текст", "Image"};
     for (int nKind = 0; nKind < 8; ++nKind) {
         SCOPED_TRACE(kNames[nKind]);
         CWidgetCtlFactory* pFactory = GetFactory(nKind);

@@ -37,7 +37,8 @@ protected:
             if (!pNode)
                 strOut += "?";
             else if (pNode->IsVariable())
-                strOut += std::string(pNode->GetName()) + (type == CDependent::kOutput ? "(sum)" : "");
+                strOut +=
+                    std::string(pNode->GetName()) + (type == CDependent::kOutput ? "(sum)" : "");
             else
                 strOut += "expr";
         }
@@ -64,12 +65,14 @@ TEST_F(ActionTest, SetActionCompilesTheTextsIntoTemplateBytes)
         {"constant channel", kActionNote, "2", "60", "Vel * 2", kSetActionOk, "2 60 expr"},
         {"wide numbers", kActionRpn, "1", "300", "Vol", kSetActionOk, "1 44 2 Vol Vol"},
         {"patch: wide bank", kActionPatch, "Ch", "Bank", "5", kSetActionOk, "Ch Bank Bank 5"},
-        {"pitch wheel: no data 2", kActionPitchWheel, "1", "Bend", "ignored", kSetActionOk, "1 Bend Bend"},
+        {"pitch wheel: no data 2", kActionPitchWheel, "1", "Bend", "ignored", kSetActionOk,
+         "1 Bend Bend"},
         {"unknown kind", 5, "1", "2", "3", kSetActionUnknownKind, ""},
         {"bad channel", kActionController, "1 +", "7", "Vol", kSetActionChannelFailed, ""},
         {"bad data 1", kActionController, "1", "(7", "Vol", kSetActionData1Failed, ""},
         {"bad data 1 of pitch wheel", kActionPitchWheel, "1", "*", "", kSetActionData1Failed, ""},
-        {"bad data 1 of aftertouch", kActionChannelAftertouch, "1", "*", "", kSetActionData2Failed, ""},
+        {"bad data 1 of aftertouch", kActionChannelAftertouch, "1", "*", "", kSetActionData2Failed,
+         ""},
         {"bad data 1 of sysx bank", kActionSysxBank, "1", "*", "", kSetActionData2Failed, ""},
         {"bad data 2", kActionController, "1", "7", "Vol +", kSetActionData2Failed, ""},
         {"bad track parameter", kActionTrackParam, "", "", "-", kSetActionData2Failed, ""},
@@ -95,16 +98,18 @@ TEST_F(ActionTest, SetActionCompilesTheTextsIntoTemplateBytes)
 TEST_F(ActionTest, ASysxTemplateHasOneByteForEveryItem)
 {
     CAction action(&m_panel, nullptr);
-    ASSERT_EQ(kSetActionOk,
-              action.SetAction(kActionSysxData, nullptr, "$F0 $7D 16 (x+1) Vol Checksum_5 $F7", nullptr, 0, 0));
+    ASSERT_EQ(kSetActionOk, action.SetAction(kActionSysxData, nullptr,
+                                             "$F0 $7D 16 (x+1) Vol Checksum_5 $F7", nullptr, 0, 0));
     EXPECT_EQ("240 125 16 expr Vol Checksum_5(sum) 247", Describe(action));
     EXPECT_EQ("$F0 $7D 16 (x+1) Vol Checksum_5 $F7", action.GetData1Text());
     EXPECT_EQ(nullptr, action.GetData1Node());
     // Every name and number at depth 0 starts an item and operators belong to the item before:
     // "x - 1" is the items "x -" and "1", and "x -" does not compile.
-    ASSERT_EQ(kSetActionOk, action.SetAction(kActionSysxData, nullptr, "$F0 - x $F7", nullptr, 0, 0));
+    ASSERT_EQ(kSetActionOk,
+              action.SetAction(kActionSysxData, nullptr, "$F0 - x $F7", nullptr, 0, 0));
     EXPECT_EQ("240 x 247", Describe(action));
-    EXPECT_EQ(kSetActionData2Failed, action.SetAction(kActionSysxData, nullptr, "$F0 x - 1 $F7", nullptr, 0, 0));
+    EXPECT_EQ(kSetActionData2Failed,
+              action.SetAction(kActionSysxData, nullptr, "$F0 x - 1 $F7", nullptr, 0, 0));
     EXPECT_EQ("", Describe(action));
     // Clearing lets go of every node the template made.
     action.SetAction(kActionNone, nullptr, nullptr, nullptr, 0, 0);
@@ -116,7 +121,8 @@ TEST_F(ActionTest, AFailingTextLeavesTheTextsAfterItAndTheTemplate)
 {
     CAction action(&m_panel, nullptr);
     ASSERT_EQ(kSetActionOk, action.SetAction(kActionController, "1", "7", "Vol", 0, 0));
-    EXPECT_EQ(kSetActionData1Failed, action.SetAction(kActionController, "Ch", "Num +", "Level", 0, 0));
+    EXPECT_EQ(kSetActionData1Failed,
+              action.SetAction(kActionController, "Ch", "Num +", "Level", 0, 0));
     EXPECT_EQ("Ch", action.GetChannelText());
     EXPECT_NE(nullptr, action.GetChannelNode());
     EXPECT_EQ("Num +", action.GetData1Text());

@@ -14,8 +14,8 @@ namespace {
 
 std::string Show(const RECT& r)
 {
-    return "(" + std::to_string(r.left) + ", " + std::to_string(r.top) + ")-(" + std::to_string(r.right) + ", " +
-           std::to_string(r.bottom) + ")";
+    return "(" + std::to_string(r.left) + ", " + std::to_string(r.top) + ")-(" +
+           std::to_string(r.right) + ", " + std::to_string(r.bottom) + ")";
 }
 
 class ClusterTest : public ::testing::Test
@@ -57,15 +57,22 @@ TEST(WidgetLayout, BandsAndBodyFollowTheFontsAndFlags)
     CPanel panel(nullptr);
     // Every control at (10, 20), 40 x 100: inner (11, 21)-(49, 119).
     const CLayoutCase kCases[] = {
-        {"value and caption", kControlSlider, "Vol", true, false, {11, 21, 49, 34}, {11, 111, 49, 119}, {11, 34, 49, 111}},
-        {"no caption text", kControlSlider, "", true, false, {11, 21, 49, 34}, {11, 119, 49, 119}, {11, 34, 49, 119}},
-        {"no value", kControlSlider, "Vol", false, false, {11, 21, 49, 21}, {11, 111, 49, 119}, {11, 21, 49, 111}},
+        {"value and caption", kControlSlider, "Vol", true, false,
+         {11, 21, 49, 34}, {11, 111, 49, 119}, {11, 34, 49, 111}},
+        {"no caption text", kControlSlider, "", true, false,
+         {11, 21, 49, 34}, {11, 119, 49, 119}, {11, 34, 49, 119}},
+        {"no value", kControlSlider, "Vol", false, false,
+         {11, 21, 49, 21}, {11, 111, 49, 119}, {11, 21, 49, 111}},
         // 38 wide, 98 high: 60 too high, 30 off the top and 30 off the bottom.
-        {"square body", kControlSlider, "", false, true, {11, 21, 49, 21}, {11, 119, 49, 119}, {11, 51, 49, 89}},
+        {"square body", kControlSlider, "", false, true,
+         {11, 21, 49, 21}, {11, 119, 49, 119}, {11, 51, 49, 89}},
         // 38 wide, 77 high: 39 too high, 19 off the top, 20 off the bottom.
-        {"square body, odd cut", kControlSlider, "Vol", true, true, {11, 21, 49, 34}, {11, 111, 49, 119}, {11, 53, 49, 91}},
-        {"text: no bands", kControlText, "Hello", true, false, {10, 20, 50, 20}, {10, 120, 50, 120}, {10, 20, 50, 120}},
-        {"image: whole rectangle", kControlImage, "", true, false, {10, 20, 50, 20}, {10, 120, 50, 120}, {10, 20, 50, 120}},
+        {"square body, odd cut", kControlSlider, "Vol", true, true,
+         {11, 21, 49, 34}, {11, 111, 49, 119}, {11, 53, 49, 91}},
+        {"text: no bands", kControlText, "Hello", true, false,
+         {10, 20, 50, 20}, {10, 120, 50, 120}, {10, 20, 50, 120}},
+        {"image: whole rectangle", kControlImage, "", true, false,
+         {10, 20, 50, 20}, {10, 120, 50, 120}, {10, 20, 50, 120}},
     };
     for (const CLayoutCase& c : kCases) {
         SCOPED_TRACE(c.szName);
@@ -121,8 +128,14 @@ TEST_F(ClusterTest, MovingAClusterMovesItsWholeSubtreeButEdgeSizingDoesNot)
 class CRecorderLog final : public INormalizeRecorder
 {
 public:
-    void RecordBefore(CWCluster* pCluster) override { m_log.push_back("before " + pCluster->GetCaption()); }
-    void RecordAfter(CWCluster* pCluster) override { m_log.push_back("after " + pCluster->GetCaption()); }
+    void RecordBefore(CWCluster* pCluster) override
+    {
+        m_log.push_back("before " + pCluster->GetCaption());
+    }
+    void RecordAfter(CWCluster* pCluster) override
+    {
+        m_log.push_back("after " + pCluster->GetCaption());
+    }
     std::vector<std::string> m_log;
 };
 
@@ -139,7 +152,9 @@ TEST_F(ClusterTest, NormalizeParentGrowsToEncloseTheChildrenWithLimitedRoom)
     SetNormalizeRecorder(nullptr);
     // Margins 20 and 30, limited to 12: right 150 + 12, bottom 55 + 12.
     EXPECT_EQ(Show(RECT{10, 10, 162, 67}), Show(pCluster->GetControl()->GetPosition()));
-    EXPECT_EQ((std::vector<std::string>{"before Group", "after Group", "before Root", "after Root"}), recorder.m_log);
+    const std::vector<std::string> kExpected = {"before Group", "after Group", "before Root",
+                                                "after Root"};
+    EXPECT_EQ(kExpected, recorder.m_log);
 
     // It never shrinks, and keeping the size does nothing.
     pCluster->SetRect(10, 10, 400, 400);
@@ -210,17 +225,19 @@ TEST_F(ClusterTest, ACloneKeepsTheStackingOrder)
     CWidget* pB = Make(kControlSlider, pCluster, 50, 10, 32, 48);
     pA->GetControl()->SetCaption("A");
     pB->GetControl()->SetCaption("B");
-    Make(kControlLed, MakeCluster(pCluster, 0, 60, 30, 30), 5, 65, 10, 10)->GetControl()->SetCaption("C");
+    CWCluster* pNested = MakeCluster(pCluster, 0, 60, 30, 30);
+    Make(kControlLed, pNested, 5, 65, 10, 10)->GetControl()->SetCaption("C");
 
     auto* pCopy = static_cast<CWCluster*>(pCluster->Clone(nullptr));
     ASSERT_NE(nullptr, pCopy);
     ASSERT_EQ(3, pCopy->GetChildCount());
     EXPECT_EQ("A", pCopy->GetChild(0)->GetCaption());
     EXPECT_EQ("B", pCopy->GetChild(1)->GetCaption());
-    auto* pNested = dynamic_cast<CWCluster*>(pCopy->GetChild(2));
-    ASSERT_NE(nullptr, pNested);
-    ASSERT_EQ(1, pNested->GetChildCount());
-    EXPECT_EQ("C", pNested->GetChild(0)->GetCaption());
+    auto* pNestedCopy = dynamic_cast<CWCluster*>(pCopy->GetChild(2));
+    ASSERT_NE(nullptr, pNestedCopy);
+    ASSERT_NE(pNested, pNestedCopy);
+    ASSERT_EQ(1, pNestedCopy->GetChildCount());
+    EXPECT_EQ("C", pNestedCopy->GetChild(0)->GetCaption());
     EXPECT_EQ(1, Root()->Validate());
 }
 

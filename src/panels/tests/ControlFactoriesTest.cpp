@@ -12,7 +12,8 @@
 
 namespace {
 
-constexpr GUID kSliderGuid = {0xBEF732C7, 0x7F5A, 0x11D0, {0xB2, 0xA5, 0x00, 0xAA, 0x00, 0x61, 0xEA, 0x5D}};
+constexpr GUID kSliderGuid = {
+    0xBEF732C7, 0x7F5A, 0x11D0, {0xB2, 0xA5, 0x00, 0xAA, 0x00, 0x61, 0xEA, 0x5D}};
 
 class ControlFactoriesTest : public ::testing::Test
 {
@@ -40,7 +41,8 @@ struct CKindCase
 TEST_F(ControlFactoriesTest, EightKindsWithTheirNamesImagesAndSizes)
 {
     const CKindCase kCases[] = {
-        {kControlCluster, "Cluster", "Insert a Cluster widget (contains other widgets)", 9152, 48, 48},
+        {kControlCluster, "Cluster", "Insert a Cluster widget (contains other widgets)",
+         9152, 48, 48},
         {kControlButton, "Button", "Insert a Button widget", 9151, 32, 48},
         {kControlKnob, "Knob", "Insert a Knob widget", 9153, 32, 48},
         {kControlSlider, "Slider", "Insert a Slider widget", 9154, 32, 144},
@@ -107,7 +109,8 @@ TEST_F(ControlFactoriesTest, EachKindStartsWithItsOwnLook)
     };
     for (const auto& c : kCases) {
         SCOPED_TRACE(c.nKind);
-        const CWidgetCtl& control = *CreateWidget(c.nKind, &m_panel, m_panel.GetRoot())->GetControl();
+        const CWidgetCtl& control =
+            *CreateWidget(c.nKind, &m_panel, m_panel.GetRoot())->GetControl();
         EXPECT_EQ(c.foreground, control.GetForegroundColor());
         EXPECT_EQ(c.background, control.GetBackgroundColor());
         EXPECT_EQ(c.bSquare, control.IsSquareBody());
@@ -118,12 +121,14 @@ TEST_F(ControlFactoriesTest, EachKindStartsWithItsOwnLook)
         EXPECT_EQ(127, control.GetRangeB());
         EXPECT_EQ(RGB(0, 0, 0), control.GetCaptionColor());
     }
-    auto* pSlider = static_cast<CWSlider*>(CreateWidget(kControlSlider, &m_panel, nullptr)->GetControl());
+    auto* pSlider =
+        static_cast<CWSlider*>(CreateWidget(kControlSlider, &m_panel, nullptr)->GetControl());
     EXPECT_EQ(13, pSlider->GetThumbSize());
     EXPECT_EQ(INT_MIN, pSlider->GetLastPointerPos());
     EXPECT_TRUE(pSlider->GetForeground().IsSameImage(GetPanelSkin(EPanelSkin::kSliderFore)));
     // A new cluster starts with the wallpaper as its own background.
-    const CWidgetCtl& cluster = *CreateWidget(kControlCluster, &m_panel, m_panel.GetRoot())->GetControl();
+    const CWidgetCtl& cluster =
+        *CreateWidget(kControlCluster, &m_panel, m_panel.GetRoot())->GetControl();
     EXPECT_TRUE(cluster.GetBackground().IsSameImage(GetPanelSkin(EPanelSkin::kWallpaper)));
     EXPECT_EQ(GetPanelSkin(EPanelSkin::kWallpaper).GetIdentity(), cluster.GetBackgroundKey());
     delete pSlider->GetWidget();

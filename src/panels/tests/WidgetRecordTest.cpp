@@ -59,7 +59,8 @@ TEST_F(WidgetRecordTest, EveryKindComesBackFromItsRecordUnchanged)
         EXPECT_EQ(-5, record.Get(CWidgetRecord::kValue));
 
         CWidget* pFresh = Make(nKind);
-        pFresh->GetControl()->SetCaption("Cap");   // the caption travels as a text behind the record
+        pFresh->GetControl()->SetCaption(
+            "Cap");   // the caption travels as a text behind the record
         pFresh->SetId(pWidget->GetId());
         pFresh->ApplyRecord(record);
         CWidgetRecord again;
@@ -198,7 +199,8 @@ TEST_F(WidgetRecordTest, APicturedControlStoresItsBitmapKey)
     CWidget* pRead = Make(kControlCluster);
     pRead->ApplyRecord(record);
     pRead->ResolveAfterRead();
-    EXPECT_TRUE(pRead->GetControl()->GetBackground().IsSameImage(GetPanelSkin(EPanelSkin::kWallpaper)));
+    EXPECT_TRUE(
+        pRead->GetControl()->GetBackground().IsSameImage(GetPanelSkin(EPanelSkin::kWallpaper)));
 }
 
 }   // namespace

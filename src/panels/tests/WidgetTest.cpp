@@ -43,9 +43,12 @@ struct CClampCase
 TEST_F(WidgetTest, SetValueClampsToTheRangeGivenEitherWayRound)
 {
     const CClampCase kCases[] = {
-        {"inside", 0, 127, 64, 64},          {"above the larger end", 0, 127, 300, 127},
-        {"below the smaller end", 0, 127, -5, 0}, {"ends reversed, above", 127, 0, 300, 127},
-        {"ends reversed, below", 127, 0, -5, 0},  {"negative range", -10, -20, 0, -10},
+        {"inside", 0, 127, 64, 64},
+        {"above the larger end", 0, 127, 300, 127},
+        {"below the smaller end", 0, 127, -5, 0},
+        {"ends reversed, above", 127, 0, 300, 127},
+        {"ends reversed, below", 127, 0, -5, 0},
+        {"negative range", -10, -20, 0, -10},
         {"whole 32-bit range", INT_MIN, INT_MAX, INT_MAX, INT_MAX},
     };
     for (const CClampCase& c : kCases) {
@@ -68,7 +71,8 @@ TEST_F(WidgetTest, TheSmallerEndGoesToActionTwoUnlessItHasNoActionOfItsOwn)
     EXPECT_TRUE(pWidget->GetAction1().IsPending());
     CDependent::ProcessUpdates(&m_panel, nullptr);
 
-    ASSERT_EQ(kSetActionOk, pWidget->GetAction2().SetAction(kActionController, "1", "64", "0", 0, 0));
+    ASSERT_EQ(kSetActionOk,
+              pWidget->GetAction2().SetAction(kActionController, "1", "64", "0", 0, 0));
     pWidget->SetValue(90, FALSE, nullptr, FALSE);
     EXPECT_EQ(90, pWidget->GetAction1().GetValue());
     EXPECT_FALSE(pWidget->GetAction2().IsPending());
@@ -109,7 +113,8 @@ TEST_F(WidgetTest, AtSongStartAVolumeOrPanWidgetSetsItsTrack)
 {
     CWidget* pVolume = Make(kControlSlider);
     pVolume->SetTrackNumber(3);
-    ASSERT_EQ(kSetActionOk, pVolume->GetAction1().SetAction(kActionController, "", "7", "Vol", 0, 0));
+    ASSERT_EQ(kSetActionOk,
+              pVolume->GetAction1().SetAction(kActionController, "", "7", "Vol", 0, 0));
     CWidget* pPan = Make(kControlKnob);
     pPan->SetTrackNumber(3);
     ASSERT_EQ(kSetActionOk, pPan->GetAction1().SetAction(kActionController, "", "10", "Pan", 0, 0));
@@ -142,7 +147,8 @@ TEST_F(WidgetTest, TrackTargetsReachBeyondTrack256)
         const char* pszText;
         int nIndex;
         int nNumber;
-    } const kCases[] = {{"300", 299, 300}, {"1", 0, 1}, {"0", 0, 1}, {"5000", 2047, 2048}, {"", -1, -1}};
+    } const kCases[] = {
+        {"300", 299, 300}, {"1", 0, 1}, {"0", 0, 1}, {"5000", 2047, 2048}, {"", -1, -1}};
     for (const auto& c : kCases) {
         SCOPED_TRACE(c.pszText);
         pWidget->SetTrackText(c.pszText);
@@ -170,7 +176,8 @@ TEST_F(WidgetTest, ABlankTargetCompilesOnlyWhenAnActionNeedsIt)
     CWidget* pWidget = Make(kControlButton);
     pWidget->SetTrackText("  ");
     EXPECT_EQ(nullptr, pWidget->GetTrackNode());
-    ASSERT_EQ(kSetActionOk, pWidget->GetAction1().SetAction(kActionController, "1", "7", "0", 0, 0));
+    ASSERT_EQ(kSetActionOk,
+              pWidget->GetAction1().SetAction(kActionController, "1", "7", "0", 0, 0));
     pWidget->SetTrackText("  ");
     // Compiled all the same: the failure leaves no node, and the widget targets no track.
     EXPECT_EQ(nullptr, pWidget->GetTrackNode());
