@@ -10,14 +10,15 @@
 
 namespace {
 
-// Ranges may span the whole 32-bit range: products are taken in 64 bits, divided with
-// truncation toward zero, and only the result is brought back into 32 bits.
+// Ranges may span the whole 32-bit range, so a span and a distance are each up to 33 bits and
+// their product up to 66: it is taken in 128 bits, divided with truncation toward zero, and
+// only the result is brought back into 32 bits.
 int MulDivTruncate(std::int64_t nBase, std::int64_t nFactor, std::int64_t nNumerator,
                    std::int64_t nDenominator)
 {
-    const std::int64_t n = nBase + nFactor * nNumerator / nDenominator;
-    return static_cast<int>(std::clamp<std::int64_t>(n, std::numeric_limits<int>::min(),
-                                                     std::numeric_limits<int>::max()));
+    const __int128 n = nBase + static_cast<__int128>(nFactor) * nNumerator / nDenominator;
+    return static_cast<int>(std::clamp<__int128>(n, std::numeric_limits<int>::min(),
+                                                 std::numeric_limits<int>::max()));
 }
 
 std::int64_t Span(int nFrom, int nTo)

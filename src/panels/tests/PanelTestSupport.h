@@ -38,7 +38,8 @@ public:
     std::vector<int> m_changedTracks;
 };
 
-// A song with tracks at the given 0-based indexes.
+// A song with tracks at the given 0-based indexes, with the song subsystems installed while it
+// lives.
 class CPanelSong
 {
 public:
@@ -49,7 +50,11 @@ public:
         for (int nIndex : trackIndexes)
             CTrack::Create(m_pSeq, nIndex);
     }
-    ~CPanelSong() { CSeq::Destroy(m_pSeq); }
+    ~CPanelSong()
+    {
+        CSeq::Destroy(m_pSeq);
+        InstallSongSubsystems(false);
+    }
     CPanelSong(const CPanelSong&) = delete;
     CPanelSong& operator=(const CPanelSong&) = delete;
 

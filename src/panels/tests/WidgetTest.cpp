@@ -247,8 +247,12 @@ TEST_F(WidgetTest, GroupArithmeticSpansTheWhole32BitRange)
     pWide->JoinGroup(pNarrow, FALSE);
     pWide->GroupMove(INT_MAX, FALSE, FALSE);
     EXPECT_EQ(127, pNarrow->GetValue());
+    EXPECT_EQ(INT_MAX, pWide->GetValue());
     pWide->GroupMove(0, FALSE, FALSE);
     EXPECT_EQ(63, pNarrow->GetValue());   // 127 * 2^31 / (2^32 - 1), truncated
+    EXPECT_EQ(0, pWide->GetValue());
+    pNarrow->GroupMove(127, FALSE, FALSE);
+    EXPECT_EQ(INT_MAX, pWide->GetValue());
 }
 
 TEST_F(WidgetTest, JoiningWithAlignmentKeepsTheValuesRelativePlace)
