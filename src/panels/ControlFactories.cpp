@@ -25,30 +25,25 @@ constexpr GUID KindGuid(DWORD dwData1, WORD wData2, WORD wData3)
     return {dwData1, wData2, wData3, {0xB2, 0xA5, 0x00, 0xAA, 0x00, 0x61, 0xEA, 0x5D}};
 }
 
-CWidgetCtlFactory g_clusterFactory({kControlCluster, KindGuid(0x636E46A7, 0x7F5A, 0x11D0),
-                                    IDS_PANEL_KIND_CLUSTER, IDS_PANEL_INSERT_CLUSTER,
-                                    IDB_PANEL_CLUSTER, 48, 48, &CreateControlOf<CWClusterCtl>});
-CWidgetCtlFactory g_buttonFactory({kControlButton, KindGuid(0x872E7F67, 0x7F5A, 0x11D0),
-                                   IDS_PANEL_KIND_CLUSTER + 1, IDS_PANEL_INSERT_CLUSTER + 1,
-                                   IDB_PANEL_BUTTON, 32, 48, &CreateControlOf<CWButton>});
-CWidgetCtlFactory g_knobFactory({kControlKnob, KindGuid(0xA4495D47, 0x7F5A, 0x11D0),
-                                 IDS_PANEL_KIND_CLUSTER + 2, IDS_PANEL_INSERT_CLUSTER + 2,
-                                 IDB_PANEL_KNOB, 32, 48, &CreateControlOf<CWKnob>});
-CWidgetCtlFactory g_sliderFactory({kControlSlider, KindGuid(0xBEF732C7, 0x7F5A, 0x11D0),
-                                   IDS_PANEL_KIND_CLUSTER + 3, IDS_PANEL_INSERT_CLUSTER + 3,
-                                   IDB_PANEL_SLIDER, 32, 144, &CreateControlOf<CWSlider>});
-CWidgetCtlFactory g_ledFactory({kControlLed, KindGuid(0xD81B5B07, 0x7F5A, 0x11D0),
-                                IDS_PANEL_KIND_CLUSTER + 4, IDS_PANEL_INSERT_CLUSTER + 4,
-                                IDB_PANEL_LED, 12, 48, &CreateControlOf<CWLed>});
-CWidgetCtlFactory g_meterFactory({kControlMeter, KindGuid(0xF3696827, 0x7F5A, 0x11D0),
-                                  IDS_PANEL_KIND_CLUSTER + 5, IDS_PANEL_INSERT_CLUSTER + 5,
-                                  IDB_PANEL_METER, 24, 144, &CreateControlOf<CWMeter>});
-CWidgetCtlFactory g_textFactory({kControlText, KindGuid(0x036449C7, 0x7F5B, 0x11D0),
-                                 IDS_PANEL_KIND_CLUSTER + 6, IDS_PANEL_INSERT_CLUSTER + 6,
-                                 IDB_PANEL_TEXT, 64, 16, &CreateControlOf<CWText>});
-CWidgetCtlFactory g_imageFactory({kControlImage, KindGuid(0x224BF867, 0x7F5B, 0x11D0),
-                                  IDS_PANEL_KIND_CLUSTER + 7, IDS_PANEL_INSERT_CLUSTER + 7,
-                                  IDB_PANEL_IMAGE, 64, 64, &CreateControlOf<CWImage>});
+// One row a kind, in kind order: names and insert texts follow the kinds in the string table.
+CWidgetCtlFactory g_factories[] = {
+    CWidgetCtlFactory({kControlCluster, KindGuid(0x636E46A7, 0x7F5A, 0x11D0), IDB_PANEL_CLUSTER,
+                       48, 48, &CreateControlOf<CWClusterCtl>}),
+    CWidgetCtlFactory({kControlButton, KindGuid(0x872E7F67, 0x7F5A, 0x11D0), IDB_PANEL_BUTTON,
+                       32, 48, &CreateControlOf<CWButton>}),
+    CWidgetCtlFactory({kControlKnob, KindGuid(0xA4495D47, 0x7F5A, 0x11D0), IDB_PANEL_KNOB, 32, 48,
+                       &CreateControlOf<CWKnob>}),
+    CWidgetCtlFactory({kControlSlider, KindGuid(0xBEF732C7, 0x7F5A, 0x11D0), IDB_PANEL_SLIDER,
+                       32, 144, &CreateControlOf<CWSlider>}),
+    CWidgetCtlFactory({kControlLed, KindGuid(0xD81B5B07, 0x7F5A, 0x11D0), IDB_PANEL_LED, 12, 48,
+                       &CreateControlOf<CWLed>}),
+    CWidgetCtlFactory({kControlMeter, KindGuid(0xF3696827, 0x7F5A, 0x11D0), IDB_PANEL_METER, 24,
+                       144, &CreateControlOf<CWMeter>}),
+    CWidgetCtlFactory({kControlText, KindGuid(0x036449C7, 0x7F5B, 0x11D0), IDB_PANEL_TEXT, 64, 16,
+                       &CreateControlOf<CWText>}),
+    CWidgetCtlFactory({kControlImage, KindGuid(0x224BF867, 0x7F5B, 0x11D0), IDB_PANEL_IMAGE, 64,
+                       64, &CreateControlOf<CWImage>}),
+};
 
 struct CFactoryRegistry
 {
@@ -72,12 +67,12 @@ CWidgetCtl* CWidgetCtlFactory::CreateControl(CWidget* pWidget) const
 
 std::string CWidgetCtlFactory::GetName() const
 {
-    return LoadResString(nullptr, m_info.nNameId);
+    return LoadResString(nullptr, IDS_PANEL_KIND_CLUSTER + m_info.nKind);
 }
 
 std::string CWidgetCtlFactory::GetTooltip() const
 {
-    return LoadResString(nullptr, m_info.nTooltipId);
+    return LoadResString(nullptr, IDS_PANEL_INSERT_CLUSTER + m_info.nKind);
 }
 
 int CWidgetCtlFactory::IsTypeGuid(const GUID& guid) const
@@ -89,13 +84,11 @@ int InitControlFactories()
 {
     CFactoryRegistry& registry = FactoryRegistry();
     if (registry.byKind.GetCount() == 0) {
-        for (CWidgetCtlFactory* pFactory :
-             {&g_clusterFactory, &g_buttonFactory, &g_knobFactory, &g_sliderFactory, &g_ledFactory,
-              &g_meterFactory, &g_textFactory, &g_imageFactory}) {
+        for (CWidgetCtlFactory& factory : g_factories) {
             GUID guid;
-            pFactory->GetTypeGuid(guid);
-            if (!registry.byKind.Insert(pFactory->GetKind(), pFactory) ||
-                !registry.byGuid.Insert(guid, pFactory)) {
+            factory.GetTypeGuid(guid);
+            if (!registry.byKind.Insert(factory.GetKind(), &factory) ||
+                !registry.byGuid.Insert(guid, &factory)) {
                 registry.byKind.RemoveAll();
                 registry.byGuid.RemoveAll();
                 return 0;

@@ -22,8 +22,6 @@ public:
     {
         int nKind;
         GUID typeGuid;
-        UINT nNameId;
-        UINT nTooltipId;
         UINT nImageId;
         int nDefaultWidth;
         int nDefaultHeight;
