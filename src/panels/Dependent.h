@@ -86,6 +86,8 @@ public:
     CPanel* GetOwner() const { return m_pOwner; }
     // For a panel destroyed while this node outlives it: the node no longer reaches it.
     void DetachFromOwner() { m_pOwner = nullptr; }
+    // For a node moved to another panel; the caller moves it between the registries.
+    void SetOwner(CPanel* pOwner) { m_pOwner = pOwner; }
     BOOL IsPending() const { return m_bPending; }
     BOOL IsUpdating() const { return m_bUpdating; }
 

@@ -4,14 +4,33 @@
 #include <string>
 
 #include "foundation/NewOrNull.h"
+#include "panels/Cluster.h"
+#include "panels/ControlFactories.h"
 #include "panels/Expression.h"
+#include "panels/PanelThread.h"
 #include "panels/Variable.h"
 #include "platform/base/TextCase.h"
 
-CPanel::CPanel(CSeq* pSeq) : m_pSeq(pSeq) {}
+namespace {
+
+// The ids a copy under way writes; null outside a copy.
+CWArray<DWORD>* g_pCopyIds = nullptr;
+
+}   // namespace
+
+CPanel::CPanel(CSeq* pSeq, IPanelorixHostApp* pHost) : m_pSeq(pSeq), m_pHost(pHost)
+{
+    InitControlFactories();
+    m_root.reset(static_cast<CWCluster*>(CreateWidget(kControlCluster, this, nullptr)));
+    if (m_root)
+        m_root->SetTrackNumber(1);
+}
 
 CPanel::~CPanel()
 {
+    // The tree first, with updates suspended: nothing validates a root being destroyed.
+    BeginUpdate();
+    m_root.reset();
     for (int i = 0; i < m_expressions.GetCount(); ++i)
         m_expressions.GetAt(i)->DetachFromOwner();
     for (int i = 0; i < m_formulas.GetCount(); ++i)
@@ -106,4 +125,112 @@ CVariable* CPanel::GetVariable(std::string_view strName)
         return nullptr;
     }
     return pVariable;
+}
+
+void CPanel::EndUpdate()
+{
+    if (m_nUpdateLock > 0 && --m_nUpdateLock == 0 && m_root)
+        m_root->Invalidate();
+}
+
+void CPanel::OnWidgetDestroyed(CWidget* pWidget)
+{
+    m_selection.Remove(pWidget);
+    m_widgets.Remove(pWidget);
+}
+
+void CPanel::RegisterReadId(int nStoredId, CWidget* pWidget)
+{
+    m_readIds.Insert(nStoredId, pWidget);
+}
+
+CWidget* CPanel::FindReadId(int nStoredId) const
+{
+    CWidget* pWidget = nullptr;
+    return m_readIds.Lookup(nStoredId, &pWidget) ? pWidget : nullptr;
+}
+
+int CPanel::EnterBitmap(const CSharedBitmap& bitmap)
+{
+    for (const auto& [nKey, entry] : m_bitmaps) {
+        if (entry.IsSameImage(bitmap))
+            return nKey;
+    }
+    const int nKey = m_bitmaps.empty() ? 1 : m_bitmaps.rbegin()->first + 1;
+    m_bitmaps.emplace(nKey, bitmap);
+    return nKey;
+}
+
+BOOL CPanel::LookupBitmap(int nKey, CSharedBitmap& bitmap) const
+{
+    const auto found = m_bitmaps.find(nKey);
+    if (found == m_bitmaps.end())
+        return FALSE;
+    bitmap = found->second;
+    return TRUE;
+}
+
+BOOL CPanel::IsSelected(const CWidget* pWidget) const
+{
+    int nIndex = 0;
+    return m_selection.Find(const_cast<CWidget*>(pWidget), nIndex);
+}
+
+BOOL CPanel::IsSelectedOrInside(const CWidget* pWidget) const
+{
+    for (const CWidget* p = pWidget; p; p = p->GetParent()) {
+        if (IsSelected(p))
+            return TRUE;
+    }
+    return FALSE;
+}
+
+int CPanel::ToggleSelect(CWidget* pWidget)
+{
+    if (!pWidget)
+        return 0;
+    if (IsSelected(pWidget)) {
+        m_selection.Remove(pWidget);
+        return 0;
+    }
+    // Before the first selected widget that comes after it in tree order.
+    int nAt = m_selection.GetCount();
+    for (int i = 0; m_root && i < m_selection.GetCount(); ++i) {
+        if (m_root->FindFirstOf(pWidget, m_selection.GetAt(i)) == pWidget) {
+            nAt = i;
+            break;
+        }
+    }
+    m_selection.InsertAt(nAt, pWidget);
+    return 1;
+}
+
+void CPanel::BeginCopy()
+{
+    AssertPanelThread();
+    if (!g_pCopyIds)
+        g_pCopyIds = new CWArray<DWORD>(16);
+}
+
+void CPanel::EndCopy()
+{
+    delete g_pCopyIds;
+    g_pCopyIds = nullptr;
+}
+
+BOOL CPanel::IsCopying()
+{
+    return g_pCopyIds != nullptr;
+}
+
+void CPanel::AddCopyId(DWORD nId)
+{
+    if (g_pCopyIds)
+        g_pCopyIds->InsertAt(g_pCopyIds->GetCount(), nId);
+}
+
+BOOL CPanel::IsCopyListed(DWORD nId)
+{
+    int nIndex = 0;
+    return g_pCopyIds && g_pCopyIds->Find(nId, nIndex);
 }

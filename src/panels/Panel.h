@@ -1,33 +1,94 @@
 #pragma once
-// One user control panel. This part holds the registries of its dependency graph: the
-// variables, kept in order of name without regard to case and found by name, and the sets of
-// expressions, formulas, actions and widgets, which every node enters when it is made and
-// leaves when it is destroyed.
+// One user control panel: the tree of widgets under its root cluster, and the registries of its
+// dependency graph: the variables, kept in order of name without regard to case and found by
+// name, and the sets of expressions, formulas, actions and widgets, which every node enters
+// when it is made and leaves when it is destroyed. It also keeps what the widgets ask of their
+// panel while they are edited, read and copied: the selection, the update lock, the reader's
+// id map and the bitmap table.
 // Thread: user-interface thread only.
-// Ownership: the registries own nothing. Variables delete themselves with their last
-// reference; a panel destroyed before its nodes cuts them loose, and deletes the variables
-// nothing references any more.
+// Ownership: the root cluster, and through it the widget tree. The registries own nothing.
+// Variables delete themselves with their last reference; a panel destroyed before its nodes
+// cuts them loose, and deletes the variables nothing references any more.
+#include <map>
+#include <memory>
 #include <string_view>
 
+#include "foundation/Dict.h"
 #include "foundation/Set.h"
+#include "foundation/WArray.h"
 #include "foundation/WList.h"
+#include "panels/SharedBitmap.h"
+#include "platform/base/Types.h"
 
 class CDependent;
 class CExpression;
 class CFormula;
 class CSeq;
 class CVariable;
+class CWCluster;
+class CWidget;
+class IPanelorixHostApp;
 
 class CPanel
 {
 public:
-    // pSeq (not owned, may be null) gives the update passes their now time.
-    explicit CPanel(CSeq* pSeq);
+    // pSeq (not owned, may be null) holds the tracks the widgets drive and gives the update
+    // passes their now time; pHost (not owned, may be null) the application's services. Starts
+    // the panel engine's control factories and makes the root cluster, targeting track 1.
+    explicit CPanel(CSeq* pSeq, IPanelorixHostApp* pHost = nullptr);
     ~CPanel();
     CPanel(const CPanel&) = delete;
     CPanel& operator=(const CPanel&) = delete;
 
     CSeq* GetSeq() const { return m_pSeq; }
+    IPanelorixHostApp* GetHost() const { return m_pHost; }
+    CWCluster* GetRoot() const { return m_root.get(); }
+
+    // Nestable; while suspended, tree changes do not validate the root again. The last
+    // EndUpdate validates it.
+    void BeginUpdate() { ++m_nUpdateLock; }
+    void EndUpdate();
+    BOOL IsUpdateSuspended() const { return m_nUpdateLock > 0; }
+    // Above 0 while a body is being read: widgets then leave their tracks alone.
+    void BeginReading() { ++m_nReading; }
+    void EndReading() { --m_nReading; }
+    BOOL IsReading() const { return m_nReading > 0; }
+    // Set by the panel window while it moves a left or top edge of the selection: clusters
+    // then keep their children in place.
+    void SetLeadingEdgeSizing(BOOL bSizing) { m_bLeadingEdgeSizing = bSizing; }
+    BOOL IsLeadingEdgeSizing() const { return m_bLeadingEdgeSizing; }
+
+    // Called by a widget's destructor: it leaves the selection and the widget set.
+    void OnWidgetDestroyed(CWidget* pWidget);
+
+    // The reader's map from stored ids to the widgets read; the first widget of an id keeps
+    // it.
+    void RegisterReadId(int nStoredId, CWidget* pWidget);
+    CWidget* FindReadId(int nStoredId) const;
+    int GetReadIdCount() const { return m_readIds.GetCount(); }
+    void ClearReadIds() { m_readIds.RemoveAll(); }
+
+    // The panel's bitmap table: a picture's key (entered once per image), and the picture a
+    // key names; FALSE, out untouched, for an unknown key.
+    int EnterBitmap(const CSharedBitmap& bitmap);
+    BOOL LookupBitmap(int nKey, CSharedBitmap& bitmap) const;
+
+    // The selection, in the order of the widget tree.
+    int GetSelectionCount() const { return m_selection.GetCount(); }
+    CWidget* GetSelectedAt(int i) const { return m_selection.GetAt(i); }
+    BOOL IsSelected(const CWidget* pWidget) const;
+    // The widget or one of its ancestors is selected.
+    BOOL IsSelectedOrInside(const CWidget* pWidget) const;
+    // 1 when the widget is selected now, 0 when it left the selection (or is null).
+    int ToggleSelect(CWidget* pWidget);
+
+    // The program-wide copy context: the ids of the widgets a copy writes, so that records
+    // name only ring members that are copied too.
+    static void BeginCopy();
+    static void EndCopy();
+    static BOOL IsCopying();
+    static void AddCopyId(DWORD nId);
+    static BOOL IsCopyListed(DWORD nId);
 
     // Enters pNode into the registry of its kind; a variable goes to its sorted place (before
     // the first variable whose name is not less).
@@ -52,9 +113,18 @@ public:
 
 private:
     CSeq* m_pSeq;
+    IPanelorixHostApp* m_pHost;
+    int m_nUpdateLock = 0;
+    int m_nReading = 0;
+    BOOL m_bLeadingEdgeSizing = FALSE;
+    CWArray<CWidget*> m_selection{16};
+    CDict<int, CWidget*> m_readIds;
+    std::map<int, CSharedBitmap> m_bitmaps;
     CSet<CDependent*> m_widgets{16};
     CSet<CDependent*> m_actions{16};
     CWList<CVariable*> m_variables;
     CSet<CFormula*> m_formulas{16};
     CSet<CExpression*> m_expressions{16};
+    // Last: the widgets leave the registries above as the tree is destroyed.
+    std::unique_ptr<CWCluster> m_root;
 };

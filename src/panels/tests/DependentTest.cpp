@@ -79,7 +79,9 @@ TEST_F(DependentTest, LinksAreRecordedOnBothSidesByDirection)
     };
     for (const CCase& c : kCases) {
         SCOPED_TRACE(c.nType);
-        CProbe here(m_log, "here"), there(m_log, "there");
+        // "there" outlives "here": a one-sided link must not outlive the node it names.
+        CProbe there(m_log, "there");
+        CProbe here(m_log, "here");
         EXPECT_EQ(1, here.Link(&there, c.nType));
         CDependent::EDependencyType nType = CDependent::kRemoved;
         EXPECT_EQ(&there, here.GetLink(1, &nType));
@@ -175,7 +177,9 @@ TEST_F(DependentTest, APassStartedInsidePhaseTwoIsFoldedIntoTheOuterPass)
 
 TEST_F(DependentTest, TheSourceOfAPassGetsNoEndUpdate)
 {
-    CProbe source(m_log, "source"), reader(m_log, "reader");
+    // The reader outlives the source: a one-sided link must not outlive the node it names.
+    CProbe reader(m_log, "reader");
+    CProbe source(m_log, "source");
     source.Link(&reader, CDependent::kOutput);
     source.SetValue(3, TRUE, &source, FALSE);
     const std::vector<std::string> expected = {"begin source", "begin reader", "end reader"};

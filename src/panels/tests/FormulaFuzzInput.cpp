@@ -30,6 +30,7 @@ bool SetEveryVariable(CPanel& panel, int nValue)
 bool RunText(const std::string& strText)
 {
     CPanel panel(nullptr);
+    const int nRootExpressions = panel.GetExpressionCount();   // the root cluster's track number
     bool bGood = true;
 
     ClearFormulaError();
@@ -51,7 +52,7 @@ bool RunText(const std::string& strText)
     bGood &= SetEveryVariable(panel, -3) && SetEveryVariable(panel, 1 << 30);
     delete pExpression;
     delete pFormula;
-    return bGood && panel.GetVariableCount() == 0 && panel.GetExpressionCount() == 0 &&
+    return bGood && panel.GetVariableCount() == 0 && panel.GetExpressionCount() == nRootExpressions &&
            panel.GetFormulaCount() == 0;
 }
 

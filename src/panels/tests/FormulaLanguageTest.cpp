@@ -35,6 +35,8 @@ protected:
     }
 
     CPanel m_panel{nullptr};
+    // The root cluster's track number is an expression of its own.
+    const int m_nRootExpressions = m_panel.GetExpressionCount();
     std::vector<CExpression*> m_expressions;
 };
 
@@ -238,7 +240,7 @@ TEST_F(FormulaLanguageTest, ReportsTheFurthestErrorWithItsPlace)
         EXPECT_EQ(c.nEnd, nEnd);
         // A failed compile leaves no node and no variable behind.
         EXPECT_EQ(0, m_panel.GetVariableCount());
-        EXPECT_EQ(0, m_panel.GetExpressionCount());
+        EXPECT_EQ(m_nRootExpressions, m_panel.GetExpressionCount());
         EXPECT_EQ(0, m_panel.GetFormulaCount());
     }
     // Count == 3 is no formula, but a valid expression.
@@ -252,7 +254,7 @@ TEST_F(FormulaLanguageTest, ACheckWithoutOutputLeavesNothingBehind)
     EXPECT_EQ(1, CompileFormula(&m_panel, "Target = Fresh + 1", nullptr));
     EXPECT_EQ(0, CompileExpression(&m_panel, "Fresh *", nullptr));
     EXPECT_EQ(0, m_panel.GetVariableCount());
-    EXPECT_EQ(0, m_panel.GetExpressionCount());
+    EXPECT_EQ(m_nRootExpressions, m_panel.GetExpressionCount());
     EXPECT_EQ(0, m_panel.GetFormulaCount());
 }
 

@@ -40,16 +40,18 @@ TEST(PanelRegistry, KeepsVariablesInOrderOfNameWithoutRegardToCase)
 TEST(PanelRegistry, NodesEnterTheirRegistryAndLeaveItWhenDestroyed)
 {
     CPanel panel(nullptr);
+    // The root cluster's track number is an expression of its own.
+    const int nRootExpressions = panel.GetExpressionCount();
     CExpression* pExpression = nullptr;
     CFormula* pFormula = nullptr;
     ASSERT_EQ(1, CompileExpression(&panel, "Vol + 1", &pExpression));
     ASSERT_EQ(1, CompileFormula(&panel, "Pan = 127 - Vol", &pFormula));
-    EXPECT_EQ(1, panel.GetExpressionCount());
+    EXPECT_EQ(nRootExpressions + 1, panel.GetExpressionCount());
     EXPECT_EQ(1, panel.GetFormulaCount());
     EXPECT_EQ(2, panel.GetVariableCount());
 
     delete pExpression;
-    EXPECT_EQ(0, panel.GetExpressionCount());
+    EXPECT_EQ(nRootExpressions, panel.GetExpressionCount());
     EXPECT_EQ(2, panel.GetVariableCount());   // the formula still reads Vol
     delete pFormula;
     EXPECT_EQ(0, panel.GetFormulaCount());

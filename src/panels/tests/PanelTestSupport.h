@@ -1,0 +1,66 @@
+#pragma once
+// What the widget tests share: fixed text metrics (X is 13 pixels high in the value font and 8
+// in the caption font), a host that records the tracks it is told of, and a song whose tracks
+// the widgets drive, made with the subsystems the program installs behind the song model.
+#include <vector>
+
+#include "model/Seq.h"
+#include "model/Track.h"
+#include "panels/PanelDisplay.h"
+#include "panels/PanelorixHost.h"
+#include "plugins/SongSubsystems.h"
+
+class CFixedPanelMetrics final : public IPanelTextMetrics
+{
+public:
+    static constexpr int kValueXHeight = 13;
+    static constexpr int kCaptionXHeight = 8;
+
+    CFixedPanelMetrics() { SetPanelTextMetrics(this); }
+    ~CFixedPanelMetrics() override { SetPanelTextMetrics(nullptr); }
+    int GetXHeight(const CPanelFont& font) override
+    {
+        return font.nPoints >= 8 ? kValueXHeight : kCaptionXHeight;
+    }
+    void GetPanelCharSize(int& nAverageWidth, int& nLineHeight) override
+    {
+        nAverageWidth = 7;
+        nLineHeight = 14;
+    }
+};
+
+class CRecordingHost final : public IPanelorixHostApp
+{
+public:
+    void TrackChanged(int nTrackIndex) override { m_changedTracks.push_back(nTrackIndex); }
+    int IsTrackUsable(int) override { return 1; }
+
+    std::vector<int> m_changedTracks;
+};
+
+// A song with tracks at the given 0-based indexes, with the song subsystems installed while it
+// lives.
+class CPanelSong
+{
+public:
+    explicit CPanelSong(std::initializer_list<int> trackIndexes)
+    {
+        InstallSongSubsystems();
+        m_pSeq = CSeq::Create();
+        for (int nIndex : trackIndexes)
+            CTrack::Create(m_pSeq, nIndex);
+    }
+    ~CPanelSong()
+    {
+        CSeq::Destroy(m_pSeq);
+        InstallSongSubsystems(false);
+    }
+    CPanelSong(const CPanelSong&) = delete;
+    CPanelSong& operator=(const CPanelSong&) = delete;
+
+    CSeq* Get() const { return m_pSeq; }
+    CTrack* Track(int nIndex) const { return m_pSeq->GetTrack(nIndex); }
+
+private:
+    CSeq* m_pSeq = nullptr;
+};
