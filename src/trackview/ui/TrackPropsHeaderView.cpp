@@ -251,54 +251,72 @@ BOOL CTrackPropsHeaderView::RouteCommand(UINT nID, int nCode, void* pExtra, AFX_
         CFrameWnd* pFrame = GetParentFrame();
         return pFrame && pFrame->GetActiveView() != this && pFrame->OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);
     }
-    const bool bUpdate = nCode == CN_UPDATE_COMMAND_UI;
-    if (nCode != CN_COMMAND && !bUpdate)
-        return FALSE;
-    auto* pCmdUI = bUpdate ? static_cast<CCmdUI*>(pExtra) : nullptr;
-    const auto handled = [&](auto run) {
-        if (pHandlerInfo) {
-            pHandlerInfo->pTarget = this;
-            return TRUE;
-        }
-        run();
-        return TRUE;
+    return RouteToCommandRows(CommandRows(), *this, this, nID, nCode, pExtra, pHandlerInfo);
+}
+
+std::span<const CWindowCommand<CTrackPropsHeaderView>> CTrackPropsHeaderView::CommandRows()
+{
+    using CHeader = CTrackPropsHeaderView;
+    // A meter toggle or menu without its strips pane is shown disabled and does nothing.
+    static const CWindowCommand<CHeader> s_rows[] = {
+        {ID_TV_ENVELOPE_OPTIONS, ID_TV_ENVELOPE_OPTIONS,
+         [](CHeader& header, UINT) {
+             header.ShowButtonMenu(IDR_TV_ENVELOPE_MENU, ID_TV_ENVELOPE_OPTIONS, ID_TV_ENVELOPE_TOOL);
+         },
+         [](CHeader&, CCmdUI& cmdUI) { cmdUI.Enable(TRUE); }},
+        {ID_TV_SELECT_OPTIONS, ID_TV_SELECT_OPTIONS,
+         [](CHeader& header, UINT) { header.ShowButtonMenu(IDR_TV_SELECT_MENU, ID_TV_SELECT_OPTIONS, ID_TV_SELECT_TOOL); },
+         [](CHeader&, CCmdUI& cmdUI) { cmdUI.Enable(TRUE); }},
+        {ID_STRIP_RECORD_METER, ID_STRIP_RECORD_METER,
+         [](CHeader& header, UINT) {
+             if (header.m_pStrips)
+                 header.m_pStrips->ToggleRecordMeters();
+         },
+         [](CHeader& header, CCmdUI& cmdUI) {
+             cmdUI.Enable(header.m_pStrips != nullptr);
+             cmdUI.SetCheck(header.m_pStrips && header.m_pStrips->GetMeterSettings().bRecordOn);
+         }},
+        {ID_STRIP_PLAY_METER, ID_STRIP_PLAY_METER,
+         [](CHeader& header, UINT) {
+             if (header.m_pStrips)
+                 header.m_pStrips->TogglePlaybackMeters();
+         },
+         [](CHeader& header, CCmdUI& cmdUI) {
+             cmdUI.Enable(header.m_pStrips != nullptr);
+             cmdUI.SetCheck(header.m_pStrips && header.m_pStrips->GetMetersOn());
+         }},
+        {ID_TV_BUS_METERS, ID_TV_BUS_METERS,
+         [](CHeader& header, UINT) {
+             if (header.m_pBusStrips)
+                 header.m_pBusStrips->ToggleMeters();
+         },
+         [](CHeader& header, CCmdUI& cmdUI) {
+             cmdUI.Enable(header.m_pBusStrips != nullptr);
+             cmdUI.SetCheck(header.m_pBusStrips && header.m_pBusStrips->GetMetersOn());
+         }},
+        {ID_TV_RECORD_METER_OPTIONS, ID_TV_RECORD_METER_OPTIONS,
+         [](CHeader& header, UINT) {
+             if (header.m_pStrips)
+                 header.ShowMeterMenu(kRecordGroup);
+         },
+         [](CHeader& header, CCmdUI& cmdUI) { cmdUI.Enable(header.m_pStrips != nullptr); }},
+        {ID_TV_PLAY_METER_OPTIONS, ID_TV_PLAY_METER_OPTIONS,
+         [](CHeader& header, UINT) {
+             if (header.m_pStrips)
+                 header.ShowMeterMenu(kPlaybackGroup);
+         },
+         [](CHeader& header, CCmdUI& cmdUI) { cmdUI.Enable(header.m_pStrips != nullptr); }},
+        {ID_TV_BUS_METER_OPTIONS, ID_TV_BUS_METER_OPTIONS,
+         [](CHeader& header, UINT) {
+             if (header.m_pBusStrips)
+                 header.ShowMeterMenu(kBusGroup);
+         },
+         [](CHeader& header, CCmdUI& cmdUI) { cmdUI.Enable(header.m_pBusStrips != nullptr); }},
+        {CTVHeaderLayoutMgr::kOverflowCommand, CTVHeaderLayoutMgr::kOverflowCommand,
+         [](CHeader& header, UINT) { header.ShowOverflowMenu(); },
+         [](CHeader&, CCmdUI& cmdUI) { cmdUI.Enable(TRUE); }},
     };
-    const auto toggle = [&](bool bEnabled, bool bChecked, auto run) {
-        if (bUpdate)
-            return handled([&] {
-                pCmdUI->Enable(bEnabled);
-                pCmdUI->SetCheck(bChecked);
-            });
-        return bEnabled ? handled(run) : FALSE;
-    };
-    const auto menu = [&](bool bEnabled, auto run) {
-        if (bUpdate)
-            return handled([&] { pCmdUI->Enable(bEnabled); });
-        return bEnabled ? handled(run) : FALSE;
-    };
-    switch (nID) {
-    case ID_TV_ENVELOPE_OPTIONS:
-        return menu(true, [&] { ShowButtonMenu(IDR_TV_ENVELOPE_MENU, ID_TV_ENVELOPE_OPTIONS, ID_TV_ENVELOPE_TOOL); });
-    case ID_TV_SELECT_OPTIONS:
-        return menu(true, [&] { ShowButtonMenu(IDR_TV_SELECT_MENU, ID_TV_SELECT_OPTIONS, ID_TV_SELECT_TOOL); });
-    case ID_STRIP_RECORD_METER:
-        return toggle(m_pStrips, m_pStrips && m_pStrips->GetMeterSettings().bRecordOn,
-                      [&] { m_pStrips->ToggleRecordMeters(); });
-    case ID_STRIP_PLAY_METER:
-        return toggle(m_pStrips, m_pStrips && m_pStrips->GetMetersOn(), [&] { m_pStrips->TogglePlaybackMeters(); });
-    case ID_TV_BUS_METERS:
-        return toggle(m_pBusStrips, m_pBusStrips && m_pBusStrips->GetMetersOn(), [&] { m_pBusStrips->ToggleMeters(); });
-    case ID_TV_RECORD_METER_OPTIONS:
-        return menu(m_pStrips, [&] { ShowMeterMenu(kRecordGroup); });
-    case ID_TV_PLAY_METER_OPTIONS:
-        return menu(m_pStrips, [&] { ShowMeterMenu(kPlaybackGroup); });
-    case ID_TV_BUS_METER_OPTIONS:
-        return menu(m_pBusStrips, [&] { ShowMeterMenu(kBusGroup); });
-    case CTVHeaderLayoutMgr::kOverflowCommand:
-        return menu(true, [&] { ShowOverflowMenu(); });
-    default:
-        return FALSE;
-    }
+    return s_rows;
 }
 
 // --- Menus -----------------------------------------------------------------------------------------
