@@ -885,29 +885,17 @@ void CTransport::FollowDriverPosition() { Current().DoFollowDriverPosition(); }
 bool CTransport::IsMetronomeOn() { return Current().DoIsMetronomeOn(); }
 SeqMetronomeBlock CTransport::BuildMetronomeBlock() { return Current().DoBuildMetronomeBlock(); }
 
-CTrackQueues* CTransport::GetTrackQueues()
+template <class TPart>
+TPart* CTransport::CurrentPart(TPart CEngineParts::*pPart)
 {
     CTransport& transport = Current();
-    return transport.m_pParts ? &transport.m_pParts->queues : nullptr;
+    return transport.m_pParts ? &(transport.m_pParts.get()->*pPart) : nullptr;
 }
 
-CPlayRenderer* CTransport::GetRenderer()
-{
-    CTransport& transport = Current();
-    return transport.m_pParts ? &transport.m_pParts->renderer : nullptr;
-}
-
-CPlayBuffers* CTransport::GetPlayBuffers()
-{
-    CTransport& transport = Current();
-    return transport.m_pParts ? &transport.m_pParts->buffers : nullptr;
-}
-
-CSoftSynthPumpImp* CTransport::GetSoftSynthPump()
-{
-    CTransport& transport = Current();
-    return transport.m_pParts ? &transport.m_pParts->pump : nullptr;
-}
+CTrackQueues* CTransport::GetTrackQueues() { return CurrentPart(&CEngineParts::queues); }
+CPlayRenderer* CTransport::GetRenderer() { return CurrentPart(&CEngineParts::renderer); }
+CPlayBuffers* CTransport::GetPlayBuffers() { return CurrentPart(&CEngineParts::buffers); }
+CSoftSynthPumpImp* CTransport::GetSoftSynthPump() { return CurrentPart(&CEngineParts::pump); }
 
 int GetClocksIntoMeasure(CSeq* pSeq, int nTick)
 {

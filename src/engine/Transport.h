@@ -195,6 +195,9 @@ private:
     bool WaitForSync(ISeqStartPlayAdvise* pAdvise, int& nNow, bool bCancelled);
     // Everything Shutdown forgets, back to a fresh transport's values.
     void ResetState();
+    // The current transport's engine part, null before Initialize.
+    template <class TPart>
+    static TPart* CurrentPart(TPart CEngineParts::*pPart);
 
     // The running transport; read by the engine threads through the static calls.
     static std::atomic<CTransport*> s_pRunning;
