@@ -47,7 +47,8 @@ void BM_RecordWhileLooping(benchmark::State& state)
     COnePortMap ports(hOut);
     SetPlayPortMap(&ports);
     SetEngineThreadEvents(hPump, hInput, 0);
-    CTransport::Initialize(&core, 0);
+    CTransport transport;
+    transport.Initialize(&core, 0);
     InstallRecorder();
 
     CSeq* pSeq = MakeNoteSong(100, 100 * kLoopEnd / 240, 240);
@@ -122,7 +123,7 @@ void BM_RecordWhileLooping(benchmark::State& state)
 
     RemoveRecorder();
     CTransport::SetPlaySequence(nullptr, 0);
-    CTransport::Shutdown();
+    transport.Shutdown();
     CSeq::Destroy(pSeq);
     SetPlayPortMap(nullptr);
     core.Close();

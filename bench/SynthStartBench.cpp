@@ -63,7 +63,8 @@ void BM_PlayToFirstSample(benchmark::State& state)
     COnePortMap ports(hSynth);
     SetPlayPortMap(&ports);
     SetEngineThreadEvents(hPump, hInput, 0);
-    CTransport::Initialize(&core, 0);
+    CTransport transport;
+    transport.Initialize(&core, 0);
     CSeq* pSeq = MakeNoteSong(1, 4, 480);
     CTransport::SetPlaySequence(pSeq, 0);
     std::vector<float> left(kBlockFrames), right(kBlockFrames);
@@ -91,7 +92,7 @@ void BM_PlayToFirstSample(benchmark::State& state)
     state.counters["max_ms"] = starts.back();
 
     CTransport::SetPlaySequence(nullptr, 0);
-    CTransport::Shutdown();
+    transport.Shutdown();
     CSeq::Destroy(pSeq);
     SetPlayPortMap(nullptr);
     core.Close();

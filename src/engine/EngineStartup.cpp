@@ -1,5 +1,7 @@
 #include "engine/EngineStartup.h"
 
+#include <memory>
+
 #include "engine/EngineIni.h"
 #include "engine/EngineThreads.h"
 #include "engine/MidiDriver.h"
@@ -46,6 +48,8 @@ struct CEngineState
     HANDLE hPumpEvent = nullptr;
     HANDLE hInputEvent = nullptr;
     BOOL bOpen = 0;
+    // The program's one transport, made with the engine and gone with it.
+    std::unique_ptr<CTransport> pTransport;
 };
 
 CEngineState& Engine()
@@ -139,7 +143,10 @@ LONG CeilToMultiple(LONG nValue, LONG nStep)
 // through its links while it runs.
 BOOL InitializeTransport(int nArg)
 {
-    if (!CTransport::Initialize(Engine().pCore, nArg))
+    CEngineState& engine = Engine();
+    // A transport that failed to start is still shut down by the start-up's undo.
+    engine.pTransport = std::make_unique<CTransport>();
+    if (!engine.pTransport->Initialize(engine.pCore, nArg))
         return FALSE;
     SetTrackEngineLink(&GetTransportEngineLink());
     SetTimeEngineLink(&GetTransportTimeLink());
@@ -150,7 +157,10 @@ void ShutdownTransport()
 {
     SetTimeEngineLink(nullptr);
     SetTrackEngineLink(nullptr);
-    CTransport::Shutdown();
+    if (std::unique_ptr<CTransport>& pTransport = Engine().pTransport) {
+        pTransport->Shutdown();
+        pTransport.reset();
+    }
 }
 
 }   // namespace

@@ -10,7 +10,6 @@
 namespace {
 
 StepWindowPoster g_pfnPoster = nullptr;
-std::unique_ptr<CStepRecorder> g_pStepRecorder;   // user-interface thread
 
 }   // namespace
 
@@ -99,36 +98,36 @@ int CStepRecorder::Commit()
     return nPosition;
 }
 
-bool CTransport::BeginStepRecording(CStream* pStream, void* hWnd)
+bool CTransport::DoBeginStepRecording(CStream* pStream, void* hWnd)
 {
-    if (IsPlaying() || g_pStepRecorder)
+    if (m_bPlaying || m_pStepRecorder)
         return false;
     auto pRecorder = std::make_unique<CStepRecorder>(pStream, hWnd);
     if (!CMidiInputMonitor::AddObserver(pRecorder.get()))
         return false;
-    g_pStepRecorder = std::move(pRecorder);
+    m_pStepRecorder = std::move(pRecorder);
     return true;
 }
 
-bool CTransport::EndStepRecording()
+bool CTransport::DoEndStepRecording()
 {
-    if (!g_pStepRecorder)
+    if (!m_pStepRecorder)
         return false;
-    CMidiInputMonitor::RemoveObserver(g_pStepRecorder.get());
-    g_pStepRecorder->Commit();
-    g_pStepRecorder.reset();
+    CMidiInputMonitor::RemoveObserver(m_pStepRecorder.get());
+    m_pStepRecorder->Commit();
+    m_pStepRecorder.reset();
     return true;
 }
 
-void CTransport::UpdateStepRecording(int nPosition, int nDuration, int nVelocity, int nStepLength)
+void CTransport::DoUpdateStepRecording(int nPosition, int nDuration, int nVelocity, int nStepLength)
 {
-    if (!g_pStepRecorder)
+    if (!m_pStepRecorder)
         return;
-    g_pStepRecorder->Commit();
-    g_pStepRecorder->SetStep(nPosition, nDuration, nVelocity, nStepLength);
+    m_pStepRecorder->Commit();
+    m_pStepRecorder->SetStep(nPosition, nDuration, nVelocity, nStepLength);
 }
 
-int CTransport::CommitStepRecording()
+int CTransport::DoCommitStepRecording()
 {
-    return g_pStepRecorder ? g_pStepRecorder->Commit() : -1;
+    return m_pStepRecorder ? m_pStepRecorder->Commit() : -1;
 }

@@ -14,6 +14,7 @@
 #include "engine/PatchCache.h"
 #include "engine/PlayLinks.h"
 #include "engine/PlxSoftSynth.h"
+#include "engine/StepRecorder.h"
 #include "engine/SyncOutput.h"
 #include "engine/SysxReceiver.h"
 #include "engine/TrackQueues.h"
@@ -45,77 +46,6 @@ namespace {
 // against a beat, long enough not to keep a core busy.
 constexpr DWORD kWaitPollMsec = 1;
 
-struct CEngineParts
-{
-    explicit CEngineParts(ISeqCore* pCore)
-        : queues(pCore), renderer(queues, pCore), buffers(renderer), pump(renderer)
-    {
-    }
-    CTrackQueues queues;
-    CPlayRenderer renderer;
-    CPlayBuffers buffers;
-    CSoftSynthPumpImp pump;
-};
-
-// A value the engine threads read while the user-interface thread may change it; copies like
-// a plain value so the whole state can still be reset at once.
-template <class T>
-class CSharedValue
-{
-public:
-    CSharedValue(T value = T{}) : m_value(value) {}
-    CSharedValue(const CSharedValue& other) : m_value(other.m_value.load()) {}
-    CSharedValue& operator=(const CSharedValue& other)
-    {
-        m_value = other.m_value.load();
-        return *this;
-    }
-    CSharedValue& operator=(T value)
-    {
-        m_value = value;
-        return *this;
-    }
-    operator T() const { return m_value.load(); }
-
-private:
-    std::atomic<T> m_value;
-};
-
-// Both ends inclusive; one aligned word, so a reader never sees the ends of two different ranges
-// and every compiler makes its atomic lock-free (no call into libatomic).
-struct alignas(8) CPunchRange
-{
-    int nIn = 0;
-    int nOut = 0;
-};
-static_assert(std::atomic<CPunchRange>::is_always_lock_free);
-
-struct CTransportState
-{
-    ISeqCore* pCore = nullptr;
-    std::unique_ptr<CEngineParts> pParts;
-    CSeq* pPlaySeq = nullptr;
-    CSeq* pNextSeq = nullptr;
-    CSeq* pLastAttached = nullptr;
-    CTimerManager* pClock = nullptr;
-    CSharedValue<bool> bPlaying = false;     // read by the input thread
-    CSharedValue<bool> bRecording = false;   // read by the input thread
-    bool bAutomationRecording = false;
-    int nSongEndTick = 0;
-    // Read by the input thread; the range is written before the flag is set.
-    CSharedValue<BOOL> bPunch = 0;
-    CSharedValue<CPunchRange> punch;
-    int nPendingSwitch = 0;
-    int nEditPause = 0;
-    int nFlag = 0;
-    InputRing* pInputRing = nullptr;   // the driver's, mapped at initialisation
-};
-
-CTransportState g_state;
-std::atomic<bool> g_bEngineFault = false;
-// The clock the play thread services: set while playing, null otherwise.
-std::atomic<CTimerManager*> g_pServiceClock = nullptr;
-
 int ToTicks(LONGLONG nUTicks)
 {
     return static_cast<int>((nUTicks + 0x8000) >> 16);
@@ -129,17 +59,6 @@ void PausePlay()
 void ResumePlay()
 {
     GetTransportThreads()->ResumePlayThread();
-}
-
-void ClearPlayStreams()
-{
-    if (g_state.pParts)
-        g_state.pParts->renderer.ClearPlayStreams();
-}
-
-bool IsLooping(CSeq* pSeq)
-{
-    return g_state.pClock->CanLoop() && pSeq->GetLoopRecord()->IsLooping();
 }
 
 // The soft synths of pSeq take the sequence's MIDI-effect context, or drop it.
@@ -181,16 +100,143 @@ bool HasAudio(CSeq* pSeq)
     return false;
 }
 
-void StartMetronomeAt(int nTick)
+bool IsMetronomeOnFor(CSeq* pSeq, bool bPlaying, bool bRecording)
 {
-    const SeqMetronomeBlock block = CTransport::BuildMetronomeBlock();
-    g_state.pCore->StartMetronome(GetClocksIntoMeasure(g_state.pPlaySeq, nTick), &block);
+    const MetronomeInfo& metro = pSeq->GetMetronome();
+    return (bRecording && metro.bDuringRecording) || (bPlaying && metro.bDuringPlayback);
+}
+
+// The play sequence's sync settings: machine control starts over and the driver's sync output
+// follows the record.
+void ApplySyncSettings(CSeq* pSeq)
+{
+    MmcReset(pSeq);
+    MmcSetup(pSeq);
+    ApplySyncOutput(pSeq->GetSyncSettingsRecord());
+}
+
+} // namespace
+
+struct CTransport::CEngineParts
+{
+    explicit CEngineParts(ISeqCore* pCore)
+        : queues(pCore), renderer(queues, pCore), buffers(renderer), pump(renderer)
+    {
+    }
+    CTrackQueues queues;
+    CPlayRenderer renderer;
+    CPlayBuffers buffers;
+    CSoftSynthPumpImp pump;
+};
+
+// Machine control follows the transport's recording and punch range.
+class CTransport::CMmcLink final : public IMmcTransport
+{
+public:
+    explicit CMmcLink(CTransport& transport) : m_transport(transport) {}
+    bool IsRecording() override { return m_transport.m_bRecording; }
+    BOOL GetPunchRange(int* pIn, int* pOut) override { return m_transport.DoGetPunchRange(pIn, pOut); }
+
+private:
+    CTransport& m_transport;
+};
+
+// What the engine threads service for the transport.
+class CTransport::CThreadClient final : public IEngineThreadClient
+{
+public:
+    explicit CThreadClient(CTransport& transport) : m_transport(transport) {}
+
+    CTimerManager* GetServiceClock() override { return m_transport.m_pServiceClock; }
+
+    int GetPumpDataMsec() override
+    {
+        return m_transport.m_pParts ? m_transport.m_pParts->renderer.GetPumpDataMsec()
+                                    : CPlayRenderer::kDefaultPumpDataMsec;
+    }
+
+    InputRing* GetInputRing() override { return m_transport.m_pInputRing; }
+
+    void ProcessMidiInput(InputRing& ring) override
+    {
+        CMidiInputContext context;
+        context.bPlaying = m_transport.m_bPlaying;
+        context.bRecording = m_transport.m_bRecording;
+        context.bPunch = m_transport.m_bPunch;
+        const CPunchRange punch = m_transport.m_punch;
+        context.nPunchIn = punch.nIn;
+        context.nPunchOut = punch.nOut;
+        context.nThruChannel = CMidiThru::GetExcludedChannel();
+        context.nextTake = [](LONG nTick) {
+            if (ITransportRecording* pRec = GetTransportRecording())
+                pRec->OnLoopPass(nTick);
+        };
+        context.recordShortMsg = [](LONG nTick, DWORD dwMessage) {
+            if (ITransportRecording* pRec = GetTransportRecording())
+                pRec->RecordShortMsg(nTick, dwMessage);
+        };
+        context.receiveSysx = [bRecord = context.bPlaying && context.bRecording](LONG nTick) {
+            ReceiveSysxInput(nTick, bRecord);
+        };
+        context.echoInput = [this](CMidiDataQueue* pData, LONG nBaseTick) { EchoInput(pData, nBaseTick); };
+        ProcessMidiInputRing(ring, context);
+    }
+
+    void EchoInput(CMidiDataQueue* pData, LONG nBaseTick) override
+    {
+        if (m_transport.m_pParts)
+            m_transport.m_pParts->queues.EchoInput(pData, nBaseTick);
+    }
+
+private:
+    CTransport& m_transport;
+};
+
+std::atomic<CTransport*> CTransport::s_pRunning = nullptr;
+
+CTransport::CTransport()
+    : m_pMmc(std::make_unique<CMmcLink>(*this)), m_pThreadClient(std::make_unique<CThreadClient>(*this))
+{
+}
+
+CTransport::~CTransport()
+{
+    if (s_pRunning == this)
+        Shutdown();
+    // The input monitor must not keep an observer that goes with this transport.
+    if (m_pStepRecorder)
+        CMidiInputMonitor::RemoveObserver(m_pStepRecorder.get());
+}
+
+CTransport& CTransport::Current()
+{
+    if (CTransport* pRunning = s_pRunning)
+        return *pRunning;
+    static CTransport idle;
+    return idle;
+}
+
+void CTransport::ClearPlayStreams()
+{
+    if (m_pParts)
+        m_pParts->renderer.ClearPlayStreams();
+}
+
+bool CTransport::IsLooping(CSeq* pSeq) const
+{
+    return m_pClock->CanLoop() && pSeq->GetLoopRecord()->IsLooping();
+}
+
+void CTransport::StartMetronomeAt(int nTick)
+{
+    const SeqMetronomeBlock block = DoBuildMetronomeBlock();
+    m_pCore->StartMetronome(GetClocksIntoMeasure(m_pPlaySeq, nTick), &block);
 }
 
 // Counts in before a recording start; true when the user cancelled.
-bool CountIn(ISeqStartPlayAdvise* pAdvise, int nNow)
+bool CTransport::CountIn(ISeqStartPlayAdvise* pAdvise, int nNow)
 {
-    CSeq* pSeq = g_state.pPlaySeq;
+    CSeq* pSeq = m_pPlaySeq;
     const MetronomeInfo& metro = pSeq->GetMetronome();
     const CMeterMap& meter = *pSeq->GetMeterMap();
     const int nTpb = meter.GetTicksPerBeatAt(nNow);
@@ -198,11 +244,11 @@ bool CountIn(ISeqStartPlayAdvise* pAdvise, int nNow)
     const int nBpm = nTpm / nTpb;
     const int nBeats = metro.nCountInUnit == 1 ? metro.nCountIn : metro.nCountIn * nBpm;
     const int nLength = metro.nCountInUnit == 1 ? metro.nCountIn * nTpb : metro.nCountIn * nTpm;
-    ISeqCore* pCore = g_state.pCore;
+    ISeqCore* pCore = m_pCore;
     pCore->SetCountIn(nLength);
     pCore->SetActive(1);
     const CTempoMap& tempo = *pSeq->GetTempoMap();
-    g_state.pClock->SetTimerResolution(tempo.GetTimerValue(tempo.GetTimerIndex()));
+    m_pClock->SetTimerResolution(tempo.GetTimerValue(tempo.GetTimerIndex()));
     StartMetronomeAt(nNow + (nBpm - nBeats % nBpm) * nTpb);
     bool bCancelled = false;
     for (LONG nLeft = pCore->GetCountInRemaining(); nLeft > 0 && !bCancelled;
@@ -218,10 +264,10 @@ bool CountIn(ISeqStartPlayAdvise* pAdvise, int nNow)
 }
 
 // Tells the advise the time code the master sends while the start waits for it.
-bool ReportSmpteTime(ISeqStartPlayAdvise* pAdvise)
+bool CTransport::ReportSmpteTime(ISeqStartPlayAdvise* pAdvise)
 {
-    const int nFps = g_state.pPlaySeq->GetTempoMap()->WholeFramesPerSecond();
-    int nFrames = static_cast<LONG>(g_state.pCore->GetQuarterFrames()) / 4;
+    const int nFps = m_pPlaySeq->GetTempoMap()->WholeFramesPerSecond();
+    int nFrames = static_cast<LONG>(m_pCore->GetQuarterFrames()) / 4;
     const bool bNegative = nFrames < 0;
     if (bNegative)
         nFrames += 60 * nFps;
@@ -238,11 +284,11 @@ bool ReportSmpteTime(ISeqStartPlayAdvise* pAdvise)
 
 // Waits until the external master locks; true when cancelled or the master stopped. nNow
 // follows a relocation.
-bool WaitForSync(ISeqStartPlayAdvise* pAdvise, int& nNow, bool bCancelled)
+bool CTransport::WaitForSync(ISeqStartPlayAdvise* pAdvise, int& nNow, bool bCancelled)
 {
-    CSeq* pSeq = g_state.pPlaySeq;
-    CTimerManager* pClock = g_state.pClock;
-    ISeqCore* pCore = g_state.pCore;
+    CSeq* pSeq = m_pPlaySeq;
+    CTimerManager* pClock = m_pClock;
+    ISeqCore* pCore = m_pCore;
     const bool bSmpte = pClock == GetTimerManager(2);
     bool bRelocated = false;
     while (pClock->IsExternalSync() && !bCancelled) {
@@ -283,100 +329,53 @@ bool WaitForSync(ISeqStartPlayAdvise* pAdvise, int& nNow, bool bCancelled)
     return bCancelled;
 }
 
-bool IsMetronomeOnFor(bool bPlaying, bool bRecording)
+void CTransport::ResetState()
 {
-    const MetronomeInfo& metro = g_state.pPlaySeq->GetMetronome();
-    return (bRecording && metro.bDuringRecording) || (bPlaying && metro.bDuringPlayback);
+    m_pCore = nullptr;
+    m_pParts.reset();
+    m_pPlaySeq = nullptr;
+    m_pNextSeq = nullptr;
+    m_pLastAttached = nullptr;
+    m_pClock = nullptr;
+    m_bPlaying = false;
+    m_bRecording = false;
+    m_bAutomationRecording = false;
+    m_nSongEndTick = 0;
+    m_bPunch = 0;
+    m_punch = CPunchRange{};
+    m_nPendingSwitch = 0;
+    m_nEditPause = 0;
+    m_nFlag = 0;
+    m_pInputRing = nullptr;
+    m_bEngineFault = false;
+    m_pServiceClock = nullptr;
 }
 
-// The play sequence's sync settings: machine control starts over and the driver's sync output
-// follows the record.
-void ApplySyncSettings(CSeq* pSeq)
-{
-    MmcReset(pSeq);
-    MmcSetup(pSeq);
-    ApplySyncOutput(pSeq->GetSyncSettingsRecord());
-}
-
-// Machine control follows the transport's recording and punch range.
-class CTransportMmc final : public IMmcTransport
-{
-public:
-    bool IsRecording() override { return CTransport::IsRecording(); }
-    BOOL GetPunchRange(int* pIn, int* pOut) override { return CTransport::GetPunchRange(pIn, pOut); }
-};
-
-CTransportMmc g_mmcTransport;
-
-// What the engine threads service for the transport.
-class CTransportThreadClient final : public IEngineThreadClient
-{
-public:
-    CTimerManager* GetServiceClock() override { return g_pServiceClock; }
-
-    int GetPumpDataMsec() override
-    {
-        return g_state.pParts ? g_state.pParts->renderer.GetPumpDataMsec() : CPlayRenderer::kDefaultPumpDataMsec;
-    }
-
-    InputRing* GetInputRing() override { return g_state.pInputRing; }
-
-    void ProcessMidiInput(InputRing& ring) override
-    {
-        CMidiInputContext context;
-        context.bPlaying = g_state.bPlaying;
-        context.bRecording = g_state.bRecording;
-        context.bPunch = g_state.bPunch;
-        const CPunchRange punch = g_state.punch;
-        context.nPunchIn = punch.nIn;
-        context.nPunchOut = punch.nOut;
-        context.nThruChannel = CMidiThru::GetExcludedChannel();
-        context.nextTake = [](LONG nTick) {
-            if (ITransportRecording* pRec = GetTransportRecording())
-                pRec->OnLoopPass(nTick);
-        };
-        context.recordShortMsg = [](LONG nTick, DWORD dwMessage) {
-            if (ITransportRecording* pRec = GetTransportRecording())
-                pRec->RecordShortMsg(nTick, dwMessage);
-        };
-        context.receiveSysx = [bRecord = context.bPlaying && context.bRecording](LONG nTick) {
-            ReceiveSysxInput(nTick, bRecord);
-        };
-        context.echoInput = [this](CMidiDataQueue* pData, LONG nBaseTick) { EchoInput(pData, nBaseTick); };
-        ProcessMidiInputRing(ring, context);
-    }
-
-    void EchoInput(CMidiDataQueue* pData, LONG nBaseTick) override
-    {
-        if (CTrackQueues* pQueues = CTransport::GetTrackQueues())
-            pQueues->EchoInput(pData, nBaseTick);
-    }
-};
-
-CTransportThreadClient g_threadClient;
-
-} // namespace
-
-void CTransport::SetPumpDataMsec(int nMsec)
+void CTransport::DoSetPumpDataMsec(int nMsec)
 {
     WriteEngineIniInt("PumpDataMsec", nMsec);
-    if (g_state.pParts)
-        g_state.pParts->renderer.SetPumpDataMsec(nMsec);
+    if (m_pParts)
+        m_pParts->renderer.SetPumpDataMsec(nMsec);
 }
 
 bool CTransport::Initialize(ISeqCore* pCore, int nFlag)
 {
+    // The clock engine, the thread client and machine control are process-wide seats: a second
+    // transport would take them from the first.
+    CTransport* pNone = nullptr;
+    if (!s_pRunning.compare_exchange_strong(pNone, this) && pNone != this)
+        return false;
     CAudTransport::SetRefTimeSource(&GetRefTimeSource());
-    SetMmcTransport(&g_mmcTransport);
+    SetMmcTransport(m_pMmc.get());
     SetApplySyncSettingsHandler(&ApplySyncSettings);
-    g_state.nFlag = nFlag;
-    g_state.pCore = pCore;
-    g_state.pParts = std::make_unique<CEngineParts>(pCore);
-    g_state.pParts->renderer.SetPumpDataMsec(
+    m_nFlag = nFlag;
+    m_pCore = pCore;
+    m_pParts = std::make_unique<CEngineParts>(pCore);
+    m_pParts->renderer.SetPumpDataMsec(
         static_cast<int>(ReadEngineIniInt("PumpDataMsec", CPlayRenderer::kDefaultPumpDataMsec)));
-    SetClockEngine({pCore, &g_state.pParts->renderer, &g_state.pParts->buffers});
-    g_state.pInputRing = static_cast<InputRing*>(pCore->MapHandle(pCore->GetInputRing(), sizeof(InputRing), 1));
-    SetEngineThreadClient(&g_threadClient);
+    SetClockEngine({pCore, &m_pParts->renderer, &m_pParts->buffers});
+    m_pInputRing = static_cast<InputRing*>(pCore->MapHandle(pCore->GetInputRing(), sizeof(InputRing), 1));
+    SetEngineThreadClient(m_pThreadClient.get());
     ITransportThreads* pThreads = GetTransportThreads();
     if (pThreads->StartPlayThread()) {
         if (pThreads->StartInputThread())
@@ -385,11 +384,12 @@ bool CTransport::Initialize(ISeqCore* pCore, int nFlag)
     }
     SetEngineThreadClient(nullptr);
     SetClockEngine({});
-    g_state.pParts.reset();
-    g_state.pCore = nullptr;
+    m_pParts.reset();
+    m_pCore = nullptr;
     SetApplySyncSettingsHandler(nullptr);
     SetMmcTransport(nullptr);
     CAudTransport::SetRefTimeSource(nullptr);
+    s_pRunning = nullptr;
     return false;
 }
 
@@ -401,62 +401,63 @@ void CTransport::Shutdown()
     GetTransportThreads()->StopPlayThread();
     GetTransportThreads()->StopInputThread();
     SetEngineThreadClient(nullptr);
-    g_pServiceClock = nullptr;
-    if (g_state.pClock) {
-        g_state.pClock->Detach();
-        g_state.pClock = nullptr;
+    m_pServiceClock = nullptr;
+    if (m_pClock) {
+        m_pClock->Detach();
+        m_pClock = nullptr;
         CAudTransport::SetPlayDocument(nullptr, FALSE);
     }
-    if (g_state.pPlaySeq)
-        BindSoftSynthContexts(g_state.pPlaySeq, false);
+    if (m_pPlaySeq)
+        BindSoftSynthContexts(m_pPlaySeq, false);
     SetClockEngine({});
-    g_state = CTransportState{};
-    g_bEngineFault = false;
+    ResetState();
     ClearPlayServiceFailed();
+    CTransport* pThis = this;
+    s_pRunning.compare_exchange_strong(pThis, nullptr);
 }
 
-int CTransport::SetPlaySequence(CSeq* pSeq, int bKeepNow)
+int CTransport::DoSetPlaySequence(CSeq* pSeq, int bKeepNow)
 {
-    if (g_state.bPlaying)
+    if (m_bPlaying)
         return 0;
-    ISeqCore* pCore = g_state.pCore;
+    ISeqCore* pCore = m_pCore;
     ITransportThreads* pThreads = GetTransportThreads();
-    if (g_state.pClock) {
+    if (m_pClock) {
         if (pCore)
             pCore->SetActive(0);
         pThreads->PauseInputThread();
-        g_state.pClock->Detach();
+        m_pClock->Detach();
     }
-    if (g_state.pPlaySeq)
-        BindSoftSynthContexts(g_state.pPlaySeq, false);
-    g_state.pPlaySeq = pSeq;
-    if (g_state.pParts)
-        g_state.pParts->renderer.SetPlaySequence(pSeq);
+    if (m_pPlaySeq)
+        BindSoftSynthContexts(m_pPlaySeq, false);
+    m_pPlaySeq = pSeq;
+    if (m_pParts)
+        m_pParts->renderer.SetPlaySequence(pSeq);
     if (!pSeq) {
         CAudTransport::SetPlayDocument(nullptr, FALSE);
-        g_state.pClock = nullptr;
+        m_pClock = nullptr;
         return 1;
     }
     BindSoftSynthContexts(pSeq, true);
     int nKind = pSeq->GetClock();
     if (nKind == CSeq::kClockAudio && !(AudIsHardwareInstalled() && HasAudio(pSeq)))
         nKind = CSeq::kClockInternal;
-    g_state.pClock = GetTimerManager(nKind);
-    if (!g_state.pClock) {
+    m_pClock = GetTimerManager(nKind);
+    if (!m_pClock) {
         BindSoftSynthContexts(pSeq, false);
-        g_state.pPlaySeq = nullptr;
-        if (g_state.pParts)
-            g_state.pParts->renderer.SetPlaySequence(nullptr);
+        m_pPlaySeq = nullptr;
+        if (m_pParts)
+            m_pParts->renderer.SetPlaySequence(nullptr);
         return 0;
     }
-    const BOOL bNotMidi = g_state.pClock != GetTimerManager(CSeq::kClockMidi);
+    const BOOL bNotMidi = m_pClock != GetTimerManager(CSeq::kClockMidi);
     if (nKind == CSeq::kClockAudio)
         CAudTransport::SetTimingCallbacks(&GetTimeAdvise(), pCore ? pCore->GetTimeAdviseCookie() : 0, nullptr, 0,
                                           bNotMidi);
     else
         CAudTransport::SetTimingCallbacks(nullptr, 0, &GetTimeMaster(), pCore ? pCore->GetTimeMasterCookie() : 0,
                                           bNotMidi);
-    g_state.pClock->SetSampleRate(pSeq->GetSampleRate());
+    m_pClock->SetSampleRate(pSeq->GetSampleRate());
     if (pSeq->GetAudBridge())
         CAudTransport::SetPlayDocument(pSeq->GetAudDocument(), bKeepNow);
     if (CAudDocument* pDoc = pSeq->GetAudDocument(); pDoc && IsLooping(pSeq))
@@ -466,13 +467,13 @@ int CTransport::SetPlaySequence(CSeq* pSeq, int bKeepNow)
     pSeq->SetRecordFilter(pSeq->GetRecordFilterRecord());
     CMidiThru(pSeq->GetMidiThruRecord()).Apply();
     ApplySyncSettings(pSeq);
-    if (pSeq != g_state.pLastAttached) {
-        g_state.pLastAttached = pSeq;
+    if (pSeq != m_pLastAttached) {
+        m_pLastAttached = pSeq;
         pSeq->SetFirstStartAfterAttach(TRUE);
     }
     if (!bKeepNow)
         pSeq->ResendParamValues(-1);
-    if (!g_state.pClock->Attach())
+    if (!m_pClock->Attach())
         return 0;
     if (pCore)
         pCore->SetActive(1);
@@ -480,23 +481,15 @@ int CTransport::SetPlaySequence(CSeq* pSeq, int bKeepNow)
     return 1;
 }
 
-ISeqCore* CTransport::GetSeqCore() { return g_state.pCore; }
-CSeq* CTransport::GetPlaySequence() { return g_state.pPlaySeq; }
-void CTransport::SetNextSequence(CSeq* pSeq) { g_state.pNextSeq = pSeq; }
-CSeq* CTransport::GetNextSequence() { return g_state.pNextSeq; }
-bool CTransport::IsPlaying() { return g_state.bPlaying; }
-void CTransport::SetAutomationRecording(bool bOn) { g_state.bAutomationRecording = bOn; }
-bool CTransport::IsAutomationRecording() { return g_state.bAutomationRecording; }
-bool CTransport::IsRecording() { return g_state.bRecording; }
 
-int CTransport::Play(ISeqStartPlayAdvise* pAdvise, int* pnStartTick)
+int CTransport::DoPlay(ISeqStartPlayAdvise* pAdvise, int* pnStartTick)
 {
-    CSeq* pSeq = g_state.pPlaySeq;
-    CTimerManager* pClock = g_state.pClock;
-    ISeqCore* pCore = g_state.pCore;
-    if (g_state.bPlaying || !pSeq || !pClock || !pCore)
+    CSeq* pSeq = m_pPlaySeq;
+    CTimerManager* pClock = m_pClock;
+    ISeqCore* pCore = m_pCore;
+    if (m_bPlaying || !pSeq || !pClock || !pCore)
         return 0;
-    g_state.nSongEndTick = pSeq->GetEndTicks(FALSE);
+    m_nSongEndTick = pSeq->GetEndTicks(FALSE);
     const LoopInfo& loop = *pSeq->GetLoopRecord();
     const bool bLooping = IsLooping(pSeq);
     pCore->SetLoop(bLooping ? 1 : 0, ToTicks(loop.nStart), ToTicks(loop.nEnd));
@@ -507,24 +500,24 @@ int CTransport::Play(ISeqStartPlayAdvise* pAdvise, int* pnStartTick)
     if (!bExternal)
         PrepareStart(TRUE, &dwDeadline);
     if (ITransportRecording* pRec = GetTransportRecording();
-        pRec && !pRec->CanStartRecording(pSeq, g_state.nEditPause > 0))
+        pRec && !pRec->CanStartRecording(pSeq, m_nEditPause > 0))
         return 0;
 
     pCore->SetActive(0);
     int nNow = pSeq->GetNowTicks();
     pClock->Start(nNow);
-    g_state.bPlaying = true;
+    m_bPlaying = true;
     if (!bExternal && dwDeadline != 0) {
         const LONG nLeft = static_cast<LONG>(dwDeadline - GetTickCount());
         if (nLeft > 0)
             Sleep(static_cast<DWORD>(nLeft));
     }
     const MetronomeInfo& metro = pSeq->GetMetronome();
-    const bool bCountIn = pClock->CanCountIn() && g_state.bRecording && metro.nCountIn > 0;
+    const bool bCountIn = pClock->CanCountIn() && m_bRecording && metro.nCountIn > 0;
     if (bCountIn && CountIn(pAdvise, nNow)) {
         DiscardDeferred();
         pCore->SetActive(1);
-        Stop(1);
+        DoStop(1);
         return 0;
     }
     bool bCancelled = false;
@@ -539,11 +532,11 @@ int CTransport::Play(ISeqStartPlayAdvise* pAdvise, int* pnStartTick)
     pCore->SetActive(1);
     if (bCancelled) {
         DiscardDeferred();
-        Stop(1);
+        DoStop(1);
         return 0;
     }
     if (pClock->HasMetronome()) {
-        const bool bStart = g_state.bRecording ? !bCountIn && metro.bDuringRecording : metro.bDuringPlayback;
+        const bool bStart = m_bRecording ? !bCountIn && metro.bDuringRecording : metro.bDuringPlayback;
         if (bStart)
             StartMetronomeAt(nNow);
     }
@@ -551,44 +544,44 @@ int CTransport::Play(ISeqStartPlayAdvise* pAdvise, int* pnStartTick)
         *pnStartTick = nNow;
     if (CAudAutomationDoc* pAutomation = CAudAutomationDoc::Of(pSeq->GetAudDocument())) {
         pAutomation->StartTransport(pSeq->GetNowTime().GetRefTime(),
-                                    g_state.bAutomationRecording || g_state.bRecording);
+                                    m_bAutomationRecording || m_bRecording);
         pAutomation->Release();
     }
     pClock->Service();
-    g_pServiceClock = pClock;
-    if (g_state.nEditPause == 0)
+    m_pServiceClock = pClock;
+    if (m_nEditPause == 0)
         ResumePlay();
     return 1;
 }
 
-int CTransport::Stop(int bKeepThread)
+int CTransport::DoStop(int bKeepThread)
 {
-    if (!g_state.bPlaying)
+    if (!m_bPlaying)
         return 0;
     // A play thread left running has nothing more to service.
-    g_pServiceClock = nullptr;
+    m_pServiceClock = nullptr;
     if (!bKeepThread)
         PausePlay();
-    CSeq* pSeq = g_state.pPlaySeq;
+    CSeq* pSeq = m_pPlaySeq;
     const int nNow = pSeq->GetNowTicks();
-    CTrackQueues* pQueues = GetTrackQueues();
+    CTrackQueues* pQueues = m_pParts ? &m_pParts->queues : nullptr;
     if (pQueues)
         pQueues->NotifyStop(nNow, 2);
     // The surface's controls held while playing end their edit gestures with the playback.
     if (IMidiAutomationHost* pHost = pSeq->GetMidiAutomationHost())
         pHost->EndTouches();
-    g_state.pClock->Stop();
+    m_pClock->Stop();
     if (CAudAutomationDoc* pAutomation = CAudAutomationDoc::Of(pSeq->GetAudDocument())) {
         pAutomation->StopTransport(CXTime(pSeq->GetTimeServer(), nNow).GetRefTime());
         pAutomation->Release();
     }
     if (CAudDocument* pDoc = pSeq->GetAudDocument())
         pDoc->SetPosition(pSeq->GetTempoMap()->TicksToTime(nNow, 0));
-    if (g_state.pClock->HasMetronome() && IsMetronomeOn())
-        g_state.pCore->StopMetronome();
-    g_state.bPlaying = false;
-    g_state.bAutomationRecording = false;
-    g_state.bRecording = false;
+    if (m_pClock->HasMetronome() && DoIsMetronomeOn())
+        m_pCore->StopMetronome();
+    m_bPlaying = false;
+    m_bAutomationRecording = false;
+    m_bRecording = false;
     RunAllDeferred();
     if (pSeq->GetSyncSettingsRecord().aField[1] != 0)
         ZeroControllers();
@@ -600,57 +593,57 @@ int CTransport::Stop(int bKeepThread)
     return 1;
 }
 
-int CTransport::StartRecording()
+int CTransport::DoStartRecording()
 {
-    CSeq* pSeq = g_state.pPlaySeq;
-    if (!pSeq || g_state.bRecording)
+    CSeq* pSeq = m_pPlaySeq;
+    if (!pSeq || m_bRecording)
         return 0;
-    g_state.bRecording = true;
+    m_bRecording = true;
     const MetronomeInfo& metro = pSeq->GetMetronome();
-    if (g_state.bPlaying) {
-        if (g_state.pClock->HasMetronome() && metro.bDuringRecording && !metro.bDuringPlayback)
+    if (m_bPlaying) {
+        if (m_pClock->HasMetronome() && metro.bDuringRecording && !metro.bDuringPlayback)
             StartMetronomeAt(pSeq->GetNowTicks());
     } else {
-        g_state.pClock->DetectAudio();
+        m_pClock->DetectAudio();
     }
-    g_state.pClock->StartRecord(g_state.bPlaying);
+    m_pClock->StartRecord(m_bPlaying);
     return 1;
 }
 
-int CTransport::StopRecording()
+int CTransport::DoStopRecording()
 {
-    CSeq* pSeq = g_state.pPlaySeq;
-    if (!pSeq || !g_state.bRecording)
+    CSeq* pSeq = m_pPlaySeq;
+    if (!pSeq || !m_bRecording)
         return 0;
-    g_state.bRecording = false;
+    m_bRecording = false;
     if (ITransportRecording* pRec = GetTransportRecording())
         pRec->FinishTake(pSeq, pSeq->GetNowTicks());
-    g_state.pClock->StopRecord(g_state.bPlaying);
+    m_pClock->StopRecord(m_bPlaying);
     const MetronomeInfo& metro = pSeq->GetMetronome();
-    if (g_state.pClock->HasMetronome() && metro.bDuringRecording && !metro.bDuringPlayback)
-        g_state.pCore->StopMetronome();
+    if (m_pClock->HasMetronome() && metro.bDuringRecording && !metro.bDuringPlayback)
+        m_pCore->StopMetronome();
     return 1;
 }
 
-int CTransport::CheckEndOfPlay()
+int CTransport::DoCheckEndOfPlay()
 {
-    if (g_state.nPendingSwitch != 0) {
-        const int nResult = g_state.nPendingSwitch;
-        g_state.nPendingSwitch = 0;
+    if (m_nPendingSwitch != 0) {
+        const int nResult = m_nPendingSwitch;
+        m_nPendingSwitch = 0;
         return nResult;
     }
-    CSeq* pSeq = g_state.pPlaySeq;
-    if (!g_state.bPlaying || !pSeq)
+    CSeq* pSeq = m_pPlaySeq;
+    if (!m_bPlaying || !pSeq)
         return 0;
-    FollowDriverPosition();
+    DoFollowDriverPosition();
     if (!CAudTransport::PumpData())
-        g_bEngineFault = true;
+        m_bEngineFault = true;
     bool bEnd = false;
     // A failed service of the play thread is the engine fault too.
     const bool bServiceFailed = IsPlayServiceFailed() != 0;
     if (bServiceFailed)
         ClearPlayServiceFailed();
-    if (g_bEngineFault.exchange(false) || bServiceFailed) {
+    if (m_bEngineFault.exchange(false) || bServiceFailed) {
         if (CAudTransport::IsRecording())
             CAudTransport::StopRecord();
         bEnd = true;
@@ -660,98 +653,96 @@ int CTransport::CheckEndOfPlay()
         MmcUpdatePunch(pSeq);
         ITransportRecording* pRec = GetTransportRecording();
         const LoopInfo& loop = *pSeq->GetLoopRecord();
-        if (g_state.pClock->CanLoop()) {
+        if (m_pClock->CanLoop()) {
             if (loop.bStopAtEnd && nNow >= ToTicks(loop.nEnd) && !loop.bContinuous)
                 bEnd = true;
-            else if (loop.bStopAtEnd || g_state.bRecording) {
-                if (g_state.bRecording && pRec)
+            else if (loop.bStopAtEnd || m_bRecording) {
+                if (m_bRecording && pRec)
                     pRec->UpdateTakes(pSeq, nNow);
             } else {
-                bEnd = g_state.pClock->IsFinished() && IsAllDataPlayed();
+                bEnd = m_pClock->IsFinished() && DoIsAllDataPlayed();
             }
         } else {
-            bEnd = g_state.pClock->IsFinished() != 0;
+            bEnd = m_pClock->IsFinished() != 0;
         }
     }
     if (!bEnd)
         return 0;
-    Stop(0);
-    return PlayNextSequence() ? 2 : 1;
+    DoStop(0);
+    return DoPlayNextSequence() ? 2 : 1;
 }
 
-bool CTransport::IsAllDataPlayed()
+bool CTransport::DoIsAllDataPlayed()
 {
-    CEngineParts* pParts = g_state.pParts.get();
-    CSeq* pSeq = g_state.pPlaySeq;
+    CEngineParts* pParts = m_pParts.get();
+    CSeq* pSeq = m_pPlaySeq;
     if (!pParts || !pSeq)
         return false;
-    if (!pParts->renderer.IsAllRendered() || !g_state.pCore->IsOutputIdle())
+    if (!pParts->renderer.IsAllRendered() || !m_pCore->IsOutputIdle())
         return false;
-    return pSeq->GetSoftSynthCount() == 0 || pSeq->GetNowTicks() > g_state.nSongEndTick;
+    return pSeq->GetSoftSynthCount() == 0 || pSeq->GetNowTicks() > m_nSongEndTick;
 }
 
-int CTransport::PlayNextSequence()
+int CTransport::DoPlayNextSequence()
 {
-    CSeq* pNext = g_state.pNextSeq;
+    CSeq* pNext = m_pNextSeq;
     if (!pNext)
         return 0;
-    if (g_state.bPlaying)
-        Stop(0);
-    SetPlaySequence(pNext, 0);
-    g_state.pNextSeq = nullptr;
+    if (m_bPlaying)
+        DoStop(0);
+    DoSetPlaySequence(pNext, 0);
+    m_pNextSeq = nullptr;
     pNext->GoToStart();
     CachePatches(pNext);
     pNext->SendSysxBanks();
-    Play(nullptr, nullptr);
+    DoPlay(nullptr, nullptr);
     return 1;
 }
 
-int CTransport::StopAndSwitch()
+int CTransport::DoStopAndSwitch()
 {
-    if (g_state.bPlaying && Stop(0))
-        g_state.nPendingSwitch = PlayNextSequence() ? 2 : 1;
+    if (m_bPlaying && DoStop(0))
+        m_nPendingSwitch = DoPlayNextSequence() ? 2 : 1;
     return 0;
 }
 
-BOOL CTransport::SetPunchRange(int nIn, int nOut)
+BOOL CTransport::DoSetPunchRange(int nIn, int nOut)
 {
     if (nIn > nOut)
         return FALSE;
-    g_state.punch = CPunchRange{nIn, nOut};
-    g_state.bPunch = 1;
+    m_punch = CPunchRange{nIn, nOut};
+    m_bPunch = 1;
     return TRUE;
 }
 
-void CTransport::ClearPunchRange() { g_state.bPunch = 0; }
 
-BOOL CTransport::GetPunchRange(int* pnIn, int* pnOut)
+BOOL CTransport::DoGetPunchRange(int* pnIn, int* pnOut) const
 {
-    const CPunchRange punch = g_state.punch;
+    const CPunchRange punch = m_punch;
     if (pnIn)
         *pnIn = punch.nIn;
     if (pnOut)
         *pnOut = punch.nOut;
-    return g_state.bPunch;
+    return m_bPunch;
 }
 
-CTimerManager* CTransport::GetClockSource() { return g_state.pClock; }
 
-int CTransport::GetClockKind()
+int CTransport::DoGetClockKind() const
 {
     for (int nKind = 0; nKind < 4; ++nKind)
-        if (g_state.pClock && g_state.pClock == GetTimerManager(nKind))
+        if (m_pClock && m_pClock == GetTimerManager(nKind))
             return nKind;
     return 4;
 }
 
-void CTransport::SendTrackState(CTrack* pTrack)
+void CTransport::DoSendTrackState(CTrack* pTrack)
 {
     CTrackProps& props = pTrack->GetProps();
     const int nPort = props.GetPort();
     IPlayPortMap* pPorts = GetPlayPortMap();
-    if (nPort < 0 || !pPorts || pTrack->GetSeq() != g_state.pPlaySeq)
+    if (nPort < 0 || !pPorts || pTrack->GetSeq() != m_pPlaySeq)
         return;
-    if (!g_state.bPlaying && !pPorts->IsSoftSynthPort(nPort))
+    if (!m_bPlaying && !pPorts->IsSoftSynthPort(nPort))
         return;
     CMidiOutDev* pDev = pPorts->GetPort(nPort);
     if (!pDev)
@@ -767,69 +758,67 @@ void CTransport::SendTrackState(CTrack* pTrack)
     pDev->SetTrackState3(wTrack, props.GetVelocityOffset());
 }
 
-void CTransport::SendAllTrackStates(CSeq* pSeq)
+void CTransport::DoSendAllTrackStates(CSeq* pSeq)
 {
-    if (!g_state.bPlaying || pSeq != g_state.pPlaySeq)
+    if (!m_bPlaying || pSeq != m_pPlaySeq)
         return;
     CDict<int, CTrack*>& tracks = pSeq->GetTrackDict();
     for (int i = 0; i < tracks.GetCount(); ++i)
-        SendTrackState(tracks.GetAt(i));
+        DoSendTrackState(tracks.GetAt(i));
 }
 
-void CTransport::OnTimerSettingChanged(ITimeServer* pServer, int nValue)
+void CTransport::DoOnTimerSettingChanged(ITimeServer* pServer, int nValue)
 {
-    if (g_state.pPlaySeq && g_state.pPlaySeq->GetTimeServer() == pServer && g_state.pClock)
-        g_state.pClock->SetTimerResolution(nValue);
+    if (m_pPlaySeq && m_pPlaySeq->GetTimeServer() == pServer && m_pClock)
+        m_pClock->SetTimerResolution(nValue);
 }
 
-void CTransport::SetEchoTrack(int nTrack)
+void CTransport::DoSetEchoTrack(int nTrack)
 {
-    if (CTrackQueues* pQueues = GetTrackQueues())
-        pQueues->SetEchoTrack(nTrack);
+    if (m_pParts)
+        m_pParts->queues.SetEchoTrack(nTrack);
 }
 
-void CTransport::SetRecordingTarget(int nTrack)
+void CTransport::DoSetRecordingTarget(int nTrack)
 {
-    CSeq* pSeq = g_state.pPlaySeq;
+    CSeq* pSeq = m_pPlaySeq;
     ITransportRecording* pRec = GetTransportRecording();
     if (!pSeq || !pRec)
         return;
-    if (g_state.bRecording)
+    if (m_bRecording)
         pRec->CloseTake(pSeq, pSeq->GetNowTicks());
     pRec->SetRecordTrack(pSeq, nTrack);
 }
 
-void CTransport::BeginEditPause()
+void CTransport::DoBeginEditPause()
 {
-    if (g_state.nEditPause++ == 0 && g_state.bPlaying)
+    if (m_nEditPause++ == 0 && m_bPlaying)
         PausePlay();
 }
 
-void CTransport::EndEditPause()
+void CTransport::DoEndEditPause()
 {
-    if (g_state.nEditPause > 0 && --g_state.nEditPause == 0 && g_state.bPlaying)
+    if (m_nEditPause > 0 && --m_nEditPause == 0 && m_bPlaying)
         ResumePlay();
 }
 
-int CTransport::GetEditPauseCount() { return g_state.nEditPause; }
 
-void CTransport::SetEngineFault() { g_bEngineFault = true; }
 
-void CTransport::FollowDriverPosition()
+void CTransport::DoFollowDriverPosition()
 {
-    if (g_state.bPlaying && g_state.pPlaySeq && g_state.pClock)
-        g_state.pPlaySeq->SetNowTicks(g_state.pClock->GetDriverPosition());
+    if (m_bPlaying && m_pPlaySeq && m_pClock)
+        m_pPlaySeq->SetNowTicks(m_pClock->GetDriverPosition());
 }
 
-bool CTransport::IsMetronomeOn()
+bool CTransport::DoIsMetronomeOn() const
 {
-    return g_state.pPlaySeq && IsMetronomeOnFor(g_state.bPlaying, g_state.bRecording);
+    return m_pPlaySeq && IsMetronomeOnFor(m_pPlaySeq, m_bPlaying, m_bRecording);
 }
 
-SeqMetronomeBlock CTransport::BuildMetronomeBlock()
+SeqMetronomeBlock CTransport::DoBuildMetronomeBlock() const
 {
     SeqMetronomeBlock block{};
-    CSeq* pSeq = g_state.pPlaySeq;
+    CSeq* pSeq = m_pPlaySeq;
     if (!pSeq)
         return block;
     const MetronomeInfo& m = pSeq->GetMetronome();
@@ -848,10 +837,65 @@ SeqMetronomeBlock CTransport::BuildMetronomeBlock()
     return block;
 }
 
-CTrackQueues* CTransport::GetTrackQueues() { return g_state.pParts ? &g_state.pParts->queues : nullptr; }
-CPlayRenderer* CTransport::GetRenderer() { return g_state.pParts ? &g_state.pParts->renderer : nullptr; }
-CPlayBuffers* CTransport::GetPlayBuffers() { return g_state.pParts ? &g_state.pParts->buffers : nullptr; }
-CSoftSynthPumpImp* CTransport::GetSoftSynthPump() { return g_state.pParts ? &g_state.pParts->pump : nullptr; }
+
+// The Parts' interface: each call reaches the current transport.
+ISeqCore* CTransport::GetSeqCore() { return Current().m_pCore; }
+int CTransport::SetPlaySequence(CSeq* pSeq, int bKeepNow) { return Current().DoSetPlaySequence(pSeq, bKeepNow); }
+CSeq* CTransport::GetPlaySequence() { return Current().m_pPlaySeq; }
+void CTransport::SetNextSequence(CSeq* pSeq) { Current().m_pNextSeq = pSeq; }
+CSeq* CTransport::GetNextSequence() { return Current().m_pNextSeq; }
+int CTransport::Play(ISeqStartPlayAdvise* pAdvise, int* pnStartTick) { return Current().DoPlay(pAdvise, pnStartTick); }
+int CTransport::Stop(int bKeepThread) { return Current().DoStop(bKeepThread); }
+int CTransport::StartRecording() { return Current().DoStartRecording(); }
+int CTransport::StopRecording() { return Current().DoStopRecording(); }
+bool CTransport::IsPlaying() { return Current().m_bPlaying; }
+bool CTransport::IsRecording() { return Current().m_bRecording; }
+void CTransport::SetAutomationRecording(bool bOn) { Current().m_bAutomationRecording = bOn; }
+bool CTransport::IsAutomationRecording() { return Current().m_bAutomationRecording; }
+int CTransport::CheckEndOfPlay() { return Current().DoCheckEndOfPlay(); }
+void CTransport::SetPumpDataMsec(int nMsec) { Current().DoSetPumpDataMsec(nMsec); }
+int CTransport::PlayNextSequence() { return Current().DoPlayNextSequence(); }
+int CTransport::StopAndSwitch() { return Current().DoStopAndSwitch(); }
+bool CTransport::IsAllDataPlayed() { return Current().DoIsAllDataPlayed(); }
+BOOL CTransport::SetPunchRange(int nIn, int nOut) { return Current().DoSetPunchRange(nIn, nOut); }
+void CTransport::ClearPunchRange() { Current().m_bPunch = 0; }
+BOOL CTransport::GetPunchRange(int* pnIn, int* pnOut) { return Current().DoGetPunchRange(pnIn, pnOut); }
+CTimerManager* CTransport::GetClockSource() { return Current().m_pClock; }
+int CTransport::GetClockKind() { return Current().DoGetClockKind(); }
+void CTransport::SendTrackState(CTrack* pTrack) { Current().DoSendTrackState(pTrack); }
+void CTransport::SendAllTrackStates(CSeq* pSeq) { Current().DoSendAllTrackStates(pSeq); }
+void CTransport::OnTimerSettingChanged(ITimeServer* pServer, int nValue)
+{
+    Current().DoOnTimerSettingChanged(pServer, nValue);
+}
+void CTransport::SetEchoTrack(int nTrack) { Current().DoSetEchoTrack(nTrack); }
+void CTransport::SetRecordingTarget(int nTrack) { Current().DoSetRecordingTarget(nTrack); }
+bool CTransport::BeginStepRecording(CStream* pStream, void* hWnd) { return Current().DoBeginStepRecording(pStream, hWnd); }
+bool CTransport::EndStepRecording() { return Current().DoEndStepRecording(); }
+void CTransport::UpdateStepRecording(int nPosition, int nDuration, int nVelocity, int nStepLength)
+{
+    Current().DoUpdateStepRecording(nPosition, nDuration, nVelocity, nStepLength);
+}
+int CTransport::CommitStepRecording() { return Current().DoCommitStepRecording(); }
+void CTransport::BeginEditPause() { Current().DoBeginEditPause(); }
+void CTransport::EndEditPause() { Current().DoEndEditPause(); }
+int CTransport::GetEditPauseCount() { return Current().m_nEditPause; }
+void CTransport::SetEngineFault() { Current().m_bEngineFault = true; }
+void CTransport::FollowDriverPosition() { Current().DoFollowDriverPosition(); }
+bool CTransport::IsMetronomeOn() { return Current().DoIsMetronomeOn(); }
+SeqMetronomeBlock CTransport::BuildMetronomeBlock() { return Current().DoBuildMetronomeBlock(); }
+
+template <class TPart>
+TPart* CTransport::CurrentPart(TPart CEngineParts::*pPart)
+{
+    CTransport& transport = Current();
+    return transport.m_pParts ? &(transport.m_pParts.get()->*pPart) : nullptr;
+}
+
+CTrackQueues* CTransport::GetTrackQueues() { return CurrentPart(&CEngineParts::queues); }
+CPlayRenderer* CTransport::GetRenderer() { return CurrentPart(&CEngineParts::renderer); }
+CPlayBuffers* CTransport::GetPlayBuffers() { return CurrentPart(&CEngineParts::buffers); }
+CSoftSynthPumpImp* CTransport::GetSoftSynthPump() { return CurrentPart(&CEngineParts::pump); }
 
 int GetClocksIntoMeasure(CSeq* pSeq, int nTick)
 {

@@ -11,19 +11,26 @@
 // (model code of this thread): FollowDriverPosition moves its now time here. While a start
 // waits (count-in, external sync) the playing flag is already set, so the play sequence can be
 // neither detached nor destroyed from the advise's callbacks.
-// Ownership: the sequences stay their documents'; the driver stays the driver library's.
+// Ownership: the engine start-up makes the one running transport; the static calls, the Parts'
+// interface used across the program, reach it. The sequences stay their documents'; the driver
+// stays the driver library's.
+#include <atomic>
+#include <memory>
+
 #include "platform/base/Types.h"
 
 class CPlayBuffers;
 class CPlayRenderer;
 class CSeq;
 class CSoftSynthPumpImp;
+class CStepRecorder;
 class CStream;
 class CTimerManager;
 class CTrack;
 class CTrackQueues;
 class ISeqCore;
 struct ITimeServer;
+struct InputRing;
 struct SeqMetronomeBlock;
 
 // Told while a start waits; each answer nonzero cancels the start.
@@ -40,10 +47,25 @@ struct ISeqStartPlayAdvise
 class CTransport
 {
 public:
-    // Makes the queues, renderer, buffers and pump for pCore, reads "PumpDataMsec" and starts
-    // the engine threads. False, nothing left behind, when a thread cannot start.
-    static bool Initialize(ISeqCore* pCore, int nFlag);
-    static void Shutdown();
+    CTransport();
+    // Shuts the transport down when it still runs, and ends a step recording without writing.
+    ~CTransport();
+    CTransport(const CTransport&) = delete;
+    CTransport& operator=(const CTransport&) = delete;
+
+    // Makes the queues, renderer, buffers and pump for pCore, reads "PumpDataMsec", starts the
+    // engine threads and makes this the transport the static calls below reach. False, nothing
+    // left behind, when a thread cannot start or another transport runs already.
+    bool Initialize(ISeqCore* pCore, int nFlag);
+    // Stops the threads and forgets everything but a step recording; the static calls reach
+    // the idle transport again.
+    void Shutdown();
+
+    // The transport the static calls reach: the initialised one, else an idle one without an
+    // engine, which still holds a play sequence, a punch range and a step recording (model and
+    // window code run without a started engine in tests and before start-up).
+    static CTransport& Current();
+
     // The driver given to Initialize; null before.
     static ISeqCore* GetSeqCore();
 
@@ -121,6 +143,88 @@ public:
     static CPlayRenderer* GetRenderer();
     static CPlayBuffers* GetPlayBuffers();
     static CSoftSynthPumpImp* GetSoftSynthPump();
+
+private:
+    struct CEngineParts;
+    class CMmcLink;
+    class CThreadClient;
+    // Both ends inclusive; one aligned word, so a reader never sees the ends of two different
+    // ranges and every compiler makes its atomic lock-free (no call into libatomic).
+    struct alignas(8) CPunchRange
+    {
+        int nIn = 0;
+        int nOut = 0;
+    };
+    static_assert(std::atomic<CPunchRange>::is_always_lock_free);
+
+    // What the static calls of the same name do on this transport.
+    int DoSetPlaySequence(CSeq* pSeq, int bKeepNow);
+    int DoPlay(ISeqStartPlayAdvise* pAdvise, int* pnStartTick);
+    int DoStop(int bKeepThread);
+    int DoStartRecording();
+    int DoStopRecording();
+    int DoCheckEndOfPlay();
+    void DoSetPumpDataMsec(int nMsec);
+    int DoPlayNextSequence();
+    int DoStopAndSwitch();
+    bool DoIsAllDataPlayed();
+    BOOL DoSetPunchRange(int nIn, int nOut);
+    BOOL DoGetPunchRange(int* pnIn, int* pnOut) const;
+    int DoGetClockKind() const;
+    void DoSendTrackState(CTrack* pTrack);
+    void DoSendAllTrackStates(CSeq* pSeq);
+    void DoOnTimerSettingChanged(ITimeServer* pServer, int nValue);
+    void DoSetEchoTrack(int nTrack);
+    void DoSetRecordingTarget(int nTrack);
+    bool DoBeginStepRecording(CStream* pStream, void* hWnd);
+    bool DoEndStepRecording();
+    void DoUpdateStepRecording(int nPosition, int nDuration, int nVelocity, int nStepLength);
+    int DoCommitStepRecording();
+    void DoBeginEditPause();
+    void DoEndEditPause();
+    void DoFollowDriverPosition();
+    bool DoIsMetronomeOn() const;
+    SeqMetronomeBlock DoBuildMetronomeBlock() const;
+
+    // The start's steps.
+    bool IsLooping(CSeq* pSeq) const;
+    void ClearPlayStreams();
+    void StartMetronomeAt(int nTick);
+    bool CountIn(ISeqStartPlayAdvise* pAdvise, int nNow);
+    bool ReportSmpteTime(ISeqStartPlayAdvise* pAdvise);
+    bool WaitForSync(ISeqStartPlayAdvise* pAdvise, int& nNow, bool bCancelled);
+    // Everything Shutdown forgets, back to a fresh transport's values.
+    void ResetState();
+    // The current transport's engine part, null before Initialize.
+    template <class TPart>
+    static TPart* CurrentPart(TPart CEngineParts::*pPart);
+
+    // The running transport; read by the engine threads through the static calls.
+    static std::atomic<CTransport*> s_pRunning;
+
+    const std::unique_ptr<CMmcLink> m_pMmc;
+    const std::unique_ptr<CThreadClient> m_pThreadClient;
+    ISeqCore* m_pCore = nullptr;
+    std::unique_ptr<CEngineParts> m_pParts;
+    CSeq* m_pPlaySeq = nullptr;
+    CSeq* m_pNextSeq = nullptr;
+    CSeq* m_pLastAttached = nullptr;
+    CTimerManager* m_pClock = nullptr;
+    std::atomic<bool> m_bPlaying = false;     // read by the input thread
+    std::atomic<bool> m_bRecording = false;   // read by the input thread
+    bool m_bAutomationRecording = false;
+    int m_nSongEndTick = 0;
+    // Read by the input thread; the range is written before the flag is set.
+    std::atomic<BOOL> m_bPunch = 0;
+    std::atomic<CPunchRange> m_punch = CPunchRange{};
+    int m_nPendingSwitch = 0;
+    int m_nEditPause = 0;
+    int m_nFlag = 0;
+    InputRing* m_pInputRing = nullptr;   // the driver's, mapped at initialisation
+    std::atomic<bool> m_bEngineFault = false;   // set by the play thread
+    // The clock the play thread services: set while playing, null otherwise.
+    std::atomic<CTimerManager*> m_pServiceClock = nullptr;
+    std::unique_ptr<CStepRecorder> m_pStepRecorder;   // user-interface thread
 };
 
 // MIDI clocks (40 ticks each) from the start of the measure holding nTick; 0 on a downbeat.

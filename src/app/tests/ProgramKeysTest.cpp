@@ -16,7 +16,9 @@
 #include "platform/resources/Resources.h"
 #include "platform/ui/CMDIFrameWnd.h"
 #include "platform/ui/UiTesting.h"
+#include "plugins/ui/PlugInCommandRows.h"
 #include "shell/ui/MainFrame.h"
+#include "shell/ui/ProjectCommands.h"
 #include "shell/ui/StartupSeams.h"
 #include "shell/ui/ViewKinds.h"
 #include "shell/ui/ZentrickApp.h"
@@ -134,4 +136,19 @@ TEST(ProgramKeys, EveryKeyOfTheTablesReachesItsCommandInAProjectWindow)
     childCatcher.HookWindow(nullptr);
     pMain->PostMessage(WM_CLOSE, 0, 0);
     EXPECT_EQ(0, app.Run());
+}
+
+// A project offers its commands to the rows in order and takes the first that holds an id, so
+// two rows holding one id would leave the second one dead.
+TEST(ProgramKeys, NoTwoProjectRowsHoldOneCommand)
+{
+    InstallDocumentCommands();
+    InstallPlugInCommands();
+    const std::span<const CProjectCommand> rows = GetProjectCommands();
+    ASSERT_FALSE(rows.empty());
+    for (size_t i = 0; i < rows.size(); ++i)
+        for (size_t j = i + 1; j < rows.size(); ++j)
+            EXPECT_TRUE(rows[i].nLastId < rows[j].nFirstId || rows[j].nLastId < rows[i].nFirstId)
+                << rows[i].nFirstId << ".." << rows[i].nLastId << " and " << rows[j].nFirstId << ".."
+                << rows[j].nLastId;
 }

@@ -49,7 +49,7 @@ protected:
         ASSERT_EQ(1u, Core().Open(nullptr, m_hPump, m_hInput));
         CVirtualPortWorld::WritePortSection("MIDI Output Devices", {CVirtualPortWorld::OutName(0)});
         ASSERT_TRUE(OpenOutputPorts());
-        ASSERT_TRUE(CTransport::Initialize(&Core(), 0));
+        ASSERT_TRUE(m_transport.Initialize(&Core(), 0));
 
         InstallSeqAudBridge();
         m_pSong = std::make_unique<CPlaySong>();
@@ -72,7 +72,7 @@ protected:
         CTransport::Stop(0);
         CTransport::SetPlaySequence(nullptr, 0);
         CAudStreamer::Get().SetDevice(nullptr);
-        CTransport::Shutdown();
+        m_transport.Shutdown();
         m_pSong.reset();
         Core().Close();
         CloseHandle(m_hPump);
@@ -156,6 +156,7 @@ protected:
 
     CNoTransportThreads m_threads;
     CVirtualPortWorld m_world;
+    CTransport m_transport;
     std::unique_ptr<CPlaySong> m_pSong;
     CAudNullDevice* m_pDevice = nullptr;
     std::vector<float> m_tap;

@@ -49,7 +49,7 @@ protected:
         ASSERT_TRUE(OpenOutputPorts());
         ASSERT_TRUE(OpenInputPorts());
         InitSysxEngine();
-        ASSERT_TRUE(CTransport::Initialize(&Core(), 0));
+        ASSERT_TRUE(m_transport.Initialize(&Core(), 0));
         m_song.Track(1);
         ASSERT_EQ(1, CTransport::SetPlaySequence(m_song.Seq(), 0));   // the input thread runs
         m_pRing = static_cast<InputRing*>(Core().MapHandle(Core().GetInputRing(), sizeof(InputRing), 1));
@@ -58,7 +58,7 @@ protected:
     void TearDown() override
     {
         CTransport::SetPlaySequence(nullptr, 0);
-        CTransport::Shutdown();
+        m_transport.Shutdown();
         ReleaseSysxReceive();
         ReleaseSysxEcho();
         CloseInputPorts();
@@ -86,6 +86,7 @@ protected:
 
     CInputThreadOnly m_threads;
     CVirtualPortWorld m_world;
+    CTransport m_transport;
     CPlaySong m_song;
     HANDLE m_hPump = nullptr;
     HANDLE m_hInput = nullptr;

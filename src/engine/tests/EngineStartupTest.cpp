@@ -380,6 +380,8 @@ TEST_F(EngineStartupTest, TheRealTransportPlaysASongThroughThePlayThread)
     EXPECT_EQ(1, CTransport::SetPlaySequence(nullptr, 0));
 
     StopSequencerEngine();
+    // The engine's transport went with it.
+    EXPECT_EQ(nullptr, CTransport::GetSeqCore());
     EXPECT_EQ(nullptr, CTransport::GetTrackQueues());
     EXPECT_EQ(nullptr, GetTrackEngineLink());
     EXPECT_EQ(nullptr, GetTimeEngineLink());

@@ -34,13 +34,13 @@ public:
         EXPECT_TRUE(OpenOutputPorts());
         SetTrackEngineLink(&GetTransportEngineLink());
         SetTimeEngineLink(&GetTransportTimeLink());
-        bStarted = CTransport::Initialize(&m_world.Core(), 0);
+        bStarted = transport.Initialize(&m_world.Core(), 0);
     }
     ~CPortPlaybackEngine()
     {
         CTransport::Stop(0);
         CTransport::SetPlaySequence(nullptr, 0);
-        CTransport::Shutdown();
+        transport.Shutdown();
         SetTimeEngineLink(nullptr);
         SetTrackEngineLink(nullptr);
         SetEngineThreadEvents(nullptr, nullptr, 0);
@@ -77,6 +77,7 @@ public:
     }
     void ClearSent() { m_world.ClearSent(); }
 
+    CTransport transport;
     bool bStarted = false;   // whether the transport initialised
 
 private:

@@ -45,12 +45,12 @@ public:
         EXPECT_EQ(SEQ_OK, core.OpenOutput(&m_hOut, 0));
         ports.handles[0] = m_hOut;
         SetEngineThreadEvents(m_hPump, m_hInput, 0);
-        bStarted = CTransport::Initialize(&core, 0);
+        bStarted = transport.Initialize(&core, 0);
     }
     ~CSteppedClockEngine()
     {
         CTransport::SetPlaySequence(nullptr, 0);
-        CTransport::Shutdown();
+        transport.Shutdown();
         SetEngineThreadEvents(nullptr, nullptr, 0);
         core.Close();
         CloseHandle(m_hPump);
@@ -80,6 +80,7 @@ public:
 
     CSeqCore core{SteppedVirtualDriverOptions()};
     CTestPortMap ports;
+    CTransport transport;
     bool bStarted = false;   // whether the transport initialised
 
 private:

@@ -42,7 +42,7 @@ protected:
         ASSERT_EQ(1u, m_core.Open(nullptr, m_hPump, m_hInput));
         ASSERT_EQ(SEQ_OK, m_core.OpenOutput(&m_hOut, 0));
         m_ports.handles[0] = m_hOut;
-        ASSERT_TRUE(CTransport::Initialize(&m_core, 0));
+        ASSERT_TRUE(m_transport.Initialize(&m_core, 0));
         SetTimeEngineLink(&GetTransportTimeLink());
         for (int i = 0; i < 12; ++i)
             m_song.Note(1, i * kStep, 0, 60 + i, 100, kStep / 2);
@@ -56,7 +56,7 @@ protected:
             CTransport::Stop(0);
         CTransport::SetPlaySequence(nullptr, 0);
         SetTimeEngineLink(nullptr);
-        CTransport::Shutdown();
+        m_transport.Shutdown();
         m_core.Close();
         CloseHandle(m_hPump);
         CloseHandle(m_hInput);
@@ -82,6 +82,7 @@ protected:
     }
 
     CNoTransportThreads m_threads;
+    CTransport m_transport;
     CPlaySong m_song;
     CSeqCore m_core;
     CTestPortMap m_ports;

@@ -94,12 +94,12 @@ protected:
         ASSERT_EQ(1u, m_core.Open(nullptr, m_hPump, m_hInput));
         ASSERT_EQ(SEQ_OK, m_core.OpenOutput(&m_hOut, 0));
         m_ports.handles[0] = m_hOut;
-        ASSERT_TRUE(CTransport::Initialize(&m_core, 0));
+        ASSERT_TRUE(m_transport.Initialize(&m_core, 0));
     }
 
     void TearDown() override
     {
-        CTransport::Shutdown();
+        m_transport.Shutdown();
         m_core.Close();
         CloseHandle(m_hPump);
         CloseHandle(m_hInput);
@@ -143,6 +143,7 @@ protected:
     CRecordingServices m_services;
     CSeqCore m_core;
     CTestPortMap m_ports;
+    CTransport m_transport;
     CPlaySong m_song;
     HANDLE m_hPump = nullptr;
     HANDLE m_hInput = nullptr;
@@ -447,7 +448,8 @@ TEST(TransportStart, AFailedInputThreadStopsThePlayThreadAndFails)
     CSeqCore core(SteppedVirtualDriverOptions());
     CRecordingServices services;
     services.bInputThreadStarts = false;
-    EXPECT_FALSE(CTransport::Initialize(&core, 0));
+    CTransport transport;
+    EXPECT_FALSE(transport.Initialize(&core, 0));
     EXPECT_EQ((std::vector<std::string>{"start play", "start input", "stop play"}), services.calls);
     EXPECT_EQ(nullptr, CTransport::GetTrackQueues());
 }
@@ -456,6 +458,32 @@ TEST(TransportStart, AFailedInputThreadStopsThePlayThreadAndFails)
 
 namespace
 {
+
+// The static calls reach the running transport; a second one cannot take its place, and after
+// the shut-down they reach the idle transport, which keeps its own punch range.
+TEST(TransportStart, OneTransportRunsAndTheStaticCallsReachIt)
+{
+    CSeqCore first(SteppedVirtualDriverOptions());
+    CSeqCore second(SteppedVirtualDriverOptions());
+    CRecordingServices services;
+    ASSERT_TRUE(CTransport::SetPunchRange(10, 20));
+    CTransport running;
+    ASSERT_TRUE(running.Initialize(&first, 0));
+    EXPECT_EQ(&first, CTransport::GetSeqCore());
+    EXPECT_FALSE(CTransport::GetPunchRange(nullptr, nullptr));
+    CTransport other;
+    EXPECT_FALSE(other.Initialize(&second, 0));
+    EXPECT_EQ(&first, CTransport::GetSeqCore());
+    running.Shutdown();
+    EXPECT_EQ(nullptr, CTransport::GetSeqCore());
+    int nIn = 0;
+    EXPECT_TRUE(CTransport::GetPunchRange(&nIn, nullptr));
+    EXPECT_EQ(10, nIn);
+    CTransport::ClearPunchRange();
+    ASSERT_TRUE(other.Initialize(&second, 0));
+    EXPECT_EQ(&second, CTransport::GetSeqCore());
+    other.Shutdown();
+}
 
 TEST(TransportStart, TheWindowLengthComesFromTheEngineIniWithAFloorOfTwenty)
 {
@@ -468,9 +496,10 @@ TEST(TransportStart, TheWindowLengthComesFromTheEngineIniWithAFloorOfTwenty)
         if (c.nStored >= 0) {
             ASSERT_TRUE(WriteEngineIniInt("PumpDataMsec", c.nStored));
         }
-        ASSERT_TRUE(CTransport::Initialize(&core, 0));
+        CTransport transport;
+        ASSERT_TRUE(transport.Initialize(&core, 0));
         EXPECT_EQ(c.nUsed, CTransport::GetRenderer()->GetPumpDataMsec());
-        CTransport::Shutdown();
+        transport.Shutdown();
     }
 }
 

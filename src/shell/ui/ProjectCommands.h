@@ -1,8 +1,8 @@
 #pragma once
 // The project document's commands that libraries above the shell handle (the document's
 // command table of the edit commands, the plug-in commands). Each library installs its rows at
-// start-up, before any project is made; every project enters them in its message map beside
-// its own.
+// start-up; every project routes its commands through them before its own handlers. No two
+// rows hold one command id, so the order of the rows never decides which one runs.
 // Thread: user-interface thread.
 #include <span>
 #include <string>

@@ -44,6 +44,7 @@
 #include "shell/ui/ZentrickApp.h"
 #include "shell/ui/resources.h"
 #include "uikit/ui/AppView.h"
+#include "uikit/ui/CommandRows.h"
 #include "uikit/ui/TrackViewQuery.h"
 #include "uikit/ui/ViewState.h"
 #include "uikit/ui/AppViewFactory.h"
@@ -185,12 +186,6 @@ CZentrickDoc::CZentrickDoc()
     AddCommand(ID_WINDOW_LAYOUTS, [this] { ShowWindowLayoutsDialog(this); });
     AddCommandRange(kFirstToolCommand, kLastToolCommand, [this](UINT nId) { RunToolCommand(this, nId); });
     AddUpdateCommandUIRange(kFirstToolCommand, kLastToolCommand, [this](CCmdUI* pCmdUI) { UpdateToolCommand(this, pCmdUI); });
-    for (const CProjectCommand& row : GetProjectCommands()) {
-        if (auto pfnRun = row.pfnRun)
-            AddCommandRange(row.nFirstId, row.nLastId, [this, pfnRun](UINT nId) { pfnRun(*this, nId); });
-        if (auto pfnUpdate = row.pfnUpdate)
-            AddUpdateCommandUIRange(row.nFirstId, row.nLastId, [this, pfnUpdate](CCmdUI* pCmdUI) { pfnUpdate(*this, *pCmdUI); });
-    }
 }
 
 CZentrickDoc::~CZentrickDoc()
@@ -207,6 +202,14 @@ CZentrickDoc::~CZentrickDoc()
         CTransport::SetPlaySequence(nullptr, 0);
     WithAutomationDoc(m_pSeq, &DetachAutomationGroups);
     CSeq::Destroy(m_pSeq);
+}
+
+// The project rows come before the project's own handlers, as the rows of the libraries above
+// the shell take their place.
+BOOL CZentrickDoc::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo)
+{
+    return RouteToCommandRows(GetProjectCommands(), *this, this, nID, nCode, pExtra, pHandlerInfo)
+        || CDocument::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);
 }
 
 CSelection* CZentrickDoc::GetCommandSelection()

@@ -69,6 +69,9 @@ public:
     CZentrickDoc();
     ~CZentrickDoc() override;
 
+    // The project rows (ProjectCommands.h) first, then the project's own handlers.
+    BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) override;
+
     // CBaseDocument
     CSeq* GetSeq() override { return m_pSeq; }
     CUndoList& GetUndoList() override { return m_undoList; }

@@ -9,8 +9,8 @@
 // contents with CClipContents), and the mouse editing builds on both.
 // Thread: user-interface thread. The frame lends the ruler and the rows and outlives the pane;
 // the top clip is borrowed and forgotten by hints 14, 16, 17 and 20.
-#include <functional>
 #include <memory>
+#include <span>
 
 #include "editing/ForEach.h"
 #include "platform/ui/CGdiObject.h"
@@ -21,6 +21,7 @@
 #include "trackview/WavePictureWaitList.h"
 #include "trackview/ui/EnvelopePane.h"
 #include "trackview/ui/MouseTool.h"
+#include "uikit/ui/CommandRows.h"
 
 class CClipsDropTarget;
 class CEnvelopeManager;
@@ -299,20 +300,19 @@ private:
     void GiveFocusToFrame();
     void SendToFrame(UINT nCommand);
     void SetMode(bool bScrub, bool bEnvelope);
-    // The pane's own commands and the view's routing.
-    BOOL RunCommand(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo);
+    // The pane's own commands (ClipsViewCommands.cpp): its tools, the envelope menu's and the
+    // clip commands.
+    static std::span<const CWindowCommand<CClipsView>> CommandRows();
     CStream* ClipOfTrack(int nTrack, int nClip) const;
-    // The clip commands (ClipsViewCommands.cpp): false for an id that is not one; else whether
-    // it is enabled and what runs it.
-    bool FindClipCommand(UINT nID, bool& bEnable, std::function<void()>& run);
     // The view options dialog: the pane's five settings and the frame's three.
     void RunViewOptions();
     // The first selected audio clip, in track order, under the ruler's now time anchors there.
     void SetSnapOffsetToNow();
 
     // Context menu and envelope commands (ClipsViewContextMenu.cpp).
-    BOOL RunEnvelopeCommand(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo);
     CTrack* GetContextMenuTrackObject() const;
+    // The MIDI envelope needs a MIDI track under the menu; the others are always there.
+    void UpdateEnvelopeCommand(CCmdUI& cmdUI);
     void OnEnvelopeMenuCommand(UINT nID);
     void OnMidiEnvelope();
     // Hiding takes the envelope out of the selection and its cached nodes' marks off first.

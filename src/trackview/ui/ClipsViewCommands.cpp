@@ -4,7 +4,6 @@
 // what is done.
 #include "trackview/ui/ClipsView.h"
 
-#include <functional>
 #include <new>
 
 #include "commands/BounceToClips.h"
@@ -19,67 +18,99 @@
 #include "model/Seq.h"
 #include "model/Stream.h"
 #include "model/Track.h"
+#include "platform/ui/CCmdUI.h"
 #include "platform/ui/CDocument.h"
 #include "platform/ui/CFrameWnd.h"
 #include "trackview/ClipProperties.h"
 #include "trackview/ui/ClipPropSheet.h"
 #include "trackview/ui/ClipsPaneFrame.h"
+#include "trackview/ui/ClipsViewContextMenu.h"
 #include "trackview/ui/TrackViewOptionsDlg.h"
 #include "trackview/ui/XTimeRulerView.h"
 #include "trackview/ui/resources.h"
 
 namespace {
 
-// A command the pane runs through the document's runner.
-template <class TCommand, class... TArgs>
-std::function<void()> DocumentCommand(CBaseDocument* pDoc, TArgs... args)
+// The clip commands run whether or not their items are enabled: a key reaches them without an
+// update first.
+template <class TCommand, bool... bArgs>
+void RunSelectionCommand(CClipsView& view, UINT)
 {
-    return [pDoc, args...] { RunDocumentCommand(pDoc, new (std::nothrow) TCommand(args...)); };
+    RunDocumentCommand(dynamic_cast<CBaseDocument*>(view.GetDocument()), new (std::nothrow) TCommand(bArgs...));
+}
+
+void EnableClipState(CCmdUI& cmdUI, bool bEnable)
+{
+    cmdUI.Enable(bEnable);
+    cmdUI.SetCheck(FALSE);
+}
+
+void ShowToolState(CCmdUI& cmdUI, bool bCheck)
+{
+    cmdUI.Enable(TRUE);
+    cmdUI.SetCheck(bCheck);
 }
 
 } // namespace
 
-bool CClipsView::FindClipCommand(UINT nID, bool& bEnable, std::function<void()>& run)
+std::span<const CWindowCommand<CClipsView>> CClipsView::CommandRows()
 {
-    auto* pDoc = dynamic_cast<CBaseDocument*>(GetDocument());
-    CTrkEvtSelection* pSelection = GetTrkEvtSelection();
-    const bool bEvents = pSelection && pSelection->HasSelectedEvents();
-    switch (nID) {
-    case ID_TV_CLIP_PROPERTIES:
-        bEnable = bEvents;
-        run = [pSelection] { RunClipPropertiesCommand(pSelection, ShowClipPropSheet); };
-        return true;
-    case ID_CLIPS_VIEW_OPTIONS:
-        bEnable = true;
-        run = [this] { RunViewOptions(); };
-        return true;
-    case ID_EDIT_SPLIT_CLIPS:
-        bEnable = bEvents;
-        run = DocumentCommand<CCmdSplitClips>(pDoc, false);
-        return true;
-    case ID_EDIT_SPLIT_CLIPS_AT_NOW:
-        bEnable = bEvents;
-        run = DocumentCommand<CCmdSplitClips>(pDoc, true);
-        return true;
-    case ID_EDIT_CREATE_CLIPS:
-        bEnable = bEvents;
-        run = DocumentCommand<CCmdCreateClips>(pDoc);
-        return true;
-    case ID_EDIT_BOUNCE_TO_CLIPS:
-        bEnable = bEvents;
-        run = [pDoc] { BounceToClips(pDoc); };
-        return true;
-    case ID_EDIT_UNLINK_CLIPS:
-        bEnable = !IsRecording() && pSelection && pSelection->HasLinkedStreamSelected();
-        run = DocumentCommand<CCmdUnlinkClips>(pDoc);
-        return true;
-    case ID_CLIPS_SNAP_OFFSET_TO_NOW:
-        bEnable = pSelection && pSelection->HasSelectedAudioEvents();
-        run = [this] { SetSnapOffsetToNow(); };
-        return true;
-    default:
-        return false;
-    }
+    using CRow = CWindowCommand<CClipsView>;
+    static constexpr auto bEvents = [](CClipsView& view) {
+        CTrkEvtSelection* pSelection = view.GetTrkEvtSelection();
+        return pSelection && pSelection->HasSelectedEvents();
+    };
+    const auto envelopeState = [](CClipsView& view, CCmdUI& cmdUI) { view.UpdateEnvelopeCommand(cmdUI); };
+    // The named envelope commands come before the range of the envelope menu's items.
+    static const CRow s_rows[] = {
+        {ID_TV_ENVELOPE_TOOL, ID_TV_ENVELOPE_TOOL,
+         [](CClipsView& view, UINT) { view.SetMode(view.IsScrubMode() && view.IsEnvelopeMode(), !view.IsEnvelopeMode()); },
+         [](CClipsView& view, CCmdUI& cmdUI) { ShowToolState(cmdUI, view.IsEnvelopeMode()); }},
+        {ID_TV_SCRUB_TOOL, ID_TV_SCRUB_TOOL,
+         [](CClipsView& view, UINT) { view.SetMode(!view.IsScrubMode(), view.IsEnvelopeMode() && view.IsScrubMode()); },
+         [](CClipsView& view, CCmdUI& cmdUI) { ShowToolState(cmdUI, view.IsScrubMode()); }},
+        {ID_TV_SELECT_TOOL, ID_TV_SELECT_TOOL, [](CClipsView& view, UINT) { view.SetMode(false, false); },
+         [](CClipsView& view, CCmdUI& cmdUI) { ShowToolState(cmdUI, !view.IsScrubMode() && !view.IsEnvelopeMode()); }},
+        {ID_TV_LASSO, ID_TV_LASSO, [](CClipsView& view, UINT) { view.SetZoomLasso(!view.IsZoomLasso()); },
+         [](CClipsView& view, CCmdUI& cmdUI) { ShowToolState(cmdUI, view.IsZoomLasso()); }},
+        {ID_CLIPS_MIDI_ENVELOPE, ID_CLIPS_MIDI_ENVELOPE, [](CClipsView& view, UINT) { view.OnMidiEnvelope(); },
+         envelopeState},
+        {ID_CLIPS_SHOW_VOLUME_ENVELOPE, ID_CLIPS_SHOW_VOLUME_ENVELOPE,
+         [](CClipsView& view, UINT) { view.ShowCurrentTrackEnvelope(false); }, envelopeState},
+        {ID_CLIPS_SHOW_PAN_ENVELOPE, ID_CLIPS_SHOW_PAN_ENVELOPE,
+         [](CClipsView& view, UINT) { view.ShowCurrentTrackEnvelope(true); }, envelopeState},
+        {ID_CLIPS_SHOW_ALL_ENVELOPES, ID_CLIPS_SHOW_ALL_ENVELOPES,
+         [](CClipsView& view, UINT) { view.ShowAllEnvelopes(TRUE); }, envelopeState},
+        {ID_CLIPS_HIDE_ALL_ENVELOPES, ID_CLIPS_HIDE_ALL_ENVELOPES,
+         [](CClipsView& view, UINT) { view.ShowAllEnvelopes(FALSE); }, envelopeState},
+        {ID_CLIPS_FIRST_ENVELOPE, ID_CLIPS_LAST_ENVELOPE,
+         [](CClipsView& view, UINT nID) { view.OnEnvelopeMenuCommand(nID); }, envelopeState},
+        {ID_TV_CLIP_PROPERTIES, ID_TV_CLIP_PROPERTIES,
+         [](CClipsView& view, UINT) { RunClipPropertiesCommand(view.GetTrkEvtSelection(), ShowClipPropSheet); },
+         [](CClipsView& view, CCmdUI& cmdUI) { EnableClipState(cmdUI, bEvents(view)); }},
+        {ID_CLIPS_VIEW_OPTIONS, ID_CLIPS_VIEW_OPTIONS, [](CClipsView& view, UINT) { view.RunViewOptions(); },
+         [](CClipsView&, CCmdUI& cmdUI) { EnableClipState(cmdUI, true); }},
+        {ID_EDIT_SPLIT_CLIPS, ID_EDIT_SPLIT_CLIPS, RunSelectionCommand<CCmdSplitClips, false>,
+         [](CClipsView& view, CCmdUI& cmdUI) { EnableClipState(cmdUI, bEvents(view)); }},
+        {ID_EDIT_SPLIT_CLIPS_AT_NOW, ID_EDIT_SPLIT_CLIPS_AT_NOW, RunSelectionCommand<CCmdSplitClips, true>,
+         [](CClipsView& view, CCmdUI& cmdUI) { EnableClipState(cmdUI, bEvents(view)); }},
+        {ID_EDIT_CREATE_CLIPS, ID_EDIT_CREATE_CLIPS, RunSelectionCommand<CCmdCreateClips>,
+         [](CClipsView& view, CCmdUI& cmdUI) { EnableClipState(cmdUI, bEvents(view)); }},
+        {ID_EDIT_BOUNCE_TO_CLIPS, ID_EDIT_BOUNCE_TO_CLIPS,
+         [](CClipsView& view, UINT) { BounceToClips(dynamic_cast<CBaseDocument*>(view.GetDocument())); },
+         [](CClipsView& view, CCmdUI& cmdUI) { EnableClipState(cmdUI, bEvents(view)); }},
+        {ID_EDIT_UNLINK_CLIPS, ID_EDIT_UNLINK_CLIPS, RunSelectionCommand<CCmdUnlinkClips>,
+         [](CClipsView& view, CCmdUI& cmdUI) {
+             CTrkEvtSelection* pSelection = view.GetTrkEvtSelection();
+             EnableClipState(cmdUI, !view.IsRecording() && pSelection && pSelection->HasLinkedStreamSelected());
+         }},
+        {ID_CLIPS_SNAP_OFFSET_TO_NOW, ID_CLIPS_SNAP_OFFSET_TO_NOW, [](CClipsView& view, UINT) { view.SetSnapOffsetToNow(); },
+         [](CClipsView& view, CCmdUI& cmdUI) {
+             CTrkEvtSelection* pSelection = view.GetTrkEvtSelection();
+             EnableClipState(cmdUI, pSelection && pSelection->HasSelectedAudioEvents());
+         }},
+    };
+    return s_rows;
 }
 
 void CClipsView::RunViewOptions()

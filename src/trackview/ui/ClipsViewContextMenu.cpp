@@ -154,28 +154,10 @@ void CClipsView::OnContextMenu(CWnd*, CPoint point)
     pPopup->TrackPopupMenu(TPM_RIGHTBUTTON, point.x, point.y, AfxGetMainWnd());
 }
 
-BOOL CClipsView::RunEnvelopeCommand(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo)
+void CClipsView::UpdateEnvelopeCommand(CCmdUI& cmdUI)
 {
-    if (!IsEnvelopeCommand(nID) || (nCode != CN_COMMAND && nCode != CN_UPDATE_COMMAND_UI))
-        return FALSE;
-    if (pHandlerInfo) {
-        pHandlerInfo->pTarget = this;
-        return TRUE;
-    }
-    if (nCode == CN_UPDATE_COMMAND_UI) {
-        CTrack* pTrack = GetContextMenuTrackObject();
-        static_cast<CCmdUI*>(pExtra)->Enable(nID != ID_CLIPS_MIDI_ENVELOPE || (pTrack && !IsAudioTrack(pTrack)));
-        return TRUE;
-    }
-    switch (nID) {
-    case ID_CLIPS_MIDI_ENVELOPE: OnMidiEnvelope(); break;
-    case ID_CLIPS_SHOW_VOLUME_ENVELOPE: ShowCurrentTrackEnvelope(false); break;
-    case ID_CLIPS_SHOW_PAN_ENVELOPE: ShowCurrentTrackEnvelope(true); break;
-    case ID_CLIPS_SHOW_ALL_ENVELOPES: ShowAllEnvelopes(TRUE); break;
-    case ID_CLIPS_HIDE_ALL_ENVELOPES: ShowAllEnvelopes(FALSE); break;
-    default: OnEnvelopeMenuCommand(nID); break;
-    }
-    return TRUE;
+    CTrack* pTrack = GetContextMenuTrackObject();
+    cmdUI.Enable(cmdUI.m_nID != ID_CLIPS_MIDI_ENVELOPE || (pTrack && !IsAudioTrack(pTrack)));
 }
 
 void CClipsView::OnEnvelopeMenuCommand(UINT nID)

@@ -5,7 +5,6 @@
 #include "trackview/ui/ClipsView.h"
 
 #include <algorithm>
-#include <functional>
 
 #include "editing/BaseDocument.h"
 #include "editing/EditGuard.h"
@@ -731,58 +730,12 @@ BOOL CClipsView::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO*
     const bool bUpdate = nCode == CN_UPDATE_COMMAND_UI;
     if (nCode != CN_COMMAND && !bUpdate)
         return CView::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);
-    if (!bUpdate && !pHandlerInfo) {
-        // After a command the frame takes the keys back, so that its accelerators keep working.
-        const BOOL bDone = RunCommand(nID, nCode, pExtra, pHandlerInfo);
-        if (bDone && CWnd::GetFocus() == this)
-            GiveFocusToFrame();
-        return bDone;
-    }
-    return RunCommand(nID, nCode, pExtra, pHandlerInfo);
-}
-
-BOOL CClipsView::RunCommand(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo)
-{
-    const bool bUpdate = nCode == CN_UPDATE_COMMAND_UI;
-    bool bCheck = false;
-    bool bEnable = true;
-    std::function<void()> run;
-    switch (nID) {
-    case ID_TV_ENVELOPE_TOOL:
-        bCheck = IsEnvelopeMode();
-        run = [this] { SetMode(IsScrubMode() && IsEnvelopeMode(), !IsEnvelopeMode()); };
-        break;
-    case ID_TV_SCRUB_TOOL:
-        bCheck = IsScrubMode();
-        run = [this] { SetMode(!IsScrubMode(), IsEnvelopeMode() && IsScrubMode()); };
-        break;
-    case ID_TV_SELECT_TOOL:
-        bCheck = !IsScrubMode() && !IsEnvelopeMode();
-        run = [this] { SetMode(false, false); };
-        break;
-    case ID_TV_LASSO:
-        bCheck = IsZoomLasso();
-        run = [this] { SetZoomLasso(!IsZoomLasso()); };
-        break;
-    default:
-        if (RunEnvelopeCommand(nID, nCode, pExtra, pHandlerInfo))
-            return TRUE;
-        if (!FindClipCommand(nID, bEnable, run))
-            return CView::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);
-        break;
-    }
-    if (pHandlerInfo) {
-        pHandlerInfo->pTarget = this;
-        return TRUE;
-    }
-    if (bUpdate) {
-        auto* pCmdUI = static_cast<CCmdUI*>(pExtra);
-        pCmdUI->Enable(bEnable);
-        pCmdUI->SetCheck(bCheck);
-        return TRUE;
-    }
-    run();
-    return TRUE;
+    const BOOL bDone = RouteToCommandRows(CommandRows(), *this, this, nID, nCode, pExtra, pHandlerInfo)
+        || CView::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);
+    // After a command the frame takes the keys back, so that its accelerators keep working.
+    if (!bUpdate && !pHandlerInfo && bDone && CWnd::GetFocus() == this)
+        GiveFocusToFrame();
+    return bDone;
 }
 
 // --- Clip selection for other programs ----------------------------------------------------------

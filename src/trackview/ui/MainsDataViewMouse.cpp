@@ -31,10 +31,10 @@
 #include "trackview/ui/XTimeRulerView.h"
 #include "uikit/SnapGrid.h"
 #include "uikit/ui/BaseApp.h"
+#include "uikit/ui/CommandRows.h"
 
 namespace {
 
-// Printing is the other views' business.
 constexpr UINT kPrintCommand = 57607;
 constexpr UINT kPrintPreviewCommand = 57609;
 constexpr UINT kModifiers = MK_SHIFT | MK_CONTROL;
@@ -431,19 +431,18 @@ void CMainsDataView::OnEnvelopeCommand(UINT nID)
 
 BOOL CMainsDataView::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo)
 {
-    const bool bOwn = (nID >= kFirstEnvelopeId && nID <= kLastEnvelopeId) || nID == kPrintCommand ||
-                      nID == kPrintPreviewCommand;
-    if (bOwn && (nCode == CN_COMMAND || nCode == CN_UPDATE_COMMAND_UI)) {
-        if (pHandlerInfo) {
-            pHandlerInfo->pTarget = this;
-            return TRUE;
-        }
-        if (nCode == CN_UPDATE_COMMAND_UI)
-            static_cast<CCmdUI*>(pExtra)->Enable(nID >= kFirstEnvelopeId && nID <= kLastEnvelopeId);
-        else if (nID >= kFirstEnvelopeId && nID <= kLastEnvelopeId)
-            OnEnvelopeCommand(nID);
+    // The envelope menu's items; printing is the other views' business, so the print commands
+    // stop here, shown disabled.
+    static const CWindowCommand<CMainsDataView> s_rows[] = {
+        {kFirstEnvelopeId, kLastEnvelopeId, [](CMainsDataView& view, UINT nId) { view.OnEnvelopeCommand(nId); },
+         [](CMainsDataView&, CCmdUI& cmdUI) { cmdUI.Enable(TRUE); }},
+        {kPrintCommand, kPrintCommand, [](CMainsDataView&, UINT) {}, [](CMainsDataView&, CCmdUI& cmdUI) { cmdUI.Enable(FALSE); }},
+        {kPrintPreviewCommand, kPrintPreviewCommand, [](CMainsDataView&, UINT) {},
+         [](CMainsDataView&, CCmdUI& cmdUI) { cmdUI.Enable(FALSE); }},
+    };
+    if (RouteToCommandRows(std::span<const CWindowCommand<CMainsDataView>>(s_rows), *this, this, nID, nCode, pExtra,
+                           pHandlerInfo))
         return TRUE;
-    }
     const BOOL bHandled = CView::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);
     if (nCode == CN_COMMAND && !pExtra && !pHandlerInfo)
         GiveFocusToFrame();

@@ -1,5 +1,8 @@
 #include "trackview/ui/TrackPropsHeaderView.h"
 
+#include <algorithm>
+#include <iterator>
+
 #include "editing/BaseDocument.h"
 #include "foundation/ResString.h"
 #include "foundation/ui/MappedBitmap.h"
@@ -65,6 +68,12 @@ constexpr UINT kLayoutOrder[] = {ID_TV_TRACK_MANAGER,      ID_STRIP_RECORD_METER
 // Each meter group's toggle and arrow.
 constexpr UINT kGroupToggles[] = {ID_STRIP_RECORD_METER, ID_STRIP_PLAY_METER, ID_TV_BUS_METERS};
 constexpr UINT kGroupArrows[] = {ID_TV_RECORD_METER_OPTIONS, ID_TV_PLAY_METER_OPTIONS, ID_TV_BUS_METER_OPTIONS};
+
+// The meter group whose toggle or arrow in ids is nID.
+int GroupOf(const UINT (&ids)[3], UINT nID)
+{
+    return static_cast<int>(std::find(std::begin(ids), std::end(ids), nID) - std::begin(ids));
+}
 // The record meters have no tap item.
 constexpr int kRecordTap = 3;
 
@@ -251,54 +260,68 @@ BOOL CTrackPropsHeaderView::RouteCommand(UINT nID, int nCode, void* pExtra, AFX_
         CFrameWnd* pFrame = GetParentFrame();
         return pFrame && pFrame->GetActiveView() != this && pFrame->OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);
     }
-    const bool bUpdate = nCode == CN_UPDATE_COMMAND_UI;
-    if (nCode != CN_COMMAND && !bUpdate)
-        return FALSE;
-    auto* pCmdUI = bUpdate ? static_cast<CCmdUI*>(pExtra) : nullptr;
-    const auto handled = [&](auto run) {
-        if (pHandlerInfo) {
-            pHandlerInfo->pTarget = this;
-            return TRUE;
+    return RouteToCommandRows(CommandRows(), *this, this, nID, nCode, pExtra, pHandlerInfo);
+}
+
+std::span<const CWindowCommand<CTrackPropsHeaderView>> CTrackPropsHeaderView::CommandRows()
+{
+    using CHeader = CTrackPropsHeaderView;
+    // A meter group's toggle and menu show disabled, and do nothing, without the group's pane.
+    static constexpr auto hasPane = [](const CHeader& header, int nGroup) {
+        return nGroup == kBusGroup ? header.m_pBusStrips != nullptr : header.m_pStrips != nullptr;
+    };
+    static constexpr auto isOn = [](const CHeader& header, int nGroup) {
+        if (!hasPane(header, nGroup))
+            return false;
+        switch (nGroup) {
+        case kRecordGroup: return header.m_pStrips->GetMeterSettings().bRecordOn != 0;
+        case kPlaybackGroup: return header.m_pStrips->GetMetersOn() != 0;
+        default: return header.m_pBusStrips->GetMetersOn() != 0;
         }
-        run();
-        return TRUE;
     };
-    const auto toggle = [&](bool bEnabled, bool bChecked, auto run) {
-        if (bUpdate)
-            return handled([&] {
-                pCmdUI->Enable(bEnabled);
-                pCmdUI->SetCheck(bChecked);
-            });
-        return bEnabled ? handled(run) : FALSE;
+    const auto runToggle = [](CHeader& header, UINT nID) {
+        const int nGroup = GroupOf(kGroupToggles, nID);
+        if (!hasPane(header, nGroup))
+            return;
+        if (nGroup == kRecordGroup)
+            header.m_pStrips->ToggleRecordMeters();
+        else if (nGroup == kPlaybackGroup)
+            header.m_pStrips->TogglePlaybackMeters();
+        else
+            header.m_pBusStrips->ToggleMeters();
     };
-    const auto menu = [&](bool bEnabled, auto run) {
-        if (bUpdate)
-            return handled([&] { pCmdUI->Enable(bEnabled); });
-        return bEnabled ? handled(run) : FALSE;
+    const auto updateToggle = [](CHeader& header, CCmdUI& cmdUI) {
+        const int nGroup = GroupOf(kGroupToggles, cmdUI.m_nID);
+        cmdUI.Enable(hasPane(header, nGroup));
+        cmdUI.SetCheck(isOn(header, nGroup));
     };
-    switch (nID) {
-    case ID_TV_ENVELOPE_OPTIONS:
-        return menu(true, [&] { ShowButtonMenu(IDR_TV_ENVELOPE_MENU, ID_TV_ENVELOPE_OPTIONS, ID_TV_ENVELOPE_TOOL); });
-    case ID_TV_SELECT_OPTIONS:
-        return menu(true, [&] { ShowButtonMenu(IDR_TV_SELECT_MENU, ID_TV_SELECT_OPTIONS, ID_TV_SELECT_TOOL); });
-    case ID_STRIP_RECORD_METER:
-        return toggle(m_pStrips, m_pStrips && m_pStrips->GetMeterSettings().bRecordOn,
-                      [&] { m_pStrips->ToggleRecordMeters(); });
-    case ID_STRIP_PLAY_METER:
-        return toggle(m_pStrips, m_pStrips && m_pStrips->GetMetersOn(), [&] { m_pStrips->TogglePlaybackMeters(); });
-    case ID_TV_BUS_METERS:
-        return toggle(m_pBusStrips, m_pBusStrips && m_pBusStrips->GetMetersOn(), [&] { m_pBusStrips->ToggleMeters(); });
-    case ID_TV_RECORD_METER_OPTIONS:
-        return menu(m_pStrips, [&] { ShowMeterMenu(kRecordGroup); });
-    case ID_TV_PLAY_METER_OPTIONS:
-        return menu(m_pStrips, [&] { ShowMeterMenu(kPlaybackGroup); });
-    case ID_TV_BUS_METER_OPTIONS:
-        return menu(m_pBusStrips, [&] { ShowMeterMenu(kBusGroup); });
-    case CTVHeaderLayoutMgr::kOverflowCommand:
-        return menu(true, [&] { ShowOverflowMenu(); });
-    default:
-        return FALSE;
-    }
+    const auto runMenu = [](CHeader& header, UINT nID) {
+        if (const int nGroup = GroupOf(kGroupArrows, nID); hasPane(header, nGroup))
+            header.ShowMeterMenu(nGroup);
+    };
+    const auto updateMenu = [](CHeader& header, CCmdUI& cmdUI) {
+        cmdUI.Enable(hasPane(header, GroupOf(kGroupArrows, cmdUI.m_nID)));
+    };
+    const auto enable = [](CHeader&, CCmdUI& cmdUI) { cmdUI.Enable(TRUE); };
+    static const CWindowCommand<CHeader> s_rows[] = {
+        {ID_TV_ENVELOPE_OPTIONS, ID_TV_ENVELOPE_OPTIONS,
+         [](CHeader& header, UINT) {
+             header.ShowButtonMenu(IDR_TV_ENVELOPE_MENU, ID_TV_ENVELOPE_OPTIONS, ID_TV_ENVELOPE_TOOL);
+         },
+         enable},
+        {ID_TV_SELECT_OPTIONS, ID_TV_SELECT_OPTIONS,
+         [](CHeader& header, UINT) { header.ShowButtonMenu(IDR_TV_SELECT_MENU, ID_TV_SELECT_OPTIONS, ID_TV_SELECT_TOOL); },
+         enable},
+        {ID_STRIP_RECORD_METER, ID_STRIP_RECORD_METER, runToggle, updateToggle},
+        {ID_STRIP_PLAY_METER, ID_STRIP_PLAY_METER, runToggle, updateToggle},
+        {ID_TV_BUS_METERS, ID_TV_BUS_METERS, runToggle, updateToggle},
+        {ID_TV_RECORD_METER_OPTIONS, ID_TV_RECORD_METER_OPTIONS, runMenu, updateMenu},
+        {ID_TV_PLAY_METER_OPTIONS, ID_TV_PLAY_METER_OPTIONS, runMenu, updateMenu},
+        {ID_TV_BUS_METER_OPTIONS, ID_TV_BUS_METER_OPTIONS, runMenu, updateMenu},
+        {CTVHeaderLayoutMgr::kOverflowCommand, CTVHeaderLayoutMgr::kOverflowCommand,
+         [](CHeader& header, UINT) { header.ShowOverflowMenu(); }, enable},
+    };
+    return s_rows;
 }
 
 // --- Menus -----------------------------------------------------------------------------------------

@@ -8,11 +8,13 @@
 // the frame has it again.
 // Thread: user-interface thread. The frame lends the panes and outlives the header.
 #include <array>
+#include <span>
 
 #include "platform/ui/CGdiObject.h"
 #include "platform/ui/CView.h"
 #include "trackview/ui/TVHeaderLayoutMgr.h"
 #include "uikit/ui/ChkBit.h"
+#include "uikit/ui/CommandRows.h"
 #include "uikit/ui/MeterMenu.h"
 #include "uikit/ui/OurToolTipCtrl.h"
 
@@ -67,6 +69,8 @@ protected:
 
 private:
     BOOL RouteCommand(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo);
+    // The header's own commands: the option menus, the meter toggles and "More Options".
+    static std::span<const CWindowCommand<CTrackPropsHeaderView>> CommandRows();
     void Arrange();
     void UpdateButtons();
     void GiveFocusToFrame();
