@@ -1,9 +1,8 @@
 #pragma once
 // Puts the document's command table (commands/DocumentCommands.h) into every project's message
 // map: each row's handler and update rule on the project, with the transport as the program
-// sees it; the step record command (32899) and the audio bit-depth change (33245, reached by
-// bindings only) open their dialogs. The program installs them at start-up, before any project
-// is made.
+// sees it; the step record command (32899) opens its dialog. The program installs them at
+// start-up, before any project is made.
 // Thread: user-interface thread.
 
 #include "platform/base/Types.h"
