@@ -725,7 +725,7 @@ const CDocumentCommand kDocumentCommands[] = {
     {ID_FILE_EXPORT_AUDIO, ID_FILE_EXPORT_AUDIO, OnExportAudio, UpdateMixdown},
     {ID_EDIT_BOUNCE_TO_TRACKS, ID_EDIT_BOUNCE_TO_TRACKS, OnBounceToTracks, UpdateMixdown},
     {33149, 33149, nullptr, UpdateNotPlaying},
-    {33245, 33245, nullptr, UpdateNotPlaying},
+    {ID_CHANGE_AUDIO_BIT_DEPTH, ID_CHANGE_AUDIO_BIT_DEPTH, nullptr, UpdateNotPlaying},
     {33416, 33416, nullptr, UpdateNotPlaying},
     {33417, 33417, nullptr, UpdateNotPlaying},
     {33418, 33418, nullptr, UpdateNotPlaying},

@@ -376,11 +376,11 @@ HRESULT CMidiEventQueue::AddTrackMuteEvent(bool bMute, LONG lTick, int nTrack)
     return Add(item);
 }
 
-bool CMidiEventQueue::ReserveOneMore()
+bool CMidiEventQueue::Reserve(int nMore)
 {
-    const size_t n = m_items.size() + 1;
-    if (n > static_cast<size_t>(kMaxCount))
+    if (nMore < 0 || m_items.size() + static_cast<size_t>(nMore) > static_cast<size_t>(kMaxCount))
         return false;
+    const size_t n = m_items.size() + static_cast<size_t>(nMore);
     const size_t nNeeded = (n + kGrowStep) / kGrowStep * kGrowStep;
     if (m_items.capacity() < nNeeded) {
         // Half as much again, in whole steps: growing by one step at a time would copy a long
@@ -399,7 +399,7 @@ bool CMidiEventQueue::ReserveOneMore()
 
 HRESULT CMidiEventQueue::Add(const CPlxEvent& item)
 {
-    if (!ReserveOneMore())
+    if (!Reserve(1))
         return E_OUTOFMEMORY;
     // Within the reserved room neither insertion allocates.
     if (IsEmpty() || m_items.back().lTime <= item.lTime) {
@@ -412,14 +412,34 @@ HRESULT CMidiEventQueue::Add(const CPlxEvent& item)
     return S_OK;
 }
 
-void CMidiEventQueue::RemoveFront(int nCount)
+bool CMidiEventQueue::InsertAt(int nIndex, const PlxEventRecord* pRecord, int nCount)
 {
-    if (nCount >= GetCount()) {
+    if (!pRecord || nIndex < 0 || nIndex > GetCount() || nCount < 0)
+        return false;
+    CPlxEvent item;
+    if (FAILED(ItemFromRecord(*pRecord, item)) || !Reserve(nCount))
+        return false;
+    // Within the reserved room the insertion does not allocate.
+    m_items.insert(m_items.begin() + static_cast<std::ptrdiff_t>(m_nFront + static_cast<size_t>(nIndex)),
+                   static_cast<size_t>(nCount), item);
+    return true;
+}
+
+void CMidiEventQueue::RemoveRange(int nIndex, int nCount)
+{
+    const int nAvailable = GetCount() - nIndex;
+    if (nIndex < 0 || nCount <= 0 || nAvailable <= 0)
+        return;
+    nCount = std::min(nCount, nAvailable);
+    if (nIndex > 0) {
+        const auto first = m_items.begin() + static_cast<std::ptrdiff_t>(m_nFront + static_cast<size_t>(nIndex));
+        m_items.erase(first, first + nCount);
+        return;
+    }
+    if (nCount == GetCount()) {
         RemoveAll();
         return;
     }
-    if (nCount <= 0)
-        return;
     m_nFront += static_cast<size_t>(nCount);
     // A queue that never runs dry (the output queues run ahead of the buffers) would grow
     // without end; once the removed part outweighs the rest, close the gap.

@@ -74,8 +74,17 @@ public:
     bool IsEmpty() const { return GetCount() == 0; }
     // nIndex 0..count-1, counted from the front.
     const CPlxEvent& GetAt(int nIndex) const { return m_items[m_nFront + nIndex]; }
-    // Removes the first nCount items (all when nCount is larger).
-    void RemoveFront(int nCount);
+    // Item nIndex for the host to change in place; unchecked: 0 <= nIndex < count. A change of
+    // its time is the caller's to keep in order.
+    CPlxEvent* GetEntry(int nIndex) { return &m_items[m_nFront + static_cast<size_t>(nIndex)]; }
+    // Writes nCount copies of the record at nIndex (0..count), moving the items from there up;
+    // the host places them, so their times are not checked against their neighbours'. False,
+    // nothing changed, when the queue cannot grow or the record breaks the plug-in rules (its
+    // payload must be a live buffer of this queue's factory).
+    bool InsertAt(int nIndex, const PlxEventRecord* pRecord, int nCount);
+    // Removes nCount items from nIndex on (up to the end when fewer follow); the rest keep their
+    // order. Removing from the front costs no copying.
+    void RemoveRange(int nIndex, int nCount);
     // Removes every item for which pred answers true; the others keep their order.
     void RemoveIf(const std::function<bool(const CPlxEvent&)>& pred);
     // Empties the queue; the room stays.
@@ -84,8 +93,8 @@ public:
     void Swap(CMidiEventQueue& other);
 
 private:
-    // Room for one more item in steps of kGrowStep; false, nothing changed, when it fails.
-    bool ReserveOneMore();
+    // Room for nMore more items in steps of kGrowStep; false, nothing changed, when it fails.
+    bool Reserve(int nMore);
     // The buffer holding item's payload in this queue's factory, made when it has none.
     HRESULT PayloadBuffer(CPlxEvent& item);
     // Record to item; E_INVALIDARG for a record that fails the plug-in rules.

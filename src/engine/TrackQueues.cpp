@@ -511,7 +511,7 @@ void CTrackQueues::WritePlayBuffer(PlayBuffer* pBuffer)
         int nPassed = 0;
         while (nPassed < output.GetCount() && output.GetAt(nPassed).lTime < nStart)
             ++nPassed;
-        output.RemoveFront(nPassed);
+        output.RemoveRange(0, nPassed);
         if (!output.IsEmpty())
             fronts.push({output.GetAt(0).lTime, nTrack, &output});
     }
@@ -557,13 +557,13 @@ void CTrackQueues::WritePlayBuffer(PlayBuffer* pBuffer)
                 PlayEntry entries[3];
                 const int nEntries = BuildEntries(e, nCur, hDevice, front.nTrack, entries);
                 if (full(nEntries)) {
-                    output.RemoveFront(nWalked);
+                    output.RemoveRange(0, nWalked);
                     return cut(nCur);
                 }
                 for (int i = 0; i < nEntries; ++i)
                     pBuffer->entries[header.wCount++] = entries[i];
             }
-            output.RemoveFront(nWalked);
+            output.RemoveRange(0, nWalked);
             if (!output.IsEmpty())
                 fronts.push({output.GetAt(0).lTime, front.nTrack, &output});
         }

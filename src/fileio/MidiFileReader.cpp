@@ -1048,6 +1048,12 @@ void CSmfReader::StoreSysx(CChunkState& c)
     if (!c.bSysxPending)
         return;
     c.bSysxPending = false;
+    // A message that no continuation packet ended is ended here: sent without its F7, it would
+    // keep a receiver waiting and run into whatever is sent next.
+    if (c.bSysxOpen) {
+        c.sysx.push_back(0xF7);
+        c.bSysxOpen = false;
+    }
     const int nTick = FileTicksToTicks(c.nSysxStart);
     const bool bAtZeroInSetup = c.nSysxStart == 0 && c.bSetup;
     const bool bBank = c.sysx.size() >= 255 || c.bSysxSeveral || m_opt.bAlwaysUseSysxBanks ||

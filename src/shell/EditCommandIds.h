@@ -47,6 +47,8 @@ constexpr UINT ID_FILE_EXPORT_AUDIO = 33323;
 constexpr UINT ID_EDIT_BOUNCE_TO_TRACKS = 33322;
 // The Tools menu's audio compaction, handled by the document's command table.
 constexpr UINT ID_COMPACT_AUDIO = 32837;
+// The project's audio bit depth; no menu offers it, a key or panel binding does.
+constexpr UINT ID_CHANGE_AUDIO_BIT_DEPTH = 33245;
 // The Insert menu.
 constexpr UINT ID_INSERT_TIME = 33055;
 constexpr UINT ID_INSERT_CONTROLLERS = 32897;

@@ -6,9 +6,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <tuple>
 #include <vector>
 
 #include "CommandSong.h"
+#include "commands/ClipCropFade.h"
 #include "commands/DocumentCommands.h"
 #include "model/Clip.h"
 #include "model/StreamLoopRemix.h"
@@ -247,4 +249,39 @@ TEST_F(LoopRemixTest, ToggleRefusesAClipTooShortToLoop)
               script.GetCalls()[0].strText);
     EXPECT_EQ(0, doc.m_undoList.GetCount());
     EXPECT_FALSE(pShort->IsLoopEnabled());
+}
+
+// Cropping a looping clip so that its window starts loops earlier moves the clip by whole loops;
+// its slices, the user's edits among them, stay on the same audio, through undo and redo.
+TEST_F(LoopRemixTest, ACropOfALoopingClipKeepsItsSlices)
+{
+    CStream* pStream = LoopingClip();
+    CMarkers& markers = Markers(pStream);
+    const int nGenerated = FirstGenerated(markers);
+    ASSERT_GE(nGenerated, 0);
+    ASSERT_TRUE(markers.DisableMarker(nGenerated));
+    markers.RebuildSlices();
+    const auto slicesOf = [&markers] {
+        std::vector<std::tuple<int, LONGLONG, BOOL>> slices;
+        for (int i = 0; i < markers.GetMarkerCount(); ++i)
+            slices.emplace_back(markers.GetMarker(i).nKind, markers.GetMarker(i).nTime, markers.GetMarker(i).bDisabled);
+        return slices;
+    };
+    const auto before = slicesOf();
+    const int nEventsBefore = pStream->GetEventCount();
+    const LONGLONG nLoop = pStream->GetLoopRemix()->GetLoopLength();
+    const int nLoopTicks = RoundUTicksToTicks(nLoop);
+
+    CClipCrop crop;
+    crop.start = song.Ticks(0);
+    crop.offset = song.Ticks(-nLoopTicks);
+    crop.length = song.Ticks(2 * nLoopTicks);
+    ASSERT_TRUE(CropClip(pStream, crop, nullptr));
+    EXPECT_EQ(before, slicesOf());
+    EXPECT_EQ(2 * nEventsBefore, pStream->GetEventCount()) << "two loops of the same slices";
+    ASSERT_TRUE(doc.m_undoList.Undo());
+    EXPECT_EQ(before, slicesOf());
+    EXPECT_EQ(nEventsBefore, pStream->GetEventCount());
+    ASSERT_TRUE(doc.m_undoList.Redo());
+    EXPECT_EQ(before, slicesOf());
 }

@@ -2,7 +2,9 @@
 
 #include <vector>
 
+#include "commands/AudioDataRewrite.h"
 #include "commands/DocumentCommands.h"
+#include "commands/ui/AudioCommandDlgs.h"
 #include "commands/ui/BankPatchDlg.h"
 #include "commands/ui/StepRecordDlg.h"
 #include "commands/ui/TimeRangeDlgs.h"
@@ -10,6 +12,7 @@
 #include "commands/ui/resources.h"
 #include "engine/Transport.h"
 #include "instruments/InstrMgrHost.h"
+#include "model/Seq.h"
 #include "platform/ui/CCmdUI.h"
 #include "plugins/SoundFontBanks.h"
 #include "shell/ui/AppServices.h"
@@ -84,6 +87,20 @@ void RunTrackInputs(CZentrickDoc& doc, UINT)
     EditTrackSources(&doc, GetAppMainFrame());
 }
 
+// The bit-depth change: the dialog proposes the depth the project is not at, dithered; OK
+// rewrites the audio at the chosen one.
+void RunChangeAudioBitDepth(CZentrickDoc& doc, UINT)
+{
+    CSeq* pSeq = doc.GetSeq();
+    if (!pSeq)
+        return;
+    CChangeAudioFormatDlg dialog(GetAppMainFrame());
+    dialog.m_nBitDepthIndex = pSeq->GetBitDepth() == 16 ? 1 : 0;
+    dialog.m_nDither = 1;
+    if (dialog.DoModal() == IDOK)
+        RewriteSongAudio(&doc, dialog.m_nBitDepthIndex == 1 ? 24 : 16, dialog.m_nDither);
+}
+
 // The table's commands that are a window of this library or above it; the table's update rules
 // stay theirs.
 const CProjectCommand kWindowCommands[] = {
@@ -91,6 +108,7 @@ const CProjectCommand kWindowCommands[] = {
     {ID_TRACK_INPUTS, ID_TRACK_INPUTS, RunTrackInputs, nullptr},
     {ID_SOUND_FONTS, ID_SOUND_FONTS, RunSoundFonts, nullptr},
     {ID_INSERT_BANK_PATCH, ID_INSERT_BANK_PATCH, RunInsertBankPatch, nullptr},
+    {ID_CHANGE_AUDIO_BIT_DEPTH, ID_CHANGE_AUDIO_BIT_DEPTH, RunChangeAudioBitDepth, nullptr},
 };
 
 } // namespace

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -135,9 +136,62 @@ TEST(PlxEventQueue, KeepsArrivalOrderWithinATimeAndGrowsInStepsOf128)
     EXPECT_EQ(128, big.GetCapacity());
     big.Add(CPlxEvent{});
     EXPECT_EQ(256, big.GetCapacity()) << "the 128th record";
-    big.RemoveFront(100);
+    big.RemoveRange(0, 100);
     big.RemoveIf([](const CPlxEvent&) { return true; });
     EXPECT_GE(big.GetCapacity(), 128) << "removals never give room back";
+}
+
+// The host's own edits: copies of a record written at a place, ranges taken out anywhere.
+TEST(PlxEventQueue, HostInsertsCopiesAndRemovesRanges)
+{
+    const auto keysOf = [](CMidiEventQueue& q) {
+        std::vector<int> keys;
+        for (int i = 0; i < q.GetCount(); ++i)
+            keys.push_back(q.GetEntry(i)->bData1);
+        return keys;
+    };
+    const auto queueOf = [](std::initializer_list<BYTE> keys) {
+        auto q = std::make_unique<CMidiEventQueue>();
+        LONG lTime = 0;
+        for (BYTE bKey : keys) {
+            CPlxEvent item;
+            item.lTime = lTime += 10;
+            item.bData1 = bKey;
+            q->Add(item);
+        }
+        return q;
+    };
+    PlxEventRecord r = PlxRecordOf(15, kPlxNote);
+    r.bytes[10] = 9;
+    struct CRemoveCase { const char* szName; int nIndex; int nCount; std::vector<int> keys; };
+    const CRemoveCase kRemoves[] = {
+        {"from the front", 0, 2, {3, 4, 5}},     {"from the middle", 1, 2, {1, 4, 5}},
+        {"past the end stops there", 3, 9, {1, 2, 3}}, {"nothing", 2, 0, {1, 2, 3, 4, 5}},
+        {"at the count", 5, 1, {1, 2, 3, 4, 5}}, {"before the start", -1, 2, {1, 2, 3, 4, 5}},
+    };
+    for (const CRemoveCase& c : kRemoves) {
+        SCOPED_TRACE(c.szName);
+        auto q = queueOf({1, 2, 3, 4, 5});
+        q->RemoveRange(c.nIndex, c.nCount);
+        EXPECT_EQ(c.keys, keysOf(*q));
+    }
+    auto q = queueOf({1, 2, 3});
+    q->RemoveRange(0, 1);   // the front moves: indices count from it
+    ASSERT_TRUE(q->InsertAt(1, &r, 3));
+    EXPECT_EQ((std::vector<int>{2, 9, 9, 9, 3}), keysOf(*q));
+    EXPECT_EQ(15, q->GetEntry(2)->lTime);
+    ASSERT_TRUE(q->InsertAt(5, &r, 1));
+    EXPECT_EQ(9, keysOf(*q).back()) << "at the count it appends";
+    EXPECT_FALSE(q->InsertAt(7, &r, 1));
+    PlxEventRecord bad = r;
+    bad.bytes[11] = 128;
+    EXPECT_FALSE(q->InsertAt(0, &bad, 1)) << "a velocity of 128";
+    EXPECT_FALSE(q->InsertAt(0, nullptr, 1));
+    EXPECT_EQ(6, q->GetCount());
+
+    CMidiEventQueue grown;
+    ASSERT_TRUE(grown.InsertAt(0, &r, 128));
+    EXPECT_EQ(256, grown.GetCapacity()) << "128 records need a second step";
 }
 
 TEST(PlxEventQueue, GetAtChecksThePointerBeforeTheIndex)

@@ -65,7 +65,8 @@ public:
         CTransport::Stop(0);
     }
 
-    // What output nOutput sent on channel nChannel (0..15), oldest first.
+    // What output nOutput sent, oldest first; on channel nChannel (0..15) only.
+    Messages Sent(int nOutput) { return m_world.Sent(nOutput); }
     Messages SentOn(int nOutput, int nChannel) { return SentOn(m_world.Sent(nOutput), nChannel); }
     static Messages SentOn(const Messages& sent, int nChannel)
     {

@@ -51,7 +51,7 @@ TEST(MidiEventQueue, KeepsTimeOrderAndArrivalOrderWithinATick)
     for (const CPlxEvent& e : {Item(5, 1), Item(3, 2), Item(5, 3), Item(1, 4), Item(3, 5)})
         ASSERT_EQ(S_OK, q.Add(e));
     EXPECT_EQ((std::vector<int>{4, 2, 5, 1, 3}), Tags(q));
-    q.RemoveFront(2);
+    q.RemoveRange(0, 2);
     EXPECT_EQ((std::vector<int>{5, 1, 3}), Tags(q));
     q.Add(Item(2, 6));
     EXPECT_EQ((std::vector<int>{6, 5, 1, 3}), Tags(q)) << "an item before the rest goes to the front";
@@ -63,7 +63,7 @@ TEST(MidiEventQueue, DrainingFromTheFrontKeepsWhatIsLeft)
     for (int i = 0; i < 1000; ++i) {
         q.Add(Item(i, static_cast<BYTE>(i)));
         if (i % 3 == 2)
-            q.RemoveFront(2);
+            q.RemoveRange(0, 2);
     }
     ASSERT_EQ(1000 - 2 * 333, q.GetCount());
     for (int i = 1; i < q.GetCount(); ++i)

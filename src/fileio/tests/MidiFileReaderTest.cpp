@@ -381,7 +381,7 @@ std::vector<Bytes> SysxDataOf(CSeq* pSeq)
 
 } // namespace
 
-TEST(MidiFileReader, SysxPacketsAreJoinedAndEscapesKept)
+TEST(MidiFileReader, SysxPacketsAreJoinedUnendedMessagesEndedAndEscapesKept)
 {
     struct CCase { const char* szName; CTrackBody body; std::vector<Bytes> data; std::vector<Bytes> written; };
     const auto afterNote = [] { return CTrackBody().Ev(0, {0x90, 60, 64}).Ev(10, {0x80, 60, 0}); };
@@ -397,6 +397,17 @@ TEST(MidiFileReader, SysxPacketsAreJoinedAndEscapesKept)
         {"an escape after a whole message is no packet of it",
          afterNote().Ev(0, {0xF0, 0x02, 0x7E, 0xF7}).Ev(0, {0xF7, 0x01, 0xFA}).End(),
          {{0xF0, 0x7E, 0xF7}, {0xFA}}, {{0xF0, 0x7E, 0xF7}, {0xF7, 0xFA}}},
+        {"a message without its F7 that no packet follows is ended",
+         afterNote().Ev(0, {0xF0, 0x03, 0x43, 0x10, 0x4C}).Ev(5, {0x90, 62, 64}).Ev(5, {0x80, 62, 0}).End(),
+         {{0xF0, 0x43, 0x10, 0x4C, 0xF7}}, {{0xF0, 0x43, 0x10, 0x4C, 0xF7}}},
+        {"so is one at the end of its track",
+         afterNote().Ev(0, {0xF0, 0x02, 0x43, 0x10}).End(), {{0xF0, 0x43, 0x10, 0xF7}}, {{0xF0, 0x43, 0x10, 0xF7}}},
+        {"and one that the next message follows",
+         afterNote().Ev(0, {0xF0, 0x02, 0x43, 0x10}).Ev(5, {0xF0, 0x02, 0x7E, 0xF7}).End(),
+         {{0xF0, 0x43, 0x10, 0xF7}, {0xF0, 0x7E, 0xF7}}, {{0xF0, 0x43, 0x10, 0xF7}, {0xF0, 0x7E, 0xF7}}},
+        {"an escape after another event is no packet of an unended message",
+         afterNote().Ev(0, {0xF0, 0x02, 0x43, 0x10}).Ev(5, {0xB0, 1, 2}).Ev(0, {0xF7, 0x01, 0xFA}).End(),
+         {{0xF0, 0x43, 0x10, 0xF7}, {0xFA}}, {{0xF0, 0x43, 0x10, 0xF7}, {0xF7, 0xFA}}},
     };
     for (CCase& c : cases) {
         SCOPED_TRACE(c.szName);

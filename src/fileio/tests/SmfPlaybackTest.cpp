@@ -6,6 +6,8 @@
 #include <memory>
 #include <vector>
 
+#include "engine/DeferredSends.h"
+#include "engine/tests/PortPlaybackKit.h"
 #include "engine/tests/SteppedClockEngine.h"
 #include "fileio/tests/SmfTestBytes.h"
 #include "platform/seqdriver/VirtualMidi.h"
@@ -78,4 +80,35 @@ TEST(SmfPlayback, EveryEventOfTheFileReachesTheDriverInOrderWithin50Ms)
         EXPECT_LE(std::llabs(sent[i].llDue - llDue), 1000);
         EXPECT_LE(std::llabs(sent[i].llTime - llDue), 50000);
     }
+}
+
+// A system-exclusive message that the file leaves without its F7, and that no continuation
+// packet ends, is sent ended through the program's output port: the receiver does not wait on
+// it, and the message after it goes out as it is.
+TEST(SmfPlayback, AMessageTheFileLeftUnendedIsSentEnded)
+{
+    const std::unique_ptr<CSeq, void (*)(CSeq*)> pSong(CSeq::Create(), DestroySong);
+    CSeq* pSeq = pSong.get();
+    CPortPlaybackEngine engine(1);
+    ASSERT_TRUE(engine.bStarted);
+    CTrackBody body;
+    body.Ev(0, {0x90, 60, 100}).Ev(120, {0xF0, 0x03, 0x43, 0x10, 0x4C}).Ev(120, {0x80, 60, 0});
+    body.Ev(0, {0xF0, 0x05, 0x7E, 0x7F, 0x09, 0x01, 0xF7}).Ev(120, {0x90, 62, 100}).Ev(120, {0x80, 62, 0});
+    Bytes file = MakeSmf(1, kFileTicksPerQuarter, {body.End()});
+    {
+        CMemFile data(file.data(), static_cast<UINT>(file.size()));
+        ASSERT_EQ(kWfOk, pSeq->ReadFile(&data, nullptr));
+    }
+    engine.Play(pSeq, 0, 960);
+    // System-exclusive data waits for its tick in the deferred queue, which the user-interface
+    // thread's idle work sends.
+    CTransport::SetPlaySequence(pSeq, 0);
+    RunAllDeferred();
+
+    Messages sysx;
+    for (const Bytes& m : engine.Sent(0))
+        if (!m.empty() && m[0] == 0xF0)
+            sysx.push_back(m);
+    EXPECT_EQ((Messages{{0xF0, 0x43, 0x10, 0x4C, 0xF7}, {0xF0, 0x7E, 0x7F, 0x09, 0x01, 0xF7}}), sysx);
+    CTransport::SetPlaySequence(nullptr, 0);
 }

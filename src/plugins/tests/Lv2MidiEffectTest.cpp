@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/MidiDataQueue.h"
@@ -98,6 +99,41 @@ TEST_F(Lv2MidiEffectTest, TheTransposerMovesNotesAndPassesTheRest)
     EXPECT_EQ(0, std::memcmp(sysx.data(), back.GetSysxBytes(), sysx.size())) << "passed unchanged";
     out.ToSeqEvent(back, 1);
     EXPECT_EQ(100, back.GetControlValue());
+
+    EXPECT_EQ(S_OK, pEffect->Disconnect());
+    pEffect->Release();
+}
+
+// What the host places, takes out or changes in a queue is what the effect reads through the
+// queue's interface, and the host reads the effect's records in place.
+TEST_F(Lv2MidiEffectTest, TheEffectReadsTheQueueAsTheHostEditedIt)
+{
+    IPlxEventFilter* pEffect = nullptr;
+    ASSERT_EQ(S_OK, CLv2MidiEffect::Create(m_world, kTransposerUri, &pEffect));
+    ASSERT_EQ(S_OK, pEffect->Connect(nullptr));
+
+    CMidiEventQueue in;
+    for (const CEvent& e : {NoteAt(0, 60, 40), NoteAt(100, 62, 40), NoteAt(200, 64, 40)})
+        ASSERT_EQ(S_OK, in.AppendEvent(e, 2));
+    PlxEventRecord echo{};
+    echo.SetInt32(0, 50);
+    echo.bytes[4] = 2;
+    echo.bytes[5] = 1;
+    echo.SetInt32(6, kPlxNote);
+    echo.bytes[10] = 50;
+    echo.bytes[11] = 90;
+    echo.bytes[12] = 64;
+    echo.SetInt32(13, 20);
+    ASSERT_TRUE(in.InsertAt(1, &echo, 2));   // two echoes at tick 50
+    in.RemoveRange(3, 1);                    // the note at tick 100 goes
+    in.GetEntry(0)->bData1 = 61;             // the first note is raised
+    CMidiEventQueue out(in.GetHostFactory());
+    ASSERT_EQ(S_OK, pEffect->OnEvents(0, 479, &in, &out));
+
+    std::vector<std::pair<LONG, int>> heard;
+    for (int i = 0; i < out.GetCount(); ++i)
+        heard.emplace_back(out.GetEntry(i)->lTime, out.GetEntry(i)->bData1);
+    EXPECT_EQ((std::vector<std::pair<LONG, int>>{{0, 73}, {50, 62}, {50, 62}, {200, 76}}), heard);
 
     EXPECT_EQ(S_OK, pEffect->Disconnect());
     pEffect->Release();
