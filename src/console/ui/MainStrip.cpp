@@ -90,7 +90,7 @@ BOOL CMainStrip::CreateControls(BOOL bWithNameBox)
         m_volume.SetColor(kConsoleDefaultColor);
         m_volume.SetDefault(static_cast<float>(kUnityPosition));
         SetControlRange(&m_volume, 0.0f, 127.0f);
-        InitFaderScale(m_volume);
+        m_volume.ShowVolumeScale();
         auto& address = m_volume.GetControlAddress();
         address[2] = 40 + m_nBus / 8;
         address[3] = (m_nBus % 8) * 2;
@@ -129,27 +129,6 @@ void CMainStrip::SetMainControlSetup(CZentConsoleControl& control, EStripControl
     control.SetStrip(this);
     control.SetControlId(id);
     control.GetControlAddress()[1] = m_nReservedTrack;
-}
-
-void CMainStrip::InitFaderScale(CZentConsoleFader& fader)
-{
-    // Gains whose fader positions carry a mark; the first mark stands at the bottom itself.
-    static const struct
-    {
-        const char* pszLabel;
-        float fGain;
-    } kMarks[] = {
-        {"-\xA5", 0.0f},  {"", 0.001f},   {"-40", 0.01f},  {"", 0.03162f},     {"-20", 0.1f},
-        {"", 0.17783f},   {"-10", 0.31623f}, {"", 0.39811f}, {"-6", 0.50119f}, {"-3", 0.70795f},
-        {"0", 1.0f},      {"3", 1.41254f},   {"6", 1.99526f},
-    };
-    fader.SetTitle("dB");
-    fader.SetMarkCount(static_cast<int>(std::size(kMarks)));
-    for (int i = 0; i < static_cast<int>(std::size(kMarks)); ++i) {
-        const float fPosition =
-            kMarks[i].fGain <= 0.0f ? 0.0f : static_cast<float>(static_cast<int>(GainToFaderPosition(kMarks[i].fGain) * 127.0f));
-        fader.SetMark(i, kMarks[i].pszLabel, fPosition, 0);
-    }
 }
 
 HRESULT CMainStrip::ConnectControls()

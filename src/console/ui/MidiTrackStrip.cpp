@@ -731,22 +731,7 @@ void CMidiTrackStrip::OnPaint()
 
 BOOL CMidiTrackStrip::OnToolTipText(UINT nId, NMHDR* pNotify, LRESULT* pResult)
 {
-    auto* pInfo = reinterpret_cast<NMTTDISPINFO*>(pNotify);
-    const int nWindowId = ControlIdFromWindow(reinterpret_cast<HWND>(pNotify->idFrom));
-    const int nControlId = nWindowId != 0 ? nWindowId : static_cast<int>(nId != 0 ? nId : pNotify->idFrom);
-    CString strText;
-    if (!FormatControlTip(nControlId, strText))
-        strText.Empty();
-    // The notification's buffer holds 79 bytes and the terminator; a character is never cut.
-    int nLength = std::min(strText.GetLength(), static_cast<int>(sizeof(pInfo->szText)) - 1);
-    while (nLength > 0 && nLength < strText.GetLength() && IsUtf8Continuation(static_cast<BYTE>(strText[nLength])))
-        --nLength;
-    std::copy_n(static_cast<LPCTSTR>(strText), nLength, pInfo->szText);
-    pInfo->szText[nLength] = '\0';
-    pInfo->lpszText = pInfo->szText;
-    if (pResult)
-        *pResult = 0;
-    return TRUE;
+    return FillControlTip(nId, pNotify, pResult);
 }
 
 // Focus, keys and mouse --------------------------------------------------------------------

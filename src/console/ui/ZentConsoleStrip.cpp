@@ -1,5 +1,6 @@
 #include "console/ui/AppStrips.h"
 
+#include <algorithm>
 #include <cctype>
 
 #include "console/ui/ZentConsoleView.h"
@@ -17,7 +18,9 @@
 #include "platform/audioengine/AudFx.h"
 #include "platform/audioengine/AudMeter.h"
 #include "platform/audioengine/DocParamCollection.h"
+#include "platform/base/TextCase.h"
 #include "platform/ui/CDC.h"
+#include "platform/ui/CommCtrlDefs.h"
 #include "platform/ui/CMenu.h"
 #include "platform/ui/SystemMetrics.h"
 #include "platform/ui/WinDefs.h"
@@ -220,6 +223,26 @@ BOOL CZentConsoleStrip::HandleFocusAndGroupKeys(WPARAM wParam, int nControlId)
         return TRUE;
     HandleGroupGesture(nControlId, nNotification, 0);
     return FALSE;
+}
+
+BOOL CZentConsoleStrip::FillControlTip(UINT nId, NMHDR* pNotify, LRESULT* pResult)
+{
+    auto* pInfo = reinterpret_cast<NMTTDISPINFO*>(pNotify);
+    const int nWindowId = ControlIdFromWindow(reinterpret_cast<HWND>(pNotify->idFrom));
+    const int nControlId = nWindowId != 0 ? nWindowId : static_cast<int>(nId != 0 ? nId : pNotify->idFrom);
+    CString strText;
+    if (!FormatControlTip(nControlId, strText))
+        strText.Empty();
+    // The notification's buffer holds 79 bytes and the terminator; a character is never cut.
+    int nLength = std::min(strText.GetLength(), static_cast<int>(sizeof(pInfo->szText)) - 1);
+    while (nLength > 0 && nLength < strText.GetLength() && IsUtf8Continuation(static_cast<BYTE>(strText[nLength])))
+        --nLength;
+    std::copy_n(static_cast<LPCTSTR>(strText), nLength, pInfo->szText);
+    pInfo->szText[nLength] = '\0';
+    pInfo->lpszText = pInfo->szText;
+    if (pResult)
+        *pResult = 0;
+    return TRUE;
 }
 
 int CZentConsoleStrip::GetEffectOwnerKind() const

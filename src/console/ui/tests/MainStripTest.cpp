@@ -96,7 +96,7 @@ TEST_F(MainStripTest, TheVolumeFaderCarriesThirteenDecibelMarksWithUnityAt101)
     ASSERT_NE(nullptr, pFader);
     EXPECT_EQ("dB", std::string(pFader->GetTitle()));
     EXPECT_FLOAT_EQ(101.0f, pFader->GetDefault());
-    const std::vector<std::string> labels = {"-\xA5", "", "-40", "", "-20", "", "-10", "", "-6", "-3", "0", "3", "6"};
+    const std::vector<std::string> labels = {"\xE2\x88\x92\xE2\x88\x9E", "", "-40", "", "-20", "", "-10", "", "-6", "-3", "0", "3", "6"};
     const auto& marks = pFader->GetMarks();
     ASSERT_EQ(labels.size(), marks.size());
     for (size_t i = 0; i < marks.size(); ++i) {
