@@ -333,6 +333,12 @@ private:
     static constexpr int kBalanceWidth = 54;
     static constexpr int kBalanceHeight = 12;
 
+    // Where the knob row and the output selector stand: below the name box and the bin, when
+    // there is one; the selector below the balances' row.
+    int KnobRowTop();
+    int OutputFieldTop();
+    // The bottom of the selector, or of the last control without one.
+    int ContentBottom();
     // The knob or slider of nControlId when the flags give the strip one, else null.
     CZentConsoleControl* ContinuousControl(int nControlId);
     // Makes one knob or slider window (its set-up as the table gives it); FALSE without a window.

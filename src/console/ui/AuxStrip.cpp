@@ -78,14 +78,13 @@ BOOL CAuxStrip::CreateControls(BOOL bWithNameBox)
     SetName(GetName());
 
     // The bin's place is kept until the loop's flags say whether it shows.
-    CRect rcBin(m_rcLayout.left, m_rcLayout.top + 2, m_rcLayout.left + m_nWidth - 4, m_rcLayout.top + 2 + kEffectsBinHeight);
-    const BOOL bBin = CreateEffectsBin(m_effectsBin, rcBin);
-    m_rcLayout.OffsetRect(0, kEffectsBinHeight + 1);
+    const int nBinTop = GetControlsTop();
+    const BOOL bBin = CreateEffectsBin(
+        m_effectsBin, CRect(m_rcLayout.left - 1, nBinTop, m_rcLayout.left - 1 + m_nWidth - 4, nBinTop + kEffectsBinHeight));
     SetBus(m_nBus);
     if (!(m_nFlags & kHasBin)) {
         if (bBin)
             m_effectsBin.DestroyWindow();
-        m_rcLayout.OffsetRect(0, -(kEffectsBinHeight + 1));
     } else {
         ShowLoopEffects(FALSE);
     }
@@ -93,44 +92,37 @@ BOOL CAuxStrip::CreateControls(BOOL bWithNameBox)
                            : (m_nFlags & kHasSend) ? static_cast<CWnd*>(&m_sendKnob)
                                                    : nullptr;
 
-    const int nKnobTop = m_rcLayout.top;
+    const int nKnobTop = KnobRowTop();
+    const int nLeft = m_rcLayout.left - 2;
     if (m_nFlags & kHasSend)
-        CreateKnob(m_sendKnob, kAuxSendKnob, CRect(CPoint(m_rcLayout.left + 2, nKnobTop), CSize(kKnobSize, kKnobSize)),
+        CreateKnob(m_sendKnob, kAuxSendKnob, CRect(CPoint(nLeft + 4, nKnobTop), CSize(kKnobSize, kKnobSize)),
                    IDS_AUX_SEND_LEVEL_REMOTE, kSendController);
     if (m_nFlags & kHasReturn)
         CreateKnob(m_returnKnob, kAuxReturnKnob,
-                   CRect(CPoint(m_rcLayout.left + m_nKnobAreaWidth + 42, nKnobTop), CSize(kKnobSize, kKnobSize)),
+                   CRect(CPoint(nLeft + m_nKnobAreaWidth + 42, nKnobTop), CSize(kKnobSize, kKnobSize)),
                    IDS_AUX_RETURN_LEVEL_REMOTE, kReturnController);
     m_nWidth = (m_nKnobAreaWidth / 2) * 2 + 80;
     const int nBalanceTop = nKnobTop + kKnobSize + 2;
     const BOOL bSendBalance = (m_nFlags & kHasSend) && !(m_nFlags & kNoSendBalance);
     const BOOL bReturnBalance = (m_nFlags & kHasReturn) && !(m_nFlags & kNoReturnBalance);
     if (bSendBalance)
-        CreateBalance(m_sendBalance, kAuxSendBalance,
-                      CRect(CPoint(m_rcLayout.left, nBalanceTop), CSize(kBalanceWidth, kBalanceHeight)),
+        CreateBalance(m_sendBalance, kAuxSendBalance, CRect(CPoint(nLeft, nBalanceTop), CSize(kBalanceWidth, kBalanceHeight)),
                       IDS_AUX_SEND_BALANCE_REMOTE, kSendBalanceController);
     if (bReturnBalance)
         CreateBalance(m_returnBalance, kAuxReturnBalance,
-                      CRect(CPoint(m_rcLayout.left + m_nKnobAreaWidth / 2 + 38, nBalanceTop),
-                            CSize(kBalanceWidth, kBalanceHeight)),
+                      CRect(CPoint(nLeft + m_nKnobAreaWidth / 2 + 38, nBalanceTop), CSize(kBalanceWidth, kBalanceHeight)),
                       IDS_AUX_RETURN_BALANCE_REMOTE, kReturnBalanceController);
-    int nCursor = nKnobTop + kKnobSize + 2;
-    if (!(m_nFlags & (kNoSendBalance | kNoReturnBalance)))
-        nCursor += kBalanceHeight;
-    nCursor += 3;
-
     if (!(m_nFlags & kNoOutput)) {
-        const int nLine = GetLineHeightOrDefault();
+        const int nTop = OutputFieldTop();
         const CString strEmpty;
-        AddControlInfo(kAuxOutputField, CRect(0, nCursor, m_nWidth, nCursor + nLine + 2), &strEmpty, CString());
+        AddControlInfo(kAuxOutputField, CRect(0, nTop, m_nWidth, nTop + GetLineHeightOrDefault() + 2), &strEmpty,
+                       CString());
         ShowOutputName(GetOutputPort());
-        nCursor += nLine + 2;
     }
     m_pLastFocusControl = bReturnBalance ? static_cast<CWnd*>(&m_returnBalance)
                           : (m_nFlags & kHasReturn) ? static_cast<CWnd*>(&m_returnKnob)
                                                     : nullptr;
-    // The strip ends 2 pixels below its last control.
-    m_rcStrip.SetRect(0, 0, m_nWidth, nCursor + 2);
+    m_rcStrip.SetRect(0, 0, m_nWidth, ContentBottom() + 2);
     if (CBaseDocument* pDoc = GetDocument())
         m_nLastNowTime = static_cast<int>(pDoc->GetSeq()->GetNowTicks());
     ConnectAll();
@@ -241,6 +233,28 @@ HRESULT CAuxStrip::Connect(CZentConsoleControl& control, REFGUID paramKind)
                            LoadResString(nullptr, pRule->nLabel), pRule->bOutputBusIndex ? m_nBoundOutputBus : -1);
 }
 
+int CAuxStrip::KnobRowTop()
+{
+    return GetControlsTop() + (GetEffectsBin() ? kEffectsBinHeight : 0);
+}
+
+int CAuxStrip::OutputFieldTop()
+{
+    // The balances' row while either balance shows (one balance alone must not lie under the
+    // selector), and 3 pixels.
+    const bool bSendBalance = (m_nFlags & kHasSend) && !(m_nFlags & kNoSendBalance);
+    const bool bReturnBalance = (m_nFlags & kHasReturn) && !(m_nFlags & kNoReturnBalance);
+    const int nBalanceRow = bSendBalance || bReturnBalance ? kBalanceHeight : 0;
+    return KnobRowTop() + kKnobSize + 2 + nBalanceRow + 3;
+}
+
+int CAuxStrip::ContentBottom()
+{
+    if (const ControlInfo* pInfo = FindControlInfo(kAuxOutputField))
+        return pInfo->rect.bottom;
+    return OutputFieldTop() - 3;
+}
+
 int CAuxStrip::GetOutputPort() const
 {
     return m_pLoop ? -1 - m_pLoop->GetOutputBus() : -1;
@@ -256,10 +270,12 @@ void CAuxStrip::SetOutput(int nPort, int nFlags)
             pDoc->NotifyViews(nullptr, kHintTrackOutput, AllObjects());
         MarkDocumentModified();
     }
+    // Controls not yet bound are bound where the loop returns now; bound ones move below.
+    const int nBound = m_nBoundOutputBus;
     ConnectAll();
     if (nFlags & kShow)
         ShowOutputName(nPort);
-    if (m_pLoop && m_pLoop->GetReturnParamValue() != m_nBoundOutputBus) {
+    if (m_pLoop && m_pLoop->GetReturnParamValue() != nBound) {
         m_nBoundOutputBus = m_pLoop->GetReturnParamValue();
         m_returnKnob.Retarget(m_nBus, m_nBoundOutputBus);
         m_returnBalance.Retarget(m_nBus, m_nBoundOutputBus);
@@ -429,13 +445,11 @@ void CAuxStrip::Move(int x, int y, BOOL bRefit)
     if (!IsCreated())
         return;
     const int nLeft = m_rcLayout.left - 2;
-    const int nTop = GetControlsTop() - 2;
-    int nRow = nTop + 2;
+    const int nRow = KnobRowTop();
     if (GetEffectsBin()) {
         CRect rc;
         m_effectsBin.GetWindowRect(&rc);
-        m_effectsBin.MoveWindow(nLeft + 1, nTop + 2, rc.Width(), rc.Height(), FALSE);
-        nRow = nTop + 42;
+        m_effectsBin.MoveWindow(nLeft + 1, GetControlsTop(), rc.Width(), rc.Height(), FALSE);
     }
     const auto moveTo = [](CWnd& wnd, int xTo, int yTo) {
         if (!wnd.GetSafeHwnd())
@@ -449,10 +463,12 @@ void CAuxStrip::Move(int x, int y, BOOL bRefit)
     moveTo(m_sendBalance, nLeft, nRow + 32);
     moveTo(m_returnBalance, nLeft + m_nKnobAreaWidth / 2 + 38, nRow + 32);
     if (ControlInfo* pInfo = FindControlInfo(kAuxOutputField)) {
-        pInfo->rect.OffsetRect(nLeft - pInfo->rect.left, nRow + 47 - pInfo->rect.top);
+        pInfo->rect.OffsetRect(nLeft - pInfo->rect.left, OutputFieldTop() - pInfo->rect.top);
         UpdateControlTip(*pInfo);
         RepaintControl(kAuxOutputField);
     }
+    // The strip ends 2 pixels below its output selector, or its last control without one.
+    m_rcStrip.bottom = m_rcStrip.top + ContentBottom() + 2;
     if (bRefit)
         FitWidth();
 }

@@ -38,6 +38,7 @@ BOOL CAuxStripContainer::CreateControls(BOOL bWithNameBox)
             !pStrip->Create(nullptr, "", WS_CHILD | WS_VISIBLE | WS_TABSTOP, CRect(0, 0, CAuxStrip::kWidth, 10), this, 0))
             return FALSE;
         pStrip->CreateControls(TRUE);
+        pStrip->Move(2, 0, FALSE);   // measured as laid out
         m_nStripWidth = std::max(m_nStripWidth, pStrip->GetStripRect().Width());
         m_nStripHeight = std::max(m_nStripHeight, pStrip->GetStripRect().Height());
     }
