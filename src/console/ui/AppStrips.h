@@ -5,6 +5,7 @@
 // main strips show their name box and number until their controls are added.
 // Thread: user-interface thread. The console view owns the strips; a group owns its aux strips.
 #include <memory>
+#include <span>
 #include <vector>
 
 #include "console/ui/ConsolePaintedControls.h"
@@ -36,6 +37,24 @@ public:
 
 private:
     CZentConsoleStrip* m_pStrip;   // not owned; the edit lives inside the strip's EditName
+};
+
+// The text state of a strip's painting of its name box and painted fields: the font, the button
+// face and text colours and transparent text, selected for the scope's life and then restored.
+class CStripTextPainting
+{
+public:
+    CStripTextPainting(CDC& dc, CFont* pFont);
+    ~CStripTextPainting();
+    CStripTextPainting(const CStripTextPainting&) = delete;
+    CStripTextPainting& operator=(const CStripTextPainting&) = delete;
+
+private:
+    CDC& m_dc;
+    CFont* m_pOldFont;
+    COLORREF m_crOldBack;
+    COLORREF m_crOldText;
+    int m_nOldMode;
 };
 
 // What every strip of the application's console answers beyond the base: the project track it
@@ -113,6 +132,12 @@ protected:
     void OnDestroy() override;
     // Clears every focus mark, marks nControlId, repaints both and takes the keyboard focus.
     void FocusPaintedControl(int nControlId);
+    // Moves the focus from nControlId to the next (bForward) or previous stop of order that the
+    // strip has, skipping the others: the effects bin or a window control takes the focus, a
+    // painted control is marked. From an id outside the order the first (last) stop is taken.
+    // Past either end the view focuses the neighbouring strip (bInGroup: from inside the aux
+    // group) and FALSE is returned.
+    BOOL FocusAlongOrder(std::span<const EStripControlIds> order, int nControlId, BOOL bForward, BOOL bInGroup);
     void RepaintControl(int nControlId);
     // SetSectionState over the strip's patch section (section 0): state 0 collapses it and 2
     // expands it, then the strip is laid out again (TRUE); FALSE for another state, one it is in
@@ -351,7 +376,6 @@ private:
     void ShowOutputName(int nPort);
     void ShowLoopEffects(BOOL bForce);
     ControlInfo* MarkedControl();
-    BOOL FocusByOrder(int nIndex, BOOL bForward);
     void PostKeyToView(UINT nMessage, UINT nChar, UINT nRepCnt, UINT nFlags);
 
     CAuxStripContainer* m_pGroup;   // not owned
@@ -538,9 +562,6 @@ private:
     int PlacePatchSection();
     // Whether the engine plays this project's audio.
     BOOL IsPlayingProject() const;
-    // Focuses the control at nIndex of the Tab order, skipping a missing bin; outside the
-    // order the neighbouring strip (bForward: the next). FALSE when the focus left the strip.
-    BOOL FocusByOrder(int nIndex, BOOL bForward);
     // Shows the meter or the peak lights as the metering settings ask.
     void ShowMeterWindows();
 

@@ -40,12 +40,6 @@ constexpr std::array<EStripControlIds, 7> kAuxFocusOrder = {
     kStripNameBox, kStripEffectsBin, kAuxSendKnob, kAuxSendBalance, kAuxReturnKnob, kAuxReturnBalance, kAuxOutputField,
 };
 
-int AuxFocusIndex(int nControlId)
-{
-    const auto* it = std::find(kAuxFocusOrder.begin(), kAuxFocusOrder.end(), nControlId);
-    return it != kAuxFocusOrder.end() ? static_cast<int>(it - kAuxFocusOrder.begin()) : -1;
-}
-
 void* AllObjects()
 {
     return reinterpret_cast<void*>(static_cast<intptr_t>(-1));
@@ -514,17 +508,10 @@ void CAuxStrip::OnPaint()
 {
     CPaintDC dc(this);
     PaintBackground(&dc);
-    CFont* pOldFont = dc.SelectObject(GetViewFont() ? GetViewFont() : &g_fontDialog);
-    const COLORREF crOldBack = dc.SetBkColor(GetSysColor(COLOR_BTNFACE));
-    const COLORREF crOldText = dc.SetTextColor(GetSysColor(COLOR_BTNTEXT));
-    const int nOldMode = dc.SetBkMode(TRANSPARENT);
+    const CStripTextPainting text(dc, GetViewFont());
     PaintNameBox(&dc);
     if (const ControlInfo* pOutput = FindControlInfo(kAuxOutputField))
         DrawTextBox(&dc, *pOutput);
-    dc.SetBkMode(nOldMode);
-    dc.SetTextColor(crOldText);
-    dc.SetBkColor(crOldBack);
-    dc.SelectObject(pOldFont);
 }
 
 BOOL CAuxStrip::OnToolTipText(UINT nId, NMHDR* pNotify, LRESULT* pResult)
@@ -570,51 +557,12 @@ void CAuxStrip::SetFocused(BOOL bFromLeft)
 
 BOOL CAuxStrip::FocusNext(int nControlId)
 {
-    const int nIndex = AuxFocusIndex(nControlId);
-    return FocusByOrder(nIndex < 0 ? 0 : nIndex + 1, TRUE);
+    return FocusAlongOrder(kAuxFocusOrder, nControlId, TRUE, TRUE);
 }
 
 BOOL CAuxStrip::FocusPrevious(int nControlId)
 {
-    const int nIndex = AuxFocusIndex(nControlId);
-    return FocusByOrder(nIndex < 0 ? static_cast<int>(kAuxFocusOrder.size()) - 1 : nIndex - 1, FALSE);
-}
-
-BOOL CAuxStrip::FocusByOrder(int nIndex, BOOL bForward)
-{
-    const auto exists = [this](EStripControlIds id) {
-        if (id == kStripEffectsBin)
-            return GetEffectsBin() != nullptr;
-        return ContinuousControl(id) != nullptr || FindControlInfo(id) != nullptr;
-    };
-    const int nStep = bForward ? 1 : -1;
-    while (nIndex >= 0 && nIndex < static_cast<int>(kAuxFocusOrder.size()) &&
-           !exists(kAuxFocusOrder[static_cast<size_t>(nIndex)]))
-        nIndex += nStep;
-    for (const auto& [nId, pInfo] : GetControlInfos()) {
-        if (pInfo->bFocused) {
-            pInfo->bFocused = FALSE;
-            RepaintControl(nId);
-        }
-    }
-    if (nIndex < 0 || nIndex >= static_cast<int>(kAuxFocusOrder.size())) {
-        if (CZentConsoleView* pView = GetConsoleView(); pView && bForward)
-            pView->FocusNextStrip(this, TRUE);
-        else if (pView)
-            pView->FocusPreviousStrip(this, TRUE);
-        return FALSE;
-    }
-    const EStripControlIds id = kAuxFocusOrder[static_cast<size_t>(nIndex)];
-    if (id == kStripEffectsBin) {
-        m_effectsBin.SetFocus();
-        return TRUE;
-    }
-    if (CZentConsoleControl* pControl = ContinuousControl(id)) {
-        pControl->SetFocus();
-        return TRUE;
-    }
-    FocusPaintedControl(id);
-    return TRUE;
+    return FocusAlongOrder(kAuxFocusOrder, nControlId, FALSE, TRUE);
 }
 
 void CAuxStrip::PostKeyToView(UINT nMessage, UINT nChar, UINT nRepCnt, UINT nFlags)

@@ -550,55 +550,16 @@ constexpr std::array<EStripControlIds, 6> kMainFocusOrder = {
     kStripNameBox, kStripEffectsBin, kMainInterleaveField, kStripVolume, kStripBalance, kMainOutputField,
 };
 
-int MainFocusIndex(int nControlId)
-{
-    const auto* it = std::find(kMainFocusOrder.begin(), kMainFocusOrder.end(), nControlId);
-    return it != kMainFocusOrder.end() ? static_cast<int>(it - kMainFocusOrder.begin()) : -1;
-}
-
 }   // namespace
 
 BOOL CMainStrip::FocusNext(int nControlId)
 {
-    const int nIndex = MainFocusIndex(nControlId);
-    return FocusByOrder(nIndex < 0 ? 0 : nIndex + 1, TRUE);
+    return FocusAlongOrder(kMainFocusOrder, nControlId, TRUE, FALSE);
 }
 
 BOOL CMainStrip::FocusPrevious(int nControlId)
 {
-    const int nIndex = MainFocusIndex(nControlId);
-    return FocusByOrder(nIndex < 0 ? static_cast<int>(kMainFocusOrder.size()) - 1 : nIndex - 1, FALSE);
-}
-
-BOOL CMainStrip::FocusByOrder(int nIndex, BOOL bForward)
-{
-    if (nIndex >= 0 && nIndex < static_cast<int>(kMainFocusOrder.size()) &&
-        kMainFocusOrder[static_cast<size_t>(nIndex)] == kStripEffectsBin && !m_effectsBin.GetSafeHwnd())
-        nIndex += bForward ? 1 : -1;
-    for (const auto& [nId, pInfo] : GetControlInfos()) {
-        if (pInfo->bFocused) {
-            pInfo->bFocused = FALSE;
-            RepaintControl(nId);
-        }
-    }
-    if (nIndex < 0 || nIndex >= static_cast<int>(kMainFocusOrder.size())) {
-        if (CZentConsoleView* pView = GetConsoleView(); pView && bForward)
-            pView->FocusNextStrip(this, FALSE);
-        else if (pView)
-            pView->FocusPreviousStrip(this, FALSE);
-        return FALSE;
-    }
-    const EStripControlIds id = kMainFocusOrder[static_cast<size_t>(nIndex)];
-    if (id == kStripEffectsBin) {
-        m_effectsBin.SetFocus();
-        return TRUE;
-    }
-    if (CZentConsoleControl* pControl = ContinuousControl(id)) {
-        pControl->SetFocus();
-        return TRUE;
-    }
-    FocusPaintedControl(id);
-    return TRUE;
+    return FocusAlongOrder(kMainFocusOrder, nControlId, FALSE, FALSE);
 }
 
 int CMainStrip::GetAutoInterleave()
@@ -642,10 +603,7 @@ void CMainStrip::OnPaint()
     }
     PaintBackground(&dc);
     dc.SelectClipRgn(nullptr);
-    CFont* pOldFont = dc.SelectObject(GetViewFont() ? GetViewFont() : &g_fontDialog);
-    const COLORREF crOldBack = dc.SetBkColor(GetSysColor(COLOR_BTNFACE));
-    const COLORREF crOldText = dc.SetTextColor(GetSysColor(COLOR_BTNTEXT));
-    const int nOldMode = dc.SetBkMode(TRANSPARENT);
+    const CStripTextPainting text(dc, GetViewFont());
     PaintNameBox(&dc);
     if (pOutput)
         DrawTextBox(&dc, *pOutput);
@@ -657,10 +615,6 @@ void CMainStrip::OnPaint()
         DrawBitmapButton(&dc, picture,
                          GetAutoInterleave() == 2 ? &bitmaps.interleaveStereo : &bitmaps.interleaveMono, nullptr);
     }
-    dc.SetBkMode(nOldMode);
-    dc.SetTextColor(crOldText);
-    dc.SetBkColor(crOldBack);
-    dc.SelectObject(pOldFont);
 }
 
 void CMainStrip::SetBus(int nBus)

@@ -697,10 +697,7 @@ void CMidiTrackStrip::OnPaint()
     PaintBackground(&dc);
     dc.SelectClipRgn(nullptr);
 
-    CFont* pOldFont = dc.SelectObject(&g_fontDialog);
-    const COLORREF crOldBack = dc.SetBkColor(GetSysColor(COLOR_BTNFACE));
-    const COLORREF crOldText = dc.SetTextColor(GetSysColor(COLOR_BTNTEXT));
-    const int nOldMode = dc.SetBkMode(TRANSPARENT);
+    const CStripTextPainting text(dc, &g_fontDialog);
     PaintNameBox(&dc);
     for (EStripControlIds id : {kStripOutputBox, kStripChannelBox, kStripBankBox, kStripPatchBox, kStripInputBox}) {
         if (const ControlInfo* pInfo = FindControlInfo(id))
@@ -723,10 +720,6 @@ void CMidiTrackStrip::OnPaint()
         const CRect rcFocus(pInfo->rect.left, pInfo->rect.top + 2, pInfo->rect.right - 5, pInfo->rect.bottom - 4);
         DrawBitmapButton(&dc, *pInfo, m_arm.GetValue() >= 0.5f ? &bitmaps.armOn : &bitmaps.armOff, &rcFocus);
     }
-    dc.SetBkMode(nOldMode);
-    dc.SetTextColor(crOldText);
-    dc.SetBkColor(crOldBack);
-    dc.SelectObject(pOldFont);
 }
 
 BOOL CMidiTrackStrip::OnToolTipText(UINT nId, NMHDR* pNotify, LRESULT* pResult)

@@ -38,6 +38,21 @@ constexpr COLORREF kStripNumberColor = RGB(0, 255, 255);
 
 } // namespace
 
+CStripTextPainting::CStripTextPainting(CDC& dc, CFont* pFont)
+    : m_dc(dc), m_pOldFont(dc.SelectObject(pFont ? pFont : &g_fontDialog)),
+      m_crOldBack(dc.SetBkColor(GetSysColor(COLOR_BTNFACE))), m_crOldText(dc.SetTextColor(GetSysColor(COLOR_BTNTEXT))),
+      m_nOldMode(dc.SetBkMode(TRANSPARENT))
+{
+}
+
+CStripTextPainting::~CStripTextPainting()
+{
+    m_dc.SetBkMode(m_nOldMode);
+    m_dc.SetTextColor(m_crOldText);
+    m_dc.SetBkColor(m_crOldBack);
+    m_dc.SelectObject(m_pOldFont);
+}
+
 CMyEdit::CMyEdit(CBaseDocument* pDoc, CProperty* pProp, CZentConsoleStrip* pStrip)
     : CCellPropEditCtrl(pDoc, pProp), m_pStrip(pStrip)
 {
@@ -311,6 +326,42 @@ void CZentConsoleStrip::FocusPaintedControl(int nControlId)
     }
     if (GetSafeHwnd())
         SetFocus();
+}
+
+BOOL CZentConsoleStrip::FocusAlongOrder(std::span<const EStripControlIds> order, int nControlId, BOOL bForward,
+                                        BOOL bInGroup)
+{
+    const auto windowOf = [this](EStripControlIds id) -> CWnd* {
+        if (id == kStripEffectsBin)
+            return GetEffectsBin();
+        return dynamic_cast<CWnd*>(GetControl(id));
+    };
+    const int nCount = static_cast<int>(order.size());
+    const int nStep = bForward ? 1 : -1;
+    const auto it = std::find(order.begin(), order.end(), nControlId);
+    int nIndex = it != order.end() ? static_cast<int>(it - order.begin()) + nStep : (bForward ? 0 : nCount - 1);
+    while (nIndex >= 0 && nIndex < nCount && !windowOf(order[static_cast<size_t>(nIndex)]) &&
+           !FindControlInfo(order[static_cast<size_t>(nIndex)]))
+        nIndex += nStep;
+    for (const auto& [nId, pInfo] : GetControlInfos()) {
+        if (pInfo->bFocused) {
+            pInfo->bFocused = FALSE;
+            RepaintControl(nId);
+        }
+    }
+    if (nIndex < 0 || nIndex >= nCount) {
+        if (CZentConsoleView* pView = GetConsoleView(); pView && bForward)
+            pView->FocusNextStrip(this, bInGroup);
+        else if (pView)
+            pView->FocusPreviousStrip(this, bInGroup);
+        return FALSE;
+    }
+    const EStripControlIds id = order[static_cast<size_t>(nIndex)];
+    if (CWnd* pWnd = windowOf(id))
+        pWnd->SetFocus();
+    else
+        FocusPaintedControl(id);
+    return TRUE;
 }
 
 BOOL CZentConsoleStrip::ChangePatchSection(CPatchSection* pSection, int nSection, int nState)
