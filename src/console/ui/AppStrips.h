@@ -4,6 +4,7 @@
 // the track strip base are here; the MIDI track strip is MidiTrackStrip.h. The audio, aux and
 // main strips show their name box and number until their controls are added.
 // Thread: user-interface thread. The console view owns the strips; a group owns its aux strips.
+#include <functional>
 #include <memory>
 #include <span>
 #include <vector>
@@ -113,6 +114,14 @@ public:
     // A tool tip's text: the value text of the control under the tool (nId, or the tool's
     // window mapped to its control), cut at a whole character to the notification's buffer.
     BOOL FillControlTip(UINT nId, NMHDR* pNotify, LRESULT* pResult);
+    // A knob's, fader's or slider's notification: a key (unless the menu key opened the
+    // control's menu), a drag or a reset writes the control's value through write; a value
+    // change only when the user made it, never one the parameter made. FALSE for the others.
+    BOOL HandleContinuousNotification(CZentConsoleControl& control, UINT nNotification, LPARAM lParam,
+                                      const std::function<void()>& write);
+    // Names a control of bus nBus (nNameId formats the bus's number counted from 1), gives it
+    // its role and id and ties it to the strip.
+    void SetupBusControl(CZentConsoleControl& control, EStripControlIds id, UINT nNameId, int nBus, int nRole);
     // The effects bin's notifications: "open" shows the selected effect's property view, the
     // menu key the bin's control menu. FALSE for another control's.
     BOOL HandleEffectsBinNotification(int nControlId, UINT nNotification, LPARAM lParam);

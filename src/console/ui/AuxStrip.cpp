@@ -131,7 +131,6 @@ BOOL CAuxStrip::CreateKnob(CZentConsoleKnob& knob, EStripControlIds id, const CR
     if (!knob.Create(nullptr, "", WS_CHILD | WS_VISIBLE, rc, this, id))
         return FALSE;
     AddWindowControl(&knob, id);
-    knob.SetRole(1);
     knob.Setup(0.0f, 127.0f, 0.0f, 0.0f, 0.0f, 127.0f, kKnobSize / 2 - 3, 0, 0, 0, TRUE, GetBackColor(),
                RGB(255, 255, 255));
     SetControlRange(&knob, 0.0f, 127.0f);
@@ -150,7 +149,6 @@ BOOL CAuxStrip::CreateBalance(CZentConsolePanFader& balance, EStripControlIds id
     balance.SetDefault(64.0f);
     balance.SetFineStep(1.0f / 128.0f);
     AddWindowControl(&balance, id);
-    balance.SetRole(2);
     SetControlRange(&balance, 0.0f, 127.0f);
     SetControlSetup(balance, id, nRemoteName, nController);
     return TRUE;
@@ -158,11 +156,7 @@ BOOL CAuxStrip::CreateBalance(CZentConsolePanFader& balance, EStripControlIds id
 
 void CAuxStrip::SetControlSetup(CZentConsoleControl& control, EStripControlIds id, UINT nRemoteName, int nController)
 {
-    CString strName;
-    strName.Format(LoadResString(nullptr, nRemoteName), m_nBus + 1);
-    control.SetName(strName);
-    control.SetStrip(this);
-    control.SetControlId(id);
+    SetupBusControl(control, id, nRemoteName, m_nBus, id == kAuxSendKnob || id == kAuxReturnKnob ? 1 : 2);
     auto& address = control.GetControlAddress();
     address[1] = GetTrackNumber();
     address[2] = nController;
@@ -671,17 +665,10 @@ BOOL CAuxStrip::OnCommand(WPARAM wParam, LPARAM lParam)
     CZentConsoleControl* pControl = ContinuousControl(nId);
     if (!pControl)
         return CZentConsoleStrip::OnCommand(wParam, lParam);
-    switch (nNotification) {
-    case kCtrlNotifyKeyDown:
-        if (!ShowMenuOnMenuKey(lParam, pControl))
-            ApplyValue(nId, pControl->GetValue(), kWrite);
-        break;
-    case kCtrlNotifyDragStart:
-    case kCtrlNotifyDrag:
-    case kCtrlNotifyReset:
-        ApplyValue(nId, pControl->GetValue(), kWrite);
-        break;
-    case kCtrlNotifyRightButton: {
+    if (HandleContinuousNotification(*pControl, nNotification, lParam,
+                                     [this, nId, pControl] { ApplyValue(nId, pControl->GetValue(), kWrite); }))
+        return TRUE;
+    if (nNotification == kCtrlNotifyRightButton) {
         CPoint point;
         auto* pWnd = CWnd::FromHandle(reinterpret_cast<HWND>(lParam));
         const BOOL bPoint = nId == kAuxSendKnob || nId == kAuxReturnKnob
@@ -691,15 +678,6 @@ BOOL CAuxStrip::OnCommand(WPARAM wParam, LPARAM lParam)
             pWnd->ClientToScreen(&point);
             GetView()->ShowControlMenu(pControl, point.x, point.y, FALSE);
         }
-        break;
-    }
-    case kCtrlNotifyValueChanged:
-        // A value the parameter moved the control to is never written back to it.
-        if (pControl->GetChangeSource() == kChangeToPush)
-            ApplyValue(nId, pControl->GetValue(), kWrite);
-        break;
-    default:
-        break;
     }
     return TRUE;
 }

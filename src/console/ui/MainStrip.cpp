@@ -122,12 +122,7 @@ BOOL CMainStrip::CreateControls(BOOL bWithNameBox)
 
 void CMainStrip::SetMainControlSetup(CZentConsoleControl& control, EStripControlIds id, UINT nNameId, int nRole)
 {
-    CString strName;
-    strName.Format(LoadResString(nullptr, nNameId), m_nBus + 1);
-    control.SetName(strName);
-    control.SetRole(nRole);
-    control.SetStrip(this);
-    control.SetControlId(id);
+    SetupBusControl(control, id, nNameId, m_nBus, nRole);
     control.GetControlAddress()[1] = m_nReservedTrack;
 }
 
@@ -208,25 +203,8 @@ BOOL CMainStrip::OnCommand(WPARAM wParam, LPARAM lParam)
     CZentConsoleControl* pControl = ContinuousControl(nId);
     if (!pControl)
         return CZentConsoleStrip::OnCommand(wParam, lParam);
-    switch (nNotification) {
-    case kCtrlNotifyKeyDown:
-        // Any key but the menu key moved the control.
-        if (!ShowMenuOnMenuKey(lParam, pControl))
-            ApplyContinuous(*pControl, pControl->GetValue(), kPlayOutput);
-        break;
-    case kCtrlNotifyDragStart:
-    case kCtrlNotifyDrag:
-    case kCtrlNotifyReset:
-        ApplyContinuous(*pControl, pControl->GetValue(), kPlayOutput);
-        break;
-    case kCtrlNotifyValueChanged:
-        // A value the parameter moved the control to is never pushed back to it.
-        if (pControl->GetChangeSource() == kChangeToPush)
-            ApplyContinuous(*pControl, pControl->GetValue(), kPlayOutput);
-        break;
-    default:
-        break;
-    }
+    HandleContinuousNotification(*pControl, nNotification, lParam,
+                                 [this, pControl] { ApplyContinuous(*pControl, pControl->GetValue(), kPlayOutput); });
     return TRUE;
 }
 

@@ -826,24 +826,8 @@ BOOL CMidiTrackStrip::OnCommand(WPARAM wParam, LPARAM lParam)
     CZentConsoleControl* pControl = ContinuousControl(nId);
     if (!pControl)
         return CTrackStrip::OnCommand(wParam, lParam);
-    switch (nNotification) {
-    case kCtrlNotifyKeyDown:
-        if (!ShowMenuOnMenuKey(lParam, pControl))
-            PushContinuous(nId);
-        break;
-    case kCtrlNotifyDragStart:
-    case kCtrlNotifyDrag:
-    case kCtrlNotifyReset:
-        // The drawing controls report a drag as drag notifications: each step is the user's.
-        PushContinuous(nId);
-        break;
-    case kCtrlNotifyValueChanged:
-        if (pControl->GetChangeSource() == kChangeToPush)
-            PushContinuous(nId);
-        break;
-    default:
-        break;
-    }
+    // The drawing controls report a drag as drag notifications: each step is the user's.
+    HandleContinuousNotification(*pControl, nNotification, lParam, [this, nId] { PushContinuous(nId); });
     return TRUE;
 }
 

@@ -277,6 +277,39 @@ BOOL CZentConsoleStrip::HandleEffectsBinNotification(int nControlId, UINT nNotif
     return TRUE;
 }
 
+BOOL CZentConsoleStrip::HandleContinuousNotification(CZentConsoleControl& control, UINT nNotification,
+                                                     LPARAM lParam, const std::function<void()>& write)
+{
+    switch (nNotification) {
+    case kCtrlNotifyKeyDown:
+        if (!ShowMenuOnMenuKey(lParam, &control))
+            write();
+        return TRUE;
+    case kCtrlNotifyDragStart:
+    case kCtrlNotifyDrag:
+    case kCtrlNotifyReset:
+        write();
+        return TRUE;
+    case kCtrlNotifyValueChanged:
+        if (control.GetChangeSource() == kChangeToPush)
+            write();
+        return TRUE;
+    default:
+        return FALSE;
+    }
+}
+
+void CZentConsoleStrip::SetupBusControl(CZentConsoleControl& control, EStripControlIds id, UINT nNameId, int nBus,
+                                        int nRole)
+{
+    CString strName;
+    strName.Format(LoadResString(nullptr, nNameId), nBus + 1);
+    control.SetName(strName);
+    control.SetRole(nRole);
+    control.SetStrip(this);
+    control.SetControlId(id);
+}
+
 BOOL CZentConsoleStrip::ShowMenuOnMenuKey(LPARAM lParam, CBaseConsoleControl* pControl)
 {
     if (GetKeyState(VK_APPS) >= 0)
