@@ -56,26 +56,7 @@ protected:
     // The engine's parameter of aux bus nBus, or null.
     CAudAutomationParam* AuxParam(int nBus, REFGUID paramId, int nIndex)
     {
-        IAutomationDoc* pAutomation = nullptr;
-        if (FAILED(m_pSeq->GetAudDocument()->GetAutomationDocument(&pAutomation)) || !pAutomation)
-            return nullptr;
-        IDocParamCollection* pParams = nullptr;
-        pAutomation->QueryInterface(IID_IDocParamCollection, reinterpret_cast<void**>(&pParams));
-        pAutomation->Release();
-        if (!pParams)
-            return nullptr;
-        CParamQuery query;
-        query.ownerClass = kAuxBusOwnerClass;
-        query.nOwnerIndex = nBus;
-        query.paramId = paramId;
-        query.nIndex = nIndex;
-        IAutomationParam* pParam = nullptr;
-        pParams->GetMatch(query, 0, &pParam);
-        pParams->Release();
-        if (!pParam)
-            return nullptr;
-        pParam->Release();   // the automation document keeps it
-        return CAudAutomationParam::From(pParam);
+        return FindEngineParam(kAuxBusOwnerClass, nBus, paramId, nIndex);
     }
     static double Value(CAudAutomationParam* pParam)
     {

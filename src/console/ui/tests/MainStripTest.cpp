@@ -60,27 +60,9 @@ protected:
             pParam->GetValue(&d);
         return d;
     }
-    CAudAutomationParam* FindBusParam(CZentConsoleView* pView, int nBus, REFGUID paramId)
+    CAudAutomationParam* FindBusParam(CZentConsoleView* /*pView*/, int nBus, REFGUID paramId)
     {
-        IAutomationDoc* pAutomation = nullptr;
-        if (FAILED(pView->GetAudDocument()->GetAutomationDocument(&pAutomation)) || !pAutomation)
-            return nullptr;
-        IDocParamCollection* pParams = nullptr;
-        pAutomation->QueryInterface(IID_IDocParamCollection, reinterpret_cast<void**>(&pParams));
-        pAutomation->Release();
-        if (!pParams)
-            return nullptr;
-        CParamQuery query;
-        query.ownerClass = kMainBusOwnerClass;
-        query.nOwnerIndex = nBus;
-        query.paramId = paramId;
-        IAutomationParam* pParam = nullptr;
-        pParams->GetMatch(query, 0, &pParam);
-        pParams->Release();
-        if (!pParam)
-            return nullptr;
-        pParam->Release();   // the automation document keeps it
-        return CAudAutomationParam::From(pParam);
+        return FindEngineParam(kMainBusOwnerClass, nBus, paramId);
     }
 
     CZentConsoleView* m_pView = nullptr;   // the console OpenMainStrip opened
