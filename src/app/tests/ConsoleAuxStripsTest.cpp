@@ -4,24 +4,11 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
-#include "app/ProgramHosts.h"
-#include "app/ProgramResources.h"
-#include "app/ProgramViewKinds.h"
-#include "app/StartupDialogs.h"
+#include "app/tests/InProcessProgram.h"
 #include "console/ui/AppStrips.h"
 #include "console/ui/ZentConsoleView.h"
-#include "foundation/RegKey.h"
 #include "model/Seq.h"
 #include "platform/audioengine/AudDocument.h"
-#include "platform/base/MessageBox.h"
-#include "platform/testing/SourceFolder.h"
-#include "platform/ui/UiTesting.h"
-#include "plugins/SongSubsystems.h"
-#include "shell/ui/AppServices.h"
-#include "shell/ui/MainFrame.h"
-#include "shell/ui/StartupSeams.h"
-#include "shell/ui/ViewKinds.h"
-#include "shell/ui/ZentrickApp.h"
 #include "shell/ui/ZentrickDoc.h"
 #include "trackview/ui/TVBaseView.h"
 #include "trackview/ui/TVBusStrips.h"
@@ -55,23 +42,9 @@ CTVAuxStrip* TrackViewAuxStrip(CTrackViewFrame* pFrame, int nBus)
 
 TEST(ConsoleAuxStrips, TheConsoleShowsTheEnginesAuxBusesAndShareTheirLevelsWithTheTrackView)
 {
-    InitUiForTesting();
-    RegisterProgramResources();
-    InstallSongSubsystems();
-    InstallProgramHosts();
-    SetStartupDialogs(GetProgramStartupDialogs());
-    SetViewKindTable(GetProgramViewKindRows());
-    CRegKey("", TRUE).SetInt("ShowQuickStart", 0);
-    CRegKey("Tip", TRUE).SetInt("StartUp", 0);
-    CMessageBoxScript boxes;
-    std::string strSong = SourcePath("src/app/tests/OneNote.mid");
-    char szName[] = "tonvale";
-    char* argv[] = {szName, strSong.data(), nullptr};
-    CZentrickApp app;
-    app.SetCommandLine(2, argv);
-    ASSERT_TRUE(app.InitInstance());
-    PumpUiEvents();
-    CMainFrame* pMain = app.GetMainFrame();
+    CInProcessProgram program("src/app/tests/OneNote.mid");
+    ASSERT_TRUE(program.IsStarted());
+    CMainFrame* pMain = program.MainFrame();
     ASSERT_NE(nullptr, pMain);
     CSeq* pSeq = GetActiveProjectDoc()->GetSeq();
     CAudDocument* pAudio = pSeq->GetAudDocument();
@@ -113,11 +86,5 @@ TEST(ConsoleAuxStrips, TheConsoleShowsTheEnginesAuxBusesAndShareTheirLevelsWithT
     ASSERT_LT(pKnob->GetValue(), 101.0f);
     EXPECT_NEAR(pKnob->GetValue() / 127.0, pTrackViewAux->GetSendLevel()->GetValue(), 1e-6);
 
-    for (CZentrickDoc* pDoc : GetOpenProjects())
-        pDoc->SetModifiedFlag(FALSE);
-    app.GetMainFrame()->PostMessage(WM_CLOSE, 0, 0);
-    EXPECT_EQ(0, app.Run());
-    SetViewKindTable({});
-    SetStartupDialogs(nullptr);
-    InstallSongSubsystems(false);
+    EXPECT_EQ(0, program.Close());
 }
