@@ -330,6 +330,16 @@ TEST_F(AuxStripTest, TheKnobsWriteTheBusLevelsAndFollowTheirParameters)
     EXPECT_FLOAT_EQ(31.75f, pKnob->GetValue());
     EXPECT_NEAR(0.25, Value(pSend), 1e-9) << "not written back";
 
+    // The now-time hint reads the parameters again once per time; nothing is written back.
+    Hint(kHintNowTime, 480);
+    ASSERT_EQ(S_OK, pSend->SetValue(0, 0.5));
+    PumpUiEvents();
+    EXPECT_FLOAT_EQ(63.5f, pKnob->GetValue());
+    Hint(kHintNowTime, 960);
+    PumpUiEvents();
+    EXPECT_FLOAT_EQ(63.5f, pKnob->GetValue());
+    EXPECT_NEAR(0.5, Value(pSend), 1e-9);
+
     // The send balance shows a tip with its value.
     CString strTip;
     ASSERT_TRUE(pStrip->FormatControlTip(kAuxSendBalance, strTip));
