@@ -4,6 +4,7 @@
 
 #include "automation/ParamConnectionTemplate.h"
 #include "automation/ParamLinks.h"
+#include "automation/resources.h"
 #include "engine/Instrument.h"
 #include "engine/NameList.h"
 #include "foundation/ResString.h"
@@ -217,9 +218,9 @@ CString FormatEnvelopeName(CEnvelopeInfo& choice, CTrack* pTrack)
         return GetParamServiceName(id);
     }
     if (id == P::kAuxLevel)
-        return FormatStr(17322, choice.nParamNumber + 1);
+        return FormatStr(IDS_AUX_SEND_LEVEL_REMOTE, choice.nParamNumber + 1);
     if (id == P::kAuxBalance)
-        return FormatStr(17326, choice.nParamNumber + 1);
+        return FormatStr(IDS_AUX_SEND_BALANCE_REMOTE, choice.nParamNumber + 1);
     if (id == P::kVelocity)
         return Str(17193);
     if (id == P::kController) {

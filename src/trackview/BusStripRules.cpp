@@ -12,26 +12,10 @@
 
 namespace {
 
-constexpr int kLayoutMaskMix = 1;
-constexpr int kLayoutMaskAllButIo = 3;
 constexpr int kMinBinUnits = 5;
 constexpr int kNameLeft = 48;
 constexpr int kOldCentreBalance = 64;
 constexpr int kLastOldVersion = 9;
-
-const CBusControlRule kBusControlRules[] = {
-    {PARAMKIND_Gain, EBusControl::kAuxSendLevel, true, IDS_BUS_AUX_SEND_LEVEL, kUnityFaderValue, kLayoutMaskAllButIo,
-     false, false},
-    {PARAMKIND_AudioVolume, EBusControl::kAuxReturnLevel, true, IDS_BUS_AUX_RETURN_LEVEL, kUnityFaderValue,
-     kLayoutMaskAllButIo, false, true},
-    {PARAMKIND_Pan, EBusControl::kAuxSendBalance, true, IDS_BUS_AUX_SEND_BALANCE, 0.5, kLayoutMaskAllButIo, false,
-     false},
-    {PARAMKIND_AudioPan, EBusControl::kAuxReturnBalance, true, IDS_BUS_AUX_RETURN_BALANCE, 0.5, kLayoutMaskAllButIo,
-     false, true},
-    {PARAMKIND_AudioVolume, EBusControl::kMainVolume, false, 0, kUnityFaderValue, kLayoutMaskMix, false, false},
-    {PARAMKIND_AudioPan, EBusControl::kMainBalance, false, 0, 0.5, kLayoutMaskMix, false, false},
-    {BusStripIds::kInterleaveKind, EBusControl::kMainInterleave, false, 0, 1.0, kLayoutMaskMix, true, false},
-};
 
 CString Formatted(UINT nFormat, int nNumber)
 {
@@ -42,22 +26,9 @@ CString Formatted(UINT nFormat, int nNumber)
 
 }  // namespace
 
-const CBusControlRule* FindBusControlRule(bool bAux, const GUID& type)
-{
-    for (const CBusControlRule& rule : kBusControlRules)
-        if (rule.bAux == bAux && rule.type == type)
-            return &rule;
-    return nullptr;
-}
-
 double BusInterleaveDefault(int nEngineInterleave)
 {
     return nEngineInterleave == 1 ? 0.0 : 1.0;
-}
-
-CString BusBindingName(bool bAux, int nBus)
-{
-    return Formatted(bAux ? IDS_BUS_AUX_BINDING_NAME : IDS_BUS_MAIN_BINDING_NAME, nBus);
 }
 
 CString AuxBusDefaultName(int nBus)

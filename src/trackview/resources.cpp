@@ -1,5 +1,6 @@
 #include "trackview/resources.h"
 
+#include "automation/resources.h"
 #include "platform/resources/Resources.h"
 #include "trackview/EnvelopeEditor.h"
 
@@ -45,16 +46,12 @@ void RegisterTrackViewResources()
         {IDS_STRIP_KEY_TIP, "Key+: %d"},
         {IDS_STRIP_TIME_TIP, "Time+: %s"},
         {IDS_STRIP_MIDI_CHANNEL_ITEM, "MIDI Кнл. %d"},
-        {IDS_BUS_AUX_RETURN_LEVEL, "Aux Return Vol Fader"},
-        {IDS_BUS_AUX_RETURN_BALANCE, "Aux Return Pan Fader"},
-        {IDS_BUS_AUX_SEND_LEVEL, "Aux Send Vol Fader"},
-        {IDS_BUS_AUX_SEND_BALANCE, "Aux Send Balance Fader"},
-        {IDS_BUS_MAIN_BINDING_NAME, "Console Main Strip %d"},
-        {IDS_BUS_AUX_BINDING_NAME, "Console Aux Strip %d"},
         {IDS_BUS_AUX_NAME, "Aux Bus %d"},
         {IDS_CLIP_PROPERTIES_NAME, "Свойства клипа"},
         {IDS_CLIP_PROPERTIES_TITLE, "Свойства клипа"},
     };
     GetResources().RegisterStrings("trackview", kStrings);
     RegisterEnvelopeEditResources();
+    // The bus strips' binding names and kind names are the automation library's.
+    RegisterAutomationResources();
 }

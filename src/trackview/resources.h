@@ -50,14 +50,8 @@ constexpr UINT IDS_STRIP_NO_CHANNEL = 17388;
 constexpr UINT IDS_STRIP_KEY_TIP = 17431;
 constexpr UINT IDS_STRIP_TIME_TIP = 17432;
 
-// The bus strips: their controls' kind names, their bindings' display names and an aux bus's
-// name while the engine gives none.
-constexpr UINT IDS_BUS_AUX_RETURN_LEVEL = 18193;
-constexpr UINT IDS_BUS_AUX_RETURN_BALANCE = 18194;
-constexpr UINT IDS_BUS_AUX_SEND_LEVEL = 18195;
-constexpr UINT IDS_BUS_AUX_SEND_BALANCE = 18196;
-constexpr UINT IDS_BUS_MAIN_BINDING_NAME = 18198;
-constexpr UINT IDS_BUS_AUX_BINDING_NAME = 18199;
+// An aux bus strip's name while the engine gives none. (The bus controls' own texts are the
+// automation library's, which the console shares.)
 constexpr UINT IDS_BUS_AUX_NAME = 18223;
 
 // The clip property command's undo step and its sheet's caption.

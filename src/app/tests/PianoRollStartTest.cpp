@@ -3,45 +3,23 @@
 // the staff view.
 #include <gtest/gtest.h>
 
-#include "app/ProgramResources.h"
-#include "app/ProgramViewKinds.h"
-#include "app/StartupDialogs.h"
+#include "app/tests/InProcessProgram.h"
+#include "platform/testing/SourceFolder.h"
 #include "app/tests/MenuSearch.h"
-#include "foundation/RegKey.h"
 #include "midiviews/ui/PianoRollFrame.h"
 #include "midiviews/ui/PianoRollView.h"
 #include "midiviews/ui/resources.h"
 #include "notation/ui/StaffView.h"
 #include "notation/ui/StaffViewFrame.h"
-#include "platform/base/MessageBox.h"
-#include "platform/testing/SourceFolder.h"
 #include "platform/ui/CMenu.h"
-#include "platform/ui/UiTesting.h"
-#include "shell/ui/AppServices.h"
-#include "shell/ui/MainFrame.h"
-#include "shell/ui/StartupSeams.h"
 #include "shell/ui/ZentrickDoc.h"
-#include "shell/ui/ViewKinds.h"
-#include "shell/ui/ZentrickApp.h"
 #include "uikit/ui/AppView.h"
 
 TEST(PianoRollStart, TheViewMenuOpensAPianoRollAndAStaffViewOnTheSongOfTheCommandLine)
 {
-    InitUiForTesting();
-    RegisterProgramResources();
-    SetStartupDialogs(GetProgramStartupDialogs());
-    SetViewKindTable(GetProgramViewKindRows());
-    CRegKey("", TRUE).SetInt("ShowQuickStart", 0);
-    CRegKey("Tip", TRUE).SetInt("StartUp", 0);
-    CMessageBoxScript boxes;
-    std::string strSong = SourcePath("src/app/tests/OneNote.mid");
-    char szName[] = "tonvale";
-    char* argv[] = {szName, strSong.data(), nullptr};
-    CZentrickApp app;
-    app.SetCommandLine(2, argv);
-    ASSERT_TRUE(app.InitInstance());
-    PumpUiEvents();
-    CMainFrame* pMain = app.GetMainFrame();
+    CInProcessProgram program(SourcePath("src/app/tests/OneNote.mid"));
+    ASSERT_TRUE(program.IsStarted());
+    CMainFrame* pMain = program.MainFrame();
     ASSERT_NE(nullptr, pMain);
     // The project window is active: the bar shows the project's menu.
     ASSERT_NE(nullptr, pMain->MDIGetActive());
@@ -78,8 +56,5 @@ TEST(PianoRollStart, TheViewMenuOpensAPianoRollAndAStaffViewOnTheSongOfTheComman
     ASSERT_NE(nullptr, pStaff->GetStaffView());
     EXPECT_EQ(1u, pStaff->GetStaffView()->GetShownTracks().size());
 
-    app.GetMainFrame()->PostMessage(WM_CLOSE, 0, 0);
-    EXPECT_EQ(0, app.Run());
-    SetViewKindTable({});
-    SetStartupDialogs(nullptr);
+    EXPECT_EQ(0, program.Close());
 }

@@ -9,20 +9,16 @@
 #include <map>
 #include <string>
 
-#include "app/ProgramInstall.h"
-#include "app/StartupDialogs.h"
+#include "app/tests/InProcessProgram.h"
 #include "app/tests/ProgramSongFiles.h"
 #include "console/ui/ConsoleStrip.h"
 #include "console/ui/MidiTrackStrip.h"
 #include "console/ui/ZentConsoleView.h"
-#include "foundation/RegKey.h"
 #include "model/Seq.h"
 #include "model/Track.h"
-#include "platform/base/MessageBox.h"
 #include "platform/ui/UiTesting.h"
 #include "shell/ui/AppServices.h"
 #include "shell/ui/MainFrame.h"
-#include "shell/ui/ZentrickApp.h"
 #include "shell/ui/ZentrickDoc.h"
 #include "shell/ui/resources.h"
 #include "trackview/ui/TVMidiTrackStrip.h"
@@ -72,19 +68,8 @@ TEST(SongLevels, TheStripsOfASongOpenedOnTheCommandLineShowItsVolumesAndPans)
     const QString songPath = folder.filePath("levels.mid");
     ASSERT_TRUE(WriteFile(songPath, FourTrackSong()));
 
-    InitUiForTesting();
-    InstallProgram();
-    SetStartupDialogs(GetProgramStartupDialogs());
-    CRegKey("", TRUE).SetInt("ShowQuickStart", 0);
-    CRegKey("Tip", TRUE).SetInt("StartUp", 0);
-    CMessageBoxScript boxes;
-    std::string strSong = songPath.toStdString();
-    char szName[] = "tonvale";
-    char* argv[] = {szName, strSong.data(), nullptr};
-    CZentrickApp app;
-    app.SetCommandLine(2, argv);
-    ASSERT_TRUE(app.InitInstance());
-    PumpUiEvents();
+    CInProcessProgram program(songPath.toStdString());
+    ASSERT_TRUE(program.IsStarted());
     CZentrickDoc* pDoc = GetActiveProjectDoc();
     ASSERT_NE(nullptr, pDoc);
 
@@ -124,7 +109,7 @@ TEST(SongLevels, TheStripsOfASongOpenedOnTheCommandLineShowItsVolumesAndPans)
     EXPECT_EQ(4, nFound);
 
     // The console's strips.
-    app.GetMainFrame()->SendMessage(WM_COMMAND, ID_VIEW_CONSOLE, 0);
+    program.MainFrame()->SendMessage(WM_COMMAND, ID_VIEW_CONSOLE, 0);
     PumpUiEvents();
     CZentConsoleView* pConsole = nullptr;
     for (CBaseAppView* pView : GetAppViews())
@@ -146,9 +131,5 @@ TEST(SongLevels, TheStripsOfASongOpenedOnTheCommandLineShowItsVolumesAndPans)
     }
     EXPECT_EQ(4, nFound);
 
-    for (CZentrickDoc* pOpen : GetOpenProjects())
-        pOpen->SetModifiedFlag(FALSE);
-    app.GetMainFrame()->PostMessage(WM_CLOSE, 0, 0);
-    EXPECT_EQ(0, app.Run());
-    SetStartupDialogs(nullptr);
+    EXPECT_EQ(0, program.Close());
 }

@@ -4,7 +4,9 @@
 // the track strip base are here; the MIDI track strip is MidiTrackStrip.h. The audio, aux and
 // main strips show their name box and number until their controls are added.
 // Thread: user-interface thread. The console view owns the strips; a group owns its aux strips.
+#include <functional>
 #include <memory>
+#include <span>
 #include <vector>
 
 #include "console/ui/ConsolePaintedControls.h"
@@ -36,6 +38,24 @@ public:
 
 private:
     CZentConsoleStrip* m_pStrip;   // not owned; the edit lives inside the strip's EditName
+};
+
+// The text state of a strip's painting of its name box and painted fields: the font, the button
+// face and text colours and transparent text, selected for the scope's life and then restored.
+class CStripTextPainting
+{
+public:
+    CStripTextPainting(CDC& dc, CFont* pFont);
+    ~CStripTextPainting();
+    CStripTextPainting(const CStripTextPainting&) = delete;
+    CStripTextPainting& operator=(const CStripTextPainting&) = delete;
+
+private:
+    CDC& m_dc;
+    CFont* m_pOldFont;
+    COLORREF m_crOldBack;
+    COLORREF m_crOldText;
+    int m_nOldMode;
 };
 
 // What every strip of the application's console answers beyond the base: the project track it
@@ -91,6 +111,17 @@ public:
     // A control's key notification with the menu key held opens the control's menu under the
     // control window lParam names (TRUE); any other key is the caller's.
     BOOL ShowMenuOnMenuKey(LPARAM lParam, CBaseConsoleControl* pControl);
+    // A tool tip's text: the value text of the control under the tool (nId, or the tool's
+    // window mapped to its control), cut at a whole character to the notification's buffer.
+    BOOL FillControlTip(UINT nId, NMHDR* pNotify, LRESULT* pResult);
+    // A knob's, fader's or slider's notification: a key (unless the menu key opened the
+    // control's menu), a drag or a reset writes the control's value through write; a value
+    // change only when the user made it, never one the parameter made. FALSE for the others.
+    BOOL HandleContinuousNotification(CZentConsoleControl& control, UINT nNotification, LPARAM lParam,
+                                      const std::function<void()>& write);
+    // Names a control of bus nBus (nNameId formats the bus's number counted from 1), gives it
+    // its role and id and ties it to the strip.
+    void SetupBusControl(CZentConsoleControl& control, EStripControlIds id, UINT nNameId, int nBus, int nRole);
     // The effects bin's notifications: "open" shows the selected effect's property view, the
     // menu key the bin's control menu. FALSE for another control's.
     BOOL HandleEffectsBinNotification(int nControlId, UINT nNotification, LPARAM lParam);
@@ -110,6 +141,12 @@ protected:
     void OnDestroy() override;
     // Clears every focus mark, marks nControlId, repaints both and takes the keyboard focus.
     void FocusPaintedControl(int nControlId);
+    // Moves the focus from nControlId to the next (bForward) or previous stop of order that the
+    // strip has, skipping the others: the effects bin or a window control takes the focus, a
+    // painted control is marked. From an id outside the order the first (last) stop is taken.
+    // Past either end the view focuses the neighbouring strip (bInGroup: from inside the aux
+    // group) and FALSE is returned.
+    BOOL FocusAlongOrder(std::span<const EStripControlIds> order, int nControlId, BOOL bForward, BOOL bInGroup);
     void RepaintControl(int nControlId);
     // SetSectionState over the strip's patch section (section 0): state 0 collapses it and 2
     // expands it, then the strip is laid out again (TRUE); FALSE for another state, one it is in
@@ -240,37 +277,132 @@ protected:
 
 class CAuxStripContainer;
 
-// One aux bus; it lives inside its group. When the bus's effects loop has a chain, an effects
-// bin shows it.
+// One aux bus (an effects loop of the audio engine), stacked with the others in their group:
+// from the top its name, an effects bin over the loop's chain, knobs for the bus's send and
+// return levels with a balance slider under each, and the selector of the main bus it returns
+// to. Which of these it shows follows the loop's flags. Every knob and slider is bound to the
+// bus's automatable parameter (the binding table the track view's aux strips share).
 class CAuxStrip : public CZentConsoleStrip
 {
 public:
+    // Layout flags: the loop's own once it is read.
+    static constexpr int kHasSend = 0x01;
+    static constexpr int kHasReturn = 0x02;
+    static constexpr int kHasBin = 0x04;
+    static constexpr int kNoSendBalance = 0x08;
+    static constexpr int kNoReturnBalance = 0x10;
+    static constexpr int kNoOutput = 0x20;
+    static constexpr int kInitialFlags = kHasSend | kHasReturn | kHasBin;
+    // Output menu commands: 51851 - port, a virtual bus's port being -1 - bus.
+    static constexpr UINT kOutputCommandBase = 51851;
+    static constexpr UINT kLastOutputCommand = 52875;
+    // Value and output flags: 1 writes (to the parameter or the engine), 2 shows.
+    static constexpr int kWrite = 1;
+    static constexpr int kShow = 2;
+    static constexpr int kWidth = 60;
+
     CAuxStrip(CConsoleStripHost* pView, CAuxStripContainer* pGroup, int nBus);
     ~CAuxStrip() override;
 
     BOOL CreateControls(BOOL bWithNameBox) override;
-    // Hint 22 shows the loop's chain again.
     void OnUpdate(CWnd* pSender, LPARAM lHint, void* pHint) override;
+    void ResetNowTime() override { m_nLastNowTime = -1; }
+    // Moves the controls with the strip (the strip's own window coordinates).
+    void Move(int x, int y, BOOL bRefit) override;
+    void FitWidth() override;
+    void SetBackColor(COLORREF crColor) override;
+    // From the left the name box is marked; from the right the output selector, or without
+    // one the last control.
+    void SetFocused(BOOL bFromLeft) override;
+    // Tab order: name box, bin, send knob, send balance, return knob, return balance, output
+    // selector, skipping what the strip lacks; past either end the neighbouring strip.
+    BOOL FocusNext(int nControlId) override;
+    BOOL FocusPrevious(int nControlId) override;
+    void AddFaderControls(std::vector<CBaseConsoleControl*>& list) override { AddControls(list); }
+    void AddControls(std::vector<CBaseConsoleControl*>& list) override;
+    // The strip number goes to the four controls too; the strip stands for its bus.
+    void SetTrack(int nTrack) override;
     int GetStripNumber() override { return m_nBus; }
+    CBaseConsoleControl* GetControl(int nControlId) override;
+    HRESULT RefreshControls() override;
+    void DetachControls(BOOL bAll) override;
+    void OnPaint() override;
+    BOOL OnToolTipText(UINT nId, NMHDR* pNotify, LRESULT* pResult) override;
     CAuxStripContainer* GetGroup() const { return m_pGroup; }
     CPatchPointCtrl* GetEffectsBin() override { return m_effectsBin.GetSafeHwnd() ? &m_effectsBin : nullptr; }
     int GetEffectOwnerKind() const override;
+    // The new name goes to the loop and the document hears hint 5.
+    BOOL EditName(int nKey, CTrack* pTrack) override;
+
+    // Reads loop nBus: its name, flags and chain; a new index moves the controls' bindings.
+    // Without such a loop the strip keeps what it had.
+    void SetBus(int nBus);
+    // Binds the existing knobs and sliders in table order; E_ACCESSDENIED without a loop, else
+    // the first failure (the rest stay unbound) or S_OK.
+    HRESULT ConnectAll();
+    // nPort: the virtual bus's port (-1 - bus). kWrite: the loop returns there, the document
+    // hears hint 7 and the project is modified; kShow: the selector names it. A bus other than
+    // the one bound moves the return controls and the bus track's envelopes onto it.
+    void SetOutput(int nPort, int nFlags);
+    // The output menu under the selector; nothing while recording.
+    void ShowOutputMenu();
+    // A knob's or slider's value: kWrite to its parameter (project modified), kShow on screen.
+    void ApplyValue(int nControlId, float fValue, int nFlags);
+    int GetLayoutFlags() const { return m_nFlags; }
+    // The port of the main bus the loop returns to; -1 (the first) without a loop.
+    int GetOutputPort() const;
+    IFxLoop* GetLoop() const { return m_pLoop; }
 
 protected:
-    CString GetNumberText() override;
+    CString GetNumberText() override { return CString(); }
     BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
+    void OnLButtonDown(UINT nFlags, CPoint point) override;
+    void OnLButtonUp(UINT nFlags, CPoint point) override;
+    void OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags) override;
+    void OnKeyUp(UINT nChar, UINT nRepCnt, UINT nFlags) override;
+    void OnChar(UINT nChar, UINT nRepCnt, UINT nFlags) override;
 
 private:
+    static constexpr int kKnobSize = 30;
+    static constexpr int kBalanceWidth = 54;
+    static constexpr int kBalanceHeight = 12;
+
+    // Where the knob row and the output selector stand: below the name box and the bin, when
+    // there is one; the selector below the balances' row.
+    int KnobRowTop();
+    int OutputFieldTop();
+    // The bottom of the selector, or of the last control without one.
+    int ContentBottom();
+    // The knob or slider of nControlId when the flags give the strip one, else null.
+    CZentConsoleControl* ContinuousControl(int nControlId);
+    // Makes one knob or slider window (its set-up as the table gives it); FALSE without a window.
+    BOOL CreateKnob(CZentConsoleKnob& knob, EStripControlIds id, const CRect& rc, UINT nRemoteName, int nController);
+    BOOL CreateBalance(CZentConsolePanFader& balance, EStripControlIds id, const CRect& rc, UINT nRemoteName,
+                       int nController);
+    void SetControlSetup(CZentConsoleControl& control, EStripControlIds id, UINT nRemoteName, int nController);
+    HRESULT Connect(CZentConsoleControl& control, REFGUID paramKind);
+    // The selector's text and tip name the port.
+    void ShowOutputName(int nPort);
     void ShowLoopEffects(BOOL bForce);
+    ControlInfo* MarkedControl();
+    void PostKeyToView(UINT nMessage, UINT nChar, UINT nRepCnt, UINT nFlags);
 
     CAuxStripContainer* m_pGroup;   // not owned
-    int m_nBus;
     CPatchPointCtrl m_effectsBin;
-    IFxLoop* m_pLoop = nullptr;     // one reference while the bin shows its chain
+    CZentConsoleKnob m_sendKnob;
+    CZentConsoleKnob m_returnKnob;
+    CZentConsolePanFader m_sendBalance;
+    CZentConsolePanFader m_returnBalance;
+    int m_nBus;
+    int m_nBoundOutputBus = -1;     // the bus the return controls were last bound to
+    int m_nFlags = kInitialFlags;
+    IFxLoop* m_pLoop = nullptr;     // one reference once read
+    int m_nKnobAreaWidth = 0;
 };
 
-// The group of the aux-bus strips: one strip in the console's row, of a fixed size, holding the
-// aux strips side by side.
+// The group of the aux strips, titled "Aux Buses": one strip in the console's row that stacks
+// its aux strips in a column from the top, wrapping into further columns when the row is not
+// tall enough.
 class CAuxStripContainer : public CZentConsoleStrip
 {
 public:
@@ -281,8 +413,11 @@ public:
     void AddAuxStrip(std::unique_ptr<CAuxStrip> pStrip);
     BOOL CreateControls(BOOL bWithNameBox) override;
     BOOL HasFixedSize() override { return TRUE; }
+    // The width of its columns and the height of its first column.
     std::pair<int, int> GetFixedSize() override;
-    void SetTrack(int nTrack) override { m_nReservedTrack = nTrack; }
+    // The row is nHeight high: the strips go into as many columns as that asks.
+    void SetHeight(int nHeight) override;
+    void SetTrack(int nTrack) override;
     // The reserved track number it was told, else -1.
     int GetStripNumber() override { return m_nReservedTrack; }
     int GetAuxCount() const { return static_cast<int>(m_auxStrips.size()); }
@@ -292,13 +427,28 @@ public:
     CBaseConsoleControl* GetAuxControl(int nBus, int nControlId) const;
     CPatchPointCtrl* GetAuxEffectsBin(int nBus) const;
     void OnUpdate(CWnd* pSender, LPARAM lHint, void* pHint) override;
+    HRESULT RefreshControls() override;
+    void ResetNowTime() override;
+    void AddControls(std::vector<CBaseConsoleControl*>& list) override;
+    void AddFaderControls(std::vector<CBaseConsoleControl*>& list) override;
+    void DetachControls(BOOL bAll) override;
+    void SetFocused(BOOL bFromLeft) override;
 
 protected:
     CString GetNumberText() override { return CString(); }
 
 private:
+    // The aux strips' top inside the group: below its caption.
+    int GetColumnTop();
+    // Places the strips in columns within nBottom, from x 2; the group takes their size.
+    void Arrange(int nBottom);
+
     std::vector<std::unique_ptr<CAuxStrip>> m_auxStrips;
     int m_nReservedTrack = -1;
+    int m_nStripWidth = CAuxStrip::kWidth;
+    int m_nStripHeight = 0;
+    int m_nColumnsWidth = CAuxStrip::kWidth;
+    int m_nColumnHeight = 0;
 };
 
 // One main (virtual) bus.
@@ -353,8 +503,6 @@ public:
     // bit 1: the control shows it.
     void ApplyVolume(float fValue, int nFlags);
     void ApplyBalance(float fValue, int nFlags);
-    // The volume fader's decibel scale.
-    static void InitFaderScale(CZentConsoleFader& fader);
     // Whether the project's audio has master effects: only then has the strip an effects bin.
     BOOL HasMasterEffects() const;
     int GetEffectOwnerKind() const override;
@@ -423,9 +571,6 @@ private:
     int PlacePatchSection();
     // Whether the engine plays this project's audio.
     BOOL IsPlayingProject() const;
-    // Focuses the control at nIndex of the Tab order, skipping a missing bin; outside the
-    // order the neighbouring strip (bForward: the next). FALSE when the focus left the strip.
-    BOOL FocusByOrder(int nIndex, BOOL bForward);
     // Shows the meter or the peak lights as the metering settings ask.
     void ShowMeterWindows();
 

@@ -422,8 +422,11 @@ void CBaseConsoleView::RecalcLayout(BOOL bResetOrigin)
     }
     if (!bAnyOrdinary)
         m_nRowHeight = nFixedHeight;
-    for (CBaseConsoleStrip* pStrip : strips)
+    // A strip of fixed size may widen with the row's height (the aux group wraps into columns).
+    for (CBaseConsoleStrip* pStrip : strips) {
+        pStrip->SetHeight(m_nRowHeight);
         m_nTotalWidth += pStrip->GetStripRect().Width();
+    }
     if (bResetOrigin)
         m_nHorzPos = 0;
     UpdateScrollBars(TRUE, FALSE, FALSE);
@@ -431,7 +434,6 @@ void CBaseConsoleView::RecalcLayout(BOOL bResetOrigin)
     for (CBaseConsoleStrip* pStrip : strips) {
         const int nWidth = pStrip->GetStripRect().Width();
         pStrip->MoveWindow(x - m_nHorzPos, -m_nVertPos, nWidth, m_nRowHeight, FALSE);
-        pStrip->SetHeight(m_nRowHeight);
         pStrip->Move(x, 0, FALSE);
         pStrip->Invalidate(FALSE);
         x += nWidth;

@@ -52,6 +52,12 @@ enum EStripControlIds : int32_t
     kStripBankBox = 1209,
     kMainOutputField = 1207,
     kMainInterleaveField = 1222,
+    // An aux bus's knobs and balances, and the selector of the main bus it returns to.
+    kAuxSendKnob = 600,
+    kAuxReturnKnob = 700,
+    kAuxSendBalance = 800,
+    kAuxReturnBalance = 900,
+    kAuxOutputField = kMainOutputField,
 };
 
 // A painted control: its rectangle in strip client coordinates, its text (none for a bitmap

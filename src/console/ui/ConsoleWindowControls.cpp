@@ -1,5 +1,6 @@
 #include "console/ui/ConsoleWindowControls.h"
 
+#include "console/GainTaper.h"
 #include "platform/ui/CommCtrlDefs.h"
 #include "platform/ui/SystemMetrics.h"
 #include "platform/ui/WinDefs.h"
@@ -122,10 +123,27 @@ template class CConsoleRangeControl<CMFC_PanFader2>;
 template class CConsoleRangeControl<CMFC_HorzFader>;
 template class CConsoleRangeControl<CMFC_Knob2>;
 
+void CZentConsoleFader::ShowVolumeScale()
+{
+    SetTitle(kVolumeScaleTitle);
+    SetMarkCount(kVolumeScaleMarkCount);
+    for (int i = 0; i < kVolumeScaleMarkCount; ++i) {
+        const CVolumeScaleMark& mark = kVolumeScaleMarks[i];
+        SetMark(i, mark.pszLabel, static_cast<float>(VolumeScaleMarkStep(mark)), mark.nStyle);
+    }
+}
+
 void CZentConsoleFader::OnDestroy()
 {
     Disconnect();
     CConsoleRangeControl::OnDestroy();
+}
+
+CZentConsoleZoomFader::CZentConsoleZoomFader()
+    : CConsoleWindowControl(0.0f, 1.0f, 0.0f, 1.0f, 0.0f, 0.0f, FALSE, FALSE, "", "(?)", TRUE, CLR_INVALID,
+                            GetSysColor(COLOR_BTNSHADOW), FALSE, FALSE, FALSE, TRUE, 0.0f, 4, FALSE,
+                            GetSysColor(COLOR_BTNTEXT), FALSE)
+{
 }
 
 float CZentConsoleZoomFader::SetValue(float fValue, EConsoleChangeSource source)

@@ -61,6 +61,8 @@ public:
     // The fader's own five-value set-up next to the console's two-value SetRange.
     using CConsoleRangeControl::SetRange;
     using CMFC_Fader::SetRange;
+    // The decibel scale of a volume fader over fader steps 0..127: 13 marks, unity on step 101.
+    void ShowVolumeScale();
 
 protected:
     void OnDestroy() override;
@@ -84,6 +86,9 @@ class CZentConsoleKnob final : public CConsoleRangeControl<CMFC_Knob2>
 class CZentConsoleZoomFader final : public CConsoleWindowControl<CZoomFader>
 {
 public:
+    // The console's zoom fader: range 0 to 1 at 0, no label, the tip "(?)" and the button-text
+    // colour for its text; its owner then gives it the range it shows.
+    CZentConsoleZoomFader();
     // The zoom fader's own construction arguments.
     template <class... Args>
     explicit CZentConsoleZoomFader(Args&&... args) : CConsoleWindowControl(std::forward<Args>(args)...)

@@ -90,7 +90,7 @@ BOOL CMainStrip::CreateControls(BOOL bWithNameBox)
         m_volume.SetColor(kConsoleDefaultColor);
         m_volume.SetDefault(static_cast<float>(kUnityPosition));
         SetControlRange(&m_volume, 0.0f, 127.0f);
-        InitFaderScale(m_volume);
+        m_volume.ShowVolumeScale();
         auto& address = m_volume.GetControlAddress();
         address[2] = 40 + m_nBus / 8;
         address[3] = (m_nBus % 8) * 2;
@@ -122,34 +122,8 @@ BOOL CMainStrip::CreateControls(BOOL bWithNameBox)
 
 void CMainStrip::SetMainControlSetup(CZentConsoleControl& control, EStripControlIds id, UINT nNameId, int nRole)
 {
-    CString strName;
-    strName.Format(LoadResString(nullptr, nNameId), m_nBus + 1);
-    control.SetName(strName);
-    control.SetRole(nRole);
-    control.SetStrip(this);
-    control.SetControlId(id);
+    SetupBusControl(control, id, nNameId, m_nBus, nRole);
     control.GetControlAddress()[1] = m_nReservedTrack;
-}
-
-void CMainStrip::InitFaderScale(CZentConsoleFader& fader)
-{
-    // Gains whose fader positions carry a mark; the first mark stands at the bottom itself.
-    static const struct
-    {
-        const char* pszLabel;
-        float fGain;
-    } kMarks[] = {
-        {"-\xA5", 0.0f},  {"", 0.001f},   {"-40", 0.01f},  {"", 0.03162f},     {"-20", 0.1f},
-        {"", 0.17783f},   {"-10", 0.31623f}, {"", 0.39811f}, {"-6", 0.50119f}, {"-3", 0.70795f},
-        {"0", 1.0f},      {"3", 1.41254f},   {"6", 1.99526f},
-    };
-    fader.SetTitle("dB");
-    fader.SetMarkCount(static_cast<int>(std::size(kMarks)));
-    for (int i = 0; i < static_cast<int>(std::size(kMarks)); ++i) {
-        const float fPosition =
-            kMarks[i].fGain <= 0.0f ? 0.0f : static_cast<float>(static_cast<int>(GainToFaderPosition(kMarks[i].fGain) * 127.0f));
-        fader.SetMark(i, kMarks[i].pszLabel, fPosition, 0);
-    }
 }
 
 HRESULT CMainStrip::ConnectControls()
@@ -229,25 +203,8 @@ BOOL CMainStrip::OnCommand(WPARAM wParam, LPARAM lParam)
     CZentConsoleControl* pControl = ContinuousControl(nId);
     if (!pControl)
         return CZentConsoleStrip::OnCommand(wParam, lParam);
-    switch (nNotification) {
-    case kCtrlNotifyKeyDown:
-        // Any key but the menu key moved the control.
-        if (!ShowMenuOnMenuKey(lParam, pControl))
-            ApplyContinuous(*pControl, pControl->GetValue(), kPlayOutput);
-        break;
-    case kCtrlNotifyDragStart:
-    case kCtrlNotifyDrag:
-    case kCtrlNotifyReset:
-        ApplyContinuous(*pControl, pControl->GetValue(), kPlayOutput);
-        break;
-    case kCtrlNotifyValueChanged:
-        // A value the parameter moved the control to is never pushed back to it.
-        if (pControl->GetChangeSource() == kChangeToPush)
-            ApplyContinuous(*pControl, pControl->GetValue(), kPlayOutput);
-        break;
-    default:
-        break;
-    }
+    HandleContinuousNotification(*pControl, nNotification, lParam,
+                                 [this, pControl] { ApplyContinuous(*pControl, pControl->GetValue(), kPlayOutput); });
     return TRUE;
 }
 
@@ -571,55 +528,16 @@ constexpr std::array<EStripControlIds, 6> kMainFocusOrder = {
     kStripNameBox, kStripEffectsBin, kMainInterleaveField, kStripVolume, kStripBalance, kMainOutputField,
 };
 
-int MainFocusIndex(int nControlId)
-{
-    const auto* it = std::find(kMainFocusOrder.begin(), kMainFocusOrder.end(), nControlId);
-    return it != kMainFocusOrder.end() ? static_cast<int>(it - kMainFocusOrder.begin()) : -1;
-}
-
 }   // namespace
 
 BOOL CMainStrip::FocusNext(int nControlId)
 {
-    const int nIndex = MainFocusIndex(nControlId);
-    return FocusByOrder(nIndex < 0 ? 0 : nIndex + 1, TRUE);
+    return FocusAlongOrder(kMainFocusOrder, nControlId, TRUE, FALSE);
 }
 
 BOOL CMainStrip::FocusPrevious(int nControlId)
 {
-    const int nIndex = MainFocusIndex(nControlId);
-    return FocusByOrder(nIndex < 0 ? static_cast<int>(kMainFocusOrder.size()) - 1 : nIndex - 1, FALSE);
-}
-
-BOOL CMainStrip::FocusByOrder(int nIndex, BOOL bForward)
-{
-    if (nIndex >= 0 && nIndex < static_cast<int>(kMainFocusOrder.size()) &&
-        kMainFocusOrder[static_cast<size_t>(nIndex)] == kStripEffectsBin && !m_effectsBin.GetSafeHwnd())
-        nIndex += bForward ? 1 : -1;
-    for (const auto& [nId, pInfo] : GetControlInfos()) {
-        if (pInfo->bFocused) {
-            pInfo->bFocused = FALSE;
-            RepaintControl(nId);
-        }
-    }
-    if (nIndex < 0 || nIndex >= static_cast<int>(kMainFocusOrder.size())) {
-        if (CZentConsoleView* pView = GetConsoleView(); pView && bForward)
-            pView->FocusNextStrip(this, FALSE);
-        else if (pView)
-            pView->FocusPreviousStrip(this, FALSE);
-        return FALSE;
-    }
-    const EStripControlIds id = kMainFocusOrder[static_cast<size_t>(nIndex)];
-    if (id == kStripEffectsBin) {
-        m_effectsBin.SetFocus();
-        return TRUE;
-    }
-    if (CZentConsoleControl* pControl = ContinuousControl(id)) {
-        pControl->SetFocus();
-        return TRUE;
-    }
-    FocusPaintedControl(id);
-    return TRUE;
+    return FocusAlongOrder(kMainFocusOrder, nControlId, FALSE, FALSE);
 }
 
 int CMainStrip::GetAutoInterleave()
@@ -663,10 +581,7 @@ void CMainStrip::OnPaint()
     }
     PaintBackground(&dc);
     dc.SelectClipRgn(nullptr);
-    CFont* pOldFont = dc.SelectObject(GetViewFont() ? GetViewFont() : &g_fontDialog);
-    const COLORREF crOldBack = dc.SetBkColor(GetSysColor(COLOR_BTNFACE));
-    const COLORREF crOldText = dc.SetTextColor(GetSysColor(COLOR_BTNTEXT));
-    const int nOldMode = dc.SetBkMode(TRANSPARENT);
+    const CStripTextPainting text(dc, GetViewFont());
     PaintNameBox(&dc);
     if (pOutput)
         DrawTextBox(&dc, *pOutput);
@@ -678,10 +593,6 @@ void CMainStrip::OnPaint()
         DrawBitmapButton(&dc, picture,
                          GetAutoInterleave() == 2 ? &bitmaps.interleaveStereo : &bitmaps.interleaveMono, nullptr);
     }
-    dc.SetBkMode(nOldMode);
-    dc.SetTextColor(crOldText);
-    dc.SetBkColor(crOldBack);
-    dc.SelectObject(pOldFont);
 }
 
 void CMainStrip::SetBus(int nBus)

@@ -697,10 +697,7 @@ void CMidiTrackStrip::OnPaint()
     PaintBackground(&dc);
     dc.SelectClipRgn(nullptr);
 
-    CFont* pOldFont = dc.SelectObject(&g_fontDialog);
-    const COLORREF crOldBack = dc.SetBkColor(GetSysColor(COLOR_BTNFACE));
-    const COLORREF crOldText = dc.SetTextColor(GetSysColor(COLOR_BTNTEXT));
-    const int nOldMode = dc.SetBkMode(TRANSPARENT);
+    const CStripTextPainting text(dc, &g_fontDialog);
     PaintNameBox(&dc);
     for (EStripControlIds id : {kStripOutputBox, kStripChannelBox, kStripBankBox, kStripPatchBox, kStripInputBox}) {
         if (const ControlInfo* pInfo = FindControlInfo(id))
@@ -723,30 +720,11 @@ void CMidiTrackStrip::OnPaint()
         const CRect rcFocus(pInfo->rect.left, pInfo->rect.top + 2, pInfo->rect.right - 5, pInfo->rect.bottom - 4);
         DrawBitmapButton(&dc, *pInfo, m_arm.GetValue() >= 0.5f ? &bitmaps.armOn : &bitmaps.armOff, &rcFocus);
     }
-    dc.SetBkMode(nOldMode);
-    dc.SetTextColor(crOldText);
-    dc.SetBkColor(crOldBack);
-    dc.SelectObject(pOldFont);
 }
 
 BOOL CMidiTrackStrip::OnToolTipText(UINT nId, NMHDR* pNotify, LRESULT* pResult)
 {
-    auto* pInfo = reinterpret_cast<NMTTDISPINFO*>(pNotify);
-    const int nWindowId = ControlIdFromWindow(reinterpret_cast<HWND>(pNotify->idFrom));
-    const int nControlId = nWindowId != 0 ? nWindowId : static_cast<int>(nId != 0 ? nId : pNotify->idFrom);
-    CString strText;
-    if (!FormatControlTip(nControlId, strText))
-        strText.Empty();
-    // The notification's buffer holds 79 bytes and the terminator; a character is never cut.
-    int nLength = std::min(strText.GetLength(), static_cast<int>(sizeof(pInfo->szText)) - 1);
-    while (nLength > 0 && nLength < strText.GetLength() && IsUtf8Continuation(static_cast<BYTE>(strText[nLength])))
-        --nLength;
-    std::copy_n(static_cast<LPCTSTR>(strText), nLength, pInfo->szText);
-    pInfo->szText[nLength] = '\0';
-    pInfo->lpszText = pInfo->szText;
-    if (pResult)
-        *pResult = 0;
-    return TRUE;
+    return FillControlTip(nId, pNotify, pResult);
 }
 
 // Focus, keys and mouse --------------------------------------------------------------------
@@ -848,24 +826,8 @@ BOOL CMidiTrackStrip::OnCommand(WPARAM wParam, LPARAM lParam)
     CZentConsoleControl* pControl = ContinuousControl(nId);
     if (!pControl)
         return CTrackStrip::OnCommand(wParam, lParam);
-    switch (nNotification) {
-    case kCtrlNotifyKeyDown:
-        if (!ShowMenuOnMenuKey(lParam, pControl))
-            PushContinuous(nId);
-        break;
-    case kCtrlNotifyDragStart:
-    case kCtrlNotifyDrag:
-    case kCtrlNotifyReset:
-        // The drawing controls report a drag as drag notifications: each step is the user's.
-        PushContinuous(nId);
-        break;
-    case kCtrlNotifyValueChanged:
-        if (pControl->GetChangeSource() == kChangeToPush)
-            PushContinuous(nId);
-        break;
-    default:
-        break;
-    }
+    // The drawing controls report a drag as drag notifications: each step is the user's.
+    HandleContinuousNotification(*pControl, nNotification, lParam, [this, nId] { PushContinuous(nId); });
     return TRUE;
 }
 

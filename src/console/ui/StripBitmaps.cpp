@@ -110,7 +110,84 @@ HBITMAP InterleaveMono() { return LabelledButton(kInterleaveWidth, "MO", kDarkFa
 HBITMAP InterleaveAutoStereo() { return LabelledButton(kInterleaveWidth, "ST", kDarkFace, RGB(0, 255, 255)); }
 HBITMAP InterleaveAutoMono() { return LabelledButton(kInterleaveWidth, "MO", kDarkFace, RGB(0, 255, 255)); }
 
+const LPCTSTR kQarvexNames8Bit[kQarvexBitmapCount] = {
+    "IDB_QARVEX_SOLO_BTN_ON",      "IDB_QARVEX_SOLO_BTN_OFF",     "IDB_QARVEX_PHASE_BTN_ON",
+    "IDB_QARVEX_PHASE_BTN_OFF",    "IDB_QARVEX_MUTE_BTN_ON",      "IDB_QARVEX_MUTE_BTN_OFF",
+    "IDB_QARVEX_SENDMUTE_BTN_OFF", "IDB_QARVEX_SENDMUTE_BTN_ON",  "IDB_QARVEX_AUX_PRE_BTN",
+    "IDB_QARVEX_AUX_POST_BTN",
+};
+
+const LPCTSTR kQarvexNames24Bit[kQarvexBitmapCount] = {
+    "IDB_QARVEX_SOLO_BTN_ON_24BIT",      "IDB_QARVEX_SOLO_BTN_OFF_24BIT",    "IDB_QARVEX_PHASE_BTN_ON_24BIT",
+    "IDB_QARVEX_PHASE_BTN_OFF_24BIT",    "IDB_QARVEX_MUTE_BTN_ON_24BIT",     "IDB_QARVEX_MUTE_BTN_OFF_24BIT",
+    "IDB_QARVEX_SENDMUTE_BTN_OFF_24BIT", "IDB_QARVEX_SENDMUTE_BTN_ON_24BIT", "IDB_QARVEX_AUX_PRE_BTN_24BIT",
+    "IDB_QARVEX_AUX_POST_BTN_24BIT",
+};
+
+struct CQarvexBitmapState
+{
+    CQarvexButtonBitmaps bitmaps;
+    int nHolders = 0;
+};
+
+CQarvexBitmapState& QarvexState()
+{
+    static CQarvexBitmapState s_state;
+    return s_state;
+}
+
+CBitmap* QarvexSlot(CQarvexButtonBitmaps& b, int nIndex)
+{
+    CBitmap* const kSlots[kQarvexBitmapCount] = {
+        &b.soloOn, &b.soloOff, &b.phaseOn, &b.phaseOff, &b.muteOn, &b.muteOff,
+        &b.sendMuteOff, &b.sendMuteOn, &b.auxPre, &b.auxPost,
+    };
+    return kSlots[nIndex];
+}
+
+constexpr int kPrePostWidth = 26;
+constexpr COLORREF kSendMuteFace = RGB(210, 140, 40);
+
+HBITMAP SendMuteOff() { return LabelledButton(kButtonWidth, "m", kDarkFace, kDarkText); }
+HBITMAP SendMuteOn() { return LabelledButton(kButtonWidth, "m", kSendMuteFace, kLitText); }
+HBITMAP AuxPre() { return LabelledButton(kPrePostWidth, "PRE", kDarkFace, RGB(255, 255, 255)); }
+HBITMAP AuxPost() { return LabelledButton(kPrePostWidth, "PST", kDarkFace, RGB(0, 255, 255)); }
+
 } // namespace
+
+const LPCTSTR* QarvexBitmapNames(BOOL bFewColors)
+{
+    return bFewColors ? kQarvexNames8Bit : kQarvexNames24Bit;
+}
+
+void LoadQarvexButtonBitmaps(BOOL bFewColors)
+{
+    CQarvexBitmapState& state = QarvexState();
+    if (state.nHolders++ > 0)
+        return;
+    const LPCTSTR* pNames = QarvexBitmapNames(bFewColors);
+    for (int i = 0; i < kQarvexBitmapCount; ++i)
+        QarvexSlot(state.bitmaps, i)->Attach(LoadImage(nullptr, pNames[i], IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION));
+}
+
+void ReleaseQarvexButtonBitmaps()
+{
+    CQarvexBitmapState& state = QarvexState();
+    if (state.nHolders == 0 || --state.nHolders > 0)
+        return;
+    for (int i = 0; i < kQarvexBitmapCount; ++i)
+        QarvexSlot(state.bitmaps, i)->DeleteObject();
+}
+
+int GetQarvexBitmapHolders()
+{
+    return QarvexState().nHolders;
+}
+
+CQarvexButtonBitmaps& GetQarvexButtonBitmaps()
+{
+    return QarvexState().bitmaps;
+}
 
 const LPCTSTR* StripBitmapNames(BOOL bFewColors)
 {
@@ -164,6 +241,14 @@ void RegisterStripBitmaps()
     for (const CNamedPicture& picture : kPictures) {
         RegisterNamedBitmap(kNames8Bit[picture.nSlot], picture.pfnMake);
         RegisterNamedBitmap(kNames24Bit[picture.nSlot], picture.pfnMake);
+    }
+    // The hardware-mixer strips' buttons look like the strips' own.
+    static constexpr PFNMAKEBITMAP kQarvexPictures[kQarvexBitmapCount] = {
+        &SoloOn, &SoloOff, &PhaseLit, &PhaseDark, &MuteOn, &MuteOff, &SendMuteOff, &SendMuteOn, &AuxPre, &AuxPost,
+    };
+    for (int i = 0; i < kQarvexBitmapCount; ++i) {
+        RegisterNamedBitmap(kQarvexNames8Bit[i], kQarvexPictures[i]);
+        RegisterNamedBitmap(kQarvexNames24Bit[i], kQarvexPictures[i]);
     }
 
     // The audio strips' two small lamps, lit (979, 992) and dark (990, 991), at both depths.

@@ -41,3 +41,30 @@ CStripBitmaps& GetStripBitmaps();
 
 // Registers the pictures under their resource names; RegisterConsoleUiResources calls it.
 void RegisterStripBitmaps();
+
+// The hardware-mixer strips' buttons, one set for the process like the strips' own: loaded by
+// the first living hardware-mixer strip and freed with the last.
+struct CQarvexButtonBitmaps
+{
+    CBitmap soloOn;
+    CBitmap soloOff;
+    CBitmap phaseOn;
+    CBitmap phaseOff;
+    CBitmap muteOn;
+    CBitmap muteOff;
+    CBitmap sendMuteOff;
+    CBitmap sendMuteOn;
+    CBitmap auxPre;
+    CBitmap auxPost;
+};
+
+// The resource names of the set for the display's colour depth, in the order of
+// CQarvexButtonBitmaps.
+constexpr int kQarvexBitmapCount = 10;
+const LPCTSTR* QarvexBitmapNames(BOOL bFewColors);
+// The first call loads the set (bFewColors: the 8-bit pictures, else the "_24BIT" ones); each
+// call counts one holder. The last release deletes the bitmaps and clears them.
+void LoadQarvexButtonBitmaps(BOOL bFewColors);
+void ReleaseQarvexButtonBitmaps();
+int GetQarvexBitmapHolders();
+CQarvexButtonBitmaps& GetQarvexButtonBitmaps();

@@ -1,5 +1,6 @@
 #include "console/ui/AppStrips.h"
 
+#include <algorithm>
 #include <cctype>
 
 #include "console/ui/ZentConsoleView.h"
@@ -17,7 +18,9 @@
 #include "platform/audioengine/AudFx.h"
 #include "platform/audioengine/AudMeter.h"
 #include "platform/audioengine/DocParamCollection.h"
+#include "platform/base/TextCase.h"
 #include "platform/ui/CDC.h"
+#include "platform/ui/CommCtrlDefs.h"
 #include "platform/ui/CMenu.h"
 #include "platform/ui/SystemMetrics.h"
 #include "platform/ui/WinDefs.h"
@@ -34,6 +37,21 @@ namespace {
 constexpr COLORREF kStripNumberColor = RGB(0, 255, 255);
 
 } // namespace
+
+CStripTextPainting::CStripTextPainting(CDC& dc, CFont* pFont)
+    : m_dc(dc), m_pOldFont(dc.SelectObject(pFont ? pFont : &g_fontDialog)),
+      m_crOldBack(dc.SetBkColor(GetSysColor(COLOR_BTNFACE))), m_crOldText(dc.SetTextColor(GetSysColor(COLOR_BTNTEXT))),
+      m_nOldMode(dc.SetBkMode(TRANSPARENT))
+{
+}
+
+CStripTextPainting::~CStripTextPainting()
+{
+    m_dc.SetBkMode(m_nOldMode);
+    m_dc.SetTextColor(m_crOldText);
+    m_dc.SetBkColor(m_crOldBack);
+    m_dc.SelectObject(m_pOldFont);
+}
 
 CMyEdit::CMyEdit(CBaseDocument* pDoc, CProperty* pProp, CZentConsoleStrip* pStrip)
     : CCellPropEditCtrl(pDoc, pProp), m_pStrip(pStrip)
@@ -222,6 +240,26 @@ BOOL CZentConsoleStrip::HandleFocusAndGroupKeys(WPARAM wParam, int nControlId)
     return FALSE;
 }
 
+BOOL CZentConsoleStrip::FillControlTip(UINT nId, NMHDR* pNotify, LRESULT* pResult)
+{
+    auto* pInfo = reinterpret_cast<NMTTDISPINFO*>(pNotify);
+    const int nWindowId = ControlIdFromWindow(reinterpret_cast<HWND>(pNotify->idFrom));
+    const int nControlId = nWindowId != 0 ? nWindowId : static_cast<int>(nId != 0 ? nId : pNotify->idFrom);
+    CString strText;
+    if (!FormatControlTip(nControlId, strText))
+        strText.Empty();
+    // The notification's buffer holds 79 bytes and the terminator; a character is never cut.
+    int nLength = std::min(strText.GetLength(), static_cast<int>(sizeof(pInfo->szText)) - 1);
+    while (nLength > 0 && nLength < strText.GetLength() && IsUtf8Continuation(static_cast<BYTE>(strText[nLength])))
+        --nLength;
+    std::copy_n(static_cast<LPCTSTR>(strText), nLength, pInfo->szText);
+    pInfo->szText[nLength] = '\0';
+    pInfo->lpszText = pInfo->szText;
+    if (pResult)
+        *pResult = 0;
+    return TRUE;
+}
+
 int CZentConsoleStrip::GetEffectOwnerKind() const
 {
     return kEffectOwnerTrack;
@@ -237,6 +275,39 @@ BOOL CZentConsoleStrip::HandleEffectsBinNotification(int nControlId, UINT nNotif
     else if (nNotification == CPatchPointCtrl::kNotifyLeave)
         ShowMenuOnMenuKey(lParam, nullptr);
     return TRUE;
+}
+
+BOOL CZentConsoleStrip::HandleContinuousNotification(CZentConsoleControl& control, UINT nNotification,
+                                                     LPARAM lParam, const std::function<void()>& write)
+{
+    switch (nNotification) {
+    case kCtrlNotifyKeyDown:
+        if (!ShowMenuOnMenuKey(lParam, &control))
+            write();
+        return TRUE;
+    case kCtrlNotifyDragStart:
+    case kCtrlNotifyDrag:
+    case kCtrlNotifyReset:
+        write();
+        return TRUE;
+    case kCtrlNotifyValueChanged:
+        if (control.GetChangeSource() == kChangeToPush)
+            write();
+        return TRUE;
+    default:
+        return FALSE;
+    }
+}
+
+void CZentConsoleStrip::SetupBusControl(CZentConsoleControl& control, EStripControlIds id, UINT nNameId, int nBus,
+                                        int nRole)
+{
+    CString strName;
+    strName.Format(LoadResString(nullptr, nNameId), nBus + 1);
+    control.SetName(strName);
+    control.SetRole(nRole);
+    control.SetStrip(this);
+    control.SetControlId(id);
 }
 
 BOOL CZentConsoleStrip::ShowMenuOnMenuKey(LPARAM lParam, CBaseConsoleControl* pControl)
@@ -288,6 +359,42 @@ void CZentConsoleStrip::FocusPaintedControl(int nControlId)
     }
     if (GetSafeHwnd())
         SetFocus();
+}
+
+BOOL CZentConsoleStrip::FocusAlongOrder(std::span<const EStripControlIds> order, int nControlId, BOOL bForward,
+                                        BOOL bInGroup)
+{
+    const auto windowOf = [this](EStripControlIds id) -> CWnd* {
+        if (id == kStripEffectsBin)
+            return GetEffectsBin();
+        return dynamic_cast<CWnd*>(GetControl(id));
+    };
+    const int nCount = static_cast<int>(order.size());
+    const int nStep = bForward ? 1 : -1;
+    const auto it = std::find(order.begin(), order.end(), nControlId);
+    int nIndex = it != order.end() ? static_cast<int>(it - order.begin()) + nStep : (bForward ? 0 : nCount - 1);
+    while (nIndex >= 0 && nIndex < nCount && !windowOf(order[static_cast<size_t>(nIndex)]) &&
+           !FindControlInfo(order[static_cast<size_t>(nIndex)]))
+        nIndex += nStep;
+    for (const auto& [nId, pInfo] : GetControlInfos()) {
+        if (pInfo->bFocused) {
+            pInfo->bFocused = FALSE;
+            RepaintControl(nId);
+        }
+    }
+    if (nIndex < 0 || nIndex >= nCount) {
+        if (CZentConsoleView* pView = GetConsoleView(); pView && bForward)
+            pView->FocusNextStrip(this, bInGroup);
+        else if (pView)
+            pView->FocusPreviousStrip(this, bInGroup);
+        return FALSE;
+    }
+    const EStripControlIds id = order[static_cast<size_t>(nIndex)];
+    if (CWnd* pWnd = windowOf(id))
+        pWnd->SetFocus();
+    else
+        FocusPaintedControl(id);
+    return TRUE;
 }
 
 BOOL CZentConsoleStrip::ChangePatchSection(CPatchSection* pSection, int nSection, int nState)

@@ -44,6 +44,7 @@ void RegisterConsoleUiResources()
         {IDS_CONSOLE_STRIP_PATCH_NONE, "Нет"},
         {IDS_CONSOLE_STRIP_INPUT_NONE, "Нет"},
         {IDS_MAIN_STRIP_OUTPUT_TIP, "Выход на: "},
+        {IDS_AUX_STRIP_OUTPUT_TIP, "Выход на: "},
         {IDS_MAIN_STRIP_OUTPUT_NONE, "Нет"},
         {IDS_MAIN_STRIP_VOLUME_NAME, "Основной %d Громкость"},
         {IDS_MAIN_STRIP_BALANCE_NAME, "Main %d Balance"},

@@ -54,6 +54,9 @@ constexpr UINT IDS_MAIN_STRIP_METER_TIP = 26793;
 constexpr UINT IDS_MAIN_STRIP_LEFT_PEAK_TIP = 26794;
 constexpr UINT IDS_MAIN_STRIP_RIGHT_PEAK_TIP = 26795;
 
+// The aux strip's output selector tip, which the track view's strips share.
+constexpr UINT IDS_AUX_STRIP_OUTPUT_TIP = 17306;
+
 void RegisterConsoleUiResources();
 // The MIDI strips' fader backing picture (MidiTrackStrip.cpp).
 void RegisterMidiStripBitmaps();

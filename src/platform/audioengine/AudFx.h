@@ -91,7 +91,9 @@ template <> inline constexpr IID IidOf<IFxLoop> = IID_IFxLoop;
 // One effects loop (aux bus).
 struct IFxLoop : IUnknown
 {
-    // Flag bits.
+    // Flag bits: the loop has a send (level and balance), a return to an output bus (level and
+    // balance), an effects chain. Consoles show the controls of what a loop has.
+    static constexpr DWORD kHasSend = 0x01;
     static constexpr DWORD kHasOutputBus = 0x02;
     static constexpr DWORD kHasChain = 0x04;
 

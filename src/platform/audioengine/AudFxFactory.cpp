@@ -13,7 +13,7 @@ class CAudFxFactory final : public CUnknownImpl<IFxFactory>
 public:
     HRESULT CreateFxLoop(IFxLoop** ppLoop) override
     {
-        *ppLoop = new (std::nothrow) CAudFxLoop(IFxLoop::kHasOutputBus | IFxLoop::kHasChain);
+        *ppLoop = new (std::nothrow) CAudFxLoop(IFxLoop::kHasSend | IFxLoop::kHasOutputBus | IFxLoop::kHasChain);
         return *ppLoop ? S_OK : E_OUTOFMEMORY;
     }
 

@@ -17,6 +17,11 @@
 #include "foundation/ScheduleThread.h"
 #include "foundation/resources.h"
 #include "model/Seq.h"
+#include "platform/audioengine/AudAutomationDoc.h"
+#include "platform/audioengine/AudAutomationParam.h"
+#include "platform/audioengine/AudDocument.h"
+#include "platform/audioengine/AutomationInterfaces.h"
+#include "platform/audioengine/DocParamCollection.h"
 #include "model/Track.h"
 #include "platform/ui/UiTesting.h"
 #include "shell/ui/AppServices.h"
@@ -80,6 +85,31 @@ protected:
             pView->SetScheduleThread(&m_schedule);
         PumpUiEvents();
         return pView;
+    }
+
+    // The engine's automation parameter of that owner (nIndex -1: any number), or null.
+    CAudAutomationParam* FindEngineParam(REFGUID ownerClass, int nOwner, REFGUID paramId, int nIndex = -1)
+    {
+        IAutomationDoc* pAutomation = nullptr;
+        if (FAILED(m_pSeq->GetAudDocument()->GetAutomationDocument(&pAutomation)) || !pAutomation)
+            return nullptr;
+        IDocParamCollection* pParams = nullptr;
+        pAutomation->QueryInterface(IID_IDocParamCollection, reinterpret_cast<void**>(&pParams));
+        pAutomation->Release();
+        if (!pParams)
+            return nullptr;
+        CParamQuery query;
+        query.ownerClass = ownerClass;
+        query.nOwnerIndex = nOwner;
+        query.paramId = paramId;
+        query.nIndex = nIndex;
+        IAutomationParam* pParam = nullptr;
+        pParams->GetMatch(query, 0, &pParam);
+        pParams->Release();
+        if (!pParam)
+            return nullptr;
+        pParam->Release();   // the automation document keeps it
+        return CAudAutomationParam::From(pParam);
     }
 
     void Hint(int nHint, intptr_t nObject) { m_pDoc->NotifyViews(nullptr, nHint, reinterpret_cast<void*>(nObject)); }

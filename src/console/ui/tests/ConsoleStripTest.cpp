@@ -615,3 +615,30 @@ TEST_F(ConsoleStrip, HideAndShowTheCreatedStrip)
     EXPECT_TRUE(pStrip->IsShown());
     EXPECT_TRUE(pStrip->IsWindowVisible());
 }
+
+// The hardware-mixer strips' ten buttons: the first holder loads the set for the display's depth
+// (a true-colour display the "_24BIT" pictures), the last frees them all.
+TEST_F(ConsoleStrip, HardwareMixerButtonsLoadOnceAtTheDisplaysDepth)
+{
+    EXPECT_STREQ("IDB_QARVEX_SENDMUTE_BTN_OFF", QarvexBitmapNames(TRUE)[6]);
+    EXPECT_STREQ("IDB_QARVEX_AUX_POST_BTN_24BIT", QarvexBitmapNames(FALSE)[9]);
+    ASSERT_EQ(0, GetQarvexBitmapHolders());
+    LoadQarvexButtonBitmaps(CBaseConsoleStrip::IsFewColorDisplay());
+    CQarvexButtonBitmaps& bitmaps = GetQarvexButtonBitmaps();
+    const HGDIOBJ hPre = bitmaps.auxPre.GetSafeHandle();
+    ASSERT_NE(nullptr, hPre);
+    BITMAP bm{};
+    ASSERT_NE(0, bitmaps.soloOn.GetBitmap(&bm));
+    EXPECT_EQ(20, bm.bmWidth);
+    EXPECT_EQ(22, bm.bmHeight);
+    LoadQarvexButtonBitmaps(FALSE);
+    EXPECT_EQ(hPre, bitmaps.auxPre.GetSafeHandle()) << "loaded once";
+    ReleaseQarvexButtonBitmaps();
+    EXPECT_NE(nullptr, bitmaps.muteOff.GetSafeHandle());
+    ReleaseQarvexButtonBitmaps();
+    EXPECT_EQ(0, GetQarvexBitmapHolders());
+    for (CBitmap* pBitmap : {&bitmaps.soloOn, &bitmaps.phaseOff, &bitmaps.sendMuteOn, &bitmaps.auxPost})
+        EXPECT_EQ(nullptr, pBitmap->GetSafeHandle());
+    ReleaseQarvexButtonBitmaps();
+    EXPECT_EQ(0, GetQarvexBitmapHolders()) << "a release too many is harmless";
+}

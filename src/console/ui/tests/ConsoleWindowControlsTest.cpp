@@ -242,3 +242,41 @@ TEST(ConsoleWindowControlsPainting, WhilePlayingAPaintReadsTheParameterFirst)
         PumpUiEvents();
     }
 }
+
+// The console's zoom fader is made on 0..1 at 0, with no label and the button-text colour; the
+// strip then gives it the range it shows.
+TEST_F(ConsoleWindowControls, AConsoleZoomFaderStartsOnZeroToOne)
+{
+    CZentConsoleZoomFader zoom;
+    float fLow = -1.0f;
+    float fHigh = -1.0f;
+    zoom.GetRange(&fLow, &fHigh);
+    EXPECT_EQ(0.0f, fLow);
+    EXPECT_EQ(1.0f, fHigh);
+    EXPECT_EQ(0.0f, zoom.GetValue());
+    EXPECT_EQ(0.0f, zoom.GetDefaultValue());
+    EXPECT_STREQ("", zoom.GetLabel());
+    EXPECT_FALSE(zoom.IsLogarithmic());
+    ASSERT_TRUE(zoom.Create(nullptr, "", WS_CHILD | WS_VISIBLE, CRect(10, 220, 110, 236), &m_window, kZoomId));
+    zoom.SetRange(0.0f, 120.0f);
+    EXPECT_EQ(120.0f, zoom.GetMax());
+}
+
+// The volume scale of a console fader: 13 marks over the fader's steps, minus infinity at the
+// bottom in the symbol style, 0 dB on the unity step 101.
+TEST_F(ConsoleWindowControls, TheVolumeScaleMarksTheDecibelSteps)
+{
+    CZentConsoleFader fader;
+    fader.ShowVolumeScale();
+    EXPECT_STREQ("dB", fader.GetTitle());
+    const auto& marks = fader.GetMarks();
+    ASSERT_EQ(13u, marks.size());
+    const float kSteps[] = {0, 6, 14, 24, 34, 46, 57, 66, 75, 88, 101, 113, 126};
+    for (size_t i = 0; i < marks.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(kSteps[i], marks[i].fValue);
+        EXPECT_EQ(i == 0 ? 1 : 0, marks[i].nStyle);
+    }
+    EXPECT_STREQ("\xE2\x88\x92\xE2\x88\x9E", marks[0].strText);
+    EXPECT_STREQ("0", marks[10].strText);
+}

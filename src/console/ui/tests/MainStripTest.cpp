@@ -60,27 +60,9 @@ protected:
             pParam->GetValue(&d);
         return d;
     }
-    CAudAutomationParam* FindBusParam(CZentConsoleView* pView, int nBus, REFGUID paramId)
+    CAudAutomationParam* FindBusParam(CZentConsoleView* /*pView*/, int nBus, REFGUID paramId)
     {
-        IAutomationDoc* pAutomation = nullptr;
-        if (FAILED(pView->GetAudDocument()->GetAutomationDocument(&pAutomation)) || !pAutomation)
-            return nullptr;
-        IDocParamCollection* pParams = nullptr;
-        pAutomation->QueryInterface(IID_IDocParamCollection, reinterpret_cast<void**>(&pParams));
-        pAutomation->Release();
-        if (!pParams)
-            return nullptr;
-        CParamQuery query;
-        query.ownerClass = kMainBusOwnerClass;
-        query.nOwnerIndex = nBus;
-        query.paramId = paramId;
-        IAutomationParam* pParam = nullptr;
-        pParams->GetMatch(query, 0, &pParam);
-        pParams->Release();
-        if (!pParam)
-            return nullptr;
-        pParam->Release();   // the automation document keeps it
-        return CAudAutomationParam::From(pParam);
+        return FindEngineParam(kMainBusOwnerClass, nBus, paramId);
     }
 
     CZentConsoleView* m_pView = nullptr;   // the console OpenMainStrip opened
@@ -96,7 +78,7 @@ TEST_F(MainStripTest, TheVolumeFaderCarriesThirteenDecibelMarksWithUnityAt101)
     ASSERT_NE(nullptr, pFader);
     EXPECT_EQ("dB", std::string(pFader->GetTitle()));
     EXPECT_FLOAT_EQ(101.0f, pFader->GetDefault());
-    const std::vector<std::string> labels = {"-\xA5", "", "-40", "", "-20", "", "-10", "", "-6", "-3", "0", "3", "6"};
+    const std::vector<std::string> labels = {"\xE2\x88\x92\xE2\x88\x9E", "", "-40", "", "-20", "", "-10", "", "-6", "-3", "0", "3", "6"};
     const auto& marks = pFader->GetMarks();
     ASSERT_EQ(labels.size(), marks.size());
     for (size_t i = 0; i < marks.size(); ++i) {

@@ -192,7 +192,7 @@ TEST(AudDocument, FxLoopsAndMastersComeFromTheConfiguration)
             for (int i = 0; i < c.nLoops; ++i) {
                 IFxLoop* pLoop = pEach->GetFxLoop(i);
                 ASSERT_NE(nullptr, pLoop);
-                EXPECT_EQ(IFxLoop::kHasOutputBus | IFxLoop::kHasChain, pLoop->GetFlags());
+                EXPECT_EQ(IFxLoop::kHasSend | IFxLoop::kHasOutputBus | IFxLoop::kHasChain, pLoop->GetFlags());
                 EXPECT_EQ(0, pLoop->GetOutputBus());
                 EXPECT_EQ(0, pLoop->GetChain()->GetCount());
             }

@@ -140,7 +140,7 @@ TEST(FxFactory, MakesLoopsWithAnOutputBusAndMasters)
     ASSERT_TRUE(AudGetFxFactory(&pFactory));
     IFxLoop* pLoop = nullptr;
     ASSERT_EQ(S_OK, pFactory->CreateFxLoop(&pLoop));
-    EXPECT_EQ(IFxLoop::kHasOutputBus | IFxLoop::kHasChain, pLoop->GetFlags());
+    EXPECT_EQ(IFxLoop::kHasSend | IFxLoop::kHasOutputBus | IFxLoop::kHasChain, pLoop->GetFlags());
     EXPECT_EQ(0, pLoop->GetChain()->GetCount());
     pLoop->Release();
     IFxMaster* pMaster = nullptr;
