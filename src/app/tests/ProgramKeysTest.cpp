@@ -7,6 +7,7 @@
 
 #include <vector>
 
+#include "app/ProgramInstall.h"
 #include "app/ProgramResources.h"
 #include "app/ProgramViewKinds.h"
 #include "app/StartupDialogs.h"
@@ -138,17 +139,20 @@ TEST(ProgramKeys, EveryKeyOfTheTablesReachesItsCommandInAProjectWindow)
     EXPECT_EQ(0, app.Run());
 }
 
-// A project offers its commands to the rows in order and takes the first that holds an id, so
-// two rows holding one id would leave the second one dead.
-TEST(ProgramKeys, NoTwoProjectRowsHoldOneCommand)
+// A project runs a command by the first row that holds its id with a run, and updates it by the
+// first with an update: two rows with the same slot for one id would leave the second dead.
+TEST(ProgramKeys, NoTwoProjectRowsRunOrUpdateOneCommand)
 {
-    InstallDocumentCommands();
-    InstallPlugInCommands();
+    InstallProgram();
     const std::span<const CProjectCommand> rows = GetProjectCommands();
     ASSERT_FALSE(rows.empty());
+    // A row may leave the run or the update to another row of the same id, never share it.
     for (size_t i = 0; i < rows.size(); ++i)
-        for (size_t j = i + 1; j < rows.size(); ++j)
-            EXPECT_TRUE(rows[i].nLastId < rows[j].nFirstId || rows[j].nLastId < rows[i].nFirstId)
-                << rows[i].nFirstId << ".." << rows[i].nLastId << " and " << rows[j].nFirstId << ".."
-                << rows[j].nLastId;
+        for (size_t j = i + 1; j < rows.size(); ++j) {
+            if (rows[i].nLastId < rows[j].nFirstId || rows[j].nLastId < rows[i].nFirstId)
+                continue;
+            EXPECT_FALSE(rows[i].pfnRun && rows[j].pfnRun) << rows[i].nFirstId << " and " << rows[j].nFirstId << " both run";
+            EXPECT_FALSE(rows[i].pfnUpdate && rows[j].pfnUpdate)
+                << rows[i].nFirstId << " and " << rows[j].nFirstId << " both update";
+        }
 }

@@ -2,6 +2,7 @@
 // A window's commands as rows (foundation/CommandRow.h) offered the framework's command
 // messages: what a frame's OnCmdMsg hands on after its own routing to panes.
 // Thread: user-interface thread.
+#include <algorithm>
 #include <span>
 
 #include "foundation/CommandRow.h"
@@ -11,28 +12,28 @@
 template <class TTarget>
 using CWindowCommand = CCommandRow<TTarget, CCmdUI>;
 
-// CN_COMMAND runs the row's command, CN_UPDATE_COMMAND_UI its update rule (pExtra the CCmdUI);
-// asked who handles a command (pHandlerInfo), a row with a command names pHandler and runs
-// nothing. FALSE, so that the command goes on along the route, when no row holds nID or its row
-// has nothing for nCode.
+// CN_COMMAND runs the command of the first row that holds nID with a command,
+// CN_UPDATE_COMMAND_UI the update rule of the first that holds it with one (pExtra the CCmdUI):
+// a row with only one of the two leaves the other to the rows after it. Asked who handles a
+// command (pHandlerInfo), a row with a command names pHandler and runs nothing. FALSE, so that
+// the command goes on along the route, when no row has anything for nID and nCode.
 template <class TTarget>
 BOOL RouteToCommandRows(std::span<const CWindowCommand<TTarget>> rows, TTarget& target, CCmdTarget* pHandler,
                         UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo)
 {
-    const CWindowCommand<TTarget>* pRow = FindCommandRow(rows, nID);
-    if (!pRow)
+    const bool bUpdate = nCode == CN_UPDATE_COMMAND_UI;
+    if (!bUpdate && nCode != CN_COMMAND)
         return FALSE;
-    if (nCode == CN_UPDATE_COMMAND_UI) {
-        if (!pRow->pfnUpdate)
-            return FALSE;
-        pRow->pfnUpdate(target, *static_cast<CCmdUI*>(pExtra));
-        return TRUE;
-    }
-    if (nCode != CN_COMMAND || !pRow->pfnRun)
+    const auto it = std::find_if(rows.begin(), rows.end(), [&](const CWindowCommand<TTarget>& row) {
+        return row.Holds(nID) && (bUpdate ? row.pfnUpdate != nullptr : row.pfnRun != nullptr);
+    });
+    if (it == rows.end())
         return FALSE;
-    if (pHandlerInfo)
+    if (bUpdate)
+        it->pfnUpdate(target, *static_cast<CCmdUI*>(pExtra));
+    else if (pHandlerInfo)
         pHandlerInfo->pTarget = pHandler;
     else
-        pRow->pfnRun(target, nID);
+        it->pfnRun(target, nID);
     return TRUE;
 }
