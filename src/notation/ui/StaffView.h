@@ -12,6 +12,8 @@
 #include <vector>
 
 #include "notation/StaffLayout.h"
+#include "notation/StaffPalette.h"
+#include "notation/StaffDoc.h"
 #include "notation/StaffViewData.h"
 #include "notation/ui/StaffFonts.h"
 #include "platform/ui/CView.h"
@@ -76,10 +78,18 @@ public:
     // The snap step shown in the frame, 0 while snap is off.
     int GetSnapStep() const;
 
-    int GetInsertDuration() const { return m_nInsertDuration; }
+    int GetInsertDuration() const { return m_palette.Values().nDuration; }
     void SetInsertDuration(int nTicks);
     // The channel (0-15) new notes and pedal marks take; an edited pedal mark's becomes it.
-    int GetInsertChannel() const { return m_nInsertChannel; }
+    int GetInsertChannel() const { return m_palette.Values().nChannel; }
+    // The palette entry and the insert values the Draw tool works with.
+    CStaffPalette& GetPalette() { return m_palette; }
+    // Recomputes length and duration from the palette's value, then the snap step, the Draw
+    // tool's kind, the frame's fields and the status text.
+    void ApplyNoteValue();
+    // The Select and Draw tools pick a note (nMode 1) or another hit: its values become the
+    // insert values.
+    void AdoptNoteSettings(int nMode, const StaffHitInfo& info);
     int GetTool() const { return m_nTool; }
 
     // The now line's layout x, or CStaffLayout::kNotShown.
@@ -124,11 +134,17 @@ protected:
     void OnRButtonUp(UINT nFlags, CPoint point) override;
     // The time and pitch under the pointer in the frame's position field.
     void OnMouseMove(UINT nFlags, CPoint point) override;
+    // A press ends the note value's being chosen explicitly.
+    void OnLButtonDown(UINT nFlags, CPoint point) override;
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
 private:
     CStaffViewFrame* GetStaffFrame() const;
     void AddCommands();
+    void AddPaletteCommands();
+    // After a palette command: the snap step, the Draw tool's kind and the frame's fields.
+    void ShowPaletteValues();
+    void OnPaletteCommand(EStaffPaletteEntry entry);
     // The measure the view start lies in.
     int StartMeasure() const;
     void SetViewStart(int nTick);
@@ -165,8 +181,7 @@ private:
     int m_nNow = 0;
     int m_xNowLine = CStaffLayout::kNotShown;
     BOOL m_bSnapOn = TRUE;
-    int m_nInsertDuration = 960;
-    int m_nInsertChannel = 0;
+    CStaffPalette m_palette{CStaffDoc::kTicksPerQuarter};
     int m_nShownTime = -1;
     int m_nShownKey = -1;
     int m_nTool = kToolDraw;

@@ -141,5 +141,12 @@ constexpr UINT IDS_STAFF_CAPTION = 16583;
 constexpr UINT IDS_STAFF_TIED_HEAD = 16620;
 constexpr UINT IDS_STAFF_ONE_TRACK = 17232;
 constexpr UINT IDS_STAFF_SEVERAL_TRACKS = 17234;
+// What the Draw tool makes after a palette command: a note value, then the five mark modes.
+constexpr UINT IDS_STAFF_DRAW_NOTES = 16967;
+constexpr UINT IDS_STAFF_DRAW_LYRICS = 16968;
+constexpr UINT IDS_STAFF_DRAW_CHORDS = 16969;
+constexpr UINT IDS_STAFF_DRAW_EXPRESSIONS = 16970;
+constexpr UINT IDS_STAFF_DRAW_HAIRPINS = 16971;
+constexpr UINT IDS_STAFF_DRAW_PEDALS = 16972;
 
 void RegisterStaffViewResources();

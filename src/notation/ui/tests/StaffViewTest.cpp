@@ -64,6 +64,7 @@
 #include "shell/ui/AppProgress.h"
 #include "shell/ui/AppServices.h"
 #include "shell/ui/ClipServices.h"
+#include "shell/ui/MainFrame.h"
 #include "shell/ui/DocumentFrames.h"
 #include "shell/ui/DocumentAutomation.h"
 #include "shell/ui/StartupSeams.h"
@@ -2006,4 +2007,109 @@ TEST_F(StaffView, ADamagedLibraryIsToldOnceAndKeptBesideTheFirstSave)
     pView->SendMessage(WM_RBUTTONUP, 0, MAKELPARAM(at.x, at.y));
     EXPECT_EQ(1, damagedNotices()) << "once";
     DropChordLibrary();
+}
+
+namespace {
+
+// Clicks a palette button with the mouse; its style afterwards.
+UINT ClickPalette(CStaffViewFrame* pFrame, UINT nID)
+{
+    CToolBar& bar = pFrame->GetPaletteBar();
+    const int nIndex = bar.CommandToIndex(nID);
+    EXPECT_GE(nIndex, 0) << nID;
+    CRect rc;
+    bar.GetItemRect(nIndex, &rc);
+    QTest::mouseClick(bar.GetSafeWidget(), Qt::LeftButton, Qt::NoModifier, QPoint(rc.CenterPoint().x, rc.CenterPoint().y));
+    PumpUiEvents();
+    return bar.GetButtonStyle(nIndex);
+}
+
+UINT PaletteStyle(CStaffViewFrame* pFrame, UINT nID)
+{
+    PumpUiEvents();
+    return pFrame->GetPaletteBar().GetButtonStyle(pFrame->GetPaletteBar().CommandToIndex(nID));
+}
+
+CString GetStatusBarText()
+{
+    return GetAppMainFrame() ? GetAppMainFrame()->GetStatusBar().GetPaneText(0) : CString();
+}
+
+CString FieldText(CWnd& field)
+{
+    CString strText;
+    field.GetWindowText(strText);
+    return strText;
+}
+
+}  // namespace
+
+TEST_F(StaffView, PaletteButtonsSetTheNoteValueTheDurationFieldAndTheirChecks)
+{
+    CStaffViewFrame* pFrame = Open();
+    ASSERT_NE(nullptr, pFrame);
+    CStaffView* pView = pFrame->GetStaffView();
+    CStaffDoc* pStaffDoc = pView->GetStaffDoc();
+    pStaffDoc->SetResolution(3);
+    pView->SetFocus();
+    EXPECT_NE(0u, PaletteStyle(pFrame, ID_STAFF_NOTE_WHOLE + 2) & TBBS_CHECKED) << "a new view draws quarters";
+
+    EXPECT_NE(0u, ClickPalette(pFrame, ID_STAFF_NOTE_WHOLE + 3) & TBBS_CHECKED);
+    EXPECT_EQ(0u, PaletteStyle(pFrame, ID_STAFF_NOTE_WHOLE + 2) & TBBS_CHECKED);
+    EXPECT_EQ(480, pView->GetInsertDuration());
+    EXPECT_EQ(480, pView->GetSnapGrid().GetResolution()) << "an eighth-note grid";
+    const CString strEighth = FieldText(pFrame->GetDurationField());
+
+    EXPECT_NE(0u, ClickPalette(pFrame, ID_STAFF_DOTTED) & TBBS_CHECKED);
+    EXPECT_EQ(720, pView->GetInsertDuration());
+    EXPECT_NE(strEighth, FieldText(pFrame->GetDurationField())) << "the field shows the dotted eighth";
+    EXPECT_EQ(240, pView->GetSnapGrid().GetResolution());
+    EXPECT_STREQ("The Draw tool will now work on note events of this size.", GetStatusBarText().c_str());
+
+    // Triplet removes the dot: a triplet eighth.
+    ClickPalette(pFrame, ID_STAFF_TRIPLET);
+    EXPECT_EQ(0u, PaletteStyle(pFrame, ID_STAFF_DOTTED) & TBBS_CHECKED);
+    EXPECT_NE(0u, PaletteStyle(pFrame, ID_STAFF_TRIPLET) & TBBS_CHECKED);
+    EXPECT_EQ(320, pView->GetInsertDuration());
+
+    // A mark mode keeps the value; the thirty-second has neither dot nor triplet at resolution 3.
+    EXPECT_NE(0u, ClickPalette(pFrame, ID_STAFF_LYRIC) & TBBS_CHECKED);
+    EXPECT_EQ(320, pView->GetInsertDuration());
+    EXPECT_STREQ("The Draw tool will now work on lyric events.", GetStatusBarText().c_str());
+    ClickPalette(pFrame, ID_STAFF_NOTE_WHOLE + 5);
+    EXPECT_NE(0u, PaletteStyle(pFrame, ID_STAFF_DOTTED) & TBBS_DISABLED);
+    EXPECT_NE(0u, PaletteStyle(pFrame, ID_STAFF_TRIPLET) & TBBS_DISABLED);
+
+    // Pedal mode only while pedal marks are shown.
+    pStaffDoc->m_bShowPedalEvents = FALSE;
+    PostToStaffViews(WM_STAFF_PEDALS_CHANGED, 0, 0);
+    EXPECT_NE(0u, PaletteStyle(pFrame, ID_STAFF_PEDAL) & TBBS_DISABLED);
+    pStaffDoc->m_bShowPedalEvents = TRUE;
+    PostToStaffViews(WM_STAFF_PEDALS_CHANGED, 0, 0);
+    EXPECT_EQ(0u, PaletteStyle(pFrame, ID_STAFF_PEDAL) & TBBS_DISABLED);
+
+    // The key "8" chooses the eighth as the button does.
+    pView->SetFocus();
+    Key(pView, Qt::Key_8);
+    EXPECT_NE(0u, PaletteStyle(pFrame, ID_STAFF_NOTE_WHOLE + 3) & TBBS_CHECKED);
+}
+
+TEST_F(StaffView, AQuarterResolutionDisablesShortValuesAndFallsBackToAQuarter)
+{
+    CStaffViewFrame* pFrame = Open();
+    ASSERT_NE(nullptr, pFrame);
+    CStaffView* pView = pFrame->GetStaffView();
+    pView->GetStaffDoc()->SetResolution(2);
+    ClickPalette(pFrame, ID_STAFF_NOTE_WHOLE + 4);
+    ASSERT_EQ(240, pView->GetInsertDuration());
+
+    pFrame->GetResolutionBox().SetCurSel(0);
+    pFrame->GetOwner()->SendMessage(WM_COMMAND, MAKEWPARAM(IDC_STAFF_RESOLUTION, CBN_SELCHANGE),
+                                    reinterpret_cast<LPARAM>(pFrame->GetResolutionBox().m_hWnd));
+    PumpUiEvents();
+    EXPECT_EQ(8, pView->GetPalette().Values().nLength) << "a quarter note's length";
+    EXPECT_EQ(960, pView->GetSnapGrid().GetResolution());
+    for (int e = 3; e <= 5; ++e)
+        EXPECT_NE(0u, PaletteStyle(pFrame, ID_STAFF_NOTE_WHOLE + e) & TBBS_DISABLED) << e;
+    EXPECT_EQ(0u, PaletteStyle(pFrame, ID_STAFF_NOTE_WHOLE + 2) & TBBS_DISABLED);
 }
