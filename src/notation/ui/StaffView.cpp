@@ -21,6 +21,7 @@
 #include "notation/ui/StaffDrawing.h"
 #include "notation/ui/StaffLayoutDlg.h"
 #include "notation/ui/StaffMarkDlgs.h"
+#include "notation/ui/StaffPrintState.h"
 #include "notation/ui/StaffViewFrame.h"
 #include "notation/ui/resources.h"
 #include "platform/base/MessageBox.h"
@@ -32,6 +33,7 @@
 #include "platform/ui/CommCtrlDefs.h"
 #include "platform/ui/GdiDefs.h"
 #include "platform/ui/MessageBeep.h"
+#include "platform/ui/PrintDC.h"
 #include "platform/ui/WinDefs.h"
 #include "shell/ui/AppServices.h"
 #include "shell/ui/ClipServices.h"
@@ -58,6 +60,15 @@ bool IsKeyDown(int nKey)
     return (GetKeyState(nKey) & 0x8000) != 0;
 }
 
+// Whether the print commands have a printer (or the PDF file that stands for one) to print on;
+// every view's construction looks again.
+bool g_bDefaultPrinter = false;
+
+bool HasDefaultPrinter()
+{
+    return g_bDefaultPrinter;
+}
+
 }  // namespace
 
 CView* CStaffView::CreateObject()
@@ -65,7 +76,10 @@ CView* CStaffView::CreateObject()
     return new CStaffView;
 }
 
-CStaffView::CStaffView() = default;
+CStaffView::CStaffView()
+{
+    g_bDefaultPrinter = CPrintDialog(FALSE).GetDefaults() != FALSE;
+}
 
 CStaffView::~CStaffView()
 {
@@ -92,7 +106,9 @@ CSeq* CStaffView::GetSeq() const
 
 CStaffViewFrame* CStaffView::GetStaffFrame() const
 {
-    return dynamic_cast<CStaffViewFrame*>(GetParentFrame());
+    // While a preview shows, the view stands in the main window for it.
+    CFrameWnd* pFrame = m_preview.GetHome() ? m_preview.GetHome() : GetParentFrame();
+    return dynamic_cast<CStaffViewFrame*>(pFrame);
 }
 
 BOOL CStaffView::PreCreateWindow(CREATESTRUCT& cs)
@@ -167,6 +183,15 @@ void CStaffView::AddCommands()
         });
     }
     AddPaletteCommands();
+    AddCommand(ID_STAFF_PRINT_CONFIG, [this] { OnPrintConfig(); });
+    AddUpdateCommandUI(ID_STAFF_PRINT_CONFIG, [](CCmdUI* pCmdUI) { pCmdUI->Enable(TRUE); });
+    AddCommand(ID_FILE_PRINT, [this] { OnFilePrint(); });
+    AddCommand(ID_FILE_PRINT_DIRECT, [this] { OnFilePrint(); });
+    AddCommand(ID_FILE_PRINT_PREVIEW, [this] { PrintPreview(); });
+    for (UINT nID : {ID_FILE_PRINT, ID_FILE_PRINT_DIRECT, ID_FILE_PRINT_PREVIEW})
+        AddUpdateCommandUI(nID, [this](CCmdUI* pCmdUI) {
+            pCmdUI->Enable(!IsAppPlaying() && !m_tracks.empty() && HasDefaultPrinter());
+        });
     AddCommand(ID_STAFF_LAYOUT, [this] { OpenLayoutDialog(); });
     AddUpdateCommandUI(ID_STAFF_LAYOUT, [](CCmdUI* pCmdUI) { pCmdUI->Enable(!IsAppPlaying()); });
     AddCommand(ID_STAFF_PICK_TRACKS, [this] { PickTracks(); });

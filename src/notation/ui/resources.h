@@ -84,6 +84,10 @@ constexpr int IDC_STAFF_LAYOUT_FONT = 1593;
 constexpr int IDC_STAFF_LAYOUT_FONT_TARGET = 1594;
 constexpr int IDC_STAFF_LAYOUT_PERCUSSION = 1589;
 
+// The print configuration dialog and its rastral size list.
+constexpr UINT IDD_STAFF_PRINT_CONFIG = 370;
+constexpr int IDC_STAFF_RASTRAL_SIZE = 1595;
+
 // The percussion bindings page.
 constexpr UINT IDD_PERCUSSION_BINDINGS = 274;
 constexpr int IDC_PERC_KEYS = 1306;
@@ -143,6 +147,11 @@ constexpr UINT IDS_STAFF_ONE_TRACK = 17232;
 constexpr UINT IDS_STAFF_SEVERAL_TRACKS = 17234;
 // What the Draw tool makes after a palette command: a note value, then the five mark modes.
 constexpr UINT IDS_STAFF_DRAW_NOTES = 16967;
+// Printing: staves or a measure that no page holds.
+constexpr UINT IDS_STAFF_STAVES_DO_NOT_FIT = 16539;
+constexpr UINT IDS_STAFF_MEASURE_TOO_WIDE = 16540;
+// The print configuration's button on the preview's bar.
+constexpr UINT IDS_STAFF_PREVIEW_CONFIG = 19951;
 constexpr UINT IDS_STAFF_DRAW_LYRICS = 16968;
 constexpr UINT IDS_STAFF_DRAW_CHORDS = 16969;
 constexpr UINT IDS_STAFF_DRAW_EXPRESSIONS = 16970;
