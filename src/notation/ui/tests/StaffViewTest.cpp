@@ -10,7 +10,10 @@
 
 #include <algorithm>
 #include <functional>
+#include <cctype>
 #include <climits>
+#include <cstdlib>
+#include <cstring>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -56,6 +59,8 @@
 #include "platform/ui/CtrlDefs.h"
 #include "platform/ui/MessageBeep.h"
 #include "platform/ui/ModalLoop.h"
+#include "platform/ui/PrintDC.h"
+#include "platform/ui/PrintPreview.h"
 #include "platform/ui/UiClock.h"
 #include "platform/ui/UiTesting.h"
 #include "platform/ui/tests/DialogSteps.h"
@@ -2112,4 +2117,255 @@ TEST_F(StaffView, AQuarterResolutionDisablesShortValuesAndFallsBackToAQuarter)
     for (int e = 3; e <= 5; ++e)
         EXPECT_NE(0u, PaletteStyle(pFrame, ID_STAFF_NOTE_WHOLE + e) & TBBS_DISABLED) << e;
     EXPECT_EQ(0u, PaletteStyle(pFrame, ID_STAFF_NOTE_WHOLE + 2) & TBBS_DISABLED);
+}
+
+// --- Printing --------------------------------------------------------------------------------
+
+namespace {
+
+// A word of a printed page as pdftotext places it, in points from the page's top left.
+struct CPdfWord
+{
+    std::string strText;
+    double xMin, yMin, xMax, yMax;
+};
+struct CPdfPage
+{
+    double dWidth = 0;
+    std::vector<CPdfWord> words;
+    bool Has(const std::string& strText) const
+    {
+        return std::any_of(words.begin(), words.end(), [&](const CPdfWord& w) { return w.strText == strText; });
+    }
+    const CPdfWord* Find(const std::string& strText) const
+    {
+        for (const CPdfWord& word : words)
+            if (word.strText == strText)
+                return &word;
+        return nullptr;
+    }
+    // The numbers of the words "m<n>" (the lyrics the test songs carry).
+    std::vector<int> Lyrics() const
+    {
+        std::vector<int> numbers;
+        for (const CPdfWord& word : words)
+            if (word.strText.size() > 1 && word.strText[0] == 'm' && std::isdigit(static_cast<unsigned char>(word.strText[1])))
+                numbers.push_back(std::atoi(word.strText.c_str() + 1));
+        return numbers;
+    }
+};
+
+double Attribute(const std::string& strLine, const char* pszName)
+{
+    const size_t at = strLine.find(std::string(pszName) + "=\"");
+    return at == std::string::npos ? 0 : std::atof(strLine.c_str() + at + std::strlen(pszName) + 2);
+}
+
+std::vector<CPdfPage> ReadPdfPages(const std::string& strPdf)
+{
+    std::vector<CPdfPage> pages;
+    FILE* pPipe = popen(("pdftotext -bbox '" + strPdf + "' - 2>/dev/null").c_str(), "r");
+    if (!pPipe)
+        return pages;
+    char szLine[4096];
+    while (std::fgets(szLine, sizeof szLine, pPipe)) {
+        const std::string strLine = szLine;
+        if (strLine.find("<page ") != std::string::npos) {
+            pages.emplace_back();
+            pages.back().dWidth = Attribute(strLine, "width");
+        } else if (strLine.find("<word ") != std::string::npos && !pages.empty()) {
+            const size_t nOpen = strLine.find('>');
+            const size_t nClose = strLine.find("</word>");
+            pages.back().words.push_back({strLine.substr(nOpen + 1, nClose - nOpen - 1), Attribute(strLine, "xMin"),
+                                          Attribute(strLine, "yMin"), Attribute(strLine, "xMax"),
+                                          Attribute(strLine, "yMax")});
+        }
+    }
+    pclose(pPipe);
+    return pages;
+}
+
+class StaffPrint : public StaffView
+{
+protected:
+    void SetUp() override
+    {
+        StaffView::SetUp();
+        if (IsSkipped())
+            return;
+        m_strPdf = GetConfigFolder() + "/score.pdf";
+        SetDefaultPrintPdfPath(m_strPdf.c_str());
+    }
+    void TearDown() override
+    {
+        if (const char* pszKeep = std::getenv("STAFF_PRINT_KEEP"))
+            std::system(("cp '" + m_strPdf + "' '" + pszKeep + "'").c_str());
+        SetDefaultPrintPdfPath(nullptr);
+        StaffView::TearDown();
+    }
+    // nMeasures measures of quarter notes on the track, each with a lyric "m<measure>" on its
+    // first beat.
+    void WriteMeasures(int nTrack, int nMeasures)
+    {
+        for (int m = 0; m < nMeasures; ++m) {
+            for (int b = 0; b < 4; ++b)
+                InsertNote(nTrack, (4 * m + b) * 960, 960, 60 + (m + b) % 12);
+            CEvent lyric;
+            lyric.SetKind(CEvent::Lyric, 4 * m * 960);
+            lyric.SetText(("m" + std::to_string(m + 1)).c_str());
+            InsertMark(nTrack, lyric);
+        }
+    }
+    std::vector<CPdfPage> Print(CStaffViewFrame* pFrame)
+    {
+        std::remove(m_strPdf.c_str());
+        Command(pFrame, ID_FILE_PRINT_DIRECT);
+        PumpUiEvents();
+        return ReadPdfPages(m_strPdf);
+    }
+    int ShownWarnings(UINT nID) const
+    {
+        int nCount = 0;
+        for (const CMessageBoxCall& call : m_boxes.GetCalls())
+            nCount += call.nIDHelp == nID ? 1 : 0;
+        return nCount;
+    }
+
+    std::string m_strPdf;
+};
+
+}  // namespace
+
+TEST_F(StaffPrint, PagesFollowOneAnotherWithTheTitleLinesOnlyOnTheFirst)
+{
+    WriteMeasures(0, 90);
+    m_pSeq->SetInfoText(CSeq::Title, "Sonatina");
+    m_pSeq->SetInfoText(CSeq::Subtitle, "Opus");
+    m_pSeq->SetInfoText(CSeq::Author, "Composer");
+    m_pSeq->SetInfoText(CSeq::Instructions, "Allegro");
+    CStaffViewFrame* pFrame = Open();
+    ASSERT_NE(nullptr, pFrame);
+    pFrame->GetStaffView()->GetStaffDoc()->SetRastralSize(2);
+    const std::vector<CPdfPage> pages = Print(pFrame);
+    ASSERT_GE(pages.size(), 3u);
+
+    const CPdfPage& first = pages[0];
+    const double dMargin = 36;   // half an inch
+    const CPdfWord* pTitle = first.Find("Sonatina");
+    ASSERT_NE(nullptr, pTitle);
+    EXPECT_NEAR(first.dWidth / 2, (pTitle->xMin + pTitle->xMax) / 2, 2) << "centred";
+    const CPdfWord* pAuthor = first.Find("Composer");
+    ASSERT_NE(nullptr, pAuthor);
+    EXPECT_NEAR(first.dWidth - dMargin, pAuthor->xMax, 2) << "right-aligned";
+    const CPdfWord* pInstructions = first.Find("Allegro");
+    ASSERT_NE(nullptr, pInstructions);
+    EXPECT_NEAR(dMargin, pInstructions->xMin, 2) << "left-aligned";
+    EXPECT_TRUE(first.Has("Opus"));
+    EXPECT_LT(pTitle->yMax, pInstructions->yMin);
+
+    int nNext = 1;
+    for (size_t p = 0; p < pages.size(); ++p) {
+        SCOPED_TRACE(testing::Message() << "page " << p + 1);
+        const CPdfPage& page = pages[p];
+        // The page number at the top: right on odd pages, left on even ones.
+        const CPdfWord* pNumber = page.Find(std::to_string(p + 1));
+        ASSERT_NE(nullptr, pNumber);
+        for (const CPdfWord& word : page.words)
+            EXPECT_LE(pNumber->yMin, word.yMin + 0.5) << word.strText;
+        if (p % 2 == 0)
+            EXPECT_NEAR(page.dWidth - dMargin, pNumber->xMax, 2);
+        else
+            EXPECT_NEAR(dMargin, pNumber->xMin, 2);
+        if (p > 0)
+            for (const char* pszLine : {"Sonatina", "Opus", "Composer", "Allegro"})
+                EXPECT_FALSE(page.Has(pszLine)) << pszLine;
+        // Each page goes on with the measure after the last one of the page before.
+        std::vector<int> lyrics = page.Lyrics();
+        ASSERT_FALSE(lyrics.empty());
+        std::sort(lyrics.begin(), lyrics.end());
+        for (int nLyric : lyrics)
+            EXPECT_EQ(nNext++, nLyric);
+    }
+    EXPECT_EQ(91, nNext) << "every measure once";
+}
+
+TEST_F(StaffPrint, RastralThreePrintsAtTheSizeOfRastralTwo)
+{
+    WriteMeasures(0, 30);
+    CStaffViewFrame* pFrame = Open();
+    ASSERT_NE(nullptr, pFrame);
+    CStaffDoc* pStaffDoc = pFrame->GetStaffView()->GetStaffDoc();
+    const auto lyricBoxes = [](const std::vector<CPdfPage>& pages) {
+        std::vector<std::vector<double>> boxes;
+        for (const CPdfPage& page : pages)
+            for (const CPdfWord& word : page.words)
+                boxes.push_back({word.xMin, word.yMin, word.xMax, word.yMax});
+        return boxes;
+    };
+    pStaffDoc->SetRastralSize(2);
+    const auto two = lyricBoxes(Print(pFrame));
+    pStaffDoc->SetRastralSize(3);
+    const auto three = lyricBoxes(Print(pFrame));
+    pStaffDoc->SetRastralSize(8);
+    const auto eight = lyricBoxes(Print(pFrame));
+    ASSERT_FALSE(two.empty());
+    EXPECT_EQ(two, three);
+    EXPECT_NE(two, eight) << "a smaller rastral prints smaller";
+}
+
+TEST_F(StaffPrint, StavesThatFitNoPageAreToldOnceAndPrintingStops)
+{
+    std::vector<int> tracks;
+    for (int nTrack = 0; nTrack < 16; ++nTrack) {
+        WriteMeasures(nTrack, 2);
+        tracks.push_back(nTrack);
+    }
+    CStaffViewFrame* pFrame = Open();
+    ASSERT_NE(nullptr, pFrame);
+    ASSERT_TRUE(pFrame->GetStaffView()->ShowTracks(tracks));
+    pFrame->GetStaffView()->GetStaffDoc()->SetRastralSize(0);
+    const std::vector<CPdfPage> pages = Print(pFrame);
+    EXPECT_EQ(1, ShownWarnings(IDS_STAFF_STAVES_DO_NOT_FIT));
+    ASSERT_EQ(1u, pages.size());
+    EXPECT_TRUE(pages[0].Lyrics().empty()) << "no system printed";
+    bool bCount = false;
+    for (const CMessageBoxCall& call : m_boxes.GetCalls())
+        bCount = bCount || call.strText.find("At this rastral size, 16 staves cannot fit") == 0;
+    EXPECT_TRUE(bCount);
+}
+
+TEST_F(StaffPrint, ATieOutOfTheLastMeasureCarriesTheScoreIntoTheNext)
+{
+    WriteMeasures(0, 3);
+    CStaffViewFrame* pFrame = Open();
+    ASSERT_NE(nullptr, pFrame);
+    CStaffView* pView = pFrame->GetStaffView();
+    EXPECT_EQ(3, pView->FindLastMeasure());
+    // A half note on the last beat of measure 3 is tied into measure 4.
+    InsertNote(0, 3 * 3840 - 960, 1920, 67);
+    EXPECT_EQ(4, pView->FindLastMeasure());
+}
+
+TEST_F(StaffPrint, AfterPrintingTheViewShowsWhatItShowedBefore)
+{
+    WriteMeasures(0, 40);
+    WriteMeasures(1, 40);
+    CStaffViewFrame* pFrame = Open();
+    ASSERT_NE(nullptr, pFrame);
+    CStaffView* pView = pFrame->GetStaffView();
+    ASSERT_TRUE(pView->ShowTracks({0, 1}));
+    pView->ScrollMeasures(SB_THUMBTRACK, 5);
+    pView->ScrollRows(SB_PAGEDOWN, 0);
+    PumpUiEvents();
+    const int nStart = pView->GetViewStartTime();
+    const int nRow = pView->GetFirstVisibleRow();
+    const int nSlots = pView->GetLayout()->GetShownSlotCount();
+    const int nLines = StaffLineRows(pView);
+    ASSERT_GT(nLines, 0);
+    ASSERT_FALSE(Print(pFrame).empty());
+    EXPECT_EQ(nStart, pView->GetViewStartTime());
+    EXPECT_EQ(nRow, pView->GetFirstVisibleRow());
+    EXPECT_EQ(nSlots, pView->GetLayout()->GetShownSlotCount());
+    EXPECT_EQ(nLines, StaffLineRows(pView));
+    EXPECT_FALSE(pView->GetLayout()->IsPrinting());
 }
