@@ -2369,3 +2369,62 @@ TEST_F(StaffPrint, AfterPrintingTheViewShowsWhatItShowedBefore)
     EXPECT_EQ(nLines, StaffLineRows(pView));
     EXPECT_FALSE(pView->GetLayout()->IsPrinting());
 }
+
+TEST_F(StaffPrint, ThePreviewPagesTakesTheConfigurationAndGivesTheFrameBack)
+{
+    WriteMeasures(0, 90);
+    CStaffViewFrame* pFrame = Open();
+    ASSERT_NE(nullptr, pFrame);
+    CStaffView* pView = pFrame->GetStaffView();
+    pView->GetStaffDoc()->SetRastralSize(2);
+    CFrameWnd* pHome = pView->GetParentFrame();
+    auto* pMain = dynamic_cast<CFrameWnd*>(AfxGetMainWnd());
+    ASSERT_NE(nullptr, pMain);
+    const auto preview = [pMain] { return dynamic_cast<CPreviewView*>(pMain->GetDlgItem(AFX_IDW_PANE_FIRST)); };
+    bool bConfigShown = false;
+    RunStepsInLoop({
+        [&] {
+            CPreviewView* pPreview = preview();
+            ASSERT_NE(nullptr, pPreview);
+            EXPECT_EQ(pMain, pView->GetParent());
+            pPreview->UpdateWindow();
+            EXPECT_EQ(1u, pPreview->GetCurrentPage());
+            pPreview->SendMessage(WM_COMMAND, AFX_ID_PREVIEW_NEXT);
+            pPreview->UpdateWindow();
+            EXPECT_EQ(2u, pPreview->GetCurrentPage());
+            CWnd* pConfig = pPreview->GetDlgItem(ID_STAFF_PRINT_CONFIG);
+            ASSERT_NE(nullptr, pConfig) << "the bar's configuration button";
+            // Clicked once this step is done, so that the next one runs in the dialog it opens.
+            QTimer::singleShot(0, [pConfig] { Click(pConfig); });
+        },
+        [&] {
+            CWnd* pDlg = ActiveDialog();
+            ASSERT_NE(nullptr, pDlg);
+            CString strCaption;
+            pDlg->GetWindowText(strCaption);
+            EXPECT_STREQ("Конфигурация печати стана", strCaption.c_str());
+            bConfigShown = true;
+            EXPECT_EQ(2, pDlg->SendDlgItemMessage(IDC_STAFF_RASTRAL_SIZE, CB_GETCURSEL));
+            EXPECT_EQ(9, pDlg->SendDlgItemMessage(IDC_STAFF_RASTRAL_SIZE, CB_GETCOUNT));
+            pDlg->SendDlgItemMessage(IDC_STAFF_RASTRAL_SIZE, CB_SETCURSEL, 8);
+            pDlg->SendMessage(WM_COMMAND, IDOK);
+        },
+        [&] {
+            CPreviewView* pPreview = preview();
+            ASSERT_NE(nullptr, pPreview);
+            pPreview->UpdateWindow();
+            PumpUiEvents();
+            pPreview->SendMessage(WM_COMMAND, AFX_ID_PREVIEW_CLOSE);
+        },
+    });
+    Command(pFrame, ID_FILE_PRINT_PREVIEW);
+    PumpUiEvents();
+    EXPECT_TRUE(bConfigShown);
+    EXPECT_EQ(8, pView->GetStaffDoc()->m_nRastralSize);
+    EXPECT_EQ(8, CRegKey("Staff View", FALSE).GetInt("RastralSizePrint", -1)) << "saved";
+    EXPECT_EQ(nullptr, preview());
+    EXPECT_EQ(pHome, pView->GetParentFrame());
+    EXPECT_EQ(pView, pHome->GetActiveView());
+    EXPECT_FALSE(pView->GetLayout()->IsPrinting());
+    EXPECT_GT(StaffLineRows(pView), 0) << "the view paints again";
+}
