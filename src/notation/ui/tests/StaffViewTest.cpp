@@ -2198,8 +2198,6 @@ protected:
     }
     void TearDown() override
     {
-        if (const char* pszKeep = std::getenv("STAFF_PRINT_KEEP"))
-            std::system(("cp '" + m_strPdf + "' '" + pszKeep + "'").c_str());
         SetDefaultPrintPdfPath(nullptr);
         StaffView::TearDown();
     }
