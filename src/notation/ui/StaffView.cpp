@@ -22,6 +22,7 @@
 #include "notation/ui/StaffLayoutDlg.h"
 #include "notation/ui/StaffMarkDlgs.h"
 #include "notation/ui/StaffPrintState.h"
+#include "notation/ui/StaffTimeRuler.h"
 #include "notation/ui/StaffViewFrame.h"
 #include "notation/ui/resources.h"
 #include "platform/base/MessageBox.h"
@@ -265,6 +266,8 @@ void CStaffView::Repaint()
     if (CStaffViewFrame* pFrame = GetStaffFrame()) {
         pFrame->GetMainBar().Invalidate();
         pFrame->GetPaletteBar().Invalidate();
+        if (CStaffTimeRulerWnd* pRuler = pFrame->GetRuler())
+            pRuler->Invalidate();
     }
 }
 

@@ -50,6 +50,7 @@ constexpr UINT IDC_STAFF_DURATION = 1648;
 constexpr UINT IDC_STAFF_POSITION = 1649;
 constexpr UINT IDC_STAFF_ZOOM_FADER = 33129;
 constexpr UINT IDW_STAFF_PALETTE_BAR = 59393;
+constexpr UINT IDW_STAFF_TIME_RULER = 59649;
 // The resolution box's note pictures "Note04", "Note08", "Note16" and "Note32": 377 to 380.
 constexpr UINT IDB_STAFF_NOTE04 = 377;
 

@@ -2274,9 +2274,10 @@ TEST_F(StaffPrint, PagesFollowOneAnotherWithTheTitleLinesOnlyOnTheFirst)
             EXPECT_NEAR(page.dWidth - dMargin, pNumber->xMax, 2);
         else
             EXPECT_NEAR(dMargin, pNumber->xMin, 2);
-        if (p > 0)
+        if (p > 0) {
             for (const char* pszLine : {"Sonatina", "Opus", "Composer", "Allegro"})
                 EXPECT_FALSE(page.Has(pszLine)) << pszLine;
+        }
         // Each page goes on with the measure after the last one of the page before.
         std::vector<int> lyrics = page.Lyrics();
         ASSERT_FALSE(lyrics.empty());

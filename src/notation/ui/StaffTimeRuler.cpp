@@ -1,0 +1,409 @@
+#include "notation/ui/StaffTimeRuler.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "editing/BaseDocument.h"
+#include "editing/EditGuard.h"
+#include "editing/TrkEvtSelection.h"
+#include "editing/UndoTimeActions.h"
+#include "foundation/XTime.h"
+#include "model/MarkerList.h"
+#include "model/MeterMap.h"
+#include "model/Seq.h"
+#include "notation/ui/StaffView.h"
+#include "notation/ui/StaffViewFrame.h"
+#include "platform/ui/CDC.h"
+#include "platform/ui/Cursor.h"
+#include "platform/ui/GdiDefs.h"
+#include "platform/ui/SystemMetrics.h"
+#include "platform/ui/WinDefs.h"
+#include "shell/ui/AppServices.h"
+#include "uikit/ColorTable.h"
+#include "uikit/MarkerText.h"
+#include "uikit/ui/BaseApp.h"
+#include "uikit/ui/MarkerDlg.h"
+
+namespace {
+
+// A press moves this far before it becomes a drag.
+constexpr int kDragDistance = 3;
+constexpr int kFlagSize = 10;
+constexpr int kMarkerColour = 18;
+constexpr int kPitchedMarkerColour = 19;
+
+int AveCharWidth()
+{
+    return std::max(1, g_nFontAveCharWidth);
+}
+
+}  // namespace
+
+BOOL CStaffTimeRulerWnd::CreateRuler(CWnd* pFrame, UINT nID)
+{
+    return CreateBar(nullptr, WS_CHILD | WS_VISIBLE | CBRS_ALIGN_TOP, pFrame, nID);
+}
+
+CSize CStaffTimeRulerWnd::CalcFixedLayout(BOOL, BOOL)
+{
+    return CSize(32767, GetStaffViewFactory().GetRulerBandsHeight() + 2 * GetSystemMetrics(SM_CYBORDER));
+}
+
+int CStaffTimeRulerWnd::GetMarkerStripHeight() const
+{
+    return GetStaffViewFactory().GetMarkerStripHeight();
+}
+
+CSeq* CStaffTimeRulerWnd::GetSeq() const
+{
+    return m_view.GetSeq();
+}
+
+int CStaffTimeRulerWnd::TimeToX(int nTick) const
+{
+    CStaffLayout* pLayout = m_view.GetLayout();
+    return pLayout ? pLayout->TimeToXClamped(nTick) - pLayout->GetScrollX() : 0;
+}
+
+int CStaffTimeRulerWnd::XToTime(int x, bool bSnap) const
+{
+    CStaffLayout* pLayout = m_view.GetLayout();
+    return pLayout ? std::max(0, pLayout->XToTime(x, bSnap && m_view.GetSnapStep() > 0)) : 0;
+}
+
+// --- Painting --------------------------------------------------------------------------------
+
+void CStaffTimeRulerWnd::OnPaint()
+{
+    CPaintDC dc(this);
+    CRect rc;
+    GetClientRect(&rc);
+    dc.FillSolidRect(&rc, GetSysColor(COLOR_BTNFACE));
+    if (!GetSeq() || !m_view.GetLayout())
+        return;
+    CRect rcStrip(rc.left, rc.top, rc.right, rc.top + GetMarkerStripHeight());
+    dc.Draw3dRect(&rcStrip, GetSysColor(COLOR_BTNSHADOW), GetSysColor(COLOR_BTNHIGHLIGHT));
+    DrawMarkers(dc, rc);
+    DrawMeasures(dc, rc);
+    int nFrom = m_nAnchorTime;
+    int nThru = m_nDragTime;
+    if (!m_bRangeDrag)
+        SelectionTimes(nFrom, nThru);
+    InvertSelection(dc, nFrom, nThru);
+}
+
+void CStaffTimeRulerWnd::DrawMarkers(CDC& dc, const CRect& rc)
+{
+    CMarkerList* pMarkers = GetSeq()->GetMarkerList();
+    if (!pMarkers)
+        return;
+    const int nTop = GetMarkerStripHeight() / 4 + 1;
+    CFont* pOldFont = dc.SelectObject(&g_fontDialog);
+    dc.SetBkColor(GetSysColor(COLOR_BTNFACE));
+    for (int i = std::max(0, FindMarkerAtOrBefore(pMarkers, m_view.GetViewStartTime())); i < pMarkers->GetCount(); ++i) {
+        const CMarkerList::Marker& marker = pMarkers->GetMarker(i);
+        const int x = TimeToX(MarkerTicks(pMarkers->GetMarkerUTicks(marker)));
+        if (x < rc.left)
+            continue;
+        if (x >= rc.right)
+            break;
+        const COLORREF cr = GetAppColor(marker.nPitch >= 0 ? kPitchedMarkerColour : kMarkerColour);
+        CPen pen(PS_SOLID, 1, cr);
+        CBrush brush(cr);
+        CPen* pOldPen = dc.SelectObject(&pen);
+        CBrush* pOldBrush = dc.SelectObject(&brush);
+        const POINT flag[] = {{x, nTop}, {x, nTop + kFlagSize}, {x + kFlagSize, nTop}};
+        dc.Polygon(flag, 3);
+        dc.MoveTo(x, nTop);
+        dc.LineTo(x, rc.bottom);
+        CString strText = marker.strName;
+        if (marker.nPitch >= 0)
+            strText = CString(CMarkerList::GetPitchName(marker)) + " " + marker.strName;
+        dc.SetTextColor(GetSysColor(COLOR_BTNTEXT));
+        dc.TextOut(x + 12, nTop - 2, strText);
+        dc.SelectObject(pOldBrush);
+        dc.SelectObject(pOldPen);
+    }
+    dc.SelectObject(pOldFont);
+}
+
+void CStaffTimeRulerWnd::DrawMeasures(CDC& dc, const CRect& rc)
+{
+    CStaffLayout& layout = *m_view.GetLayout();
+    const int h = std::max(8, g_nFontLineHeight);
+    const int nBandBottom = rc.bottom - 4 * h / 10;
+    const int nBandTop = nBandBottom - h;
+    const int nHalfHead = m_view.GetFonts().GetNoteHeadWidth() / 2;
+    CPen shadow(PS_SOLID, 1, GetSysColor(COLOR_BTNSHADOW));
+    CPen light(PS_SOLID, 1, GetSysColor(COLOR_BTNHIGHLIGHT));
+    CFont* pOldFont = dc.SelectObject(&g_fontDialog);
+    dc.SetTextColor(GetSysColor(COLOR_BTNTEXT));
+    dc.SetBkMode(TRANSPARENT);
+    const int nFirst = layout.GetFirstMeasure();
+    const auto line = [&dc](CPen& pen, int x1, int y1, int x2, int y2) {
+        CPen* pOld = dc.SelectObject(&pen);
+        dc.MoveTo(x1, y1);
+        dc.LineTo(x2, y2);
+        dc.SelectObject(pOld);
+    };
+    for (int nSlot = 1; nSlot <= layout.GetShownSlotCount(); ++nSlot) {
+        const CMeasureSlot& slot = layout.GetSlot(nSlot);
+        const int x0 = slot.x + nHalfHead - layout.GetScrollX();
+        const int xEnd = slot.x + (slot.GetUnits() * slot.nScale + 16) / 32 - layout.GetScrollX();
+        for (int nBeat = 1; nBeat < slot.nNumerator; ++nBeat) {
+            const int x = x0 + (nBeat * slot.nUnitsPerBeat * slot.nScale + 16) / 32;
+            line(shadow, x, nBandBottom + 1, x, rc.bottom);
+            line(light, x + 1, nBandBottom + 1, x + 1, rc.bottom);
+        }
+        CString strNumber;
+        strNumber.Format(" %u", static_cast<unsigned>(nFirst + nSlot - 1));
+        CRect rcText(x0, nBandTop, std::max(x0, xEnd), nBandBottom);
+        dc.DrawText(strNumber, &rcText, DT_LEFT | DT_SINGLELINE | DT_VCENTER);
+        line(shadow, x0 + 2, nBandBottom - 1, xEnd - nHalfHead, nBandBottom - 1);
+        line(light, x0 + 1, nBandBottom, xEnd - nHalfHead, nBandBottom);
+        line(shadow, x0, nBandTop + h / 3, x0, rc.bottom);
+        line(light, x0 + 1, nBandTop + h / 3, x0 + 1, rc.bottom);
+    }
+    dc.SelectObject(pOldFont);
+}
+
+void CStaffTimeRulerWnd::InvertSelection(CDC& dc, int nFrom, int nThru)
+{
+    if (nFrom == nThru)
+        return;
+    CRect rc;
+    GetClientRect(&rc);
+    const int x1 = std::clamp(TimeToX(std::min(nFrom, nThru)), rc.left, rc.right);
+    const int x2 = std::clamp(TimeToX(std::max(nFrom, nThru)), rc.left, rc.right);
+    const int h = std::max(8, g_nFontLineHeight);
+    if (x2 > x1)
+        dc.PatBlt(x1, rc.bottom - 3 * h / 2, x2 - x1, 3 * h / 2, DSTINVERT);
+}
+
+void CStaffTimeRulerWnd::SelectionTimes(int& nFrom, int& nThru) const
+{
+    nFrom = nThru = 0;
+    CBaseDocument* pDoc = m_view.GetBaseDocument();
+    auto* pSelection = pDoc ? dynamic_cast<CTrkEvtSelection*>(pDoc->GetCommandSelection()) : nullptr;
+    if (!pSelection)
+        return;
+    CXTime from;
+    CXTime thru;
+    pSelection->GetFrom(from);
+    pSelection->GetThru(thru);
+    nFrom = from.GetRoundedTicks();
+    nThru = thru.GetRoundedTicks();
+}
+
+// --- Mouse and keys --------------------------------------------------------------------------
+
+int CStaffTimeRulerWnd::MarkerAt(int x) const
+{
+    CSeq* pSeq = GetSeq();
+    CMarkerList* pMarkers = pSeq ? pSeq->GetMarkerList() : nullptr;
+    if (!pMarkers)
+        return -1;
+    for (int i = std::max(0, FindMarkerAtOrBefore(pMarkers, m_view.GetViewStartTime())); i < pMarkers->GetCount(); ++i) {
+        const int xMarker = TimeToX(MarkerTicks(pMarkers->GetMarkerUTicks(pMarkers->GetMarker(i))));
+        if (x >= xMarker && x <= xMarker + 2 * AveCharWidth())
+            return i;
+    }
+    return -1;
+}
+
+void CStaffTimeRulerWnd::OnLButtonDown(UINT nFlags, CPoint point)
+{
+    // A field of the frame being edited gives up first.
+    if (CWnd* pFocus = CWnd::GetFocus(); pFocus && pFocus != this && pFocus != &m_view)
+        pFocus->SendMessage(WM_CANCELMODE);
+    if (point.y >= GetMarkerStripHeight()) {
+        const int nTime = XToTime(point.x, true);
+        if (nFlags & (MK_SHIFT | MK_CONTROL)) {
+            int nFrom = 0;
+            int nThru = 0;
+            SelectionTimes(nFrom, nThru);
+            if (nTime <= nFrom)
+                nFrom = nTime;
+            else if (nTime >= nThru)
+                nThru = nTime;
+            else if (nTime - nFrom < nThru - nTime)
+                nFrom = nTime;
+            else
+                nThru = nTime;
+            SelectRange(nFrom, nThru);
+            return;
+        }
+        SetCapture();
+        m_bCaptured = true;
+        m_nMode = kModeRange;
+        m_xPress = point.x;
+        m_nAnchorTime = m_nDragTime = nTime;
+        OnMouseMove(nFlags, point);
+        return;
+    }
+    const int nMarker = MarkerAt(point.x);
+    if (nMarker < 0 && !(nFlags & MK_CONTROL))
+        return;
+    m_nMarker = nMarker;
+    m_nMode = kModeMarkerPressed;
+    m_xPress = point.x;
+    SetCapture();
+    SetFocus();
+    m_bCaptured = true;
+}
+
+void CStaffTimeRulerWnd::OnMouseMove(UINT nFlags, CPoint point)
+{
+    if (!m_bCaptured) {
+        CControlBar::OnMouseMove(nFlags, point);
+        return;
+    }
+    const bool bMoved = std::abs(point.x - m_xPress) >= kDragDistance;
+    if (m_nMode == kModeMarkerPressed && bMoved)
+        m_nMode = kModeMarkerDragged;
+    if (m_nMode != kModeRange)
+        return;
+    if (!m_bRangeDrag && !bMoved)
+        return;
+    CClientDC dc(this);
+    if (!m_bRangeDrag) {
+        // The selection's strip gives way to the range being dragged.
+        int nFrom = 0;
+        int nThru = 0;
+        SelectionTimes(nFrom, nThru);
+        InvertSelection(dc, nFrom, nThru);
+        m_bRangeDrag = true;
+        InvertSelection(dc, m_nAnchorTime, m_nDragTime);
+    }
+    const int nTime = XToTime(point.x, true);
+    if (nTime == m_nDragTime)
+        return;
+    InvertSelection(dc, m_nAnchorTime, m_nDragTime);
+    m_nDragTime = nTime;
+    InvertSelection(dc, m_nAnchorTime, m_nDragTime);
+}
+
+void CStaffTimeRulerWnd::OnLButtonUp(UINT nFlags, CPoint point)
+{
+    EndGesture(nFlags, point);
+}
+
+void CStaffTimeRulerWnd::EndGesture(UINT nFlags, CPoint point)
+{
+    if (!m_bCaptured)
+        return;
+    m_bCaptured = false;
+    ReleaseCapture();
+    const bool bCancel = nFlags == kCancelFlags;
+    const int nMode = m_nMode;
+    const int nMarker = m_nMarker;
+    const bool bRangeDrag = m_bRangeDrag;
+    m_nMode = kModeRange;
+    m_nMarker = -1;
+    m_bRangeDrag = false;
+    if (bCancel) {
+        Invalidate();
+        return;
+    }
+    const bool bCtrl = (nFlags & MK_CONTROL) != 0;
+    switch (nMode) {
+    case kModeMarkerPressed:
+        if (bCtrl || nMarker < 0)
+            AddMarker(XToTime(m_xPress, true), nMarker);
+        break;
+    case kModeMarkerDragged: {
+        const int nDrop = XToTime(point.x, true);
+        if (bCtrl) {
+            AddMarker(nDrop, nMarker);
+        } else if (CMarkerList* pMarkers = GetSeq()->GetMarkerList(); pMarkers && nMarker >= 0) {
+            CMarkerList::Marker moved = pMarkers->GetMarker(nMarker);
+            pMarkers->SetMarkerTime(moved, CXTime::TicksToUTicks(nDrop));
+            UndoableModifyMarker(GetSeq(), nMarker, moved, nullptr);
+        }
+        break;
+    }
+    default:
+        if (bRangeDrag)
+            SelectRange(std::min(m_nAnchorTime, m_nDragTime), std::max(m_nAnchorTime, m_nDragTime));
+        else
+            SetNowTime(m_nAnchorTime);
+        break;
+    }
+    Invalidate();
+}
+
+LRESULT CStaffTimeRulerWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_CANCELMODE) {
+        EndGesture(kCancelFlags, CPoint(0, 0));
+        return 0;
+    }
+    return CControlBar::WindowProc(message, wParam, lParam);
+}
+
+void CStaffTimeRulerWnd::OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags)
+{
+    switch (nChar) {
+    case VK_ESCAPE:
+        EndGesture(kCancelFlags, CPoint(0, 0));
+        return;
+    case VK_DELETE: {
+        POINT at{};
+        GetCursorPos(&at);
+        ScreenToClient(&at);
+        if (at.y < GetMarkerStripHeight())
+            if (const int nMarker = MarkerAt(at.x); nMarker >= 0)
+                UndoableRemoveMarker(GetSeq(), nMarker, nullptr);
+        EndGesture(kCancelFlags, CPoint(0, 0));
+        return;
+    }
+    default:
+        CControlBar::OnKeyDown(nChar, nRepCnt, nFlags);
+    }
+}
+
+// --- What the gestures do --------------------------------------------------------------------
+
+void CStaffTimeRulerWnd::SelectRange(int nFrom, int nThru)
+{
+    CBaseDocument* pDoc = m_view.GetBaseDocument();
+    auto* pSelection = pDoc ? dynamic_cast<CTrkEvtSelection*>(pDoc->GetCommandSelection()) : nullptr;
+    if (!pSelection)
+        return;
+    pSelection->Clear();
+    for (int nTrack : m_view.GetShownTracks())
+        pSelection->SelectTrack(nTrack, TRUE);
+    pSelection->SetTimeRangeTicks(nFrom, nThru);
+    pDoc->NotifySelectionChanged();
+    SetStatusText("%s", "Selection in the ruler selects events of all types, not just the events this view can display.");
+    Invalidate();
+}
+
+void CStaffTimeRulerWnd::AddMarker(int nTick, int nFrom)
+{
+    CSeq* pSeq = GetSeq();
+    CMarkerList* pMarkers = pSeq ? pSeq->GetMarkerList() : nullptr;
+    if (!pMarkers)
+        return;
+    CMarkerList::Marker marker;
+    if (nFrom >= 0 && nFrom < pMarkers->GetCount())
+        marker = pMarkers->GetMarker(nFrom);
+    pMarkers->SetMarkerTime(marker, CXTime::TicksToUTicks(nTick));
+    if (IsAppPlaying()) {
+        CString strName;
+        pMarkers->MakeDefaultName(&strName);
+        marker.strName = strName;
+    } else if (!RunMarkerDialog(pSeq, marker)) {
+        return;
+    }
+    UndoableAddMarker(pSeq, marker, nullptr);
+}
+
+void CStaffTimeRulerWnd::SetNowTime(int nTick)
+{
+    CSeq* pSeq = GetSeq();
+    if (!pSeq)
+        return;
+    CPauseEngine guard(pSeq);
+    pSeq->SetNowTicks(nTick);
+}
