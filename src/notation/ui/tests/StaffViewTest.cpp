@@ -31,6 +31,7 @@
 #include "foundation/ResString.h"
 #include "foundation/RegKey.h"
 #include "model/Event.h"
+#include "model/MarkerList.h"
 #include "model/MeterMap.h"
 #include "model/Seq.h"
 #include "model/Stream.h"
@@ -47,6 +48,7 @@
 #include "notation/ui/StaffMarkDlgs.h"
 #include "notation/ui/StaffView.h"
 #include "notation/ui/StaffViewFrame.h"
+#include "notation/ui/StaffTimeRuler.h"
 #include "notation/ui/StaffViewTransport.h"
 #include "notation/ui/resources.h"
 #include "notation/ui/tests/NotationFontSupport.h"
@@ -78,6 +80,8 @@
 #include "shell/ui/ZentrickDocTemplate.h"
 #include "shell/ui/tests/ShellUiTestSupport.h"
 #include "uikit/ColorTable.h"
+#include "editing/UndoTimeActions.h"
+#include "uikit/MarkerText.h"
 #include "uikit/PropPitch.h"
 #include "uikit/SnapGrid.h"
 #include "uikit/ui/AppFrame.h"
@@ -2426,4 +2430,162 @@ TEST_F(StaffPrint, ThePreviewPagesTakesTheConfigurationAndGivesTheFrameBack)
     EXPECT_EQ(pView, pHome->GetActiveView());
     EXPECT_FALSE(pView->GetLayout()->IsPrinting());
     EXPECT_GT(StaffLineRows(pView), 0) << "the view paints again";
+}
+
+// --- The time ruler --------------------------------------------------------------------------
+
+namespace {
+
+class StaffRuler : public StaffView
+{
+protected:
+    void SetUp() override
+    {
+        StaffView::SetUp();
+        if (IsSkipped())
+            return;
+        for (int nBeat = 0; nBeat < 32; ++nBeat)
+            InsertNote(0, nBeat * 960, 960, 60 + nBeat % 7);
+        m_pFrame = Open();
+        ASSERT_NE(nullptr, m_pFrame);
+        m_pView = m_pFrame->GetStaffView();
+        m_pRuler = m_pFrame->GetRuler();
+        ASSERT_NE(nullptr, m_pRuler);
+        ASSERT_GT(m_pView->GetLayout()->GetShownSlotCount(), 2);
+    }
+    CSelection* Selection() const { return m_pDoc->GetCommandSelection(); }
+    // A client x of the ruler over nTick.
+    int XOf(int nTick) const
+    {
+        return m_pView->GetLayout()->TimeToXClamped(nTick) - m_pView->GetLayout()->GetScrollX();
+    }
+    int TimeAreaY() const { return m_pRuler->GetMarkerStripHeight() + 4; }
+    void Press(int x, int y, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+    {
+        QTest::mousePress(m_pRuler->GetSafeWidget(), Qt::LeftButton, modifiers, QPoint(x, y));
+        PumpUiEvents();
+    }
+    void Move(int x, int y)
+    {
+        QMouseEvent move(QEvent::MouseMove, QPointF(x, y), m_pRuler->GetSafeWidget()->mapToGlobal(QPointF(x, y)),
+                         Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(m_pRuler->GetSafeWidget(), &move);
+        PumpUiEvents();
+    }
+    void Release(int x, int y, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+    {
+        QTest::mouseRelease(m_pRuler->GetSafeWidget(), Qt::LeftButton, modifiers, QPoint(x, y));
+        PumpUiEvents();
+    }
+    void RangeOf(int& nFrom, int& nThru) const
+    {
+        auto* pSelection = dynamic_cast<CTrkEvtSelection*>(Selection());
+        ASSERT_NE(nullptr, pSelection);
+        CXTime from;
+        CXTime thru;
+        pSelection->GetFrom(from);
+        pSelection->GetThru(thru);
+        nFrom = from.GetRoundedTicks();
+        nThru = thru.GetRoundedTicks();
+    }
+    void AddMarker(int nTick, const char* pszName)
+    {
+        CMarkerList::Marker marker;
+        marker.strName = pszName;
+        m_pSeq->GetMarkerList()->SetMarkerTime(marker, CXTime::TicksToUTicks(nTick));
+        ASSERT_TRUE(UndoableAddMarker(m_pSeq, marker, nullptr));
+        m_pView->Repaint();
+        PumpUiEvents();
+    }
+
+    CStaffViewFrame* m_pFrame = nullptr;
+    CStaffView* m_pView = nullptr;
+    CStaffTimeRulerWnd* m_pRuler = nullptr;
+};
+
+}  // namespace
+
+TEST_F(StaffRuler, AClickSetsTheNowTimeAndThreePixelsStartARangeOverEveryShownTrack)
+{
+    const int y = TimeAreaY();
+    const int x = XOf(3840 + 960);
+    m_pSeq->SetNowTicks(0);
+    Press(x, y);
+    Move(x + 2, y);
+    Release(x + 2, y);
+    EXPECT_EQ(3840 + 960, m_pSeq->GetNowTicks()) << "two pixels are still a click";
+
+    m_pSeq->SetNowTicks(0);
+    const int xEnd = XOf(2 * 3840 + 1920);
+    Press(x, y);
+    Move(x + 3, y);
+    Move(xEnd, y);
+    Release(xEnd, y);
+    EXPECT_EQ(0, m_pSeq->GetNowTicks()) << "a drag leaves the now time";
+    int nFrom = 0;
+    int nThru = 0;
+    RangeOf(nFrom, nThru);
+    EXPECT_EQ(3840 + 960, nFrom);
+    EXPECT_EQ(2 * 3840 + 1920, nThru);
+    EXPECT_TRUE(Selection()->IsTrackSelected(0, FALSE));
+}
+
+TEST_F(StaffRuler, AShiftClickHalfwayBetweenTheEndsMovesThru)
+{
+    const int y = TimeAreaY();
+    const int xFrom = XOf(3840);
+    const int xThru = XOf(3 * 3840);
+    Press(xFrom, y);
+    Move(xThru, y);
+    Release(xThru, y);
+    Press(XOf(2 * 3840), y, Qt::ShiftModifier);
+    Release(XOf(2 * 3840), y, Qt::ShiftModifier);
+    int nFrom = 0;
+    int nThru = 0;
+    RangeOf(nFrom, nThru);
+    EXPECT_EQ(3840, nFrom);
+    EXPECT_EQ(2 * 3840, nThru);
+}
+
+TEST_F(StaffRuler, DeleteOverAFlagRemovesThatMarkerAndElsewhereOnlyCancels)
+{
+    AddMarker(3840, "Verse");
+    AddMarker(2 * 3840, "Chorus");
+    ASSERT_EQ(2, m_pSeq->GetMarkerList()->GetCount());
+    const int y = 3;
+    const QPoint empty(XOf(3840 + 1920), y);
+    QCursor::setPos(m_pRuler->GetSafeWidget()->mapToGlobal(empty));
+    m_pRuler->SetFocus();
+    QTest::keyClick(m_pRuler->GetSafeWidget(), Qt::Key_Delete);
+    PumpUiEvents();
+    EXPECT_EQ(2, m_pSeq->GetMarkerList()->GetCount());
+    const QPoint onFlag(XOf(2 * 3840) + 2, y);
+    ASSERT_EQ(1, m_pRuler->MarkerAt(onFlag.x()));
+    QCursor::setPos(m_pRuler->GetSafeWidget()->mapToGlobal(onFlag));
+    QTest::keyClick(m_pRuler->GetSafeWidget(), Qt::Key_Delete);
+    PumpUiEvents();
+    ASSERT_EQ(1, m_pSeq->GetMarkerList()->GetCount());
+    EXPECT_STREQ("Verse", m_pSeq->GetMarkerList()->GetMarker(0).strName.c_str());
+}
+
+TEST_F(StaffRuler, ACtrlClickOnTheEmptyStripAddsOneMarkerThroughTheDialog)
+{
+    const int x = XOf(3840 + 960);
+    const int nSteps = m_pDoc->GetUndoList().GetCount();
+    Press(x, 3, Qt::ControlModifier);
+    // The dialog opens on the release.
+    RunStepsInLoop({[&] {
+        CWnd* pDlg = ActiveDialog();
+        ASSERT_NE(nullptr, pDlg);
+        pDlg->SetDlgItemText(IDC_MARKER_NAME, "Bridge");
+        pDlg->SendMessage(WM_COMMAND, IDOK);
+    }});
+    Release(x, 3, Qt::ControlModifier);
+    CMarkerList* pMarkers = m_pSeq->GetMarkerList();
+    ASSERT_EQ(1, pMarkers->GetCount());
+    EXPECT_STREQ("Bridge", pMarkers->GetMarker(0).strName.c_str());
+    EXPECT_EQ(3840 + 960, MarkerTicks(pMarkers->GetMarkerUTicks(pMarkers->GetMarker(0))));
+    EXPECT_EQ(nSteps + 1, m_pDoc->GetUndoList().GetCount()) << "one undo step";
+    ASSERT_TRUE(m_pDoc->GetUndoList().Undo());
+    EXPECT_EQ(0, pMarkers->GetCount());
 }
