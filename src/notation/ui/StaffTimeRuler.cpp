@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <memory>
 
 #include "editing/BaseDocument.h"
 #include "editing/EditGuard.h"
@@ -11,6 +12,7 @@
 #include "model/MarkerList.h"
 #include "model/MeterMap.h"
 #include "model/Seq.h"
+#include "model/SeqRecords.h"
 #include "notation/ui/StaffView.h"
 #include "notation/ui/StaffViewFrame.h"
 #include "platform/ui/CDC.h"
@@ -19,6 +21,7 @@
 #include "platform/ui/SystemMetrics.h"
 #include "platform/ui/WinDefs.h"
 #include "shell/ui/AppServices.h"
+#include "shell/ui/ZentrickDoc.h"
 #include "uikit/ColorTable.h"
 #include "uikit/MarkerText.h"
 #include "uikit/ui/BaseApp.h"
@@ -31,6 +34,9 @@ constexpr int kDragDistance = 3;
 constexpr int kFlagSize = 10;
 constexpr int kMarkerColour = 18;
 constexpr int kPitchedMarkerColour = 19;
+constexpr int kLoopColour = 20;
+constexpr int kPunchColour = 21;
+constexpr int kAllViewsHint = 1;
 
 int AveCharWidth()
 {
@@ -84,6 +90,13 @@ void CStaffTimeRulerWnd::OnPaint()
     CRect rcStrip(rc.left, rc.top, rc.right, rc.top + GetMarkerStripHeight());
     dc.Draw3dRect(&rcStrip, GetSysColor(COLOR_BTNSHADOW), GetSysColor(COLOR_BTNHIGHLIGHT));
     DrawMarkers(dc, rc);
+    CSeq* pSeq = GetSeq();
+    if (pSeq->GetLoopRecord()->IsLooping())
+        DrawRangeTriangles(dc, MarkerTicks(pSeq->GetLoopRecord()->nStart), MarkerTicks(pSeq->GetLoopRecord()->nEnd),
+                           GetAppColor(kLoopColour));
+    if (pSeq->GetAutoPunch())
+        DrawRangeTriangles(dc, MarkerTicks(pSeq->GetPunchInTime()), MarkerTicks(pSeq->GetPunchOutTime()),
+                           GetAppColor(kPunchColour));
     DrawMeasures(dc, rc);
     int nFrom = m_nAnchorTime;
     int nThru = m_nDragTime;
@@ -125,6 +138,23 @@ void CStaffTimeRulerWnd::DrawMarkers(CDC& dc, const CRect& rc)
         dc.SelectObject(pOldPen);
     }
     dc.SelectObject(pOldFont);
+}
+
+void CStaffTimeRulerWnd::DrawRangeTriangles(CDC& dc, int nStart, int nEnd, COLORREF cr)
+{
+    CPen pen(PS_SOLID, 1, cr);
+    CBrush brush(cr);
+    CPen* pOldPen = dc.SelectObject(&pen);
+    CBrush* pOldBrush = dc.SelectObject(&brush);
+    const int y = GetMarkerStripHeight() / 2;
+    const int xStart = TimeToX(nStart);
+    const int xEnd = TimeToX(nEnd);
+    const POINT right[] = {{xStart, y - kFlagSize / 2}, {xStart, y + kFlagSize / 2}, {xStart + kFlagSize, y}};
+    const POINT left[] = {{xEnd, y - kFlagSize / 2}, {xEnd, y + kFlagSize / 2}, {xEnd - kFlagSize, y}};
+    dc.Polygon(right, 3);
+    dc.Polygon(left, 3);
+    dc.SelectObject(pOldBrush);
+    dc.SelectObject(pOldPen);
 }
 
 void CStaffTimeRulerWnd::DrawMeasures(CDC& dc, const CRect& rc)
@@ -211,6 +241,29 @@ int CStaffTimeRulerWnd::MarkerAt(int x) const
     return -1;
 }
 
+CStaffTimeRulerWnd::EHandle CStaffTimeRulerWnd::LoopHandleAt(int x) const
+{
+    const LoopInfo* pLoop = GetSeq() ? GetSeq()->GetLoopRecord() : nullptr;
+    if (!pLoop || !pLoop->IsLooping())
+        return kHandleNone;
+    const int w = AveCharWidth();
+    const int xStart = TimeToX(MarkerTicks(pLoop->nStart));
+    if (x >= xStart && x <= xStart + 2 * w)
+        return kHandleStart;
+    return std::abs(x - TimeToX(MarkerTicks(pLoop->nEnd))) <= w ? kHandleEnd : kHandleNone;
+}
+
+CStaffTimeRulerWnd::EHandle CStaffTimeRulerWnd::PunchHandleAt(int x) const
+{
+    CSeq* pSeq = GetSeq();
+    if (!pSeq || !pSeq->GetAutoPunch())
+        return kHandleNone;
+    const int w = AveCharWidth();
+    if (std::abs(x - TimeToX(MarkerTicks(pSeq->GetPunchInTime()))) <= w)
+        return kHandleStart;
+    return std::abs(x - TimeToX(MarkerTicks(pSeq->GetPunchOutTime()))) <= w ? kHandleEnd : kHandleNone;
+}
+
 void CStaffTimeRulerWnd::OnLButtonDown(UINT nFlags, CPoint point)
 {
     // A field of the frame being edited gives up first.
@@ -242,10 +295,17 @@ void CStaffTimeRulerWnd::OnLButtonDown(UINT nFlags, CPoint point)
         return;
     }
     const int nMarker = MarkerAt(point.x);
-    if (nMarker < 0 && !(nFlags & MK_CONTROL))
+    m_nHandle = kHandleNone;
+    if (nMarker >= 0 || (nFlags & MK_CONTROL)) {
+        m_nMode = kModeMarkerPressed;
+    } else if ((m_nHandle = LoopHandleAt(point.x)) != kHandleNone) {
+        m_nMode = kModeLoopPressed;
+    } else if ((m_nHandle = PunchHandleAt(point.x)) != kHandleNone) {
+        m_nMode = kModePunchPressed;
+    } else {
         return;
+    }
     m_nMarker = nMarker;
-    m_nMode = kModeMarkerPressed;
     m_xPress = point.x;
     SetCapture();
     SetFocus();
@@ -259,8 +319,8 @@ void CStaffTimeRulerWnd::OnMouseMove(UINT nFlags, CPoint point)
         return;
     }
     const bool bMoved = std::abs(point.x - m_xPress) >= kDragDistance;
-    if (m_nMode == kModeMarkerPressed && bMoved)
-        m_nMode = kModeMarkerDragged;
+    if ((m_nMode == kModeMarkerPressed || m_nMode == kModeLoopPressed || m_nMode == kModePunchPressed) && bMoved)
+        ++m_nMode;
     if (m_nMode != kModeRange)
         return;
     if (!m_bRangeDrag && !bMoved)
@@ -301,6 +361,8 @@ void CStaffTimeRulerWnd::EndGesture(UINT nFlags, CPoint point)
     m_nMode = kModeRange;
     m_nMarker = -1;
     m_bRangeDrag = false;
+    const EHandle nHandle = m_nHandle;
+    m_nHandle = kHandleNone;
     if (bCancel) {
         Invalidate();
         return;
@@ -322,6 +384,15 @@ void CStaffTimeRulerWnd::EndGesture(UINT nFlags, CPoint point)
         }
         break;
     }
+    case kModeLoopDragged:
+        DropLoopHandle(nHandle, XToTime(point.x, true));
+        break;
+    case kModePunchDragged:
+        DropPunchHandle(nHandle, XToTime(point.x, true));
+        break;
+    case kModeLoopPressed:
+    case kModePunchPressed:
+        break;
     default:
         if (bRangeDrag)
             SelectRange(std::min(m_nAnchorTime, m_nDragTime), std::max(m_nAnchorTime, m_nDragTime));
@@ -397,6 +468,61 @@ void CStaffTimeRulerWnd::AddMarker(int nTick, int nFrom)
         return;
     }
     UndoableAddMarker(pSeq, marker, nullptr);
+}
+
+namespace {
+
+// Which handle a drop moves when both points stand together: the start before them.
+CStaffTimeRulerWnd::EHandle HandleForDrop(CStaffTimeRulerWnd::EHandle nHandle, int nStart, int nEnd, int nDrop)
+{
+    if (nStart != nEnd)
+        return nHandle;
+    return nDrop < nStart ? CStaffTimeRulerWnd::kHandleStart : CStaffTimeRulerWnd::kHandleEnd;
+}
+
+}  // namespace
+
+void CStaffTimeRulerWnd::DropLoopHandle(EHandle nHandle, int nDrop)
+{
+    CSeq* pSeq = GetSeq();
+    LoopInfo loop = *pSeq->GetLoopRecord();
+    int nStart = MarkerTicks(loop.nStart);
+    int nEnd = MarkerTicks(loop.nEnd);
+    if (HandleForDrop(nHandle, nStart, nEnd, nDrop) == kHandleStart) {
+        nStart = nDrop;
+        nEnd = std::max(nEnd, nStart);
+    } else if (nDrop > nStart) {
+        nEnd = nDrop - 1;
+    } else {
+        nStart = nEnd = nDrop;
+    }
+    loop.nStart = CXTime::TicksToUTicks(nStart);
+    loop.nEnd = CXTime::TicksToUTicks(nEnd);
+    {
+        std::unique_ptr<CPauseEngine> pGuard;
+        if (pSeq->HasAudioData())
+            pGuard = std::make_unique<CPauseEngine>(pSeq);
+        pSeq->SetLoopInfo(loop);
+    }
+    if (CDocument* pDoc = m_view.GetDocument())
+        pDoc->UpdateAllViews(nullptr, kAllViewsHint, nullptr);
+}
+
+void CStaffTimeRulerWnd::DropPunchHandle(EHandle nHandle, int nDrop)
+{
+    CSeq* pSeq = GetSeq();
+    int nIn = MarkerTicks(pSeq->GetPunchInTime());
+    int nOut = MarkerTicks(pSeq->GetPunchOutTime());
+    if (HandleForDrop(nHandle, nIn, nOut, nDrop) == kHandleStart) {
+        nIn = nDrop;
+        nOut = std::max(nOut, nDrop);
+    } else {
+        nOut = nDrop;
+        nIn = std::min(nIn, nDrop);
+    }
+    pSeq->SetPunchInTime(CXTime::TicksToUTicks(nIn));
+    pSeq->SetPunchOutTime(CXTime::TicksToUTicks(nOut));
+    NotifyAllDocuments(kAllViewsHint, nullptr);
 }
 
 void CStaffTimeRulerWnd::SetNowTime(int nTick)

@@ -14,8 +14,20 @@ class CStaffView;
 class CStaffTimeRulerWnd : public CControlBar
 {
 public:
-    // Drag modes: range drag (or none), a marker pressed or dragged.
-    enum EMode { kModeRange = 0, kModeMarkerPressed = 1, kModeMarkerDragged = 2 };
+    // Drag modes: range drag (or none), a marker, a loop handle or a punch handle pressed
+    // (odd) or dragged (even).
+    enum EMode
+    {
+        kModeRange = 0,
+        kModeMarkerPressed = 1,
+        kModeMarkerDragged = 2,
+        kModeLoopPressed = 3,
+        kModeLoopDragged = 4,
+        kModePunchPressed = 5,
+        kModePunchDragged = 6,
+    };
+    // The handle of a loop or punch range under the press.
+    enum EHandle { kHandleNone = 0, kHandleStart = 1, kHandleEnd = 2 };
 
     explicit CStaffTimeRulerWnd(CStaffView& view) : m_view(view) {}
     BOOL CreateRuler(CWnd* pFrame, UINT nID);
@@ -31,6 +43,10 @@ public:
     // for none.
     int MarkerAt(int x) const;
     int GetMarkerStripHeight() const;
+    // The loop's (when it is on) and the punch range's (when punch is on) handle under client
+    // x: the start from its x to 2w right of it (loop) or within w (punch), the end within w.
+    EHandle LoopHandleAt(int x) const;
+    EHandle PunchHandleAt(int x) const;
 
 protected:
     void OnPaint() override;
@@ -57,6 +73,11 @@ private:
     // else through the marker dialog (nothing when it is cancelled).
     void AddMarker(int nTick, int nFrom);
     void SetNowTime(int nTick);
+    void DrawRangeTriangles(CDC& dc, int nStart, int nEnd, COLORREF cr);
+    // A handle dropped at nDrop: the loop's points stored (under the edit guard when the song
+    // holds audio), the punch points; every view told.
+    void DropLoopHandle(EHandle nHandle, int nDrop);
+    void DropPunchHandle(EHandle nHandle, int nDrop);
 
     CStaffView& m_view;
     int m_nAnchorTime = 0;
@@ -65,5 +86,6 @@ private:
     int m_xPress = 0;
     int m_nMode = kModeRange;
     int m_nMarker = -1;            // the marker under the press
+    EHandle m_nHandle = kHandleNone;
     bool m_bCaptured = false;
 };

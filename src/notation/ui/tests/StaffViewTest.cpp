@@ -2589,3 +2589,27 @@ TEST_F(StaffRuler, ACtrlClickOnTheEmptyStripAddsOneMarkerThroughTheDialog)
     ASSERT_TRUE(m_pDoc->GetUndoList().Undo());
     EXPECT_EQ(0, pMarkers->GetCount());
 }
+
+TEST_F(StaffRuler, TheLoopEndDroppedBeforeTheStartSetsBothAndAfterItEndsOneTickEarly)
+{
+    LoopInfo loop = *m_pSeq->GetLoopRecord();
+    loop.bStopAtEnd = loop.bContinuous = 1;
+    loop.nStart = CXTime::TicksToUTicks(3840);
+    loop.nEnd = CXTime::TicksToUTicks(2 * 3840);
+    m_pSeq->SetLoopInfo(loop);
+    m_pView->Repaint();
+    PumpUiEvents();
+    struct CCase { int nDrop; int nStart; int nEnd; };
+    const CCase kCases[] = {{3 * 3840, 3840, 3 * 3840 - 1}, {960, 960, 960}};
+    for (const CCase& c : kCases) {
+        SCOPED_TRACE(c.nDrop);
+        const int xEnd = XOf(MarkerTicks(m_pSeq->GetLoopRecord()->nEnd));
+        ASSERT_EQ(CStaffTimeRulerWnd::kHandleEnd, m_pRuler->LoopHandleAt(xEnd));
+        Press(xEnd, 3);
+        Move(xEnd + 5, 3);
+        Move(XOf(c.nDrop), 3);
+        Release(XOf(c.nDrop), 3);
+        EXPECT_EQ(c.nStart, MarkerTicks(m_pSeq->GetLoopRecord()->nStart));
+        EXPECT_EQ(c.nEnd, MarkerTicks(m_pSeq->GetLoopRecord()->nEnd));
+    }
+}
