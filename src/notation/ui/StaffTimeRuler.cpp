@@ -18,6 +18,7 @@
 #include "platform/ui/CDC.h"
 #include "platform/ui/Cursor.h"
 #include "platform/ui/GdiDefs.h"
+#include "platform/ui/MessageBeep.h"
 #include "platform/ui/SystemMetrics.h"
 #include "platform/ui/WinDefs.h"
 #include "shell/ui/AppServices.h"
@@ -303,6 +304,7 @@ void CStaffTimeRulerWnd::OnLButtonDown(UINT nFlags, CPoint point)
     } else if ((m_nHandle = PunchHandleAt(point.x)) != kHandleNone) {
         m_nMode = kModePunchPressed;
     } else {
+        SelectRegion(XToTime(point.x, false));
         return;
     }
     m_nMarker = nMarker;
@@ -448,6 +450,40 @@ void CStaffTimeRulerWnd::SelectRange(int nFrom, int nThru)
     pDoc->NotifySelectionChanged();
     SetStatusText("%s", "Selection in the ruler selects events of all types, not just the events this view can display.");
     Invalidate();
+}
+
+void CStaffTimeRulerWnd::SelectRegion(int nTick)
+{
+    CSeq* pSeq = GetSeq();
+    CMarkerList* pMarkers = pSeq->GetMarkerList();
+    const bool bMarkers = pMarkers && pMarkers->GetCount() > 0;
+    int nFrom = 0;
+    int nTo = pSeq->GetEndTicks(TRUE);
+    if (bMarkers) {
+        const int nIndex = FindMarkerAtOrBefore(pMarkers, nTick);
+        const auto markerTick = [pMarkers](int i) { return MarkerTicks(pMarkers->GetMarkerUTicks(pMarkers->GetMarker(i))); };
+        if (nIndex >= 0)
+            nFrom = markerTick(nIndex);
+        if (nIndex + 1 < pMarkers->GetCount())
+            nTo = markerTick(nIndex + 1);
+    }
+    // A loop or punch range around the time narrows the region to itself.
+    bool bNarrowed = false;
+    const auto narrow = [&](int nStart, int nEnd) {
+        if (nTick > nStart && nTick < nEnd && (nStart > nFrom || (nStart == nFrom && nEnd <= nTo))) {
+            nFrom = nStart;
+            nTo = nEnd;
+            bNarrowed = true;
+        }
+    };
+    if (pSeq->GetLoopRecord()->IsLooping())
+        narrow(MarkerTicks(pSeq->GetLoopRecord()->nStart), MarkerTicks(pSeq->GetLoopRecord()->nEnd));
+    if (pSeq->GetAutoPunch())
+        narrow(MarkerTicks(pSeq->GetPunchInTime()), MarkerTicks(pSeq->GetPunchOutTime()));
+    if (bMarkers || bNarrowed)
+        SelectRange(nFrom, nTo);
+    else
+        MessageBeep(MB_OK);
 }
 
 void CStaffTimeRulerWnd::AddMarker(int nTick, int nFrom)

@@ -69,6 +69,10 @@ private:
     void SelectionTimes(int& nFrom, int& nThru) const;
     // Every shown track selected over [nFrom, nThru], the change told.
     void SelectRange(int nFrom, int nThru);
+    // A click on the empty strip: the region between the markers around nTick (or the whole
+    // song), narrowed to a loop or punch range around it; without markers only such a range is
+    // selected, else a beep.
+    void SelectRegion(int nTick);
     // A new marker at nTick, a copy of marker nFrom when given: named at once while playing,
     // else through the marker dialog (nothing when it is cancelled).
     void AddMarker(int nTick, int nFrom);

@@ -2613,3 +2613,28 @@ TEST_F(StaffRuler, TheLoopEndDroppedBeforeTheStartSetsBothAndAfterItEndsOneTickE
         EXPECT_EQ(c.nEnd, MarkerTicks(m_pSeq->GetLoopRecord()->nEnd));
     }
 }
+
+TEST_F(StaffRuler, ARegionClickBetweenMarkersNarrowedByTheLoopSelectsTheLoop)
+{
+    AddMarker(0, "Intro");
+    AddMarker(4 * 3840, "Coda");
+    int nFrom = 0;
+    int nThru = 0;
+    const int x = XOf(3840 + 1920);
+    Press(x, 3);
+    Release(x, 3);
+    RangeOf(nFrom, nThru);
+    EXPECT_EQ(0, nFrom) << "between the markers";
+    EXPECT_EQ(4 * 3840, nThru);
+
+    LoopInfo loop = *m_pSeq->GetLoopRecord();
+    loop.bStopAtEnd = loop.bContinuous = 1;
+    loop.nStart = CXTime::TicksToUTicks(3840);
+    loop.nEnd = CXTime::TicksToUTicks(2 * 3840);
+    m_pSeq->SetLoopInfo(loop);
+    Press(x, 3);
+    Release(x, 3);
+    RangeOf(nFrom, nThru);
+    EXPECT_EQ(3840, nFrom) << "the loop's range";
+    EXPECT_EQ(2 * 3840, nThru);
+}
