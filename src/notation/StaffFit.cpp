@@ -90,6 +90,34 @@ bool CStaffLayout::FitMeasure(int nSlot, int nFirstMeasure, int nWidth, bool* pb
     return nStartLine - m_nScrollX < nWidth;
 }
 
+void CStaffLayout::LimitShownSlots(int nCount)
+{
+    m_nShownSlots = std::clamp(nCount, 0, m_nShownSlots);
+}
+
+void CStaffLayout::JustifySystem(int nCount, int nWidth)
+{
+    nCount = std::min(nCount, kMeasureSlots - 1);
+    if (nCount < 1)
+        return;
+    const auto measureWidth = [](const CMeasureSlot& slot) { return (slot.GetUnits() * slot.nScale + 16) / 32; };
+    long long nContent = 0;
+    for (int nSlot = 1; nSlot <= nCount; ++nSlot)
+        nContent += measureWidth(m_slots[nSlot]);
+    const int nUsed = m_slots[nCount].x + measureWidth(m_slots[nCount]) - m_nScrollX;
+    const long long nWanted = nContent + (nWidth - nUsed);
+    if (nContent <= 0 || nWanted <= 0)
+        return;
+    int nShift = 0;
+    for (int nSlot = 1; nSlot <= nCount; ++nSlot) {
+        CMeasureSlot& slot = m_slots[nSlot];
+        const int nOld = measureWidth(slot);
+        slot.x += nShift;
+        slot.nScale = static_cast<int>(static_cast<long long>(slot.nScale) * nWanted / nContent);
+        nShift += measureWidth(slot) - nOld;
+    }
+}
+
 void CStaffLayout::FitKeySignatures(int nSlot, bool bOpening)
 {
     CMeasureSlot& slot = m_slots[nSlot];

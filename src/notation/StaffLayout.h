@@ -132,6 +132,15 @@ public:
     void SetPlaying(bool bPlaying) { m_bPlaying = bPlaying; }
     void SetPrinting(bool bPrinting) { m_bPrinting = bPrinting; }
     void SetDraggedNote(CStream* pStream, int nIndex) { m_pDragStream = pStream; m_nDragIndex = nIndex; }
+    bool IsPrinting() const { return m_bPrinting; }
+
+    // Printing a system. Only the first nCount shown slots are kept (never more than were laid
+    // out).
+    void LimitShownSlots(int nCount);
+    // Stretches slots 1..nCount so that the last one ends nWidth pixels right of the scroll
+    // origin: every measure's scale is multiplied by one ratio and each later measure moves by
+    // the growth of those before it. Openings, signatures and lead-ins keep their widths.
+    void JustifySystem(int nCount, int nWidth);
 
     // The layout pass. Resets the slots of measures nW to nW + 31 for one track (its rows only)
     // or all (-1): meter, key per row, lead-in and scale, one fresh voice per row.

@@ -185,12 +185,12 @@ BOOL CEventView::SaveViewData(CFile* pFile)
 
 CFrameWnd* CEventView::GetFrame()
 {
-    return m_pPreviewHome ? m_pPreviewHome : CAppView::GetFrame();
+    return m_preview.GetHome() ? m_preview.GetHome() : CAppView::GetFrame();
 }
 
 CMDIChildWnd* CEventView::GetMDIChildFrame()
 {
-    return m_pPreviewHome ? dynamic_cast<CMDIChildWnd*>(m_pPreviewHome) : CAppView::GetMDIChildFrame();
+    return m_preview.GetHome() ? dynamic_cast<CMDIChildWnd*>(m_preview.GetHome()) : CAppView::GetMDIChildFrame();
 }
 
 BOOL CEventView::LoadViewData(CFile* pFile, REFGUID, DWORD cbData, BOOL)

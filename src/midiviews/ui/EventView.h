@@ -18,12 +18,12 @@
 #include "uikit/ui/AppView.h"
 #include "uikit/ui/ViewKind.h"
 #include "uikit/ui/ExternalViewAccess.h"
+#include "uikit/ui/MainFramePreview.h"
 
 class CBaseDocument;
 class CEvent;
 class CProperty;
 class CEventViewHeader;
-class CModalLoop;
 class CSeq;
 class CStream;
 class CTrack;
@@ -236,8 +236,6 @@ private:
     // preview ends: meanwhile the project, the view's own frame and the main window refuse to
     // close, as the view sits in a frame that is not its own.
     void PreviewInMainFrame();
-    // Back into the frame it left for the preview, the main window's pane shown again.
-    void ReturnFromMainFrame();
 
     CDict<int, CTrack*> m_shown;   // by track number
     CFilteredEventList m_list{m_shown};
@@ -264,13 +262,7 @@ private:
     BOOL m_bPrintFontChosen = FALSE;
     int m_nPrintPointSize = 10;
     int m_nLastPage = -1;   // unknown until the last row is printed
-    // During a preview: the frame the view left, the main window's pane it stands in for, the
-    // main window's active view before (by handle: it may go meanwhile), and the loop that
-    // waits for the preview's end.
-    CFrameWnd* m_pPreviewHome = nullptr;
-    CWnd* m_pMainPane = nullptr;
-    HWND m_hMainActiveView = nullptr;
-    CModalLoop* m_pPreviewLoop = nullptr;
+    CMainFramePreview m_preview;
 };
 
 // The kind: several views per document.

@@ -33,9 +33,7 @@
 #include "platform/ui/FontDialog.h"
 #include "platform/ui/PrintDC.h"
 #include "platform/ui/CWinThread.h"
-#include "platform/ui/UiResources.h"
 #include "platform/ui/PrintPreview.h"
-#include "platform/ui/ModalLoop.h"
 #include "platform/ui/WinDefs.h"
 #include "shell/ui/AppServices.h"
 #include "shell/ui/ZentrickDoc.h"
@@ -184,73 +182,16 @@ void CEventView::OnDraw(CDC* pDC)
 
 void CEventView::PreviewInMainFrame()
 {
-    auto* pMain = dynamic_cast<CFrameWnd*>(AfxGetMainWnd());
-    CFrameWnd* pHome = GetParentFrame();
-    if (!pMain || !pHome || pHome == pMain || m_pPreviewHome)
-        return;
     auto pInfo = std::make_unique<CPrintInfo>();
     pInfo->m_bPreview = TRUE;
-    if (!OnPreparePrinting(pInfo.get()))
-        return;
-    // The preview takes the place of the view, and the view that of the main window's pane.
-    m_pPreviewHome = pHome;
-    CView* pMainActiveView = pMain->GetActiveView();
-    m_hMainActiveView = pMainActiveView ? pMainActiveView->m_hWnd : nullptr;
-    m_pMainPane = pMain->GetDlgItem(AFX_IDW_PANE_FIRST);
-    if (m_pMainPane) {
-        m_pMainPane->SetDlgCtrlID(AFX_IDW_PANE_SAVE);
-        m_pMainPane->ShowWindow(SW_HIDE);
-    }
-    SetParent(pMain);
-    auto* pPreview = new CPreviewView(this, std::move(pInfo));
-    if (!pPreview->Start()) {
-        ReturnFromMainFrame();
-        AfxMessageBox(LoadResString(nullptr, AFX_IDP_COMMAND_FAILURE), MB_OK | MB_ICONEXCLAMATION);
-        return;
-    }
-    // Closing the project or either frame now would destroy the main window with the view, or
-    // leave the view without the frame it returns to.
-    CModalLoop loop;
-    loop.AddBusyOwner(GetDocument());
-    loop.AddBusyOwner(pHome);
-    loop.AddBusyOwner(pMain);
-    m_pPreviewLoop = &loop;
-    loop.Run();
-    m_pPreviewLoop = nullptr;
-    // The program quits while the preview shows.
-    if (m_pPreviewHome)
-        pPreview->Close();
-}
-
-void CEventView::ReturnFromMainFrame()
-{
-    CFrameWnd* pHome = m_pPreviewHome;
-    if (!pHome)
-        return;
-    m_pPreviewHome = nullptr;
-    if (m_pPreviewLoop)
-        m_pPreviewLoop->End(0);
-    CWnd* pMain = GetParent();
-    SetParent(pHome);
-    ShowWindow(SW_SHOW);
-    if (m_pMainPane) {
-        m_pMainPane->SetDlgCtrlID(AFX_IDW_PANE_FIRST);
-        m_pMainPane->ShowWindow(SW_SHOW);
-        m_pMainPane = nullptr;
-    }
-    if (auto* pMainFrame = dynamic_cast<CFrameWnd*>(pMain)) {
-        pMainFrame->SetActiveView(dynamic_cast<CView*>(CWnd::FromHandle(m_hMainActiveView)), FALSE);
-        pMainFrame->RecalcLayout();
-    }
-    m_hMainActiveView = nullptr;
-    pHome->SetActiveView(this);
-    pHome->RecalcLayout();
+    if (OnPreparePrinting(pInfo.get()))
+        m_preview.Run(*this, std::move(pInfo));
 }
 
 void CEventView::OnEndPrintPreview(CDC* pDC, CPrintInfo* pInfo, POINT point, CPreviewView* pView)
 {
     CView::OnEndPrintPreview(pDC, pInfo, point, pView);
-    ReturnFromMainFrame();
+    m_preview.ReturnFromMainFrame(*this);
 }
 
 BOOL CEventView::OnPreparePrinting(CPrintInfo* pInfo)

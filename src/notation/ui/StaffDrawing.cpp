@@ -52,7 +52,9 @@ COLORREF GetEventColour(ENoteColor color)
 
 void CStaffDrawing::Render(CDC& dc, const CRect& rcClient, int nNow)
 {
-    dc.FillSolidRect(&rcClient, kStaffPaper);
+    // A printed system goes onto a page that may hold other systems and the header already.
+    if (!m_layout.IsPrinting())
+        dc.FillSolidRect(&rcClient, kStaffPaper);
     if (!m_fonts.HasFonts()) {
         DrawNoFontNotice(dc, rcClient);
         return;

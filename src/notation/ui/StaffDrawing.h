@@ -29,9 +29,9 @@ public:
     // Whether the last laid-out measure ends the score: it then closes with a final bar.
     void SetEndsScore(bool bEndsScore) { m_bEndsScore = bEndsScore; }
 
-    // The render entry: the client area white, then the measure openings, the notes, lyrics,
-    // chords, expressions and pedal marks of the laid-out measures coloured for the time nNow,
-    // and the now line; without the notation font the notice instead.
+    // The render entry: the client area white (not when printing), then the measure openings,
+    // the notes, lyrics, chords, expressions and pedal marks of the laid-out measures coloured
+    // for the time nNow, and the now line; without the notation font the notice instead.
     void Render(CDC& dc, const CRect& rcClient, int nNow);
     // The calls below draw in layout pixels: Render sets the DC's window origin to the scroll
     // origin itself, the others expect it set.

@@ -21,6 +21,8 @@
 #include "notation/ui/StaffDrawing.h"
 #include "notation/ui/StaffLayoutDlg.h"
 #include "notation/ui/StaffMarkDlgs.h"
+#include "notation/ui/StaffPrintState.h"
+#include "notation/ui/StaffTimeRuler.h"
 #include "notation/ui/StaffViewFrame.h"
 #include "notation/ui/resources.h"
 #include "platform/base/MessageBox.h"
@@ -32,6 +34,7 @@
 #include "platform/ui/CommCtrlDefs.h"
 #include "platform/ui/GdiDefs.h"
 #include "platform/ui/MessageBeep.h"
+#include "platform/ui/PrintDC.h"
 #include "platform/ui/WinDefs.h"
 #include "shell/ui/AppServices.h"
 #include "shell/ui/ClipServices.h"
@@ -51,11 +54,20 @@ constexpr int kRowUnit = 8;
 // The horizontal bar counts measures, at least this many.
 constexpr int kMinMeasureRange = 128;
 // Insert defaults: a quarter note, velocity 100.
-constexpr int kQuarterTicks = 960;
+constexpr int kQuarterTicks = CStaffDoc::kTicksPerQuarter;
 
 bool IsKeyDown(int nKey)
 {
     return (GetKeyState(nKey) & 0x8000) != 0;
+}
+
+// Whether the print commands have a printer (or the PDF file that stands for one) to print on;
+// every view's construction looks again.
+bool g_bDefaultPrinter = false;
+
+bool HasDefaultPrinter()
+{
+    return g_bDefaultPrinter;
 }
 
 }  // namespace
@@ -65,7 +77,10 @@ CView* CStaffView::CreateObject()
     return new CStaffView;
 }
 
-CStaffView::CStaffView() = default;
+CStaffView::CStaffView()
+{
+    g_bDefaultPrinter = CPrintDialog(FALSE).GetDefaults() != FALSE;
+}
 
 CStaffView::~CStaffView()
 {
@@ -92,7 +107,9 @@ CSeq* CStaffView::GetSeq() const
 
 CStaffViewFrame* CStaffView::GetStaffFrame() const
 {
-    return dynamic_cast<CStaffViewFrame*>(GetParentFrame());
+    // While a preview shows, the view stands in the main window for it.
+    CFrameWnd* pFrame = m_preview.GetHome() ? m_preview.GetHome() : GetParentFrame();
+    return dynamic_cast<CStaffViewFrame*>(pFrame);
 }
 
 BOOL CStaffView::PreCreateWindow(CREATESTRUCT& cs)
@@ -121,7 +138,6 @@ int CStaffView::OnCreate(LPCREATESTRUCT lpCreateStruct)
         const CMeterMap* pMeters = pSeq->GetMeterMap();
         m_pLayout->SetViewStartTime(pMeters->MbtToTicks(pMeters->MeasureAtTick(pSeq->GetNowTicks()), 1, 0));
     }
-    m_nInsertDuration = pStaffDoc->m_nTicksPerQuarter > 0 ? pStaffDoc->m_nTicksPerQuarter : kQuarterTicks;
     m_snap.SetDocument(GetBaseDocument());
     m_snap.SetResolution(pStaffDoc->m_nResolution);
     m_snap.SetEnabled(TRUE);
@@ -167,6 +183,16 @@ void CStaffView::AddCommands()
                                  : 0);
         });
     }
+    AddPaletteCommands();
+    AddCommand(ID_STAFF_PRINT_CONFIG, [this] { OnPrintConfig(); });
+    AddUpdateCommandUI(ID_STAFF_PRINT_CONFIG, [](CCmdUI* pCmdUI) { pCmdUI->Enable(TRUE); });
+    AddCommand(ID_FILE_PRINT, [this] { OnFilePrint(); });
+    AddCommand(ID_FILE_PRINT_DIRECT, [this] { OnFilePrint(); });
+    AddCommand(ID_FILE_PRINT_PREVIEW, [this] { PrintPreview(); });
+    for (UINT nID : {ID_FILE_PRINT, ID_FILE_PRINT_DIRECT, ID_FILE_PRINT_PREVIEW})
+        AddUpdateCommandUI(nID, [this](CCmdUI* pCmdUI) {
+            pCmdUI->Enable(!IsAppPlaying() && !m_tracks.empty() && HasDefaultPrinter());
+        });
     AddCommand(ID_STAFF_LAYOUT, [this] { OpenLayoutDialog(); });
     AddUpdateCommandUI(ID_STAFF_LAYOUT, [](CCmdUI* pCmdUI) { pCmdUI->Enable(!IsAppPlaying()); });
     AddCommand(ID_STAFF_PICK_TRACKS, [this] { PickTracks(); });
@@ -198,6 +224,8 @@ void CStaffView::OnInitialUpdate()
     CView::OnInitialUpdate();
     if (m_bClosing || (!m_tracks.empty() && !Relayout()))
         return;
+    if (!m_palette.GetButton())
+        m_palette.ChooseMode(EStaffPaletteEntry::Quarter);
     m_bInitialUpdateDone = true;
 }
 
@@ -238,6 +266,8 @@ void CStaffView::Repaint()
     if (CStaffViewFrame* pFrame = GetStaffFrame()) {
         pFrame->GetMainBar().Invalidate();
         pFrame->GetPaletteBar().Invalidate();
+        if (CStaffTimeRulerWnd* pRuler = pFrame->GetRuler())
+            pRuler->Invalidate();
     }
 }
 
@@ -261,7 +291,7 @@ void CStaffView::OnDraw(CDC* pDC)
         drawing.Render(*pDC, rc, m_nNow);
     }
     if (CStaffViewFrame* pFrame = GetStaffFrame()) {
-        pFrame->ShowDuration(m_nInsertDuration);
+        pFrame->ShowDuration(GetInsertDuration());
         pFrame->ShowSnapStep(GetSnapStep());
     }
 }
@@ -434,9 +464,121 @@ void CStaffView::OnActivateView(BOOL bActivate, CView* pActivateView, CView* pDe
 
 void CStaffView::SetInsertDuration(int nTicks)
 {
-    m_nInsertDuration = nTicks;
+    m_palette.Values().nDuration = nTicks;
     if (CStaffViewFrame* pFrame = GetStaffFrame())
         pFrame->ShowDuration(nTicks);
+}
+
+// --- Palette ---------------------------------------------------------------------------------
+
+namespace {
+
+struct CPaletteCommand
+{
+    UINT nID;
+    EStaffPaletteEntry entry;
+    UINT nStatusText;
+};
+constexpr CPaletteCommand kPaletteCommands[] = {
+    {ID_STAFF_NOTE_WHOLE, EStaffPaletteEntry::Whole, IDS_STAFF_DRAW_NOTES},
+    {ID_STAFF_NOTE_WHOLE + 1, EStaffPaletteEntry::Half, IDS_STAFF_DRAW_NOTES},
+    {ID_STAFF_NOTE_WHOLE + 2, EStaffPaletteEntry::Quarter, IDS_STAFF_DRAW_NOTES},
+    {ID_STAFF_NOTE_WHOLE + 3, EStaffPaletteEntry::Eighth, IDS_STAFF_DRAW_NOTES},
+    {ID_STAFF_NOTE_WHOLE + 4, EStaffPaletteEntry::Sixteenth, IDS_STAFF_DRAW_NOTES},
+    {ID_STAFF_NOTE_WHOLE + 5, EStaffPaletteEntry::ThirtySecond, IDS_STAFF_DRAW_NOTES},
+    {ID_STAFF_LYRIC, EStaffPaletteEntry::Lyric, IDS_STAFF_DRAW_LYRICS},
+    {ID_STAFF_CHORD, EStaffPaletteEntry::Chord, IDS_STAFF_DRAW_CHORDS},
+    {ID_STAFF_EXPRESSION, EStaffPaletteEntry::Dynamic, IDS_STAFF_DRAW_EXPRESSIONS},
+    {ID_STAFF_HAIRPIN, EStaffPaletteEntry::Hairpin, IDS_STAFF_DRAW_HAIRPINS},
+    {ID_STAFF_PEDAL, EStaffPaletteEntry::Pedal, IDS_STAFF_DRAW_PEDALS},
+};
+
+void ShowStatusString(UINT nID)
+{
+    SetStatusText("%s", LoadResString(nullptr, nID));
+}
+
+}  // namespace
+
+void CStaffView::AddPaletteCommands()
+{
+    for (const CPaletteCommand& command : kPaletteCommands) {
+        const EStaffPaletteEntry entry = command.entry;
+        const UINT nText = command.nStatusText;
+        AddCommand(command.nID, [this, entry, nText] {
+            OnPaletteCommand(entry);
+            ShowStatusString(nText);
+        });
+        AddUpdateCommandUI(command.nID, [this, entry](CCmdUI* pCmdUI) {
+            const CStaffDoc* pStaffDoc = GetStaffDoc();
+            const int nResolution = pStaffDoc ? pStaffDoc->m_nResolutionShift : CStaffDoc::kDefaultResolution;
+            bool bEnable = CStaffPalette::IsNoteValueEnabled(entry, nResolution);
+            if (entry == EStaffPaletteEntry::Pedal)
+                bEnable = pStaffDoc && pStaffDoc->m_bShowPedalEvents;
+            pCmdUI->Enable(bEnable);
+            pCmdUI->SetCheck(m_palette.IsCurrent(entry) ? 1 : 0);
+        });
+    }
+    AddCommand(ID_STAFF_DOTTED, [this] {
+        m_palette.ToggleDotted(m_snap);
+        ShowPaletteValues();
+        ShowStatusString(IDS_STAFF_DRAW_NOTES);
+    });
+    AddCommand(ID_STAFF_TRIPLET, [this] {
+        m_palette.ToggleTriplet(m_snap);
+        ShowPaletteValues();
+        ShowStatusString(IDS_STAFF_DRAW_NOTES);
+    });
+    const auto resolution = [this] {
+        const CStaffDoc* pStaffDoc = GetStaffDoc();
+        return pStaffDoc ? static_cast<int>(pStaffDoc->m_nResolutionShift) : CStaffDoc::kDefaultResolution;
+    };
+    AddUpdateCommandUI(ID_STAFF_DOTTED, [this, resolution](CCmdUI* pCmdUI) {
+        pCmdUI->Enable(m_palette.IsDottedEnabled(resolution()));
+        pCmdUI->SetCheck(m_palette.Values().bDotted ? 1 : 0);
+    });
+    AddUpdateCommandUI(ID_STAFF_TRIPLET, [this, resolution](CCmdUI* pCmdUI) {
+        pCmdUI->Enable(m_palette.IsTripletEnabled(resolution()));
+        pCmdUI->SetCheck(m_palette.Values().nDivisor == 48 ? 1 : 0);
+    });
+}
+
+void CStaffView::OnPaletteCommand(EStaffPaletteEntry entry)
+{
+    if (entry <= EStaffPaletteEntry::ThirtySecond)
+        m_palette.ChooseNoteValue(entry, m_snap);
+    else
+        m_palette.ChooseMode(entry);
+    ShowPaletteValues();
+}
+
+void CStaffView::ApplyNoteValue()
+{
+    m_palette.ApplyNoteValue(m_snap);
+    ShowPaletteValues();
+    ShowStatusString(IDS_STAFF_DRAW_NOTES);
+}
+
+void CStaffView::AdoptNoteSettings(int nMode, const StaffHitInfo& info)
+{
+    m_palette.AdoptNoteSettings(nMode, info, m_pLayout.get(), m_snap);
+    ShowPaletteValues();
+}
+
+void CStaffView::ShowPaletteValues()
+{
+    m_pLayout->SetInsertKind(m_palette.GetEventKind());
+    m_pLayout->SetSnapStep(GetSnapStep());
+    if (CStaffViewFrame* pFrame = GetStaffFrame()) {
+        pFrame->ShowDuration(GetInsertDuration());
+        pFrame->ShowSnapStep(GetSnapStep());
+    }
+}
+
+void CStaffView::OnLButtonDown(UINT nFlags, CPoint point)
+{
+    m_palette.ClearChosenExplicitly();
+    CView::OnLButtonDown(nFlags, point);
 }
 
 // --- Scrolling -------------------------------------------------------------------------------
@@ -719,7 +861,7 @@ void CStaffView::EditPedal(const StaffHitInfo& info)
     ReplaceHitEvent(info, edited);
     if (IsPedalDown(edited.GetControlValue()))
         GetStaffTemplates().lastPedal = edited;
-    m_nInsertChannel = edited.GetChannel();
+    m_palette.Values().nChannel = static_cast<BYTE>(edited.GetChannel());
 }
 
 void CStaffView::EditMarkText(const StaffHitInfo& info)
@@ -892,7 +1034,7 @@ void CStaffView::OnUpdate(CView*, LPARAM lHint, CObject* pHint)
         break;
     case 15:
         if (CStaffViewFrame* pFrame = GetStaffFrame()) {
-            pFrame->ShowDuration(m_nInsertDuration);
+            pFrame->ShowDuration(GetInsertDuration());
             pFrame->ShowSnapStep(GetSnapStep());
         }
         break;
@@ -973,6 +1115,10 @@ void CStaffView::OnStaffSettingsChanged(UINT nMessage)
     if (nMessage == WM_STAFF_RESOLUTION_CHANGED) {
         if (CStaffViewFrame* pFrame = GetStaffFrame())
             pFrame->ShowResolution();
+        if (const CStaffDoc* pStaffDoc = GetStaffDoc()) {
+            m_palette.OnResolutionChanged(pStaffDoc->m_nResolutionShift, m_snap);
+            ShowPaletteValues();
+        }
     } else if (CStaffViewFrame* pFrame = GetStaffFrame()) {
         pFrame->GetMainBar().Invalidate();
     }

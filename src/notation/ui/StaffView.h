@@ -12,16 +12,20 @@
 #include <vector>
 
 #include "notation/StaffLayout.h"
+#include "notation/StaffPalette.h"
+#include "notation/StaffDoc.h"
 #include "notation/StaffViewData.h"
 #include "notation/ui/StaffFonts.h"
 #include "platform/ui/CView.h"
 #include "uikit/SnapGrid.h"
+#include "uikit/ui/MainFramePreview.h"
 
 class CBaseDocument;
 class CSeq;
 class CStaffDoc;
 class CTrack;
 class CStaffViewFrame;
+struct CStaffPrintState;
 
 class CStaffView : public CView, public IStaffViewHost
 {
@@ -76,10 +80,18 @@ public:
     // The snap step shown in the frame, 0 while snap is off.
     int GetSnapStep() const;
 
-    int GetInsertDuration() const { return m_nInsertDuration; }
+    int GetInsertDuration() const { return m_palette.Values().nDuration; }
     void SetInsertDuration(int nTicks);
     // The channel (0-15) new notes and pedal marks take; an edited pedal mark's becomes it.
-    int GetInsertChannel() const { return m_nInsertChannel; }
+    int GetInsertChannel() const { return m_palette.Values().nChannel; }
+    // The palette entry and the insert values the Draw tool works with.
+    CStaffPalette& GetPalette() { return m_palette; }
+    // Recomputes length and duration from the palette's value, then the snap step, the Draw
+    // tool's kind, the frame's fields and the status text.
+    void ApplyNoteValue();
+    // The Select and Draw tools pick a note (nMode 1) or another hit: its values become the
+    // insert values.
+    void AdoptNoteSettings(int nMode, const StaffHitInfo& info);
     int GetTool() const { return m_nTool; }
 
     // The now line's layout x, or CStaffLayout::kNotShown.
@@ -105,6 +117,22 @@ public:
     // A floating view becoming active brings its project's window forward, so that the main
     // window's commands act on the project the user turned to.
     void OnActivateView(BOOL bActivate, CView* pActivateView, CView* pDeactiveView) override;
+    void OnPrepareDC(CDC* pDC, CPrintInfo* pInfo = nullptr) override;
+
+    // Printing. The rastral size dialog; on OK the size is kept in the staff settings, saved,
+    // and a showing preview drawn again.
+    void OnPrintConfig();
+    // The last measure a printout holds: the one with the song's last event (plus half a step),
+    // and on while its last note is tied into the next one. Lays the view's measures out.
+    int FindLastMeasure();
+    // Stretches the system just laid out (its shown slots) to nWidth pixels.
+    void JustifySystem(int nWidth);
+    // Fills a page from measure nFirst at y (device pixels) with systems of nWidth pixels down to
+    // nBottom, drawing them at origin.x when bDraw; nFirst becomes the measure after the last
+    // one placed (nLast). FALSE when printing cannot go on: the score ended or a system does not
+    // fit any page (told once per page).
+    BOOL PrintSystems(CDC* pDC, bool bDraw, int nPage, int& nFirst, int& nLast, CPoint origin, int& y, int nWidth,
+                      int nBottom);
 
     // IStaffViewHost
     void OnViewStartMoved(int nTick, bool bFar) override;
@@ -124,11 +152,22 @@ protected:
     void OnRButtonUp(UINT nFlags, CPoint point) override;
     // The time and pitch under the pointer in the frame's position field.
     void OnMouseMove(UINT nFlags, CPoint point) override;
+    // A press ends the note value's being chosen explicitly.
+    void OnLButtonDown(UINT nFlags, CPoint point) override;
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+    BOOL OnPreparePrinting(CPrintInfo* pInfo) override;
+    void OnEndPrintPreview(CDC* pDC, CPrintInfo* pInfo, POINT point, CPreviewView* pView) override;
+    void OnBeginPrinting(CDC* pDC, CPrintInfo* pInfo) override;
+    void OnPrint(CDC* pDC, CPrintInfo* pInfo) override;
+    void OnEndPrinting(CDC* pDC, CPrintInfo* pInfo) override;
 
 private:
     CStaffViewFrame* GetStaffFrame() const;
     void AddCommands();
+    void AddPaletteCommands();
+    // After a palette command: the snap step, the Draw tool's kind and the frame's fields.
+    void ShowPaletteValues();
+    void OnPaletteCommand(EStaffPaletteEntry entry);
     // The measure the view start lies in.
     int StartMeasure() const;
     void SetViewStart(int nTick);
@@ -157,6 +196,13 @@ private:
     // "time  pitch (key)", or the time alone for nKey -1, unless it is what the field shows; the
     // pitch spelled in the key pTrack's row nRow reads.
     void ShowPosition(int nTime, int nKey, int nRow, CTrack* pTrack);
+    // Printing (StaffPrinting.cpp): the fonts for the device at the rastral size, the header of
+    // a page (y advanced past it), and one page filled, drawn or only measured.
+    BOOL MakePrintFonts(CDC& dc);
+    void PrintHeader(CDC& dc, bool bDraw, int nPage, int& y, int nLeft, int nWidth);
+    BOOL FillPage(CDC& dc, bool bDraw, int nPage, const CRect& rcPage);
+    // The preview over the main window, with the print configuration on its bar.
+    void PrintPreview();
 
     std::unique_ptr<CStaffLayout> m_pLayout;
     CStaffFonts m_fonts;
@@ -165,8 +211,10 @@ private:
     int m_nNow = 0;
     int m_xNowLine = CStaffLayout::kNotShown;
     BOOL m_bSnapOn = TRUE;
-    int m_nInsertDuration = 960;
-    int m_nInsertChannel = 0;
+    CStaffPalette m_palette{CStaffDoc::kTicksPerQuarter};
+    std::unique_ptr<CStaffPrintState> m_pPrint;
+    // The preview shows over the main window, whose pane the view stands in for meanwhile.
+    CMainFramePreview m_preview;
     int m_nShownTime = -1;
     int m_nShownKey = -1;
     int m_nTool = kToolDraw;

@@ -11,6 +11,7 @@
 #include "notation/StaffDoc.h"
 #include "notation/StaffLayout.h"
 #include "notation/StaffViewData.h"
+#include "notation/ui/StaffTimeRuler.h"
 #include "notation/ui/StaffView.h"
 #include "notation/ui/resources.h"
 #include "platform/base/CFile.h"
@@ -291,6 +292,10 @@ BOOL CStaffViewFrame::CreateBars()
     m_paletteBar.EnableDocking(CBRS_ALIGN_TOP);
     m_pOwner->DockControlBar(&m_mainBar, AFX_IDW_DOCKBAR_TOP);
     PlacePaletteBar();
+    m_pRuler = std::make_unique<CStaffTimeRulerWnd>(*m_pView);
+    if (!m_pRuler->CreateRuler(m_pOwner, IDW_STAFF_TIME_RULER))
+        return FALSE;
+    m_pOwner->RecalcLayout();
     m_pView->ScrollRows(SB_TOP, 0);
     return TRUE;
 }

@@ -10,6 +10,8 @@
 // hold.
 // Thread: user-interface thread. The frame part lives in its frame window's object; the bars
 // and controls are that window's children.
+#include <memory>
+
 #include "platform/ui/CToolBar.h"
 #include "platform/ui/Controls.h"
 #include "shell/ui/KindFrames.h"
@@ -22,6 +24,7 @@
 #include "uikit/ui/ZoomFader.h"
 
 class CSeq;
+class CStaffTimeRulerWnd;
 class CStaffView;
 class CStaffViewFrame;
 
@@ -106,6 +109,8 @@ public:
     CDurationEdit& GetDurationField() { return m_durationField; }
     CStatic& GetSnapStepField() { return m_snapStepField; }
     CStatic& GetPositionField() { return m_positionField; }
+    // The time ruler above the view; null before the bars exist.
+    CStaffTimeRulerWnd* GetRuler() const { return m_pRuler.get(); }
     CSeq* GetSeq() const;
 
     // What the view shows through the frame.
@@ -163,6 +168,7 @@ private:
     CDurationEdit m_durationField;
     CStatic m_positionField;
     CZoomFader m_zoomFader;
+    std::unique_ptr<CStaffTimeRulerWnd> m_pRuler;
     HACCEL m_hAccel = nullptr;
     bool m_bKeysPutAside = false;
     int m_nShownDuration = -1;

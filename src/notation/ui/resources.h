@@ -50,6 +50,7 @@ constexpr UINT IDC_STAFF_DURATION = 1648;
 constexpr UINT IDC_STAFF_POSITION = 1649;
 constexpr UINT IDC_STAFF_ZOOM_FADER = 33129;
 constexpr UINT IDW_STAFF_PALETTE_BAR = 59393;
+constexpr UINT IDW_STAFF_TIME_RULER = 59649;
 // The resolution box's note pictures "Note04", "Note08", "Note16" and "Note32": 377 to 380.
 constexpr UINT IDB_STAFF_NOTE04 = 377;
 
@@ -83,6 +84,10 @@ constexpr int IDC_STAFF_LAYOUT_CHORD_GRIDS = 1592;
 constexpr int IDC_STAFF_LAYOUT_FONT = 1593;
 constexpr int IDC_STAFF_LAYOUT_FONT_TARGET = 1594;
 constexpr int IDC_STAFF_LAYOUT_PERCUSSION = 1589;
+
+// The print configuration dialog and its rastral size list.
+constexpr UINT IDD_STAFF_PRINT_CONFIG = 370;
+constexpr int IDC_STAFF_RASTRAL_SIZE = 1595;
 
 // The percussion bindings page.
 constexpr UINT IDD_PERCUSSION_BINDINGS = 274;
@@ -141,5 +146,17 @@ constexpr UINT IDS_STAFF_CAPTION = 16583;
 constexpr UINT IDS_STAFF_TIED_HEAD = 16620;
 constexpr UINT IDS_STAFF_ONE_TRACK = 17232;
 constexpr UINT IDS_STAFF_SEVERAL_TRACKS = 17234;
+// What the Draw tool makes after a palette command: a note value, then the five mark modes.
+constexpr UINT IDS_STAFF_DRAW_NOTES = 16967;
+// Printing: staves or a measure that no page holds.
+constexpr UINT IDS_STAFF_STAVES_DO_NOT_FIT = 16539;
+constexpr UINT IDS_STAFF_MEASURE_TOO_WIDE = 16540;
+// The print configuration's button on the preview's bar.
+constexpr UINT IDS_STAFF_PREVIEW_CONFIG = 19951;
+constexpr UINT IDS_STAFF_DRAW_LYRICS = 16968;
+constexpr UINT IDS_STAFF_DRAW_CHORDS = 16969;
+constexpr UINT IDS_STAFF_DRAW_EXPRESSIONS = 16970;
+constexpr UINT IDS_STAFF_DRAW_HAIRPINS = 16971;
+constexpr UINT IDS_STAFF_DRAW_PEDALS = 16972;
 
 void RegisterStaffViewResources();

@@ -38,6 +38,15 @@ CPreviewView::CPreviewView(CView* pPrintView, std::unique_ptr<CPrintInfo> pInfo)
 
 CPreviewView::~CPreviewView() = default;
 
+void CPreviewView::AddViewCommandButton(const char* pszText, UINT nID)
+{
+    m_viewButtons.push_back({pszText, nID, std::make_unique<CButton>()});
+    AddCommand(nID, [this, nID] {
+        m_pPrintView->SendMessage(WM_COMMAND, nID, 0);
+        Invalidate(TRUE);
+    });
+}
+
 CSize CPreviewView::GetPageSize() const
 {
     return CSize(kPageWidth, kPageHeight);
@@ -77,6 +86,12 @@ BOOL CPreviewView::Start()
         def.pButton->Create(def.szText, WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON, CRect(x, 3, x + def.cx, kBarHeight - 3),
                             this, def.nID);
         x += def.cx + 4;
+    }
+    for (CViewCommandButton& button : m_viewButtons) {
+        constexpr int kWidth = 110;
+        button.pButton->Create(button.strText, WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON,
+                               CRect(x, 3, x + kWidth, kBarHeight - 3), this, button.nID);
+        x += kWidth + 4;
     }
 
     CClientDC dc(this);

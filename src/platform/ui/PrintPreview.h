@@ -5,6 +5,7 @@
 // view's OnEndPrintPreview.
 // Thread: user-interface thread. The preview belongs to its window, as views do.
 #include <memory>
+#include <vector>
 
 #include "platform/ui/CDC.h"
 #include "platform/ui/CGdiObject.h"
@@ -30,6 +31,9 @@ public:
     // OnBeginPrinting. FALSE when it has no frame or the window cannot be made; the preview
     // has then deleted itself.
     BOOL Start();
+    // Before Start: a button at the end of the bar that sends command nID to the previewed view
+    // and draws the pages again afterwards (a setting that changes them, for example).
+    void AddViewCommandButton(const char* pszText, UINT nID);
     // Ends the preview: the view's OnEndPrintPreview runs, and the window goes when the
     // messages waiting have been handled.
     void Close();
@@ -65,4 +69,11 @@ private:
     CButton m_btnPrev;
     CButton m_btnNumPage;
     CButton m_btnClose;
+    struct CViewCommandButton
+    {
+        CString strText;
+        UINT nID;
+        std::unique_ptr<CButton> pButton;
+    };
+    std::vector<CViewCommandButton> m_viewButtons;
 };

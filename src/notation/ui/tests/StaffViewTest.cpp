@@ -10,7 +10,10 @@
 
 #include <algorithm>
 #include <functional>
+#include <cctype>
 #include <climits>
+#include <cstdlib>
+#include <cstring>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -28,6 +31,7 @@
 #include "foundation/ResString.h"
 #include "foundation/RegKey.h"
 #include "model/Event.h"
+#include "model/MarkerList.h"
 #include "model/MeterMap.h"
 #include "model/Seq.h"
 #include "model/Stream.h"
@@ -44,6 +48,7 @@
 #include "notation/ui/StaffMarkDlgs.h"
 #include "notation/ui/StaffView.h"
 #include "notation/ui/StaffViewFrame.h"
+#include "notation/ui/StaffTimeRuler.h"
 #include "notation/ui/StaffViewTransport.h"
 #include "notation/ui/resources.h"
 #include "notation/ui/tests/NotationFontSupport.h"
@@ -56,6 +61,8 @@
 #include "platform/ui/CtrlDefs.h"
 #include "platform/ui/MessageBeep.h"
 #include "platform/ui/ModalLoop.h"
+#include "platform/ui/PrintDC.h"
+#include "platform/ui/PrintPreview.h"
 #include "platform/ui/UiClock.h"
 #include "platform/ui/UiTesting.h"
 #include "platform/ui/tests/DialogSteps.h"
@@ -64,6 +71,7 @@
 #include "shell/ui/AppProgress.h"
 #include "shell/ui/AppServices.h"
 #include "shell/ui/ClipServices.h"
+#include "shell/ui/MainFrame.h"
 #include "shell/ui/DocumentFrames.h"
 #include "shell/ui/DocumentAutomation.h"
 #include "shell/ui/StartupSeams.h"
@@ -72,6 +80,8 @@
 #include "shell/ui/ZentrickDocTemplate.h"
 #include "shell/ui/tests/ShellUiTestSupport.h"
 #include "uikit/ColorTable.h"
+#include "editing/UndoTimeActions.h"
+#include "uikit/MarkerText.h"
 #include "uikit/PropPitch.h"
 #include "uikit/SnapGrid.h"
 #include "uikit/ui/AppFrame.h"
@@ -2006,4 +2016,625 @@ TEST_F(StaffView, ADamagedLibraryIsToldOnceAndKeptBesideTheFirstSave)
     pView->SendMessage(WM_RBUTTONUP, 0, MAKELPARAM(at.x, at.y));
     EXPECT_EQ(1, damagedNotices()) << "once";
     DropChordLibrary();
+}
+
+namespace {
+
+// Clicks a palette button with the mouse; its style afterwards.
+UINT ClickPalette(CStaffViewFrame* pFrame, UINT nID)
+{
+    CToolBar& bar = pFrame->GetPaletteBar();
+    const int nIndex = bar.CommandToIndex(nID);
+    EXPECT_GE(nIndex, 0) << nID;
+    CRect rc;
+    bar.GetItemRect(nIndex, &rc);
+    QTest::mouseClick(bar.GetSafeWidget(), Qt::LeftButton, Qt::NoModifier, QPoint(rc.CenterPoint().x, rc.CenterPoint().y));
+    PumpUiEvents();
+    return bar.GetButtonStyle(nIndex);
+}
+
+UINT PaletteStyle(CStaffViewFrame* pFrame, UINT nID)
+{
+    PumpUiEvents();
+    return pFrame->GetPaletteBar().GetButtonStyle(pFrame->GetPaletteBar().CommandToIndex(nID));
+}
+
+CString GetStatusBarText()
+{
+    return GetAppMainFrame() ? GetAppMainFrame()->GetStatusBar().GetPaneText(0) : CString();
+}
+
+CString FieldText(CWnd& field)
+{
+    CString strText;
+    field.GetWindowText(strText);
+    return strText;
+}
+
+}  // namespace
+
+TEST_F(StaffView, PaletteButtonsSetTheNoteValueTheDurationFieldAndTheirChecks)
+{
+    CStaffViewFrame* pFrame = Open();
+    ASSERT_NE(nullptr, pFrame);
+    CStaffView* pView = pFrame->GetStaffView();
+    CStaffDoc* pStaffDoc = pView->GetStaffDoc();
+    pStaffDoc->SetResolution(3);
+    pView->SetFocus();
+    EXPECT_NE(0u, PaletteStyle(pFrame, ID_STAFF_NOTE_WHOLE + 2) & TBBS_CHECKED) << "a new view draws quarters";
+
+    EXPECT_NE(0u, ClickPalette(pFrame, ID_STAFF_NOTE_WHOLE + 3) & TBBS_CHECKED);
+    EXPECT_EQ(0u, PaletteStyle(pFrame, ID_STAFF_NOTE_WHOLE + 2) & TBBS_CHECKED);
+    EXPECT_EQ(480, pView->GetInsertDuration());
+    EXPECT_EQ(480, pView->GetSnapGrid().GetResolution()) << "an eighth-note grid";
+    const CString strEighth = FieldText(pFrame->GetDurationField());
+
+    EXPECT_NE(0u, ClickPalette(pFrame, ID_STAFF_DOTTED) & TBBS_CHECKED);
+    EXPECT_EQ(720, pView->GetInsertDuration());
+    EXPECT_NE(strEighth, FieldText(pFrame->GetDurationField())) << "the field shows the dotted eighth";
+    EXPECT_EQ(240, pView->GetSnapGrid().GetResolution());
+    EXPECT_STREQ("The Draw tool will now work on note events of this size.", GetStatusBarText().c_str());
+
+    // Triplet removes the dot: a triplet eighth.
+    ClickPalette(pFrame, ID_STAFF_TRIPLET);
+    EXPECT_EQ(0u, PaletteStyle(pFrame, ID_STAFF_DOTTED) & TBBS_CHECKED);
+    EXPECT_NE(0u, PaletteStyle(pFrame, ID_STAFF_TRIPLET) & TBBS_CHECKED);
+    EXPECT_EQ(320, pView->GetInsertDuration());
+
+    // A mark mode keeps the value; the thirty-second has neither dot nor triplet at resolution 3.
+    EXPECT_NE(0u, ClickPalette(pFrame, ID_STAFF_LYRIC) & TBBS_CHECKED);
+    EXPECT_EQ(320, pView->GetInsertDuration());
+    EXPECT_STREQ("The Draw tool will now work on lyric events.", GetStatusBarText().c_str());
+    ClickPalette(pFrame, ID_STAFF_NOTE_WHOLE + 5);
+    EXPECT_NE(0u, PaletteStyle(pFrame, ID_STAFF_DOTTED) & TBBS_DISABLED);
+    EXPECT_NE(0u, PaletteStyle(pFrame, ID_STAFF_TRIPLET) & TBBS_DISABLED);
+
+    // Pedal mode only while pedal marks are shown.
+    pStaffDoc->m_bShowPedalEvents = FALSE;
+    PostToStaffViews(WM_STAFF_PEDALS_CHANGED, 0, 0);
+    EXPECT_NE(0u, PaletteStyle(pFrame, ID_STAFF_PEDAL) & TBBS_DISABLED);
+    pStaffDoc->m_bShowPedalEvents = TRUE;
+    PostToStaffViews(WM_STAFF_PEDALS_CHANGED, 0, 0);
+    EXPECT_EQ(0u, PaletteStyle(pFrame, ID_STAFF_PEDAL) & TBBS_DISABLED);
+
+    // The key "8" chooses the eighth as the button does.
+    pView->SetFocus();
+    Key(pView, Qt::Key_8);
+    EXPECT_NE(0u, PaletteStyle(pFrame, ID_STAFF_NOTE_WHOLE + 3) & TBBS_CHECKED);
+}
+
+TEST_F(StaffView, AQuarterResolutionDisablesShortValuesAndFallsBackToAQuarter)
+{
+    CStaffViewFrame* pFrame = Open();
+    ASSERT_NE(nullptr, pFrame);
+    CStaffView* pView = pFrame->GetStaffView();
+    pView->GetStaffDoc()->SetResolution(2);
+    ClickPalette(pFrame, ID_STAFF_NOTE_WHOLE + 4);
+    ASSERT_EQ(240, pView->GetInsertDuration());
+
+    pFrame->GetResolutionBox().SetCurSel(0);
+    pFrame->GetOwner()->SendMessage(WM_COMMAND, MAKEWPARAM(IDC_STAFF_RESOLUTION, CBN_SELCHANGE),
+                                    reinterpret_cast<LPARAM>(pFrame->GetResolutionBox().m_hWnd));
+    PumpUiEvents();
+    EXPECT_EQ(8, pView->GetPalette().Values().nLength) << "a quarter note's length";
+    EXPECT_EQ(960, pView->GetSnapGrid().GetResolution());
+    for (int e = 3; e <= 5; ++e)
+        EXPECT_NE(0u, PaletteStyle(pFrame, ID_STAFF_NOTE_WHOLE + e) & TBBS_DISABLED) << e;
+    EXPECT_EQ(0u, PaletteStyle(pFrame, ID_STAFF_NOTE_WHOLE + 2) & TBBS_DISABLED);
+}
+
+// --- Printing --------------------------------------------------------------------------------
+
+namespace {
+
+// A word of a printed page as pdftotext places it, in points from the page's top left.
+struct CPdfWord
+{
+    std::string strText;
+    double xMin, yMin, xMax, yMax;
+};
+struct CPdfPage
+{
+    double dWidth = 0;
+    std::vector<CPdfWord> words;
+    bool Has(const std::string& strText) const
+    {
+        return std::any_of(words.begin(), words.end(), [&](const CPdfWord& w) { return w.strText == strText; });
+    }
+    const CPdfWord* Find(const std::string& strText) const
+    {
+        for (const CPdfWord& word : words)
+            if (word.strText == strText)
+                return &word;
+        return nullptr;
+    }
+    // The numbers of the words "m<n>" (the lyrics the test songs carry).
+    std::vector<int> Lyrics() const
+    {
+        std::vector<int> numbers;
+        for (const CPdfWord& word : words)
+            if (word.strText.size() > 1 && word.strText[0] == 'm' && std::isdigit(static_cast<unsigned char>(word.strText[1])))
+                numbers.push_back(std::atoi(word.strText.c_str() + 1));
+        return numbers;
+    }
+};
+
+double Attribute(const std::string& strLine, const char* pszName)
+{
+    const size_t at = strLine.find(std::string(pszName) + "=\"");
+    return at == std::string::npos ? 0 : std::atof(strLine.c_str() + at + std::strlen(pszName) + 2);
+}
+
+std::vector<CPdfPage> ReadPdfPages(const std::string& strPdf)
+{
+    std::vector<CPdfPage> pages;
+    FILE* pPipe = popen(("pdftotext -bbox '" + strPdf + "' - 2>/dev/null").c_str(), "r");
+    if (!pPipe)
+        return pages;
+    char szLine[4096];
+    while (std::fgets(szLine, sizeof szLine, pPipe)) {
+        const std::string strLine = szLine;
+        if (strLine.find("<page ") != std::string::npos) {
+            pages.emplace_back();
+            pages.back().dWidth = Attribute(strLine, "width");
+        } else if (strLine.find("<word ") != std::string::npos && !pages.empty()) {
+            const size_t nOpen = strLine.find('>');
+            const size_t nClose = strLine.find("</word>");
+            pages.back().words.push_back({strLine.substr(nOpen + 1, nClose - nOpen - 1), Attribute(strLine, "xMin"),
+                                          Attribute(strLine, "yMin"), Attribute(strLine, "xMax"),
+                                          Attribute(strLine, "yMax")});
+        }
+    }
+    pclose(pPipe);
+    return pages;
+}
+
+class StaffPrint : public StaffView
+{
+protected:
+    void SetUp() override
+    {
+        StaffView::SetUp();
+        if (IsSkipped())
+            return;
+        m_strPdf = GetConfigFolder() + "/score.pdf";
+        SetDefaultPrintPdfPath(m_strPdf.c_str());
+    }
+    void TearDown() override
+    {
+        SetDefaultPrintPdfPath(nullptr);
+        StaffView::TearDown();
+    }
+    // nMeasures measures of quarter notes on the track, each with a lyric "m<measure>" on its
+    // first beat.
+    void WriteMeasures(int nTrack, int nMeasures)
+    {
+        for (int m = 0; m < nMeasures; ++m) {
+            for (int b = 0; b < 4; ++b)
+                InsertNote(nTrack, (4 * m + b) * 960, 960, 60 + (m + b) % 12);
+            CEvent lyric;
+            lyric.SetKind(CEvent::Lyric, 4 * m * 960);
+            lyric.SetText(("m" + std::to_string(m + 1)).c_str());
+            InsertMark(nTrack, lyric);
+        }
+    }
+    std::vector<CPdfPage> Print(CStaffViewFrame* pFrame)
+    {
+        std::remove(m_strPdf.c_str());
+        Command(pFrame, ID_FILE_PRINT_DIRECT);
+        PumpUiEvents();
+        return ReadPdfPages(m_strPdf);
+    }
+    int ShownWarnings(UINT nID) const
+    {
+        int nCount = 0;
+        for (const CMessageBoxCall& call : m_boxes.GetCalls())
+            nCount += call.nIDHelp == nID ? 1 : 0;
+        return nCount;
+    }
+
+    std::string m_strPdf;
+};
+
+}  // namespace
+
+TEST_F(StaffPrint, PagesFollowOneAnotherWithTheTitleLinesOnlyOnTheFirst)
+{
+    WriteMeasures(0, 90);
+    m_pSeq->SetInfoText(CSeq::Title, "Sonatina");
+    m_pSeq->SetInfoText(CSeq::Subtitle, "Opus");
+    m_pSeq->SetInfoText(CSeq::Author, "Composer");
+    m_pSeq->SetInfoText(CSeq::Instructions, "Allegro");
+    CStaffViewFrame* pFrame = Open();
+    ASSERT_NE(nullptr, pFrame);
+    pFrame->GetStaffView()->GetStaffDoc()->SetRastralSize(2);
+    const std::vector<CPdfPage> pages = Print(pFrame);
+    ASSERT_GE(pages.size(), 3u);
+
+    const CPdfPage& first = pages[0];
+    const double dMargin = 36;   // half an inch
+    const CPdfWord* pTitle = first.Find("Sonatina");
+    ASSERT_NE(nullptr, pTitle);
+    EXPECT_NEAR(first.dWidth / 2, (pTitle->xMin + pTitle->xMax) / 2, 2) << "centred";
+    const CPdfWord* pAuthor = first.Find("Composer");
+    ASSERT_NE(nullptr, pAuthor);
+    EXPECT_NEAR(first.dWidth - dMargin, pAuthor->xMax, 2) << "right-aligned";
+    const CPdfWord* pInstructions = first.Find("Allegro");
+    ASSERT_NE(nullptr, pInstructions);
+    EXPECT_NEAR(dMargin, pInstructions->xMin, 2) << "left-aligned";
+    EXPECT_TRUE(first.Has("Opus"));
+    EXPECT_LT(pTitle->yMax, pInstructions->yMin);
+
+    int nNext = 1;
+    for (size_t p = 0; p < pages.size(); ++p) {
+        SCOPED_TRACE(testing::Message() << "page " << p + 1);
+        const CPdfPage& page = pages[p];
+        // The page number at the top: right on odd pages, left on even ones.
+        const CPdfWord* pNumber = page.Find(std::to_string(p + 1));
+        ASSERT_NE(nullptr, pNumber);
+        for (const CPdfWord& word : page.words)
+            EXPECT_LE(pNumber->yMin, word.yMin + 0.5) << word.strText;
+        if (p % 2 == 0)
+            EXPECT_NEAR(page.dWidth - dMargin, pNumber->xMax, 2);
+        else
+            EXPECT_NEAR(dMargin, pNumber->xMin, 2);
+        if (p > 0) {
+            for (const char* pszLine : {"Sonatina", "Opus", "Composer", "Allegro"})
+                EXPECT_FALSE(page.Has(pszLine)) << pszLine;
+        }
+        // Each page goes on with the measure after the last one of the page before.
+        std::vector<int> lyrics = page.Lyrics();
+        ASSERT_FALSE(lyrics.empty());
+        std::sort(lyrics.begin(), lyrics.end());
+        for (int nLyric : lyrics)
+            EXPECT_EQ(nNext++, nLyric);
+    }
+    EXPECT_EQ(91, nNext) << "every measure once";
+}
+
+TEST_F(StaffPrint, RastralThreePrintsAtTheSizeOfRastralTwo)
+{
+    WriteMeasures(0, 30);
+    CStaffViewFrame* pFrame = Open();
+    ASSERT_NE(nullptr, pFrame);
+    CStaffDoc* pStaffDoc = pFrame->GetStaffView()->GetStaffDoc();
+    const auto lyricBoxes = [](const std::vector<CPdfPage>& pages) {
+        std::vector<std::vector<double>> boxes;
+        for (const CPdfPage& page : pages)
+            for (const CPdfWord& word : page.words)
+                boxes.push_back({word.xMin, word.yMin, word.xMax, word.yMax});
+        return boxes;
+    };
+    pStaffDoc->SetRastralSize(2);
+    const auto two = lyricBoxes(Print(pFrame));
+    pStaffDoc->SetRastralSize(3);
+    const auto three = lyricBoxes(Print(pFrame));
+    pStaffDoc->SetRastralSize(8);
+    const auto eight = lyricBoxes(Print(pFrame));
+    ASSERT_FALSE(two.empty());
+    EXPECT_EQ(two, three);
+    EXPECT_NE(two, eight) << "a smaller rastral prints smaller";
+}
+
+TEST_F(StaffPrint, StavesThatFitNoPageAreToldOnceAndPrintingStops)
+{
+    std::vector<int> tracks;
+    for (int nTrack = 0; nTrack < 16; ++nTrack) {
+        WriteMeasures(nTrack, 2);
+        tracks.push_back(nTrack);
+    }
+    CStaffViewFrame* pFrame = Open();
+    ASSERT_NE(nullptr, pFrame);
+    ASSERT_TRUE(pFrame->GetStaffView()->ShowTracks(tracks));
+    pFrame->GetStaffView()->GetStaffDoc()->SetRastralSize(0);
+    const std::vector<CPdfPage> pages = Print(pFrame);
+    EXPECT_EQ(1, ShownWarnings(IDS_STAFF_STAVES_DO_NOT_FIT));
+    ASSERT_EQ(1u, pages.size());
+    EXPECT_TRUE(pages[0].Lyrics().empty()) << "no system printed";
+    bool bCount = false;
+    for (const CMessageBoxCall& call : m_boxes.GetCalls())
+        bCount = bCount || call.strText.find("At this rastral size, 16 staves cannot fit") == 0;
+    EXPECT_TRUE(bCount);
+}
+
+TEST_F(StaffPrint, ATieOutOfTheLastMeasureCarriesTheScoreIntoTheNext)
+{
+    WriteMeasures(0, 3);
+    CStaffViewFrame* pFrame = Open();
+    ASSERT_NE(nullptr, pFrame);
+    CStaffView* pView = pFrame->GetStaffView();
+    EXPECT_EQ(3, pView->FindLastMeasure());
+    // A half note on the last beat of measure 3 is tied into measure 4.
+    InsertNote(0, 3 * 3840 - 960, 1920, 67);
+    EXPECT_EQ(4, pView->FindLastMeasure());
+}
+
+TEST_F(StaffPrint, AfterPrintingTheViewShowsWhatItShowedBefore)
+{
+    WriteMeasures(0, 40);
+    WriteMeasures(1, 40);
+    CStaffViewFrame* pFrame = Open();
+    ASSERT_NE(nullptr, pFrame);
+    CStaffView* pView = pFrame->GetStaffView();
+    ASSERT_TRUE(pView->ShowTracks({0, 1}));
+    pView->ScrollMeasures(SB_THUMBTRACK, 5);
+    pView->ScrollRows(SB_PAGEDOWN, 0);
+    PumpUiEvents();
+    const int nStart = pView->GetViewStartTime();
+    const int nRow = pView->GetFirstVisibleRow();
+    const int nSlots = pView->GetLayout()->GetShownSlotCount();
+    const int nLines = StaffLineRows(pView);
+    ASSERT_GT(nLines, 0);
+    ASSERT_FALSE(Print(pFrame).empty());
+    EXPECT_EQ(nStart, pView->GetViewStartTime());
+    EXPECT_EQ(nRow, pView->GetFirstVisibleRow());
+    EXPECT_EQ(nSlots, pView->GetLayout()->GetShownSlotCount());
+    EXPECT_EQ(nLines, StaffLineRows(pView));
+    EXPECT_FALSE(pView->GetLayout()->IsPrinting());
+}
+
+TEST_F(StaffPrint, ThePreviewPagesTakesTheConfigurationAndGivesTheFrameBack)
+{
+    WriteMeasures(0, 90);
+    CStaffViewFrame* pFrame = Open();
+    ASSERT_NE(nullptr, pFrame);
+    CStaffView* pView = pFrame->GetStaffView();
+    pView->GetStaffDoc()->SetRastralSize(2);
+    CFrameWnd* pHome = pView->GetParentFrame();
+    auto* pMain = dynamic_cast<CFrameWnd*>(AfxGetMainWnd());
+    ASSERT_NE(nullptr, pMain);
+    const auto preview = [pMain] { return dynamic_cast<CPreviewView*>(pMain->GetDlgItem(AFX_IDW_PANE_FIRST)); };
+    bool bConfigShown = false;
+    RunStepsInLoop({
+        [&] {
+            CPreviewView* pPreview = preview();
+            ASSERT_NE(nullptr, pPreview);
+            EXPECT_EQ(pMain, pView->GetParent());
+            pPreview->UpdateWindow();
+            EXPECT_EQ(1u, pPreview->GetCurrentPage());
+            pPreview->SendMessage(WM_COMMAND, AFX_ID_PREVIEW_NEXT);
+            pPreview->UpdateWindow();
+            EXPECT_EQ(2u, pPreview->GetCurrentPage());
+            CWnd* pConfig = pPreview->GetDlgItem(ID_STAFF_PRINT_CONFIG);
+            ASSERT_NE(nullptr, pConfig) << "the bar's configuration button";
+            // Clicked once this step is done, so that the next one runs in the dialog it opens.
+            QTimer::singleShot(0, [pConfig] { Click(pConfig); });
+        },
+        [&] {
+            CWnd* pDlg = ActiveDialog();
+            ASSERT_NE(nullptr, pDlg);
+            CString strCaption;
+            pDlg->GetWindowText(strCaption);
+            EXPECT_STREQ("Конфигурация печати стана", strCaption.c_str());
+            bConfigShown = true;
+            EXPECT_EQ(2, pDlg->SendDlgItemMessage(IDC_STAFF_RASTRAL_SIZE, CB_GETCURSEL));
+            EXPECT_EQ(9, pDlg->SendDlgItemMessage(IDC_STAFF_RASTRAL_SIZE, CB_GETCOUNT));
+            pDlg->SendDlgItemMessage(IDC_STAFF_RASTRAL_SIZE, CB_SETCURSEL, 8);
+            pDlg->SendMessage(WM_COMMAND, IDOK);
+        },
+        [&] {
+            CPreviewView* pPreview = preview();
+            ASSERT_NE(nullptr, pPreview);
+            pPreview->UpdateWindow();
+            PumpUiEvents();
+            pPreview->SendMessage(WM_COMMAND, AFX_ID_PREVIEW_CLOSE);
+        },
+    });
+    Command(pFrame, ID_FILE_PRINT_PREVIEW);
+    PumpUiEvents();
+    EXPECT_TRUE(bConfigShown);
+    EXPECT_EQ(8, pView->GetStaffDoc()->m_nRastralSize);
+    EXPECT_EQ(8, CRegKey("Staff View", FALSE).GetInt("RastralSizePrint", -1)) << "saved";
+    EXPECT_EQ(nullptr, preview());
+    EXPECT_EQ(pHome, pView->GetParentFrame());
+    EXPECT_EQ(pView, pHome->GetActiveView());
+    EXPECT_FALSE(pView->GetLayout()->IsPrinting());
+    EXPECT_GT(StaffLineRows(pView), 0) << "the view paints again";
+}
+
+// --- The time ruler --------------------------------------------------------------------------
+
+namespace {
+
+class StaffRuler : public StaffView
+{
+protected:
+    void SetUp() override
+    {
+        StaffView::SetUp();
+        if (IsSkipped())
+            return;
+        for (int nBeat = 0; nBeat < 32; ++nBeat)
+            InsertNote(0, nBeat * 960, 960, 60 + nBeat % 7);
+        m_pFrame = Open();
+        ASSERT_NE(nullptr, m_pFrame);
+        m_pView = m_pFrame->GetStaffView();
+        m_pRuler = m_pFrame->GetRuler();
+        ASSERT_NE(nullptr, m_pRuler);
+        ASSERT_GT(m_pView->GetLayout()->GetShownSlotCount(), 2);
+    }
+    CSelection* Selection() const { return m_pDoc->GetCommandSelection(); }
+    // A client x of the ruler over nTick.
+    int XOf(int nTick) const
+    {
+        return m_pView->GetLayout()->TimeToXClamped(nTick) - m_pView->GetLayout()->GetScrollX();
+    }
+    int TimeAreaY() const { return m_pRuler->GetMarkerStripHeight() + 4; }
+    void Press(int x, int y, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+    {
+        QTest::mousePress(m_pRuler->GetSafeWidget(), Qt::LeftButton, modifiers, QPoint(x, y));
+        PumpUiEvents();
+    }
+    void Move(int x, int y)
+    {
+        QMouseEvent move(QEvent::MouseMove, QPointF(x, y), m_pRuler->GetSafeWidget()->mapToGlobal(QPointF(x, y)),
+                         Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(m_pRuler->GetSafeWidget(), &move);
+        PumpUiEvents();
+    }
+    void Release(int x, int y, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+    {
+        QTest::mouseRelease(m_pRuler->GetSafeWidget(), Qt::LeftButton, modifiers, QPoint(x, y));
+        PumpUiEvents();
+    }
+    void RangeOf(int& nFrom, int& nThru) const
+    {
+        auto* pSelection = dynamic_cast<CTrkEvtSelection*>(Selection());
+        ASSERT_NE(nullptr, pSelection);
+        CXTime from;
+        CXTime thru;
+        pSelection->GetFrom(from);
+        pSelection->GetThru(thru);
+        nFrom = from.GetRoundedTicks();
+        nThru = thru.GetRoundedTicks();
+    }
+    void AddMarker(int nTick, const char* pszName)
+    {
+        CMarkerList::Marker marker;
+        marker.strName = pszName;
+        m_pSeq->GetMarkerList()->SetMarkerTime(marker, CXTime::TicksToUTicks(nTick));
+        ASSERT_TRUE(UndoableAddMarker(m_pSeq, marker, nullptr));
+        m_pView->Repaint();
+        PumpUiEvents();
+    }
+
+    CStaffViewFrame* m_pFrame = nullptr;
+    CStaffView* m_pView = nullptr;
+    CStaffTimeRulerWnd* m_pRuler = nullptr;
+};
+
+}  // namespace
+
+TEST_F(StaffRuler, AClickSetsTheNowTimeAndThreePixelsStartARangeOverEveryShownTrack)
+{
+    const int y = TimeAreaY();
+    const int x = XOf(3840 + 960);
+    m_pSeq->SetNowTicks(0);
+    Press(x, y);
+    Move(x + 2, y);
+    Release(x + 2, y);
+    EXPECT_EQ(3840 + 960, m_pSeq->GetNowTicks()) << "two pixels are still a click";
+
+    m_pSeq->SetNowTicks(0);
+    const int xEnd = XOf(2 * 3840 + 1920);
+    Press(x, y);
+    Move(x + 3, y);
+    Move(xEnd, y);
+    Release(xEnd, y);
+    EXPECT_EQ(0, m_pSeq->GetNowTicks()) << "a drag leaves the now time";
+    int nFrom = 0;
+    int nThru = 0;
+    RangeOf(nFrom, nThru);
+    EXPECT_EQ(3840 + 960, nFrom);
+    EXPECT_EQ(2 * 3840 + 1920, nThru);
+    EXPECT_TRUE(Selection()->IsTrackSelected(0, FALSE));
+}
+
+TEST_F(StaffRuler, AShiftClickHalfwayBetweenTheEndsMovesThru)
+{
+    const int y = TimeAreaY();
+    const int xFrom = XOf(3840);
+    const int xThru = XOf(3 * 3840);
+    Press(xFrom, y);
+    Move(xThru, y);
+    Release(xThru, y);
+    Press(XOf(2 * 3840), y, Qt::ShiftModifier);
+    Release(XOf(2 * 3840), y, Qt::ShiftModifier);
+    int nFrom = 0;
+    int nThru = 0;
+    RangeOf(nFrom, nThru);
+    EXPECT_EQ(3840, nFrom);
+    EXPECT_EQ(2 * 3840, nThru);
+}
+
+TEST_F(StaffRuler, DeleteOverAFlagRemovesThatMarkerAndElsewhereOnlyCancels)
+{
+    AddMarker(3840, "Verse");
+    AddMarker(2 * 3840, "Chorus");
+    ASSERT_EQ(2, m_pSeq->GetMarkerList()->GetCount());
+    const int y = 3;
+    const QPoint empty(XOf(3840 + 1920), y);
+    QCursor::setPos(m_pRuler->GetSafeWidget()->mapToGlobal(empty));
+    m_pRuler->SetFocus();
+    QTest::keyClick(m_pRuler->GetSafeWidget(), Qt::Key_Delete);
+    PumpUiEvents();
+    EXPECT_EQ(2, m_pSeq->GetMarkerList()->GetCount());
+    const QPoint onFlag(XOf(2 * 3840) + 2, y);
+    ASSERT_EQ(1, m_pRuler->MarkerAt(onFlag.x()));
+    QCursor::setPos(m_pRuler->GetSafeWidget()->mapToGlobal(onFlag));
+    QTest::keyClick(m_pRuler->GetSafeWidget(), Qt::Key_Delete);
+    PumpUiEvents();
+    ASSERT_EQ(1, m_pSeq->GetMarkerList()->GetCount());
+    EXPECT_STREQ("Verse", m_pSeq->GetMarkerList()->GetMarker(0).strName.c_str());
+}
+
+TEST_F(StaffRuler, ACtrlClickOnTheEmptyStripAddsOneMarkerThroughTheDialog)
+{
+    const int x = XOf(3840 + 960);
+    const int nSteps = m_pDoc->GetUndoList().GetCount();
+    Press(x, 3, Qt::ControlModifier);
+    // The dialog opens on the release.
+    RunStepsInLoop({[&] {
+        CWnd* pDlg = ActiveDialog();
+        ASSERT_NE(nullptr, pDlg);
+        pDlg->SetDlgItemText(IDC_MARKER_NAME, "Bridge");
+        pDlg->SendMessage(WM_COMMAND, IDOK);
+    }});
+    Release(x, 3, Qt::ControlModifier);
+    CMarkerList* pMarkers = m_pSeq->GetMarkerList();
+    ASSERT_EQ(1, pMarkers->GetCount());
+    EXPECT_STREQ("Bridge", pMarkers->GetMarker(0).strName.c_str());
+    EXPECT_EQ(3840 + 960, MarkerTicks(pMarkers->GetMarkerUTicks(pMarkers->GetMarker(0))));
+    EXPECT_EQ(nSteps + 1, m_pDoc->GetUndoList().GetCount()) << "one undo step";
+    ASSERT_TRUE(m_pDoc->GetUndoList().Undo());
+    EXPECT_EQ(0, pMarkers->GetCount());
+}
+
+TEST_F(StaffRuler, TheLoopEndDroppedBeforeTheStartSetsBothAndAfterItEndsOneTickEarly)
+{
+    LoopInfo loop = *m_pSeq->GetLoopRecord();
+    loop.bStopAtEnd = loop.bContinuous = 1;
+    loop.nStart = CXTime::TicksToUTicks(3840);
+    loop.nEnd = CXTime::TicksToUTicks(2 * 3840);
+    m_pSeq->SetLoopInfo(loop);
+    m_pView->Repaint();
+    PumpUiEvents();
+    struct CCase { int nDrop; int nStart; int nEnd; };
+    const CCase kCases[] = {{3 * 3840, 3840, 3 * 3840 - 1}, {960, 960, 960}};
+    for (const CCase& c : kCases) {
+        SCOPED_TRACE(c.nDrop);
+        const int xEnd = XOf(MarkerTicks(m_pSeq->GetLoopRecord()->nEnd));
+        ASSERT_EQ(CStaffTimeRulerWnd::kHandleEnd, m_pRuler->LoopHandleAt(xEnd));
+        Press(xEnd, 3);
+        Move(xEnd + 5, 3);
+        Move(XOf(c.nDrop), 3);
+        Release(XOf(c.nDrop), 3);
+        EXPECT_EQ(c.nStart, MarkerTicks(m_pSeq->GetLoopRecord()->nStart));
+        EXPECT_EQ(c.nEnd, MarkerTicks(m_pSeq->GetLoopRecord()->nEnd));
+    }
+}
+
+TEST_F(StaffRuler, ARegionClickBetweenMarkersNarrowedByTheLoopSelectsTheLoop)
+{
+    AddMarker(0, "Intro");
+    AddMarker(4 * 3840, "Coda");
+    int nFrom = 0;
+    int nThru = 0;
+    const int x = XOf(3840 + 1920);
+    Press(x, 3);
+    Release(x, 3);
+    RangeOf(nFrom, nThru);
+    EXPECT_EQ(0, nFrom) << "between the markers";
+    EXPECT_EQ(4 * 3840, nThru);
+
+    LoopInfo loop = *m_pSeq->GetLoopRecord();
+    loop.bStopAtEnd = loop.bContinuous = 1;
+    loop.nStart = CXTime::TicksToUTicks(3840);
+    loop.nEnd = CXTime::TicksToUTicks(2 * 3840);
+    m_pSeq->SetLoopInfo(loop);
+    Press(x, 3);
+    Release(x, 3);
+    RangeOf(nFrom, nThru);
+    EXPECT_EQ(3840, nFrom) << "the loop's range";
+    EXPECT_EQ(2 * 3840, nThru);
 }
