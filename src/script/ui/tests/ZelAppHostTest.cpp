@@ -165,7 +165,8 @@ TEST_F(ZelAppHost, ScriptsAskedForDuringADelayAreRefused)
     ASSERT_NE(nullptr, project.pDoc);
     StartZelInterpreter();
     int nInner = -1;
-    QTimer::singleShot(20, [&] { nInner = ExecuteDdeText("(+ 1 1)"); });
+    // Due at once: it fires at the delay's first look at the windows, however busy the machine.
+    QTimer::singleShot(0, [&] { nInner = ExecuteDdeText("(+ 1 1)"); });
     char szResult[64] = {};
     RunZelText(project.pDoc, "(do (delay 300) 7)", szResult, sizeof szResult, nullptr, nullptr);
     EXPECT_EQ(kDdeBusy, nInner);
