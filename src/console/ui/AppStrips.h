@@ -96,6 +96,10 @@ public:
     void OnMeterRangeChanged() override {}
     IVUMeter* GetMeterSource() override;
 
+    // The display name the parameter description service gives paramId; empty when it has
+    // none.
+    static CString GetParameterName(REFGUID paramId);
+
     // The bound track number and its track (null when the song has no such track).
     int GetTrackNumber() override { return m_nTrackNumber; }
     CTrack* GetTrack();

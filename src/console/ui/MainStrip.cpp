@@ -132,12 +132,12 @@ HRESULT CMainStrip::ConnectControls()
     strName.Format(LoadResString(nullptr, IDS_MAIN_STRIP_CONNECTION_NAME), m_nBus);
     HRESULT hr = m_volume.Connect(strName, static_cast<double>(kUnityPosition) / 127.0, ParamConnectionIds::kStripKind,
                                   kMainBusOwnerClass, m_nBus, GUID_NULL, GUID_NULL, GUID_NULL, PARAMKIND_AudioVolume,
-                                  LoadResString(nullptr, IDS_CONSOLE_STRIP_VOLUME_PARAM), -1);
+                                  GetParameterName(PARAMKIND_AudioVolume), -1);
     if (FAILED(hr))
         return hr;
     return m_balance.Connect(strName, 0.5, ParamConnectionIds::kStripKind, kMainBusOwnerClass, m_nBus, GUID_NULL,
                              GUID_NULL, GUID_NULL, PARAMKIND_AudioPan,
-                             LoadResString(nullptr, IDS_CONSOLE_STRIP_PAN_PARAM), -1);
+                             GetParameterName(PARAMKIND_AudioPan), -1);
 }
 
 void CMainStrip::ApplyVolume(float fValue, int nFlags)

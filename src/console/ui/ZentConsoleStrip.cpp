@@ -7,6 +7,7 @@
 #include "editing/BaseDocument.h"
 #include "editing/EditGuard.h"
 #include "automation/ParamConnectionTemplate.h"
+#include "automation/StripParamLink.h"
 #include "foundation/FaderLaw.h"
 #include "foundation/ParamFormat.h"
 #include "foundation/ResString.h"
@@ -412,4 +413,9 @@ BOOL CZentConsoleStrip::ChangePatchSection(CPatchSection* pSection, int nSection
     pSection->Relayout();
     Move(m_rcStrip.left, m_rcStrip.top, FALSE);
     return TRUE;
+}
+
+CString CZentConsoleStrip::GetParameterName(REFGUID paramId)
+{
+    return GetParamKindName(&paramId);
 }

@@ -30,6 +30,8 @@
 #include "platform/audioengine/AudTransport.h"
 #include "platform/audioengine/AutomationInterfaces.h"
 #include "platform/audioengine/DocParamCollection.h"
+#include "automation/WidgetParamConnection.h"
+#include "platform/base/CodePage.h"
 
 namespace {
 
@@ -113,6 +115,16 @@ TEST_F(MainStripTest, TheVolumeAndBalanceDriveTheBusParameters)
         ASSERT_NE(nullptr, pControl);
         ASSERT_TRUE(pControl->IsConnected()) << c.nControlId;
         ASSERT_NE(nullptr, FindBusParam(pView, nBus, c.paramId)) << c.nControlId;
+        // The connection is named as the parameter description service names the parameter.
+        CWidgetParamConnection* pConnection = nullptr;
+        ASSERT_EQ(S_OK, pControl->GetConnection(&pConnection));
+        LPWSTR pszLabel = nullptr;
+        ASSERT_EQ(S_OK, pConnection->GetLabel(&pszLabel));
+        pConnection->Release();
+        const CString strLabel(Utf16ToUtf8(pszLabel).c_str());
+        CoTaskMemFree(pszLabel);
+        EXPECT_FALSE(strLabel.IsEmpty());
+        EXPECT_EQ(CZentConsoleStrip::GetParameterName(c.paramId), strLabel);
 
         m_pDoc->SetModifiedFlag(FALSE);
         pControl->SetValue(32.0f, kChangeToPush);
