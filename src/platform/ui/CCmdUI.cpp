@@ -60,7 +60,7 @@ void CCmdUI::SetText(LPCTSTR lpszText)
     }
 }
 
-void CCmdUI::UpdateMenu(CMenu* pMenu, CCmdTarget* pTarget, BOOL bDisableIfNoHndler)
+void CCmdUI::UpdateMenu(CMenu* pMenu, CCmdTarget* pTarget, BOOL bDisableIfNoHndler, BOOL bPopups)
 {
     CCmdUI state;
     state.m_pMenu = pMenu;
@@ -68,7 +68,8 @@ void CCmdUI::UpdateMenu(CMenu* pMenu, CCmdTarget* pTarget, BOOL bDisableIfNoHndl
     for (state.m_nIndex = 0; state.m_nIndex < state.m_nIndexMax; ++state.m_nIndex) {
         state.m_nID = pMenu->GetMenuItemID(static_cast<int>(state.m_nIndex));
         if (state.m_nID == static_cast<UINT>(-1)) {
-            if (CMenu* pSub = pMenu->GetSubMenu(static_cast<int>(state.m_nIndex)))
+            CMenu* pSub = bPopups ? pMenu->GetSubMenu(static_cast<int>(state.m_nIndex)) : nullptr;
+            if (pSub)
                 UpdateMenu(pSub, pTarget, bDisableIfNoHndler);
             continue;
         }

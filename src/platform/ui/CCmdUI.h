@@ -32,9 +32,9 @@ public:
     // Called by an update handler that wants the targets after it to update the item too.
     void ContinueRouting() { m_bContinueRouting = TRUE; }
 
-    // Brings every item of pMenu (and, depth first, of its popups) up to date along pTarget's
-    // route; the popup items themselves are left as they are.
-    static void UpdateMenu(CMenu* pMenu, CCmdTarget* pTarget, BOOL bDisableIfNoHndler);
+    // Brings every item of pMenu (and with bPopups, depth first, of its popups) up to date along
+    // pTarget's route; the popup items themselves are left as they are.
+    static void UpdateMenu(CMenu* pMenu, CCmdTarget* pTarget, BOOL bDisableIfNoHndler, BOOL bPopups = TRUE);
 
     // Offers the item to pTarget's route. When no update handler set the enable state and
     // bDisableIfNoHndler, the item is enabled exactly when some target handles the command.

@@ -119,7 +119,9 @@ void CFrameWnd::UpdateMenuBar()
     CMenu* pMenu = CMenu::FromHandle(ShownMenu());
     if (!m_pMenuBar || !pMenu)
         return;
-    CCmdUI::UpdateMenu(pMenu, this, TRUE);
+    // A popup brings its items up to date as it opens (WM_INITMENUPOPUP): each idle pass only
+    // needs the bar's own commands.
+    CCmdUI::UpdateMenu(pMenu, this, TRUE, FALSE);
     if (m_nMenuRevision != MenuRevision())
         DrawMenuBar();
 }

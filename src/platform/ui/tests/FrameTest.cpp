@@ -153,7 +153,10 @@ TEST_F(Frame, AMenuCommandGoesViewDocumentTemplateFrameApplication)
     pFrame->DestroyWindow();
 }
 
-TEST_F(Frame, IdleUpdatesDisableTheMenuItemsOfDisabledAndUnhandledCommands)
+// A popup's items are brought up to date as it opens; the bar shows their state once it is
+// rebuilt at the next idle pass. Idle passes alone leave the popups alone: nothing reads their
+// items until they open, and the menu bar is rebuilt only for a change.
+TEST_F(Frame, AnOpeningPopupDisablesTheItemsOfDisabledAndUnhandledCommands)
 {
     CFrameWnd* pFrame = OpenDocument();
     ASSERT_NE(nullptr, pFrame);
@@ -162,6 +165,10 @@ TEST_F(Frame, IdleUpdatesDisableTheMenuItemsOfDisabledAndUnhandledCommands)
     PumpUiEvents();
     CMenu* pMenu = pFrame->GetMenu();
     ASSERT_NE(nullptr, pMenu);
+    EXPECT_EQ(0u, pMenu->GetMenuState(kIdDisabled, MF_BYCOMMAND) & MF_GRAYED) << "not opened yet";
+    pFrame->SendMessage(WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(pMenu->GetSubMenu(0)->GetSafeHmenu()), 0);
+    pFrame->PostMessage(WM_NULL);
+    PumpUiEvents();
     EXPECT_EQ(MF_GRAYED, pMenu->GetMenuState(kIdDisabled, MF_BYCOMMAND) & MF_GRAYED);
     EXPECT_EQ(MF_GRAYED, pMenu->GetMenuState(kIdNobody, MF_BYCOMMAND) & MF_GRAYED);
     EXPECT_EQ(0u, pMenu->GetMenuState(kIdApp, MF_BYCOMMAND) & MF_GRAYED);
