@@ -6,6 +6,7 @@
 #include <QDBusObjectPath>
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 
 #include "app/tests/ProgramBusTest.h"
 
@@ -97,4 +98,52 @@ TEST_F(ZelInProgram, EveryProcedureRunsInTheProgram)
             SelectTrackAgain(document, 1);   // the song's track, the scripts' track 0
         EXPECT_EQ(QByteArray(c.pszResult), RunProgramScript(m_client, QString::fromUtf8(c.pszScript)));
     }
+}
+
+// The command keywords change the running program's project as its menus do; what it saves
+// under ".mid" is a format 1 standard MIDI file that an independent reader takes.
+TEST_F(ZelInProgram, CommandKeywordsChangeTheSavedSong)
+{
+    const QString song = m_configFolder + QStringLiteral("/TwoNotes.mid");
+    QFile songFile(song);
+    ASSERT_TRUE(songFile.open(QIODevice::WriteOnly));
+    songFile.write(QByteArray::fromHex(kTwoNotesSong));
+    songFile.close();
+    const QString document = StartOnSong(song);
+    ASSERT_FALSE(document.isEmpty()) << m_program.readAllStandardError().constData();
+
+    const QString saved = m_configFolder + QStringLiteral("/Saved.mid");
+    const QString missing = m_configFolder + QStringLiteral("/Missing.wrk");
+    const std::string strSave = "(FileSaveAs \"" + saved.toStdString() + "\")";
+    const std::string strOpen = "(FileOpen \"" + missing.toStdString() + "\")";
+    const CProgramCase kCases[] = {
+        {"(EditTranspose40 12 0)", "NIL", true},
+        {"(TrackName \"Lead\" 0)", "NIL", false},
+        {"(TrackSolo 0 0)", "NIL", false},
+        {"(EditPaste 0 1 0 1 1 1 1)", "NIL", false},
+        {strOpen.c_str(), "0 ", false},
+        {strSave.c_str(), "1 ", false},
+    };
+    for (const CProgramCase& c : kCases) {
+        SCOPED_TRACE(c.pszScript);
+        if (c.bSelectAgain)
+            SelectTrackAgain(document, 1);
+        EXPECT_EQ(QByteArray(c.pszResult), RunProgramScript(m_client, QString::fromUtf8(c.pszScript)));
+    }
+
+    QProcess reader;
+    reader.start(QStringLiteral("/usr/bin/python3"),
+                 {QStringLiteral("-c"),
+                  QStringLiteral("import sys, mido\n"
+                                 "f = mido.MidiFile(sys.argv[1])\n"
+                                 "names = [m.name for t in f.tracks for m in t if m.type == 'track_name']\n"
+                                 "keys = [m.note for t in f.tracks for m in t if m.type == 'note_on' and m.velocity]\n"
+                                 "print(f.type, names, keys)\n"),
+                  saved});
+    ASSERT_TRUE(reader.waitForFinished(20000));
+    EXPECT_EQ(0, reader.exitCode()) << reader.readAllStandardError().constData();
+    const QByteArray out = reader.readAllStandardOutput().trimmed();
+    EXPECT_TRUE(out.startsWith("1 ")) << out.constData();
+    EXPECT_TRUE(out.contains("'Lead'")) << out.constData();
+    EXPECT_TRUE(out.endsWith("[72, 74]")) << out.constData();
 }
