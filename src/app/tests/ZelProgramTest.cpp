@@ -25,6 +25,15 @@ protected:
         ProgramBusTest::TearDown();
     }
 
+    // The two-note song in the configuration folder; empty when it cannot be written.
+    QString WriteTwoNotesSong()
+    {
+        const QString song = m_configFolder + QStringLiteral("/TwoNotes.mid");
+        QFile songFile(song);
+        if (!songFile.open(QIODevice::WriteOnly) || songFile.write(QByteArray::fromHex(kTwoNotesSong)) < 0)
+            return {};
+        return song;
+    }
     // Starts the program on the song and waits until it is open; the project's object path.
     QString StartOnSong(const QString& song)
     {
@@ -59,11 +68,8 @@ struct CProgramCase
 
 TEST_F(ZelInProgram, EveryProcedureRunsInTheProgram)
 {
-    const QString song = m_configFolder + QStringLiteral("/TwoNotes.mid");
-    QFile songFile(song);
-    ASSERT_TRUE(songFile.open(QIODevice::WriteOnly));
-    songFile.write(QByteArray::fromHex(kTwoNotesSong));
-    songFile.close();
+    const QString song = WriteTwoNotesSong();
+    ASSERT_FALSE(song.isEmpty());
     // Files of the configuration folder run without a question.
     QFile included(m_configFolder + QStringLiteral("/Shared.zel"));
     ASSERT_TRUE(included.open(QIODevice::WriteOnly));
@@ -104,11 +110,8 @@ TEST_F(ZelInProgram, EveryProcedureRunsInTheProgram)
 // under ".mid" is a format 1 standard MIDI file that an independent reader takes.
 TEST_F(ZelInProgram, CommandKeywordsChangeTheSavedSong)
 {
-    const QString song = m_configFolder + QStringLiteral("/TwoNotes.mid");
-    QFile songFile(song);
-    ASSERT_TRUE(songFile.open(QIODevice::WriteOnly));
-    songFile.write(QByteArray::fromHex(kTwoNotesSong));
-    songFile.close();
+    const QString song = WriteTwoNotesSong();
+    ASSERT_FALSE(song.isEmpty());
     const QString document = StartOnSong(song);
     ASSERT_FALSE(document.isEmpty()) << m_program.readAllStandardError().constData();
 
