@@ -205,7 +205,7 @@ CZelValue ZelEditPasteToTrack(int nWords, char** ppWords, CZelScope& scope)
 CZelValue ZelResetFilter(int, char** ppWords, CZelScope& scope)
 {
     CBaseDocument& doc = DocumentOf(scope, ppWords[0]);
-    const int16_t nSet = EvalZelInt(ppWords[1], scope, -1, 2);
+    const int16_t nSet = EvalZelInt(ppWords[1], scope);
     const int16_t nValue = EvalZelInt(ppWords[2], scope);
     if (CSelection* pSelection = doc.GetCommandSelection()) {
         pSelection->Clear();
