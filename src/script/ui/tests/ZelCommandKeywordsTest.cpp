@@ -242,7 +242,12 @@ TEST_F(ZelCommandKeywords, TrackKeywordsFollowTheirValueRules)
 
     Run(pDoc, "(TrackName \"Bass\" 0)");
     EXPECT_STREQ("Bass", pTrack->GetName().c_str());
-    Run(pDoc, "(TrackVolume 64 0)");
+    // Volume v is v/127 of full scale; a port past the outputs wraps round their count.
+    Run(pDoc, "(TrackVolume 127 0)");
+    EXPECT_DOUBLE_EQ(1.0, pTrack->GetProps().GetVolume());
+    Run(pDoc, "(TrackPort 1000 0)");
+    EXPECT_GE(pTrack->GetProps().GetPort(), 0);
+    EXPECT_LT(pTrack->GetProps().GetPort(), 1000);
     Run(pDoc, "(TrackArmAudio 5 0)");
     EXPECT_NE(nullptr, pSeq->GetTrack(5));
     m_warnings.clear();
