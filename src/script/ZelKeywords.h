@@ -22,9 +22,9 @@ struct ZelKeyword
     UINT nCommandId;           // the menu command sent without arguments; 0 for none
 };
 
-constexpr int kZelKeywordCount = 109;
+constexpr int kZelKeywordCount = 115;
 
-// A Shell sort over the names (gaps 54, 27, 13, 6, 3, 1), bytes compared as unsigned.
+// A Shell sort over the names (gaps halving from 57), bytes compared as unsigned.
 void SortZelKeywords();
 // Binary search of the sorted table; script error 4 at the name when it is missing.
 const ZelKeyword& FindZelKeyword(const char* pszName);

@@ -12,6 +12,7 @@
 #include "platform/base/AtomicFile.h"
 #include "platform/base/Clock.h"
 #include "platform/base/Paths.h"
+#include "script/ZelCommandKeywords.h"
 #include "script/ZelDll.h"
 #include "script/ZelError.h"
 #include "script/ZelEval.h"
@@ -292,5 +293,6 @@ void InstallZelProcedures()
     };
     for (const auto& procedure : kProcedures)
         InstallZelHandler(procedure.pszName, procedure.pfnHandler);
+    InstallZelCommandKeywords();
     SetZelBodyRunner(RunZelBody);
 }

@@ -8,8 +8,8 @@
 class CZelScope;
 
 // Puts every procedure of this library that the keyword table still lacks into the table:
-// these, immediate MIDI output, library calls and the event iteration. The program's start-up
-// calls it once (StartZelInterpreter); the tests call the same function.
+// these, immediate MIDI output, library calls, the event iteration and the command keywords.
+// The program's start-up calls it once (StartZelInterpreter); the tests call the same function.
 void InstallZelProcedures();
 
 CZelValue ZelRandom(int nWords, char** ppWords, CZelScope& scope);

@@ -6,6 +6,7 @@
 #include <QDBusObjectPath>
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 
 #include "app/tests/ProgramBusTest.h"
 
@@ -24,6 +25,15 @@ protected:
         ProgramBusTest::TearDown();
     }
 
+    // The two-note song in the configuration folder; empty when it cannot be written.
+    QString WriteTwoNotesSong()
+    {
+        const QString song = m_configFolder + QStringLiteral("/TwoNotes.mid");
+        QFile songFile(song);
+        if (!songFile.open(QIODevice::WriteOnly) || songFile.write(QByteArray::fromHex(kTwoNotesSong)) < 0)
+            return {};
+        return song;
+    }
     // Starts the program on the song and waits until it is open; the project's object path.
     QString StartOnSong(const QString& song)
     {
@@ -58,11 +68,8 @@ struct CProgramCase
 
 TEST_F(ZelInProgram, EveryProcedureRunsInTheProgram)
 {
-    const QString song = m_configFolder + QStringLiteral("/TwoNotes.mid");
-    QFile songFile(song);
-    ASSERT_TRUE(songFile.open(QIODevice::WriteOnly));
-    songFile.write(QByteArray::fromHex(kTwoNotesSong));
-    songFile.close();
+    const QString song = WriteTwoNotesSong();
+    ASSERT_FALSE(song.isEmpty());
     // Files of the configuration folder run without a question.
     QFile included(m_configFolder + QStringLiteral("/Shared.zel"));
     ASSERT_TRUE(included.open(QIODevice::WriteOnly));
@@ -97,4 +104,49 @@ TEST_F(ZelInProgram, EveryProcedureRunsInTheProgram)
             SelectTrackAgain(document, 1);   // the song's track, the scripts' track 0
         EXPECT_EQ(QByteArray(c.pszResult), RunProgramScript(m_client, QString::fromUtf8(c.pszScript)));
     }
+}
+
+// The command keywords change the running program's project as its menus do; what it saves
+// under ".mid" is a format 1 standard MIDI file that an independent reader takes.
+TEST_F(ZelInProgram, CommandKeywordsChangeTheSavedSong)
+{
+    const QString song = WriteTwoNotesSong();
+    ASSERT_FALSE(song.isEmpty());
+    const QString document = StartOnSong(song);
+    ASSERT_FALSE(document.isEmpty()) << m_program.readAllStandardError().constData();
+
+    const QString saved = m_configFolder + QStringLiteral("/Saved.mid");
+    const QString missing = m_configFolder + QStringLiteral("/Missing.wrk");
+    const std::string strSave = "(FileSaveAs \"" + saved.toStdString() + "\")";
+    const std::string strOpen = "(FileOpen \"" + missing.toStdString() + "\")";
+    const CProgramCase kCases[] = {
+        {"(EditTranspose40 12 0)", "NIL", true},
+        {"(TrackName \"Lead\" 0)", "NIL", false},
+        {"(TrackSolo 0 0)", "NIL", false},
+        {"(EditPaste 0 1 0 1 1 1 1)", "NIL", false},
+        {strOpen.c_str(), "0 ", false},
+        {strSave.c_str(), "1 ", false},
+    };
+    for (const CProgramCase& c : kCases) {
+        SCOPED_TRACE(c.pszScript);
+        if (c.bSelectAgain)
+            SelectTrackAgain(document, 1);
+        EXPECT_EQ(QByteArray(c.pszResult), RunProgramScript(m_client, QString::fromUtf8(c.pszScript)));
+    }
+
+    QProcess reader;
+    reader.start(QStringLiteral("/usr/bin/python3"),
+                 {QStringLiteral("-c"),
+                  QStringLiteral("import sys, mido\n"
+                                 "f = mido.MidiFile(sys.argv[1])\n"
+                                 "names = [m.name for t in f.tracks for m in t if m.type == 'track_name']\n"
+                                 "keys = [m.note for t in f.tracks for m in t if m.type == 'note_on' and m.velocity]\n"
+                                 "print(f.type, names, keys)\n"),
+                  saved});
+    ASSERT_TRUE(reader.waitForFinished(20000));
+    EXPECT_EQ(0, reader.exitCode()) << reader.readAllStandardError().constData();
+    const QByteArray out = reader.readAllStandardOutput().trimmed();
+    EXPECT_TRUE(out.startsWith("1 ")) << out.constData();
+    EXPECT_TRUE(out.contains("'Lead'")) << out.constData();
+    EXPECT_TRUE(out.endsWith("[72, 74]")) << out.constData();
 }

@@ -34,9 +34,10 @@ TEST(ZelKeywords, EntriesCarryTheirCountsAndCommands)
     const CCase kCases[] = {
         {"!=", 2, 0, true},          {"||", 2, 0, true},        {"do", -1, 0, true},
         {"while", 2, 0, true},       {"FileSave", 0, 57603, false},
-        {"TrackKey+", -1, 32920, false}, {"EditCopy", -1, 57634, false},
+        {"TrackKey+", -1, 32920, true}, {"EditCopy", -1, 57634, true},
         {"SettingsMidiIn", 16, 0, true}, {"forEachEvent", 1, 0, true},
-        {"Play", 0, 32797, false},   {"EditPasteToTrack", -1, 0, false},
+        {"Play", 0, 32797, false},   {"EditPasteToTrack", -1, 0, true},
+        {"EditRetrograde40", -1, 32869, true}, {"EditApplyTrimming", -1, 33621, true},
     };
     for (const CCase& c : kCases) {
         SCOPED_TRACE(c.pszName);

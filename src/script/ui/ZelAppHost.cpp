@@ -11,6 +11,7 @@
 #include "script/ZelInterpreter.h"
 #include "script/ZelProcedures.h"
 #include "script/resources.h"
+#include "script/ui/ZelFileKeywords.h"
 #include "shell/FileDialogFilters.h"
 #include "shell/ui/AppServices.h"
 #include "shell/ui/CanDoCmdUI.h"
@@ -131,4 +132,5 @@ void StartZelInterpreter()
 {
     CZelInterpreter::Get().LoadSettings();
     InstallZelProcedures();
+    InstallZelFileKeywords();
 }

@@ -30,6 +30,6 @@ public:
 };
 
 // At start-up, after the host is installed: the interpreter's settings and every procedure of
-// the keyword table (InstallZelProcedures).
+// the keyword table (InstallZelProcedures and the file keywords).
 void StartZelInterpreter();
 

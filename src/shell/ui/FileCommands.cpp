@@ -241,17 +241,24 @@ void CZentrickApp::OnFileNewFromTemplate()
             WarningBoxById(IDS_NEW_PANEL_NEEDS_PROJECT, 0);
         return;
     }
+    NewProjectFromTemplate(strFolder, strName);
+}
+
+CZentrickDoc* NewProjectFromTemplate(const char* pszFolder, const char* pszName)
+{
     // The start-up template lives in the configuration folder under its own name.
+    const CString strName = pszName;
     const CString strPath = strName.IsEmpty() || strName.CompareNoCase(LoadResString(nullptr, IDS_NORMAL_TEMPLATE_NAME)) == 0
                                 ? GetNormalTemplatePath()
-                                : ReplaceExtension(strFolder + strName, LoadResString(nullptr, IDS_EXT_TPL), TRUE);
+                                : ReplaceExtension(CString(pszFolder) + strName, LoadResString(nullptr, IDS_EXT_TPL), TRUE);
     auto* pDoc = dynamic_cast<CZentrickDoc*>(GetZentrickDocTemplate()->OpenDocumentFile(nullptr));
     if (!pDoc)
-        return;
+        return nullptr;
     OpenOrNewProject(pDoc, strPath);
     CString strVersion;
     GetModuleVersionString(nullptr, "FileVersion", strVersion);
     pDoc->GetSeq()->SetVersionText(0, strVersion);
+    return pDoc;
 }
 
 BOOL CZentrickApp::OnOpenRecentFile(UINT nID)

@@ -23,6 +23,11 @@ BOOL ReadSongIntoClipboard(CSeq* pSource, const char* pszPath);
 // existing file is not to be replaced, or failed (the failure told).
 BOOL ExtractFile(const char* pszName);
 
+// A new project loaded from template pszName in pszFolder (a folder ending in a separator): an
+// empty name or "Normal" is the start-up template; a known song extension is replaced, and any
+// other name extended, by ".tpl". Null when no project document could be made.
+CZentrickDoc* NewProjectFromTemplate(const char* pszFolder, const char* pszName);
+
 // Brings a new project's automation document to its new state and refreshes the project's
 // views. FALSE when the project has no audio document or its automation would not start new.
 BOOL InitNewProjectAutomation(CZentrickDoc* pDoc);

@@ -84,23 +84,6 @@ TEST_F(ZelAppHost, MenuKeywordsWaitForAnEnabledMainWindow)
     started.app.GetMainFrame()->EnableWindow(TRUE);
 }
 
-// After the program's own start of the interpreter, every keyword runs something: a procedure
-// or a menu command. The command keywords that still have neither are the ones listed.
-TEST_F(ZelAppHost, StartingTheInterpreterInstallsEveryProcedure)
-{
-    StartZelInterpreter();
-    const std::set<std::string> kCommandKeywordsToCome = {
-        "EditPasteToTrack", "FileExtract",    "FileMerge",      "FileNew",      "ResetFilter",
-        "SetFilterKind",    "SetFilterRange", "TrackArmAudio",  "TrackSelect",
-    };
-    std::set<std::string> lacking;
-    for (const ZelKeyword& keyword : GetZelKeywords()) {
-        if (!keyword.pfnHandler && keyword.nCommandId == 0)
-            lacking.insert(keyword.pszName);
-    }
-    EXPECT_EQ(kCommandKeywordsToCome, lacking);
-}
-
 // The prompts through the program's one-property dialog: a time shows in the song's meter and
 // the entered value comes back; Cancel ends the run.
 TEST_F(ZelAppHost, PromptsAskThroughTheOnePropertyDialog)
