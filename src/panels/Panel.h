@@ -11,6 +11,7 @@
 // cuts them loose, and deletes the variables nothing references any more.
 #include <map>
 #include <memory>
+#include <string>
 #include <string_view>
 
 #include "foundation/Dict.h"
@@ -20,10 +21,13 @@
 #include "panels/SharedBitmap.h"
 #include "platform/base/Types.h"
 
+class CChunkReader;
 class CDependent;
+class CFile;
 class CExpression;
 class CFormula;
 class CSeq;
+class CTrack;
 class CVariable;
 class CWCluster;
 class CWidget;
@@ -40,9 +44,65 @@ public:
     CPanel(const CPanel&) = delete;
     CPanel& operator=(const CPanel&) = delete;
 
+    // The stored window placement of the panel's frame: a 44-byte WINDOWPLACEMENT.
+    static constexpr int kPlacementSize = 44;
+    // The panel header of a body.
+    static constexpr int kHeaderSize = 88;
+    // How a body is read: restored from the project's instance data, or opened from a panel
+    // file (which keeps the panel's tracks and takes the file's name).
+    enum EReadMode : int
+    {
+        kReadInstance = 0,
+        kReadPanelFile = 1
+    };
+
     CSeq* GetSeq() const { return m_pSeq; }
     IPanelorixHostApp* GetHost() const { return m_pHost; }
     CWCluster* GetRoot() const { return m_root.get(); }
+
+    // Identity. The title follows every change (host).
+    void SetName(const char* pszName);
+    const std::string& GetName() const { return m_strName; }
+    // Leading blanks are dropped.
+    void SetPassword(const char* pszPassword);
+    const std::string& GetPassword() const { return m_strPassword; }
+    BOOL IsUnlocked() const { return m_bUnlocked; }
+    void SetUnlocked(BOOL bUnlocked) { m_bUnlocked = bUnlocked; }
+    // Modified: changed since the body was last written into the work file; customized: since
+    // the panel was last saved or opened from a panel file. SetModified sets both and tells
+    // the host that the document changed.
+    void SetModified();
+    void ClearModified();
+    void ClearCustomized();
+    BOOL IsModified() const { return m_bModified; }
+    BOOL IsCustomized() const { return m_bCustomized; }
+    void GetModes(int& nRecord, int& nFollow) const;
+    void SetModes(int nRecord, int nFollow);
+    void GetStoredPlacement(BYTE placement[kPlacementSize]) const;
+    void SetStoredPlacement(const BYTE placement[kPlacementSize]);
+    void GetHeader(BYTE header[kHeaderSize]) const;
+    void SetHeader(const BYTE header[kHeaderSize]);
+
+    // The track table: 0-based track indexes, ascending, with the sequence's track (null when
+    // it has none).
+    void AddTrack(int nIndex);
+    void ClearTracks() { m_tracks.clear(); }
+    int GetTrackCount() const { return static_cast<int>(m_tracks.size()); }
+    // -1 past the end.
+    int GetTrackIndexAt(int i) const;
+
+    // Empties the widget tree (the root stays), the selection and the registries.
+    void Clear();
+
+    // The panel body: password, header, track indexes, widget tree, bitmaps. WriteBody clears
+    // the modified flag; FALSE when the file fails. ReadBody reads exactly nLength bytes of
+    // body at most; FALSE for a short or damaged body (widgets read until then stay).
+    BOOL WriteBody(CFile& file);
+    BOOL ReadBody(CFile& file, ULONGLONG nLength, EReadMode mode);
+    // A panel file: signature, the host's current track, the body, the end.
+    BOOL WriteFile(CFile& file);
+    // Writes the panel file in one step: a failed save keeps the file that was there.
+    BOOL SaveFile(const std::string& strPath);
 
     // Nestable; while suspended, tree changes do not validate the root again. The last
     // EndUpdate validates it.
@@ -53,6 +113,8 @@ public:
     void BeginReading() { ++m_nReading; }
     void EndReading() { --m_nReading; }
     BOOL IsReading() const { return m_nReading > 0; }
+    // Set while a body's widget tree is read into the emptied panel: widgets keep their ids.
+    BOOL IsKeepingStoredIds() const { return m_bKeepStoredIds; }
     // Set by the panel window while it moves a left or top edge of the selection: clusters
     // then keep their children in place.
     void SetLeadingEdgeSizing(BOOL bSizing) { m_bLeadingEdgeSizing = bSizing; }
@@ -69,7 +131,8 @@ public:
     void ClearReadIds() { m_readIds.RemoveAll(); }
 
     // The panel's bitmap table: a picture's key (entered once per image), and the picture a
-    // key names; FALSE, out untouched, for an unknown key.
+    // key names; FALSE, out untouched, for an unknown key. Filled while records are written
+    // or bitmap chunks read, emptied after each body.
     int EnterBitmap(const CSharedBitmap& bitmap);
     BOOL LookupBitmap(int nKey, CSharedBitmap& bitmap) const;
 
@@ -112,10 +175,25 @@ public:
     int GetWidgetCount() const { return m_widgets.GetCount(); }
 
 private:
+    BOOL WriteBitmapTable(CFile& file);
+    BOOL ReadBitmapTable(CChunkReader& reader);
+    BOOL ReadWidgetTree(CChunkReader& reader);
+    void TitleChanged();
+
     CSeq* m_pSeq;
     IPanelorixHostApp* m_pHost;
+    std::string m_strName;
+    std::string m_strPassword;
+    BOOL m_bModified = FALSE;
+    BOOL m_bCustomized = FALSE;
+    BOOL m_bUnlocked = FALSE;
+    int m_nRecordMode = 0;
+    int m_nFollowMode = 1;
+    BYTE m_placement[kPlacementSize] = {};
+    std::map<int, CTrack*> m_tracks;
     int m_nUpdateLock = 0;
     int m_nReading = 0;
+    BOOL m_bKeepStoredIds = FALSE;
     BOOL m_bLeadingEdgeSizing = FALSE;
     CWArray<CWidget*> m_selection{16};
     CDict<int, CWidget*> m_readIds;

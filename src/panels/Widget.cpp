@@ -88,6 +88,17 @@ DWORD CWidget::GetId()
     return m_nId;
 }
 
+BOOL CWidget::TakeStoredId(DWORD nId)
+{
+    // Room above is left so that the counter never wraps to 0, the id of no widget.
+    constexpr DWORD kMaxStoredId = 0x3FFFFFFF;
+    if (nId == 0 || nId > kMaxStoredId)
+        return FALSE;
+    m_nId = nId;
+    g_nLastWidgetId = std::max(g_nLastWidgetId, nId);
+    return TRUE;
+}
+
 std::string CWidget::GetCaption() const
 {
     return m_control ? m_control->GetCaption() : std::string();
