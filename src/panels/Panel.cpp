@@ -26,8 +26,12 @@ CPanel::CPanel(CSeq* pSeq, IPanelorixHostApp* pHost) : m_pSeq(pSeq), m_pHost(pHo
 {
     InitControlFactories();
     m_root.reset(static_cast<CWCluster*>(CreateWidget(kControlCluster, this, nullptr)));
-    if (m_root)
+    if (m_root) {
+        // Laid out at its empty size, as a stored root is on reading: a new panel's body reads
+        // back into the same bytes.
+        m_root->SetRect(0, 0, 0, 0);
         m_root->SetTrackNumber(1);
+    }
 }
 
 CPanel::~CPanel()

@@ -13,10 +13,13 @@
 #include "panels/PanelChunks.h"
 #include "panels/WidgetRecord.h"
 #include "panels/tests/BitmapBytes.h"
+#include "panels/tests/PanelBodyBytes.h"
+#include "panels/tests/PanelFileFuzzInput.h"
 #include "panels/tests/PanelTestSupport.h"
 #include "platform/base/AtomicFile.h"
 #include "platform/base/CMemFile.h"
 #include "platform/base/Guid.h"
+#include "platform/testing/Corpus.h"
 
 namespace {
 
@@ -26,21 +29,6 @@ std::string Contents(CMemFile& file)
     file.SeekToBegin();
     file.Read(bytes.data(), static_cast<UINT>(bytes.size()));
     return bytes;
-}
-
-std::string Body(CPanel& panel)
-{
-    CMemFile file;
-    EXPECT_TRUE(panel.WriteBody(file));
-    return Contents(file);
-}
-
-BOOL ReadBody(CPanel& panel, const std::string& body, CPanel::EReadMode mode)
-{
-    CMemFile file;
-    file.Write(body.data(), static_cast<UINT>(body.size()));
-    file.SeekToBegin();
-    return panel.ReadBody(file, body.size(), mode);
 }
 
 std::string GuidBytes(const char* pszGuid)
@@ -160,7 +148,7 @@ TEST_F(PanelFileTest, ABodyWithoutTreeSetsTheTracksAndHeader)
     const std::string body = AssembledBody({4, 1}, TRUE);
     ASSERT_EQ(92u + 4 * 2, body.size());
 
-    ASSERT_TRUE(ReadBody(panel, body, CPanel::kReadInstance));
+    ASSERT_TRUE(ReadBodyBytes(panel, body, CPanel::kReadInstance));
     EXPECT_EQ(0, panel.GetRoot()->GetChildCount());
     ASSERT_EQ(2, panel.GetTrackCount());
     EXPECT_EQ(1, panel.GetTrackIndexAt(0));
@@ -177,7 +165,7 @@ TEST_F(PanelFileTest, OpeningAPanelFileKeepsTheTracksAndTakesTheFilesName)
     panel.SetName("Old");
     m_host.m_strPendingName = "Mixer";
 
-    ASSERT_TRUE(ReadBody(panel, AssembledBody({0}, TRUE), CPanel::kReadPanelFile));
+    ASSERT_TRUE(ReadBodyBytes(panel, AssembledBody({0}, TRUE), CPanel::kReadPanelFile));
     EXPECT_EQ("Mixer", panel.GetName());
     EXPECT_FALSE(panel.IsCustomized());
     ASSERT_EQ(1, panel.GetTrackCount());
@@ -238,12 +226,12 @@ public:
 TEST_F(PanelFileTest, ARichPanelWritesReadsAndWritesTheSameBytes)
 {
     CRichPanel rich(&m_host);
-    const std::string first = Body(rich.m_panel);
+    const std::string first = BodyBytes(rich.m_panel);
     // One bitmap chunk for the two widgets sharing the picture.
     EXPECT_EQ(1u, CountOf(first, GuidBytes("{BCAB9320-6B24-11D0-BBF2-00AA00A8659C}")));
 
     CPanel copy(nullptr, &m_host);
-    ASSERT_TRUE(ReadBody(copy, first, CPanel::kReadInstance));
+    ASSERT_TRUE(ReadBodyBytes(copy, first, CPanel::kReadInstance));
     EXPECT_EQ("Замок", copy.GetPassword());
     EXPECT_EQ(2, copy.GetTrackCount());
     ASSERT_EQ(2, copy.GetRoot()->GetChildCount());
@@ -255,7 +243,7 @@ TEST_F(PanelFileTest, ARichPanelWritesReadsAndWritesTheSameBytes)
     EXPECT_EQ(2, pLeft->GetChild(1)->RadioSize());
     EXPECT_TRUE(pKnob->GetControl()->GetForeground().HasImage());
 
-    const std::string second = Body(copy);
+    const std::string second = BodyBytes(copy);
     ASSERT_EQ(first.size(), second.size());
     const auto mismatch = std::mismatch(first.begin(), first.end(), second.begin());
     EXPECT_EQ(first.end(), mismatch.first) << "first difference at " << mismatch.first - first.begin();
@@ -264,7 +252,7 @@ TEST_F(PanelFileTest, ARichPanelWritesReadsAndWritesTheSameBytes)
 TEST_F(PanelFileTest, DamagedBodiesFailCleanly)
 {
     CRichPanel rich(&m_host);
-    const std::string good = Body(rich.m_panel);
+    const std::string good = BodyBytes(rich.m_panel);
     // Offsets: the password "Замок" takes 4 + 5 bytes; the header follows; two track entries;
     // then the root chunk with its header.
     const std::size_t nHeaderAt = 9;
@@ -298,7 +286,7 @@ TEST_F(PanelFileTest, DamagedBodiesFailCleanly)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.pszWhat);
         CPanel panel(nullptr, &m_host);
-        EXPECT_FALSE(ReadBody(panel, c.body, CPanel::kReadInstance));
+        EXPECT_FALSE(ReadBodyBytes(panel, c.body, CPanel::kReadInstance));
         EXPECT_FALSE(panel.IsUpdateSuspended());
         EXPECT_FALSE(panel.IsReading());
     }
@@ -309,7 +297,7 @@ TEST_F(PanelFileTest, AWidgetOfAnUnknownKindIsSkipped)
     CPanel panel(nullptr, &m_host);
     CreateWidget(kControlKnob, &panel, panel.GetRoot());
     CreateWidget(kControlSlider, &panel, panel.GetRoot());
-    std::string body = Body(panel);
+    std::string body = BodyBytes(panel);
     GUID knobGuid;
     GetFactory(kControlKnob)->GetTypeGuid(knobGuid);
     std::string knobTag(16, '\0');
@@ -319,7 +307,7 @@ TEST_F(PanelFileTest, AWidgetOfAnUnknownKindIsSkipped)
     body[nAt] = static_cast<char>(body[nAt] ^ 0x5A);
 
     CPanel read(nullptr, &m_host);
-    ASSERT_TRUE(ReadBody(read, body, CPanel::kReadInstance));
+    ASSERT_TRUE(ReadBodyBytes(read, body, CPanel::kReadInstance));
     ASSERT_EQ(1, read.GetRoot()->GetChildCount());
     EXPECT_EQ(kControlSlider, read.GetRoot()->GetChild(0)->GetControl()->GetKind());
 }
@@ -339,6 +327,18 @@ TEST_F(PanelFileTest, SavingReplacesTheFileWhole)
     EXPECT_EQ(Contents(expected), saved);
     EXPECT_FALSE(rich.m_panel.SaveFile((folder / "missing" / "x.ZentrickPanelorix").string()));
     std::filesystem::remove_all(folder);
+}
+
+// Replays the fuzzing corpus: the seeds (bodies this writer made) and every input that once
+// failed.
+TEST(PanelFileFuzzCorpus, ReplaysClean)
+{
+    const std::vector<CCorpusFile> files = ReadCorpus("src/panels/tests/panel-file-corpus");
+    for (const CCorpusFile& file : files) {
+        SCOPED_TRACE(file.strName);
+        EXPECT_TRUE(RunPanelFileFuzzInput(file.bytes.data(), file.bytes.size()));
+    }
+    EXPECT_FALSE(files.empty());
 }
 
 }   // namespace
