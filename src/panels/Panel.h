@@ -13,6 +13,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "foundation/Dict.h"
 #include "foundation/Set.h"
@@ -144,6 +145,44 @@ public:
     BOOL IsSelectedOrInside(const CWidget* pWidget) const;
     // 1 when the widget is selected now, 0 when it left the selection (or is null).
     int ToggleSelect(CWidget* pWidget);
+    BOOL HasSelection() const { return GetSelectionCount() > 0; }
+    CWidget* GetFirstSelected() const { return GetSelectedAt(0); }
+    void Deselect(CWidget* pWidget);
+    void ClearSelection();
+    // The first selected widget whose control holds the point.
+    CWidget* SelectionHitTest(int x, int y) const;
+    // The union of the selected controls' rectangles; FALSE, rect untouched, without any.
+    BOOL GetSelectionBounds(RECT& rect) const;
+
+    // Editing the selection. MoveSelection moves each selected widget by (dx, dy) into the
+    // innermost cluster under its new corner and sizes it by (dw, dh); with bCopy a copy stays
+    // behind. FALSE when the root cluster would move or be copied (the window beeps).
+    BOOL MoveSelection(int dx, int dy, int dw, int dh, BOOL bCopy);
+    // Deletes the selected widgets; the root is only emptied.
+    void DeleteSelection();
+    // Moves each selected widget to the front (or back) of its parent's children.
+    void ReorderSelection(BOOL bToFront);
+    // The selection becomes one radio group, or one proportional group led by the first
+    // selected widget.
+    void MakeGroup(BOOL bRadio);
+    // A proposed change of one edge of every selected widget, limited so that a widget keeps
+    // 4 pixels and a cluster still holds its children.
+    int LimitRightDelta(int nDelta) const;
+    int LimitLeftDelta(int nDelta) const;
+    int LimitBottomDelta(int nDelta) const;
+    int LimitTopDelta(int nDelta) const;
+
+    // The selection as the clipboard and the undo history carry it: the count, each widget's
+    // chunk, the bitmaps they use. Ring ids name only widgets written too.
+    BOOL WriteSelection(CFile& file);
+    // Reads nLength bytes of such data as new widgets under the root and selects them; they
+    // get fresh ids. FALSE for damaged data (widgets read until then stay).
+    BOOL ReadSelection(CFile& file, ULONGLONG nLength);
+
+    // Builds the panel the view opens on tracks: one cluster per track (ascending), with mute,
+    // controller knobs and a volume slider (an arm button for audio tracks). FALSE when a
+    // widget cannot be made.
+    BOOL BuildTrackPanel(const std::vector<int>& trackIndexes);
 
     // The program-wide copy context: the ids of the widgets a copy writes, so that records
     // name only ring members that are copied too.
@@ -178,6 +217,13 @@ private:
     BOOL WriteBitmapTable(CFile& file);
     BOOL ReadBitmapTable(CChunkReader& reader);
     BOOL ReadWidgetTree(CChunkReader& reader);
+    BOOL ReadSelectedWidgets(CChunkReader& reader);
+    // The innermost cluster under the point that the selection may move into; the root when
+    // there is none.
+    CWCluster* FindDropCluster(int x, int y) const;
+    // The limited delta of one edge: bLeading for the left (top) edge, bHorizontal for the
+    // left and right edges.
+    int LimitEdgeDelta(int nDelta, bool bHorizontal, bool bLeading) const;
     void TitleChanged();
 
     CSeq* m_pSeq;

@@ -28,6 +28,9 @@ public:
         nAverageWidth = 7;
         nLineHeight = 14;
     }
+    int GetScreenHeight() override { return m_nScreenHeight; }
+
+    int m_nScreenHeight = 768;
 };
 
 class CRecordingHost final : public IPanelorixHostApp
