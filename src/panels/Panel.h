@@ -104,6 +104,9 @@ public:
     BOOL WriteFile(CFile& file);
     // Writes the panel file in one step: a failed save keeps the file that was there.
     BOOL SaveFile(const std::string& strPath);
+    // Saves as strName (trimmed, checked) with the panel-file extension into strFolder, asking
+    // before a file is replaced; FALSE, with a message unless the user cancelled, otherwise.
+    BOOL SaveToFolder(const std::string& strFolder, const std::string& strName);
 
     // Nestable; while suspended, tree changes do not validate the root again. The last
     // EndUpdate validates it.

@@ -11,19 +11,11 @@
 #include "panels/ControlFactories.h"
 #include "panels/Panel.h"
 #include "panels/PanelDisplay.h"
+#include "panels/PanelText.h"
 #include "panels/resources.h"
 
 namespace {
 
-// A string-table text with "%d" filled with the number.
-std::string WithNumber(UINT nId, int nNumber)
-{
-    std::string strText = LoadResString(nullptr, nId);
-    const std::size_t nAt = strText.find("%d");
-    if (nAt != std::string::npos)
-        strText.replace(nAt, 2, std::to_string(nNumber));
-    return strText;
-}
 
 // One widget of a track's cluster.
 struct CTrackWidget
@@ -76,7 +68,7 @@ BOOL CPanel::BuildTrackPanel(const std::vector<int>& trackIndexes)
         const int nClusterWidth = w * 6 + 7;
         pCluster->SetTrackNumber(nNumber);
         pCluster->GetControl()->SetCaption(
-            strName.empty() ? WithNumber(IDS_PANEL_TRACK_CAPTION, nNumber).c_str()
+            strName.empty() ? LoadFilledPanelString(IDS_PANEL_TRACK_CAPTION, std::to_string(nNumber)).c_str()
                             : strName.c_str());
         pCluster->GetControl()->SetCaptionFont(GetPanelValueFont());
         pCluster->SetRect(x, 3, nClusterWidth, k + s + r * 3 + c * 2 + 4);
@@ -106,7 +98,7 @@ BOOL CPanel::BuildTrackPanel(const std::vector<int>& trackIndexes)
                 bOk = FALSE;
                 break;
             }
-            const std::string strAlias = WithNumber(spec.nAlias, nNumber);
+            const std::string strAlias = LoadFilledPanelString(spec.nAlias, std::to_string(nNumber));
             pWidget->SetTrackNumber(nNumber);
             pWidget->GetControl()->SetCaption(LoadResString(nullptr, spec.nCaption));
             pWidget->SetValueSource(strAlias.c_str());

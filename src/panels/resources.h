@@ -47,4 +47,9 @@ constexpr UINT IDS_PANEL_PAN_ALIAS = 29188;
 constexpr UINT IDS_PANEL_VOLUME = 29189;
 constexpr UINT IDS_PANEL_VOLUME_ALIAS = 29190;
 
+// Saving a panel into the panel folder ("%s" is the name or the path).
+constexpr UINT IDS_PANEL_REPLACE_LAYOUT = 29089;
+constexpr UINT IDS_PANEL_INVALID_NAME = 29167;
+constexpr UINT IDS_PANEL_CANNOT_CREATE = 29171;
+
 void RegisterPanelsResources();

@@ -12,6 +12,7 @@
 #include "panels/Panel.h"
 #include "panels/PanelChunks.h"
 #include "panels/WidgetRecord.h"
+#include "panels/resources.h"
 #include "panels/tests/BitmapBytes.h"
 #include "panels/tests/PanelBodyBytes.h"
 #include "panels/tests/PanelFileFuzzInput.h"
@@ -19,6 +20,8 @@
 #include "platform/base/AtomicFile.h"
 #include "platform/base/CMemFile.h"
 #include "platform/base/Guid.h"
+#include "platform/base/MessageBox.h"
+#include "platform/resources/Resources.h"
 #include "platform/testing/Corpus.h"
 
 namespace {
@@ -326,6 +329,50 @@ TEST_F(PanelFileTest, SavingReplacesTheFileWhole)
     ASSERT_TRUE(ReadWholeFile(strPath, saved));
     EXPECT_EQ(Contents(expected), saved);
     EXPECT_FALSE(rich.m_panel.SaveFile((folder / "missing" / "x.ZentrickPanelorix").string()));
+    std::filesystem::remove_all(folder);
+}
+
+TEST_F(PanelFileTest, SavingIntoTheFolderChecksTheNameAndAsksBeforeReplacing)
+{
+    if (!GetResources().FindString(IDS_PANEL_INVALID_NAME))
+        RegisterPanelsResources();
+    const auto folder = std::filesystem::temp_directory_path() /
+                        ("panel-folder-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(folder);
+    CPanel panel(nullptr, &m_host);
+    {
+        CMessageBoxScript script;
+        for (const char* pszName : {"", "   ", "v1.2", "a/b", "Mix?", "\\x"})
+            EXPECT_FALSE(panel.SaveToFolder(folder.string(), pszName)) << pszName;
+        const std::vector<CMessageBoxCall> calls = script.GetCalls();
+        ASSERT_EQ(6u, calls.size());
+        EXPECT_EQ("Invalid name: 'v1.2'", calls[2].strText);
+    }
+    // Blanks around the name stay out of the file's name.
+    const std::filesystem::path saved = folder / "Mixer.ZentrickPanelorix";
+    ASSERT_TRUE(panel.SaveToFolder(folder.string(), " Mixer  "));
+    EXPECT_TRUE(std::filesystem::exists(saved));
+    {
+        // Replacing asks first; Cancel keeps the file and shows nothing more.
+        CMessageBoxScript script({IDCANCEL});
+        std::filesystem::resize_file(saved, 3);
+        EXPECT_FALSE(panel.SaveToFolder(folder.string(), "Mixer"));
+        ASSERT_EQ(1u, script.GetCalls().size());
+        EXPECT_EQ("Replace existing layout? : '" + saved.string() + "'", script.GetCalls()[0].strText);
+        EXPECT_EQ(3u, std::filesystem::file_size(saved));
+    }
+    {
+        CMessageBoxScript script({IDOK});
+        EXPECT_TRUE(panel.SaveToFolder(folder.string(), "Mixer"));
+        EXPECT_GT(std::filesystem::file_size(saved), 3u);
+    }
+    {
+        CMessageBoxScript script;
+        const std::string strMissing = (folder / "missing").string();
+        EXPECT_FALSE(panel.SaveToFolder(strMissing, "Mixer"));
+        ASSERT_EQ(1u, script.GetCalls().size());
+        EXPECT_EQ(0u, script.GetCalls()[0].strText.find("Cannot create file: '"));
+    }
     std::filesystem::remove_all(folder);
 }
 
