@@ -60,6 +60,11 @@ public:
     CSeq* GetSeq() const { return m_pSeq; }
     IPanelorixHostApp* GetHost() const { return m_pHost; }
     CWCluster* GetRoot() const { return m_root.get(); }
+    // The root control's rectangle; FALSE without a root control.
+    BOOL GetRootRect(RECT& rect) const;
+    // The widget under the point, and the innermost cluster holding it (else the root).
+    CWidget* HitTest(int x, int y) const;
+    CWCluster* FindClusterAt(int x, int y) const;
 
     // Identity. The title follows every change (host).
     void SetName(const char* pszName);
@@ -168,6 +173,12 @@ public:
     // The selection becomes one radio group, or one proportional group led by the first
     // selected widget.
     void MakeGroup(BOOL bRadio);
+    // Gives every selected control the items given (null for those left as they are).
+    void SetSelectionLook(const CSharedBitmap* pForeground, const COLORREF* pForeColor,
+                          const CSharedBitmap* pBackground, const COLORREF* pBackColor);
+    // Every selected control takes its kind's default foreground (background) picture.
+    void ApplyDefaultForeground();
+    void ApplyDefaultBackground();
     // A proposed change of one edge of every selected widget, limited so that a widget keeps
     // 4 pixels and a cluster still holds its children.
     int LimitRightDelta(int nDelta) const;

@@ -22,6 +22,25 @@ bool Contains(const RECT& rect, int x, int y)
 
 }   // namespace
 
+BOOL CPanel::GetRootRect(RECT& rect) const
+{
+    if (!m_root || !m_root->GetControl())
+        return FALSE;
+    rect = m_root->GetControl()->GetPosition();
+    return TRUE;
+}
+
+CWidget* CPanel::HitTest(int x, int y) const
+{
+    return m_root ? m_root->HitTest(x, y) : nullptr;
+}
+
+CWCluster* CPanel::FindClusterAt(int x, int y) const
+{
+    CWCluster* pFound = m_root ? m_root->FindClusterAt(x, y, FALSE) : nullptr;
+    return pFound ? pFound : m_root.get();
+}
+
 CWCluster* CPanel::FindDropCluster(int x, int y) const
 {
     // The root's own rectangle is the window's, which may not cover the point; its clusters
@@ -163,6 +182,54 @@ void CPanel::MakeGroup(BOOL bRadio)
             pFirst->JoinGroup(GetSelectedAt(i), TRUE);
     }
     SetModified();
+}
+
+void CPanel::SetSelectionLook(const CSharedBitmap* pForeground, const COLORREF* pForeColor,
+                              const CSharedBitmap* pBackground, const COLORREF* pBackColor)
+{
+    for (int i = 0; i < GetSelectionCount(); ++i) {
+        CWidget* pWidget = GetSelectedAt(i);
+        CWidgetCtl* pControl = pWidget->GetControl();
+        if (!pControl)
+            continue;
+        if (pForeground)
+            pControl->SetForeground(*pForeground, pForeground->GetIdentity());
+        if (pBackground)
+            pControl->SetBackground(*pBackground, pBackground->GetIdentity());
+        pControl->SetColors(pForeColor ? *pForeColor : pControl->GetForegroundColor(),
+                            pBackColor ? *pBackColor : pControl->GetBackgroundColor());
+        // The bands are laid out again for the new pictures.
+        const RECT position = pControl->GetPosition();
+        pWidget->SetRect(position.left, position.top, position.right - position.left,
+                         position.bottom - position.top);
+        SetModified();
+    }
+}
+
+void CPanel::ApplyDefaultForeground()
+{
+    BeginUpdate();
+    for (int i = 0; i < GetSelectionCount(); ++i) {
+        if (CWidgetCtl* pControl = GetSelectedAt(i)->GetControl()) {
+            const CSharedBitmap picture = pControl->GetDefaultForeground();
+            pControl->SetForeground(picture, picture.GetIdentity());
+        }
+        SetModified();
+    }
+    EndUpdate();
+}
+
+void CPanel::ApplyDefaultBackground()
+{
+    BeginUpdate();
+    for (int i = 0; i < GetSelectionCount(); ++i) {
+        if (CWidgetCtl* pControl = GetSelectedAt(i)->GetControl()) {
+            const CSharedBitmap picture = pControl->GetDefaultBackground();
+            pControl->SetBackground(picture, picture.GetIdentity());
+        }
+        SetModified();
+    }
+    EndUpdate();
 }
 
 int CPanel::LimitEdgeDelta(int nDelta, bool bHorizontal, bool bLeading) const

@@ -175,6 +175,26 @@ TEST_F(PanelModelTest, MakeGroupJoinsTheSelection)
     EXPECT_EQ(3, pA->GroupSize());
 }
 
+TEST_F(PanelModelTest, TheSelectionTakesALookAndTheDefaultsBack)
+{
+    CWidget* pKnob = Make(kControlKnob, nullptr, 10, 10, 30, 30);
+    CWidget* pButton = Make(kControlButton, nullptr, 50, 10, 30, 20);
+    m_panel.ToggleSelect(pKnob);
+    CSharedBitmap picture;
+    const COLORREF red = RGB(255, 0, 0);
+    m_panel.SetSelectionLook(&picture, &red, nullptr, nullptr);
+    EXPECT_TRUE(pKnob->GetControl()->GetForeground().IsSameImage(picture));
+    EXPECT_EQ(red, pKnob->GetControl()->GetForegroundColor());
+    EXPECT_NE(red, pButton->GetControl()->GetForegroundColor());
+
+    m_panel.ApplyDefaultForeground();
+    EXPECT_TRUE(pKnob->GetControl()->GetForeground().IsSameImage(GetPanelSkin(EPanelSkin::kKnobFore)));
+    // The window sizes the root.
+    m_panel.GetRoot()->SetRect(0, 0, 400, 300);
+    EXPECT_EQ(pKnob, m_panel.HitTest(20, 20));
+    EXPECT_EQ(m_panel.GetRoot(), m_panel.FindClusterAt(20, 20));
+}
+
 class TrackPanelTest : public PanelModelTest
 {
 protected:
