@@ -2,9 +2,12 @@
 // One user control panel: the tree of widgets under its root cluster, and the registries of its
 // dependency graph: the variables, kept in order of name without regard to case and found by
 // name, and the sets of expressions, formulas, actions and widgets, which every node enters
-// when it is made and leaves when it is destroyed. It also keeps what the widgets ask of their
-// panel while they are edited, read and copied: the selection, the update lock, the reader's
-// id map and the bitmap table.
+// when it is made and leaves when it is destroyed. It carries the panel-wide state (name,
+// author's password, modified flags, modes, stored placement), the track table binding it to
+// tracks of the sequence, the selection with the edits that act on it, and the panel body it
+// writes into the work file and panel files and reads back. It also keeps what the widgets ask
+// of their panel while they are edited, read and copied: the update lock, the reader's id map
+// and the bitmap table.
 // Thread: user-interface thread only.
 // Ownership: the root cluster, and through it the widget tree. The registries own nothing.
 // Variables delete themselves with their last reference; a panel destroyed before its nodes
