@@ -116,6 +116,11 @@ public:
     // before a file is replaced; FALSE, with a message unless the user cancelled, otherwise.
     BOOL SaveToFolder(const std::string& strFolder, const std::string& strName);
 
+    // Actions run only while enabled: not while a body is read, pasted or built, so opening a
+    // panel sends nothing and runs nothing.
+    void SetActionsEnabled(BOOL bEnabled) { m_bActionsEnabled = bEnabled; }
+    BOOL AreActionsEnabled() const { return m_bActionsEnabled; }
+
     // Nestable; while suspended, tree changes do not validate the root again. The last
     // EndUpdate validates it.
     void BeginUpdate() { ++m_nUpdateLock; }
@@ -231,10 +236,32 @@ public:
     int GetWidgetCount() const { return m_widgets.GetCount(); }
 
 private:
+    // Suspends updates and actions for a read, paste or build, on every way out.
+    class CQuietScope
+    {
+    public:
+        explicit CQuietScope(CPanel& panel) : m_panel(panel)
+        {
+            m_panel.BeginUpdate();
+            m_panel.SetActionsEnabled(FALSE);
+        }
+        ~CQuietScope()
+        {
+            m_panel.SetActionsEnabled(TRUE);
+            m_panel.EndUpdate();
+        }
+        CQuietScope(const CQuietScope&) = delete;
+        CQuietScope& operator=(const CQuietScope&) = delete;
+
+    private:
+        CPanel& m_panel;
+    };
+
     BOOL WriteBitmapTable(CFile& file);
     BOOL ReadBitmapTable(CChunkReader& reader);
     BOOL ReadWidgetTree(CChunkReader& reader);
     BOOL ReadSelectedWidgets(CChunkReader& reader);
+    void ApplyDefaultPicture(bool bForeground);
     // The innermost cluster under the point that the selection may move into; the root when
     // there is none.
     CWCluster* FindDropCluster(int x, int y) const;
@@ -257,6 +284,7 @@ private:
     int m_nUpdateLock = 0;
     int m_nReading = 0;
     BOOL m_bKeepStoredIds = FALSE;
+    BOOL m_bActionsEnabled = TRUE;
     BOOL m_bLeadingEdgeSizing = FALSE;
     CWArray<CWidget*> m_selection{16};
     CDict<int, CWidget*> m_readIds;

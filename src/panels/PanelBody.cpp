@@ -203,18 +203,17 @@ BOOL CPanel::ReadBody(CFile& file, ULONGLONG nLength, EReadMode mode)
                 AddTrack(static_cast<int>(nIndex));
         }
         if (bTree) {
+            CQuietScope quiet(*this);
             ClearReadIds();
-            BeginUpdate();
-            const BOOL bOk = ReadWidgetTree(reader);
-            EndUpdate();
-            if (!bOk)
+            if (!ReadWidgetTree(reader))
                 return FALSE;
+            // The values read reach their nodes with the actions still off.
+            CDependent::ProcessUpdates(this, nullptr);
         }
     } catch (CFileException* pError) {
         pError->Delete();
         return FALSE;
     }
-    CDependent::ProcessUpdates(this, nullptr);
     if (m_pHost)
         m_pHost->RestoreView();
     return TRUE;

@@ -206,30 +206,31 @@ void CPanel::SetSelectionLook(const CSharedBitmap* pForeground, const COLORREF* 
     }
 }
 
-void CPanel::ApplyDefaultForeground()
+void CPanel::ApplyDefaultPicture(bool bForeground)
 {
     BeginUpdate();
     for (int i = 0; i < GetSelectionCount(); ++i) {
         if (CWidgetCtl* pControl = GetSelectedAt(i)->GetControl()) {
-            const CSharedBitmap picture = pControl->GetDefaultForeground();
-            pControl->SetForeground(picture, picture.GetIdentity());
+            const CSharedBitmap picture =
+                bForeground ? pControl->GetDefaultForeground() : pControl->GetDefaultBackground();
+            if (bForeground)
+                pControl->SetForeground(picture, picture.GetIdentity());
+            else
+                pControl->SetBackground(picture, picture.GetIdentity());
         }
         SetModified();
     }
     EndUpdate();
 }
 
+void CPanel::ApplyDefaultForeground()
+{
+    ApplyDefaultPicture(true);
+}
+
 void CPanel::ApplyDefaultBackground()
 {
-    BeginUpdate();
-    for (int i = 0; i < GetSelectionCount(); ++i) {
-        if (CWidgetCtl* pControl = GetSelectedAt(i)->GetControl()) {
-            const CSharedBitmap picture = pControl->GetDefaultBackground();
-            pControl->SetBackground(picture, picture.GetIdentity());
-        }
-        SetModified();
-    }
-    EndUpdate();
+    ApplyDefaultPicture(false);
 }
 
 int CPanel::LimitEdgeDelta(int nDelta, bool bHorizontal, bool bLeading) const
@@ -327,7 +328,7 @@ BOOL CPanel::ReadSelectedWidgets(CChunkReader& reader)
 BOOL CPanel::ReadSelection(CFile& file, ULONGLONG nLength)
 {
     ClearSelection();
-    BeginUpdate();
+    CQuietScope quiet(*this);
     ClearReadIds();
     BOOL bOk = FALSE;
     try {
@@ -342,6 +343,5 @@ BOOL CPanel::ReadSelection(CFile& file, ULONGLONG nLength)
         CDependent::ProcessUpdates(this, nullptr);
         SetModified();
     }
-    EndUpdate();
     return bOk;
 }

@@ -37,7 +37,7 @@ struct CTrackWidget
 
 BOOL CPanel::BuildTrackPanel(const std::vector<int>& trackIndexes)
 {
-    BeginUpdate();
+    CQuietScope quiet(*this);
     Clear();
     int w = 0;
     int h = 0;
@@ -114,6 +114,5 @@ BOOL CPanel::BuildTrackPanel(const std::vector<int>& trackIndexes)
         x += nClusterWidth;
     }
     CDependent::ProcessUpdates(this, nullptr);
-    EndUpdate();
     return bOk;
 }

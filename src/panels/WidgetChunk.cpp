@@ -13,6 +13,18 @@
 namespace {
 
 constexpr int kTextCount = 9;
+// No panel reaches this far; coordinates beyond it are damage, and would overflow the layout's
+// arithmetic.
+constexpr LONG kMaxCoordinate = 1 << 24;
+
+bool IsSaneRect(const RECT& rect)
+{
+    for (LONG n : {rect.left, rect.top, rect.right, rect.bottom}) {
+        if (n < -kMaxCoordinate || n > kMaxCoordinate)
+            return false;
+    }
+    return true;
+}
 
 GUID TypeGuidOf(const CWidget& widget)
 {
@@ -62,7 +74,8 @@ BOOL CWidget::Write(CFile& file)
 BOOL CWidget::Read(CChunkReader& reader)
 {
     CWidgetRecord record;
-    if (!reader.Read(record.bytes, sizeof record.bytes))
+    if (!reader.Read(record.bytes, sizeof record.bytes) ||
+        !IsSaneRect(record.GetRect(CWidgetRecord::kPositionRect)))
         return FALSE;
     std::string texts[kTextCount];
     for (std::string& strText : texts) {

@@ -14,6 +14,7 @@
 #include "panels/Panel.h"
 #include "panels/PanelChunks.h"
 #include "panels/WidgetRecord.h"
+#include "panels/tests/PanelBodyBytes.h"
 #include "platform/base/AtomicFile.h"
 #include "platform/base/CMemFile.h"
 #include "platform/base/Guid.h"
@@ -83,10 +84,7 @@ std::string Stored(const CSharedBitmap& bitmap)
 {
     CMemFile file;
     bitmap.Write(file);
-    std::string bytes(static_cast<std::size_t>(file.GetLength()), '\0');
-    file.SeekToBegin();
-    file.Read(bytes.data(), static_cast<UINT>(bytes.size()));
-    return bytes;
+    return FileBytes(file);
 }
 
 // Prints the panel; the records are filled in the writer's order, so the bitmaps take the

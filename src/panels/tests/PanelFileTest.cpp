@@ -26,14 +26,6 @@
 
 namespace {
 
-std::string Contents(CMemFile& file)
-{
-    std::string bytes(static_cast<std::size_t>(file.GetLength()), '\0');
-    file.SeekToBegin();
-    file.Read(bytes.data(), static_cast<UINT>(bytes.size()));
-    return bytes;
-}
-
 std::string GuidBytes(const char* pszGuid)
 {
     GUID guid;
@@ -98,7 +90,7 @@ TEST_F(PanelFileTest, CountedStringsSwapTheHalvesOfEveryByte)
         SCOPED_TRACE(c.pszText);
         CMemFile file;
         WriteCountedString(file, c.pszText);
-        const std::string stored = Contents(file);
+        const std::string stored = FileBytes(file);
         EXPECT_EQ(c.stored, stored);
         file.SeekToBegin();
         CChunkReader reader(file, stored.size());
@@ -140,7 +132,7 @@ TEST_F(PanelFileTest, ARootOnlyPanelFileHasTheTablesBytes)
         GuidBytes("{8DAE1E00-8003-11D0-B2A5-00AA0061EA5D}") +
         Dword(static_cast<std::uint32_t>(body.size())) + body +
         GuidBytes("{1464678F-F781-11CF-B2A5-00AA0061EA5D}") + Dword(0);
-    EXPECT_EQ(expected, Contents(file));
+    EXPECT_EQ(expected, FileBytes(file));
     EXPECT_FALSE(panel.IsModified());
 }
 
@@ -292,6 +284,7 @@ TEST_F(PanelFileTest, DamagedBodiesFailCleanly)
         EXPECT_FALSE(ReadBodyBytes(panel, c.body, CPanel::kReadInstance));
         EXPECT_FALSE(panel.IsUpdateSuspended());
         EXPECT_FALSE(panel.IsReading());
+        EXPECT_TRUE(panel.AreActionsEnabled());
     }
 }
 
@@ -327,7 +320,7 @@ TEST_F(PanelFileTest, SavingReplacesTheFileWhole)
     ASSERT_TRUE(rich.m_panel.WriteFile(expected));
     std::string saved;
     ASSERT_TRUE(ReadWholeFile(strPath, saved));
-    EXPECT_EQ(Contents(expected), saved);
+    EXPECT_EQ(FileBytes(expected), saved);
     EXPECT_FALSE(rich.m_panel.SaveFile((folder / "missing" / "x.ZentrickPanelorix").string()));
     std::filesystem::remove_all(folder);
 }

@@ -144,6 +144,7 @@ TEST_F(PanelModelTest, DamagedClipboardDataFailsCleanly)
         file.SeekToBegin();
         EXPECT_FALSE(m_panel.ReadSelection(file, data.size()));
         EXPECT_FALSE(m_panel.IsUpdateSuspended());
+        EXPECT_TRUE(m_panel.AreActionsEnabled());
     }
 }
 

@@ -9,6 +9,7 @@
 
 #include "panels/SharedBitmap.h"
 #include "panels/tests/BitmapBytes.h"
+#include "panels/tests/PanelBodyBytes.h"
 #include "platform/base/AtomicFile.h"
 #include "platform/base/CMemFile.h"
 
@@ -18,10 +19,7 @@ std::string Stored(const CSharedBitmap& bitmap)
 {
     CMemFile file;
     EXPECT_TRUE(bitmap.Write(file));
-    std::string bytes(static_cast<std::size_t>(file.GetLength()), '\0');
-    file.SeekToBegin();
-    file.Read(bytes.data(), static_cast<UINT>(bytes.size()));
-    return bytes;
+    return FileBytes(file);
 }
 
 TEST(SharedBitmapTest, EveryDepthComesBackAsTheSameFile)
