@@ -90,12 +90,14 @@ DWORD CWidget::GetId()
 
 BOOL CWidget::TakeStoredId(DWORD nId)
 {
-    // Room above is left so that the counter never wraps to 0, the id of no widget.
-    constexpr DWORD kMaxStoredId = 0x3FFFFFFF;
-    if (nId == 0 || nId > kMaxStoredId)
+    if (nId == 0)
         return FALSE;
     m_nId = nId;
-    g_nLastWidgetId = std::max(g_nLastWidgetId, nId);
+    // Ids handed out later stay above the ids read, as long as the counter keeps far from
+    // wrapping to 0, the id of no widget; a damaged file's huge id is kept but not followed.
+    constexpr DWORD kMaxFollowedId = 0x3FFFFFFF;
+    if (nId <= kMaxFollowedId)
+        g_nLastWidgetId = std::max(g_nLastWidgetId, nId);
     return TRUE;
 }
 

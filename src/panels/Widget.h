@@ -84,7 +84,7 @@ public:
     DWORD GetId();
     void SetId(DWORD nId) { m_nId = nId; }
     // Takes an id read from a stored body; ids handed out later stay above it. FALSE, the id
-    // unchanged, for an id out of the range ids are handed out in.
+    // unchanged, for 0.
     BOOL TakeStoredId(DWORD nId);
 
     // Value source.

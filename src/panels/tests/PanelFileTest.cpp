@@ -288,6 +288,24 @@ TEST_F(PanelFileTest, DamagedBodiesFailCleanly)
     }
 }
 
+TEST_F(PanelFileTest, ReadWidgetsKeepTheirIdsEvenHugeOnes)
+{
+    CPanel panel(nullptr, &m_host);
+    CWidget* pKnob = CreateWidget(kControlKnob, &panel, panel.GetRoot());
+    pKnob->SetRect(10, 10, 30, 30);
+    pKnob->SetId(0x7FFFFFF0);
+    const std::string body = BodyBytes(panel);
+
+    CPanel read(nullptr, &m_host);
+    ASSERT_TRUE(ReadBodyBytes(read, body, CPanel::kReadInstance));
+    EXPECT_EQ(0x7FFFFFF0u, read.GetRoot()->GetChild(0)->GetId());
+    EXPECT_TRUE(body == BodyBytes(read));
+    // New widgets are still numbered from the ids a panel can reach.
+    CWidget* pNew = CreateWidget(kControlKnob, &read, read.GetRoot());
+    EXPECT_NE(0u, pNew->GetId());
+    EXPECT_LT(pNew->GetId(), 0x40000000u);
+}
+
 TEST_F(PanelFileTest, AWidgetOfAnUnknownKindIsSkipped)
 {
     CPanel panel(nullptr, &m_host);
