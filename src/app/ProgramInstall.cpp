@@ -14,6 +14,7 @@
 #include "commands/ui/DocumentCommandRows.h"
 #include "commands/ui/MainFrameDialogs.h"
 #include "console/ui/Z9WindowHost.h"
+#include "panels/ui/ScreenPanelMetrics.h"
 #include "plugins/ui/ParamPropPage.h"
 #include "plugins/ui/PlugInCommandRows.h"
 #include "settings/ui/SettingsWindows.h"
@@ -40,6 +41,7 @@ void InstallProgram()
     RegisterSettingsProjectCommands();
     RegisterSettingsPageClasses();
     RegisterAuxDocumentCommands();
+    InstallScreenPanelMetrics();
     SetViewKindTable(GetProgramViewKindRows());
 #endif
 }

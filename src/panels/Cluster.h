@@ -55,6 +55,9 @@ public:
     CWidget* FindById(DWORD nId) override;
     void RegisterForCopy() override;
     void ResolveAfterRead() override;
+    // The widget chunk, then the child count and each child's chunk, front first.
+    BOOL Write(CFile& file) override;
+    BOOL Read(CChunkReader& reader) override;
 
     CWidget* GetChild(int nIndex) const { return m_children.GetAt(nIndex); }
     int GetChildIndex(const CWidget* pWidget) const;

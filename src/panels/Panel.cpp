@@ -1,13 +1,17 @@
 #include "panels/Panel.h"
 
+#include <algorithm>
+#include <iterator>
 #include <new>
 #include <string>
 
 #include "foundation/NewOrNull.h"
+#include "model/Seq.h"
 #include "panels/Cluster.h"
 #include "panels/ControlFactories.h"
 #include "panels/Expression.h"
 #include "panels/PanelThread.h"
+#include "panels/PanelorixHost.h"
 #include "panels/Variable.h"
 #include "platform/base/TextCase.h"
 
@@ -22,8 +26,12 @@ CPanel::CPanel(CSeq* pSeq, IPanelorixHostApp* pHost) : m_pSeq(pSeq), m_pHost(pHo
 {
     InitControlFactories();
     m_root.reset(static_cast<CWCluster*>(CreateWidget(kControlCluster, this, nullptr)));
-    if (m_root)
+    if (m_root) {
+        // Laid out at its empty size, as a stored root is on reading: a new panel's body reads
+        // back into the same bytes.
+        m_root->SetRect(0, 0, 0, 0);
         m_root->SetTrackNumber(1);
+    }
 }
 
 CPanel::~CPanel()
@@ -45,6 +53,89 @@ CPanel::~CPanel()
         if (pVariable->GetRefCount() == 0)
             delete pVariable;
     }
+}
+
+void CPanel::SetName(const char* pszName)
+{
+    m_strName = pszName ? pszName : "";
+    TitleChanged();
+}
+
+void CPanel::SetPassword(const char* pszPassword)
+{
+    const std::string_view strPassword = pszPassword ? pszPassword : "";
+    const std::size_t nFirst = strPassword.find_first_not_of(' ');
+    m_strPassword = nFirst == std::string_view::npos ? "" : strPassword.substr(nFirst);
+}
+
+void CPanel::SetModified()
+{
+    m_bModified = TRUE;
+    m_bCustomized = TRUE;
+    if (m_pHost)
+        m_pHost->SetDocumentModified();
+    TitleChanged();
+}
+
+void CPanel::ClearModified()
+{
+    m_bModified = FALSE;
+    TitleChanged();
+}
+
+void CPanel::ClearCustomized()
+{
+    m_bCustomized = FALSE;
+    TitleChanged();
+}
+
+void CPanel::TitleChanged()
+{
+    if (m_pHost)
+        m_pHost->TitleChanged();
+}
+
+void CPanel::GetModes(int& nRecord, int& nFollow) const
+{
+    nRecord = m_nRecordMode;
+    nFollow = m_nFollowMode;
+}
+
+void CPanel::SetModes(int nRecord, int nFollow)
+{
+    m_nRecordMode = nRecord != 0;
+    m_nFollowMode = nFollow != 0;
+}
+
+void CPanel::GetStoredPlacement(BYTE placement[kPlacementSize]) const
+{
+    std::copy(m_placement, m_placement + kPlacementSize, placement);
+}
+
+void CPanel::SetStoredPlacement(const BYTE placement[kPlacementSize])
+{
+    std::copy(placement, placement + kPlacementSize, m_placement);
+}
+
+void CPanel::AddTrack(int nIndex)
+{
+    m_tracks[nIndex] = m_pSeq ? m_pSeq->GetTrack(nIndex) : nullptr;
+}
+
+int CPanel::GetTrackIndexAt(int i) const
+{
+    if (i < 0 || i >= GetTrackCount())
+        return -1;
+    return std::next(m_tracks.begin(), i)->first;
+}
+
+void CPanel::Clear()
+{
+    BeginUpdate();
+    m_selection.RemoveAll();
+    if (m_root)
+        m_root->DeleteChildren();
+    EndUpdate();
 }
 
 void CPanel::Register(CDependent* pNode)

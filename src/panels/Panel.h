@@ -2,16 +2,21 @@
 // One user control panel: the tree of widgets under its root cluster, and the registries of its
 // dependency graph: the variables, kept in order of name without regard to case and found by
 // name, and the sets of expressions, formulas, actions and widgets, which every node enters
-// when it is made and leaves when it is destroyed. It also keeps what the widgets ask of their
-// panel while they are edited, read and copied: the selection, the update lock, the reader's
-// id map and the bitmap table.
+// when it is made and leaves when it is destroyed. It carries the panel-wide state (name,
+// author's password, modified flags, modes, stored placement), the track table binding it to
+// tracks of the sequence, the selection with the edits that act on it, and the panel body it
+// writes into the work file and panel files and reads back. It also keeps what the widgets ask
+// of their panel while they are edited, read and copied: the update lock, the reader's id map
+// and the bitmap table.
 // Thread: user-interface thread only.
 // Ownership: the root cluster, and through it the widget tree. The registries own nothing.
 // Variables delete themselves with their last reference; a panel destroyed before its nodes
 // cuts them loose, and deletes the variables nothing references any more.
 #include <map>
 #include <memory>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "foundation/Dict.h"
 #include "foundation/Set.h"
@@ -20,10 +25,13 @@
 #include "panels/SharedBitmap.h"
 #include "platform/base/Types.h"
 
+class CChunkReader;
 class CDependent;
+class CFile;
 class CExpression;
 class CFormula;
 class CSeq;
+class CTrack;
 class CVariable;
 class CWCluster;
 class CWidget;
@@ -40,9 +48,78 @@ public:
     CPanel(const CPanel&) = delete;
     CPanel& operator=(const CPanel&) = delete;
 
+    // The stored window placement of the panel's frame: a 44-byte WINDOWPLACEMENT.
+    static constexpr int kPlacementSize = 44;
+    // The panel header of a body.
+    static constexpr int kHeaderSize = 88;
+    // How a body is read: restored from the project's instance data, or opened from a panel
+    // file (which keeps the panel's tracks and takes the file's name).
+    enum EReadMode : int
+    {
+        kReadInstance = 0,
+        kReadPanelFile = 1
+    };
+
     CSeq* GetSeq() const { return m_pSeq; }
     IPanelorixHostApp* GetHost() const { return m_pHost; }
     CWCluster* GetRoot() const { return m_root.get(); }
+    // The root control's rectangle; FALSE without a root control.
+    BOOL GetRootRect(RECT& rect) const;
+    // The widget under the point, and the innermost cluster holding it (else the root).
+    CWidget* HitTest(int x, int y) const;
+    CWCluster* FindClusterAt(int x, int y) const;
+
+    // Identity. The title follows every change (host).
+    void SetName(const char* pszName);
+    const std::string& GetName() const { return m_strName; }
+    // Leading blanks are dropped.
+    void SetPassword(const char* pszPassword);
+    const std::string& GetPassword() const { return m_strPassword; }
+    BOOL IsUnlocked() const { return m_bUnlocked; }
+    void SetUnlocked(BOOL bUnlocked) { m_bUnlocked = bUnlocked; }
+    // Modified: changed since the body was last written into the work file; customized: since
+    // the panel was last saved or opened from a panel file. SetModified sets both and tells
+    // the host that the document changed.
+    void SetModified();
+    void ClearModified();
+    void ClearCustomized();
+    BOOL IsModified() const { return m_bModified; }
+    BOOL IsCustomized() const { return m_bCustomized; }
+    void GetModes(int& nRecord, int& nFollow) const;
+    void SetModes(int nRecord, int nFollow);
+    void GetStoredPlacement(BYTE placement[kPlacementSize]) const;
+    void SetStoredPlacement(const BYTE placement[kPlacementSize]);
+    void GetHeader(BYTE header[kHeaderSize]) const;
+    void SetHeader(const BYTE header[kHeaderSize]);
+
+    // The track table: 0-based track indexes, ascending, with the sequence's track (null when
+    // it has none).
+    void AddTrack(int nIndex);
+    void ClearTracks() { m_tracks.clear(); }
+    int GetTrackCount() const { return static_cast<int>(m_tracks.size()); }
+    // -1 past the end.
+    int GetTrackIndexAt(int i) const;
+
+    // Empties the widget tree (the root stays), the selection and the registries.
+    void Clear();
+
+    // The panel body: password, header, track indexes, widget tree, bitmaps. WriteBody clears
+    // the modified flag; FALSE when the file fails. ReadBody reads exactly nLength bytes of
+    // body at most; FALSE for a short or damaged body (widgets read until then stay).
+    BOOL WriteBody(CFile& file);
+    BOOL ReadBody(CFile& file, ULONGLONG nLength, EReadMode mode);
+    // A panel file: signature, the host's current track, the body, the end.
+    BOOL WriteFile(CFile& file);
+    // Writes the panel file in one step: a failed save keeps the file that was there.
+    BOOL SaveFile(const std::string& strPath);
+    // Saves as strName (trimmed, checked) with the panel-file extension into strFolder, asking
+    // before a file is replaced; FALSE, with a message unless the user cancelled, otherwise.
+    BOOL SaveToFolder(const std::string& strFolder, const std::string& strName);
+
+    // Actions run only while enabled: not while a body is read, pasted or built, so opening a
+    // panel sends nothing and runs nothing.
+    void SetActionsEnabled(BOOL bEnabled) { m_bActionsEnabled = bEnabled; }
+    BOOL AreActionsEnabled() const { return m_bActionsEnabled; }
 
     // Nestable; while suspended, tree changes do not validate the root again. The last
     // EndUpdate validates it.
@@ -53,6 +130,8 @@ public:
     void BeginReading() { ++m_nReading; }
     void EndReading() { --m_nReading; }
     BOOL IsReading() const { return m_nReading > 0; }
+    // Set while a body's widget tree is read into the emptied panel: widgets keep their ids.
+    BOOL IsKeepingStoredIds() const { return m_bKeepStoredIds; }
     // Set by the panel window while it moves a left or top edge of the selection: clusters
     // then keep their children in place.
     void SetLeadingEdgeSizing(BOOL bSizing) { m_bLeadingEdgeSizing = bSizing; }
@@ -69,7 +148,8 @@ public:
     void ClearReadIds() { m_readIds.RemoveAll(); }
 
     // The panel's bitmap table: a picture's key (entered once per image), and the picture a
-    // key names; FALSE, out untouched, for an unknown key.
+    // key names; FALSE, out untouched, for an unknown key. Filled while records are written
+    // or bitmap chunks read, emptied after each body.
     int EnterBitmap(const CSharedBitmap& bitmap);
     BOOL LookupBitmap(int nKey, CSharedBitmap& bitmap) const;
 
@@ -81,6 +161,50 @@ public:
     BOOL IsSelectedOrInside(const CWidget* pWidget) const;
     // 1 when the widget is selected now, 0 when it left the selection (or is null).
     int ToggleSelect(CWidget* pWidget);
+    BOOL HasSelection() const { return GetSelectionCount() > 0; }
+    CWidget* GetFirstSelected() const { return GetSelectedAt(0); }
+    void Deselect(CWidget* pWidget);
+    void ClearSelection();
+    // The first selected widget whose control holds the point.
+    CWidget* SelectionHitTest(int x, int y) const;
+    // The union of the selected controls' rectangles; FALSE, rect untouched, without any.
+    BOOL GetSelectionBounds(RECT& rect) const;
+
+    // Editing the selection. MoveSelection moves each selected widget by (dx, dy) into the
+    // innermost cluster under its new corner and sizes it by (dw, dh); with bCopy a copy stays
+    // behind. FALSE when the root cluster would move or be copied (the window beeps).
+    BOOL MoveSelection(int dx, int dy, int dw, int dh, BOOL bCopy);
+    // Deletes the selected widgets; the root is only emptied.
+    void DeleteSelection();
+    // Moves each selected widget to the front (or back) of its parent's children.
+    void ReorderSelection(BOOL bToFront);
+    // The selection becomes one radio group, or one proportional group led by the first
+    // selected widget.
+    void MakeGroup(BOOL bRadio);
+    // Gives every selected control the items given (null for those left as they are).
+    void SetSelectionLook(const CSharedBitmap* pForeground, const COLORREF* pForeColor,
+                          const CSharedBitmap* pBackground, const COLORREF* pBackColor);
+    // Every selected control takes its kind's default foreground (background) picture.
+    void ApplyDefaultForeground();
+    void ApplyDefaultBackground();
+    // A proposed change of one edge of every selected widget, limited so that a widget keeps
+    // 4 pixels and a cluster still holds its children.
+    int LimitRightDelta(int nDelta) const;
+    int LimitLeftDelta(int nDelta) const;
+    int LimitBottomDelta(int nDelta) const;
+    int LimitTopDelta(int nDelta) const;
+
+    // The selection as the clipboard and the undo history carry it: the count, each widget's
+    // chunk, the bitmaps they use. Ring ids name only widgets written too.
+    BOOL WriteSelection(CFile& file);
+    // Reads nLength bytes of such data as new widgets under the root and selects them; they
+    // get fresh ids. FALSE for damaged data (widgets read until then stay).
+    BOOL ReadSelection(CFile& file, ULONGLONG nLength);
+
+    // Builds the panel the view opens on tracks: one cluster per track (ascending), with mute,
+    // controller knobs and a volume slider (an arm button for audio tracks). FALSE when a
+    // widget cannot be made.
+    BOOL BuildTrackPanel(const std::vector<int>& trackIndexes);
 
     // The program-wide copy context: the ids of the widgets a copy writes, so that records
     // name only ring members that are copied too.
@@ -112,10 +236,55 @@ public:
     int GetWidgetCount() const { return m_widgets.GetCount(); }
 
 private:
+    // Suspends updates and actions for a read, paste or build, on every way out.
+    class CQuietScope
+    {
+    public:
+        explicit CQuietScope(CPanel& panel) : m_panel(panel)
+        {
+            m_panel.BeginUpdate();
+            m_panel.SetActionsEnabled(FALSE);
+        }
+        ~CQuietScope()
+        {
+            m_panel.SetActionsEnabled(TRUE);
+            m_panel.EndUpdate();
+        }
+        CQuietScope(const CQuietScope&) = delete;
+        CQuietScope& operator=(const CQuietScope&) = delete;
+
+    private:
+        CPanel& m_panel;
+    };
+
+    BOOL WriteBitmapTable(CFile& file);
+    BOOL ReadBitmapTable(CChunkReader& reader);
+    BOOL ReadWidgetTree(CChunkReader& reader);
+    BOOL ReadSelectedWidgets(CChunkReader& reader);
+    void ApplyDefaultPicture(bool bForeground);
+    // The innermost cluster under the point that the selection may move into; the root when
+    // there is none.
+    CWCluster* FindDropCluster(int x, int y) const;
+    // The limited delta of one edge: bLeading for the left (top) edge, bHorizontal for the
+    // left and right edges.
+    int LimitEdgeDelta(int nDelta, bool bHorizontal, bool bLeading) const;
+    void TitleChanged();
+
     CSeq* m_pSeq;
     IPanelorixHostApp* m_pHost;
+    std::string m_strName;
+    std::string m_strPassword;
+    BOOL m_bModified = FALSE;
+    BOOL m_bCustomized = FALSE;
+    BOOL m_bUnlocked = FALSE;
+    int m_nRecordMode = 0;
+    int m_nFollowMode = 1;
+    BYTE m_placement[kPlacementSize] = {};
+    std::map<int, CTrack*> m_tracks;
     int m_nUpdateLock = 0;
     int m_nReading = 0;
+    BOOL m_bKeepStoredIds = FALSE;
+    BOOL m_bActionsEnabled = TRUE;
     BOOL m_bLeadingEdgeSizing = FALSE;
     CWArray<CWidget*> m_selection{16};
     CDict<int, CWidget*> m_readIds;

@@ -17,6 +17,7 @@ public:
         nAverageWidth = 6;
         nLineHeight = 13;
     }
+    int GetScreenHeight() override { return 768; }
 };
 
 IPanelTextMetrics* g_pMetrics = nullptr;

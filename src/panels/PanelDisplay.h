@@ -31,6 +31,8 @@ public:
     virtual int GetXHeight(const CPanelFont& font) = 0;
     // The bold panel font's average character width and line height (at least 8).
     virtual void GetPanelCharSize(int& nAverageWidth, int& nLineHeight) = 0;
+    // The screen's height in pixels: the track panel's sliders are shorter on small screens.
+    virtual int GetScreenHeight() = 0;
 };
 
 // Installs the metrics (not owned; null returns to the built-in ones).

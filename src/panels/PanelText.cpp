@@ -2,6 +2,8 @@
 
 #include <cctype>
 
+#include "foundation/ResString.h"
+
 bool IsBlankPanelText(const char* pszText)
 {
     if (!pszText)
@@ -24,4 +26,15 @@ size_t PanelTextByteOffset(std::string_view text, int nCharacter)
             return i;
     }
     return text.size();
+}
+
+std::string LoadFilledPanelString(UINT nId, const std::string& strFill)
+{
+    std::string strText = LoadResString(nullptr, nId);
+    std::size_t nAt = strText.find("%d");
+    if (nAt == std::string::npos)
+        nAt = strText.find("%s");
+    if (nAt != std::string::npos)
+        strText.replace(nAt, 2, strFill);
+    return strText;
 }

@@ -88,6 +88,19 @@ DWORD CWidget::GetId()
     return m_nId;
 }
 
+BOOL CWidget::TakeStoredId(DWORD nId)
+{
+    if (nId == 0)
+        return FALSE;
+    m_nId = nId;
+    // Ids handed out later stay above the ids read, as long as the counter keeps far from
+    // wrapping to 0, the id of no widget; a damaged file's huge id is kept but not followed.
+    constexpr DWORD kMaxFollowedId = 0x3FFFFFFF;
+    if (nId <= kMaxFollowedId)
+        g_nLastWidgetId = std::max(g_nLastWidgetId, nId);
+    return TRUE;
+}
+
 std::string CWidget::GetCaption() const
 {
     return m_control ? m_control->GetCaption() : std::string();

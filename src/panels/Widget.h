@@ -14,6 +14,8 @@
 #include "panels/Action.h"
 #include "panels/Dependent.h"
 
+class CChunkReader;
+class CFile;
 class CSeq;
 class CTrack;
 class CWCluster;
@@ -81,6 +83,9 @@ public:
 
     DWORD GetId();
     void SetId(DWORD nId) { m_nId = nId; }
+    // Takes an id read from a stored body; ids handed out later stay above it. FALSE, the id
+    // unchanged, for 0.
+    BOOL TakeStoredId(DWORD nId);
 
     // Value source.
     void SetValueSource(const char* pszText);
@@ -147,6 +152,13 @@ public:
     void CopyFrom(CWidget* pOther);
     void FillRecord(CWidgetRecord& record);
     void ApplyRecord(const CWidgetRecord& record);
+    // The widget's chunk: a header tagged with its control kind's type GUID, the record and
+    // nine counted strings (caption, value source, action 1's three texts, action 2's, the
+    // target); a cluster adds its children. FALSE when the file fails; the file is then put
+    // back where the chunk began.
+    virtual BOOL Write(CFile& file);
+    // Reads the chunk's body after its header; FALSE for a short or damaged body.
+    virtual BOOL Read(CChunkReader& reader);
 
 protected:
     // The value clamped to the control's range (unchanged without a control).

@@ -33,6 +33,22 @@ void RegisterPanelsResources()
         {IDS_PANEL_KIND_CLUSTER + 5, "Счетчик"},
         {IDS_PANEL_KIND_CLUSTER + 6, "Текст"},
         {IDS_PANEL_KIND_CLUSTER + 7, "Image"},
+        {IDS_PANEL_TRACK_CAPTION, "Track %d"},
+        {IDS_PANEL_REPLACE_LAYOUT, "Replace existing layout? : '%s'"},
+        {IDS_PANEL_INVALID_NAME, "Invalid name: '%s'"},
+        {IDS_PANEL_CANNOT_CREATE, "Cannot create file: '%s'"},
+        {IDS_PANEL_MUTE, "Mute"},
+        {IDS_PANEL_MUTE_ALIAS, "Track%dMute"},
+        {IDS_PANEL_ARM, "Arm"},
+        {IDS_PANEL_ARM_ALIAS, "Track%dArm"},
+        {IDS_PANEL_CHORUS, "Хор"},
+        {IDS_PANEL_CHORUS_ALIAS, "Track%dХор"},
+        {IDS_PANEL_REVERB, "Reverb"},
+        {IDS_PANEL_REVERB_ALIAS, "Track%dReverb"},
+        {IDS_PANEL_PAN, "Pan"},
+        {IDS_PANEL_PAN_ALIAS, "Track%dPan"},
+        {IDS_PANEL_VOLUME, "Volume"},
+        {IDS_PANEL_VOLUME_ALIAS, "Track%dVolume"},
     };
     GetResources().RegisterStrings("panels", kStrings);
 }

@@ -31,4 +31,25 @@ constexpr UINT IDB_PANEL_METER = 9158;
 constexpr UINT IDB_PANEL_TEXT = 9155;
 constexpr UINT IDB_PANEL_IMAGE = 9157;
 
+// The auto-built track panel: the clusters' caption, and each widget's caption with the
+// variable its value goes by ("%d" is the track number).
+constexpr UINT IDS_PANEL_TRACK_CAPTION = 29176;
+constexpr UINT IDS_PANEL_MUTE = 29177;
+constexpr UINT IDS_PANEL_MUTE_ALIAS = 29178;
+constexpr UINT IDS_PANEL_ARM = 29179;
+constexpr UINT IDS_PANEL_CHORUS = 29180;
+constexpr UINT IDS_PANEL_ARM_ALIAS = 29181;
+constexpr UINT IDS_PANEL_CHORUS_ALIAS = 29182;
+constexpr UINT IDS_PANEL_REVERB = 29184;
+constexpr UINT IDS_PANEL_REVERB_ALIAS = 29186;
+constexpr UINT IDS_PANEL_PAN = 29187;
+constexpr UINT IDS_PANEL_PAN_ALIAS = 29188;
+constexpr UINT IDS_PANEL_VOLUME = 29189;
+constexpr UINT IDS_PANEL_VOLUME_ALIAS = 29190;
+
+// Saving a panel into the panel folder ("%s" is the name or the path).
+constexpr UINT IDS_PANEL_REPLACE_LAYOUT = 29089;
+constexpr UINT IDS_PANEL_INVALID_NAME = 29167;
+constexpr UINT IDS_PANEL_CANNOT_CREATE = 29171;
+
 void RegisterPanelsResources();

@@ -2,6 +2,7 @@
 // What the widget tests share: fixed text metrics (X is 13 pixels high in the value font and 8
 // in the caption font), a host that records the tracks it is told of, and a song whose tracks
 // the widgets drive, made with the subsystems the program installs behind the song model.
+#include <string>
 #include <vector>
 
 #include "model/Seq.h"
@@ -27,15 +28,28 @@ public:
         nAverageWidth = 7;
         nLineHeight = 14;
     }
+    int GetScreenHeight() override { return m_nScreenHeight; }
+
+    int m_nScreenHeight = 768;
 };
 
 class CRecordingHost final : public IPanelorixHostApp
 {
 public:
     void TrackChanged(int nTrackIndex) override { m_changedTracks.push_back(nTrackIndex); }
+    void TitleChanged() override { ++m_nTitleChanges; }
+    void RestoreView() override { ++m_nRestores; }
+    int GetCurrentTrack() override { return m_nCurrentTrack; }
     int IsTrackUsable(int) override { return 1; }
+    void SetDocumentModified() override { ++m_nDocumentModified; }
+    std::string GetPendingPanelName() override { return m_strPendingName; }
 
     std::vector<int> m_changedTracks;
+    int m_nTitleChanges = 0;
+    int m_nRestores = 0;
+    int m_nCurrentTrack = 1;
+    int m_nDocumentModified = 0;
+    std::string m_strPendingName;
 };
 
 // A song with tracks at the given 0-based indexes, with the song subsystems installed while it
