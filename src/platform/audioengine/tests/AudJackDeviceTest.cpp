@@ -1,0 +1,222 @@
+// The audio devices on a JACK server with the dummy back end that the test starts: the devices
+// listed as RtAudio reports them, the stream opened as asked, the program's ports played into
+// and recorded from by a JACK client of the test, a gone device, and a server that stops.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstring>
+#include <memory>
+#include <mutex>
+#include <numbers>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <RtAudio.h>
+
+#include "platform/audioengine/AudDevice.h"
+#include "platform/audioengine/AudRtDevice.h"
+#include "platform/audioengine/tests/JackDummyServer.h"
+
+namespace {
+
+constexpr double kPlayedHz = 1000.0;
+constexpr double kHeardHz = 500.0;
+
+// Plays a sine on every output and keeps what input 0 brings.
+class CToneClient final : public IAudDeviceClient
+{
+public:
+    explicit CToneClient(int nOutputs) : m_nOutputs(nOutputs) {}
+
+    void Process(const float* pIn, float* pOut, int nFrames) override
+    {
+        std::lock_guard lock(m_mutex);
+        for (int i = 0; i < nFrames; ++i) {
+            const double dPhase = 2.0 * std::numbers::pi * kPlayedHz * static_cast<double>(m_nFrames + i) /
+                                  CJackDummyServer::kRate;
+            for (int c = 0; c < m_nOutputs; ++c)
+                pOut[i * m_nOutputs + c] = static_cast<float>(0.5 * std::sin(dPhase));
+            m_input.push_back(pIn[i * m_nInputs]);
+        }
+        m_nFrames += nFrames;
+    }
+    void OnDeviceDropout() override {}
+
+    long Frames()
+    {
+        std::lock_guard lock(m_mutex);
+        return m_nFrames;
+    }
+    std::vector<float> Input()
+    {
+        std::lock_guard lock(m_mutex);
+        return m_input;
+    }
+    int m_nInputs = 2;
+
+private:
+    const int m_nOutputs;
+    std::mutex m_mutex;
+    long m_nFrames = 0;
+    std::vector<float> m_input;
+};
+
+// The samples from the first that sounds on: what came before the tone reached the port.
+std::vector<float> FromFirstSound(const std::vector<float>& samples)
+{
+    const auto it = std::find_if(samples.begin(), samples.end(), [](float f) { return std::abs(f) > 0.05f; });
+    return {it, samples.end()};
+}
+
+template <class TPred>
+bool WaitFor(TPred pred)
+{
+    for (int nTry = 0; nTry < 200 && !pred(); ++nTry)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    return pred();
+}
+
+class AudJackDeviceTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        if (!CJackDummyServer::IsAvailable())
+            GTEST_SKIP() << "jackd is not installed";
+        ASSERT_TRUE(m_server.Start());
+        AudTakeDeviceNotice();
+    }
+
+    static std::unique_ptr<CAudDevice> OpenJack(const char* pszName, int nBits = 16, int nBuffers = 2)
+    {
+        CAudStreamRequest request;
+        request.nBits = nBits;
+        request.nBuffers = nBuffers;
+        return AudCreateRtDevice(pszName, request);
+    }
+
+    CJackDummyServer m_server;
+};
+
+TEST_F(AudJackDeviceTest, ListsEachSystemsDevicesAsTheLibraryReportsThem)
+{
+    const std::vector<CAudBackend> backends = AudGetRtBackends();
+    auto listed = [&](const std::string& strName) {
+        return std::any_of(backends.begin(), backends.end(),
+                           [&](const CAudBackend& b) { return strName == static_cast<const char*>(b.strName); });
+    };
+    std::vector<RtAudio::Api> apis;
+    RtAudio::getCompiledApi(apis);
+    int nJackDevices = 0;
+    for (RtAudio::Api api : apis) {
+        if (api == RtAudio::RTAUDIO_DUMMY)
+            continue;
+        RtAudio audio(api);
+        audio.showWarnings(false);
+        const std::string strSystem = RtAudio::getApiName(api);
+        EXPECT_EQ(audio.getDeviceCount() > 0, listed(strSystem)) << strSystem;
+        for (unsigned int nId = 0; nId < audio.getDeviceCount(); ++nId) {
+            const RtAudio::DeviceInfo info = audio.getDeviceInfo(nId);
+            if (!info.probed || info.outputChannels + info.inputChannels == 0)
+                continue;
+            EXPECT_TRUE(listed(strSystem + kAudDeviceSeparator + info.name)) << info.name;
+            nJackDevices += api == RtAudio::UNIX_JACK;
+        }
+    }
+    EXPECT_GT(nJackDevices, 0);
+    EXPECT_TRUE(listed("jack:system"));
+}
+
+TEST_F(AudJackDeviceTest, StreamOpensAsAskedWhereTheServerLetsIt)
+{
+    struct CCase
+    {
+        int nBits;
+        int nBuffers;
+        int nExpectedBits;
+    };
+    for (const CCase& c : {CCase{16, 2, 16}, CCase{24, 4, 24}, CCase{20, 3, 24}}) {
+        std::unique_ptr<CAudDevice> pDevice = OpenJack("jack:system", c.nBits, c.nBuffers);
+        ASSERT_TRUE(pDevice);
+        EXPECT_STREQ("system", pDevice->GetInfo().strOutputName);
+        CToneClient client(pDevice->GetInfo().nOutputs);
+        // JACK runs at its own buffer length whatever the latency asks: the server's is taken.
+        ASSERT_TRUE(pDevice->Start(CJackDummyServer::kRate, 1024, &client));
+        const CAudStreamFigures figures = pDevice->GetStreamFigures();
+        EXPECT_EQ(CJackDummyServer::kRate, figures.nRate);
+        EXPECT_EQ(CJackDummyServer::kBufferFrames, figures.nBufferFrames);
+        EXPECT_EQ(CJackDummyServer::kBufferFrames, pDevice->GetBufferFrames());
+        EXPECT_EQ(c.nExpectedBits, figures.nBits);
+        EXPECT_GE(figures.nLatencyFrames, 0);
+        // The server's rate is the only one it runs at, which the device names.
+        EXPECT_EQ(CJackDummyServer::kRate, pDevice->GetSupportedRate(44100));
+        pDevice->Stop();
+        EXPECT_EQ(0, pDevice->GetStreamFigures().nRate);
+    }
+}
+
+TEST_F(AudJackDeviceTest, ProgramPortsArePlayedIntoAndRecordedFrom)
+{
+    std::unique_ptr<CAudDevice> pDevice = OpenJack("jack:system", 24);
+    ASSERT_TRUE(pDevice);
+    CToneClient client(pDevice->GetInfo().nOutputs);
+    ASSERT_TRUE(pDevice->Start(CJackDummyServer::kRate, CJackDummyServer::kBufferFrames, &client));
+    const std::vector<std::string> ports = CJackDummyServer::Ports("Tonvale:");
+    ASSERT_EQ(4u, ports.size());  // two outputs and two inputs of the dummy's "system"
+    EXPECT_TRUE(std::count(ports.begin(), ports.end(), "Tonvale:outport 0"));
+    EXPECT_TRUE(std::count(ports.begin(), ports.end(), "Tonvale:inport 0"));
+
+    CJackTestClient listener;
+    ASSERT_TRUE(listener.IsOpen());
+    ASSERT_TRUE(listener.RecordFrom("Tonvale:outport 0"));
+    ASSERT_TRUE(listener.PlayInto("Tonvale:inport 0", kHeardHz));
+    ASSERT_TRUE(WaitFor([&] { return FromFirstSound(listener.Recorded()).size() >= CJackDummyServer::kRate / 4; }));
+    ASSERT_TRUE(WaitFor([&] { return FromFirstSound(client.Input()).size() >= CJackDummyServer::kRate / 4; }));
+    pDevice->Stop();
+
+    const std::vector<float> played = FromFirstSound(listener.Recorded());
+    EXPECT_NEAR(0.5f, PeakLevel(played), 0.01f);
+    EXPECT_NEAR(kPlayedHz, ToneFrequency(played, CJackDummyServer::kRate), 10.0);
+    const std::vector<float> heard = FromFirstSound(client.Input());
+    EXPECT_NEAR(0.5f, PeakLevel(heard), 0.01f);
+    EXPECT_NEAR(kHeardHz, ToneFrequency(heard, CJackDummyServer::kRate), 10.0);
+}
+
+TEST_F(AudJackDeviceTest, GoneDeviceOpensTheDefaultAndIsToldOnce)
+{
+    std::unique_ptr<CAudDevice> pDevice = OpenJack("jack:Unplugged Interface");
+    ASSERT_TRUE(pDevice);
+    EXPECT_STREQ("system", pDevice->GetInfo().strOutputName);
+    const CString strText = AudTakeDeviceNotice();
+    EXPECT_NE(nullptr, strstr(strText, "«Unplugged Interface»")) << static_cast<const char*>(strText);
+
+    pDevice = OpenJack("jack:Unplugged Interface");
+    ASSERT_TRUE(pDevice);
+    EXPECT_TRUE(AudTakeDeviceNotice().IsEmpty());
+}
+
+TEST_F(AudJackDeviceTest, ServerThatStopsWhilePlayingIsFollowedWhenItReturns)
+{
+    std::unique_ptr<CAudDevice> pDevice = OpenJack("jack:system");
+    ASSERT_TRUE(pDevice);
+    CToneClient client(pDevice->GetInfo().nOutputs);
+    ASSERT_TRUE(pDevice->Start(CJackDummyServer::kRate, CJackDummyServer::kBufferFrames, &client));
+    ASSERT_TRUE(WaitFor([&] { return client.Frames() > 0; }));
+
+    m_server.Stop();
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    const long nFramesWhileGone = client.Frames();
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_EQ(nFramesWhileGone, client.Frames());
+    pDevice->Stop();
+
+    ASSERT_TRUE(m_server.Start());
+    ASSERT_TRUE(pDevice->Start(CJackDummyServer::kRate, CJackDummyServer::kBufferFrames, &client));
+    EXPECT_TRUE(WaitFor([&] { return client.Frames() > nFramesWhileGone + CJackDummyServer::kRate / 10; }));
+    pDevice->Stop();
+}
+
+} // namespace
