@@ -17,7 +17,16 @@
 #include <RtAudio.h>
 
 #include "platform/audioengine/AudDevice.h"
+#include "platform/audioengine/AudDocument.h"
+#include "platform/audioengine/AudFilterGraph.h"
 #include "platform/audioengine/AudRtDevice.h"
+#include "platform/audioengine/AudSettings.h"
+#include "platform/audioengine/AudStreamer.h"
+#include "platform/audioengine/AudTrack.h"
+#include "platform/audioengine/AudTransport.h"
+#include "platform/audioengine/AudioEngine.h"
+#include "platform/audioengine/tests/AudSineEvents.h"
+#include "platform/base/Profile.h"
 #include "platform/audioengine/tests/JackDummyServer.h"
 
 namespace {
@@ -217,6 +226,118 @@ TEST_F(AudJackDeviceTest, ServerThatStopsWhilePlayingIsFollowedWhenItReturns)
     ASSERT_TRUE(pDevice->Start(CJackDummyServer::kRate, CJackDummyServer::kBufferFrames, &client));
     EXPECT_TRUE(WaitFor([&] { return client.Frames() > nFramesWhileGone + CJackDummyServer::kRate / 10; }));
     pDevice->Stop();
+}
+
+// The audio options as the pages set them through the engine's configuration, with the
+// configured device played through by the transport.
+class AudJackConfiguredTest : public AudJackDeviceTest
+{
+protected:
+    void TearDown() override
+    {
+        CAudTransport::Stop(FALSE);
+        CAudTransport::SetPlayDocument(nullptr, FALSE);
+        CAudStreamer::Get().SetDevice(nullptr);
+        WritePrivateProfileString("Aud", nullptr, nullptr, "AUD.INI");
+        AudReloadSettings();
+    }
+
+    // The driver the pages list under strShown, or -1.
+    static int DriverShownAs(IAudConfig* pConfig, const std::string& strShown)
+    {
+        int nCount = 0;
+        EXPECT_EQ(S_OK, pConfig->GetOutputDriverCount(&nCount));
+        for (int nDriver = 0; nDriver < nCount; ++nDriver) {
+            char szName[256] = {};
+            EXPECT_EQ(S_OK, pConfig->GetOutputDriverName(nDriver, szName, sizeof szName));
+            if (strShown == szName)
+                return nDriver;
+        }
+        return -1;
+    }
+};
+
+TEST_F(AudJackConfiguredTest, PagesListTheDevicesAndTheChosenOneIsOpenedAsSet)
+{
+    AudReloadSettings();
+    IAudConfig* pConfig = nullptr;
+    ASSERT_EQ(S_OK, AudGetAudioConfig(&pConfig));
+    std::string strJackSystem;
+    for (const CAudBackend& backend : AudGetBackends()) {
+        EXPECT_GE(DriverShownAs(pConfig, static_cast<const char*>(backend.strDescription)), 0)
+            << static_cast<const char*>(backend.strDescription);
+        if (backend.strName == "jack:system")
+            strJackSystem = static_cast<const char*>(backend.strDescription);
+    }
+    // Every driver is enabled, so playback device and driver numbers agree.
+    const int nDevice = DriverShownAs(pConfig, strJackSystem);
+    ASSERT_GE(nDevice, 0);
+    ASSERT_EQ(S_OK, pConfig->SetPlaybackDevice(nDevice));
+    ASSERT_EQ(S_OK, pConfig->SetRecordingDevice(nDevice));
+    ASSERT_EQ(S_OK, pConfig->SetDriverBitDepth(24));
+    ASSERT_EQ(S_OK, pConfig->SetDeviceBufferCount(nDevice, 3));
+    ASSERT_EQ(S_OK, pConfig->SetDeviceLatency(nDevice, 10));
+    ASSERT_EQ(S_OK, pConfig->Commit());
+    pConfig->Release();
+    char szSaved[64] = {};
+    GetPrivateProfileString("Aud", "Device", "", szSaved, sizeof szSaved, "AUD.INI");
+    EXPECT_STREQ("jack:system", szSaved);
+
+    std::unique_ptr<CAudDevice> pDevice = AudCreateDevice();
+    CToneClient client(pDevice->GetInfo().nOutputs);
+    ASSERT_TRUE(pDevice->Start(CJackDummyServer::kRate, CJackDummyServer::kRate / 100, &client));
+    const CAudStreamFigures figures = pDevice->GetStreamFigures();
+    EXPECT_EQ(CJackDummyServer::kRate, figures.nRate);
+    EXPECT_EQ(24, figures.nBits);
+    // 10 ms asked, the server's 256 frames taken: JACK sets the buffer length.
+    EXPECT_EQ(CJackDummyServer::kBufferFrames, figures.nBufferFrames);
+    EXPECT_EQ(4u, CJackDummyServer::Ports("Tonvale:").size());
+}
+
+TEST_F(AudJackConfiguredTest, SongWithAnAudioTrackPlaysIntoTheProgramsPorts)
+{
+    ASSERT_TRUE(WritePrivateProfileString("Aud", "Device", "jack:system", "AUD.INI"));
+    AudReloadSettings();
+    constexpr int kSongFrames = CJackDummyServer::kRate / 2;
+    std::unique_ptr<CAudDocument> pDoc = MakeSineDocument(CJackDummyServer::kRate);
+    ASSERT_TRUE(pDoc);
+    struct CEventDeleter
+    {
+        void operator()(CAudEvent* p) const { CAudEvent::Destroy(p); }
+    };
+    std::unique_ptr<CAudEvent, CEventDeleter> pEvent(MakeSineEvent(kPlayedHz, -6.0, CJackDummyServer::kRate, kSongFrames));
+    CAudTrack* pTrack = pDoc->GetTrack(1, TRUE);
+    pTrack->SetOutputChannel(0);
+    pTrack->SetPan(0.0);
+    ASSERT_TRUE(pTrack->Add(0, pEvent.get(), nullptr, nullptr, 0));
+    CAudStreamer::Get().SetDevice(nullptr);
+    CAudTransport::SetPlayDocument(pDoc.get(), TRUE);
+
+    CJackTestClient listener;
+    ASSERT_TRUE(listener.IsOpen());
+    CAudTransport::PreRoll(0);
+    CAudTransport::Start();
+    ASSERT_TRUE(listener.RecordFrom("Tonvale:outport 0"));
+    // The play thread's part: keep the queue filled until the song has been heard.
+    for (int nTry = 0; nTry < 300 && listener.FramesSeen() < 2 * kSongFrames; ++nTry) {
+        CAudTransport::PumpData();
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    CAudTransport::Stop(FALSE);
+
+    const std::vector<float> recorded = listener.Recorded();
+    std::size_t nFirst = recorded.size();
+    std::size_t nLast = 0;
+    for (std::size_t i = 0; i < recorded.size(); ++i)
+        if (std::abs(recorded[i]) > 0.05f) {
+            nFirst = std::min(nFirst, i);
+            nLast = i;
+        }
+    ASSERT_LT(nFirst, recorded.size()) << "silence";
+    // The song's length, give or take the buffers the loaded machine drops.
+    EXPECT_NEAR(static_cast<double>(kSongFrames), static_cast<double>(nLast + 1 - nFirst), kSongFrames / 10.0);
+    const std::vector<float> heard(recorded.begin() + static_cast<long>(nFirst), recorded.begin() + static_cast<long>(nLast));
+    EXPECT_NEAR(kPlayedHz, ToneFrequency(heard, CJackDummyServer::kRate), 10.0);
 }
 
 } // namespace
