@@ -53,8 +53,10 @@ private:
 void BM_JackRoundTrip(benchmark::State& state)
 {
     const int nLatencyMsec = static_cast<int>(state.range(0));
-    CJackDummyServer server;
-    if (!CJackDummyServer::IsAvailable() || !server.Start()) {
+    // One server for every run: the benchmark measures the device, not the server's start.
+    static CJackDummyServer server;
+    static const bool bStarted = CJackDummyServer::IsAvailable() && server.Start();
+    if (!bStarted) {
         state.SkipWithError("no JACK server");
         return;
     }

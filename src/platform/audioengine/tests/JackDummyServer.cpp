@@ -8,7 +8,12 @@
 #include <thread>
 
 #include <jack/jack.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
 #include <unistd.h>
+
+extern char** environ;
 
 namespace {
 
@@ -46,10 +51,16 @@ bool CJackDummyServer::IsAvailable()
 
 bool CJackDummyServer::Start()
 {
+    Stop();
     // Not real-time: the test machine grants no real-time priority.
-    if (!m_server.Start("jackd", {"-n", getenv("JACK_DEFAULT_SERVER"), "--no-realtime", "-d", "dummy", "-r",
-                                  std::to_string(kRate), "-p", std::to_string(kBufferFrames)}))
+    const std::string strRate = std::to_string(kRate);
+    const std::string strFrames = std::to_string(kBufferFrames);
+    const char* argv[] = {"jackd", "-n", getenv("JACK_DEFAULT_SERVER"), "--no-realtime", "-d", "dummy",
+                          "-r", strRate.c_str(), "-p", strFrames.c_str(), nullptr};
+    if (posix_spawnp(&m_pid, "jackd", nullptr, nullptr, const_cast<char**>(argv), environ) != 0) {
+        m_pid = 0;
         return false;
+    }
     for (int nTry = 0; nTry < 100; ++nTry) {
         if (jack_client_t* pProbe = OpenClient("tonvale-probe")) {
             jack_client_close(pProbe);
@@ -62,8 +73,11 @@ bool CJackDummyServer::Start()
 
 void CJackDummyServer::Stop()
 {
-    if (m_server.Kill())
-        m_server.Wait();
+    if (m_pid == 0)
+        return;
+    kill(m_pid, SIGTERM);
+    waitpid(m_pid, nullptr, 0);
+    m_pid = 0;
 }
 
 std::vector<std::string> CJackDummyServer::Ports(const std::string& strPart)

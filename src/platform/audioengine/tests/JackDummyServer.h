@@ -10,7 +10,6 @@
 #include <string>
 #include <vector>
 
-#include "platform/base/CProcess.h"
 
 struct _jack_client;
 struct _jack_port;
@@ -30,13 +29,14 @@ public:
     static bool IsAvailable();
     // Starts the server and waits until clients can reach it; FALSE when it does not come up.
     bool Start();
-    // Ends the server at once, as a crash or a user stopping it does.
+    // Ends the server as a user stopping it does (SIGTERM), and waits for it: a server ended
+    // by force keeps its place in JACK's shared registry, which holds only a few.
     void Stop();
     // The full names of the ports whose names hold strPart.
     static std::vector<std::string> Ports(const std::string& strPart);
 
 private:
-    CProcess m_server;
+    int m_pid = 0;          // the server's process while it runs
 };
 
 class CJackTestClient
