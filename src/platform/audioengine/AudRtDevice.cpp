@@ -196,7 +196,9 @@ BOOL CAudRtDevice::Start(int nRate, int nFrames, IAudDeviceClient* pClient)
             Open(nRate, nFrames, bWithInput);
             m_pAudio->startStream();
             return TRUE;
-        } catch (const RtAudioError&) {
+        } catch (const RtAudioError& error) {
+            ProgramLog("Audio device \"%s\" would not open%s: %s", static_cast<const char*>(m_info.strOutputName),
+                       bWithInput ? " with its input" : "", error.what());
             if (m_pAudio->isStreamOpen())
                 m_pAudio->closeStream();
         }

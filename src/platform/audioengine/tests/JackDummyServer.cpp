@@ -145,8 +145,15 @@ int CJackTestClient::OnProcess(unsigned int nFrames, void* pUser)
     for (unsigned int i = 0; i < nFrames; ++i)
         pOut[i] = static_cast<float>(0.5 * std::sin(2.0 * std::numbers::pi * dHz * static_cast<double>(nFirst + i) / dRate));
     {
+        // Each buffer at its place on the server's clock: cycles this client missed on a
+        // loaded machine stay as silence rather than shortening what was heard.
         std::lock_guard lock(pThis->m_mutex);
-        pThis->m_recorded.insert(pThis->m_recorded.end(), pIn, pIn + nFrames);
+        const jack_nframes_t nNow = jack_last_frame_time(pThis->m_pClient);
+        if (pThis->m_recorded.empty())
+            pThis->m_nFirstFrameTime = nNow;
+        const std::size_t nAt = nNow - pThis->m_nFirstFrameTime;
+        pThis->m_recorded.resize(std::max(pThis->m_recorded.size(), nAt + nFrames), 0.0f);
+        std::copy(pIn, pIn + nFrames, pThis->m_recorded.begin() + static_cast<long>(nAt));
     }
     pThis->m_nFrames += nFrames;
     return 0;

@@ -67,7 +67,8 @@ private:
     _jack_port* m_pOut = nullptr;
     std::atomic<double> m_dHz{0.0};
     std::atomic<long> m_nFrames{0};
-    mutable std::mutex m_mutex;     // guards m_recorded
+    mutable std::mutex m_mutex;     // guards the two below
+    unsigned int m_nFirstFrameTime = 0;     // the server's frame time of m_recorded[0]
     std::vector<float> m_recorded;
 };
 
