@@ -73,6 +73,9 @@ public:
     // The rate to start at when the device refuses nRate: the rate it prefers, else the one
     // it supports nearest nRate; 0 when it names none (a device that takes any rate).
     virtual int GetSupportedRate([[maybe_unused]] int nRate) const { return 0; }
+    // Whether the audio system ended the stream that was started (a sound server that
+    // stopped): the device calls no more until it is started again.
+    virtual BOOL IsLost() const { return FALSE; }
     // What the opened stream has, as the device reports it; all 0 while stopped, and for a
     // device that reports nothing beyond its buffer length.
     virtual CAudStreamFigures GetStreamFigures() const { return {}; }

@@ -1,6 +1,7 @@
 #include "platform/audioengine/AudRtDevice.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -9,6 +10,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <RtAudio.h>
@@ -102,6 +104,9 @@ public:
     CAudDeviceInfo GetInfo() const override { return m_info; }
     int GetBufferFrames() const override { return m_pClient ? m_nBufferFrames : 0; }
     int GetSupportedRate(int nRate) const override;
+    // The library stops and closes a JACK stream itself, on a thread of its own, when the
+    // server shuts it down; only Stop stops it otherwise.
+    BOOL IsLost() const override { return m_pClient && !m_pAudio->isStreamRunning(); }
     CAudStreamFigures GetStreamFigures() const override;
 
 private:
@@ -209,6 +214,11 @@ BOOL CAudRtDevice::Start(int nRate, int nFrames, IAudDeviceClient* pClient)
 
 void CAudRtDevice::Stop()
 {
+    // A lost stream is being closed by the library: closing it here as well would close it
+    // twice.
+    if (IsLost())
+        for (int nTry = 0; nTry < 200 && m_pAudio->isStreamOpen(); ++nTry)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
     try {
         if (m_pAudio->isStreamRunning())
             m_pAudio->stopStream();

@@ -340,4 +340,39 @@ TEST_F(AudJackConfiguredTest, SongWithAnAudioTrackPlaysIntoTheProgramsPorts)
     EXPECT_NEAR(kPlayedHz, ToneFrequency(heard, CJackDummyServer::kRate), 10.0);
 }
 
+TEST_F(AudJackConfiguredTest, ServerThatStopsWhilePlayingIsToldOnceTheClockGoesOnAndTheNextPlaySounds)
+{
+    ASSERT_TRUE(WritePrivateProfileString("Aud", "Device", "jack:system", "AUD.INI"));
+    AudReloadSettings();
+    std::unique_ptr<CAudDocument> pDoc = MakeSineDocument(CJackDummyServer::kRate);
+    ASSERT_TRUE(pDoc);
+    CAudStreamer::Get().SetDevice(nullptr);
+    CAudTransport::SetPlayDocument(pDoc.get(), TRUE);
+    CAudTransport::PreRoll(0);
+    CAudTransport::Start();
+    ASSERT_EQ(4u, CJackDummyServer::Ports("Tonvale:").size());
+
+    m_server.Stop();
+    CString strNotice;
+    ASSERT_TRUE(WaitFor([&] {
+        CAudStreamer::Get().FollowLostDevice();
+        if (strNotice.IsEmpty())
+            strNotice = AudTakeDeviceNotice();
+        return !strNotice.IsEmpty();
+    }));
+    EXPECT_NE(nullptr, strstr(strNotice, "«system»")) << static_cast<const char*>(strNotice);
+    CAudStreamer::Get().FollowLostDevice();
+    EXPECT_TRUE(AudTakeDeviceNotice().IsEmpty()) << "told once";
+    // The clock goes on without the server, for what follows it.
+    const LONGLONG nThen = CAudTransport::GetPosition();
+    EXPECT_TRUE(WaitFor([&] { return CAudTransport::GetPosition() > nThen + CJackDummyServer::kRate / 10; }));
+    CAudTransport::Stop(FALSE);
+
+    ASSERT_TRUE(m_server.Start());
+    CAudTransport::PreRoll(0);
+    CAudTransport::Start();
+    EXPECT_EQ(4u, CJackDummyServer::Ports("Tonvale:").size());
+    CAudTransport::Stop(FALSE);
+}
+
 } // namespace
