@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
 #include <numbers>
 #include <thread>
 
@@ -78,6 +79,13 @@ void CJackDummyServer::Stop()
     kill(m_pid, SIGTERM);
     waitpid(m_pid, nullptr, 0);
     m_pid = 0;
+    // A client the server dropped (the program's, in the tests of a server that stops) leaves
+    // its semaphore behind.
+    const std::string strOwn = std::string("_") + getenv("JACK_DEFAULT_SERVER") + "_";
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator("/dev/shm", error))
+        if (entry.path().filename().string().find(strOwn) != std::string::npos)
+            std::filesystem::remove(entry.path(), error);
 }
 
 std::vector<std::string> CJackDummyServer::Ports(const std::string& strPart)
