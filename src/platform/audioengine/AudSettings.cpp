@@ -302,6 +302,12 @@ int AudGetDefaultSampleRate()
     return AudGetSettingsLocked().nDefaultSampleRate;
 }
 
+int AudGetFileBitDepth()
+{
+    auto lock = AudLockSettings();
+    return AudGetSettingsLocked().nFileBits;
+}
+
 int AudGetPlaybackLatencyMsec()
 {
     constexpr int kWithoutDevice = 20;

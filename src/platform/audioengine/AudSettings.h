@@ -94,6 +94,8 @@ CAudSettings& AudGetSettingsLocked();
 void AudReloadSettings();
 // The rate new projects are made at.
 int AudGetDefaultSampleRate();
+// The bit depth recorded takes are written at: 16 or 24.
+int AudGetFileBitDepth();
 // What a device opened for a playback driver asks of its stream, from the audio options.
 struct CAudStreamRequest
 {
