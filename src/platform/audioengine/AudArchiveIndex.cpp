@@ -417,7 +417,7 @@ BOOL CAudArchive::AddToChunk(const CAudEvent* pEvent)
         } else {
             if (strFolder.empty())
                 strFolder = WaveFileFolder();
-            if (strFolder.empty() || !AudWriteFolderWaveFile(*pSource, 32, strFolder, entry.ref)) {
+            if (strFolder.empty() || !AudWriteFolderWaveFile(*pSource, pSource->nFileBits, strFolder, entry.ref)) {
                 AudSetLastError(AUD_ERR_WRITE, 0, E_FAIL, "Не удалось записать аудиоданные.");
                 return FALSE;
             }

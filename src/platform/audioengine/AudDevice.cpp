@@ -118,8 +118,9 @@ void CAudNullDevice::Pace()
 
 namespace {
 
-std::mutex g_backendMutex;      // guards g_strBackend
+std::mutex g_backendMutex;      // guards g_strBackend and g_strNotice
 CString g_strBackend;
+CString g_strNotice;
 
 } // namespace
 
@@ -142,14 +143,28 @@ CString AudGetBackend()
     return g_strBackend;
 }
 
+void AudPostDeviceNotice(const CString& strText)
+{
+    std::lock_guard lock(g_backendMutex);
+    g_strNotice = strText;
+}
+
+CString AudTakeDeviceNotice()
+{
+    std::lock_guard lock(g_backendMutex);
+    CString strText = g_strNotice;
+    g_strNotice.Empty();
+    return strText;
+}
+
 std::unique_ptr<CAudDevice> AudCreateDeviceFor(const char* pszBackend)
 {
     const bool bNull = pszBackend && (strcasecmp(pszBackend, kAudNullBackend) == 0 || strcasecmp(pszBackend, kAudNoDevice) == 0);
-    const bool bMono = AudIsDriverMono(pszBackend);
+    const CAudStreamRequest request = AudGetStreamRequest(pszBackend);
     if (!bNull)
-        if (std::unique_ptr<CAudDevice> pDevice = AudCreateRtDevice(pszBackend, bMono))
+        if (std::unique_ptr<CAudDevice> pDevice = AudCreateRtDevice(pszBackend, request))
             return pDevice;
-    return std::make_unique<CAudNullDevice>(true, nullptr, bMono ? 1 : 2);
+    return std::make_unique<CAudNullDevice>(true, nullptr, request.bMono ? 1 : 2);
 }
 
 std::unique_ptr<CAudDevice> AudCreateDevice()

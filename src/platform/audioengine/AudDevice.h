@@ -45,6 +45,16 @@ struct CAudDeviceInfo
     int nOutputs = 0;
 };
 
+// An opened stream as the audio system took it.
+struct CAudStreamFigures
+{
+    int nRate = 0;
+    int nBufferFrames = 0;
+    int nBuffers = 0;           // the playback buffers the system granted (0: it does not say)
+    int nBits = 0;              // the samples' bit depth at the system: 16, 24 or 32 (float)
+    int nLatencyFrames = 0;     // the stream's latency as the system reports it
+};
+
 class CAudDevice
 {
 public:
@@ -63,6 +73,12 @@ public:
     // The rate to start at when the device refuses nRate: the rate it prefers, else the one
     // it supports nearest nRate; 0 when it names none (a device that takes any rate).
     virtual int GetSupportedRate([[maybe_unused]] int nRate) const { return 0; }
+    // Whether the audio system ended the stream that was started (a sound server that
+    // stopped): the device calls no more until it is started again.
+    virtual BOOL IsLost() const { return FALSE; }
+    // What the opened stream has, as the device reports it; all 0 while stopped, and for a
+    // device that reports nothing beyond its buffer length.
+    virtual CAudStreamFigures GetStreamFigures() const { return {}; }
 };
 
 // The device used where there is no audio hardware. Paced, it calls its client from a thread
@@ -131,6 +147,11 @@ std::vector<CAudBackend> AudGetBackends();
 // has leaves the choice to the engine, as empty does.
 void AudSetBackend(const char* pszName);
 CString AudGetBackend();
+
+// What the musician is told of the devices in the status bar: a chosen device that is gone.
+// The engine posts a notice once; the status bar takes it (empty when there is none new).
+void AudPostDeviceNotice(const CString& strText);
+CString AudTakeDeviceNotice();
 
 // The device of the back-end named pszBackend: "null", or kAudNoDevice (no playback device
 // chosen), give a paced null device; any other name the machine's audio output on that audio

@@ -21,6 +21,9 @@ struct CAudSource
     int nChannels = 1;                  // 1 mono, 2 stereo
     int nSampleRate = 0;
     std::vector<float> samples;         // interleaved frames
+    // The bit depth its file is written at when a save writes one: 16, 24, or 32 (float,
+    // which loses nothing); a recorded take's is the audio options' file bit depth.
+    int nFileBits = 32;
 
     LONGLONG GetFrameCount() const
     {

@@ -1,10 +1,16 @@
 #include "platform/audioengine/AudRtDevice.h"
 
 #include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <iostream>
+#include <mutex>
+#include <set>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <RtAudio.h>
@@ -37,12 +43,57 @@ private:
     std::streambuf* m_pOld;
 };
 
+// The samples as the stream carries them: 16- or 24-bit integers (packed in three bytes) as the
+// driver bit depth asks; RtAudio converts them to what the device itself takes.
+class CAudSampleFormat
+{
+public:
+    explicit CAudSampleFormat(int nBits) : m_nBytes(nBits > 16 ? 3 : 2) {}
+    RtAudioFormat Format() const { return m_nBytes == 3 ? RTAUDIO_SINT24 : RTAUDIO_SINT16; }
+    int Bits() const { return m_nBytes * 8; }
+    void ToFloat(const void* pSamples, std::size_t nSamples, float* pOut) const
+    {
+        const auto* pBytes = static_cast<const std::uint8_t*>(pSamples);
+        for (std::size_t i = 0; i < nSamples; ++i, pBytes += m_nBytes) {
+            // Little-endian, sign-extended from the top byte.
+            std::int32_t nValue = static_cast<std::int8_t>(pBytes[m_nBytes - 1]);
+            for (int b = m_nBytes - 2; b >= 0; --b)
+                nValue = nValue * 256 + pBytes[b];
+            pOut[i] = static_cast<float>(nValue) / static_cast<float>(FullScale());
+        }
+    }
+    void FromFloat(const float* pSamples, std::size_t nSamples, void* pOut) const
+    {
+        auto* pBytes = static_cast<std::uint8_t*>(pOut);
+        const double dFull = FullScale();
+        for (std::size_t i = 0; i < nSamples; ++i, pBytes += m_nBytes) {
+            const double dValue = std::clamp(static_cast<double>(pSamples[i]) * dFull, -dFull, dFull - 1.0);
+            auto nValue = static_cast<std::uint32_t>(static_cast<std::int32_t>(std::lround(dValue)));
+            for (int b = 0; b < m_nBytes; ++b, nValue >>= 8)
+                pBytes[b] = static_cast<std::uint8_t>(nValue & 0xFF);
+        }
+    }
+
+private:
+    std::int32_t FullScale() const { return m_nBytes == 3 ? 1 << 23 : 1 << 15; }
+    int m_nBytes;
+};
+
+// The devices a stream opens: RtAudio's device numbers of the chosen output and input.
+struct CRtDeviceIds
+{
+    unsigned int nOutput = 0;
+    unsigned int nInput = 0;
+};
+
 // Thread: Start and Stop on the caller's thread; the library calls OnBuffer on its own.
 class CAudRtDevice final : public CAudDevice
 {
 public:
-    CAudRtDevice(std::unique_ptr<RtAudio> pAudio, const CAudDeviceInfo& info)
-        : m_pAudio(std::move(pAudio)), m_info(info)
+    CAudRtDevice(std::unique_ptr<RtAudio> pAudio, const CAudDeviceInfo& info, CRtDeviceIds ids,
+                 const CAudStreamRequest& request)
+        : m_pAudio(std::move(pAudio)), m_info(info), m_ids(ids), m_format(request.nBits),
+          m_nBuffersAsked(request.nBuffers)
     {
     }
     ~CAudRtDevice() override { Stop(); }
@@ -53,6 +104,10 @@ public:
     CAudDeviceInfo GetInfo() const override { return m_info; }
     int GetBufferFrames() const override { return m_pClient ? m_nBufferFrames : 0; }
     int GetSupportedRate(int nRate) const override;
+    // The library stops and closes a JACK stream itself, on a thread of its own, when the
+    // server shuts it down; only Stop stops it otherwise.
+    BOOL IsLost() const override { return m_pClient && !m_pAudio->isStreamRunning(); }
+    CAudStreamFigures GetStreamFigures() const override;
 
 private:
     static int OnBuffer(void* pOut, void* pIn, unsigned int nFrames, double dTime,
@@ -60,38 +115,49 @@ private:
     void Open(int nRate, int nFrames, bool bWithInput);
 
     std::unique_ptr<RtAudio> m_pAudio;
-    const CAudDeviceInfo m_info;        // the default output's, with the default input's inputs
+    const CAudDeviceInfo m_info;        // the chosen output's, with the chosen input's inputs
+    const CRtDeviceIds m_ids;
+    const CAudSampleFormat m_format;
+    const int m_nBuffersAsked;
     IAudDeviceClient* m_pClient = nullptr;
     int m_nBufferFrames = 0;            // as the stream opened
+    int m_nBuffers = 0;                 // as the stream opened (0: the system does not say)
     int m_nInputChannels = 0;           // channels the stream captures: 0 or m_info.nInputs
     std::vector<float> m_input;         // m_info.nInputs channels, silence where none
+    std::vector<float> m_output;        // m_info.nOutputs channels
 };
 
 void CAudRtDevice::Open(int nRate, int nFrames, bool bWithInput)
 {
     RtAudio::StreamParameters output;
-    output.deviceId = m_pAudio->getDefaultOutputDevice();
+    output.deviceId = m_ids.nOutput;
     output.nChannels = static_cast<unsigned>(m_info.nOutputs);
     RtAudio::StreamParameters input;
     m_nInputChannels = 0;
     if (bWithInput) {
-        input.deviceId = m_pAudio->getDefaultInputDevice();
+        input.deviceId = m_ids.nInput;
         m_nInputChannels = m_info.nInputs;
         input.nChannels = static_cast<unsigned>(m_nInputChannels);
     }
     unsigned int nBufferFrames = static_cast<unsigned>(nFrames);
     RtAudio::StreamOptions options;
     options.streamName = "Tonvale";
-    m_pAudio->openStream(&output, m_nInputChannels > 0 ? &input : nullptr, RTAUDIO_FLOAT32,
+    // The library hands back the count it used where the audio system lets it choose.
+    options.numberOfBuffers = static_cast<unsigned>(m_nBuffersAsked);
+    m_pAudio->openStream(&output, m_nInputChannels > 0 ? &input : nullptr, m_format.Format(),
                          static_cast<unsigned>(nRate), &nBufferFrames, &CAudRtDevice::OnBuffer, this,
                          &options);
     m_nBufferFrames = static_cast<int>(nBufferFrames);
+    m_nBuffers = static_cast<int>(options.numberOfBuffers);
+    if (m_nBufferFrames != nFrames)
+        ProgramLog("Audio device \"%s\" took %d frames a buffer instead of %d", static_cast<const char*>(m_info.strOutputName),
+                   m_nBufferFrames, nFrames);
 }
 
 int CAudRtDevice::GetSupportedRate(int nRate) const
 {
     try {
-        const RtAudio::DeviceInfo output = m_pAudio->getDeviceInfo(m_pAudio->getDefaultOutputDevice());
+        const RtAudio::DeviceInfo output = m_pAudio->getDeviceInfo(m_ids.nOutput);
         // A sound server runs at one rate, which it names as the preferred one.
         if (output.preferredSampleRate > 0)
             return static_cast<int>(output.preferredSampleRate);
@@ -103,6 +169,23 @@ int CAudRtDevice::GetSupportedRate(int nRate) const
     } catch (const RtAudioError&) {
         return 0;
     }
+}
+
+CAudStreamFigures CAudRtDevice::GetStreamFigures() const
+{
+    CAudStreamFigures figures;
+    if (!m_pClient || !m_pAudio->isStreamOpen())
+        return figures;
+    try {
+        figures.nRate = static_cast<int>(m_pAudio->getStreamSampleRate());
+        figures.nLatencyFrames = static_cast<int>(m_pAudio->getStreamLatency());
+    } catch (const RtAudioError&) {
+        return {};
+    }
+    figures.nBufferFrames = m_nBufferFrames;
+    figures.nBuffers = m_nBuffers;
+    figures.nBits = m_format.Bits();
+    return figures;
 }
 
 BOOL CAudRtDevice::Start(int nRate, int nFrames, IAudDeviceClient* pClient)
@@ -118,7 +201,9 @@ BOOL CAudRtDevice::Start(int nRate, int nFrames, IAudDeviceClient* pClient)
             Open(nRate, nFrames, bWithInput);
             m_pAudio->startStream();
             return TRUE;
-        } catch (const RtAudioError&) {
+        } catch (const RtAudioError& error) {
+            ProgramLog("Audio device \"%s\" would not open%s: %s", static_cast<const char*>(m_info.strOutputName),
+                       bWithInput ? " with its input" : "", error.what());
             if (m_pAudio->isStreamOpen())
                 m_pAudio->closeStream();
         }
@@ -129,6 +214,11 @@ BOOL CAudRtDevice::Start(int nRate, int nFrames, IAudDeviceClient* pClient)
 
 void CAudRtDevice::Stop()
 {
+    // A lost stream is being closed by the library: closing it here as well would close it
+    // twice.
+    if (IsLost())
+        for (int nTry = 0; nTry < 200 && m_pAudio->isStreamOpen(); ++nTry)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
     try {
         if (m_pAudio->isStreamRunning())
             m_pAudio->stopStream();
@@ -148,13 +238,70 @@ int CAudRtDevice::OnBuffer(void* pOut, void* pIn, unsigned int nFrames, double,
         pThis->m_pClient->OnDeviceDropout();
     const int nInputs = pThis->m_info.nInputs;
     pThis->m_input.assign(static_cast<std::size_t>(nFrames) * nInputs, 0.0f);
-    if (pIn && pThis->m_nInputChannels == nInputs) {
-        const auto* pCaptured = static_cast<const float*>(pIn);
-        std::copy(pCaptured, pCaptured + pThis->m_input.size(), pThis->m_input.begin());
-    }
-    pThis->m_pClient->Process(pThis->m_input.data(), static_cast<float*>(pOut),
-                              static_cast<int>(nFrames));
+    if (pIn && pThis->m_nInputChannels == nInputs)
+        pThis->m_format.ToFloat(pIn, pThis->m_input.size(), pThis->m_input.data());
+    pThis->m_output.resize(static_cast<std::size_t>(nFrames) * pThis->m_info.nOutputs);
+    pThis->m_pClient->Process(pThis->m_input.data(), pThis->m_output.data(), static_cast<int>(nFrames));
+    pThis->m_format.FromFloat(pThis->m_output.data(), pThis->m_output.size(), pOut);
     return 0;
+}
+
+// A back-end name split into its audio system and device name (empty: the defaults).
+struct CRtChoice
+{
+    std::string strSystem;
+    std::string strDevice;
+
+    explicit CRtChoice(const char* pszBackend)
+    {
+        const std::string strName = pszBackend ? pszBackend : "";
+        const std::size_t nAt = strName.find(kAudDeviceSeparator);
+        strSystem = strName.substr(0, nAt);
+        if (nAt != std::string::npos)
+            strDevice = strName.substr(nAt + 1);
+    }
+};
+
+// The number of the device called strDevice with channels the way asked, if the system lists
+// one now.
+bool FindDevice(RtAudio& audio, const std::string& strDevice, bool bOutput, unsigned int* pnId)
+{
+    const unsigned int nCount = audio.getDeviceCount();
+    for (unsigned int nId = 0; nId < nCount; ++nId) {
+        const RtAudio::DeviceInfo info = audio.getDeviceInfo(nId);
+        if (info.probed && info.name == strDevice && (bOutput ? info.outputChannels : info.inputChannels) > 0) {
+            *pnId = nId;
+            return true;
+        }
+    }
+    return false;
+}
+
+// A chosen device that is gone is told once a name: the choice stays saved for its return.
+void TellDeviceGone(const std::string& strDevice)
+{
+    static std::mutex toldMutex;
+    static std::set<std::string> told;
+    {
+        std::lock_guard lock(toldMutex);
+        if (!told.insert(strDevice).second)
+            return;
+    }
+    CString strText;
+    strText.Format("Аудиоустройство «%s» не найдено; используется устройство по умолчанию. "
+                   "Выбор сохранён до его возвращения.",
+                   strDevice.c_str());
+    ProgramLog("%s", static_cast<const char*>(strText));
+    AudPostDeviceNotice(strText);
+}
+
+// The device the choice names, else the system's default (told when a name was given).
+unsigned int ChosenDevice(RtAudio& audio, const CRtChoice& choice, bool bOutput)
+{
+    unsigned int nId = bOutput ? audio.getDefaultOutputDevice() : audio.getDefaultInputDevice();
+    if (!choice.strDevice.empty() && !FindDevice(audio, choice.strDevice, bOutput, &nId))
+        TellDeviceGone(choice.strDevice);
+    return nId;
 }
 
 } // namespace
@@ -171,8 +318,18 @@ std::vector<CAudBackend> AudGetRtBackends()
             const CRtMessagesToLog quiet;
             RtAudio audio(api);
             audio.showWarnings(false);
-            if (audio.getDeviceCount() > 0)
-                backends.push_back({RtAudio::getApiName(api).c_str(), RtAudio::getApiDisplayName(api).c_str()});
+            const unsigned int nCount = audio.getDeviceCount();
+            if (nCount == 0)
+                continue;
+            const std::string strSystem = RtAudio::getApiName(api);
+            const std::string strShown = RtAudio::getApiDisplayName(api);
+            backends.push_back({strSystem.c_str(), strShown.c_str()});
+            for (unsigned int nId = 0; nId < nCount; ++nId) {
+                const RtAudio::DeviceInfo info = audio.getDeviceInfo(nId);
+                if (info.probed && (info.outputChannels > 0 || info.inputChannels > 0))
+                    backends.push_back({(strSystem + kAudDeviceSeparator + info.name).c_str(),
+                                        (strShown + ": " + info.name).c_str()});
+            }
         } catch (const RtAudioError&) {
             // An audio system that cannot be opened offers nothing.
         }
@@ -180,33 +337,47 @@ std::vector<CAudBackend> AudGetRtBackends()
     return backends;
 }
 
-std::unique_ptr<CAudDevice> AudCreateRtDevice(const char* pszBackend, bool bMono)
+std::unique_ptr<CAudDevice> AudCreateRtDevice(const char* pszBackend, const CAudStreamRequest& request)
 {
     try {
-        RtAudio::Api api = RtAudio::UNSPECIFIED;
-        for (const CAudBackend& backend : AudGetRtBackends())
-            if (pszBackend && backend.strName == pszBackend)
-                api = RtAudio::getCompiledApiByName(pszBackend);
+        CRtChoice output(pszBackend);
+        RtAudio::Api api = RtAudio::getCompiledApiByName(output.strSystem);
         std::unique_ptr<RtAudio> pAudio;
         {
             const CRtMessagesToLog quiet;
             pAudio = std::make_unique<RtAudio>(api);
+            pAudio->showWarnings(false);
+            if (api != RtAudio::UNSPECIFIED && pAudio->getDeviceCount() == 0) {
+                // The system named offers nothing now: the library's first that does.
+                api = RtAudio::UNSPECIFIED;
+                pAudio = std::make_unique<RtAudio>(api);
+                pAudio->showWarnings(false);
+            }
         }
-        pAudio->showWarnings(false);
         if (pAudio->getDeviceCount() == 0)
             return nullptr;
-        const RtAudio::DeviceInfo output = pAudio->getDeviceInfo(pAudio->getDefaultOutputDevice());
-        if (output.outputChannels < 2)
+        if (api == RtAudio::UNSPECIFIED && !output.strDevice.empty()) {
+            TellDeviceGone(output.strDevice);
+            output.strDevice.clear();
+        }
+        CRtChoice input(request.strInputDriver);
+        if (input.strSystem != RtAudio::getApiName(pAudio->getCurrentApi()))
+            input = CRtChoice(nullptr);
+        CRtDeviceIds ids;
+        ids.nOutput = ChosenDevice(*pAudio, output, true);
+        ids.nInput = ChosenDevice(*pAudio, input, false);
+        const RtAudio::DeviceInfo outputInfo = pAudio->getDeviceInfo(ids.nOutput);
+        if (outputInfo.outputChannels < 2)
             return nullptr;
         CAudDeviceInfo info;
-        info.strOutputName = output.name.c_str();
-        info.nOutputs = bMono ? 1 : static_cast<int>(output.outputChannels);
-        const RtAudio::DeviceInfo input = pAudio->getDeviceInfo(pAudio->getDefaultInputDevice());
-        if (input.probed && input.inputChannels > 0) {
-            info.strInputName = input.name.c_str();
-            info.nInputs = static_cast<int>(std::min<unsigned>(input.inputChannels, CAudDeviceInfo::kMaxInputs));
+        info.strOutputName = outputInfo.name.c_str();
+        info.nOutputs = request.bMono ? 1 : static_cast<int>(outputInfo.outputChannels);
+        const RtAudio::DeviceInfo inputInfo = pAudio->getDeviceInfo(ids.nInput);
+        if (inputInfo.probed && inputInfo.inputChannels > 0) {
+            info.strInputName = inputInfo.name.c_str();
+            info.nInputs = static_cast<int>(std::min<unsigned>(inputInfo.inputChannels, CAudDeviceInfo::kMaxInputs));
         }
-        return std::make_unique<CAudRtDevice>(std::move(pAudio), info);
+        return std::make_unique<CAudRtDevice>(std::move(pAudio), info, ids, request);
     } catch (const RtAudioError&) {
         return nullptr;
     }

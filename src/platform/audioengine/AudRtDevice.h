@@ -1,17 +1,25 @@
 #pragma once
-// The machine's audio output (and its default input) as an audio device, over the RtAudio
-// library with whichever of JACK, PulseAudio or ALSA the machine runs. Nothing else in the
-// engine sees RtAudio.
+// The machine's audio devices, over the RtAudio library with whichever of JACK, PulseAudio or
+// ALSA the machine runs. Nothing else in the engine sees RtAudio.
+// A back-end name chooses an audio system and one of its devices: "jack", "pulse" or "alsa"
+// alone is that system's default devices; "<system>:<device name>" (kAudDeviceSeparator) is
+// the device of that name, found by its name wherever the system lists it now.
 #include <memory>
 #include <vector>
+
+#include "platform/audioengine/AudSettings.h"
 
 class CAudDevice;
 struct CAudBackend;
 
-// The audio systems that offer an output device here, in the library's order of preference,
-// by the library's name for each ("jack", "pulse", "alsa") and its display name.
+inline constexpr char kAudDeviceSeparator = ':';
+
+// The audio systems that offer a device here, in the library's order of preference: each
+// system's default devices (its name), then each of its devices ("<system>:<device name>").
 std::vector<CAudBackend> AudGetRtBackends();
-// The default output device of the audio system named pszBackend or, when that names none
-// that offers a device (null, unknown), of the first audio system that offers one; null when
-// the machine has none (or the library cannot be used). bMono opens its first output alone.
-std::unique_ptr<CAudDevice> AudCreateRtDevice(const char* pszBackend = nullptr, bool bMono = false);
+// The output device pszBackend names, with the recording driver's input device when it is on
+// the same audio system (else the system's default input). A device named but gone gives way
+// to its system's default, told once a name (AudPostDeviceNotice). A system that offers no device
+// (or no name) gives way to the first that offers one; null when the machine has none (or the
+// library cannot be used). The stream opens with the request's buffers and sample format.
+std::unique_ptr<CAudDevice> AudCreateRtDevice(const char* pszBackend, const CAudStreamRequest& request);

@@ -302,6 +302,12 @@ int AudGetDefaultSampleRate()
     return AudGetSettingsLocked().nDefaultSampleRate;
 }
 
+int AudGetFileBitDepth()
+{
+    auto lock = AudLockSettings();
+    return AudGetSettingsLocked().nFileBits;
+}
+
 int AudGetPlaybackLatencyMsec()
 {
     constexpr int kWithoutDevice = 20;
@@ -311,12 +317,20 @@ int AudGetPlaybackLatencyMsec()
     return nDriver >= 0 ? settings.drivers[nDriver].nLatencyMsec : kWithoutDevice;
 }
 
-BOOL AudIsDriverMono(const char* pszBackend)
+CAudStreamRequest AudGetStreamRequest(const char* pszBackend)
 {
     constexpr int kMonoAccess = 1;
     auto lock = AudLockSettings();
-    for (const CAudDriverSettings& driver : AudGetSettingsLocked().drivers)
-        if (pszBackend && strcasecmp(driver.strName, pszBackend) == 0)
-            return driver.nAccessMode == kMonoAccess;
-    return FALSE;
+    const CAudSettings& settings = AudGetSettingsLocked();
+    CAudStreamRequest request;
+    request.nBits = settings.nDriverBits;
+    // The saved name, even of a device that is gone, so that the device finds it again.
+    if (strcasecmp(settings.strRecordingDriver, kAudNoDevice) != 0)
+        request.strInputDriver = settings.strRecordingDriver;
+    for (const CAudDriverSettings& driver : settings.drivers)
+        if (pszBackend && strcasecmp(driver.strName, pszBackend) == 0) {
+            request.bMono = driver.nAccessMode == kMonoAccess;
+            request.nBuffers = driver.nBuffers;
+        }
+    return request;
 }

@@ -94,9 +94,18 @@ CAudSettings& AudGetSettingsLocked();
 void AudReloadSettings();
 // The rate new projects are made at.
 int AudGetDefaultSampleRate();
-// Whether the profile of the driver named pszBackend asks for mono access; FALSE for a name no
-// driver has.
-BOOL AudIsDriverMono(const char* pszBackend);
+// The bit depth recorded takes are written at: 16 or 24.
+int AudGetFileBitDepth();
+// What a device opened for a playback driver asks of its stream, from the audio options.
+struct CAudStreamRequest
+{
+    bool bMono = false;         // the driver's profile asks for mono access
+    int nBuffers = 2;           // the driver's number of playback buffers
+    int nBits = 16;             // the driver bit depth: 16, or up to 24 for 24-bit samples
+    CString strInputDriver;     // the recording driver's name; empty: the system's default input
+};
+// The request for the driver named pszBackend (the defaults for a name no driver has).
+CAudStreamRequest AudGetStreamRequest(const char* pszBackend);
 // The mixing latency of the playback device, in milliseconds: the length of the buffers the
 // transport asks its device for. 20 without a playback device.
 int AudGetPlaybackLatencyMsec();

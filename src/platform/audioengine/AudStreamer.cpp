@@ -66,13 +66,33 @@ void CAudStreamer::SetDevice(std::unique_ptr<CAudDevice> pDevice)
     Stop();
     m_pDevice = std::move(pDevice);
     m_bConfiguredDevice = false;
+    m_bStandIn = false;
+}
+
+void CAudStreamer::FollowLostDevice()
+{
+    if (!IsRunning() || !m_pDevice || !m_pDevice->IsLost())
+        return;
+    const CString strName = m_pDevice->GetInfo().strOutputName;
+    CString strText;
+    strText.Format("Аудиоустройство%s%s%s остановлено; воспроизведение идёт без звука.",
+                   strName.IsEmpty() ? "" : " «", static_cast<const char*>(strName), strName.IsEmpty() ? "" : "»");
+    AudPostDeviceNotice(strText);
+    m_pDevice->Stop();
+    m_pDevice = std::make_unique<CAudNullDevice>(true, nullptr, m_nOutputs);
+    m_bStandIn = true;
+    SetChannels(m_pDevice->GetInfo());
+    Pump();
+    StartDevice(m_nDeviceRate);
 }
 
 void CAudStreamer::MakeDevice()
 {
-    // A configured device gives way when another back-end was chosen since it was made.
-    if (m_pDevice && m_bConfiguredDevice && m_strDeviceBackend != AudGetBackend())
+    // A configured device gives way when another back-end was chosen since it was made, and
+    // the stand-in for a lost one to the configured device again.
+    if (m_pDevice && (m_bStandIn || (m_bConfiguredDevice && m_strDeviceBackend != AudGetBackend())))
         m_pDevice.reset();
+    m_bStandIn = false;
     if (m_pDevice)
         return;
     m_strDeviceBackend = AudGetBackend();

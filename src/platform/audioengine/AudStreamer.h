@@ -70,6 +70,11 @@ public:
     // silence and the clock stands until the next position. Nothing counts as a dropout.
     static constexpr int kScrubStretchDivisor = 20;
     void ScrubTo(LONGLONG nPosition);
+    // While running: when the audio system ended the device's stream (a sound server that
+    // stopped), says so once and goes on through a paced null device, so the clock and what
+    // follows it (MIDI) go on in silence; the next start makes the configured device again.
+    // Called at idle on the user-interface thread.
+    void FollowLostDevice();
     // Stops the device; returns once it has ended. The position stays where the clock stood.
     void Stop();
     bool IsRunning() const;
@@ -151,6 +156,7 @@ private:
 
     std::unique_ptr<CAudDevice> m_pDevice;
     bool m_bConfiguredDevice = false;   // m_pDevice was made by AudCreateDevice
+    bool m_bStandIn = false;            // m_pDevice stands in for a configured device lost
     CString m_strDeviceBackend;         // the back-end chosen when it was made
     int m_nBufferMsec = 0;              // of the device started, while it runs
 

@@ -9,6 +9,7 @@
 #include "platform/audioengine/AudDocument.h"
 #include "platform/audioengine/AudEvent.h"
 #include "platform/audioengine/AudFileImport.h"
+#include "platform/audioengine/AudSettings.h"
 #include "platform/audioengine/AudStreamer.h"
 #include "platform/audioengine/AudTrack.h"
 
@@ -50,6 +51,7 @@ void HandOverTake(CAudStreamer::CTake& take, int nInput)
     auto pSource = std::make_shared<CAudSource>();
     pSource->nChannels = 1;
     pSource->nSampleRate = CAudStreamer::Get().GetSampleRate();
+    pSource->nFileBits = AudGetFileBitDepth();
     pSource->samples.swap(take.inputs[nInput]);
     const LONGLONG nFrames = pSource->GetFrameCount();
     CAudEvent* pEvent = CAudEvent::Create();

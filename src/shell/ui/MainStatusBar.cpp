@@ -12,6 +12,8 @@
 #include "model/Track.h"
 #include "platform/audioengine/AudDocument.h"
 #include "platform/audioengine/AudFileSys.h"
+#include "platform/audioengine/AudStreamer.h"
+#include "platform/audioengine/AudDevice.h"
 #include "platform/audioengine/AudTransport.h"
 #include "platform/audioengine/AudioEngine.h"
 #include "platform/resources/Resources.h"
@@ -185,6 +187,10 @@ void CMainStatusBar::OnUpdateCmdUI(CFrameWnd* pTarget, BOOL bDisableIfNoHndler)
     UpdateDiskSpace();
     UpdateIndicators();
     CStatusBar::OnUpdateCmdUI(pTarget, bDisableIfNoHndler);
+    CAudStreamer::Get().FollowLostDevice();
+    // After the panes' own updates, so that the notice is what the message pane shows.
+    if (const CString strNotice = AudTakeDeviceNotice(); !strNotice.IsEmpty())
+        SetPaneText(kPaneMessage, strNotice);
 }
 
 void CMainStatusBar::UpdateDiskSpace()

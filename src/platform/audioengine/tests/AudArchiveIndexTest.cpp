@@ -209,6 +209,37 @@ TEST(AudArchiveIndex, SourcesOutliveTheirEventsAsFilesAndComeBackWhole)
     EXPECT_EQ(samples, Frames(*pAgain));
 }
 
+// A recorded take is written at the file bit depth it carries; other sources lose nothing.
+TEST(AudArchiveIndex, SourcesAreWrittenAtTheirFileBitDepth)
+{
+    struct CCase
+    {
+        int nFileBits;
+        int nSubtype;
+    };
+    for (const CCase& c : {CCase{16, SF_FORMAT_PCM_16}, CCase{24, SF_FORMAT_PCM_24}, CCase{32, SF_FORMAT_FLOAT}}) {
+        SCOPED_TRACE(c.nFileBits);
+        for (const auto& entry : fs::directory_iterator(WaveFolder()))
+            fs::remove(entry.path());
+        auto pSource = std::make_shared<CAudSource>();
+        pSource->samples = Ramp(300);
+        pSource->nSampleRate = kWaveRate;
+        pSource->nFileBits = c.nFileBits;
+        EventPtr pEvent(CAudEvent::Create());
+        pEvent->AddRegion({CAudSourceStore::Add(pSource), 0, 300, 1});
+        pSource.reset();
+        CSaved saved;
+        Save(*pEvent, saved);
+        ASSERT_EQ(1u, WaveFileCount());
+        SF_INFO info{};
+        SNDFILE* pFile = sf_open(fs::directory_iterator(WaveFolder())->path().c_str(), SFM_READ, &info);
+        ASSERT_TRUE(pFile);
+        EXPECT_EQ(c.nSubtype, info.format & SF_FORMAT_SUBMASK);
+        EXPECT_EQ(300, info.frames);
+        sf_close(pFile);
+    }
+}
+
 TEST(AudArchiveIndex, NumbersTheIndexDoesNotListPlaySilenceRatherThanAnotherSource)
 {
     EventPtr pOther = ImportedEvent(Ramp(600));

@@ -1,14 +1,21 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <memory>
 #include <string>
 
+#include "platform/audioengine/AudChannels.h"
 #include "platform/audioengine/AudDevice.h"
+#include "platform/audioengine/AudEvent.h"
+#include "platform/audioengine/AudFileImport.h"
+#include "platform/audioengine/AudSettings.h"
 #include "platform/audioengine/AudDocument.h"
 #include "platform/audioengine/AudFilterGraph.h"
 #include "platform/audioengine/AudStreamer.h"
 #include "platform/audioengine/AudTrack.h"
 #include "platform/audioengine/AudTransport.h"
+#include "platform/base/Profile.h"
+#include "platform/audioengine/tests/AudTestObjects.h"
 
 namespace {
 
@@ -98,4 +105,37 @@ TEST(AudTransport, RecordsOnlyWithAnArmedInput)
     EXPECT_TRUE(CAudTransport::StartRecord());
     CAudTransport::Stop(FALSE);
     EXPECT_FALSE(CAudTransport::IsRecording());
+}
+
+// A recorded take carries the file bit depth of the audio options, which its file is written at.
+TEST(AudTransport, RecordedTakesCarryTheFileBitDepth)
+{
+    for (const char* pszBits : {"16", "24"}) {
+        SCOPED_TRACE(pszBits);
+        ASSERT_TRUE(WritePrivateProfileString("Aud", "FileBitDepth", pszBits, "AUD.INI"));
+        AudReloadSettings();
+        auto pOwned = std::make_unique<CAudNullDevice>(false);
+        CAudNullDevice* pDevice = pOwned.get();
+        CAudStreamer::Get().SetDevice(std::move(pOwned));
+        std::unique_ptr<CAudDocument> pDoc = MakeDocumentToPlay();
+        CAudTransport::SetPlayDocument(pDoc.get(), TRUE);
+        CAudTrack* pTrack = pDoc->GetTrack(1, TRUE);
+        pTrack->SetArm(TRUE);
+        pTrack->SetInputChannel(0);
+        CAudTransport::BeginStartRecord();
+        CAudTransport::Start();
+        pDevice->RunFrames(4410);
+        CAudTransport::PumpData();
+        CAudTransport::Stop(FALSE);
+        CAudTrack taken;
+        ASSERT_EQ(1, CAudChannels::GetRecordEvents(0, &taken));
+        const EventPtr pTake(taken.GetEvent(0));
+        const std::shared_ptr<const CAudSource> pSource = CAudSourceStore::Find(pTake->GetRegion(0).nSourceId);
+        ASSERT_TRUE(pSource);
+        EXPECT_EQ(std::atoi(pszBits), pSource->nFileBits);
+        CAudTransport::SetPlayDocument(nullptr, FALSE);
+        CAudStreamer::Get().SetDevice(nullptr);
+    }
+    WritePrivateProfileString("Aud", nullptr, nullptr, "AUD.INI");
+    AudReloadSettings();
 }

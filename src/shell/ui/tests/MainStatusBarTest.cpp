@@ -16,6 +16,7 @@
 #include "foundation/RegKey.h"
 #include "model/Seq.h"
 #include "model/Track.h"
+#include "platform/audioengine/AudDevice.h"
 #include "platform/audioengine/AudDocument.h"
 #include "platform/audioengine/AudTransport.h"
 #include "platform/base/MessageBox.h"
@@ -152,6 +153,17 @@ TEST_F(MainStatusBar, MetersShowTheirLoadsInColourBands)
     EXPECT_STREQ("CPU: Внимание", FormatMeterText(1.0f, false));
     EXPECT_STREQ("Диск: 99%", FormatMeterText(0.995f, true));
     EXPECT_STREQ("Диск: Внимание", FormatMeterText(1.5f, true));
+}
+
+TEST_F(MainStatusBar, AGoneAudioDeviceIsToldOnceInTheMessagePane)
+{
+    const CString strNotice = "Аудиоустройство «Interface» не найдено; используется устройство по умолчанию.";
+    AudPostDeviceNotice(strNotice);
+    Update();
+    EXPECT_EQ(strNotice, Bar().GetPaneText(CMainStatusBar::kPaneMessage));
+    Bar().SetPaneText(CMainStatusBar::kPaneMessage, "");
+    Update();
+    EXPECT_TRUE(Bar().GetPaneText(CMainStatusBar::kPaneMessage).IsEmpty());
 }
 
 TEST_F(MainStatusBar, MetersAreSampledAtMostEveryHalfSecond)

@@ -1,0 +1,378 @@
+// The audio devices on a JACK server with the dummy back end that the test starts: the devices
+// listed as RtAudio reports them, the stream opened as asked, the program's ports played into
+// and recorded from by a JACK client of the test, a gone device, and a server that stops.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstring>
+#include <memory>
+#include <mutex>
+#include <numbers>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <RtAudio.h>
+
+#include "platform/audioengine/AudDevice.h"
+#include "platform/audioengine/AudDocument.h"
+#include "platform/audioengine/AudFilterGraph.h"
+#include "platform/audioengine/AudRtDevice.h"
+#include "platform/audioengine/AudSettings.h"
+#include "platform/audioengine/AudStreamer.h"
+#include "platform/audioengine/AudTrack.h"
+#include "platform/audioengine/AudTransport.h"
+#include "platform/audioengine/AudioEngine.h"
+#include "platform/audioengine/tests/AudSineEvents.h"
+#include "platform/base/Profile.h"
+#include "platform/audioengine/tests/JackDummyServer.h"
+
+namespace {
+
+constexpr double kPlayedHz = 1000.0;
+constexpr double kHeardHz = 500.0;
+
+// Plays a sine on every output and keeps what input 0 brings.
+class CToneClient final : public IAudDeviceClient
+{
+public:
+    explicit CToneClient(int nOutputs) : m_nOutputs(nOutputs) {}
+
+    void Process(const float* pIn, float* pOut, int nFrames) override
+    {
+        std::lock_guard lock(m_mutex);
+        for (int i = 0; i < nFrames; ++i) {
+            const double dPhase = 2.0 * std::numbers::pi * kPlayedHz * static_cast<double>(m_nFrames + i) /
+                                  CJackDummyServer::kRate;
+            for (int c = 0; c < m_nOutputs; ++c)
+                pOut[i * m_nOutputs + c] = static_cast<float>(0.5 * std::sin(dPhase));
+            m_input.push_back(pIn[i * m_nInputs]);
+        }
+        m_nFrames += nFrames;
+    }
+    void OnDeviceDropout() override {}
+
+    long Frames()
+    {
+        std::lock_guard lock(m_mutex);
+        return m_nFrames;
+    }
+    std::vector<float> Input()
+    {
+        std::lock_guard lock(m_mutex);
+        return m_input;
+    }
+    int m_nInputs = 2;
+
+private:
+    const int m_nOutputs;
+    std::mutex m_mutex;
+    long m_nFrames = 0;
+    std::vector<float> m_input;
+};
+
+// The samples from the first that sounds on: what came before the tone reached the port.
+std::vector<float> FromFirstSound(const std::vector<float>& samples)
+{
+    const auto it = std::find_if(samples.begin(), samples.end(), [](float f) { return std::abs(f) > 0.05f; });
+    return {it, samples.end()};
+}
+
+template <class TPred>
+bool WaitFor(TPred pred)
+{
+    for (int nTry = 0; nTry < 200 && !pred(); ++nTry)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    return pred();
+}
+
+class AudJackDeviceTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        if (!CJackDummyServer::IsAvailable())
+            GTEST_SKIP() << "jackd is not installed";
+        ASSERT_TRUE(m_server.Start());
+        AudTakeDeviceNotice();
+    }
+
+    static std::unique_ptr<CAudDevice> OpenJack(const char* pszName, int nBits = 16, int nBuffers = 2)
+    {
+        CAudStreamRequest request;
+        request.nBits = nBits;
+        request.nBuffers = nBuffers;
+        return AudCreateRtDevice(pszName, request);
+    }
+
+    CJackDummyServer m_server;
+};
+
+TEST_F(AudJackDeviceTest, ListsEachSystemsDevicesAsTheLibraryReportsThem)
+{
+    const std::vector<CAudBackend> backends = AudGetRtBackends();
+    auto listed = [&](const std::string& strName) {
+        return std::any_of(backends.begin(), backends.end(),
+                           [&](const CAudBackend& b) { return strName == static_cast<const char*>(b.strName); });
+    };
+    std::vector<RtAudio::Api> apis;
+    RtAudio::getCompiledApi(apis);
+    int nJackDevices = 0;
+    for (RtAudio::Api api : apis) {
+        if (api == RtAudio::RTAUDIO_DUMMY)
+            continue;
+        RtAudio audio(api);
+        audio.showWarnings(false);
+        const std::string strSystem = RtAudio::getApiName(api);
+        EXPECT_EQ(audio.getDeviceCount() > 0, listed(strSystem)) << strSystem;
+        for (unsigned int nId = 0; nId < audio.getDeviceCount(); ++nId) {
+            const RtAudio::DeviceInfo info = audio.getDeviceInfo(nId);
+            if (!info.probed || info.outputChannels + info.inputChannels == 0)
+                continue;
+            EXPECT_TRUE(listed(strSystem + kAudDeviceSeparator + info.name)) << info.name;
+            nJackDevices += api == RtAudio::UNIX_JACK;
+        }
+    }
+    EXPECT_GT(nJackDevices, 0);
+    EXPECT_TRUE(listed("jack:system"));
+}
+
+TEST_F(AudJackDeviceTest, StreamOpensAsAskedWhereTheServerLetsIt)
+{
+    struct CCase
+    {
+        int nBits;
+        int nBuffers;
+        int nExpectedBits;
+    };
+    for (const CCase& c : {CCase{16, 2, 16}, CCase{24, 4, 24}, CCase{20, 3, 24}}) {
+        std::unique_ptr<CAudDevice> pDevice = OpenJack("jack:system", c.nBits, c.nBuffers);
+        ASSERT_TRUE(pDevice);
+        EXPECT_STREQ("system", pDevice->GetInfo().strOutputName);
+        CToneClient client(pDevice->GetInfo().nOutputs);
+        // JACK runs at its own buffer length whatever the latency asks: the server's is taken.
+        ASSERT_TRUE(pDevice->Start(CJackDummyServer::kRate, 1024, &client));
+        const CAudStreamFigures figures = pDevice->GetStreamFigures();
+        EXPECT_EQ(CJackDummyServer::kRate, figures.nRate);
+        EXPECT_EQ(CJackDummyServer::kBufferFrames, figures.nBufferFrames);
+        EXPECT_EQ(CJackDummyServer::kBufferFrames, pDevice->GetBufferFrames());
+        EXPECT_EQ(c.nExpectedBits, figures.nBits);
+        EXPECT_GE(figures.nLatencyFrames, 0);
+        // The server's rate is the only one it runs at, which the device names.
+        EXPECT_EQ(CJackDummyServer::kRate, pDevice->GetSupportedRate(44100));
+        pDevice->Stop();
+        EXPECT_EQ(0, pDevice->GetStreamFigures().nRate);
+    }
+}
+
+TEST_F(AudJackDeviceTest, ProgramPortsArePlayedIntoAndRecordedFrom)
+{
+    std::unique_ptr<CAudDevice> pDevice = OpenJack("jack:system", 24);
+    ASSERT_TRUE(pDevice);
+    CToneClient client(pDevice->GetInfo().nOutputs);
+    ASSERT_TRUE(pDevice->Start(CJackDummyServer::kRate, CJackDummyServer::kBufferFrames, &client));
+    const std::vector<std::string> ports = CJackDummyServer::Ports("Tonvale:");
+    ASSERT_EQ(4u, ports.size());  // two outputs and two inputs of the dummy's "system"
+    EXPECT_TRUE(std::count(ports.begin(), ports.end(), "Tonvale:outport 0"));
+    EXPECT_TRUE(std::count(ports.begin(), ports.end(), "Tonvale:inport 0"));
+
+    CJackTestClient listener;
+    ASSERT_TRUE(listener.IsOpen());
+    ASSERT_TRUE(listener.RecordFrom("Tonvale:outport 0"));
+    ASSERT_TRUE(listener.PlayInto("Tonvale:inport 0", kHeardHz));
+    ASSERT_TRUE(WaitFor([&] { return FromFirstSound(listener.Recorded()).size() >= CJackDummyServer::kRate / 4; }));
+    ASSERT_TRUE(WaitFor([&] { return FromFirstSound(client.Input()).size() >= CJackDummyServer::kRate / 4; }));
+    pDevice->Stop();
+
+    const std::vector<float> played = FromFirstSound(listener.Recorded());
+    EXPECT_NEAR(0.5f, PeakLevel(played), 0.01f);
+    EXPECT_NEAR(kPlayedHz, ToneFrequency(played, CJackDummyServer::kRate), 10.0);
+    const std::vector<float> heard = FromFirstSound(client.Input());
+    EXPECT_NEAR(0.5f, PeakLevel(heard), 0.01f);
+    EXPECT_NEAR(kHeardHz, ToneFrequency(heard, CJackDummyServer::kRate), 10.0);
+}
+
+TEST_F(AudJackDeviceTest, GoneDeviceOpensTheDefaultAndIsToldOnce)
+{
+    std::unique_ptr<CAudDevice> pDevice = OpenJack("jack:Unplugged Interface");
+    ASSERT_TRUE(pDevice);
+    EXPECT_STREQ("system", pDevice->GetInfo().strOutputName);
+    const CString strText = AudTakeDeviceNotice();
+    EXPECT_NE(nullptr, strstr(strText, "«Unplugged Interface»")) << static_cast<const char*>(strText);
+
+    pDevice = OpenJack("jack:Unplugged Interface");
+    ASSERT_TRUE(pDevice);
+    EXPECT_TRUE(AudTakeDeviceNotice().IsEmpty());
+}
+
+TEST_F(AudJackDeviceTest, ServerThatStopsWhilePlayingIsFollowedWhenItReturns)
+{
+    std::unique_ptr<CAudDevice> pDevice = OpenJack("jack:system");
+    ASSERT_TRUE(pDevice);
+    CToneClient client(pDevice->GetInfo().nOutputs);
+    ASSERT_TRUE(pDevice->Start(CJackDummyServer::kRate, CJackDummyServer::kBufferFrames, &client));
+    ASSERT_TRUE(WaitFor([&] { return client.Frames() > 0; }));
+
+    m_server.Stop();
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    const long nFramesWhileGone = client.Frames();
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_EQ(nFramesWhileGone, client.Frames());
+    pDevice->Stop();
+
+    ASSERT_TRUE(m_server.Start());
+    ASSERT_TRUE(pDevice->Start(CJackDummyServer::kRate, CJackDummyServer::kBufferFrames, &client));
+    EXPECT_TRUE(WaitFor([&] { return client.Frames() > nFramesWhileGone + CJackDummyServer::kRate / 10; }));
+    pDevice->Stop();
+}
+
+// The audio options as the pages set them through the engine's configuration, with the
+// configured device played through by the transport.
+class AudJackConfiguredTest : public AudJackDeviceTest
+{
+protected:
+    void TearDown() override
+    {
+        CAudTransport::Stop(FALSE);
+        CAudTransport::SetPlayDocument(nullptr, FALSE);
+        CAudStreamer::Get().SetDevice(nullptr);
+        WritePrivateProfileString("Aud", nullptr, nullptr, "AUD.INI");
+        AudReloadSettings();
+    }
+
+    // The driver the pages list under strShown, or -1.
+    static int DriverShownAs(IAudConfig* pConfig, const std::string& strShown)
+    {
+        int nCount = 0;
+        EXPECT_EQ(S_OK, pConfig->GetOutputDriverCount(&nCount));
+        for (int nDriver = 0; nDriver < nCount; ++nDriver) {
+            char szName[256] = {};
+            EXPECT_EQ(S_OK, pConfig->GetOutputDriverName(nDriver, szName, sizeof szName));
+            if (strShown == szName)
+                return nDriver;
+        }
+        return -1;
+    }
+};
+
+TEST_F(AudJackConfiguredTest, PagesListTheDevicesAndTheChosenOneIsOpenedAsSet)
+{
+    AudReloadSettings();
+    IAudConfig* pConfig = nullptr;
+    ASSERT_EQ(S_OK, AudGetAudioConfig(&pConfig));
+    std::string strJackSystem;
+    for (const CAudBackend& backend : AudGetBackends()) {
+        EXPECT_GE(DriverShownAs(pConfig, static_cast<const char*>(backend.strDescription)), 0)
+            << static_cast<const char*>(backend.strDescription);
+        if (backend.strName == "jack:system")
+            strJackSystem = static_cast<const char*>(backend.strDescription);
+    }
+    // Every driver is enabled, so playback device and driver numbers agree.
+    const int nDevice = DriverShownAs(pConfig, strJackSystem);
+    ASSERT_GE(nDevice, 0);
+    ASSERT_EQ(S_OK, pConfig->SetPlaybackDevice(nDevice));
+    ASSERT_EQ(S_OK, pConfig->SetRecordingDevice(nDevice));
+    ASSERT_EQ(S_OK, pConfig->SetDriverBitDepth(24));
+    ASSERT_EQ(S_OK, pConfig->SetDeviceBufferCount(nDevice, 3));
+    ASSERT_EQ(S_OK, pConfig->SetDeviceLatency(nDevice, 10));
+    ASSERT_EQ(S_OK, pConfig->Commit());
+    pConfig->Release();
+    char szSaved[64] = {};
+    GetPrivateProfileString("Aud", "Device", "", szSaved, sizeof szSaved, "AUD.INI");
+    EXPECT_STREQ("jack:system", szSaved);
+
+    std::unique_ptr<CAudDevice> pDevice = AudCreateDevice();
+    CToneClient client(pDevice->GetInfo().nOutputs);
+    ASSERT_TRUE(pDevice->Start(CJackDummyServer::kRate, CJackDummyServer::kRate / 100, &client));
+    const CAudStreamFigures figures = pDevice->GetStreamFigures();
+    EXPECT_EQ(CJackDummyServer::kRate, figures.nRate);
+    EXPECT_EQ(24, figures.nBits);
+    // 10 ms asked, the server's 256 frames taken: JACK sets the buffer length.
+    EXPECT_EQ(CJackDummyServer::kBufferFrames, figures.nBufferFrames);
+    EXPECT_EQ(4u, CJackDummyServer::Ports("Tonvale:").size());
+}
+
+TEST_F(AudJackConfiguredTest, SongWithAnAudioTrackPlaysIntoTheProgramsPorts)
+{
+    ASSERT_TRUE(WritePrivateProfileString("Aud", "Device", "jack:system", "AUD.INI"));
+    AudReloadSettings();
+    constexpr int kSongFrames = CJackDummyServer::kRate / 2;
+    std::unique_ptr<CAudDocument> pDoc = MakeSineDocument(CJackDummyServer::kRate);
+    ASSERT_TRUE(pDoc);
+    struct CEventDeleter
+    {
+        void operator()(CAudEvent* p) const { CAudEvent::Destroy(p); }
+    };
+    std::unique_ptr<CAudEvent, CEventDeleter> pEvent(MakeSineEvent(kPlayedHz, -6.0, CJackDummyServer::kRate, kSongFrames));
+    CAudTrack* pTrack = pDoc->GetTrack(1, TRUE);
+    pTrack->SetOutputChannel(0);
+    pTrack->SetPan(0.0);
+    ASSERT_TRUE(pTrack->Add(0, pEvent.get(), nullptr, nullptr, 0));
+    CAudStreamer::Get().SetDevice(nullptr);
+    CAudTransport::SetPlayDocument(pDoc.get(), TRUE);
+
+    CJackTestClient listener;
+    ASSERT_TRUE(listener.IsOpen());
+    CAudTransport::PreRoll(0);
+    CAudTransport::Start();
+    ASSERT_TRUE(listener.RecordFrom("Tonvale:outport 0"));
+    // The play thread's part: keep the queue filled until the song has been heard.
+    for (int nTry = 0; nTry < 300 && listener.FramesSeen() < 2 * kSongFrames; ++nTry) {
+        CAudTransport::PumpData();
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    CAudTransport::Stop(FALSE);
+
+    const std::vector<float> recorded = listener.Recorded();
+    std::size_t nFirst = recorded.size();
+    std::size_t nLast = 0;
+    for (std::size_t i = 0; i < recorded.size(); ++i)
+        if (std::abs(recorded[i]) > 0.05f) {
+            nFirst = std::min(nFirst, i);
+            nLast = i;
+        }
+    ASSERT_LT(nFirst, recorded.size()) << "silence";
+    // The song's length, give or take the buffers the loaded machine drops.
+    EXPECT_NEAR(static_cast<double>(kSongFrames), static_cast<double>(nLast + 1 - nFirst), kSongFrames / 10.0);
+    const std::vector<float> heard(recorded.begin() + static_cast<long>(nFirst), recorded.begin() + static_cast<long>(nLast));
+    EXPECT_NEAR(kPlayedHz, ToneFrequency(heard, CJackDummyServer::kRate), 10.0);
+}
+
+TEST_F(AudJackConfiguredTest, ServerThatStopsWhilePlayingIsToldOnceTheClockGoesOnAndTheNextPlaySounds)
+{
+    ASSERT_TRUE(WritePrivateProfileString("Aud", "Device", "jack:system", "AUD.INI"));
+    AudReloadSettings();
+    std::unique_ptr<CAudDocument> pDoc = MakeSineDocument(CJackDummyServer::kRate);
+    ASSERT_TRUE(pDoc);
+    CAudStreamer::Get().SetDevice(nullptr);
+    CAudTransport::SetPlayDocument(pDoc.get(), TRUE);
+    CAudTransport::PreRoll(0);
+    CAudTransport::Start();
+    ASSERT_EQ(4u, CJackDummyServer::Ports("Tonvale:").size());
+
+    m_server.Stop();
+    CString strNotice;
+    ASSERT_TRUE(WaitFor([&] {
+        CAudStreamer::Get().FollowLostDevice();
+        if (strNotice.IsEmpty())
+            strNotice = AudTakeDeviceNotice();
+        return !strNotice.IsEmpty();
+    }));
+    EXPECT_NE(nullptr, strstr(strNotice, "«system»")) << static_cast<const char*>(strNotice);
+    CAudStreamer::Get().FollowLostDevice();
+    EXPECT_TRUE(AudTakeDeviceNotice().IsEmpty()) << "told once";
+    // The clock goes on without the server, for what follows it.
+    const LONGLONG nThen = CAudTransport::GetPosition();
+    EXPECT_TRUE(WaitFor([&] { return CAudTransport::GetPosition() > nThen + CJackDummyServer::kRate / 10; }));
+    CAudTransport::Stop(FALSE);
+
+    ASSERT_TRUE(m_server.Start());
+    CAudTransport::PreRoll(0);
+    CAudTransport::Start();
+    EXPECT_EQ(4u, CJackDummyServer::Ports("Tonvale:").size());
+    CAudTransport::Stop(FALSE);
+}
+
+} // namespace

@@ -1,0 +1,192 @@
+#include "platform/audioengine/tests/JackDummyServer.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <numbers>
+#include <thread>
+
+#include <jack/jack.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace {
+
+// JACK's clients read these from the environment: the server they reach, and whether they
+// may start one.
+void PointClientsAtOwnServer()
+{
+    static const std::string strName = "tonvale-test-" + std::to_string(getpid());
+    setenv("JACK_DEFAULT_SERVER", strName.c_str(), 1);
+    setenv("JACK_NO_START_SERVER", "1", 1);
+    setenv("JACK_NO_AUDIO_RESERVATION", "1", 1);
+}
+
+jack_client_t* OpenClient(const char* pszName)
+{
+    return jack_client_open(pszName, JackNoStartServer, nullptr);
+}
+
+} // namespace
+
+CJackDummyServer::CJackDummyServer()
+{
+    PointClientsAtOwnServer();
+}
+
+CJackDummyServer::~CJackDummyServer()
+{
+    Stop();
+}
+
+bool CJackDummyServer::IsAvailable()
+{
+    return access("/usr/bin/jackd", X_OK) == 0;
+}
+
+bool CJackDummyServer::Start()
+{
+    Stop();
+    // Not real-time: the test machine grants no real-time priority.
+    const std::string strRate = std::to_string(kRate);
+    const std::string strFrames = std::to_string(kBufferFrames);
+    const char* argv[] = {"jackd", "-n", getenv("JACK_DEFAULT_SERVER"), "--no-realtime", "-d", "dummy",
+                          "-r", strRate.c_str(), "-p", strFrames.c_str(), nullptr};
+    if (posix_spawnp(&m_pid, "jackd", nullptr, nullptr, const_cast<char**>(argv), environ) != 0) {
+        m_pid = 0;
+        return false;
+    }
+    for (int nTry = 0; nTry < 100; ++nTry) {
+        if (jack_client_t* pProbe = OpenClient("tonvale-probe")) {
+            jack_client_close(pProbe);
+            return true;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return false;
+}
+
+void CJackDummyServer::Stop()
+{
+    if (m_pid == 0)
+        return;
+    kill(m_pid, SIGTERM);
+    waitpid(m_pid, nullptr, 0);
+    m_pid = 0;
+    // A client the server dropped (the program's, in the tests of a server that stops) leaves
+    // its semaphore behind.
+    const std::string strOwn = std::string("_") + getenv("JACK_DEFAULT_SERVER") + "_";
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator("/dev/shm", error))
+        if (entry.path().filename().string().find(strOwn) != std::string::npos)
+            std::filesystem::remove(entry.path(), error);
+}
+
+std::vector<std::string> CJackDummyServer::Ports(const std::string& strPart)
+{
+    std::vector<std::string> ports;
+    jack_client_t* pClient = OpenClient("tonvale-lister");
+    if (!pClient)
+        return ports;
+    if (const char** ppNames = jack_get_ports(pClient, nullptr, nullptr, 0)) {
+        for (const char** pp = ppNames; *pp; ++pp)
+            if (std::string(*pp).find(strPart) != std::string::npos)
+                ports.emplace_back(*pp);
+        jack_free(ppNames);
+    }
+    jack_client_close(pClient);
+    return ports;
+}
+
+CJackTestClient::CJackTestClient() : m_pClient(OpenClient("tonvale-test-client"))
+{
+    if (!m_pClient)
+        return;
+    m_pIn = jack_port_register(m_pClient, "in", JACK_DEFAULT_AUDIO_TYPE, JackPortIsInput, 0);
+    m_pOut = jack_port_register(m_pClient, "out", JACK_DEFAULT_AUDIO_TYPE, JackPortIsOutput, 0);
+    jack_set_process_callback(m_pClient, &CJackTestClient::OnProcess, this);
+    jack_activate(m_pClient);
+}
+
+CJackTestClient::~CJackTestClient()
+{
+    if (m_pClient)
+        jack_client_close(m_pClient);
+}
+
+bool CJackTestClient::RecordFrom(const std::string& strSource)
+{
+    return m_pClient && Connect(strSource, jack_port_name(m_pIn));
+}
+
+bool CJackTestClient::PlayInto(const std::string& strTarget, double dHz)
+{
+    m_dHz = dHz;
+    return m_pClient && Connect(jack_port_name(m_pOut), strTarget);
+}
+
+bool CJackTestClient::Connect(const std::string& strSource, const std::string& strTarget)
+{
+    return m_pClient && jack_connect(m_pClient, strSource.c_str(), strTarget.c_str()) == 0;
+}
+
+std::vector<float> CJackTestClient::Recorded() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_recorded;
+}
+
+int CJackTestClient::OnProcess(unsigned int nFrames, void* pUser)
+{
+    auto* pThis = static_cast<CJackTestClient*>(pUser);
+    const auto* pIn = static_cast<const float*>(jack_port_get_buffer(pThis->m_pIn, nFrames));
+    auto* pOut = static_cast<float*>(jack_port_get_buffer(pThis->m_pOut, nFrames));
+    const long nFirst = pThis->m_nFrames;
+    const double dHz = pThis->m_dHz;
+    const double dRate = jack_get_sample_rate(pThis->m_pClient);
+    for (unsigned int i = 0; i < nFrames; ++i)
+        pOut[i] = static_cast<float>(0.5 * std::sin(2.0 * std::numbers::pi * dHz * static_cast<double>(nFirst + i) / dRate));
+    {
+        // Each buffer at its place on the server's clock: cycles this client missed on a
+        // loaded machine stay as silence rather than shortening what was heard.
+        std::lock_guard lock(pThis->m_mutex);
+        const jack_nframes_t nNow = jack_last_frame_time(pThis->m_pClient);
+        if (pThis->m_recorded.empty())
+            pThis->m_nFirstFrameTime = nNow;
+        const std::size_t nAt = nNow - pThis->m_nFirstFrameTime;
+        pThis->m_recorded.resize(std::max(pThis->m_recorded.size(), nAt + nFrames), 0.0f);
+        std::copy(pIn, pIn + nFrames, pThis->m_recorded.begin() + static_cast<long>(nAt));
+    }
+    pThis->m_nFrames += nFrames;
+    return 0;
+}
+
+double ToneFrequency(const std::vector<float>& samples, int nRate)
+{
+    std::vector<std::size_t> periods;
+    std::size_t nLastRise = 0;
+    for (std::size_t i = 1; i < samples.size(); ++i)
+        if (samples[i - 1] < 0.0f && samples[i] >= 0.0f) {
+            if (nLastRise > 0)
+                periods.push_back(i - nLastRise);
+            nLastRise = i;
+        }
+    if (periods.empty())
+        return 0.0;
+    std::nth_element(periods.begin(), periods.begin() + periods.size() / 2, periods.end());
+    return static_cast<double>(nRate) / static_cast<double>(periods[periods.size() / 2]);
+}
+
+float PeakLevel(const std::vector<float>& samples)
+{
+    float fPeak = 0.0f;
+    for (float f : samples)
+        fPeak = std::max(fPeak, std::abs(f));
+    return fPeak;
+}

@@ -1,0 +1,78 @@
+#pragma once
+// A JACK server with the dummy back end (no sound hardware) for the tests and benchmarks, and a
+// JACK client of the test's own that plays a tone into ports and records from ports. The
+// server gets a name of this process's own, which the process's JACK clients then reach, and
+// no client starts a server by itself, so one that is stopped stays stopped.
+// Thread: the test's thread; the client's buffers are taken on JACK's thread.
+#include <atomic>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+
+struct _jack_client;
+struct _jack_port;
+
+class CJackDummyServer
+{
+public:
+    static constexpr int kRate = 48000;
+    static constexpr int kBufferFrames = 256;
+
+    CJackDummyServer();
+    ~CJackDummyServer();
+    CJackDummyServer(const CJackDummyServer&) = delete;
+    CJackDummyServer& operator=(const CJackDummyServer&) = delete;
+
+    // Whether jackd is installed here.
+    static bool IsAvailable();
+    // Starts the server and waits until clients can reach it; FALSE when it does not come up.
+    bool Start();
+    // Ends the server as a user stopping it does (SIGTERM), and waits for it: a server ended
+    // by force keeps its place in JACK's shared registry, which holds only a few.
+    void Stop();
+    // The full names of the ports whose names hold strPart.
+    static std::vector<std::string> Ports(const std::string& strPart);
+
+private:
+    int m_pid = 0;          // the server's process while it runs
+};
+
+class CJackTestClient
+{
+public:
+    // A client with one input and one output port; nullptr-like (IsOpen FALSE) without a server.
+    CJackTestClient();
+    ~CJackTestClient();
+    CJackTestClient(const CJackTestClient&) = delete;
+    CJackTestClient& operator=(const CJackTestClient&) = delete;
+
+    bool IsOpen() const { return m_pClient != nullptr; }
+    // Records what the port strSource plays (its full name) from now on.
+    bool RecordFrom(const std::string& strSource);
+    // Plays a sine of dHz at half of full scale into the port strTarget.
+    bool PlayInto(const std::string& strTarget, double dHz);
+    // Connects any two ports by their full names.
+    bool Connect(const std::string& strSource, const std::string& strTarget);
+    std::vector<float> Recorded() const;
+    // Frames processed since the client started.
+    long FramesSeen() const { return m_nFrames; }
+
+private:
+    static int OnProcess(unsigned int nFrames, void* pThis);
+
+    _jack_client* m_pClient = nullptr;
+    _jack_port* m_pIn = nullptr;
+    _jack_port* m_pOut = nullptr;
+    std::atomic<double> m_dHz{0.0};
+    std::atomic<long> m_nFrames{0};
+    mutable std::mutex m_mutex;     // guards the two below
+    unsigned int m_nFirstFrameTime = 0;     // the server's frame time of m_recorded[0]
+    std::vector<float> m_recorded;
+};
+
+// The frequency of a tone from the median of its periods (rising zero crossings), so that a
+// buffer the loaded machine dropped does not count.
+double ToneFrequency(const std::vector<float>& samples, int nRate);
+float PeakLevel(const std::vector<float>& samples);
