@@ -563,7 +563,7 @@ void CStaffTimeRulerWnd::ShowCtrlCursor(bool bCtrl)
 
 void CStaffTimeRulerWnd::DrawDragLine(int x)
 {
-    if (m_view.IsSnapOn())
+    if (m_view.GetSnapStep() > 0)
         x = TimeToX(XToTime(x, true));
     // The ruler's x over the view's client.
     POINT at{x, 0};
