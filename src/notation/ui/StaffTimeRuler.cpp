@@ -27,6 +27,9 @@
 #include "uikit/MarkerText.h"
 #include "uikit/ui/BaseApp.h"
 #include "uikit/ui/MarkerDlg.h"
+#include "uikit/ui/TimeRulerBase.h"
+#include "uikit/ui/resources.h"
+#include "foundation/ui/DrawHelpers.h"
 
 namespace {
 
@@ -38,6 +41,15 @@ constexpr int kPitchedMarkerColour = 19;
 constexpr int kLoopColour = 20;
 constexpr int kPunchColour = 21;
 constexpr int kAllViewsHint = 1;
+// While the mouse stays outside the ruler, the view scrolls on this often.
+constexpr DWORD kAutoScrollDelayMs = 100;
+constexpr const char* kAllTypesStatus =
+    "Selection in the ruler selects events of all types, not just the events this view can display.";
+
+HCURSOR RulerCursor(UINT nId)
+{
+    return LoadCursor(reinterpret_cast<HINSTANCE>(1), MAKEINTRESOURCE(nId));
+}
 
 int AveCharWidth()
 {
@@ -45,6 +57,12 @@ int AveCharWidth()
 }
 
 }  // namespace
+
+CStaffTimeRulerWnd::CStaffTimeRulerWnd(CStaffView& view)
+    : m_view(view), m_hTabletop(RulerCursor(IDC_RULER_TABLETOP)), m_hMarkerDrag(RulerCursor(IDC_RULER_MARKER_DRAG)),
+      m_hMarkerCopy(RulerCursor(IDC_RULER_MARKER_COPY)), m_hMarkerMove(RulerCursor(IDC_RULER_MARKER_MOVE))
+{
+}
 
 BOOL CStaffTimeRulerWnd::CreateRuler(CWnd* pFrame, UINT nID)
 {
@@ -59,6 +77,13 @@ CSize CStaffTimeRulerWnd::CalcFixedLayout(BOOL, BOOL)
 int CStaffTimeRulerWnd::GetMarkerStripHeight() const
 {
     return GetStaffViewFactory().GetMarkerStripHeight();
+}
+
+int CStaffTimeRulerWnd::GetUsableWidth() const
+{
+    CRect rc;
+    GetClientRect(&rc);
+    return rc.right - GetSystemMetrics(SM_CXVSCROLL) - GetSystemMetrics(SM_CXFRAME);
 }
 
 CSeq* CStaffTimeRulerWnd::GetSeq() const
@@ -119,7 +144,7 @@ void CStaffTimeRulerWnd::DrawMarkers(CDC& dc, const CRect& rc)
         const int x = TimeToX(MarkerTicks(pMarkers->GetMarkerUTicks(marker)));
         if (x < rc.left)
             continue;
-        if (x >= rc.right)
+        if (x >= GetUsableWidth())
             break;
         const COLORREF cr = GetAppColor(marker.nPitch >= 0 ? kPitchedMarkerColour : kMarkerColour);
         CPen pen(PS_SOLID, 1, cr);
@@ -289,6 +314,7 @@ void CStaffTimeRulerWnd::OnLButtonDown(UINT nFlags, CPoint point)
         }
         SetCapture();
         m_bCaptured = true;
+        ConfineCursor();
         m_nMode = kModeRange;
         m_xPress = point.x;
         m_nAnchorTime = m_nDragTime = nTime;
@@ -312,37 +338,78 @@ void CStaffTimeRulerWnd::OnLButtonDown(UINT nFlags, CPoint point)
     SetCapture();
     SetFocus();
     m_bCaptured = true;
+    SetCursor(MarkerDragCursor((nFlags & MK_CONTROL) != 0));
 }
 
 void CStaffTimeRulerWnd::OnMouseMove(UINT nFlags, CPoint point)
 {
     if (!m_bCaptured) {
+        ShowHover(point);
         CControlBar::OnMouseMove(nFlags, point);
         return;
     }
-    const bool bMoved = std::abs(point.x - m_xPress) >= kDragDistance;
-    if ((m_nMode == kModeMarkerPressed || m_nMode == kModeLoopPressed || m_nMode == kModePunchPressed) && bMoved)
+    int x = point.x;
+    if (m_nMode == kModeMarkerPressed || m_nMode == kModeLoopPressed || m_nMode == kModePunchPressed) {
+        if (std::abs(x - m_xPress) < kDragDistance)
+            return;
         ++m_nMode;
-    if (m_nMode != kModeRange)
-        return;
-    if (!m_bRangeDrag && !bMoved)
-        return;
-    CClientDC dc(this);
-    if (!m_bRangeDrag) {
-        // The selection's strip gives way to the range being dragged.
-        int nFrom = 0;
-        int nThru = 0;
-        SelectionTimes(nFrom, nThru);
-        InvertSelection(dc, nFrom, nThru);
-        m_bRangeDrag = true;
-        InvertSelection(dc, m_nAnchorTime, m_nDragTime);
     }
-    const int nTime = XToTime(point.x, true);
-    if (nTime == m_nDragTime)
-        return;
-    InvertSelection(dc, m_nAnchorTime, m_nDragTime);
-    m_nDragTime = nTime;
-    InvertSelection(dc, m_nAnchorTime, m_nDragTime);
+    EraseDragLine();
+    const bool bScrolled = AutoScroll(x);
+    if (m_nMode == kModeRange) {
+        if (!m_bRangeDrag && !bScrolled && std::abs(x - m_xPress) < kDragDistance)
+            return;
+        CClientDC dc(this);
+        if (!m_bRangeDrag) {
+            // The selection's strip gives way to the range being dragged.
+            int nFrom = 0;
+            int nThru = 0;
+            SelectionTimes(nFrom, nThru);
+            InvertSelection(dc, nFrom, nThru);
+            m_bRangeDrag = true;
+            InvertSelection(dc, m_nAnchorTime, m_nDragTime);
+            SetStatusText("%s", kAllTypesStatus);
+        }
+        const int nTime = XToTime(x, true);
+        if (nTime != m_nDragTime) {
+            InvertSelection(dc, m_nAnchorTime, m_nDragTime);
+            m_nDragTime = nTime;
+            InvertSelection(dc, m_nAnchorTime, m_nDragTime);
+            m_view.UpdateWindow();
+            m_view.ShowPosition(nTime, -1, 0, nullptr);
+        }
+    } else {
+        DrawDragLine(x);
+        m_view.ShowPosition(XToTime(x, true), -1, 0, nullptr);
+    }
+    // The view goes on scrolling while the mouse stays outside.
+    if (bScrolled)
+        WaitForDragDelay(this, &m_view, kAutoScrollDelayMs);
+}
+
+bool CStaffTimeRulerWnd::AutoScroll(int& x)
+{
+    const int nUsable = GetUsableWidth();
+    const int nCode = x < 0 ? SB_LINELEFT : x > nUsable ? SB_LINERIGHT : -1;
+    x = std::clamp(x, 0, std::max(0, nUsable));
+    if (nCode < 0)
+        return false;
+    const CMeterMap* pMeters = GetSeq() ? GetSeq()->GetMeterMap() : nullptr;
+    if (!pMeters)
+        return false;
+    // A time laid out before and after the scroll: the old start going back, the new one
+    // (a beat on) going forward.
+    const int nOldStart = m_view.GetViewStartTime();
+    const int nKept = nCode == SB_LINELEFT ? nOldStart : pMeters->NextBeatStart(nOldStart);
+    const int xBefore = TimeToX(nKept);
+    m_view.ScrollMeasures(nCode, 0);
+    if (m_view.GetViewStartTime() == nOldStart)
+        return false;
+    m_view.UpdateWindow();
+    Invalidate();
+    UpdateWindow();
+    m_xPress += TimeToX(nKept) - xBefore;
+    return true;
 }
 
 void CStaffTimeRulerWnd::OnLButtonUp(UINT nFlags, CPoint point)
@@ -356,6 +423,9 @@ void CStaffTimeRulerWnd::EndGesture(UINT nFlags, CPoint point)
         return;
     m_bCaptured = false;
     ReleaseCapture();
+    FreeCursor();
+    EraseDragLine();
+    SetCursor(LoadCursor(nullptr, IDC_ARROW));
     const bool bCancel = nFlags == kCancelFlags;
     const int nMode = m_nMode;
     const int nMarker = m_nMarker;
@@ -414,9 +484,135 @@ LRESULT CStaffTimeRulerWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lPara
     return CControlBar::WindowProc(message, wParam, lParam);
 }
 
+void CStaffTimeRulerWnd::OnKeyUp(UINT nChar, UINT nRepCnt, UINT nFlags)
+{
+    if (nChar == VK_CONTROL)
+        ShowCtrlCursor(false);
+    CControlBar::OnKeyUp(nChar, nRepCnt, nFlags);
+}
+
+void CStaffTimeRulerWnd::OnRButtonDown(UINT nFlags, CPoint point)
+{
+    m_bPressEditedMarker = false;
+    if (!m_bCaptured && point.y < GetMarkerStripHeight())
+        if (const int nMarker = MarkerAt(point.x); nMarker >= 0) {
+            m_bPressEditedMarker = true;
+            EditMarker(nMarker);
+            return;
+        }
+    CControlBar::OnRButtonDown(nFlags, point);
+}
+
+void CStaffTimeRulerWnd::OnContextMenu(CWnd*, CPoint point)
+{
+    const bool bEdited = m_bPressEditedMarker;
+    m_bPressEditedMarker = false;
+    if (m_bCaptured || bEdited)
+        return;
+    ScreenToClient(&point);
+    const int nMarker = point.y < GetMarkerStripHeight() ? MarkerAt(point.x) : -1;
+    if (nMarker >= 0)
+        EditMarker(nMarker);
+    else
+        TrackTimeRulerMenu(*this, IDR_TIME_RULER, point);
+}
+
+void CStaffTimeRulerWnd::EditMarker(int nMarker)
+{
+    CSeq* pSeq = GetSeq();
+    CMarkerList* pMarkers = pSeq ? pSeq->GetMarkerList() : nullptr;
+    if (!pMarkers || nMarker < 0 || nMarker >= pMarkers->GetCount())
+        return;
+    CMarkerList::Marker marker = pMarkers->GetMarker(nMarker);
+    if (RunMarkerDialog(pSeq, marker))
+        UndoableModifyMarker(pSeq, nMarker, marker, nullptr);
+    Invalidate();
+}
+
+BOOL CStaffTimeRulerWnd::OnSetCursor(CWnd*, UINT, UINT)
+{
+    return TRUE;
+}
+
+void CStaffTimeRulerWnd::ShowHover(CPoint point)
+{
+    m_view.ShowPosition(XToTime(point.x, false), -1, 0, nullptr);
+    if (point.y >= GetMarkerStripHeight())
+        SetCursor(LoadCursor(nullptr, IDC_ARROW));
+    else if (MarkerAt(point.x) >= 0 || LoopHandleAt(point.x) != kHandleNone || PunchHandleAt(point.x) != kHandleNone)
+        SetCursor(m_hMarkerMove);
+    else
+        SetCursor(m_hTabletop);
+}
+
+HCURSOR CStaffTimeRulerWnd::MarkerDragCursor(bool bCtrl) const
+{
+    return bCtrl || m_nMarker < 0 ? m_hMarkerCopy : m_hMarkerDrag;
+}
+
+void CStaffTimeRulerWnd::ShowCtrlCursor(bool bCtrl)
+{
+    if (!m_bCaptured || (m_nMode != kModeMarkerPressed && m_nMode != kModeMarkerDragged))
+        return;
+    SetCursor(MarkerDragCursor(bCtrl));
+    // Moving the pointer onto itself shows the new cursor at once.
+    POINT at{};
+    GetCursorPos(&at);
+    SetCursorPos(at.x, at.y);
+}
+
+void CStaffTimeRulerWnd::DrawDragLine(int x)
+{
+    if (m_view.GetSnapStep() > 0)
+        x = TimeToX(XToTime(x, true));
+    // The ruler's x over the view's client.
+    POINT at{x, 0};
+    ClientToScreen(&at);
+    m_view.ScreenToClient(&at);
+    InvertViewLine(at.x);
+    m_xDragLine = at.x;
+    m_bDragLine = true;
+}
+
+void CStaffTimeRulerWnd::EraseDragLine()
+{
+    if (m_bDragLine)
+        InvertViewLine(m_xDragLine);
+    m_bDragLine = false;
+}
+
+void CStaffTimeRulerWnd::InvertViewLine(int xView)
+{
+    CRect rcView;
+    m_view.GetClientRect(&rcView);
+    CClientDC dc(&m_view);
+    const CRect rcLine(xView, rcView.top, xView + 1, rcView.bottom);
+    dc.InvertRect(&rcLine);
+}
+
+void CStaffTimeRulerWnd::ConfineCursor()
+{
+    CRect rc;
+    GetClientRect(&rc);
+    ClientToScreen(&rc);
+    // The ruler's height, the whole screen's width: the drag reads only x.
+    const CRect rcConfine(-GetSystemMetrics(SM_CXSCREEN), rc.top, 2 * GetSystemMetrics(SM_CXSCREEN), rc.bottom);
+    m_bConfined = ClipCursor(&rcConfine) != FALSE;
+}
+
+void CStaffTimeRulerWnd::FreeCursor()
+{
+    if (m_bConfined)
+        ClipCursor(nullptr);
+    m_bConfined = false;
+}
+
 void CStaffTimeRulerWnd::OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags)
 {
     switch (nChar) {
+    case VK_CONTROL:
+        ShowCtrlCursor(true);
+        return;
     case VK_ESCAPE:
         EndGesture(kCancelFlags, CPoint(0, 0));
         return;
@@ -448,7 +644,7 @@ void CStaffTimeRulerWnd::SelectRange(int nFrom, int nThru)
         pSelection->SelectTrack(nTrack, TRUE);
     pSelection->SetTimeRangeTicks(nFrom, nThru);
     pDoc->NotifySelectionChanged();
-    SetStatusText("%s", "Selection in the ruler selects events of all types, not just the events this view can display.");
+    SetStatusText("%s", kAllTypesStatus);
     Invalidate();
 }
 

@@ -29,7 +29,7 @@ public:
     // The handle of a loop or punch range under the press.
     enum EHandle { kHandleNone = 0, kHandleStart = 1, kHandleEnd = 2 };
 
-    explicit CStaffTimeRulerWnd(CStaffView& view) : m_view(view) {}
+    explicit CStaffTimeRulerWnd(CStaffView& view);
     BOOL CreateRuler(CWnd* pFrame, UINT nID);
 
     CSize CalcFixedLayout(BOOL bStretch, BOOL bHorz) override;
@@ -47,6 +47,12 @@ public:
     // x: the start from its x to 2w right of it (loop) or within w (punch), the end within w.
     EHandle LoopHandleAt(int x) const;
     EHandle PunchHandleAt(int x) const;
+    // Whether a drag line is shown over the view (a marker or handle being dragged), and the
+    // view's client x of it.
+    bool IsDragLineShown() const { return m_bDragLine; }
+    int GetDragLineX() const { return m_xDragLine; }
+    // Where the ruler's x ends: a scroll bar's and a frame border's width before the right edge.
+    int GetUsableWidth() const;
 
 protected:
     void OnPaint() override;
@@ -54,6 +60,14 @@ protected:
     void OnMouseMove(UINT nFlags, CPoint point) override;
     void OnLButtonUp(UINT nFlags, CPoint point) override;
     void OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags) override;
+    void OnKeyUp(UINT nChar, UINT nRepCnt, UINT nFlags) override;
+    // On a marker flag: the marker dialog edits it (one undo step on OK).
+    void OnRButtonDown(UINT nFlags, CPoint point) override;
+    // On a marker, its dialog (unless the press opened it already); elsewhere the ruler menu of
+    // the main window's commands.
+    void OnContextMenu(CWnd* pWnd, CPoint point) override;
+    // The ruler chooses its cursor as the mouse moves.
+    BOOL OnSetCursor(CWnd* pWnd, UINT nHitTest, UINT message) override;
     // WM_CANCELMODE ends a gesture as a cancel.
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
@@ -78,6 +92,24 @@ private:
     void AddMarker(int nTick, int nFrom);
     void SetNowTime(int nTick);
     void DrawRangeTriangles(CDC& dc, int nStart, int nEnd, COLORREF cr);
+    // The marker dialog on a copy of marker nMarker; on OK the copy replaces it.
+    void EditMarker(int nMarker);
+    // Hover: the position field shows the time, the cursor what a press would grab.
+    void ShowHover(CPoint point);
+    // The cursor of a pressed or dragged marker: the copy cursor with Ctrl or for a new marker.
+    HCURSOR MarkerDragCursor(bool bCtrl) const;
+    void ShowCtrlCursor(bool bCtrl);
+    // Outside the ruler the view scrolls one beat that way, the press x following the scroll;
+    // true when it scrolled. x is clamped into the ruler.
+    bool AutoScroll(int& x);
+    // The line inverted over the view's height at ruler x (at the snapped time's x with snap
+    // on), and inverted back.
+    void DrawDragLine(int x);
+    void EraseDragLine();
+    void InvertViewLine(int xView);
+    // The pointer kept to the ruler's height while a range is dragged; freed at the end.
+    void ConfineCursor();
+    void FreeCursor();
     // A handle dropped at nDrop: the loop's points stored (under the edit guard when the song
     // holds audio), the punch points; every view told.
     void DropLoopHandle(EHandle nHandle, int nDrop);
@@ -92,4 +124,12 @@ private:
     int m_nMarker = -1;            // the marker under the press
     EHandle m_nHandle = kHandleNone;
     bool m_bCaptured = false;
+    bool m_bConfined = false;
+    bool m_bDragLine = false;
+    int m_xDragLine = 0;           // view client x of the drag line shown
+    bool m_bPressEditedMarker = false;
+    HCURSOR m_hTabletop;
+    HCURSOR m_hMarkerDrag;
+    HCURSOR m_hMarkerCopy;
+    HCURSOR m_hMarkerMove;
 };

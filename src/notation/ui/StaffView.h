@@ -79,6 +79,9 @@ public:
     CSnapGrid& GetSnapGrid() { return m_snap; }
     // The snap step shown in the frame, 0 while snap is off.
     int GetSnapStep() const;
+    // "time  pitch (key)" in the frame's position field, or the time alone for nKey -1, unless it
+    // is what the field shows; the pitch spelled in the key pTrack's row nRow reads.
+    void ShowPosition(int nTime, int nKey, int nRow, CTrack* pTrack);
 
     int GetInsertDuration() const { return m_palette.Values().nDuration; }
     void SetInsertDuration(int nTicks);
@@ -193,9 +196,6 @@ private:
     // out-of-memory warning and the frame closes.
     void ReplaceHitEvent(const StaffHitInfo& info, const CEvent& edited);
     void ShowContextMenu(CPoint point);
-    // "time  pitch (key)", or the time alone for nKey -1, unless it is what the field shows; the
-    // pitch spelled in the key pTrack's row nRow reads.
-    void ShowPosition(int nTime, int nKey, int nRow, CTrack* pTrack);
     // Printing (StaffPrinting.cpp): the fonts for the device at the rastral size, the header of
     // a page (y advanced past it), and one page filled, drawn or only measured.
     BOOL MakePrintFonts(CDC& dc);

@@ -842,6 +842,11 @@ void CTimeRulerBase::ShowContextMenu(CPoint point)
 
 void CTimeRulerBase::TrackRulerMenu(UINT nMenuId, CPoint point)
 {
+    TrackTimeRulerMenu(*this, nMenuId, point);
+}
+
+void TrackTimeRulerMenu(CWnd& ruler, UINT nMenuId, CPoint point)
+{
     CMenu menu;
     if (!menu.LoadMenu(nMenuId))
         return;
@@ -849,14 +854,14 @@ void CTimeRulerBase::TrackRulerMenu(UINT nMenuId, CPoint point)
     if (!pPopup)
         return;
     PruneMenuItems(pPopup->GetSafeHmenu());
-    CCmdUI::UpdateMenu(pPopup, this, FALSE);
-    ClientToScreen(&point);
-    const UINT nId = static_cast<UINT>(pPopup->TrackPopupMenu(TPM_RIGHTBUTTON | TPM_RETURNCMD | TPM_NONOTIFY, point.x, point.y, this));
+    CCmdUI::UpdateMenu(pPopup, &ruler, FALSE);
+    ruler.ClientToScreen(&point);
+    const UINT nId = static_cast<UINT>(pPopup->TrackPopupMenu(TPM_RIGHTBUTTON | TPM_RETURNCMD | TPM_NONOTIFY, point.x, point.y, &ruler));
     if (nId == 0)
         return;
     AFX_CMDHANDLERINFO handler;
-    if (OnCmdMsg(nId, CN_COMMAND, nullptr, &handler))
-        SendMessage(WM_COMMAND, nId, 0);
+    if (ruler.OnCmdMsg(nId, CN_COMMAND, nullptr, &handler))
+        ruler.SendMessage(WM_COMMAND, nId, 0);
     else if (CWnd* pMain = AfxGetMainWnd())
         pMain->SendMessage(WM_COMMAND, nId, 0);
 }

@@ -21,6 +21,11 @@ constexpr UINT ID_RULER_ZOOM_IN = 32940;
 constexpr UINT ID_RULER_ZOOM_OUT = 32941;
 constexpr UINT ID_RULER_SNAP = 32816;
 
+// Tracks the first pop-up of menu nMenuId at a client point of a ruler, pruned of the commands
+// the program never offers and brought up to date along the ruler's route; the ruler's own
+// commands go to the ruler, the others to the main window.
+void TrackTimeRulerMenu(CWnd& ruler, UINT nMenuId, CPoint point);
+
 class CTimeRulerBase : public CView
 {
 public:
@@ -125,9 +130,7 @@ protected:
     // The menu away from markers, at a client point: the ruler's menu of the main window's
     // commands.
     virtual void ShowContextMenu(CPoint point);
-    // Tracks the first pop-up of menu nMenuId at a client point, pruned of the commands the
-    // program never offers and brought up to date along the ruler's route; the ruler's own
-    // commands go to the ruler, the others to the main window.
+    // TrackTimeRulerMenu on this ruler.
     void TrackRulerMenu(UINT nMenuId, CPoint point);
 
     CSnapGrid m_snapGrid;

@@ -5,6 +5,7 @@
 
 #include <QAbstractItemView>
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QTest>
 #include <QTimer>
 
@@ -66,6 +67,8 @@
 #include "platform/ui/UiClock.h"
 #include "platform/ui/UiTesting.h"
 #include "platform/ui/tests/DialogSteps.h"
+#include "platform/testing/MenuSteps.h"
+#include "platform/ui/Cursor.h"
 #include "platform/ui/WindowPlacement.h"
 #include "shell/ui/AppHelp.h"
 #include "shell/ui/AppProgress.h"
@@ -2498,6 +2501,32 @@ protected:
         PumpUiEvents();
     }
 
+    void Hover(int x, int y)
+    {
+        QTest::mouseMove(m_pRuler->GetSafeWidget(), QPoint(x, y));
+        PumpUiEvents();
+    }
+    void RightClick(int x, int y)
+    {
+        QTest::mouseClick(m_pRuler->GetSafeWidget(), Qt::RightButton, Qt::NoModifier, QPoint(x, y));
+        PumpUiEvents();
+    }
+    // Presses at x0 on the strip, moves past the drag distance and drops at x1.
+    void DragInStrip(int x0, int x1)
+    {
+        Press(x0, 3);
+        Move(x0 + 5, 3);
+        Move(x1, 3);
+        Release(x1, 3);
+    }
+    std::string PositionText() const
+    {
+        CString strPosition;
+        m_pFrame->GetPositionField().GetWindowText(strPosition);
+        return strPosition.str();
+    }
+    static HCURSOR RulerCursor(UINT nId) { return LoadCursor(reinterpret_cast<HINSTANCE>(1), MAKEINTRESOURCE(nId)); }
+
     CStaffViewFrame* m_pFrame = nullptr;
     CStaffView* m_pView = nullptr;
     CStaffTimeRulerWnd* m_pRuler = nullptr;
@@ -2637,4 +2666,192 @@ TEST_F(StaffRuler, ARegionClickBetweenMarkersNarrowedByTheLoopSelectsTheLoop)
     RangeOf(nFrom, nThru);
     EXPECT_EQ(3840, nFrom) << "the loop's range";
     EXPECT_EQ(2 * 3840, nThru);
+}
+
+TEST_F(StaffRuler, ARightClickOnAFlagEditsTheMarkerOnceAsOneUndoStep)
+{
+    AddMarker(3840, "Verse");
+    const int nSteps = m_pDoc->GetUndoList().GetCount();
+    int nDialogs = 0;
+    RunStepsInLoop({[&] {
+        CWnd* pDlg = ActiveDialog();
+        ASSERT_NE(nullptr, pDlg);
+        ++nDialogs;
+        pDlg->SetDlgItemText(IDC_MARKER_NAME, "Refrain");
+        pDlg->SendMessage(WM_COMMAND, IDOK);
+    }});
+    RightClick(XOf(3840) + 2, 3);
+    EXPECT_EQ(1, nDialogs) << "the release opens no second dialog";
+    CMarkerList* pMarkers = m_pSeq->GetMarkerList();
+    ASSERT_EQ(1, pMarkers->GetCount());
+    EXPECT_STREQ("Refrain", pMarkers->GetMarker(0).strName.c_str());
+    EXPECT_EQ(nSteps + 1, m_pDoc->GetUndoList().GetCount());
+    ASSERT_TRUE(m_pDoc->GetUndoList().Undo());
+    EXPECT_STREQ("Verse", pMarkers->GetMarker(0).strName.c_str());
+}
+
+TEST_F(StaffRuler, ARightClickAwayFromFlagsOffersTheRulerMenuWhoseCommandsReachTheMainWindow)
+{
+    const int y = TimeAreaY();
+    Press(XOf(3840), y);
+    Move(XOf(2 * 3840), y);
+    Release(XOf(2 * 3840), y);
+    ChooseWhenShown(ID_SET_LOOP_POINTS);
+    RightClick(XOf(3 * 3840), y);
+    EXPECT_TRUE(m_pSeq->GetLoopRecord()->IsLooping());
+    EXPECT_EQ(3840, MarkerTicks(m_pSeq->GetLoopRecord()->nStart));
+    EXPECT_EQ(2 * 3840, MarkerTicks(m_pSeq->GetLoopRecord()->nEnd));
+}
+
+TEST_F(StaffRuler, TheCursorShowsWhatAPressWouldGrabAndThePositionFieldTheTimeUnderIt)
+{
+    AddMarker(3840, "Verse");
+    struct CCase { int x; int y; HCURSOR hCursor; };
+    const CCase kCases[] = {
+        {XOf(3840) + 2, 3, RulerCursor(IDC_RULER_MARKER_MOVE)},
+        {XOf(3840 + 1920), 3, RulerCursor(IDC_RULER_TABLETOP)},
+        {XOf(3840 + 1920), TimeAreaY(), LoadCursor(nullptr, IDC_ARROW)},
+    };
+    for (const CCase& c : kCases) {
+        SCOPED_TRACE(c.x);
+        Hover(c.x, c.y);
+        EXPECT_EQ(c.hCursor, GetCursor());
+    }
+    Hover(XOf(3840), TimeAreaY());
+    EXPECT_EQ("2:01:000", PositionText());
+    Hover(XOf(2 * 3840 + 960), 3);
+    EXPECT_EQ("3:02:000", PositionText()) << "the field follows the pointer over the strip too";
+
+    // A pressed flag drags, with Ctrl it copies; the cursor changes as Ctrl goes down and up.
+    Press(XOf(3840) + 2, 3);
+    EXPECT_EQ(RulerCursor(IDC_RULER_MARKER_DRAG), GetCursor());
+    m_pRuler->SendMessage(WM_KEYDOWN, VK_CONTROL, 0);
+    EXPECT_EQ(RulerCursor(IDC_RULER_MARKER_COPY), GetCursor());
+    m_pRuler->SendMessage(WM_KEYUP, VK_CONTROL, 0);
+    EXPECT_EQ(RulerCursor(IDC_RULER_MARKER_DRAG), GetCursor());
+    m_pRuler->SendMessage(WM_KEYDOWN, VK_ESCAPE, 0);
+    EXPECT_EQ(LoadCursor(nullptr, IDC_ARROW), GetCursor());
+    Release(XOf(3840) + 2, 3);
+    EXPECT_EQ(3840, MarkerTicks(m_pSeq->GetMarkerList()->GetMarkerUTicks(m_pSeq->GetMarkerList()->GetMarker(0))));
+
+    // An empty spot pressed with Ctrl makes a new marker: the copy cursor.
+    Press(XOf(3840 + 1920), 3, Qt::ControlModifier);
+    EXPECT_EQ(RulerCursor(IDC_RULER_MARKER_COPY), GetCursor());
+    m_pRuler->SendMessage(WM_CANCELMODE);
+}
+
+TEST_F(StaffRuler, ADraggedMarkerShowsItsLineOverTheViewUntilTheDrop)
+{
+    AddMarker(3840, "Verse");
+    const int x0 = XOf(3840) + 2;
+    const int xDrop = XOf(2 * 3840);
+    Press(x0, 3);
+    Move(x0 + 5, 3);
+    Move(xDrop, 3);
+    ASSERT_TRUE(m_pRuler->IsDragLineShown());
+    CPoint at(xDrop, 0);
+    m_pRuler->ClientToScreen(&at);
+    m_pView->ScreenToClient(&at);
+    EXPECT_EQ(at.x, m_pRuler->GetDragLineX());
+    EXPECT_EQ(RulerCursor(IDC_RULER_MARKER_DRAG), GetCursor());
+    Release(xDrop, 3);
+    EXPECT_FALSE(m_pRuler->IsDragLineShown());
+    CMarkerList* pMarkers = m_pSeq->GetMarkerList();
+    ASSERT_EQ(1, pMarkers->GetCount());
+    EXPECT_EQ(2 * 3840, MarkerTicks(pMarkers->GetMarkerUTicks(pMarkers->GetMarker(0))));
+}
+
+TEST_F(StaffRuler, ARangeDragPastTheRightEdgeScrollsABeatEveryHundredMilliseconds)
+{
+    const int y = TimeAreaY();
+    const int nStart = m_pView->GetViewStartTime();
+    Press(XOf(3840), y);
+    const int xOutside = m_pRuler->GetUsableWidth() + 20;
+    QCursor::setPos(m_pRuler->GetSafeWidget()->mapToGlobal(QPoint(xOutside, y)));
+    // The button comes up while the ruler waits to scroll on.
+    QElapsedTimer held;
+    held.start();
+    qint64 nHeldMs = 0;
+    QTimer::singleShot(450, [&] {
+        nHeldMs = held.elapsed();
+        Release(xOutside, y);
+    });
+    Move(xOutside, y);
+    PumpUiEvents();
+    const int nBeats = (m_pView->GetViewStartTime() - nStart) / 960;
+    EXPECT_GE(nBeats, 2) << "it went on scrolling while the mouse stayed outside";
+    EXPECT_LE(nBeats, 1 + nHeldMs / 100) << "one beat at once, then one each 100 ms";
+    int nFrom = 0;
+    int nThru = 0;
+    RangeOf(nFrom, nThru);
+    EXPECT_EQ(3840, nFrom);
+    EXPECT_GT(nThru, 3840 + nBeats * 960) << "the range runs to the ruler's right edge after the scroll";
+}
+
+TEST_F(StaffRuler, ARangeDragKeepsThePointerToTheRulersHeightUntilTheRelease)
+{
+    const int y = TimeAreaY();
+    Press(XOf(3840), y);
+    CRect rcClip;
+    GetClipCursor(&rcClip);
+    CRect rcRuler;
+    m_pRuler->GetClientRect(&rcRuler);
+    m_pRuler->ClientToScreen(&rcRuler);
+    EXPECT_EQ(rcRuler.top, rcClip.top);
+    EXPECT_EQ(rcRuler.bottom, rcClip.bottom);
+    EXPECT_LE(rcClip.left, rcRuler.left);
+    EXPECT_GE(rcClip.right, rcRuler.right);
+    Move(XOf(2 * 3840), y);
+    Release(XOf(2 * 3840), y);
+    GetClipCursor(&rcClip);
+    EXPECT_GT(rcClip.Height(), rcRuler.Height()) << "freed";
+
+    // A drag cancelled ends the confinement too.
+    Press(XOf(3840), y);
+    m_pRuler->SendMessage(WM_CANCELMODE);
+    GetClipCursor(&rcClip);
+    EXPECT_GT(rcClip.Height(), rcRuler.Height());
+}
+
+TEST_F(StaffRuler, APunchHandleDroppedPastTheOtherTakesItAlong)
+{
+    struct CCase { int nIn; int nOut; bool bIn; int nDrop; int nNewIn; int nNewOut; };
+    const CCase kCases[] = {
+        {3840, 2 * 3840, true, 960, 960, 2 * 3840},
+        {3840, 2 * 3840, true, 3 * 3840, 3 * 3840, 3 * 3840},
+        {3840, 2 * 3840, false, 3 * 3840, 3840, 3 * 3840},
+        {3840, 2 * 3840, false, 960, 960, 960},
+        // Points together: a drop before them moves the punch-in.
+        {3840, 3840, false, 960, 960, 3840},
+        {3840, 3840, true, 2 * 3840, 3840, 2 * 3840},
+    };
+    for (const CCase& c : kCases) {
+        SCOPED_TRACE(c.nDrop);
+        m_pSeq->SetPunchInTime(CXTime::TicksToUTicks(c.nIn));
+        m_pSeq->SetPunchOutTime(CXTime::TicksToUTicks(c.nOut));
+        m_pSeq->SetAutoPunch(TRUE);
+        m_pRuler->Invalidate();
+        PumpUiEvents();
+        const int x = XOf(c.bIn ? c.nIn : c.nOut);
+        ASSERT_NE(CStaffTimeRulerWnd::kHandleNone, m_pRuler->PunchHandleAt(x));
+        DragInStrip(x, XOf(c.nDrop));
+        EXPECT_EQ(c.nNewIn, MarkerTicks(m_pSeq->GetPunchInTime()));
+        EXPECT_EQ(c.nNewOut, MarkerTicks(m_pSeq->GetPunchOutTime()));
+    }
+}
+
+TEST_F(StaffRuler, TheSelectionStripIsDrawnOnceByEveryPaint)
+{
+    QWidget* pRuler = m_pRuler->GetSafeWidget();
+    const QImage before = pRuler->grab().toImage();
+    const int y = TimeAreaY();
+    Press(XOf(3840), y);
+    Move(XOf(2 * 3840), y);
+    Release(XOf(2 * 3840), y);
+    const QImage selected = pRuler->grab().toImage();
+    const int yStrip = pRuler->height() - 3;
+    const int xInside = (XOf(3840) + XOf(2 * 3840)) / 2 + 3;
+    EXPECT_NE(before.pixel(xInside, yStrip), selected.pixel(xInside, yStrip)) << "the strip is shown";
+    EXPECT_EQ(before.pixel(XOf(3 * 3840) + 3, yStrip), selected.pixel(XOf(3 * 3840) + 3, yStrip)) << "only over the range";
+    EXPECT_EQ(selected, pRuler->grab().toImage()) << "painted again, the strip stays once";
 }
