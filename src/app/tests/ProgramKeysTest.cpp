@@ -16,6 +16,7 @@
 #include "platform/base/MessageBox.h"
 #include "platform/resources/Resources.h"
 #include "platform/ui/CMDIFrameWnd.h"
+#include "platform/ui/CView.h"
 #include "platform/ui/UiTesting.h"
 #include "plugins/ui/PlugInCommandRows.h"
 #include "shell/ui/MainFrame.h"
