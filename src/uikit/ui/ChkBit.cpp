@@ -399,8 +399,11 @@ void CChkBit::DrawEdge(CDC& dc, const CRect& rcClient)
 
 void CChkBitCmdUI::Enable(BOOL bOn)
 {
+    // Asked on every idle pass: only a change is drawn.
+    const bool bWasOn = m_pButton->IsWindowEnabled() != FALSE;
     m_pButton->EnableWindow(bOn);
-    m_pButton->Invalidate(TRUE);
+    if (bWasOn != (bOn != FALSE))
+        m_pButton->Invalidate(TRUE);
     m_bEnableChanged = TRUE;
 }
 

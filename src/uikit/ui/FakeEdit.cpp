@@ -53,6 +53,11 @@ LRESULT CFakeEdit::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
     case WM_GETFONT:
         return reinterpret_cast<LRESULT>(m_pFont ? static_cast<HFONT>(*m_pFont) : nullptr);
     case WM_SETTEXT: {
+        // The tool bars set their displays on every idle pass: the same text is not drawn again.
+        CString strShown;
+        GetWindowText(strShown);
+        if (lParam && strShown == reinterpret_cast<const char*>(lParam))
+            return TRUE;
         const LRESULT lResult = CWnd::WindowProc(message, wParam, lParam);
         Invalidate(FALSE);
         UpdateWindow();

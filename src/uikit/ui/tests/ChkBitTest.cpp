@@ -235,3 +235,33 @@ TEST_F(ChkBit, ACaptionButtonDrawsItsTextInTheButtonTextColour)
     EXPECT_GT(nText, 10);
     EXPECT_EQ(GetSysColor(COLOR_BTNHIGHLIGHT), dc.GetPixel(0, 0));   // the raised edge
 }
+
+// The tool bars' update handlers enable their buttons on every idle pass: only a change of the
+// enabled state is drawn.
+TEST_F(ChkBit, AnUnchangedEnabledStateIsNotDrawnAgain)
+{
+    class CCountingButton : public CChkBit
+    {
+    public:
+        CCountingButton() : CChkBit(1, FALSE) {}
+        void OnPaint() override
+        {
+            ++nPaints;
+            CChkBit::OnPaint();
+        }
+        int nPaints = 0;
+    };
+    CCountingButton button;
+    ASSERT_TRUE(button.Create("Rec", WS_CHILD | WS_VISIBLE, CRect(10, 10, 60, 30), &m_parent, kButtonId, 0));
+    button.UpdateWindow();
+    PumpUiEvents();
+    const int nPaints = button.nPaints;
+    CChkBitCmdUI state(&button);
+    state.Enable(TRUE);
+    PumpUiEvents();
+    EXPECT_EQ(nPaints, button.nPaints);
+    state.Enable(FALSE);
+    PumpUiEvents();
+    EXPECT_GT(button.nPaints, nPaints);
+    button.DestroyWindow();
+}

@@ -94,6 +94,33 @@ TEST_F(SmallControls, TheEditLookAlikeReportsClicksAndKeysAndTakesItsParentsColo
     EXPECT_EQ(GetSysColor(COLOR_WINDOWTEXT), dc.GetPixel(4, 4));
 }
 
+// The tool bars set their displays on every idle pass: the same text is not drawn again,
+// another text is.
+TEST_F(SmallControls, TheEditLookAlikeRedrawsOnlyForANewText)
+{
+    class CCountingEdit : public CFakeEdit
+    {
+    public:
+        void OnPaint() override
+        {
+            ++nPaints;
+            CFakeEdit::OnPaint();
+        }
+        int nPaints = 0;
+    };
+    CCountingEdit field;
+    ASSERT_TRUE(field.Create(0, "1:01:000", WS_CHILD | WS_VISIBLE, CRect(10, 10, 110, 30), &m_parent, kFieldId));
+    field.UpdateWindow();
+    PumpUiEvents();
+    const int nPaints = field.nPaints;
+    field.SetWindowText("1:01:000");
+    PumpUiEvents();
+    EXPECT_EQ(nPaints, field.nPaints);
+    field.SetWindowText("1:02:000");
+    PumpUiEvents();
+    EXPECT_GT(field.nPaints, nPaints);
+}
+
 TEST_F(SmallControls, AStaticEdgeLeavesTheClientEdgeToTheSystem)
 {
     CFakeEdit field;
