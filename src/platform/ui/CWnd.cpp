@@ -632,6 +632,8 @@ BOOL CWnd::EnableWindow(BOOL bEnable)
         if (QWidget* pFocus = m_pWidget->focusWidget())
             pFocus->clearFocus();
     m_pWidget->setEnabled(bEnable != FALSE);
+    if (bWasDisabled == (bEnable != FALSE))
+        SendMessage(WM_ENABLE, bEnable ? TRUE : FALSE, 0);
     return bWasDisabled;
 }
 

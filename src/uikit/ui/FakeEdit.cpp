@@ -63,6 +63,11 @@ LRESULT CFakeEdit::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         UpdateWindow();
         return lResult;
     }
+    case WM_ENABLE: {
+        const LRESULT lResult = CWnd::WindowProc(message, wParam, lParam);
+        Invalidate(TRUE);
+        return lResult;
+    }
     case WM_GETDLGCODE:
         return DLGC_STATIC;
     default:

@@ -79,3 +79,15 @@ TEST_F(Redraw, InvalidationsWhileOffArePaintedWhenItComesBackOn)
 }
 
 } // namespace
+
+// Enabling or disabling a window tells it once, with the new state; asking for the state it has
+// tells it nothing.
+TEST_F(Redraw, EnableWindowSendsWmEnableOnAChangeOnly)
+{
+    m_child.m_log.clear();
+    m_child.EnableWindow(FALSE);
+    m_child.EnableWindow(FALSE);
+    m_child.EnableWindow(TRUE);
+    m_child.EnableWindow(TRUE);
+    EXPECT_EQ((std::vector<CRecordedMsg>{{WM_ENABLE, FALSE, 0}, {WM_ENABLE, TRUE, 0}}), m_child.m_log);
+}
