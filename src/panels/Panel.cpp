@@ -20,10 +20,20 @@ namespace {
 // The ids a copy under way writes; null outside a copy.
 CWArray<DWORD>* g_pCopyIds = nullptr;
 
+// The program-wide settings, as the last panel made with a host read them.
+int g_nMaxUndoSteps = 128;
+int g_nBaseOctave = 0;
+BOOL g_bShowWidgetBitmaps = TRUE;
+
 }   // namespace
 
 CPanel::CPanel(CSeq* pSeq, IPanelorixHostApp* pHost) : m_pSeq(pSeq), m_pHost(pHost)
 {
+    if (m_pHost) {
+        g_nMaxUndoSteps = m_pHost->GetMaxPanelUndoSteps();
+        g_nBaseOctave = m_pHost->GetBaseOctave();
+        g_bShowWidgetBitmaps = m_pHost->GetShowWidgetBitmaps() != 0;
+    }
     InitControlFactories();
     m_root.reset(static_cast<CWCluster*>(CreateWidget(kControlCluster, this, nullptr)));
     if (m_root) {
@@ -53,6 +63,21 @@ CPanel::~CPanel()
         if (pVariable->GetRefCount() == 0)
             delete pVariable;
     }
+}
+
+int CPanel::GetMaxUndoSteps()
+{
+    return g_nMaxUndoSteps;
+}
+
+int CPanel::GetBaseOctave()
+{
+    return g_nBaseOctave;
+}
+
+BOOL CPanel::GetShowWidgetBitmaps()
+{
+    return g_bShowWidgetBitmaps;
 }
 
 void CPanel::SetName(const char* pszName)

@@ -48,6 +48,13 @@ public:
     CPanel(const CPanel&) = delete;
     CPanel& operator=(const CPanel&) = delete;
 
+    // The program-wide settings, copied from the host of every panel made with one: the
+    // capacity of the panel undo history, the octave number of middle C's octave, and whether
+    // widget bitmaps are drawn.
+    static int GetMaxUndoSteps();
+    static int GetBaseOctave();
+    static BOOL GetShowWidgetBitmaps();
+
     // The stored window placement of the panel's frame: a 44-byte WINDOWPLACEMENT.
     static constexpr int kPlacementSize = 44;
     // The panel header of a body.
@@ -86,6 +93,12 @@ public:
     BOOL IsModified() const { return m_bModified; }
     BOOL IsCustomized() const { return m_bCustomized; }
     void GetModes(int& nRecord, int& nFollow) const;
+    // Design mode: the widgets are edited, not played.
+    void SetDesignMode(BOOL bDesign) { m_bDesignMode = bDesign; }
+    BOOL IsDesignMode() const { return m_bDesignMode; }
+    // The controls draw their bitmaps: when the program shows widget bitmaps, and always while
+    // the panel is designed.
+    BOOL IsDecoratedLook() const { return GetShowWidgetBitmaps() || m_bDesignMode; }
     void SetModes(int nRecord, int nFollow);
     void GetStoredPlacement(BYTE placement[kPlacementSize]) const;
     void SetStoredPlacement(const BYTE placement[kPlacementSize]);
@@ -277,6 +290,7 @@ private:
     BOOL m_bModified = FALSE;
     BOOL m_bCustomized = FALSE;
     BOOL m_bUnlocked = FALSE;
+    BOOL m_bDesignMode = FALSE;
     int m_nRecordMode = 0;
     int m_nFollowMode = 1;
     BYTE m_placement[kPlacementSize] = {};

@@ -40,6 +40,32 @@ protected:
     CPanel m_panel{nullptr, &m_host};
 };
 
+TEST_F(PanelModelTest, APanelCopiesTheHostsSettingsAndDecoratesByThemOrInDesign)
+{
+    CRecordingHost plainHost;
+    plainHost.m_nMaxUndoSteps = 40;
+    plainHost.m_nBaseOctave = -2;
+    plainHost.m_nShowWidgetBitmaps = 0;
+    {
+        CPanel plain(nullptr, &plainHost);
+        EXPECT_EQ(40, CPanel::GetMaxUndoSteps());
+        EXPECT_EQ(-2, CPanel::GetBaseOctave());
+        // The cells are program-wide: the panel made before follows them too.
+        EXPECT_FALSE(m_panel.IsDecoratedLook());
+        EXPECT_FALSE(plain.IsDecoratedLook());
+        plain.SetDesignMode(TRUE);
+        EXPECT_TRUE(plain.IsDecoratedLook());
+        // A panel without a host leaves the cells as they are.
+        CPanel hostless(nullptr);
+        EXPECT_EQ(40, CPanel::GetMaxUndoSteps());
+        EXPECT_FALSE(hostless.IsDecoratedLook());
+    }
+    CPanel decorated(nullptr, &m_host);
+    EXPECT_EQ(128, CPanel::GetMaxUndoSteps());
+    EXPECT_EQ(0, CPanel::GetBaseOctave());
+    EXPECT_TRUE(m_panel.IsDecoratedLook());
+}
+
 TEST_F(PanelModelTest, EdgesStopAtTheLeastSizeAndAtAClustersChildren)
 {
     CWidget* pKnob = Make(kControlKnob, nullptr, 10, 10, 30, 30);
