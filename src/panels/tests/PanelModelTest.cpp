@@ -142,6 +142,100 @@ TEST_F(PanelModelTest, CopyingTwoOfAGroupOfThreePastesAGroupOfTwo)
     EXPECT_EQ(pPastedA, m_panel.GetRoot()->GetChild(0));
 }
 
+TEST_F(PanelModelTest, ASnapshotsParentListPutsWidgetsBackUnderTheirClusters)
+{
+    auto* pCluster = static_cast<CWCluster*>(Make(kControlCluster, nullptr, 100, 100, 200, 150));
+    CWidget* pKnob = Make(kControlKnob, pCluster, 120, 120, 30, 30);
+    CWidget* pButton = Make(kControlButton, nullptr, 10, 10, 40, 20);
+    const DWORD nClusterId = pCluster->GetId();
+    m_panel.ToggleSelect(pKnob);
+    m_panel.ToggleSelect(pButton);
+
+    // A clipboard copy records no parents: the pasted knob lands under the root.
+    CopyAndPaste();
+    EXPECT_EQ(m_panel.GetRoot(), m_panel.GetSelectedAt(0)->GetParent());
+    m_panel.DeleteSelection();
+    m_panel.ToggleSelect(pKnob);
+    m_panel.ToggleSelect(pButton);
+
+    CWArray<DWORD> ids(16);
+    CWArray<DWORD> parentIds(16);
+    CMemFile file;
+    CPanel::BeginCopy(ids, parentIds);
+    ASSERT_TRUE(m_panel.WriteSelection(file));
+    CPanel::EndCopy();
+    EXPECT_FALSE(CPanel::IsCopying());
+    ASSERT_EQ(2, parentIds.GetCount());
+    EXPECT_EQ(nClusterId, parentIds.GetAt(0));
+    EXPECT_EQ(m_panel.GetRoot()->GetId(), parentIds.GetAt(1));
+    EXPECT_EQ(2, ids.GetCount());
+
+    m_panel.DeleteSelection();
+    ASSERT_EQ(0, pCluster->GetChildCount());
+    const ULONGLONG nLength = file.GetLength();
+    file.SeekToBegin();
+    CPanel::BeginCopy(ids, parentIds);
+    ASSERT_TRUE(m_panel.ReadSelection(file, nLength));
+    CPanel::EndCopy();
+    ASSERT_EQ(2, m_panel.GetSelectionCount());
+    EXPECT_EQ(pCluster, m_panel.GetSelectedAt(0)->GetParent());
+    EXPECT_EQ(m_panel.GetRoot(), m_panel.GetSelectedAt(1)->GetParent());
+}
+
+TEST_F(PanelModelTest, ASnapshotOfTheRootReadsBackIntoTheRoot)
+{
+    Make(kControlKnob, nullptr, 10, 10, 30, 30);
+    Make(kControlButton, nullptr, 50, 10, 40, 20);
+    m_panel.ToggleSelect(m_panel.GetRoot());
+    CWArray<DWORD> ids(16);
+    CWArray<DWORD> parentIds(16);
+    CMemFile file;
+    CPanel::BeginCopy(ids, parentIds);
+    ASSERT_TRUE(m_panel.WriteSelection(file));
+    CPanel::EndCopy();
+    ASSERT_EQ(1, parentIds.GetCount());
+    EXPECT_EQ(0u, parentIds.GetAt(0));
+
+    m_panel.DeleteSelection();
+    ASSERT_EQ(0, m_panel.GetRoot()->GetChildCount());
+    const ULONGLONG nLength = file.GetLength();
+    file.SeekToBegin();
+    CPanel::BeginCopy(ids, parentIds);
+    ASSERT_TRUE(m_panel.ReadSelection(file, nLength));
+    CPanel::EndCopy();
+    EXPECT_EQ(2, m_panel.GetRoot()->GetChildCount());
+    ASSERT_EQ(1, m_panel.GetSelectionCount());
+    EXPECT_EQ(m_panel.GetRoot(), m_panel.GetSelectedAt(0));
+}
+
+TEST_F(PanelModelTest, AWidgetWhoseRecordedParentIsGoneLandsUnderTheRoot)
+{
+    CWidget* pKnob = Make(kControlKnob, nullptr, 10, 10, 30, 30);
+    m_panel.ToggleSelect(pKnob);
+    CMemFile file;
+    ASSERT_TRUE(m_panel.WriteSelection(file));
+    const ULONGLONG nLength = file.GetLength();
+    RECT rootBefore{};
+    ASSERT_TRUE(m_panel.GetRootRect(rootBefore));
+    // A parent id naming no widget, then one naming the knob, which is no cluster.
+    for (DWORD nParentId : {0x7FFF0000u, static_cast<DWORD>(pKnob->GetId())}) {
+        CWArray<DWORD> ids(16);
+        CWArray<DWORD> parentIds(16);
+        parentIds.InsertAt(0, nParentId);
+        file.SeekToBegin();
+        CPanel::BeginCopy(ids, parentIds);
+        ASSERT_TRUE(m_panel.ReadSelection(file, nLength));
+        CPanel::EndCopy();
+        ASSERT_EQ(1, m_panel.GetSelectionCount());
+        EXPECT_NE(m_panel.GetRoot(), m_panel.GetSelectedAt(0));
+        EXPECT_EQ(m_panel.GetRoot(), m_panel.GetSelectedAt(0)->GetParent());
+    }
+    RECT rootAfter{};
+    ASSERT_TRUE(m_panel.GetRootRect(rootAfter));
+    EXPECT_EQ(rootBefore.right, rootAfter.right);
+    EXPECT_EQ(3, m_panel.GetRoot()->GetChildCount());
+}
+
 TEST_F(PanelModelTest, PastingTwiceGivesFreshIds)
 {
     CWidget* pKnob = Make(kControlKnob, nullptr, 10, 10, 30, 30);
