@@ -35,7 +35,26 @@ protected:
         ASSERT_TRUE(m_panel.ReadSelection(file, nLength));
     }
 
+    // The selection written, and read back, in an undo snapshot's copy context.
+    void WriteSnapshot(CMemFile& file)
+    {
+        CPanel::BeginCopy(m_snapshotIds, m_parentIds);
+        ASSERT_TRUE(m_panel.WriteSelection(file));
+        CPanel::EndCopy();
+        EXPECT_FALSE(CPanel::IsCopying());
+    }
+    void ReadSnapshot(CMemFile& file)
+    {
+        const ULONGLONG nLength = file.GetLength();
+        file.SeekToBegin();
+        CPanel::BeginCopy(m_snapshotIds, m_parentIds);
+        ASSERT_TRUE(m_panel.ReadSelection(file, nLength));
+        CPanel::EndCopy();
+    }
+
     CFixedPanelMetrics m_metrics;
+    CWArray<DWORD> m_snapshotIds{16};
+    CWArray<DWORD> m_parentIds{16};
     CRecordingHost m_host;
     CPanel m_panel{nullptr, &m_host};
 };
@@ -158,25 +177,16 @@ TEST_F(PanelModelTest, ASnapshotsParentListPutsWidgetsBackUnderTheirClusters)
     m_panel.ToggleSelect(pKnob);
     m_panel.ToggleSelect(pButton);
 
-    CWArray<DWORD> ids(16);
-    CWArray<DWORD> parentIds(16);
     CMemFile file;
-    CPanel::BeginCopy(ids, parentIds);
-    ASSERT_TRUE(m_panel.WriteSelection(file));
-    CPanel::EndCopy();
-    EXPECT_FALSE(CPanel::IsCopying());
-    ASSERT_EQ(2, parentIds.GetCount());
-    EXPECT_EQ(nClusterId, parentIds.GetAt(0));
-    EXPECT_EQ(m_panel.GetRoot()->GetId(), parentIds.GetAt(1));
-    EXPECT_EQ(2, ids.GetCount());
+    WriteSnapshot(file);
+    ASSERT_EQ(2, m_parentIds.GetCount());
+    EXPECT_EQ(nClusterId, m_parentIds.GetAt(0));
+    EXPECT_EQ(m_panel.GetRoot()->GetId(), m_parentIds.GetAt(1));
+    EXPECT_EQ(2, m_snapshotIds.GetCount());
 
     m_panel.DeleteSelection();
     ASSERT_EQ(0, pCluster->GetChildCount());
-    const ULONGLONG nLength = file.GetLength();
-    file.SeekToBegin();
-    CPanel::BeginCopy(ids, parentIds);
-    ASSERT_TRUE(m_panel.ReadSelection(file, nLength));
-    CPanel::EndCopy();
+    ReadSnapshot(file);
     ASSERT_EQ(2, m_panel.GetSelectionCount());
     EXPECT_EQ(pCluster, m_panel.GetSelectedAt(0)->GetParent());
     EXPECT_EQ(m_panel.GetRoot(), m_panel.GetSelectedAt(1)->GetParent());
@@ -187,22 +197,14 @@ TEST_F(PanelModelTest, ASnapshotOfTheRootReadsBackIntoTheRoot)
     Make(kControlKnob, nullptr, 10, 10, 30, 30);
     Make(kControlButton, nullptr, 50, 10, 40, 20);
     m_panel.ToggleSelect(m_panel.GetRoot());
-    CWArray<DWORD> ids(16);
-    CWArray<DWORD> parentIds(16);
     CMemFile file;
-    CPanel::BeginCopy(ids, parentIds);
-    ASSERT_TRUE(m_panel.WriteSelection(file));
-    CPanel::EndCopy();
-    ASSERT_EQ(1, parentIds.GetCount());
-    EXPECT_EQ(0u, parentIds.GetAt(0));
+    WriteSnapshot(file);
+    ASSERT_EQ(1, m_parentIds.GetCount());
+    EXPECT_EQ(0u, m_parentIds.GetAt(0));
 
     m_panel.DeleteSelection();
     ASSERT_EQ(0, m_panel.GetRoot()->GetChildCount());
-    const ULONGLONG nLength = file.GetLength();
-    file.SeekToBegin();
-    CPanel::BeginCopy(ids, parentIds);
-    ASSERT_TRUE(m_panel.ReadSelection(file, nLength));
-    CPanel::EndCopy();
+    ReadSnapshot(file);
     EXPECT_EQ(2, m_panel.GetRoot()->GetChildCount());
     ASSERT_EQ(1, m_panel.GetSelectionCount());
     EXPECT_EQ(m_panel.GetRoot(), m_panel.GetSelectedAt(0));
@@ -214,18 +216,13 @@ TEST_F(PanelModelTest, AWidgetWhoseRecordedParentIsGoneLandsUnderTheRoot)
     m_panel.ToggleSelect(pKnob);
     CMemFile file;
     ASSERT_TRUE(m_panel.WriteSelection(file));
-    const ULONGLONG nLength = file.GetLength();
     RECT rootBefore{};
     ASSERT_TRUE(m_panel.GetRootRect(rootBefore));
     // A parent id naming no widget, then one naming the knob, which is no cluster.
     for (DWORD nParentId : {0x7FFF0000u, static_cast<DWORD>(pKnob->GetId())}) {
-        CWArray<DWORD> ids(16);
-        CWArray<DWORD> parentIds(16);
-        parentIds.InsertAt(0, nParentId);
-        file.SeekToBegin();
-        CPanel::BeginCopy(ids, parentIds);
-        ASSERT_TRUE(m_panel.ReadSelection(file, nLength));
-        CPanel::EndCopy();
+        m_parentIds.RemoveAll();
+        m_parentIds.InsertAt(0, nParentId);
+        ReadSnapshot(file);
         ASSERT_EQ(1, m_panel.GetSelectionCount());
         EXPECT_NE(m_panel.GetRoot(), m_panel.GetSelectedAt(0));
         EXPECT_EQ(m_panel.GetRoot(), m_panel.GetSelectedAt(0)->GetParent());
