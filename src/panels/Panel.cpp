@@ -17,13 +17,27 @@
 
 namespace {
 
-// The ids a copy under way writes; null outside a copy.
+// The ids a copy under way writes; null outside a copy. A snapshot's lists are its own.
 CWArray<DWORD>* g_pCopyIds = nullptr;
+bool g_bOwnsCopyIds = false;
+// The parent ids of an undo snapshot's widgets, and the next one a read takes; null otherwise.
+CWArray<DWORD>* g_pCopyParents = nullptr;
+int g_nCopyParentCursor = 0;
+
+// The program-wide settings, as the last panel made with a host read them.
+int g_nMaxUndoSteps = 128;
+int g_nBaseOctave = 0;
+BOOL g_bShowWidgetBitmaps = TRUE;
 
 }   // namespace
 
 CPanel::CPanel(CSeq* pSeq, IPanelorixHostApp* pHost) : m_pSeq(pSeq), m_pHost(pHost)
 {
+    if (m_pHost) {
+        g_nMaxUndoSteps = m_pHost->GetMaxPanelUndoSteps();
+        g_nBaseOctave = m_pHost->GetBaseOctave();
+        g_bShowWidgetBitmaps = m_pHost->GetShowWidgetBitmaps() != 0;
+    }
     InitControlFactories();
     m_root.reset(static_cast<CWCluster*>(CreateWidget(kControlCluster, this, nullptr)));
     if (m_root) {
@@ -53,6 +67,21 @@ CPanel::~CPanel()
         if (pVariable->GetRefCount() == 0)
             delete pVariable;
     }
+}
+
+int CPanel::GetMaxUndoSteps()
+{
+    return g_nMaxUndoSteps;
+}
+
+int CPanel::GetBaseOctave()
+{
+    return g_nBaseOctave;
+}
+
+BOOL CPanel::GetShowWidgetBitmaps()
+{
+    return g_bShowWidgetBitmaps;
 }
 
 void CPanel::SetName(const char* pszName)
@@ -299,14 +328,50 @@ int CPanel::ToggleSelect(CWidget* pWidget)
 void CPanel::BeginCopy()
 {
     AssertPanelThread();
-    if (!g_pCopyIds)
+    if (!g_pCopyIds) {
         g_pCopyIds = new CWArray<DWORD>(16);
+        g_bOwnsCopyIds = true;
+    }
+}
+
+void CPanel::BeginCopy(CWArray<DWORD>& ids, CWArray<DWORD>& parentIds)
+{
+    AssertPanelThread();
+    if (g_pCopyIds)
+        return;
+    g_pCopyIds = &ids;
+    g_bOwnsCopyIds = false;
+    g_pCopyParents = &parentIds;
+    g_nCopyParentCursor = 0;
 }
 
 void CPanel::EndCopy()
 {
-    delete g_pCopyIds;
+    if (g_bOwnsCopyIds)
+        delete g_pCopyIds;
     g_pCopyIds = nullptr;
+    g_bOwnsCopyIds = false;
+    g_pCopyParents = nullptr;
+    g_nCopyParentCursor = 0;
+}
+
+BOOL CPanel::HasCopyParents()
+{
+    return g_pCopyParents != nullptr;
+}
+
+void CPanel::AddCopyParent(DWORD nParentId)
+{
+    if (g_pCopyParents)
+        g_pCopyParents->InsertAt(g_pCopyParents->GetCount(), nParentId);
+}
+
+BOOL CPanel::NextCopyParent(DWORD& nParentId)
+{
+    if (!g_pCopyParents || g_nCopyParentCursor >= g_pCopyParents->GetCount())
+        return FALSE;
+    nParentId = g_pCopyParents->GetAt(g_nCopyParentCursor++);
+    return TRUE;
 }
 
 BOOL CPanel::IsCopying()

@@ -48,6 +48,13 @@ public:
     CPanel(const CPanel&) = delete;
     CPanel& operator=(const CPanel&) = delete;
 
+    // The program-wide settings, copied from the host of every panel made with one: the
+    // capacity of the panel undo history, the octave number of middle C's octave, and whether
+    // widget bitmaps are drawn.
+    static int GetMaxUndoSteps();
+    static int GetBaseOctave();
+    static BOOL GetShowWidgetBitmaps();
+
     // The stored window placement of the panel's frame: a 44-byte WINDOWPLACEMENT.
     static constexpr int kPlacementSize = 44;
     // The panel header of a body.
@@ -86,6 +93,12 @@ public:
     BOOL IsModified() const { return m_bModified; }
     BOOL IsCustomized() const { return m_bCustomized; }
     void GetModes(int& nRecord, int& nFollow) const;
+    // Design mode: the widgets are edited, not played.
+    void SetDesignMode(BOOL bDesign) { m_bDesignMode = bDesign; }
+    BOOL IsDesignMode() const { return m_bDesignMode; }
+    // The controls draw their bitmaps: when the program shows widget bitmaps, and always while
+    // the panel is designed.
+    BOOL IsDecoratedLook() const { return GetShowWidgetBitmaps() || m_bDesignMode; }
     void SetModes(int nRecord, int nFollow);
     void GetStoredPlacement(BYTE placement[kPlacementSize]) const;
     void SetStoredPlacement(const BYTE placement[kPlacementSize]);
@@ -197,8 +210,8 @@ public:
     // The selection as the clipboard and the undo history carry it: the count, each widget's
     // chunk, the bitmaps they use. Ring ids name only widgets written too.
     BOOL WriteSelection(CFile& file);
-    // Reads nLength bytes of such data as new widgets under the root and selects them; they
-    // get fresh ids. FALSE for damaged data (widgets read until then stay).
+    // Reads nLength bytes of such data as new widgets under the root (in an undo snapshot's
+    // copy context, under their recorded parents) and selects them; they get fresh ids. FALSE for damaged data (widgets read until then stay).
     BOOL ReadSelection(CFile& file, ULONGLONG nLength);
 
     // Builds the panel the view opens on tracks: one cluster per track (ascending), with mute,
@@ -207,12 +220,20 @@ public:
     BOOL BuildTrackPanel(const std::vector<int>& trackIndexes);
 
     // The program-wide copy context: the ids of the widgets a copy writes, so that records
-    // name only ring members that are copied too.
+    // name only ring members that are copied too. A clipboard copy keeps its own id list and
+    // no parent list. A panel undo snapshot brings its own two lists (they must outlive the
+    // context): the writer records there each written widget's parent id (0 for the root),
+    // and the reader puts each widget read back under that parent.
     static void BeginCopy();
+    static void BeginCopy(CWArray<DWORD>& ids, CWArray<DWORD>& parentIds);
     static void EndCopy();
     static BOOL IsCopying();
     static void AddCopyId(DWORD nId);
     static BOOL IsCopyListed(DWORD nId);
+    static BOOL HasCopyParents();
+    static void AddCopyParent(DWORD nParentId);
+    // The next recorded parent id; FALSE without a parent list or when it is used up.
+    static BOOL NextCopyParent(DWORD& nParentId);
 
     // Enters pNode into the registry of its kind; a variable goes to its sorted place (before
     // the first variable whose name is not less).
@@ -261,6 +282,9 @@ private:
     BOOL ReadBitmapTable(CChunkReader& reader);
     BOOL ReadWidgetTree(CChunkReader& reader);
     BOOL ReadSelectedWidgets(CChunkReader& reader);
+    // Where the next widget of a selection read goes: a new widget under pParent, or, with
+    // pWidget set, read into that existing widget (the root).
+    void TakePasteTarget(CWCluster*& pParent, CWidget*& pWidget);
     void ApplyDefaultPicture(bool bForeground);
     // The innermost cluster under the point that the selection may move into; the root when
     // there is none.
@@ -277,6 +301,7 @@ private:
     BOOL m_bModified = FALSE;
     BOOL m_bCustomized = FALSE;
     BOOL m_bUnlocked = FALSE;
+    BOOL m_bDesignMode = FALSE;
     int m_nRecordMode = 0;
     int m_nFollowMode = 1;
     BYTE m_placement[kPlacementSize] = {};

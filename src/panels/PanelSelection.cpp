@@ -291,8 +291,12 @@ BOOL CPanel::WriteSelection(CFile& file)
     BOOL bOk = TRUE;
     try {
         WriteDword(file, static_cast<DWORD>(GetSelectionCount()));
-        for (int i = 0; bOk && i < GetSelectionCount(); ++i)
-            bOk = GetSelectedAt(i)->Write(file);
+        for (int i = 0; bOk && i < GetSelectionCount(); ++i) {
+            CWidget* pWidget = GetSelectedAt(i);
+            CWCluster* pParent = pWidget->GetParent();
+            AddCopyParent(pParent ? pParent->GetId() : 0);
+            bOk = pWidget->Write(file);
+        }
     } catch (CFileException* pError) {
         pError->Delete();
         bOk = FALSE;
@@ -304,14 +308,36 @@ BOOL CPanel::WriteSelection(CFile& file)
     return bOk;
 }
 
+void CPanel::TakePasteTarget(CWCluster*& pParent, CWidget*& pWidget)
+{
+    pParent = m_root.get();
+    pWidget = nullptr;
+    DWORD nParentId = 0;
+    if (!NextCopyParent(nParentId))
+        return;
+    // Parent 0: the root itself was written, and its chunk is read back into it.
+    if (nParentId == 0) {
+        pWidget = m_root.get();
+        return;
+    }
+    // A parent that is gone, or is no cluster, leaves the widget under the root: reading a
+    // widget's chunk into the root would overwrite the root with another widget's data.
+    CWidget* pRecorded = m_root->FindById(nParentId);
+    if (pRecorded && pRecorded->GetControl() &&
+        pRecorded->GetControl()->GetKind() == kControlCluster)
+        pParent = static_cast<CWCluster*>(pRecorded);
+}
+
 BOOL CPanel::ReadSelectedWidgets(CChunkReader& reader)
 {
     DWORD nCount = 0;
     if (!reader.ReadDword(nCount) || nCount > reader.GetLeft() / CChunkHeader::kSize)
         return FALSE;
     for (DWORD i = 0; i < nCount; ++i) {
+        CWCluster* pParent = nullptr;
         CWidget* pWidget = nullptr;
-        if (!ReadWidgetChunk(reader, this, m_root.get(), pWidget))
+        TakePasteTarget(pParent, pWidget);
+        if (!ReadWidgetChunk(reader, this, pParent, pWidget))
             return FALSE;
         if (pWidget)
             ToggleSelect(pWidget);

@@ -21,4 +21,9 @@ public:
     virtual void SetDocumentModified() = 0;
     // The name of the panel file being opened (its title without the extension).
     virtual std::string GetPendingPanelName() = 0;
+    // The program's settings every panel copies when it is made (see CPanel's program-wide
+    // settings).
+    virtual int GetMaxPanelUndoSteps() = 0;
+    virtual int GetBaseOctave() = 0;
+    virtual int GetShowWidgetBitmaps() = 0;
 };

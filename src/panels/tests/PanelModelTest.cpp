@@ -35,10 +35,55 @@ protected:
         ASSERT_TRUE(m_panel.ReadSelection(file, nLength));
     }
 
+    // The selection written, and read back, in an undo snapshot's copy context.
+    void WriteSnapshot(CMemFile& file)
+    {
+        CPanel::BeginCopy(m_snapshotIds, m_parentIds);
+        ASSERT_TRUE(m_panel.WriteSelection(file));
+        CPanel::EndCopy();
+        EXPECT_FALSE(CPanel::IsCopying());
+    }
+    void ReadSnapshot(CMemFile& file)
+    {
+        const ULONGLONG nLength = file.GetLength();
+        file.SeekToBegin();
+        CPanel::BeginCopy(m_snapshotIds, m_parentIds);
+        ASSERT_TRUE(m_panel.ReadSelection(file, nLength));
+        CPanel::EndCopy();
+    }
+
     CFixedPanelMetrics m_metrics;
+    CWArray<DWORD> m_snapshotIds{16};
+    CWArray<DWORD> m_parentIds{16};
     CRecordingHost m_host;
     CPanel m_panel{nullptr, &m_host};
 };
+
+TEST_F(PanelModelTest, APanelCopiesTheHostsSettingsAndDecoratesByThemOrInDesign)
+{
+    CRecordingHost plainHost;
+    plainHost.m_nMaxUndoSteps = 40;
+    plainHost.m_nBaseOctave = -2;
+    plainHost.m_nShowWidgetBitmaps = 0;
+    {
+        CPanel plain(nullptr, &plainHost);
+        EXPECT_EQ(40, CPanel::GetMaxUndoSteps());
+        EXPECT_EQ(-2, CPanel::GetBaseOctave());
+        // The cells are program-wide: the panel made before follows them too.
+        EXPECT_FALSE(m_panel.IsDecoratedLook());
+        EXPECT_FALSE(plain.IsDecoratedLook());
+        plain.SetDesignMode(TRUE);
+        EXPECT_TRUE(plain.IsDecoratedLook());
+        // A panel without a host leaves the cells as they are.
+        CPanel hostless(nullptr);
+        EXPECT_EQ(40, CPanel::GetMaxUndoSteps());
+        EXPECT_FALSE(hostless.IsDecoratedLook());
+    }
+    CPanel decorated(nullptr, &m_host);
+    EXPECT_EQ(128, CPanel::GetMaxUndoSteps());
+    EXPECT_EQ(0, CPanel::GetBaseOctave());
+    EXPECT_TRUE(m_panel.IsDecoratedLook());
+}
 
 TEST_F(PanelModelTest, EdgesStopAtTheLeastSizeAndAtAClustersChildren)
 {
@@ -114,6 +159,78 @@ TEST_F(PanelModelTest, CopyingTwoOfAGroupOfThreePastesAGroupOfTwo)
     EXPECT_EQ(5, m_panel.GetRoot()->GetChildCount());
     // The pasted widgets are in front.
     EXPECT_EQ(pPastedA, m_panel.GetRoot()->GetChild(0));
+}
+
+TEST_F(PanelModelTest, ASnapshotsParentListPutsWidgetsBackUnderTheirClusters)
+{
+    auto* pCluster = static_cast<CWCluster*>(Make(kControlCluster, nullptr, 100, 100, 200, 150));
+    CWidget* pKnob = Make(kControlKnob, pCluster, 120, 120, 30, 30);
+    CWidget* pButton = Make(kControlButton, nullptr, 10, 10, 40, 20);
+    const DWORD nClusterId = pCluster->GetId();
+    m_panel.ToggleSelect(pKnob);
+    m_panel.ToggleSelect(pButton);
+
+    // A clipboard copy records no parents: the pasted knob lands under the root.
+    CopyAndPaste();
+    EXPECT_EQ(m_panel.GetRoot(), m_panel.GetSelectedAt(0)->GetParent());
+    m_panel.DeleteSelection();
+    m_panel.ToggleSelect(pKnob);
+    m_panel.ToggleSelect(pButton);
+
+    CMemFile file;
+    WriteSnapshot(file);
+    ASSERT_EQ(2, m_parentIds.GetCount());
+    EXPECT_EQ(nClusterId, m_parentIds.GetAt(0));
+    EXPECT_EQ(m_panel.GetRoot()->GetId(), m_parentIds.GetAt(1));
+    EXPECT_EQ(2, m_snapshotIds.GetCount());
+
+    m_panel.DeleteSelection();
+    ASSERT_EQ(0, pCluster->GetChildCount());
+    ReadSnapshot(file);
+    ASSERT_EQ(2, m_panel.GetSelectionCount());
+    EXPECT_EQ(pCluster, m_panel.GetSelectedAt(0)->GetParent());
+    EXPECT_EQ(m_panel.GetRoot(), m_panel.GetSelectedAt(1)->GetParent());
+}
+
+TEST_F(PanelModelTest, ASnapshotOfTheRootReadsBackIntoTheRoot)
+{
+    Make(kControlKnob, nullptr, 10, 10, 30, 30);
+    Make(kControlButton, nullptr, 50, 10, 40, 20);
+    m_panel.ToggleSelect(m_panel.GetRoot());
+    CMemFile file;
+    WriteSnapshot(file);
+    ASSERT_EQ(1, m_parentIds.GetCount());
+    EXPECT_EQ(0u, m_parentIds.GetAt(0));
+
+    m_panel.DeleteSelection();
+    ASSERT_EQ(0, m_panel.GetRoot()->GetChildCount());
+    ReadSnapshot(file);
+    EXPECT_EQ(2, m_panel.GetRoot()->GetChildCount());
+    ASSERT_EQ(1, m_panel.GetSelectionCount());
+    EXPECT_EQ(m_panel.GetRoot(), m_panel.GetSelectedAt(0));
+}
+
+TEST_F(PanelModelTest, AWidgetWhoseRecordedParentIsGoneLandsUnderTheRoot)
+{
+    CWidget* pKnob = Make(kControlKnob, nullptr, 10, 10, 30, 30);
+    m_panel.ToggleSelect(pKnob);
+    CMemFile file;
+    ASSERT_TRUE(m_panel.WriteSelection(file));
+    RECT rootBefore{};
+    ASSERT_TRUE(m_panel.GetRootRect(rootBefore));
+    // A parent id naming no widget, then one naming the knob, which is no cluster.
+    for (DWORD nParentId : {0x7FFF0000u, static_cast<DWORD>(pKnob->GetId())}) {
+        m_parentIds.RemoveAll();
+        m_parentIds.InsertAt(0, nParentId);
+        ReadSnapshot(file);
+        ASSERT_EQ(1, m_panel.GetSelectionCount());
+        EXPECT_NE(m_panel.GetRoot(), m_panel.GetSelectedAt(0));
+        EXPECT_EQ(m_panel.GetRoot(), m_panel.GetSelectedAt(0)->GetParent());
+    }
+    RECT rootAfter{};
+    ASSERT_TRUE(m_panel.GetRootRect(rootAfter));
+    EXPECT_EQ(rootBefore.right, rootAfter.right);
+    EXPECT_EQ(3, m_panel.GetRoot()->GetChildCount());
 }
 
 TEST_F(PanelModelTest, PastingTwiceGivesFreshIds)

@@ -43,6 +43,9 @@ public:
     int IsTrackUsable(int) override { return 1; }
     void SetDocumentModified() override { ++m_nDocumentModified; }
     std::string GetPendingPanelName() override { return m_strPendingName; }
+    int GetMaxPanelUndoSteps() override { return m_nMaxUndoSteps; }
+    int GetBaseOctave() override { return m_nBaseOctave; }
+    int GetShowWidgetBitmaps() override { return m_nShowWidgetBitmaps; }
 
     std::vector<int> m_changedTracks;
     int m_nTitleChanges = 0;
@@ -50,6 +53,9 @@ public:
     int m_nCurrentTrack = 1;
     int m_nDocumentModified = 0;
     std::string m_strPendingName;
+    int m_nMaxUndoSteps = 128;
+    int m_nBaseOctave = 0;
+    int m_nShowWidgetBitmaps = 1;
 };
 
 // A song with tracks at the given 0-based indexes, with the song subsystems installed while it
