@@ -1,6 +1,7 @@
 #include "engine/MachineControl.h"
 
 #include <algorithm>
+#include <string>
 
 #include "engine/EngineIni.h"
 #include "engine/MidiOutDev.h"
@@ -48,7 +49,9 @@ CMmcOptions Options()
 struct CMmcState
 {
     DWORD dwLastSend = 0;
-    bool bResetSent = false;
+    // The configuration folder of the run the reset went out in, as the options are read once
+    // for each (the program has one; each test has its own).
+    std::string resetSentIn;
     bool bRecording = false;
     IMmcTransport* pTransport = nullptr;
 };
@@ -188,9 +191,12 @@ void CMmcMessage::Send()
 
 void MmcReset(CSeq* pSeq)
 {
-    if (!IsMmcOn(pSeq) || g_mmcState.bResetSent)
+    if (!IsMmcOn(pSeq))
         return;
-    g_mmcState.bResetSent = true;
+    std::string folder = GetConfigFolder();
+    if (g_mmcState.resetSentIn == folder)
+        return;
+    g_mmcState.resetSentIn = std::move(folder);
     SendCommand(pSeq, kReset);
 }
 
