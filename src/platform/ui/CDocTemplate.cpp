@@ -111,6 +111,9 @@ CDocument* CMultiDocTemplate::OpenDocumentFile(LPCTSTR lpszPathName, BOOL bMakeV
     }
     if (lpszPathName)
         pDoc->SetPathName(lpszPathName);
+    else if (pDoc->GetTitle().IsEmpty())
+        // Frames caption themselves from the title; without one a new project read " - <view>".
+        pDoc->SetTitle("Untitled");
     InitialUpdateFrame(pFrame, pDoc, bMakeVisible);
     return pDoc;
 }
