@@ -299,6 +299,8 @@ CEventCell FormatEventCell(CStream* pStream, int nIndex, int nColumn, BOOL bShow
     case 5:
         cell.strText = LoadResString(nullptr, GetEventDisplayInfo(GetEventDisplayRow(pEvent->GetKind())).nNameId);
         cell.bRight = FALSE;
+        // A kind name wider than its column would run on over the value beside it.
+        cell.bClipped = TRUE;
         break;
     case 6:
     case 7:

@@ -2,6 +2,7 @@
 // audio engine show as aux strips, and a send knob turned with the mouse moves the bus's send
 // level that the track view's aux strip of the same bus shows too.
 #include <QTest>
+#include <QWidget>
 #include <gtest/gtest.h>
 
 #include "app/tests/InProcessProgram.h"
@@ -87,5 +88,27 @@ TEST(ConsoleAuxStrips, TheConsoleShowsTheEnginesAuxBusesAndShareTheirLevelsWithT
     ASSERT_LT(pKnob->GetValue(), 101.0f);
     EXPECT_NEAR(pKnob->GetValue() / 127.0, pTrackViewAux->GetSendLevel()->GetValue(), 1e-6);
 
+    EXPECT_EQ(0, program.Close());
+}
+
+// A strip's name is drawn right of the glint at the name box's left: a long name leaves the
+// glint's pixels as an empty name does.
+TEST(ConsoleAuxStrips, AStripsNameIsNotDrawnOverItsGlint)
+{
+    CInProcessProgram program(SourcePath("src/app/tests/OneNote.mid"));
+    ASSERT_TRUE(program.IsStarted());
+    program.MainFrame()->SendMessage(WM_COMMAND, ID_VIEW_CONSOLE, 0);
+    PumpUiEvents();
+    auto* pConsole = FindAppView<CZentConsoleView>();
+    ASSERT_NE(nullptr, pConsole);
+    ASSERT_FALSE(pConsole->GetLaidOutStrips().empty());
+    CBaseConsoleStrip* pStrip = pConsole->GetLaidOutStrips().front();
+    const auto drawnWith = [&](const char* pszName) {
+        pStrip->SetName(pszName);
+        pStrip->UpdateWindow();
+        return pStrip->GetSafeWidget()->grab().toImage().copy(0, 0, 16, 16);
+    };
+    const QImage empty = drawnWith("");
+    EXPECT_EQ(empty, drawnWith("ШШШШШШШШШШШШШШШШ"));
     EXPECT_EQ(0, program.Close());
 }

@@ -552,3 +552,36 @@ TEST(StartupSettings, TheStartReadsTheTablesNamesAndDefaults)
     SetStartupDialogs(nullptr);
     SetEngineSeqCoreSource(nullptr);
 }
+
+// The audio options sheet shows all its tabs: each lies inside the tab window, none over another.
+TEST_F(OptionsSheets, TheAudioSheetsTabsAreAllShown)
+{
+    int nPages = 0;
+    std::vector<std::string> faults;
+    RunStepsInLoop({[&] {
+        CPropertySheet* pSheet = Sheet("Опции Звука");
+        ASSERT_NE(nullptr, pSheet);
+        CWnd* pTabs = pSheet->GetTabControl();
+        ASSERT_NE(nullptr, pTabs);
+        CRect rcStrip;
+        pTabs->GetClientRect(&rcStrip);
+        nPages = pSheet->GetPageCount();
+        for (int i = 0; i < nPages; ++i) {
+            const CRect rcTab = pSheet->GetTabRect(i);
+            CRect rcInside;
+            rcInside.IntersectRect(&rcTab, &rcStrip);
+            if (rcInside != rcTab)
+                faults.push_back("tab " + std::to_string(i) + " leaves the tab window");
+            for (int j = 0; j < i; ++j) {
+                CRect rcBoth;
+                const CRect rcOther = pSheet->GetTabRect(j);
+                if (rcBoth.IntersectRect(&rcTab, &rcOther))
+                    faults.push_back("tab " + std::to_string(i) + " over tab " + std::to_string(j));
+            }
+        }
+        PressCancel("Опции Звука");
+    }});
+    Command(ID_OPTIONS_AUDIO);
+    EXPECT_GT(nPages, 1);
+    EXPECT_EQ(std::vector<std::string>{}, faults);
+}

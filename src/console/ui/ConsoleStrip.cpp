@@ -304,8 +304,10 @@ void CBaseConsoleStrip::PaintNameBox(CDC* pDC)
     pDC->SetTextColor(pInfo->bFocused ? kStripWhite : kStripCyan);
     pDC->SetBkColor(kStripBlack);
     pDC->SetBkMode(TRANSPARENT);
+    // The name starts right of the glint, so a long name is not drawn over it.
     CRect rcText(rc);
     rcText.DeflateRect(2, 2);
+    rcText.left = rcInside.left + 1 + kGlintWidth + 1;
     const CString strText = pInfo->pText ? *pInfo->pText : CString();
     const bool bFits = pDC->GetTextExtent(strText).cx <= rcText.Width();
     pDC->DrawText(strText, &rcText, (bFits ? DT_CENTER : DT_LEFT) | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);

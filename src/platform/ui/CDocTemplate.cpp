@@ -2,11 +2,26 @@
 
 #include <algorithm>
 #include <cassert>
+#include <string>
 #include <utility>
 
+#include "platform/resources/Resources.h"
 #include "platform/ui/CDocument.h"
 #include "platform/ui/CFrameWnd.h"
 #include "platform/ui/CView.h"
+#include "platform/ui/UiResources.h"
+
+namespace {
+
+// The layer's string in the interface's language; English where the layer's strings are not
+// registered.
+std::string UntitledTitle()
+{
+    const std::string* pTitle = GetResources().FindString(AFX_IDS_UNTITLED);
+    return pTitle ? *pTitle : std::string("Untitled");
+}
+
+} // namespace
 
 CDocTemplate::~CDocTemplate() = default;
 
@@ -111,6 +126,9 @@ CDocument* CMultiDocTemplate::OpenDocumentFile(LPCTSTR lpszPathName, BOOL bMakeV
     }
     if (lpszPathName)
         pDoc->SetPathName(lpszPathName);
+    else if (pDoc->GetTitle().IsEmpty())
+        // Frames caption themselves from the title; without one a new project read " - <view>".
+        pDoc->SetTitle(UntitledTitle().c_str());
     InitialUpdateFrame(pFrame, pDoc, bMakeVisible);
     return pDoc;
 }

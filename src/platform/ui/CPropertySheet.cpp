@@ -176,13 +176,10 @@ public:
     // The tab's rectangle in the strip's client coordinates.
     CRect TabRect(int nPage)
     {
+        CRect rcClient;
+        GetClientRect(&rcClient);
         CClientDC dc(this);
-        dc.SelectObject(&m_sheet.m_sheetFont);
-        int x = 2;
-        for (int i = 0; i < nPage; ++i)
-            x += dc.GetTextExtent(m_sheet.m_pages[static_cast<size_t>(i)]->GetCaption()).cx + 2 * kSheetTabPadding;
-        const int cx = dc.GetTextExtent(m_sheet.m_pages[static_cast<size_t>(nPage)]->GetCaption()).cx + 2 * kSheetTabPadding;
-        return CRect(x, 0, x + cx, m_sheet.m_cyTab);
+        return m_sheet.LayTabs(dc, rcClient.Width())[static_cast<size_t>(nPage)];
     }
 
 protected:
@@ -388,6 +385,35 @@ BOOL CPropertySheet::Create(CWnd* pParentWnd, DWORD dwStyle, DWORD dwExStyle)
 CWnd* CPropertySheet::GetTabControl() const
 {
     return m_pTabs && m_pTabs->m_hWnd ? m_pTabs.get() : nullptr;
+}
+
+std::vector<CRect> CPropertySheet::LayTabs(CDC& dc, int cxStrip)
+{
+    // Tabs that do not fit beside each other go on into further rows, as the system's sheets
+    // stack them; one row alone would cut the last tabs off at the strip's edge.
+    CFont* pOld = dc.SelectObject(&m_sheetFont);
+    std::vector<CRect> tabs;
+    int x = 2;
+    int y = 0;
+    for (const CPropertyPage* pPage : m_pages) {
+        const int cx = dc.GetTextExtent(pPage->GetCaption()).cx + 2 * kSheetTabPadding;
+        if (x > 2 && x + cx > cxStrip - 2) {
+            x = 2;
+            y += m_cyTabRow;
+        }
+        tabs.emplace_back(x, y, x + cx, y + m_cyTabRow);
+        x += cx;
+    }
+    if (pOld)
+        dc.SelectObject(pOld);
+    return tabs;
+}
+
+CRect CPropertySheet::GetTabRect(int nPage) const
+{
+    if (!m_pTabs || !m_pTabs->m_hWnd || nPage < 0 || nPage >= GetPageCount())
+        return CRect();
+    return m_pTabs->TabRect(nPage);
 }
 
 BOOL CPropertySheet::PreTranslateMessage(MSG* pMsg)
@@ -615,7 +641,14 @@ BOOL CPropertySheet::CreateDialogWindow(CWnd* pOwner, bool bShow)
     const int cxButton = MulDiv(50, base.cx, 4);
     const int cyButton = MulDiv(14, base.cy, 8);
     const int cxGap = MulDiv(4, base.cx, 4);
-    m_cyTab = IsWizard() ? 0 : base.cy + 8;
+    m_cyTabRow = base.cy + 8;
+    m_cyTab = 0;
+    if (!IsWizard()) {
+        CDC dc;
+        dc.CreateCompatibleDC(nullptr);
+        const std::vector<CRect> tabs = LayTabs(dc, sizePage.cx + 4);
+        m_cyTab = tabs.empty() ? m_cyTabRow : tabs.back().bottom;
+    }
     const CRect rcTabs(cxMargin, cyMargin, cxMargin + sizePage.cx + 4, cyMargin + m_cyTab + sizePage.cy + 4);
     m_rcPage = IsWizard() ? CRect(CPoint(cxMargin, cyMargin), sizePage)
                           : CRect(CPoint(rcTabs.left + 2, rcTabs.top + m_cyTab + 2), sizePage);

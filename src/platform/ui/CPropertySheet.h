@@ -27,6 +27,8 @@
 #include "platform/base/CString.h"
 #include "platform/ui/CDialog.h"
 
+class CDC;
+
 class CPropertySheet;
 
 // Sheet buttons (command ids).
@@ -197,6 +199,8 @@ public:
 
     // The window that shows the tabs, null for a wizard or before the sheet is made.
     CWnd* GetTabControl() const;
+    // The page's tab in the tab window's client coordinates; empty without tabs.
+    CRect GetTabRect(int nPage) const;
     BOOL PreTranslateMessage(MSG* pMsg) override;
     // Shows the start page (m_psh.nStartPage); a derived sheet arranges its windows after it.
     BOOL OnInitDialog() override;
@@ -228,6 +232,8 @@ private:
     void UpdateWizardButtons();
     void LayOut();
     int PageIndexOfTemplate(UINT nIDTemplate) const;
+    // Every page's tab in a strip cxStrip wide, measured on dc in the sheet's font.
+    std::vector<CRect> LayTabs(CDC& dc, int cxStrip);
 
     std::vector<CPropertyPage*> m_pages;
     CString m_strCaption;
@@ -238,6 +244,7 @@ private:
     std::vector<std::unique_ptr<CWnd>> m_buttons;
     CRect m_rcPage;                         // where pages sit, in client coordinates
     int m_cyTab = 0;                        // the tabs' height above the page frame
+    int m_cyTabRow = 0;                     // one row of tabs
     DWORD m_dwSheetStyle = static_cast<DWORD>(-1);  // Create's, -1 for the sheet's own
     DWORD m_dwSheetExStyle = 0;
 };

@@ -108,6 +108,11 @@ CQtControl::CQtControl(HWND hWnd, QWidget* pHost, QWidget* pInner)
     pHost->setFocusProxy(pInner);
     pHost->installEventFilter(this);
     m_defaultPalette = pInner->palette();
+    // A disabled control's text is the system's grey text, as dialogs everywhere draw it; the
+    // style's own disabled colour is close to the face colour and barely readable.
+    for (QPalette::ColorRole role : {QPalette::Text, QPalette::WindowText, QPalette::ButtonText})
+        m_defaultPalette.setColor(QPalette::Disabled, role, ToQColor(GetSysColor(COLOR_GRAYTEXT)));
+    pInner->setPalette(m_defaultPalette);
     Watch(pInner);
 }
 
@@ -325,8 +330,10 @@ void CQtControl::UpdateColours()
         return;
     }
     QPalette palette = m_defaultPalette;
-    for (QPalette::ColorRole role : {QPalette::Text, QPalette::WindowText, QPalette::ButtonText})
-        palette.setColor(role, ToQColor(colours.crText));
+    for (QPalette::ColorRole role : {QPalette::Text, QPalette::WindowText, QPalette::ButtonText}) {
+        palette.setColor(QPalette::Active, role, ToQColor(colours.crText));
+        palette.setColor(QPalette::Inactive, role, ToQColor(colours.crText));
+    }
     if (colours.bBrush) {
         for (QPalette::ColorRole role : {QPalette::Base, QPalette::Window, QPalette::Button})
             palette.setColor(role, ToQColor(colours.crBrush));

@@ -19,6 +19,7 @@ namespace {
 constexpr UINT_PTR kShowTimer = 1;
 constexpr UINT_PTR kPopTimer = 2;
 constexpr int kTipTextMargin = 4;              // around the text
+constexpr int kTipBelowPointer = 20;           // clear of the pointer's shape
 
 } // namespace
 
@@ -354,7 +355,16 @@ void CToolTipCtrl::Show()
     CClientDC dc(this);
     CRect rcText(0, 0, m_nMaxTipWidth >= 0 ? m_nMaxTipWidth : 0, 0);
     dc.DrawText(text.c_str(), static_cast<int>(text.size()), &rcText, TextFormat() | DT_CALCRECT);
-    MoveWindow(m_ptScreen.x, m_ptScreen.y + 20, rcText.Width() + 2 * kTipTextMargin, rcText.Height() + 2 * kTipTextMargin);
+    const int cx = rcText.Width() + 2 * kTipTextMargin;
+    const int cy = rcText.Height() + 2 * kTipTextMargin;
+    // Below the pointer, unless that leaves the screen: then above it, and kept inside sideways.
+    const int cxScreen = GetSystemMetrics(SM_CXSCREEN);
+    const int cyScreen = GetSystemMetrics(SM_CYSCREEN);
+    int y = m_ptScreen.y + kTipBelowPointer;
+    if (y + cy > cyScreen)
+        y = m_ptScreen.y - cy;
+    const int x = std::max(0, std::min(m_ptScreen.x, cxScreen - cx));
+    MoveWindow(x, std::max(0, std::min(y, cyScreen - cy)), cx, cy);
     m_bShown = true;
     ShowWindow(SW_SHOWNA);
     Invalidate();

@@ -14,6 +14,7 @@ void RegisterUiResources()
 {
     static const CStringResource kStrings[] = {
         {AFX_IDS_IDLEMESSAGE, InterfaceText("Готово", "Ready")},
+        {AFX_IDS_UNTITLED, InterfaceText("Безымянный", "Untitled")},
         {AFX_IDP_COMMAND_FAILURE, InterfaceText("Не удалось выполнить команду.", "The command failed.")},
     };
     GetResources().RegisterStrings("platform/ui", kStrings);

@@ -7,6 +7,8 @@
 
 // The status bar's message pane while no prompt is shown.
 constexpr UINT AFX_IDS_IDLEMESSAGE = 0xE001;
+// A new document's title until it is saved under a name.
+constexpr UINT AFX_IDS_UNTITLED = 0xF000;
 // A command that could not be carried out (a print preview that cannot start).
 constexpr UINT AFX_IDP_COMMAND_FAILURE = 0xF109;
 

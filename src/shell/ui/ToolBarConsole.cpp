@@ -1,5 +1,7 @@
 #include "shell/ui/ToolBarConsole.h"
 
+#include <algorithm>
+
 #include "engine/Instrument.h"
 #include "engine/NameList.h"
 #include "foundation/FaderLaw.h"
@@ -78,7 +80,12 @@ int CToolBarConsole::OnCreate(LPCREATESTRUCT lpCreateStruct)
     const int w = g_nFontAveCharWidth;
     const std::string* pLabel = GetResources().FindString(IDS_CONSOLE_VALUE_LABEL);
     const CString strLabel(pLabel ? pLabel->c_str() : "");
-    const int nLabelWidth = CharacterCount(strLabel) * w;
+    // The average character is narrower than Cyrillic capitals: the label gets at least its
+    // text's own width, or its first letter is cut off.
+    CClientDC dc(this);
+    CFont* pOldFont = dc.SelectObject(&g_fontDialog);
+    const int nLabelWidth = std::max(CharacterCount(strLabel) * w, dc.GetTextExtent(strLabel).cx);
+    dc.SelectObject(pOldFont);
     InsertButton(0, ID_SEPARATOR, TBBS_SEPARATOR, nLabelWidth);
     InsertButton(1, ID_SEPARATOR, TBBS_SEPARATOR, 15 * w);
     CRect rcLabel;

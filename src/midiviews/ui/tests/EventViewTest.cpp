@@ -58,6 +58,7 @@
 #include "shell/ui/ZentrickDocTemplate.h"
 #include "shell/ui/tests/ShellUiTestSupport.h"
 #include "uikit/ui/AppViewFactory.h"
+#include "uikit/ColorTable.h"
 #include "uikit/ui/BaseApp.h"
 
 namespace {
@@ -1358,4 +1359,28 @@ TEST_F(EventCellEditTest, TheAudioCellsAskForTheAudioViewWithoutABeep)
     EXPECT_EQ(nBeeps, GetMessageBeepCount());
     EXPECT_EQ(nViews, GetAppViews().size());
     EXPECT_FALSE(m_pDoc->IsModified());
+}
+
+// A kind name longer than its column ("Замечание" in eight characters) is cut at the column's
+// edge: the gap before the next column stays the list's background.
+TEST_F(EventViewTest, TheKindTextStopsAtItsColumn)
+{
+    AddNotes(0, {0});
+    CEventView* pView = OpenView();
+    ASSERT_NE(nullptr, pView);
+    pView->UpdateWindow();
+    const QImage image = pView->GetSafeWidget()->grab().toImage();
+    const int chw = g_nFontAveCharWidth;
+    const int nRightOfKind = chw * (CEventView::GetColumnStart(5) - CEventView::GetColumnStart(0)) + chw / 2
+                             + chw * CEventView::GetColumnWidth(5);
+    const int nLeftOfData = chw * (CEventView::GetColumnStart(6) - CEventView::GetColumnStart(0)) + chw / 2;
+    ASSERT_LT(nRightOfKind, nLeftOfData);
+    ASSERT_LE(nLeftOfData, image.width());
+    const COLORREF crBack = GetAppColor(kColorWindowBackground);
+    const QRgb background = qRgb(GetRValue(crBack), GetGValue(crBack), GetBValue(crBack));
+    int nInk = 0;
+    for (int y = 0; y < g_nFontLineHeight - 1; ++y)
+        for (int x = nRightOfKind; x < nLeftOfData; ++x)
+            nInk += (image.pixel(x, y) & 0xFFFFFF) != (background & 0xFFFFFF) ? 1 : 0;
+    EXPECT_EQ(0, nInk) << "pixels of the kind's text beyond its column";
 }

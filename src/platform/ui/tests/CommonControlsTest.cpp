@@ -745,6 +745,36 @@ TEST_F(CommonControls, ToolTipShowsAfterTheMouseRestsOnTheTool)
     EXPECT_FALSE(tip.IsWindowVisible());
 }
 
+TEST_F(CommonControls, ToolTipNearTheScreensCornerIsPlacedWhollyOnTheScreen)
+{
+    CTestClock clock;
+    const CRect rcScreen(0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN));
+    // The tool fills the parent, whose corner is the screen's.
+    CRect rcParent;
+    m_parent.GetWindowRect(&rcParent);
+    m_parent.MoveWindow(rcScreen.right - rcParent.Width(), rcScreen.bottom - rcParent.Height(), rcParent.Width(),
+                        rcParent.Height());
+    PumpUiEvents();
+    CRect rcClient;
+    m_parent.GetClientRect(&rcClient);
+    CWnd tool;
+    ASSERT_TRUE(tool.Create(nullptr, "", kChild, rcClient, &m_parent, IDC_CTRL));
+    CToolTipCtrl tip;
+    ASSERT_TRUE(tip.Create(&m_parent));
+    ASSERT_TRUE(tip.AddTool(&tool, "Подсказка у самого края экрана, длинная"));
+    PumpUiEvents();
+
+    QTest::mouseMove(tool.GetSafeWidget(), QPoint(rcClient.right - 2, rcClient.bottom - 2));
+    PumpUiEvents();
+    clock.Advance(600);
+    ASSERT_TRUE(tip.IsWindowVisible());
+    CRect rcTip;
+    tip.GetWindowRect(&rcTip);
+    CRect rcInside;
+    rcInside.IntersectRect(&rcTip, &rcScreen);
+    EXPECT_EQ(rcTip, rcInside) << "tip " << rcTip.left << "," << rcTip.top << " " << rcTip.Width() << "x" << rcTip.Height();
+}
+
 TEST_F(CommonControls, ToolTipAnswersItsToolsAndWrapsOnlyWithAMaximumWidth)
 {
     CTestClock clock;

@@ -283,6 +283,22 @@ TEST_F(Controls, OwnerDrawnListSelectsSeveralItemsWithACaret)
     EXPECT_EQ(RGB(0, 0, 255), dc.GetPixel(1, 21));  // the caret's item is not
 }
 
+TEST_F(Controls, DisabledCheckBoxLabelIsDrawnInTheSystemsGreyText)
+{
+    CButton check;
+    ASSERT_TRUE(check.Create("Выключенный", BS_AUTOCHECKBOX | WS_CHILD | WS_VISIBLE | WS_DISABLED, CRect(10, 10, 150, 30),
+                             &m_parent, IDC_ONE));
+    PumpUiEvents();
+    const QImage image = check.GetSafeWidget()->grab().toImage();
+    // The label's darkest pixel: the glyphs' own colour.
+    int nDarkest = 255;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = image.width() / 3; x < image.width(); ++x)
+            nDarkest = std::min(nDarkest, qGray(image.pixel(x, y)));
+    const COLORREF crGrey = GetSysColor(COLOR_GRAYTEXT);
+    EXPECT_LE(nDarkest, qGray(GetRValue(crGrey), GetGValue(crGrey), GetBValue(crGrey)) + 8);
+}
+
 TEST_F(Controls, NotificationsReachTheParentInOrder)
 {
     CButton check;

@@ -195,7 +195,8 @@ TEST_F(Frame, TheFramesAcceleratorTurnsAKeyIntoARoutedCommand)
 
     CString strTitle;
     pFrame->GetWindowText(strTitle);
-    EXPECT_EQ(CString("Маршрут"), strTitle);
+    // A new document is captioned by its default title before the frame's own.
+    EXPECT_EQ(CString("Untitled - Маршрут"), strTitle);
     CString strPrompt;
     pFrame->GetMessageString(kIdDoc, strPrompt);
     EXPECT_EQ(CString("Документ отвечает"), strPrompt);

@@ -4,7 +4,9 @@
 #include <QKeyEvent>
 #include <QTest>
 
+#include <algorithm>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -336,6 +338,48 @@ TEST_F(PropertySheet, PagesAreAddedAndRemovedWhileShown)
     EXPECT_EQ(0, sheet.GetActiveIndex());
     EXPECT_EQ(1, sheet.GetPageCount());
     EXPECT_EQ(-1, sheet.GetPageIndex(&m_first));
+    EXPECT_TRUE(sheet.DestroyWindow());
+}
+
+// More tabs than one row holds go on into further rows: every tab lies inside the tab window,
+// none covers another, the page frame starts below them all and a click on each shows its page.
+TEST_F(PropertySheet, TabsThatDoNotFitInOneRowAreStacked)
+{
+    std::vector<std::unique_ptr<CLogPage>> pages;
+    CPropertySheet sheet("Свойства");
+    for (int i = 0; i < 12; ++i) {
+        const UINT nTemplate = i % 3 == 0 ? IDD_PAGE_NAME : i % 3 == 1 ? IDD_PAGE_CHANNEL : IDD_PAGE_THIRD;
+        pages.push_back(std::make_unique<CLogPage>(nTemplate, "page", m_log));
+        sheet.AddPage(pages.back().get());
+    }
+    ASSERT_TRUE(sheet.Create());
+    CWnd* pTabs = sheet.GetTabControl();
+    ASSERT_NE(nullptr, pTabs);
+    CRect rcStrip;
+    pTabs->GetClientRect(&rcStrip);
+    int nBottom = 0;
+    for (int i = 0; i < sheet.GetPageCount(); ++i) {
+        SCOPED_TRACE(i);
+        const CRect rcTab = sheet.GetTabRect(i);
+        CRect rcInside;
+        rcInside.IntersectRect(&rcTab, &rcStrip);
+        EXPECT_EQ(rcTab, rcInside);
+        for (int j = 0; j < i; ++j) {
+            CRect rcBoth;
+            const CRect rcOther = sheet.GetTabRect(j);
+            EXPECT_FALSE(rcBoth.IntersectRect(&rcTab, &rcOther)) << "over tab " << j;
+        }
+        nBottom = std::max(nBottom, static_cast<int>(rcTab.bottom));
+    }
+    EXPECT_GT(sheet.GetTabRect(sheet.GetPageCount() - 1).top, 0) << "a second row";
+    CRect rcPage;
+    pages.front()->GetWindowRect(&rcPage);
+    pTabs->ScreenToClient(&rcPage);
+    EXPECT_GE(rcPage.top, nBottom);
+    for (int i = sheet.GetPageCount() - 1; i >= 0; --i) {
+        ClickAt(pTabs, QPoint(sheet.GetTabRect(i).CenterPoint().x, sheet.GetTabRect(i).CenterPoint().y));
+        EXPECT_EQ(i, sheet.GetActiveIndex());
+    }
     EXPECT_TRUE(sheet.DestroyWindow());
 }
 

@@ -171,8 +171,11 @@ TEST(ToolBarConsole, ItsWidthDropDownsAndColours)
     const int w = g_nFontAveCharWidth;
     CRect rcButton;
     bar.GetItemRect(bar.CommandToIndex(ID_CONSOLE_TRACK_BUS_VISIBILITY), &rcButton);
-    // "Значение:" is nine characters.
-    EXPECT_EQ(9 * w + 13 * w + 11 * rcButton.Width() + 48, bar.GetTotalWidth());
+    // "Значение:" is nine characters, widened to its text where that is wider.
+    CRect rcLabel;
+    bar.GetItemRect(0, &rcLabel);
+    EXPECT_GE(rcLabel.Width(), 9 * w);
+    EXPECT_EQ(rcLabel.Width() + 13 * w + 11 * rcButton.Width() + 48, bar.GetTotalWidth());
     EXPECT_GT(bar.GetHeight(), 0);
     for (UINT nID : {ID_CONSOLE_RECORD_METERS, ID_CONSOLE_PLAYBACK_METERS, ID_CONSOLE_MAIN_BUS_METERS,
                      ID_CONSOLE_PEAKS_ONLY}) {
@@ -184,4 +187,23 @@ TEST(ToolBarConsole, ItsWidthDropDownsAndColours)
                                            reinterpret_cast<LPARAM>(bar.GetValueField().m_hWnd));
     EXPECT_EQ(RGB(0, 255, 255), dc.GetTextColor());
     EXPECT_EQ(reinterpret_cast<LRESULT>(GetStockObject(BLACK_BRUSH)), hBrush);
+}
+
+// The label shows all of "Значение:": its window is as wide as its text in the bar's font.
+TEST(ToolBarConsole, TheValueLabelIsWideEnoughForItsText)
+{
+    CConsoleBarHost host;
+    ASSERT_TRUE(host.bCreated);
+    CWnd* pLabel = host.bar.GetDlgItem(0xFFFF);
+    ASSERT_NE(nullptr, pLabel);
+    CString strLabel;
+    pLabel->GetWindowText(strLabel);
+    EXPECT_EQ(CString("Значение:"), strLabel);
+    CClientDC dc(pLabel);
+    CFont* pOld = dc.SelectObject(&g_fontDialog);
+    const CSize size = dc.GetTextExtent(strLabel);
+    dc.SelectObject(pOld);
+    CRect rcLabel;
+    pLabel->GetClientRect(&rcLabel);
+    EXPECT_GE(rcLabel.Width(), size.cx);
 }
