@@ -838,7 +838,7 @@ SeqMetronomeBlock CTransport::DoBuildMetronomeBlock() const
 }
 
 
-// The Parts' interface: each call reaches the current transport.
+// The static interface the rest of the program calls: each call reaches the current transport.
 ISeqCore* CTransport::GetSeqCore() { return Current().m_pCore; }
 int CTransport::SetPlaySequence(CSeq* pSeq, int bKeepNow) { return Current().DoSetPlaySequence(pSeq, bKeepNow); }
 CSeq* CTransport::GetPlaySequence() { return Current().m_pPlaySeq; }

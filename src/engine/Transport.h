@@ -11,8 +11,8 @@
 // (model code of this thread): FollowDriverPosition moves its now time here. While a start
 // waits (count-in, external sync) the playing flag is already set, so the play sequence can be
 // neither detached nor destroyed from the advise's callbacks.
-// Ownership: the engine start-up makes the one running transport; the static calls, the Parts'
-// interface used across the program, reach it. The sequences stay their documents'; the driver
+// Ownership: the engine start-up makes the one running transport; the static calls, which the
+// whole program uses, reach it. The sequences stay their documents'; the driver
 // stays the driver library's.
 #include <atomic>
 #include <memory>
