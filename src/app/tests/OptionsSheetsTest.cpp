@@ -10,9 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "app/ProgramHosts.h"
-#include "app/ProgramResources.h"
-#include "app/ProgramViewKinds.h"
+#include "app/ProgramInstall.h"
 #include "app/StartupDialogs.h"
 #include "app/tests/MenuSearch.h"
 #include "commands/DragDrop.h"
@@ -142,14 +140,8 @@ struct CHintLog : CView
 void Install()
 {
     InitUiForTesting();
-    RegisterProgramResources();
+    InstallProgram();
     SetStartupDialogs(GetProgramStartupDialogs());
-    InstallProgramHosts();
-    InstallDocumentCommands();
-    RegisterSettingsMainFrameCommands();
-    RegisterSettingsProjectCommands();
-    RegisterSettingsPageClasses();
-    SetViewKindTable(GetProgramViewKindRows());
     CRegKey("", TRUE).SetInt("ShowQuickStart", 0);
     CRegKey("Tip", TRUE).SetInt("StartUp", 0);
 }
