@@ -6,6 +6,7 @@
 // contents it is recorded as a conflict and the first contents stay.
 // Thread: Add and Find may be called from any thread. Entries are never removed or changed,
 // so a pointer Find returns stays valid as long as the table.
+#include <algorithm>
 #include <mutex>
 #include <shared_mutex>
 #include <string>
@@ -49,6 +50,18 @@ public:
         std::shared_lock lock(m_lock);
         auto it = m_entries.find(nId);
         return it == m_entries.end() ? nullptr : &it->second.value;
+    }
+
+    // Every id with an entry, in ascending order.
+    std::vector<UINT> GetIds() const
+    {
+        std::shared_lock lock(m_lock);
+        std::vector<UINT> ids;
+        ids.reserve(m_entries.size());
+        for (const auto& entry : m_entries)
+            ids.push_back(entry.first);
+        std::sort(ids.begin(), ids.end());
+        return ids;
     }
 
     std::vector<CResourceConflict> GetConflicts() const

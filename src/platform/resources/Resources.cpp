@@ -74,6 +74,11 @@ const CMenuTemplate* CResources::FindMenu(UINT nId) const
     return m_menus.Find(nId);
 }
 
+std::vector<UINT> CResources::GetMenuIds() const
+{
+    return m_menus.GetIds();
+}
+
 void CResources::RegisterAccelerators(std::string_view owner, UINT nId, std::span<const ACCEL> table)
 {
     m_accelerators.Add(nId, CAcceleratorTable(table.begin(), table.end()), owner);

@@ -127,6 +127,8 @@ public:
     void RegisterMenu(std::string_view owner, UINT nId, CMenuTemplate menu);
     // Null when nId has no menu.
     const CMenuTemplate* FindMenu(UINT nId) const;
+    // The ids of every registered menu, ascending.
+    std::vector<UINT> GetMenuIds() const;
     void RegisterAccelerators(std::string_view owner, UINT nId, std::span<const ACCEL> table);
     // Null when nId has no accelerator table.
     const CAcceleratorTable* FindAccelerators(UINT nId) const;
