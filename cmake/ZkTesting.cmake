@@ -1,3 +1,14 @@
+# Every test executable runs its tests in a shuffled order, so that a test that passes only
+# after another fails. The seed is the day's number unless TONVALE_TEST_SEED gives one; it is
+# fixed when the build is configured, printed then, and printed again by every run.
+if(DEFINED ENV{TONVALE_TEST_SEED})
+    set(ZK_TEST_SEED $ENV{TONVALE_TEST_SEED})
+else()
+    string(TIMESTAMP zk_now "%s" UTC)
+    math(EXPR ZK_TEST_SEED "(${zk_now} / 86400) % 99999 + 1")
+endif()
+message(STATUS "Tests run shuffled with seed ${ZK_TEST_SEED} (TONVALE_TEST_SEED=${ZK_TEST_SEED} repeats the order)")
+
 # zk_add_tests(<target> SOURCES <files...> LIBRARIES <libs...>)
 # One GoogleTest executable per library. Every test starts with a fresh configuration folder
 # (see src/platform/testing), so no test touches a developer's settings and the tests of one
@@ -32,7 +43,7 @@ function(zk_add_test_shards target)
     foreach(index RANGE ${last})
         add_test(NAME ${ARG_NAME}/${index} COMMAND ${target})
         set_tests_properties(${ARG_NAME}/${index} PROPERTIES
-            ENVIRONMENT "QT_QPA_PLATFORM=offscreen;TONVALE_DATA_DIR=${ZK_DATA_DIR};ZK_SOURCE_DIR=${CMAKE_SOURCE_DIR};GTEST_TOTAL_SHARDS=${ARG_SHARDS};GTEST_SHARD_INDEX=${index}"
+            ENVIRONMENT "QT_QPA_PLATFORM=offscreen;TONVALE_DATA_DIR=${ZK_DATA_DIR};ZK_SOURCE_DIR=${CMAKE_SOURCE_DIR};GTEST_TOTAL_SHARDS=${ARG_SHARDS};GTEST_SHARD_INDEX=${index};GTEST_SHUFFLE=1;GTEST_RANDOM_SEED=${ZK_TEST_SEED}"
             TIMEOUT 300)
     endforeach()
 endfunction()

@@ -1,6 +1,8 @@
 #include "platform/base/AtomicFile.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -123,12 +125,50 @@ std::string TemporaryName(const std::string& strTarget)
     return strTarget + szSuffix;
 }
 
+// The writer's process id when strName is a temporary name TemporaryName gave for the target
+// named strBase, else 0.
+pid_t WriterOfTemporaryName(std::string_view strName, std::string_view strBase)
+{
+    constexpr std::string_view kMark = ".tmp-";
+    if (!strName.starts_with(strBase) || strName.substr(strBase.size(), kMark.size()) != kMark)
+        return 0;
+    const std::string strSuffix(strName.substr(strBase.size() + kMark.size()));
+    int nPid = 0;
+    unsigned nCounter = 0;
+    unsigned nRandom = 0;
+    int nLength = 0;
+    if (std::sscanf(strSuffix.c_str(), "%d-%u-%8x%n", &nPid, &nCounter, &nRandom, &nLength) != 3 ||
+        static_cast<size_t>(nLength) != strSuffix.size() || nPid <= 0)
+        return 0;
+    return static_cast<pid_t>(nPid);
+}
+
+// A save killed midway leaves its temporary file, as large as the song was to be. The next save
+// of the same target removes those whose writer no longer runs; one whose process id is alive
+// (a writer saving now, or an unrelated process that took the id) is left alone.
+void RemoveDeadWritersFiles(const std::string& strTarget)
+{
+    const std::string strFolder = FolderOf(strTarget);
+    const size_t slash = strTarget.rfind('/');
+    const std::string strBase = slash == std::string::npos ? strTarget : strTarget.substr(slash + 1);
+    DIR* pDir = opendir(strFolder.c_str());
+    if (!pDir)
+        return;
+    while (const dirent* pEntry = readdir(pDir)) {
+        const pid_t nWriter = WriterOfTemporaryName(pEntry->d_name, strBase);
+        if (nWriter != 0 && kill(nWriter, 0) != 0 && errno == ESRCH)
+            unlinkat(dirfd(pDir), pEntry->d_name, 0);
+    }
+    closedir(pDir);
+}
+
 }
 
 CAtomicReplacement::CAtomicReplacement(const std::string& strPath, const std::string& strModeOf)
 {
     if (!FollowLinks(strPath, m_strTarget))
         return;
+    RemoveDeadWritersFiles(m_strTarget);
     constexpr int kAttempts = 100;
     for (int i = 0; i < kAttempts && m_fd < 0; ++i) {
         m_strTemp = TemporaryName(m_strTarget);

@@ -16,6 +16,7 @@
 #include "script/ZelHost.h"
 #include "script/ZelInterpreter.h"
 #include "script/ZelKeywords.h"
+#include "script/ZelCommandKeywords.h"
 #include "script/resources.h"
 
 class CRecordingZelHost final : public IZelHost
@@ -96,6 +97,8 @@ protected:
     ZelWorld()
     {
         RegisterScriptResources();
+        // The command keywords' handlers, as the program installs them, whatever tests ran before.
+        InstallZelCommandKeywords();
         CZelInterpreter::Get().LoadSettings();
         SetZelHost(&m_host);
         CTrack* pTrack = CTrack::Create(m_pSeq, 0);

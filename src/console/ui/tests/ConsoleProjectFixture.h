@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "automation/resources.h"
+#include "automation/ui/resources.h"
 #include "commands/resources.h"
 #include "console/tests/ConsoleTracks.h"
 #include "console/ui/ViewKindRows.h"
@@ -50,6 +51,7 @@ protected:
         RegisterConsoleUiResources();
         RegisterCommandResources();
         RegisterAutomationResources();
+        RegisterAutomationUiResources();
         SetViewKindTable(GetConsoleViewKindRows());
         m_pStarted = std::make_unique<CStartedApp>(std::vector<std::string>{});
         ASSERT_TRUE(m_pStarted->bStarted);

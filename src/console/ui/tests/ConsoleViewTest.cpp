@@ -541,15 +541,16 @@ TEST_F(ConsoleViewTest, TheControlMenuGroupsTheControlAndOpensTheGroupProperties
 
     // The properties open on the control's group, modally; the step closes them.
     bool bShown = false;
+    QObject retries;  // ends the retries with the test when the dialog never shows
     std::function<void(int)> closeDialog = [&](int nTries) {
         if (CWnd* pDlg = FindShownWindow("Group Drums Properties")) {
             bShown = true;
             pDlg->SendMessage(WM_COMMAND, IDCANCEL);
         } else if (nTries > 0) {
-            QTimer::singleShot(0, [&, nTries] { closeDialog(nTries - 1); });
+            QTimer::singleShot(0, &retries, [&, nTries] { closeDialog(nTries - 1); });
         }
     };
-    QTimer::singleShot(0, [&] { closeDialog(200); });
+    QTimer::singleShot(0, &retries, [&] { closeDialog(200); });
     const Items grouped = UseStripMenu(pStrip, ID_CONSOLE_GROUP_PROPERTIES, at);
     EXPECT_EQ((Items{{ID_CONSOLE_LEAVE_GROUP, true}, {ID_CONSOLE_GROUP_PROPERTIES, true}}),
               Items(grouped.end() - 2, grouped.end()));

@@ -10,7 +10,10 @@
 #include <thread>
 #include <vector>
 
+#include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "platform/base/AtomicFile.h"
 #include "platform/base/CException.h"
@@ -284,4 +287,50 @@ TEST(ReplacementFile, AFailedOrUncommittedSaveLeavesTheTargetAlone)
     EXPECT_EQ("the old song", Contents(path));
     for (const auto& entry : std::filesystem::directory_iterator(GetConfigFolder()))
         EXPECT_EQ(std::string::npos, entry.path().filename().string().find("replacement-kept.bin.tmp"));
+}
+
+// A save killed midway (at its start, or with part of the song written) leaves the old song whole
+// and its temporary file behind; the next save of that song removes the file, and leaves alone
+// those of a writer still running and names that are not a writer's.
+TEST(AtomicFile, TheNextSaveRemovesWhatAKilledSaveLeft)
+{
+    const std::filesystem::path folder = MakeTestFolder();
+    const std::string path = (folder / "song.wrk").string();
+    const std::string oldSong(1 << 20, 'o');
+    ASSERT_TRUE(WriteFileAtomically(path, oldSong));
+    const std::string live = "song.wrk.tmp-" + std::to_string(getpid()) + "-7-0badf00d";
+    const std::string unrelated = "song.wrk.tmp-notes";
+    ASSERT_TRUE(WriteFileAtomically((folder / live).string(), "a save in progress"));
+    ASSERT_TRUE(WriteFileAtomically((folder / unrelated).string(), "someone else's"));
+    for (size_t nWrittenBeforeKill : {size_t{0}, size_t{3} << 20}) {
+        SCOPED_TRACE(nWrittenBeforeKill);
+        int fds[2];
+        ASSERT_EQ(0, pipe(fds));
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            CAtomicReplacement replacement(path);
+            const std::string chunk(1 << 20, 'n');
+            size_t nWritten = 0;
+            while (replacement.IsOpen() && nWritten < nWrittenBeforeKill && replacement.Write(chunk))
+                nWritten += chunk.size();
+            const char ready = replacement.IsOpen() ? 'y' : 'n';
+            if (write(fds[1], &ready, 1) == 1)
+                pause();
+            _exit(1);
+        }
+        close(fds[1]);
+        char ready = 0;
+        ASSERT_EQ(1, read(fds[0], &ready, 1));
+        close(fds[0]);
+        EXPECT_EQ('y', ready);
+        kill(child, SIGKILL);
+        int status = 0;
+        ASSERT_EQ(child, waitpid(child, &status, 0));
+        EXPECT_EQ(4u, EntriesOf(folder).size()) << "the killed save's temporary file is there";
+        EXPECT_EQ(oldSong, Contents(path));
+    }
+    ASSERT_TRUE(WriteFileAtomically(path, "the saved song"));
+    EXPECT_EQ("the saved song", Contents(path));
+    EXPECT_EQ((std::vector<std::string>{"song.wrk", live, unrelated}), EntriesOf(folder));
 }

@@ -810,6 +810,9 @@ TEST_F(CommonControls, ToolTipAnswersItsToolsAndWrapsOnlyWithAMaximumWidth)
     for (int i = 0; i < 2; ++i) {
         SCOPED_TRACE(i ? "maximum width" : "one line");
         tip.SetMaxTipWidth(i ? 300 : -1);
+        // From outside the tool: a move to where the cursor already is (an earlier test) sends nothing.
+        QTest::mouseMove(tool.GetSafeWidget(), QPoint(120, 60));
+        PumpUiEvents();
         QTest::mouseMove(tool.GetSafeWidget(), QPoint(10, 10));
         PumpUiEvents();
         clock.Advance(600);

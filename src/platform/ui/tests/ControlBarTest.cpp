@@ -272,6 +272,9 @@ TEST_F(ControlBar, AControlOnAWidenedSeparatorSitsInItsRectangleAndReachesTheVie
 
 TEST_F(ControlBar, ButtonsShowTheTipPartOfTheirCommandsString)
 {
+    // Start from elsewhere: a move to where the cursor already is (an earlier test) sends nothing.
+    QTest::mouseMove(ToolBar().GetSafeWidget(), QPoint(ButtonCentre(kIdPlay).x, ButtonCentre(kIdPlay).y));
+    PumpUiEvents();
     QTest::mouseMove(ToolBar().GetSafeWidget(), QPoint(ButtonCentre(kIdStop).x, ButtonCentre(kIdStop).y));
     PumpUiEvents();
     EXPECT_EQ("Stop", ToolBar().GetSafeWidget()->toolTip().toStdString());

@@ -17,6 +17,7 @@
 #include "platform/ui/CDocument.h"
 #include "platform/ui/CFrameWnd.h"
 #include "platform/ui/CView.h"
+#include "platform/ui/UiResources.h"
 #include "platform/ui/tests/UiTestSupport.h"
 
 namespace {
@@ -195,8 +196,10 @@ TEST_F(Frame, TheFramesAcceleratorTurnsAKeyIntoARoutedCommand)
 
     CString strTitle;
     pFrame->GetWindowText(strTitle);
-    // A new document is captioned by its default title before the frame's own.
-    EXPECT_EQ(CString("Untitled - Маршрут"), strTitle);
+    // A new document is captioned by its default title (the resources' when a test before this
+    // one registered them) before the frame's own.
+    const std::string* pUntitled = GetResources().FindString(AFX_IDS_UNTITLED);
+    EXPECT_EQ(CString(((pUntitled ? *pUntitled : "Untitled") + " - Маршрут").c_str()), strTitle);
     CString strPrompt;
     pFrame->GetMessageString(kIdDoc, strPrompt);
     EXPECT_EQ(CString("Документ отвечает"), strPrompt);
