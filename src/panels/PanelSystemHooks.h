@@ -1,0 +1,21 @@
+#pragma once
+// What the panel engine asks of the desktop without linking a window library: a synthesised
+// key press or release (keystroke macros) and the system beep (a refused track arm). The
+// window side installs both at start-up; before that, keys go nowhere and beeps are silent.
+// Thread: user-interface thread only.
+#include "platform/base/Types.h"
+
+struct CPanelSystemHooks
+{
+    // Presses (bKeyUp FALSE) or releases the key with this virtual-key code.
+    void (*pfnKeyEvent)(BYTE nVirtKey, BOOL bKeyUp) = nullptr;
+    void (*pfnBeep)() = nullptr;
+};
+
+// Replaces the hooks; a default-constructed set removes them.
+void SetPanelSystemHooks(const CPanelSystemHooks& hooks);
+const CPanelSystemHooks& GetPanelSystemHooks();
+
+// Through the installed hooks; nothing without one.
+void PanelKeyEvent(BYTE nVirtKey, BOOL bKeyUp);
+void PanelBeep();
