@@ -182,5 +182,6 @@ private:
 
 // Types a keystroke macro: key names in braces ("{Tab}", "{+Shift}", "{Next}", "{FastDown}"
 // ...) are pressed and released through the panels' key-output hook, some depending on the
-// host's hardware mode; any other character is typed as itself.
+// host's hardware mode; any other character is typed as itself (a character, not the key of
+// the same code).
 void SendKeystrokes(IPanelorixHostApp* pHost, const char* pszMacro);

@@ -1,23 +1,25 @@
 // Keystroke macros: the text is read left to right; a key name in braces presses and releases
 // its key, any other character is typed as itself. Keys go to this program only, through the
-// panels' key-output hook.
+// panels' key-output hooks.
 #include <algorithm>
 #include <cctype>
 #include <cstring>
 #include <string_view>
+#include <utility>
 
 #include "panels/Action.h"
 #include "panels/PanelSystemHooks.h"
 #include "panels/PanelorixHost.h"
+#include "platform/base/VirtualKeys.h"
 
 namespace {
 
-constexpr BYTE kVkTab = 9;
-constexpr BYTE kVkShift = 16;
-constexpr BYTE kVkAlt = 18;
-constexpr BYTE kVkEscape = 27;
-constexpr BYTE kVkUp = 38;
-constexpr BYTE kVkDown = 40;
+constexpr BYTE kVkTab = VK_TAB;
+constexpr BYTE kVkShift = VK_SHIFT;
+constexpr BYTE kVkAlt = VK_MENU;
+constexpr BYTE kVkEscape = VK_ESCAPE;
+constexpr BYTE kVkUp = VK_UP;
+constexpr BYTE kVkDown = VK_DOWN;
 
 enum EKeyMotion
 {
@@ -80,11 +82,22 @@ void Strike(BYTE nKey, EKeyMotion motion)
         PanelKeyEvent(nKey, TRUE);
 }
 
-// The key a character stands for when it starts no key name: letters by their capital, the
-// rest by their own code.
-BYTE KeyOfCharacter(char c)
+// The code point at the front of UTF-8 text and its length in bytes; a byte that starts no
+// well-formed sequence stands for itself.
+std::pair<UINT, size_t> FrontCharacter(std::string_view text)
 {
-    return static_cast<BYTE>(std::toupper(static_cast<unsigned char>(c)));
+    const auto lead = static_cast<unsigned char>(text[0]);
+    const size_t nLength = lead < 0x80 ? 1 : (lead >> 5) == 6 ? 2 : (lead >> 4) == 14 ? 3 : (lead >> 3) == 30 ? 4 : 0;
+    if (nLength <= 1 || nLength > text.size())
+        return {lead, 1};
+    UINT nChar = lead & (0x7F >> nLength);
+    for (size_t i = 1; i < nLength; ++i) {
+        const auto next = static_cast<unsigned char>(text[i]);
+        if ((next & 0xC0) != 0x80)
+            return {lead, 1};
+        nChar = nChar << 6 | (next & 0x3F);
+    }
+    return {nChar, nLength};
 }
 
 }   // namespace
@@ -147,7 +160,9 @@ void SendKeystrokes(IPanelorixHostApp* pHost, const char* pszMacro)
         }
         if (bMatched)
             continue;
-        Strike(KeyOfCharacter(text.front()), kPressAndRelease);
-        text.remove_prefix(1);
+        // Any other character is typed as itself, never taken for the key of the same code.
+        const auto [nChar, nLength] = FrontCharacter(text);
+        PanelTypeCharacter(nChar);
+        text.remove_prefix(nLength);
     }
 }

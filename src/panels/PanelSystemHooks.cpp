@@ -22,6 +22,12 @@ void PanelKeyEvent(BYTE nVirtKey, BOOL bKeyUp)
         g_hooks.pfnKeyEvent(nVirtKey, bKeyUp);
 }
 
+void PanelTypeCharacter(UINT nChar)
+{
+    if (g_hooks.pfnTypeCharacter)
+        g_hooks.pfnTypeCharacter(nChar);
+}
+
 void PanelBeep()
 {
     if (g_hooks.pfnBeep)

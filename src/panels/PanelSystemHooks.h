@@ -1,6 +1,7 @@
 #pragma once
 // What the panel engine asks of the desktop without linking a window library: a synthesised
-// key press or release (keystroke macros) and the system beep (a refused track arm). The
+// key press or release and a typed character (keystroke macros), and the system beep (a
+// refused track arm). The
 // window side installs both at start-up; before that, keys go nowhere and beeps are silent.
 // Thread: user-interface thread only.
 #include "platform/base/Types.h"
@@ -9,6 +10,8 @@ struct CPanelSystemHooks
 {
     // Presses (bKeyUp FALSE) or releases the key with this virtual-key code.
     void (*pfnKeyEvent)(BYTE nVirtKey, BOOL bKeyUp) = nullptr;
+    // Types one character (a Unicode code point) as the keyboard would.
+    void (*pfnTypeCharacter)(UINT nChar) = nullptr;
     void (*pfnBeep)() = nullptr;
 };
 
@@ -18,4 +21,5 @@ const CPanelSystemHooks& GetPanelSystemHooks();
 
 // Through the installed hooks; nothing without one.
 void PanelKeyEvent(BYTE nVirtKey, BOOL bKeyUp);
+void PanelTypeCharacter(UINT nChar);
 void PanelBeep();
