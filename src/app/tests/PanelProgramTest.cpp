@@ -13,6 +13,7 @@
 #include "panels/ControlFactories.h"
 #include "panels/Panel.h"
 #include "panels/PanelDisplay.h"
+#include "panels/PanelSystemHooks.h"
 #include "panels/PanelorixHost.h"
 #include "panels/Widget.h"
 #include "panels/WidgetCtl.h"
@@ -118,6 +119,8 @@ protected:
 
 TEST_F(PanelProgramTest, AKeystrokeMacroTypesIntoTheFocusWindowInOrder)
 {
+    const CPanelSystemHooks& hooks = GetPanelSystemHooks();
+    ASSERT_TRUE(hooks.pfnKeyEvent && hooks.pfnTypeCharacter && hooks.pfnBeep);
     CKeyLogWnd wnd;
     ASSERT_TRUE(wnd.Create(nullptr, "keys", WS_POPUP | WS_VISIBLE, CRect(40, 30, 240, 130), nullptr, 0));
     wnd.SetFocus();
