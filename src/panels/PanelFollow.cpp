@@ -32,7 +32,17 @@ void CPanel::ClearTrkStreams()
 
 void CPanel::UpdateTrkStreams(int nNow, BOOL bFull)
 {
-    for (auto& [nTrack, pRecord] : m_trkStreams) {
+    for (auto it = m_trkStreams.begin(); it != m_trkStreams.end();) {
+        CTrkStreams* pRecord = it->second.get();
+        // A track deleted since the records were built loses its record; one whose streams
+        // changed gets its walk built again.
+        if (!m_pSeq || m_pSeq->GetTrack(it->first) != pRecord->pTrack) {
+            it = m_trkStreams.erase(it);
+            continue;
+        }
+        if (pRecord->IsStale())
+            pRecord->Rebuild();
+        ++it;
         const int nCount = pRecord->list.FindIndexAfterTick(nNow);
         int bChanged = bFull || nCount != pRecord->nCount;
         if (!bChanged && nCount >= 1) {

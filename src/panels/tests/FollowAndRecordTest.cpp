@@ -174,6 +174,19 @@ TEST_F(FollowAndRecordTest, FollowingShowsTheLatestEventOfTheTrack)
     EXPECT_EQ(3, pVolume->GetValue());
 }
 
+TEST_F(FollowAndRecordTest, StreamsAndTracksChangedSinceTheRecordsWereBuiltAreFollowedSafely)
+{
+    CWidget* pVolume = Slider("2", "Vol");
+    m_panel.BuildTrkStreams();
+    AddStream(1, {Controller(kSecond, 7, 77)});
+    m_panel.Follow(kSecond, FALSE);
+    EXPECT_EQ(77, pVolume->GetValue());
+    CTrack::Delete(m_song.Track(1));
+    CTrack::Delete(m_song.Track(2));
+    m_panel.Follow(2 * kSecond, TRUE);
+    EXPECT_EQ(77, pVolume->GetValue());
+}
+
 TEST_F(FollowAndRecordTest, AFullStepTakesAVolumeWithoutEventsFromTheTrack)
 {
     AddStream(1, {});
