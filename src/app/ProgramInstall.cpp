@@ -14,6 +14,7 @@
 #include "commands/ui/DocumentCommandRows.h"
 #include "commands/ui/MainFrameDialogs.h"
 #include "console/ui/Z9WindowHost.h"
+#include "panels/ui/PanelProgramLinks.h"
 #include "panels/ui/ScreenPanelMetrics.h"
 #include "plugins/ui/ParamPropPage.h"
 #include "plugins/ui/PlugInCommandRows.h"
@@ -42,6 +43,7 @@ void InstallProgram()
     RegisterSettingsPageClasses();
     RegisterAuxDocumentCommands();
     InstallScreenPanelMetrics();
+    InstallPanelProgramLinks();
     SetViewKindTable(GetProgramViewKindRows());
 #endif
 }

@@ -71,12 +71,16 @@ CAction::~CAction()
 {
     ClearTemplate();
     ClearTexts();
-    if (GetOwner())
+    if (GetOwner()) {
+        GetOwner()->ForgetTakeAction(this);
         GetOwner()->UnregisterAction(this);
+    }
 }
 
-int CAction::EndUpdate(int)
+int CAction::EndUpdate(int nNowTicks)
 {
+    if (IsUpdating())
+        Execute(nNowTicks);
     SetPendingFlag(FALSE);
     SetUpdatingFlag(FALSE);
     return 1;

@@ -13,7 +13,10 @@
 
 #include "panels/Dependent.h"
 
+class CEvent;
+class CTrack;
 class CWidget;
+class IPanelorixHostApp;
 
 // Action kinds as stored in a widget's record; the MIDI kinds are the sequence's event kinds.
 enum EActionKind : int
@@ -75,8 +78,33 @@ public:
     ~CAction() override;
 
     int GetKind() override { return kAction; }
-    // Phase two of a pass: back to idle. Sending comes with the widgets' MIDI output.
+    // Phase two of a pass: an action updating in this pass executes, then goes back to idle.
     int EndUpdate(int nNowTicks) override;
+
+    // Performs the action at the pass's now time: sends its messages (to the widget's track or
+    // port), sets the track property, runs the command, script, keystrokes or hardware
+    // command. Nothing while the panel's actions are disabled.
+    void Execute(int nNowTicks);
+    // Fills one event of a MIDI kind; 1 when one was built. nContinuation (in and out) is the
+    // place in the MCI text or the system-exclusive template for kinds that send several
+    // events: 0 in starts, 0 out means done.
+    int BuildEvent(CEvent& event, int& nContinuation);
+    // Whether the event is one this action sends; nChannel -1 takes the event's own channel.
+    int Matches(const CEvent& event, int nChannel);
+    int MatchesChannel(int nChannel);
+    // Writes the event's numbers into the variables the action's texts name, then runs the
+    // update pass; the action itself does not send its own feedback.
+    void ApplyEvent(const CEvent& event);
+    // A track-property action for this track (-1: any).
+    int IsTrackPropertyFor(int nTrackIndex);
+    // Reads the widget's track property into the data-2 variable.
+    void UpdateFromTrack();
+    // Arms (nValue modulo the audio inputs) or disarms (-1) the track, creating it when
+    // missing; refused with a beep without a host or while the transport plays or records.
+    int ArmTrack(int nTrackIndex, int nValue);
+    // Tells the track which message this action sends while it is recorded (nState 1) or no
+    // longer (0), so the playing song leaves that message to the panel meanwhile.
+    void NotifyLiveControl(CTrack* pTrack, int nState);
 
     // Sets the kind and compiles the texts (null for none); an ESetActionResult. A failing text
     // is kept without a node, the texts after it stay as they were, the template is not
@@ -127,6 +155,17 @@ private:
     void ClearTexts();
     void ClearTemplate();
     bool IsTextNode(const CDependent* pNode) const;
+    // The run-time side (ActionRun.cpp).
+    void SendMidi(int nNowTicks);
+    void SetTrackProperty();
+    void RunScript();
+    int BuildChannel();
+    int BuildMciText(CEvent& event, int& nContinuation);
+    int BuildSysx(CEvent& event, int& nContinuation);
+    int MatchesSysx(const CEvent& event);
+    void ApplySysx(const CEvent& event);
+    int ReadTrackProperty(CTrack* pTrack);
+    CTrack* GetWidgetTrack() const;
 
     CWidget* m_pWidget;
     CDependent* m_pChannel = nullptr;
@@ -140,3 +179,9 @@ private:
     int m_nParam2 = 0;
     std::vector<CTemplateByte> m_template;
 };
+
+// Types a keystroke macro: key names in braces ("{Tab}", "{+Shift}", "{Next}", "{FastDown}"
+// ...) are pressed and released through the panels' key-output hook, some depending on the
+// host's hardware mode; any other character is typed as itself (a character, not the key of
+// the same code).
+void SendKeystrokes(IPanelorixHostApp* pHost, const char* pszMacro);

@@ -59,6 +59,20 @@ CWidget* CWCluster::Clone(CWCluster* pParent)
     return pCopy;
 }
 
+void CWCluster::UpdateFromDocument(int nTo, int nFrom)
+{
+    CWidget::UpdateFromDocument(nTo, nFrom);
+    for (int i = 0; i < m_children.GetCount(); ++i)
+        m_children.GetAt(i)->UpdateFromDocument(nTo, nFrom);
+}
+
+void CWCluster::RecordValue(CSeq* pSeq, int nTime, CCommand* pCommand)
+{
+    CWidget::RecordValue(pSeq, nTime, pCommand);
+    for (int i = 0; i < m_children.GetCount(); ++i)
+        m_children.GetAt(i)->RecordValue(pSeq, nTime, pCommand);
+}
+
 void CWCluster::DeselectDescendants()
 {
     CPanel* pPanel = GetPanel();

@@ -49,6 +49,8 @@ public:
     // The innermost cluster under the point; with bSkipSelected none that is selected or lies
     // inside a selected one.
     CWCluster* FindClusterAt(int x, int y, BOOL bSkipSelected) override;
+    void UpdateFromDocument(int nTo, int nFrom) override;
+    void RecordValue(CSeq* pSeq, int nTime, CCommand* pCommand) override;
     int IsValueDrivenCluster() override { return GetValueSourceNode() != nullptr; }
     // Enabled when at least one child answers enabled; every child is asked.
     int Invalidate() override;

@@ -4,6 +4,7 @@
 #include <iterator>
 #include <new>
 #include <string>
+#include <vector>
 
 #include "foundation/NewOrNull.h"
 #include "model/Seq.h"
@@ -12,6 +13,8 @@
 #include "panels/Expression.h"
 #include "panels/PanelThread.h"
 #include "panels/PanelorixHost.h"
+#include "panels/TrkStreams.h"
+#include "panels/WidgetRecording.h"
 #include "panels/Variable.h"
 #include "platform/base/TextCase.h"
 
@@ -29,10 +32,40 @@ int g_nMaxUndoSteps = 128;
 int g_nBaseOctave = 0;
 BOOL g_bShowWidgetBitmaps = TRUE;
 
+// Every panel alive, in order of construction: playback's end finishes their recordings.
+std::vector<CPanel*>& LivePanels()
+{
+    static std::vector<CPanel*> panels;
+    return panels;
+}
+
+void RegisterLivePanel(CPanel* pPanel)
+{
+    LivePanels().push_back(pPanel);
+}
+
+void UnregisterLivePanel(CPanel* pPanel)
+{
+    std::erase(LivePanels(), pPanel);
+}
+
 }   // namespace
 
-CPanel::CPanel(CSeq* pSeq, IPanelorixHostApp* pHost) : m_pSeq(pSeq), m_pHost(pHost)
+void CPanel::FinishAllRecordings()
 {
+    // A copy: a host's command may open or close views.
+    const std::vector<CPanel*> panels = LivePanels();
+    for (CPanel* pPanel : panels) {
+        if (std::ranges::find(LivePanels(), pPanel) != LivePanels().end())
+            pPanel->FinishRecording();
+    }
+}
+
+CPanel::CPanel(CSeq* pSeq, IPanelorixHostApp* pHost)
+    : m_pSeq(pSeq), m_pHost(pHost), m_nLastFollowTime(INT_MAX),
+      m_pTakes(std::make_unique<CWidgetTakes>())
+{
+    RegisterLivePanel(this);
     if (m_pHost) {
         g_nMaxUndoSteps = m_pHost->GetMaxPanelUndoSteps();
         g_nBaseOctave = m_pHost->GetBaseOctave();
@@ -46,10 +79,12 @@ CPanel::CPanel(CSeq* pSeq, IPanelorixHostApp* pHost) : m_pSeq(pSeq), m_pHost(pHo
         m_root->SetRect(0, 0, 0, 0);
         m_root->SetTrackNumber(1);
     }
+    BuildTrkStreams();
 }
 
 CPanel::~CPanel()
 {
+    UnregisterLivePanel(this);
     // The tree first, with updates suspended: nothing validates a root being destroyed.
     BeginUpdate();
     m_root.reset();

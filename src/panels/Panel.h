@@ -26,7 +26,10 @@
 #include "platform/base/Types.h"
 
 class CChunkReader;
+class CCommand;
 class CDependent;
+class CEvent;
+class CMergedEventList;
 class CFile;
 class CExpression;
 class CFormula;
@@ -35,6 +38,8 @@ class CTrack;
 class CVariable;
 class CWCluster;
 class CWidget;
+class CWidgetTakes;
+class CAction;
 class IPanelorixHostApp;
 
 class CPanel
@@ -251,6 +256,47 @@ public:
     // Null past the end.
     CVariable* GetVariableAt(int i) { return m_variables.GetAt(i); }
 
+    // Following the song (with the follow mode on). The track streams keep, per track of the
+    // sequence, a merged walk over its events and how many lie at or before the last follow
+    // time; a track is scanned again only when that count changed (or on a full step).
+    BOOL IsFollowing() const { return m_nFollowMode != 0; }
+    void BuildTrkStreams();
+    void ClearTrkStreams();
+    void UpdateTrkStreams(int nNow, BOOL bFull);
+    // The track's merged walk and, when it must be scanned, its count, else -1; FALSE when
+    // the track has no record.
+    BOOL GetTrkStreams(int nTrackIndex, CMergedEventList** ppList, int* pnCount);
+    // One follow step up to nNow: the widgets show the latest matching events of their tracks
+    // since the last step (since the start after a jump back or with bFull).
+    void Follow(int nNow, BOOL bFull);
+    int GetLastFollowTime() const { return m_nLastFollowTime; }
+    // MIDI input: every action the event (a complete system-exclusive message) matches
+    // applies it.
+    void ApplyInputEvent(const CEvent& event);
+    void ApplyInputSysex(const BYTE* pBytes, int nLength);
+    // A track's properties changed (-1: any track's): its track-property actions read them.
+    void NotifyTrackChanged(int nTrackIndex);
+    // The widget the user holds with the mouse (the panel window sets it while it captures);
+    // following leaves it and its proportional group alone.
+    void SetCapturedWidget(CWidget* pWidget) { m_pCapturedWidget = pWidget; }
+    CWidget* GetCapturedWidget() const { return m_pCapturedWidget; }
+
+    // Widget recording. A take opens when the user presses a widget while the transport plays
+    // (not records) with the record mode on; the panel's takes are its own.
+    int BeginTake();
+    int EndTake();
+    BOOL IsTakeOpen() const { return m_bTakeOpen; }
+    CWidgetTakes& GetTakes() { return *m_pTakes; }
+    // Ends the take and hands the takes to the host, which writes them as one undoable
+    // command; then frees them.
+    void FinishRecording();
+    // FinishRecording on every panel; the application calls it when playback stops.
+    static void FinishAllRecordings();
+    // Called by an action being destroyed: the takes drop its events.
+    void ForgetTakeAction(CAction* pAction);
+    // Every widget records its value into its track of pSeq at pSeq's now time; 1.
+    int Snapshot(CSeq* pSeq, CCommand* pCommand = nullptr);
+
     int GetExpressionCount() const { return m_expressions.GetCount(); }
     int GetFormulaCount() const { return m_formulas.GetCount(); }
     int GetActionCount() const { return m_actions.GetCount(); }
@@ -319,6 +365,12 @@ private:
     CWList<CVariable*> m_variables;
     CSet<CFormula*> m_formulas{16};
     CSet<CExpression*> m_expressions{16};
+    struct CTrkStreams;
+    std::map<int, std::unique_ptr<CTrkStreams>> m_trkStreams;
+    int m_nLastFollowTime;
+    CWidget* m_pCapturedWidget = nullptr;
+    std::unique_ptr<CWidgetTakes> m_pTakes;
+    BOOL m_bTakeOpen = FALSE;
     // Last: the widgets leave the registries above as the tree is destroyed.
     std::unique_ptr<CWCluster> m_root;
 };

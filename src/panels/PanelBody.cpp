@@ -209,6 +209,8 @@ BOOL CPanel::ReadBody(CFile& file, ULONGLONG nLength, EReadMode mode)
                 return FALSE;
             // The values read reach their nodes with the actions still off.
             CDependent::ProcessUpdates(this, nullptr);
+            BuildTrkStreams();
+            NotifyTrackChanged(-1);
         }
     } catch (CFileException* pError) {
         pError->Delete();

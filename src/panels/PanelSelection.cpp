@@ -367,6 +367,8 @@ BOOL CPanel::ReadSelection(CFile& file, ULONGLONG nLength)
     ClearReadIds();
     if (bOk) {
         CDependent::ProcessUpdates(this, nullptr);
+        BuildTrkStreams();
+        NotifyTrackChanged(-1);
         SetModified();
     }
     return bOk;

@@ -4,6 +4,10 @@
 // Thread: user-interface thread only.
 #include <string>
 
+#include "platform/base/Types.h"
+
+class CWidgetTakes;
+
 class IPanelorixHostApp
 {
 public:
@@ -26,4 +30,23 @@ public:
     virtual int GetMaxPanelUndoSteps() = 0;
     virtual int GetBaseOctave() = 0;
     virtual int GetShowWidgetBitmaps() = 0;
+
+    // The transport: whether it plays, and whether it records into tracks.
+    virtual int IsPlaying() = 0;
+    virtual int IsRecording() = 0;
+    // A panel starts (1) or stops (0) recording widget motion; the main frame's record button
+    // shows it.
+    virtual void SetPanelRecording(int nRecording) = 0;
+    // Runs an undoable "Recording" command (CCmdWidgetRecord) for the takes on the document and
+    // adds it to the undo list when it is done. The caller frees the takes afterwards.
+    virtual void RecordTakes(CWidgetTakes& takes) = 0;
+    // Executes the application command with this id; while one is running, only beeps.
+    virtual void RunCommand(UINT nCommandId) = 0;
+    // Runs a script program on the document. With pszVariable set, the program reads and may
+    // change *pnValue under that name. The interpreter's result.
+    virtual int RunScript(const char* pszProgram, const char* pszVariable, int* pnValue) = 0;
+    // How the hardware control surface is attached: 0 to 3 (keystroke macros pick their keys
+    // by it), and a named transport command with a value sent to it.
+    virtual int GetHardwareMode() = 0;
+    virtual void SendHardwareCommand(const char* pszCommand, int nValue) = 0;
 };

@@ -114,5 +114,7 @@ BOOL CPanel::BuildTrackPanel(const std::vector<int>& trackIndexes)
         x += nClusterWidth;
     }
     CDependent::ProcessUpdates(this, nullptr);
+    BuildTrkStreams();
+    NotifyTrackChanged(-1);
     return bOk;
 }

@@ -211,10 +211,7 @@ int CWidget::SetValue(int nValue, BOOL bNotify, CDependent* pSource, BOOL bForce
         m_control->SetValueDrivenVisibility(TRUE);
     }
     if (m_control && m_control->IsEnabled()) {
-        CAction& action =
-            StoredValue() == m_control->GetMin() && m_action2.GetActionKind() != kActionSameAsAbove
-                ? m_action2
-                : m_action1;
+        CAction& action = GetCurrentAction();
         action.SetValue(StoredValue(), FALSE, nullptr, FALSE);
         action.MarkPending();
     }
@@ -226,6 +223,14 @@ int CWidget::SetValue(int nValue, BOOL bNotify, CDependent* pSource, BOOL bForce
     SetUpdatingFlag(FALSE);
     --g_nSetValueDepth;
     return 1;
+}
+
+CAction& CWidget::GetCurrentAction()
+{
+    return m_control && StoredValue() == m_control->GetMin() &&
+                   m_action2.GetActionKind() != kActionSameAsAbove
+               ? m_action2
+               : m_action1;
 }
 
 // A widget on controller 7 or 10 of a track, moved while the song is at its start, sets the

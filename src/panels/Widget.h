@@ -10,11 +10,14 @@
 // Ownership: the control and both actions; the parent cluster owns the widget.
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "panels/Action.h"
 #include "panels/Dependent.h"
 
 class CChunkReader;
+class CCommand;
+class CEvent;
 class CFile;
 class CSeq;
 class CTrack;
@@ -123,6 +126,24 @@ public:
 
     CAction& GetAction1() { return m_action1; }
     CAction& GetAction2() { return m_action2; }
+    // The action the value drives now: action 2 at the control's smaller range end (unless it
+    // is "same as above"), else action 1.
+    CAction& GetCurrentAction();
+
+    // Following: shows the most recent event between nFrom and nTo on the target track that
+    // either action sends (clusters pass it to their children). Not while the user holds the
+    // widget or a member of its proportional group.
+    virtual void UpdateFromDocument(int nTo, int nFrom);
+    // The target track's volume (controller 7) or pan (10) as a controller value, for a
+    // widget whose action 1 sends that controller; 1 when it lies in 0..127.
+    int GetTrackControllerValue(int& nValue);
+    // Widget recording: an event pAction sent to track nTrack while the panel records goes
+    // into the open take, which then owns it (1); otherwise 0 and the caller keeps it.
+    int RecordEvent(CAction* pAction, int nTrack, std::unique_ptr<CEvent>& pEvent);
+    // The snapshot: writes the widget's value into its track of pSeq at nTime (at time 0 a
+    // volume or pan controller sets the track property instead). pCommand, when given, is the
+    // command whose undo data receives the streams made on the way.
+    virtual void RecordValue(CSeq* pSeq, int nTime, CCommand* pCommand);
 
     // Proportional group: the ring moves its members in proportion over their group ranges.
     void JoinGroup(CWidget* pWidget, BOOL bAlign);

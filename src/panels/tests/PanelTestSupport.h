@@ -2,6 +2,7 @@
 // What the widget tests share: fixed text metrics (X is 13 pixels high in the value font and 8
 // in the caption font), a host that records the tracks it is told of, and a song whose tracks
 // the widgets drive, made with the subsystems the program installs behind the song model.
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -46,6 +47,28 @@ public:
     int GetMaxPanelUndoSteps() override { return m_nMaxUndoSteps; }
     int GetBaseOctave() override { return m_nBaseOctave; }
     int GetShowWidgetBitmaps() override { return m_nShowWidgetBitmaps; }
+    int IsPlaying() override { return m_bPlaying; }
+    int IsRecording() override { return m_bRecording; }
+    void SetPanelRecording(int nRecording) override { m_panelRecording.push_back(nRecording); }
+    void RecordTakes(CWidgetTakes& takes) override
+    {
+        ++m_nTakeLists;
+        if (m_recordTakes)
+            m_recordTakes(takes);
+    }
+    void RunCommand(UINT nCommandId) override { m_commands.push_back(nCommandId); }
+    int RunScript(const char* pszProgram, const char*, int* pnValue) override
+    {
+        m_scripts.push_back(pszProgram);
+        if (pnValue)
+            *pnValue += 1;
+        return 0;
+    }
+    int GetHardwareMode() override { return m_nHardwareMode; }
+    void SendHardwareCommand(const char* pszCommand, int nValue) override
+    {
+        m_hardwareCommands.push_back(std::string(pszCommand) + " " + std::to_string(nValue));
+    }
 
     std::vector<int> m_changedTracks;
     int m_nTitleChanges = 0;
@@ -56,6 +79,16 @@ public:
     int m_nMaxUndoSteps = 128;
     int m_nBaseOctave = 0;
     int m_nShowWidgetBitmaps = 1;
+    int m_bPlaying = 0;
+    int m_bRecording = 0;
+    std::vector<int> m_panelRecording;
+    int m_nTakeLists = 0;
+    // What RecordTakes does with the takes besides counting them (a test runs the command).
+    std::function<void(CWidgetTakes&)> m_recordTakes;
+    std::vector<UINT> m_commands;
+    std::vector<std::string> m_scripts;
+    int m_nHardwareMode = 0;
+    std::vector<std::string> m_hardwareCommands;
 };
 
 // A song with tracks at the given 0-based indexes, with the song subsystems installed while it

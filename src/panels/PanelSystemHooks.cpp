@@ -1,0 +1,35 @@
+#include "panels/PanelSystemHooks.h"
+
+namespace {
+
+CPanelSystemHooks g_hooks;
+
+}   // namespace
+
+void SetPanelSystemHooks(const CPanelSystemHooks& hooks)
+{
+    g_hooks = hooks;
+}
+
+const CPanelSystemHooks& GetPanelSystemHooks()
+{
+    return g_hooks;
+}
+
+void PanelKeyEvent(BYTE nVirtKey, BOOL bKeyUp)
+{
+    if (g_hooks.pfnKeyEvent)
+        g_hooks.pfnKeyEvent(nVirtKey, bKeyUp);
+}
+
+void PanelTypeCharacter(UINT nChar)
+{
+    if (g_hooks.pfnTypeCharacter)
+        g_hooks.pfnTypeCharacter(nChar);
+}
+
+void PanelBeep()
+{
+    if (g_hooks.pfnBeep)
+        g_hooks.pfnBeep();
+}

@@ -1,0 +1,25 @@
+#pragma once
+// What the panel engine asks of the desktop without linking a window library: a synthesised
+// key press or release and a typed character (keystroke macros), and the system beep (a
+// refused track arm). The
+// window side installs both at start-up; before that, keys go nowhere and beeps are silent.
+// Thread: user-interface thread only.
+#include "platform/base/Types.h"
+
+struct CPanelSystemHooks
+{
+    // Presses (bKeyUp FALSE) or releases the key with this virtual-key code.
+    void (*pfnKeyEvent)(BYTE nVirtKey, BOOL bKeyUp) = nullptr;
+    // Types one character (a Unicode code point) as the keyboard would.
+    void (*pfnTypeCharacter)(UINT nChar) = nullptr;
+    void (*pfnBeep)() = nullptr;
+};
+
+// Replaces the hooks; a default-constructed set removes them.
+void SetPanelSystemHooks(const CPanelSystemHooks& hooks);
+const CPanelSystemHooks& GetPanelSystemHooks();
+
+// Through the installed hooks; nothing without one.
+void PanelKeyEvent(BYTE nVirtKey, BOOL bKeyUp);
+void PanelTypeCharacter(UINT nChar);
+void PanelBeep();
