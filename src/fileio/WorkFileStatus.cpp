@@ -1,5 +1,8 @@
 #include "fileio/WorkFileStatus.h"
 
+#include <cerrno>
+#include <cstring>
+
 bool IsWorkFileWarning(int nStatus)
 {
     return nStatus >= kWfAudioMissing && nStatus <= kWfPluginStates &&
@@ -61,4 +64,11 @@ const char* GetWorkFileStatusText(int nStatus)
     default:
         return "General error";
     }
+}
+
+std::string GetWriteFailureText(int nSystemError)
+{
+    if (nSystemError == 0 || nSystemError == ENOSPC || nSystemError == EDQUOT)
+        return GetWorkFileStatusText(kWfWriteError);
+    return std::string("Cannot write file -- ") + std::strerror(nSystemError);
 }

@@ -3,6 +3,7 @@
 // the document shows for it. 21 is success; 11, 12, 13, 15, 16, 17 and 18 are success with a
 // warning for the user; 14, 19, 20, 22 and 0 to 10 are failures.
 // Thread: any.
+#include <string>
 
 enum EWorkFileStatus
 {
@@ -37,3 +38,6 @@ bool IsWorkFileWarning(int nStatus);
 // any code without one of its own), "" for 21. The document prefers the sequence's own error
 // text for failures when there is one.
 const char* GetWorkFileStatusText(int nStatus);
+// The message for a failed write (status 5) whose cause the system gave as nSystemError: the
+// status's own text for a full disk or an unknown cause (0), else the cause named.
+std::string GetWriteFailureText(int nSystemError);

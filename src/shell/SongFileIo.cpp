@@ -1,5 +1,7 @@
 #include "shell/SongFileIo.h"
 
+#include <cerrno>
+
 #include "fileio/WorkFileStatus.h"
 #include "model/Seq.h"
 #include "platform/base/CBufferedFile.h"
@@ -19,20 +21,32 @@ int ReadSongFile(CSeq* pSeq, const char* pszPath)
     return nStatus;
 }
 
-int WriteSongFile(CSeq* pSeq, const char* pszPath, int nFormat)
+int WriteSongFile(CSeq* pSeq, const char* pszPath, int nFormat, int* pnSystemError)
 {
+    int nSystemError = 0;
+    const auto Result = [&](int nStatus) {
+        if (pnSystemError)
+            *pnSystemError = nStatus == kWfWriteError ? nSystemError : 0;
+        return nStatus;
+    };
     // Written straight into the target's replacement: the disk writes the first blocks while
     // the rest is made, and the target changes only once the whole song is there.
+    errno = 0;
     CReplacementFile file(MapWindowsPath(pszPath));
-    if (!file.IsOpen())
-        return kWfWriteError;
+    if (!file.IsOpen()) {
+        nSystemError = errno;
+        return Result(kWfWriteError);
+    }
     const int nOldFormat = pSeq->GetFileKind();
     pSeq->SetFileKind(nFormat);
     int nStatus = pSeq->WriteFile(&file);
+    nSystemError = errno;
     pSeq->SetFileKind(nOldFormat);
-    if (IsWorkFileSuccess(nStatus) && !file.Commit())
+    if (IsWorkFileSuccess(nStatus) && !file.Commit()) {
         nStatus = kWfWriteError;
-    return nStatus;
+        nSystemError = errno;
+    }
+    return Result(nStatus);
 }
 
 UINT GetSongFileStatusStringId(int nStatus)

@@ -13,8 +13,9 @@ class CSeq;
 int ReadSongFile(CSeq* pSeq, const char* pszPath);
 // Writes the sequence in save format nFormat (its own format is restored afterwards): the
 // writer's status, or 5 when the file cannot be written; on any failure the target is as it
-// was and no temporary file is left behind.
-int WriteSongFile(CSeq* pSeq, const char* pszPath, int nFormat);
+// was and no temporary file is left behind. pnSystemError (may be null) gets the system's error
+// number behind a 5, 0 when it is not known or the status is another.
+int WriteSongFile(CSeq* pSeq, const char* pszPath, int nFormat, int* pnSystemError = nullptr);
 // The string id of a status's message: the failure's ("General error" for any code without
 // one of its own) or the warning's; 0 for success (21).
 UINT GetSongFileStatusStringId(int nStatus);

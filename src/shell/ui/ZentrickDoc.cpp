@@ -471,8 +471,12 @@ HRESULT CZentrickDoc::OpenFromPath(LPCTSTR lpszPathName)
     return S_OK;
 }
 
-void CZentrickDoc::ReportSaveLoadException(const char* pszPath, int nStatus, BOOL bSaving)
+void CZentrickDoc::ReportSaveLoadException(const char* pszPath, int nStatus, BOOL bSaving, int nSystemError)
 {
+    if (bSaving && nStatus == kWfWriteError) {
+        WarningBox(CString(pszPath) + "\n\n" + GetWriteFailureText(nSystemError).c_str(), kHelpWarning);
+        return;
+    }
     // Other programs' files that the reader rejects are named for what they are.
     if (!bSaving && nStatus == kWfNotLoadable) {
         static constexpr struct { const char* pszExtension; UINT nID; } kOthers[] = {
@@ -491,12 +495,13 @@ void CZentrickDoc::ReportSaveLoadException(const char* pszPath, int nStatus, BOO
 BOOL CZentrickDoc::OnSaveDocument(LPCTSTR lpszPathName)
 {
     int nStatus = kWfGeneralError;
+    int nSystemError = 0;
     {
         CWaitCursor wait;
-        nStatus = WriteSongFile(m_pSeq, lpszPathName, m_pSeq->GetFileKind());
+        nStatus = WriteSongFile(m_pSeq, lpszPathName, m_pSeq->GetFileKind(), &nSystemError);
     }
     if (!IsWorkFileSuccess(nStatus)) {
-        ReportSaveLoadException(lpszPathName, nStatus, TRUE);
+        ReportSaveLoadException(lpszPathName, nStatus, TRUE, nSystemError);
         return FALSE;
     }
     ApplyModifiedFlag(FALSE);

@@ -201,7 +201,8 @@ protected:
 private:
     // Shows the message of a failed load or save: the status's, or for a load rejected as not
     // a project, the one naming the other program's kind of file its extension shows.
-    void ReportSaveLoadException(const char* pszPath, int nStatus, BOOL bSaving);
+    // nSystemError: the system's cause of a failed write, named in its message (0 unknown).
+    void ReportSaveLoadException(const char* pszPath, int nStatus, BOOL bSaving, int nSystemError = 0);
     // After a song was read in place: the console's old control configurations go, the bus
     // track and the track dictionary are made, and the clock is the internal one unless audio.
     void PrepareReadSeq();

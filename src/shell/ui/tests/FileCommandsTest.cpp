@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -12,6 +13,7 @@
 #include "model/Track.h"
 #include "platform/audioengine/AudAutomationDoc.h"
 #include "platform/audioengine/AudDocument.h"
+#include "platform/base/AtomicFile.h"
 #include "platform/base/MessageBox.h"
 #include "platform/base/TaskMem.h"
 #include "platform/ui/CCmdUI.h"
@@ -204,6 +206,35 @@ TEST_F(FileCommandsTest, ACopyrightedSongIsSavedOnlyAfterTheQuestionIsAnsweredOk
     pDoc->SetModifiedFlag(TRUE);
     EXPECT_TRUE(pDoc->DoSave(strPath.c_str(), TRUE));
     EXPECT_EQ(2u, boxes.GetCalls().size());
+}
+
+// A save that fails says why: the system's cause where it is not a full disk.
+TEST_F(FileCommandsTest, AFailedSaveNamesItsCause)
+{
+    CZentrickApp app;
+    auto pDoc = std::make_unique<CZentrickDoc>();
+    pDoc->m_bAutoDelete = FALSE;
+    ASSERT_TRUE(pDoc->OnNewDocument());
+    const std::string strFile = GetConfigFolder() + "/plain-file";
+    ASSERT_TRUE(WriteFileAtomically(strFile, "not a folder"));
+    const struct
+    {
+        std::string strPath;
+        const char* pszCause;
+    } kCases[] = {
+        {GetConfigFolder() + "/no-such-folder/Song.wrk", "Cannot write file -- No such file or directory"},
+        {strFile + "/Song.wrk", "Cannot write file -- Not a directory"},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.strPath);
+        CMessageBoxScript boxes({IDOK});
+        EXPECT_FALSE(pDoc->OnSaveDocument(c.strPath.c_str()));
+        ASSERT_EQ(1u, boxes.GetCalls().size());
+        EXPECT_EQ(c.strPath + "\n\n" + c.pszCause, boxes.GetCalls()[0].strText);
+    }
+    // A full disk, or no known cause, keeps the message that says so.
+    EXPECT_EQ("Cannot write file -- disk may be full", GetWriteFailureText(ENOSPC));
+    EXPECT_EQ("Cannot write file -- disk may be full", GetWriteFailureText(0));
 }
 
 TEST_F(FileCommandsTest, NewSongsCarryACopyrightLineWhereTheInterfaceAsksForIt)
