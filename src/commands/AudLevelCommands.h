@@ -3,25 +3,22 @@
 // normalize and reverse. Each applies one engine effect to the selected audio over the range;
 // a script runs them as the menu does.
 // Thread: user-interface thread.
-#include <memory>
-
 #include "commands/AudCommand.h"
+#include "platform/audioengine/AudFxProcess.h"
 
-class CAudFx;
-class CAudFxFade;
+// The effect over the engine track from nFrom to nThru; an engine failure is reported before
+// the 0.
+BOOL ApplyAudEffect(CAudFx& effect, CAudTrack* pTrack, LONG nFrom, LONG nThru);
 
 // A constant gain: the engine's stock fade of the kind the command names.
 class CCmdAudVolume : public CCmdAud
 {
-public:
-    ~CCmdAudVolume() override;
-
 protected:
     explicit CCmdAudVolume(int nStockFade);
     BOOL ProcessTrack(CSelection* pWorking) override;
 
 private:
-    std::unique_ptr<CAudFxFade> m_pFade;
+    CAudFxFade m_fade;
 };
 
 class CCmdAudLouder final : public CCmdAudVolume
@@ -42,25 +39,24 @@ public:
     UINT GetCommandId() override { return kCommandId; }
 };
 
+// A command that applies one engine effect, made afresh for each stream's run, to the selected
+// audio over the range.
+template <class TEffect, UINT nCommandId>
+class CCmdAudEffect final : public CCmdAud
+{
+public:
+    static constexpr UINT kCommandId = nCommandId;
+
+    UINT GetCommandId() override { return kCommandId; }
+
+protected:
+    BOOL ProcessTrack(CSelection*) override
+    {
+        TEffect effect;
+        return ApplyAudEffect(effect, GetEngineTrack(), m_nFromSample, m_nThruSample);
+    }
+};
+
 // The selected audio's peak over the range raised to full scale; a silent range stays as it is.
-class CCmdAudNormalize final : public CCmdAud
-{
-public:
-    static constexpr UINT kCommandId = 32861;
-
-    UINT GetCommandId() override { return kCommandId; }
-
-protected:
-    BOOL ProcessTrack(CSelection* pWorking) override;
-};
-
-class CCmdAudReverse final : public CCmdAud
-{
-public:
-    static constexpr UINT kCommandId = 32864;
-
-    UINT GetCommandId() override { return kCommandId; }
-
-protected:
-    BOOL ProcessTrack(CSelection* pWorking) override;
-};
+using CCmdAudNormalize = CCmdAudEffect<CAudFxNormalize, 32861>;
+using CCmdAudReverse = CCmdAudEffect<CAudFxReverse, 32864>;

@@ -12,8 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "app/ProgramInstall.h"
-#include "app/StartupDialogs.h"
+#include "app/tests/SuiteProgram.h"
 #include "commands/AudioFileToTrack.h"
 #include "commands/tests/SoxMeasures.h"
 #include "commands/ui/resources.h"
@@ -21,7 +20,6 @@
 #include "editing/UndoList.h"
 #include "engine/Transport.h"
 #include "engine/tests/RecordingMidiOut.h"
-#include "foundation/RegKey.h"
 #include "foundation/ResString.h"
 #include "model/Seq.h"
 #include "model/Stream.h"
@@ -31,19 +29,13 @@
 #include "platform/audioengine/tests/SndfileWave.h"
 #include "platform/base/MessageBox.h"
 #include "platform/base/tests/TestFolder.h"
-#include "platform/seqdriver/SeqCore.h"
-#include "platform/seqdriver/tests/SteppedVirtualDriver.h"
 #include "platform/ui/CPropertySheet.h"
 #include "platform/ui/CStatusBar.h"
 #include "platform/ui/CtrlDefs.h"
-#include "platform/ui/UiTesting.h"
 #include "platform/ui/tests/DialogSteps.h"
 #include "shell/EditCommandIds.h"
 #include "shell/ui/ProjectCommands.h"
-#include "shell/ui/StartupSeams.h"
-#include "shell/ui/ViewKinds.h"
 #include "shell/ui/resources.h"
-#include "shell/ui/tests/ShellUiTestSupport.h"
 #include "views/ui/resources.h"
 
 namespace {
@@ -62,31 +54,9 @@ const CProjectCommand kConsoleViewSpy[] = {
 // The transport states an item is asked in, in this order.
 enum ETransport { kStopped, kPlayingThis, kPlayingOther, kRecording };
 
-class DocumentCommandsProgram : public testing::Test
+class DocumentCommandsProgram : public CSuiteProgramTest
 {
 protected:
-    static void SetUpTestSuite()
-    {
-        s_pCore = std::make_unique<CSeqCore>(SteppedVirtualDriverOptions(0, 0));
-        SetEngineSeqCoreSource([]() -> ISeqCore* { return s_pCore.get(); });
-        InitUiForTesting();
-        InstallProgram();
-        SetStartupDialogs(GetProgramStartupDialogs());
-        CRegKey("", TRUE).SetInt("ShowQuickStart", 0);
-        CRegKey("Tip", TRUE).SetInt("StartUp", 0);
-        s_pStarted = std::make_unique<CStartedApp>(std::vector<std::string>{});
-    }
-    static void TearDownTestSuite()
-    {
-        if (s_pStarted && s_pStarted->app.GetMainFrame())
-            for (CZentrickDoc* pDoc : GetOpenProjects())
-                pDoc->SetModifiedFlag(FALSE);
-        s_pStarted.reset();
-        SetViewKindTable({});
-        SetStartupDialogs(nullptr);
-        SetEngineSeqCoreSource(nullptr);
-        s_pCore.reset();
-    }
     void SetUp() override
     {
         ASSERT_TRUE(s_pStarted && s_pStarted->bStarted);
@@ -161,8 +131,6 @@ protected:
         m_pDoc->NotifySelectionChanged();
     }
 
-    static inline std::unique_ptr<CSeqCore> s_pCore;
-    static inline std::unique_ptr<CStartedApp> s_pStarted;
     CMainFrame* m_pFrame = nullptr;
     CZentrickDoc* m_pDoc = nullptr;
     CSeq* m_pSeq = nullptr;

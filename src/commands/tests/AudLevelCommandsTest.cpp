@@ -64,9 +64,7 @@ protected:
         doc.GetSelection()->SetTimeRangeTicks(0, 2 * 2 * 960);
         const CDocumentCommand* pRow = FindDocumentCommand(nId);
         ASSERT_TRUE(pRow && pRow->pfnRun);
-        CDocCommandContext context;
-        context.pDoc = &doc;
-        context.pTracks = &song.pSeq->GetTrackDict();
+        CDocCommandContext context = TableContext();
         CDocCommandUpdate update;
         pRow->pfnUpdate(context, update);
         ASSERT_TRUE(update.bEnable);
