@@ -59,11 +59,8 @@ class DocumentCommandsProgram : public CSuiteProgramTest
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(s_pStarted && s_pStarted->bStarted);
-        m_pFrame = s_pStarted->app.GetMainFrame();
-        m_pDoc = GetActiveProjectDoc();
-        ASSERT_NE(nullptr, m_pDoc);
-        m_pSeq = m_pDoc->GetSeq();
+        CSuiteProgramTest::SetUp();
+        ASSERT_NE(nullptr, m_pSeq);
         m_pSeq->SetClock(CSeq::kClockInternal);
         m_pSeq->GetMetronome() = MetronomeInfo();
         m_pDoc->GetUndoList().Clear();
@@ -75,7 +72,6 @@ protected:
         PumpUiEvents();
     }
 
-    void Command(UINT nID) { m_pFrame->SendMessage(WM_COMMAND, nID, 0); }
     CCommandUiState State(UINT nID)
     {
         CCommandUiState state(nID);
@@ -131,9 +127,6 @@ protected:
         m_pDoc->NotifySelectionChanged();
     }
 
-    CMainFrame* m_pFrame = nullptr;
-    CZentrickDoc* m_pDoc = nullptr;
-    CSeq* m_pSeq = nullptr;
     CSeq* m_pOther = nullptr;
 };
 

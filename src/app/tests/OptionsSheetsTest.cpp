@@ -145,12 +145,9 @@ class OptionsSheets : public CSuiteProgramTest
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(s_pStarted && s_pStarted->bStarted);
-        m_pFrame = s_pStarted->app.GetMainFrame();
-        m_pDoc = GetActiveProjectDoc();
-        ASSERT_NE(nullptr, m_pDoc);
-        m_pSeq = m_pDoc->GetSeq();
-        m_pDoc->AddView(&m_log);
+        CSuiteProgramTest::SetUp();
+        if (m_pDoc)
+            m_pDoc->AddView(&m_log);
     }
     void TearDown() override
     {
@@ -158,12 +155,8 @@ protected:
         m_pDoc->SetModifiedFlag(FALSE);
         PumpUiEvents();
     }
-    void Command(UINT nID) { m_pFrame->SendMessage(WM_COMMAND, nID, 0); }
     CZentrickApp& App() { return s_pStarted->app; }
 
-    CMainFrame* m_pFrame = nullptr;
-    CZentrickDoc* m_pDoc = nullptr;
-    CSeq* m_pSeq = nullptr;
     CHintLog m_log;
 };
 
