@@ -6,6 +6,7 @@
 #include "commands/AudEqualisers.h"
 #include "commands/AudFades.h"
 #include "commands/AudJoinEvents.h"
+#include "commands/AudLevelCommands.h"
 #include "commands/AudMixdown.h"
 #include "commands/AudExtractTiming.h"
 #include "commands/AudPitchDetect.h"
@@ -16,6 +17,7 @@
 #include "commands/Copy.h"
 #include "commands/CreateClips.h"
 #include "commands/CutOrDelete.h"
+#include "commands/DragDrop.h"
 #include "commands/FitImprovisation.h"
 #include "commands/FitToTime.h"
 #include "commands/GrooveQuantize.h"
@@ -45,9 +47,11 @@
 #include "editing/SearchReplace.h"
 #include "editing/TrkEvtSelection.h"
 #include "editing/UndoList.h"
+#include "engine/PatchCache.h"
 #include "foundation/XTime.h"
 #include "model/DocParams.h"
 #include "model/Seq.h"
+#include "model/SeqRecords.h"
 #include "model/Track.h"
 #include "platform/audioengine/AudChannels.h"
 #include "platform/audioengine/AudDocument.h"
@@ -57,6 +61,10 @@
 #include "uikit/PropSamples.h"
 
 namespace {
+
+// The hardware mixer's clock: it can be chosen, but no timer plays it, so a song set to it
+// does not start.
+constexpr int kClockQarvex = 4;
 
 SelectByTimePresenter g_pfnSelectByTime = nullptr;
 ScriptFileRunner g_pfnRunScriptFile = nullptr;
@@ -256,19 +264,106 @@ void UpdateNotPlaying(CDocCommandContext& context, CDocCommandUpdate& update)
     update.bEnable = IsNotPlaying(context);
 }
 
-// The mixdown needs the engine's off-line render, the song's filter graph, and audio to mix:
-// audio data or a soft synth of the graph.
-void UpdateMixdown(CDocCommandContext& context, CDocCommandUpdate& update)
+// The song's filter graph, with a reference the caller releases; null when the engine has
+// none to offer.
+IAudFilterGraph* UsableFilterGraph(const CDocCommandContext& context)
 {
     CSeq* pSeq = SeqOf(context);
     CAudDocument* pAudio = pSeq ? pSeq->GetAudDocument() : nullptr;
     IAudFilterGraph* pGraph = nullptr;
+    if (!pAudio || FAILED(pAudio->GetFilterGraph(&pGraph)))
+        return nullptr;
+    return pGraph;
+}
+
+// The mixdown needs the engine's off-line render, the song's filter graph, and audio to mix:
+// audio data or a soft synth of the graph.
+void UpdateMixdown(CDocCommandContext& context, CDocCommandUpdate& update)
+{
     update.bEnable = FALSE;
-    if (!IsNotPlaying(context) || !CAudChannels::IsOfflineMixdownSupported() || !pAudio
-        || FAILED(pAudio->GetFilterGraph(&pGraph)) || !pGraph)
+    if (!IsNotPlaying(context) || !CAudChannels::IsOfflineMixdownSupported())
         return;
-    update.bEnable = pSeq->HasAudioData() || pGraph->GetStatus() == S_OK;
+    IAudFilterGraph* pGraph = UsableFilterGraph(context);
+    if (!pGraph)
+        return;
+    update.bEnable = SeqOf(context)->HasAudioData() || pGraph->GetStatus() == S_OK;
     pGraph->Release();
+}
+
+// Importing audio builds the new track's part of the song's filter graph.
+void UpdateImportAudio(CDocCommandContext& context, CDocCommandUpdate& update)
+{
+    IAudFilterGraph* pGraph = IsNotPlaying(context) ? UsableFilterGraph(context) : nullptr;
+    update.bEnable = pGraph != nullptr;
+    if (pGraph)
+        pGraph->Release();
+}
+
+// The clock source of the song (CSeq's kinds); it cannot change while the song plays.
+template <int nKind>
+void OnSetClock(CDocCommandContext& context, UINT)
+{
+    CSeq* pSeq = SeqOf(context);
+    if (!pSeq || !IsNotPlayingThisProject(context))
+        return;
+    pSeq->SetClock(nKind);
+    context.pDoc->SetModifiedFlag(TRUE);
+}
+
+template <int nKind>
+void UpdateClock(CDocCommandContext& context, CDocCommandUpdate& update)
+{
+    CSeq* pSeq = SeqOf(context);
+    update.bEnable = IsNotPlayingThisProject(context);
+    update.nCheck = pSeq && pSeq->GetClock() == nKind ? 1 : 0;
+}
+
+// The metronome's switches and count-in unit: words of the song's metronome record, so they
+// are saved with the project.
+template <LONG MetronomeInfo::*pWord>
+void OnFlipMetronome(CDocCommandContext& context, UINT)
+{
+    if (CSeq* pSeq = SeqOf(context)) {
+        LONG& nWord = pSeq->GetMetronome().*pWord;
+        nWord = nWord ? 0 : 1;
+        context.pDoc->SetModifiedFlag(TRUE);
+    }
+}
+
+template <LONG MetronomeInfo::*pWord>
+void UpdateMetronomeSwitch(CDocCommandContext& context, CDocCommandUpdate& update)
+{
+    CSeq* pSeq = SeqOf(context);
+    update.bEnable = IsNotPlaying(context);
+    update.nCheck = pSeq && pSeq->GetMetronome().*pWord ? 1 : 0;
+}
+
+template <LONG nUnit>
+void OnCountInUnit(CDocCommandContext& context, UINT)
+{
+    if (CSeq* pSeq = SeqOf(context)) {
+        pSeq->GetMetronome().nCountInUnit = nUnit;
+        context.pDoc->SetModifiedFlag(TRUE);
+    }
+}
+
+template <LONG nUnit>
+void UpdateCountInUnit(CDocCommandContext& context, CDocCommandUpdate& update)
+{
+    CSeq* pSeq = SeqOf(context);
+    update.bEnable = IsNotPlaying(context);
+    update.nCheck = pSeq && pSeq->GetMetronome().nCountInUnit == nUnit ? 1 : 0;
+}
+
+// Only outputs that keep instruments loaded can take the song's patches.
+void UpdatePatchCache(CDocCommandContext&, CDocCommandUpdate& update)
+{
+    update.bEnable = AnyPortCachesPatches();
+}
+
+void OnDragDropOptions(CDocCommandContext&, UINT)
+{
+    RunDragDropOptionsCommand();
 }
 
 // The audio part of a bounce is a mixdown: only where the engine can mix down off line.
@@ -337,7 +432,10 @@ static_assert(CCmdAudJoinEvents::kCommandId == ID_EDIT_AUDIO_JOIN && CCmdAudFade
               && CCmdAudXFade::kCommandId == ID_EDIT_AUDIO_CROSSFADE
               && CCmdAudRemSilence::kCommandId == ID_EDIT_AUDIO_REMOVE_SILENCE
               && CCmdAudGraphEq::kCommandId == ID_EDIT_AUDIO_GRAPHIC_EQ
-              && CCmdAudParamEq::kCommandId == ID_EDIT_AUDIO_PARAMETRIC_EQ);
+              && CCmdAudParamEq::kCommandId == ID_EDIT_AUDIO_PARAMETRIC_EQ
+              && CCmdAudLouder::kCommandId == ID_EDIT_AUDIO_LOUDER && CCmdAudSofter::kCommandId == ID_EDIT_AUDIO_SOFTER
+              && CCmdAudNormalize::kCommandId == ID_EDIT_AUDIO_NORMALIZE
+              && CCmdAudReverse::kCommandId == ID_EDIT_AUDIO_REVERSE);
 
 // The audio commands: not while recording, and only over selected audio events.
 void UpdateAudioEventsSelected(CDocCommandContext& context, CDocCommandUpdate& update)
@@ -664,6 +762,10 @@ const CDocumentCommand kDocumentCommands[] = {
     {ID_EDIT_AUDIO_PARAMETRIC_EQ, ID_EDIT_AUDIO_PARAMETRIC_EQ, RunCommand<CCmdAudParamEq>, UpdateAudioEventsSelected},
     {ID_EDIT_AUDIO_FADE, ID_EDIT_AUDIO_FADE, RunCommand<CCmdAudFade>, UpdateAudioEventsSelected},
     {ID_EDIT_AUDIO_CROSSFADE, ID_EDIT_AUDIO_CROSSFADE, RunCommand<CCmdAudXFade>, UpdateAudioEventsSelected},
+    {ID_EDIT_AUDIO_LOUDER, ID_EDIT_AUDIO_LOUDER, RunCommand<CCmdAudLouder>, UpdateAudioEventsSelected},
+    {ID_EDIT_AUDIO_SOFTER, ID_EDIT_AUDIO_SOFTER, RunCommand<CCmdAudSofter>, UpdateAudioEventsSelected},
+    {ID_EDIT_AUDIO_NORMALIZE, ID_EDIT_AUDIO_NORMALIZE, RunCommand<CCmdAudNormalize>, UpdateAudioEventsSelected},
+    {ID_EDIT_AUDIO_REVERSE, ID_EDIT_AUDIO_REVERSE, RunCommand<CCmdAudReverse>, UpdateAudioEventsSelected},
     {ID_SELECT_ALL, ID_SELECT_ALL, OnSelectAll, UpdateAlways},
     {ID_SELECT_NONE, ID_SELECT_NONE, OnSelectNone, UpdateAlways},
     {ID_SELECT_ALL_OR_NONE, ID_SELECT_ALL_OR_NONE, OnSelectAllOrNone, UpdateAlways},
@@ -714,7 +816,7 @@ const CDocumentCommand kDocumentCommands[] = {
     {ID_COMPACT_AUDIO, ID_COMPACT_AUDIO, OnCompactAudio, UpdateNotPlaying},
     {ID_SOUND_FONTS, ID_SOUND_FONTS, nullptr, UpdateSoundFonts},
     {ID_INSERT_BANK_PATCH, ID_INSERT_BANK_PATCH, nullptr, UpdateNotPlaying},
-    {ID_INSERT_AUDIO_FILE, ID_INSERT_AUDIO_FILE, OnImportAudioFile, UpdateNotPlaying},
+    {ID_INSERT_AUDIO_FILE, ID_INSERT_AUDIO_FILE, OnImportAudioFile, UpdateImportAudio},
     {32894, 32894, nullptr, UpdateNotPlaying},
     {32898, 32898, nullptr, UpdateNotPlaying},
     {32899, 32899, nullptr, UpdateNotPlaying},
@@ -729,7 +831,28 @@ const CDocumentCommand kDocumentCommands[] = {
     {33416, 33416, nullptr, UpdateNotPlaying},
     {33417, 33417, nullptr, UpdateNotPlaying},
     {33418, 33418, nullptr, UpdateNotPlaying},
-    {57088, 57343, nullptr, UpdateNotPlaying},
+    // The windows enter the handlers of the patch cache (a status text and a warning box) and
+    // of the hardware consoles (a view).
+    {ID_HARDWARE_CONSOLE_FIRST, ID_HARDWARE_CONSOLE_LAST, nullptr, UpdateNotPlaying},
+    {ID_UPDATE_PATCH_CACHE, ID_UPDATE_PATCH_CACHE, nullptr, UpdatePatchCache},
+    {ID_DRAG_DROP_OPTIONS, ID_DRAG_DROP_OPTIONS, OnDragDropOptions, UpdateAlways},
+    {ID_CLOCK_INTERNAL, ID_CLOCK_INTERNAL, OnSetClock<CSeq::kClockInternal>, UpdateClock<CSeq::kClockInternal>},
+    {ID_CLOCK_MIDI, ID_CLOCK_MIDI, OnSetClock<CSeq::kClockMidi>, UpdateClock<CSeq::kClockMidi>},
+    {ID_CLOCK_SMPTE, ID_CLOCK_SMPTE, OnSetClock<CSeq::kClockSmpte>, UpdateClock<CSeq::kClockSmpte>},
+    {ID_CLOCK_AUDIO, ID_CLOCK_AUDIO, OnSetClock<CSeq::kClockAudio>, UpdateClock<CSeq::kClockAudio>},
+    {ID_CLOCK_QARVEX, ID_CLOCK_QARVEX, OnSetClock<kClockQarvex>, UpdateClock<kClockQarvex>},
+    {ID_METRONOME_DURING_PLAYBACK, ID_METRONOME_DURING_PLAYBACK, OnFlipMetronome<&MetronomeInfo::bDuringPlayback>,
+     UpdateMetronomeSwitch<&MetronomeInfo::bDuringPlayback>},
+    {ID_METRONOME_DURING_RECORD, ID_METRONOME_DURING_RECORD, OnFlipMetronome<&MetronomeInfo::bDuringRecording>,
+     UpdateMetronomeSwitch<&MetronomeInfo::bDuringRecording>},
+    {ID_METRONOME_ACCENT_FIRST_BEAT, ID_METRONOME_ACCENT_FIRST_BEAT, OnFlipMetronome<&MetronomeInfo::bAccentFirstBeat>,
+     UpdateMetronomeSwitch<&MetronomeInfo::bAccentFirstBeat>},
+    {ID_METRONOME_PC_SPEAKER, ID_METRONOME_PC_SPEAKER, OnFlipMetronome<&MetronomeInfo::bPcSpeaker>,
+     UpdateMetronomeSwitch<&MetronomeInfo::bPcSpeaker>},
+    {ID_METRONOME_MIDI_NOTE, ID_METRONOME_MIDI_NOTE, OnFlipMetronome<&MetronomeInfo::bMidiNote>,
+     UpdateMetronomeSwitch<&MetronomeInfo::bMidiNote>},
+    {ID_COUNT_IN_MEASURES, ID_COUNT_IN_MEASURES, OnCountInUnit<0>, UpdateCountInUnit<0>},
+    {ID_COUNT_IN_BEATS, ID_COUNT_IN_BEATS, OnCountInUnit<1>, UpdateCountInUnit<1>},
     // Items of the main frame (colours, MIDI and audio devices, instruments, initialization
     // files, the Z-9 wizard...) and the staff view's layout (33020), which share the rule.
     {32881, 32881, nullptr, UpdateNotPlaying},

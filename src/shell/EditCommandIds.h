@@ -39,8 +39,12 @@ constexpr UINT ID_EDIT_AUDIO_JOIN = 32853;
 constexpr UINT ID_EDIT_AUDIO_REMOVE_SILENCE = 32854;
 constexpr UINT ID_EDIT_AUDIO_GRAPHIC_EQ = 32857;
 constexpr UINT ID_EDIT_AUDIO_PARAMETRIC_EQ = 32858;
+constexpr UINT ID_EDIT_AUDIO_LOUDER = 32859;
+constexpr UINT ID_EDIT_AUDIO_SOFTER = 32860;
+constexpr UINT ID_EDIT_AUDIO_NORMALIZE = 32861;
 constexpr UINT ID_EDIT_AUDIO_FADE = 32862;
 constexpr UINT ID_EDIT_AUDIO_CROSSFADE = 32863;
+constexpr UINT ID_EDIT_AUDIO_REVERSE = 32864;
 // The File menu's audio export and the Edit menu's bounce to tracks, handled by the
 // document's command table.
 constexpr UINT ID_FILE_EXPORT_AUDIO = 33323;
@@ -91,3 +95,23 @@ constexpr UINT ID_TRACK_PROPERTIES = 32778;
 // The now time to the next event the search criteria match, and again after it.
 constexpr UINT ID_GO_TO_SEARCH = 32912;
 constexpr UINT ID_SEARCH_NEXT = 32913;
+// The song's clock source (CSeq clock kinds 0 to 4, in that order).
+constexpr UINT ID_CLOCK_INTERNAL = 32949;
+constexpr UINT ID_CLOCK_MIDI = 32950;
+constexpr UINT ID_CLOCK_SMPTE = 32952;
+constexpr UINT ID_CLOCK_AUDIO = 32951;
+constexpr UINT ID_CLOCK_QARVEX = 33319;
+// The metronome tool bar's switches of the song's metronome record.
+constexpr UINT ID_METRONOME_DURING_PLAYBACK = 33137;
+constexpr UINT ID_METRONOME_DURING_RECORD = 33138;
+constexpr UINT ID_METRONOME_ACCENT_FIRST_BEAT = 33139;
+constexpr UINT ID_METRONOME_PC_SPEAKER = 33147;
+constexpr UINT ID_METRONOME_MIDI_NOTE = 33148;
+constexpr UINT ID_COUNT_IN_MEASURES = 33151;
+constexpr UINT ID_COUNT_IN_BEATS = 33152;
+// The patch caches of the MIDI outputs refilled from the song.
+constexpr UINT ID_UPDATE_PATCH_CACHE = 32903;
+constexpr UINT ID_DRAG_DROP_OPTIONS = 32788;
+// The hardware mixer's console entries of the View menu: one per system.
+constexpr UINT ID_HARDWARE_CONSOLE_FIRST = 57088;
+constexpr UINT ID_HARDWARE_CONSOLE_LAST = 57343;

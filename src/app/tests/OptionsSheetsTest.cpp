@@ -13,6 +13,7 @@
 #include "app/ProgramInstall.h"
 #include "app/StartupDialogs.h"
 #include "app/tests/MenuSearch.h"
+#include "app/tests/SuiteProgram.h"
 #include "commands/DragDrop.h"
 #include "commands/Paste.h"
 #include "commands/ui/DocumentCommandRows.h"
@@ -137,46 +138,16 @@ struct CHintLog : CView
     std::vector<std::pair<int, intptr_t>> hints;
 };
 
-void Install()
-{
-    InitUiForTesting();
-    InstallProgram();
-    SetStartupDialogs(GetProgramStartupDialogs());
-    CRegKey("", TRUE).SetInt("ShowQuickStart", 0);
-    CRegKey("Tip", TRUE).SetInt("StartUp", 0);
-}
-
 // The program started once for the suite, on a driver without MIDI outputs, with its new
 // project in a track view.
-class OptionsSheets : public testing::Test
+class OptionsSheets : public CSuiteProgramTest
 {
 protected:
-    static void SetUpTestSuite()
-    {
-        s_pCore = std::make_unique<CSeqCore>(SteppedVirtualDriverOptions(0, 0));
-        SetEngineSeqCoreSource([]() -> ISeqCore* { return s_pCore.get(); });
-        Install();
-        s_pStarted = std::make_unique<CStartedApp>(std::vector<std::string>{});
-    }
-    static void TearDownTestSuite()
-    {
-        if (s_pStarted && s_pStarted->app.GetMainFrame())
-            for (CZentrickDoc* pDoc : GetOpenProjects())
-                pDoc->SetModifiedFlag(FALSE);
-        s_pStarted.reset();
-        SetViewKindTable({});
-        SetStartupDialogs(nullptr);
-        SetEngineSeqCoreSource(nullptr);
-        s_pCore.reset();
-    }
     void SetUp() override
     {
-        ASSERT_TRUE(s_pStarted && s_pStarted->bStarted);
-        m_pFrame = s_pStarted->app.GetMainFrame();
-        m_pDoc = GetActiveProjectDoc();
-        ASSERT_NE(nullptr, m_pDoc);
-        m_pSeq = m_pDoc->GetSeq();
-        m_pDoc->AddView(&m_log);
+        CSuiteProgramTest::SetUp();
+        if (m_pDoc)
+            m_pDoc->AddView(&m_log);
     }
     void TearDown() override
     {
@@ -184,14 +155,8 @@ protected:
         m_pDoc->SetModifiedFlag(FALSE);
         PumpUiEvents();
     }
-    void Command(UINT nID) { m_pFrame->SendMessage(WM_COMMAND, nID, 0); }
     CZentrickApp& App() { return s_pStarted->app; }
 
-    static inline std::unique_ptr<CSeqCore> s_pCore;
-    static inline std::unique_ptr<CStartedApp> s_pStarted;
-    CMainFrame* m_pFrame = nullptr;
-    CZentrickDoc* m_pDoc = nullptr;
-    CSeq* m_pSeq = nullptr;
     CHintLog m_log;
 };
 
@@ -512,7 +477,7 @@ TEST(StartupSettings, TheStartReadsTheTablesNamesAndDefaults)
     static CSeqCore* s_pCore = nullptr;
     s_pCore = &core;
     SetEngineSeqCoreSource([]() -> ISeqCore* { return s_pCore; });
-    Install();
+    InstallProgramForTesting();
     {
         CStartedApp started({});
         ASSERT_TRUE(started.bStarted);

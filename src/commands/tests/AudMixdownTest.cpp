@@ -16,6 +16,7 @@
 #include <cstdio>
 
 #include "CommandSong.h"
+#include "SoxMeasures.h"
 #include "commands/DocumentCommands.h"
 #include "engine/EngineThreads.h"
 #include "engine/SeqAudBridge.h"
@@ -69,22 +70,6 @@ double ChannelPeakDB(const CMixdownWave& wave, int nChannel)
     for (std::size_t i = nChannel; i < wave.samples.size(); i += wave.nChannels)
         fPeak = std::max(fPeak, std::fabs(wave.samples[i]));
     return 20.0 * std::log10(std::max(fPeak, 1e-9f));
-}
-
-// The peak of a written file as sox measures it (its "Maximum amplitude"), in dB; 0 when sox
-// says nothing.
-double SoxPeakDB(const std::string& strPath)
-{
-    const std::string strCommand = "sox '" + strPath + "' -n stat 2>&1";
-    FILE* pPipe = popen(strCommand.c_str(), "r");
-    if (!pPipe)
-        return 0.0;
-    char szLine[256];
-    double dPeak = 0.0;
-    while (std::fgets(szLine, sizeof(szLine), pPipe))
-        std::sscanf(szLine, "Maximum amplitude: %lf", &dPeak);
-    pclose(pPipe);
-    return dPeak > 0.0 ? 20.0 * std::log10(dPeak) : 0.0;
 }
 
 // The engine's bridge, installed before the fixture's song is made, so that the song has an

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "CommandSong.h"
+#include "SoxMeasures.h"
 #include "editing/UndoStreamActions.h"
 #include "foundation/ResString.h"
 #include "audio/resources.h"
@@ -36,22 +37,6 @@ std::set<std::string> RewriteFolderFiles()
     for (const auto& entry : fs::directory_iterator(szFolder))
         files.insert(entry.path().string());
     return files;
-}
-
-// What soxi reports of a file: "-b" its bits per sample.
-std::string Soxi(const char* pszOption, const std::string& strPath)
-{
-    std::string strCommand = std::string("soxi ") + pszOption + " '" + strPath + "' 2>/dev/null";
-    std::FILE* pPipe = popen(strCommand.c_str(), "r");
-    if (!pPipe)
-        return "";
-    char szLine[128] = {};
-    const bool bRead = std::fgets(szLine, sizeof szLine, pPipe) != nullptr;
-    pclose(pPipe);
-    std::string strLine = bRead ? szLine : "";
-    while (!strLine.empty() && (strLine.back() == '\n' || strLine.back() == '\r'))
-        strLine.pop_back();
-    return strLine;
 }
 
 class AudioDataRewrite : public CommandTest

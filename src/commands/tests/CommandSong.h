@@ -14,6 +14,7 @@
 #include "UndoActionFixture.h"
 #include "UndoDataFakes.h"
 #include "commands/CommandOptions.h"
+#include "commands/DocumentCommands.h"
 #include "commands/Quantize.h"
 #include "commands/Slide.h"
 #include "commands/resources.h"
@@ -140,6 +141,15 @@ protected:
         doc.m_undoList.SetCapacity(64);
     }
     ~CommandTest() override { SetEditTransport(nullptr); }
+
+    // What the document's command table is handed for the fixture's document, nothing playing.
+    CDocCommandContext TableContext()
+    {
+        CDocCommandContext context;
+        context.pDoc = &doc;
+        context.pTracks = &song.pSeq->GetTrackDict();
+        return context;
+    }
 
     // Runs the command as a menu handler does; TRUE when it became the last undo step.
     BOOL Run(CCommand* pCommand)

@@ -103,9 +103,7 @@ TEST_F(CmdTranspose, RunsFromTheMenu)
     CStream* pStream = song.Stream(0, 0, {Note(0, 10, 60)});
     const CDocumentCommand* pRow = FindDocumentCommand(CCmdTranspose::kCommandId);
     ASSERT_TRUE(pRow && pRow->pfnRun);
-    CDocCommandContext context;
-    context.pDoc = &doc;
-    context.pTracks = &song.pSeq->GetTrackDict();
+    CDocCommandContext context = TableContext();
     CDocCommandUpdate update;
     pRow->pfnUpdate(context, update);
     EXPECT_FALSE(update.bEnable) << "nothing selected";

@@ -10,10 +10,13 @@
 #include "commands/ui/TimeRangeDlgs.h"
 #include "commands/ui/TrackSourcesDlg.h"
 #include "commands/ui/resources.h"
+#include "engine/PatchCache.h"
 #include "engine/Transport.h"
+#include "foundation/ResString.h"
 #include "instruments/InstrMgrHost.h"
 #include "model/Seq.h"
 #include "platform/ui/CCmdUI.h"
+#include "platform/ui/WaitCursor.h"
 #include "plugins/SoundFontBanks.h"
 #include "shell/ui/AppServices.h"
 #include "shell/ui/MainFrame.h"
@@ -101,6 +104,20 @@ void RunChangeAudioBitDepth(CZentrickDoc& doc, UINT)
         RewriteSongAudio(&doc, dialog.m_nBitDepthIndex == 1 ? 24 : 16, dialog.m_nDither);
 }
 
+// Refills the caches of the outputs that keep patches; the status line says so meanwhile, and
+// a cache too small for the song's patches is told.
+void RunUpdatePatchCache(CZentrickDoc& doc, UINT)
+{
+    CSeq* pSeq = doc.GetSeq();
+    if (!pSeq || !AnyPortCachesPatches())
+        return;
+    CWaitCursor wait;
+    SetStatusText("%s", LoadResString(nullptr, IDS_UPDATING_PATCH_CACHE));
+    if (!CachePatches(pSeq))
+        WarningBoxById(IDS_PATCH_CACHE_FULL);
+    SetStatusText("%s", "");
+}
+
 // The table's commands that are a window of this library or above it; the table's update rules
 // stay theirs.
 const CProjectCommand kWindowCommands[] = {
@@ -109,6 +126,7 @@ const CProjectCommand kWindowCommands[] = {
     {ID_SOUND_FONTS, ID_SOUND_FONTS, RunSoundFonts, nullptr},
     {ID_INSERT_BANK_PATCH, ID_INSERT_BANK_PATCH, RunInsertBankPatch, nullptr},
     {ID_CHANGE_AUDIO_BIT_DEPTH, ID_CHANGE_AUDIO_BIT_DEPTH, RunChangeAudioBitDepth, nullptr},
+    {ID_UPDATE_PATCH_CACHE, ID_UPDATE_PATCH_CACHE, RunUpdatePatchCache, nullptr},
 };
 
 } // namespace

@@ -708,6 +708,8 @@ void RegisterCommandUiResources()
         {IDS_PASTE_ADVANCED, "Дополнительно"},
         {IDS_PASTE_AUX_BUS, "Aux %d"},
         {IDS_DRAG_DROP_OPTIONS, "Drag and Drop Options"},
+        {IDS_UPDATING_PATCH_CACHE, "Updating the patches on your sound card..."},
+        {IDS_PATCH_CACHE_FULL, "Not enough memory on your sound card to hold all the patches used in this song"},
         {IDS_GROOVE_CLOSE, "Закрыть"},
         {IDS_GROOVE_BROWSE_TITLE, "Open Groove File"},
         {IDS_GROOVE_BROWSE_FILTER, "Groove Files (*.grv)^*.grv"},

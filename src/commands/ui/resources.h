@@ -300,6 +300,10 @@ constexpr int IDC_DRAG_SLIDE_MEASURES = 1014;     // measure align, offered for 
 constexpr int IDC_DRAG_ASK = 1018;
 constexpr int IDC_DRAG_LINKED = 1011;
 constexpr UINT IDS_DRAG_DROP_OPTIONS = 16534;
+// The patch cache's status text while it is refilled, and the warning when it cannot hold the
+// song's patches.
+constexpr UINT IDS_UPDATING_PATCH_CACHE = 17332;
+constexpr UINT IDS_PATCH_CACHE_FULL = 17333;
 
 // The audio processing pages.
 constexpr UINT IDD_DETECT_PITCH = 275;

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/MidiOutDev.h"
+#include "engine/tests/RecordingMidiOut.h"
 #include "model/Event.h"
 #include "model/Seq.h"
 #include "model/Stream.h"
@@ -13,52 +13,6 @@
 #include "model/TrackProps.h"
 
 namespace {
-
-// A hardware output that records the tables it is handed; it is in the output list while it
-// lives.
-class CRecordingOut final : public CMidiOutDev
-{
-public:
-    explicit CRecordingOut(BOOL bCaches) : CMidiOutDev(0, "fake"), m_bCaches(bCaches)
-    {
-        GetOutDevList().InsertAt(-1, this);
-    }
-    ~CRecordingOut() override { GetOutDevList().Remove(this); }
-
-    BOOL IsOpen() override { return 1; }
-    DWORD GetHandle() override { return 0; }
-    BOOL SupportsPatchCache() override { return m_bCaches; }
-    BOOL IsFmSynth() override { return 0; }
-    int GetFmVoiceCount() override { return 0; }
-    BOOL Open() override { return 1; }
-    void Close() override {}
-    BOOL SendShortMsg(DWORD) override { return 1; }
-    DWORD SendSysx(const BYTE*, DWORD) override { return 0; }
-    BOOL DeviceCommand() override { return 1; }
-    BOOL CachePatches(int nBank, WORD* pPatches, int nFlags) override
-    {
-        m_calls.push_back("patches " + std::to_string(nBank) + " " + std::to_string(nFlags));
-        m_patches.assign(pPatches, pPatches + 128);
-        return m_bAccept;
-    }
-    BOOL CacheDrumPatches(int nPatch, WORD* pKeys, int nFlags) override
-    {
-        m_calls.push_back("drums " + std::to_string(nPatch) + " " + std::to_string(nFlags));
-        m_drumKeys.assign(pKeys, pKeys + 128);
-        return m_bAccept;
-    }
-    DWORD SetTrackState1(WORD, BYTE, BYTE) override { return 0; }
-    DWORD SetTrackState4(WORD, int) override { return 0; }
-    DWORD SetTrackState5(WORD, int) override { return 0; }
-    DWORD SetTrackState2(WORD, int) override { return 0; }
-    DWORD SetTrackState3(WORD, int) override { return 0; }
-
-    BOOL m_bCaches;
-    BOOL m_bAccept = 1;
-    std::vector<std::string> m_calls;
-    std::vector<WORD> m_patches;
-    std::vector<WORD> m_drumKeys;
-};
 
 class PatchCache : public ::testing::Test
 {

@@ -22,16 +22,30 @@ BOOL CAudFx::Apply(CAudTrack* pTrack, LONGLONG nFrom, LONGLONG nThru)
 {
     if (!pTrack)
         return FALSE;
+    if (Measures() && !ApplyPass(pTrack, nFrom, nThru, EPass::kMeasure))
+        return FALSE;
+    return ApplyPass(pTrack, nFrom, nThru, EPass::kChange);
+}
+
+BOOL CAudFx::Apply(CAudEvent* pEvent, LONGLONG nEventStart, LONGLONG nFrom, LONGLONG nThru)
+{
+    if (Measures() && !ApplyPass(pEvent, nEventStart, nFrom, nThru, EPass::kMeasure))
+        return FALSE;
+    return ApplyPass(pEvent, nEventStart, nFrom, nThru, EPass::kChange);
+}
+
+BOOL CAudFx::ApplyPass(CAudTrack* pTrack, LONGLONG nFrom, LONGLONG nThru, EPass pass)
+{
     for (int i = 0; i < pTrack->GetEventCount(); ++i) {
         CAudEvent* pEvent = pTrack->GetEvent(i);
         const LONGLONG nStart = pTrack->GetEventSample(i) - pEvent->GetStartOffset() - pEvent->GetAnchorPoint();
-        if (!Apply(pEvent, nStart, nFrom, nThru))
+        if (!ApplyPass(pEvent, nStart, nFrom, nThru, pass))
             return FALSE;
     }
     return TRUE;
 }
 
-BOOL CAudFx::Apply(CAudEvent* pEvent, LONGLONG nEventStart, LONGLONG nFrom, LONGLONG nThru)
+BOOL CAudFx::ApplyPass(CAudEvent* pEvent, LONGLONG nEventStart, LONGLONG nFrom, LONGLONG nThru, EPass pass)
 {
     if (!pEvent)
         return FALSE;
@@ -46,7 +60,8 @@ BOOL CAudFx::Apply(CAudEvent* pEvent, LONGLONG nEventStart, LONGLONG nFrom, LONG
     if (pEvent->GetRegionCount() > 0)
         if (const auto pFirst = CAudSourceStore::Find(pEvent->GetRegion(0).nSourceId))
             pSource->nSampleRate = pFirst->nSampleRate;
-    Begin(pSource->nSampleRate, nFrom);
+    if (pass == EPass::kChange)
+        Begin(pSource->nSampleRate, nFrom);
     pSource->samples.assign(static_cast<std::size_t>(nFrames) * nChannels, 0.0f);
     CAudProgress progress("Обработка звука", TRUE);
     const int nBlocks = static_cast<int>((nFrames + kReadBlock - 1) / kReadBlock);
@@ -59,8 +74,14 @@ BOOL CAudFx::Apply(CAudEvent* pEvent, LONGLONG nEventStart, LONGLONG nFrom, LONG
         const int nCount = static_cast<int>(std::min<LONGLONG>(kReadBlock, nFrames - nDone));
         float* pBlock = pSource->samples.data() + nDone * nChannels;
         AudAddEventFrames(*pEvent, nFirst - nEventStart + nDone, nCount, nChannels, pBlock);
-        Process(pBlock, nCount, nChannels, nFirst - nFrom + nDone, nThru - nFrom);
+        if (pass == EPass::kMeasure)
+            Measure(pBlock, nCount, nChannels);
+        else
+            Process(pBlock, nCount, nChannels, nFirst - nFrom + nDone, nThru - nFrom);
     }
+    if (pass == EPass::kMeasure)
+        return TRUE;
+    End(pSource->samples.data(), nFrames, nChannels);
     if (!ChangesAudio())
         return TRUE;
     if (!pEvent->ReplaceRange(nFirst - nEventStart, nEnd - nEventStart, std::move(pSource))) {
@@ -104,6 +125,27 @@ void CAudFxFade::Process(float* pFrames, LONGLONG nFrames, int nChannels, LONGLO
         for (int c = 0; c < nChannels; ++c)
             pFrames[i * nChannels + c] *= fGain;
     }
+}
+
+void CAudFxNormalize::Measure(const float* pFrames, LONGLONG nFrames, int nChannels)
+{
+    for (LONGLONG i = 0; i < nFrames * nChannels; ++i)
+        m_fPeak = std::max(m_fPeak, std::fabs(pFrames[i]));
+}
+
+void CAudFxNormalize::Process(float* pFrames, LONGLONG nFrames, int nChannels, LONGLONG, LONGLONG)
+{
+    if (m_fPeak <= 0.0f)
+        return;
+    const float fGain = 1.0f / m_fPeak;
+    for (LONGLONG i = 0; i < nFrames * nChannels; ++i)
+        pFrames[i] *= fGain;
+}
+
+void CAudFxReverse::End(float* pFrames, LONGLONG nFrames, int nChannels)
+{
+    for (LONGLONG a = 0, b = nFrames - 1; a < b; ++a, --b)
+        std::swap_ranges(pFrames + a * nChannels, pFrames + (a + 1) * nChannels, pFrames + b * nChannels);
 }
 
 const AudGateParams* AudGetStockGate(int nGateType)

@@ -30,7 +30,15 @@ public:
 
 protected:
     // FALSE for an effect that only listens: Apply then leaves the event's audio as it was.
+    // Asked after the event's blocks were processed.
     virtual bool ChangesAudio() const { return true; }
+    // TRUE for an effect that must hear the whole range before it changes anything (a peak):
+    // Apply then hands every event's frames in the range to Measure first, in order.
+    virtual bool Measures() const { return false; }
+    virtual void Measure(const float* pFrames, LONGLONG nFrames, int nChannels)
+    {
+        (void)pFrames; (void)nFrames; (void)nChannels;
+    }
     // Called once per event before its blocks, with the event's frames' rate and the range's
     // first sample (track positions).
     virtual void Begin(int nRate, LONGLONG nRangeStart) { (void)nRate; (void)nRangeStart; }
@@ -39,6 +47,14 @@ protected:
     // the effect is applied over.
     virtual void Process(float* pFrames, LONGLONG nFrames, int nChannels, LONGLONG nPos,
                          LONGLONG nRangeLength) = 0;
+    // Called once per event after its blocks, with all of its nFrames frames in the range: for
+    // an effect that moves samples across the blocks.
+    virtual void End(float* pFrames, LONGLONG nFrames, int nChannels) { (void)pFrames; (void)nFrames; (void)nChannels; }
+
+private:
+    enum class EPass { kMeasure, kChange };
+    BOOL ApplyPass(CAudTrack* pTrack, LONGLONG nFrom, LONGLONG nThru, EPass pass);
+    BOOL ApplyPass(CAudEvent* pEvent, LONGLONG nEventStart, LONGLONG nFrom, LONGLONG nThru, EPass pass);
 };
 
 // A gain curve over the range: the segment list of a fade (AudFade.h), the widths stretched
@@ -58,6 +74,33 @@ protected:
 private:
     std::vector<AudFadeParams> m_segments;
     LONGLONG m_nTotalWidth = 0;
+};
+
+// Raises the range to full scale: the measuring pass finds the peak over all the events, then
+// every frame takes the one gain that brings that peak to 0 dBFS. A silent range has no peak
+// to raise and is left as it was.
+class CAudFxNormalize final : public CAudFx
+{
+public:
+    float GetPeak() const { return m_fPeak; }
+
+protected:
+    bool ChangesAudio() const override { return m_fPeak > 0.0f; }
+    bool Measures() const override { return true; }
+    void Measure(const float* pFrames, LONGLONG nFrames, int nChannels) override;
+    void Process(float* pFrames, LONGLONG nFrames, int nChannels, LONGLONG nPos, LONGLONG nRangeLength) override;
+
+private:
+    float m_fPeak = 0.0f;
+};
+
+// Plays the range backwards: each event's frames in the range in reverse order (the channels
+// of a frame stay together).
+class CAudFxReverse final : public CAudFx
+{
+protected:
+    void Process(float*, LONGLONG, int, LONGLONG, LONGLONG) override {}
+    void End(float* pFrames, LONGLONG nFrames, int nChannels) override;
 };
 
 // The six values of a noise gate, in this order: open and close level (dB, 0 full scale), attack,

@@ -92,7 +92,6 @@ void StopSoundFontBanks()
     SoundFontDevices().reset();
 }
 
-constexpr UINT ID_UPDATE_PATCH_CACHE = 32903;
 constexpr WPARAM kSysCommandClose = 0xF060;
 constexpr DWORD kIdleTimerSpacingMs = 500;
 constexpr UINT kNcMouseMove = 0x00A0;

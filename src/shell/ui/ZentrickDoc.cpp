@@ -92,6 +92,9 @@ long long GetFileSize(const char* pszPath)
 }
 
 
+// The hardware mixer's console view.
+constexpr UINT kHardwareConsoleView = 32880;
+
 // The View menu's commands: the kind each opens, and whether an open view is brought forward
 // instead of a new one made.
 enum class EViewReuse
@@ -116,7 +119,7 @@ constexpr CViewCommand kViewCommands[] = {
     {ID_VIEW_AUDIO, EViewReuse::UnlessShift},
     {32877, EViewReuse::Never},         // panel
     {ID_VIEW_CONSOLE, EViewReuse::Always},
-    {32880, EViewReuse::Always},        // the hardware mixer's console
+    {kHardwareConsoleView, EViewReuse::Always},
     {ID_VIEW_TEMPO, EViewReuse::Always}, {ID_VIEW_BIG_TIME, EViewReuse::Always},
     {ID_VIEW_VIDEO, EViewReuse::Always}, {ID_VIEW_FILE_INFO, EViewReuse::Always},
     {32826, EViewReuse::Always},        // markers
@@ -136,6 +139,12 @@ void OpenViewOfCommand(CZentrickDoc* pDoc, const CViewCommand& command)
     CAppView* pView = OpenDocumentView(pDoc, command.nId, bReuse);
     if (pView && bComesBack)
         pView->ShowSelectedTracks();
+}
+
+// The transport plays pSeq (closing its project would pull the song from under it).
+bool IsPlayingSeq(const CSeq* pSeq)
+{
+    return IsAppPlaying() && CTransport::GetPlaySequence() == pSeq;
 }
 
 bool IsMidiFormat(int nFormat)
@@ -173,8 +182,14 @@ CZentrickDoc::CZentrickDoc()
     AddCommand(ID_FILE_SAVE, [this] { DoSave(GetPathName().IsEmpty() ? nullptr : GetPathName().c_str(), TRUE); });
     AddCommand(ID_FILE_SAVE_AS, [this] { DoSave(nullptr, TRUE); });
     AddCommand(ID_FILE_CLOSE, [this] {
-        if (SaveModified())
+        if (!IsPlayingSeq(m_pSeq) && SaveModified())
             OnCloseDocument();
+    });
+    AddUpdateCommandUI(ID_FILE_CLOSE, [this](CCmdUI* pCmdUI) { pCmdUI->Enable(!IsPlayingSeq(m_pSeq)); });
+    // A console entry names the system; the console view, opened or brought up, binds to it.
+    AddCommandRange(ID_HARDWARE_CONSOLE_FIRST, ID_HARDWARE_CONSOLE_LAST, [this](UINT nId) {
+        m_nPendingConsoleSystem = static_cast<int>(nId - ID_HARDWARE_CONSOLE_FIRST);
+        OnCmdMsg(kHardwareConsoleView, CN_COMMAND, nullptr, nullptr);
     });
     for (const CViewCommand& command : kViewCommands) {
         AddCommand(command.nId, [this, command] { OpenViewOfCommand(this, command); });

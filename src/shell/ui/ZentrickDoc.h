@@ -169,6 +169,10 @@ public:
     // cannot be created.
     BOOL CreateBusTrack();
 
+    // The hardware-mixer system the next hardware console view shows (-1 none): the View menu's
+    // console entries set it, the console view reads and resets it.
+    int m_nPendingConsoleSystem = -1;
+
     // Recording: the ranges an overwrite pass wipes, the track a record start armed because
     // none was (-1 none; the completion disarms it), and the passes that recorded something
     // (their clips are named by it).

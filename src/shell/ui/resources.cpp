@@ -226,6 +226,14 @@ void RegisterShellUiResources()
         {IDS_RECORD_MODE_SOUND_ON_SOUND, "Наложение"},
         {IDS_RECORD_MODE_AUTO_PUNCH, "Автопробивание"},
         {ID_INSERT_TEMPO, "Вставить изменение темпа\nВставить темп"},
+        {ID_CLOCK_QARVEX, "Sync To Qarvex\nSync To Qarvex"},
+        {ID_METRONOME_DURING_PLAYBACK, "Generate metronome during playback\nМетроном во время воспроизведения"},
+        {ID_METRONOME_DURING_RECORD, "Generate metronome during record\nМетронов во время записи"},
+        {ID_METRONOME_ACCENT_FIRST_BEAT, "Accent the first beat\nУдарение на первом ударе"},
+        {ID_METRONOME_PC_SPEAKER, "Play metronome through PC speaker\nИспользовать Динамик"},
+        {ID_METRONOME_MIDI_NOTE, "Play metronome through MIDI output port\nИспользовать MIDI Метроном"},
+        {ID_COUNT_IN_BEATS, "Metronome count-in is in beats\nИзмерять в четвертях"},
+        {ID_COUNT_IN_MEASURES, "Metronome count-in is in measures\nИзмерять в тактах"},
         {IDS_CONSOLE_VALUE_LABEL, "Значение:"},
         {IDS_TIP_CONSOLE_VALUE, "Значение последнего изменённого элемента\nЗначение"},
         {IDS_TIP_TRANSPORT_METER, "Размер в текущем времени\nРазмер"},
@@ -471,8 +479,12 @@ void RegisterShellUiResources()
                    MenuPopup("Звук", {MenuItem("Удалить Паузы...", ID_EDIT_AUDIO_REMOVE_SILENCE),
                                       MenuItem("Графический Эквалайзер...", ID_EDIT_AUDIO_GRAPHIC_EQ),
                                       MenuItem("Параметрический Эквалайзер...", ID_EDIT_AUDIO_PARAMETRIC_EQ),
+                                      MenuItem("На 3dB Громче", ID_EDIT_AUDIO_LOUDER),
+                                      MenuItem("На 3dB Тише", ID_EDIT_AUDIO_SOFTER),
+                                      MenuItem("Нормализовать", ID_EDIT_AUDIO_NORMALIZE),
                                       MenuItem("Затухание/Огибание...", ID_EDIT_AUDIO_FADE),
-                                      MenuItem("Перекрестное затухание ...", ID_EDIT_AUDIO_CROSSFADE)})}),
+                                      MenuItem("Перекрестное затухание ...", ID_EDIT_AUDIO_CROSSFADE),
+                                      MenuItem("Обратное", ID_EDIT_AUDIO_REVERSE)})}),
         MenuPopup("Вставка", {MenuItem("Ряд контроллеров...", ID_INSERT_CONTROLLERS),
                               MenuItem("Банк/Исправить изменения...", ID_INSERT_BANK_PATCH),
                               MenuItem("Импорт Аудио...", ID_INSERT_AUDIO_FILE),
@@ -517,6 +529,9 @@ void RegisterShellUiResources()
     AddAcceleratorTexts(projectMenu, {&mainKeys, &projectKeys});
     GetResources().RegisterMenu("shell", IDR_PROJECT, projectMenu);
     GetResources().RegisterMenu("shell", IDR_TRACK_CONTEXT_MENU, {TrackMenuPopup("")});
+    GetResources().RegisterMenu("shell", IDR_CLOCK_MENU,
+                                {MenuPopup("", {MenuItem("Внутренний", ID_CLOCK_INTERNAL), MenuItem("MIDI", ID_CLOCK_MIDI),
+                                                MenuItem("SMPTE", ID_CLOCK_SMPTE), MenuItem("Аудио", ID_CLOCK_AUDIO)})});
 
     // The lock button's and the layout file's pictures: black, dark grey, light grey (the face)
     // and white take the system colours when loaded.

@@ -134,6 +134,8 @@ constexpr UINT IDR_TOOLBAR_LOOP = 390;
 constexpr UINT IDR_TOOLBAR_SELECT = 392;
 constexpr UINT IDR_TOOLBAR_NOW = 395;
 constexpr UINT IDR_TOOLBAR_METRONOME = 553;
+// The song's clock sources (the hardware mixer's has only its string).
+constexpr UINT IDR_CLOCK_MENU = 347;
 constexpr UINT IDR_TOOLBAR_PLAYBACK_STATE = 603;
 constexpr UINT IDB_TOOLBAR_VIEW_256 = 808;
 constexpr UINT IDB_TOOLBAR_LOOP_256 = 812;
@@ -182,14 +184,7 @@ constexpr UINT ID_INSERT_TEMPO = 32893;
 // Step record and the markers view, handled by the commands' and the views' libraries.
 constexpr UINT ID_STEP_RECORD_COMMAND = 32899;
 constexpr UINT ID_VIEW_MARKERS_COMMAND = 32826;
-constexpr UINT ID_METRONOME_DURING_PLAYBACK = 33137;
-constexpr UINT ID_METRONOME_DURING_RECORD = 33138;
-constexpr UINT ID_METRONOME_ACCENT_FIRST_BEAT = 33139;
-constexpr UINT ID_METRONOME_PC_SPEAKER = 33147;
-constexpr UINT ID_METRONOME_MIDI_NOTE = 33148;
 constexpr UINT ID_METRONOME_OPTIONS = 33149;
-constexpr UINT ID_COUNT_IN_MEASURES = 33151;
-constexpr UINT ID_COUNT_IN_BEATS = 33152;
 // The large transport bar (its template is IDD_TRANSPORT_BAR, shell/ui/TransportBar.h), the
 // command that shows it, its buttons' pictures and the meter display's tool tip; the meter/key
 // change its meter display asks for (handled by the views' library).

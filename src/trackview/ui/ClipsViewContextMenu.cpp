@@ -38,7 +38,6 @@ constexpr int kHitAllButKind = 1;
 constexpr int kAudioClipKind = 1;
 constexpr int kMidiClipKind = 0;
 // The menu's commands that other parts of the program answer.
-constexpr UINT ID_DRAG_DROP_OPTIONS = 32788;
 constexpr UINT ID_SET_SNAP_OFFSET_TO_NOW = 33619;
 
 // An audio track sends to an audio bus and is not archived; every other track is a MIDI track

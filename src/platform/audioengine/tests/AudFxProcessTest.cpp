@@ -2,6 +2,7 @@
 // range, applied to events where they sound, and the splicing of audio into an event.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <memory>
@@ -87,6 +88,62 @@ TEST(AudFxFade, ACloneMadeBeforeKeepsItsSamples)
     CAudFxFade fade(kFadeOut);
     ASSERT_TRUE(fade.Apply(pEvent.get(), 0, 0, 100));
     EXPECT_EQ(std::vector<float>(100, 1.0f), SamplesOf(*pCopy));
+}
+
+// Normalize hears the whole range first: the peak over both events (0.5, in the second) is
+// raised to full scale on both; a silent range keeps its samples and its source.
+TEST(AudFxNormalize, OneGainBringsTheRangesPeakToFullScale)
+{
+    CAudTrack track;
+    EventPtr pFirst = MakeValues({0.1f, -0.25f, 0.2f});
+    EventPtr pSecond = MakeValues({0.3f, -0.5f, 0.4f});
+    track.Add(0, pFirst.get(), nullptr, nullptr, 1);
+    track.Add(3, pSecond.get(), nullptr, nullptr, 1);
+    CAudFxNormalize normalize;
+    ASSERT_TRUE(normalize.Apply(&track, 0, 6));
+    EXPECT_FLOAT_EQ(0.5f, normalize.GetPeak());
+    EXPECT_EQ((std::vector<float>{0.2f, -0.5f, 0.4f}), SamplesOf(*pFirst));
+    EXPECT_EQ((std::vector<float>{0.6f, -1.0f, 0.8f}), SamplesOf(*pSecond));
+    track.RemoveAll();
+
+    EventPtr pSilent = MakeValues(std::vector<float>(10, 0.0f));
+    const int nSource = pSilent->GetRegion(0).nSourceId;
+    CAudFxNormalize silent;
+    ASSERT_TRUE(silent.Apply(pSilent.get(), 0, 0, 10));
+    EXPECT_EQ(std::vector<float>(10, 0.0f), SamplesOf(*pSilent));
+    EXPECT_EQ(nSource, pSilent->GetRegion(0).nSourceId);
+}
+
+// Reverse turns the range around across the blocks it is read in (8192 frames): a ramp over
+// three blocks comes back descending, and the frames outside the range stay in place.
+TEST(AudFxReverse, TheRangeComesBackwardsAcrossBlocks)
+{
+    constexpr int kFrames = 20000;
+    std::vector<float> ramp(kFrames);
+    for (int i = 0; i < kFrames; ++i)
+        ramp[i] = static_cast<float>(i) / kFrames;
+    EventPtr pEvent = MakeValues(ramp);
+    CAudFxReverse reverse;
+    ASSERT_TRUE(reverse.Apply(pEvent.get(), 0, 100, kFrames - 100));
+    std::vector<float> expected = ramp;
+    std::reverse(expected.begin() + 100, expected.end() - 100);
+    EXPECT_EQ(expected, SamplesOf(*pEvent));
+}
+
+// A stereo frame stays together when the frames turn around.
+TEST(AudFxReverse, AFramesChannelsStayTogether)
+{
+    auto pSource = std::make_shared<CAudSource>();
+    pSource->nSampleRate = 44100;
+    pSource->nChannels = 2;
+    pSource->samples = {1, -1, 2, -2, 3, -3};
+    EventPtr pEvent(CAudEvent::Create());
+    pEvent->AddRegion({CAudSourceStore::Add(pSource), 0, 3, 2});
+    CAudFxReverse reverse;
+    ASSERT_TRUE(reverse.Apply(pEvent.get(), 0, 0, 3));
+    std::vector<float> frames(6, 0.0f);
+    AudAddEventFrames(*pEvent, 0, 3, 2, frames.data());
+    EXPECT_EQ((std::vector<float>{3, -3, 2, -2, 1, -1}), frames);
 }
 
 // Splicing: pasting, inserting silence, replacing a range and taking another event's audio.
