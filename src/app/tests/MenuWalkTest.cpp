@@ -20,9 +20,9 @@
 
 namespace {
 
-// Commands whose handlers are still to be built: the tempo insertion (32893), the screen colours
-// (32881) and the profile-file editor (32967). The list empties as they land.
-const std::set<UINT> kWaitingForTheirHandlers = {32881, 32893, 32967};
+// Commands whose handlers are still to be built: the screen colours (32881) and the
+// profile-file editor (32967). The list empties as they land.
+const std::set<UINT> kWaitingForTheirHandlers = {32881, 32967};
 
 enum class ECommandState
 {
