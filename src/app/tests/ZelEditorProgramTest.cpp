@@ -6,6 +6,8 @@
 #include <QPlainTextEdit>
 #include <QTest>
 
+#include <filesystem>
+
 #include <string>
 #include <utility>
 #include <vector>
@@ -283,4 +285,35 @@ TEST_F(ZelEditorProgram, CyrillicTextIsSavedInTheOemCodePageAndReadBackAndRun)
     // The file runs as a script file with the same strings.
     EXPECT_EQ(1, RunZelFile(Project(), strPath.c_str()));
     EXPECT_EQ("Привет", FirstTrackName());
+}
+
+// Scripts run with the program's rights: one from outside the configuration folder is asked
+// about before its first run, and a No runs nothing.
+TEST_F(ZelEditorProgram, AScriptFromOutsideTheConfigurationFolderIsAskedAboutBeforeItRuns)
+{
+    const std::string strFolder = GetConfigFolder() + "-outside";
+    std::error_code ec;
+    std::filesystem::create_directories(strFolder, ec);
+    const std::string strPath = strFolder + "/Outside.zel";
+    ASSERT_TRUE(WriteFileAtomically(strPath, "(TrackName \"Outside\" 0)\r\n"));
+    CZelView* pView = OpenScript(strPath);
+    ASSERT_NE(nullptr, pView);
+    const std::string strName = FirstTrackName();
+
+    m_program.Boxes().AddAnswer(IDNO);
+    const size_t nBoxes = m_program.Boxes().GetCalls().size();
+    Press(pView, ID_ZEL_RUN);
+    EXPECT_EQ(strName, FirstTrackName());
+    std::vector<CMessageBoxCall> calls = m_program.Boxes().GetCalls();
+    ASSERT_EQ(nBoxes + 2, calls.size()) << "the question, then the refusal";
+    EXPECT_NE(std::string::npos, calls[nBoxes].strText.find(strPath));
+    EXPECT_NE(std::string::npos, calls[nBoxes + 1].strText.find("User pressed Cancel"));
+
+    m_program.Boxes().AddAnswer(IDYES);
+    Press(pView, ID_ZEL_RUN);
+    EXPECT_EQ("Outside", FirstTrackName());
+    const size_t nAsked = m_program.Boxes().GetCalls().size();
+    Press(pView, ID_ZEL_RUN);
+    EXPECT_EQ(nAsked, m_program.Boxes().GetCalls().size()) << "asked once";
+    std::filesystem::remove_all(strFolder, ec);
 }

@@ -138,6 +138,12 @@ CString CZelView::GetText() const
     return strText;
 }
 
+std::string CZelView::GetTextAndSelection(int& nStart, int& nEnd) const
+{
+    GetSel(nStart, nEnd);
+    return static_cast<const char*>(GetText());
+}
+
 void CZelView::UpdateTitle()
 {
     if (CFrameWnd* pFrame = GetParentFrame())
@@ -203,11 +209,9 @@ void CZelView::OnDestroy()
 
 void CZelView::InsertIndentedLineBreak()
 {
-    const CString strText = GetText();
-    const std::string text = static_cast<const char*>(strText);
     int nStart = 0;
     int nEnd = 0;
-    GetSel(nStart, nEnd);
+    const std::string text = GetTextAndSelection(nStart, nEnd);
     const size_t nCaret = std::min(static_cast<size_t>(nStart), text.size());
     const size_t nBreak = nCaret == 0 ? std::string::npos : text.rfind('\n', nCaret - 1);
     const size_t nLineStart = nBreak == std::string::npos ? 0 : nBreak + 1;
@@ -219,11 +223,9 @@ void CZelView::InsertIndentedLineBreak()
 
 void CZelView::ShowMatchingParenthesis()
 {
-    const CString strText = GetText();
-    const std::string text = static_cast<const char*>(strText);
     int nStart = 0;
     int nEnd = 0;
-    GetSel(nStart, nEnd);
+    const std::string text = GetTextAndSelection(nStart, nEnd);
     // The typed ")" stands just before the caret.
     int nOpen = -1;
     if (nEnd >= 2 && static_cast<size_t>(nEnd) <= text.size()) {
@@ -314,11 +316,9 @@ void CZelView::ShowKeywordHelp()
     CZentrickApp* pApp = GetZentrickApp();
     if (!pApp)
         return;
-    const CString strText = GetText();
-    const std::string text = static_cast<const char*>(strText);
     int nStart = 0;
     int nEnd = 0;
-    GetSel(nStart, nEnd);
+    const std::string text = GetTextAndSelection(nStart, nEnd);
     size_t nFrom = std::min(static_cast<size_t>(nStart), text.size());
     size_t nTo = nFrom;
     while (nFrom > 0 && !IsWordBreak(text[nFrom - 1]))

@@ -7,6 +7,7 @@
 // Thread: user-interface thread. The view belongs to its window; the recording view is one
 // process-wide pointer that the view clears as it goes.
 #include <span>
+#include <string>
 
 #include "platform/ui/CEditView.h"
 #include "platform/ui/CGdiObject.h"
@@ -46,6 +47,7 @@ private:
     static std::span<const CWindowCommand<CZelView>> CommandRows();
 
     CString GetText() const;
+    std::string GetTextAndSelection(int& nStart, int& nEnd) const;
     void UpdateTitle();
     // Enter: a line break, then the leading tabs and blanks of the caret's line.
     void InsertIndentedLineBreak();
