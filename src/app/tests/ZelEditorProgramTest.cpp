@@ -3,6 +3,7 @@
 // from its tool bar's commands, and saved and read back as script files.
 #include <gtest/gtest.h>
 
+#include <QFontMetricsF>
 #include <QPlainTextEdit>
 #include <QTest>
 
@@ -140,6 +141,10 @@ TEST_F(ZelEditorProgram, TheToolsMenuOpensANewScriptAndTypingEditsIt)
     EXPECT_EQ(";\r\n\r\n(do\r\n\tNIL\r\n)\r\n\r\n", Text(pView));
     EXPECT_EQ(std::make_pair(11, 14), Selection(pView)) << "NIL is selected";
     EXPECT_EQ("New.zel - ZEL view", Caption(pView));
+    // Tab stops every "TabSize" (2) characters.
+    const auto* pEdit = pView->GetSafeWidget()->findChild<QPlainTextEdit*>();
+    ASSERT_NE(nullptr, pEdit);
+    EXPECT_DOUBLE_EQ(2 * QFontMetricsF(pEdit->font()).averageCharWidth(), pEdit->tabStopDistance());
 
     // Typing replaces NIL; the caption shows the change.
     QTest::keyClicks(Keys(pView), "Play");
@@ -192,8 +197,10 @@ TEST_F(ZelEditorProgram, KeywordHelpOpensTheKeywordsTopic)
     });
     pView->SetSel(0, -1);
     pView->ReplaceSel("(TrackName \"A\" 0)  ");
+    // F1 asks for it.
     pView->SetSel(4, 4);
-    Press(pView, ID_HELP);
+    QTest::keyClick(Keys(pView), Qt::Key_F1);
+    PumpUiEvents();
     pView->SetSel(18, 18);
     Press(pView, ID_HELP);
     SetAppHelpHandler(previous);

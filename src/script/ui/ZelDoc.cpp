@@ -1,7 +1,5 @@
 #include "script/ui/ZelDoc.h"
 
-#include <filesystem>
-
 #include "foundation/ResString.h"
 #include "platform/base/CArchive.h"
 #include "platform/base/CException.h"
@@ -10,9 +8,7 @@
 #include "platform/base/MessageBox.h"
 #include "platform/ui/FileDialog.h"
 #include "platform/ui/WinDefs.h"
-#include "script/ZelError.h"
 #include "script/ZelFile.h"
-#include "script/ZelHost.h"
 #include "script/resources.h"
 #include "script/ui/resources.h"
 #include "shell/FileDialogFilters.h"

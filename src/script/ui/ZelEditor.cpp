@@ -16,9 +16,11 @@
 #include "script/ui/ZelViewFrame.h"
 #include "script/ui/resources.h"
 #include "shell/FileDialogFilters.h"
+#include "shell/ui/AppServices.h"
 #include "shell/ui/MainFrame.h"
 #include "shell/ui/MainFrameCommands.h"
 #include "shell/ui/ZentrickApp.h"
+#include "shell/ui/resources.h"
 
 namespace {
 

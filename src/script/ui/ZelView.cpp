@@ -9,7 +9,6 @@
 #include "platform/base/VirtualKeys.h"
 #include "platform/ui/CDC.h"
 #include "platform/ui/CMDIFrameWnd.h"
-#include "platform/ui/CWinThread.h"
 #include "platform/ui/GdiDefs.h"
 #include "platform/ui/MessageBeep.h"
 #include "script/ZelError.h"
