@@ -18,6 +18,7 @@
 #include "panels/ui/ScreenPanelMetrics.h"
 #include "plugins/ui/ParamPropPage.h"
 #include "plugins/ui/PlugInCommandRows.h"
+#include "script/ui/ZelEditor.h"
 #include "settings/ui/SettingsWindows.h"
 #include "shell/ui/ViewKinds.h"
 #include "views/ui/AuxDocumentCommands.h"
@@ -39,6 +40,7 @@ void InstallProgram()
     RegisterZ9MainFrameCommands();
     RegisterCommandMainFrameCommands();
     RegisterSettingsMainFrameCommands();
+    RegisterZelEditorCommands();
     RegisterSettingsProjectCommands();
     RegisterSettingsPageClasses();
     RegisterAuxDocumentCommands();

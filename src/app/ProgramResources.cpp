@@ -29,6 +29,7 @@
 #include "notation/ui/resources.h"
 #include "platform/ui/UiResources.h"
 #include "plugins/ui/resources.h"
+#include "script/ui/resources.h"
 #include "settings/ui/resources.h"
 #include "shell/ui/resources.h"
 #include "trackview/ui/resources.h"
@@ -71,6 +72,7 @@ void RegisterProgramResources()
     RegisterMidiViewsUiResources();
     RegisterStaffViewResources();
     RegisterPluginsUiResources();
+    RegisterScriptUiResources();
     RegisterAudioUiResources();
     RegisterViewsUiResources();
     RegisterTrackViewUiResources();

@@ -10,6 +10,8 @@ constexpr UINT HELP_CONTENTS = 3;
 constexpr UINT HELP_CONTEXTPOPUP = 8;
 constexpr UINT HELP_CONTEXTMENU = 10;
 constexpr UINT HELP_WM_HELP = 12;
+// dwData: the keyword (a C string) whose index entry to show.
+constexpr UINT HELP_PARTIALKEY = 0x0105;
 
 constexpr UINT HH_DISPLAY_TOPIC = 0;
 constexpr UINT HH_DISPLAY_INDEX = 2;

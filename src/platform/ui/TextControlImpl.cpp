@@ -2,6 +2,7 @@
 
 #include <QLabel>
 #include <QLineEdit>
+#include <QFontMetricsF>
 #include <QPlainTextEdit>
 #include <QTextCursor>
 #include <QRegularExpressionValidator>
@@ -135,6 +136,17 @@ protected:
         case WM_UNDO:
             Clipboard(message);
             return true;
+        case EM_SETTABSTOPS: {
+            // One stop for all (wParam 1) or none (the default of 32 units); a dialog unit
+            // is a quarter of the font's average character width.
+            if (!m_pText)
+                return true;
+            const int nUnits = wParam >= 1 && lParam ? *reinterpret_cast<const int*>(lParam) : 32;
+            const QFontMetricsF metrics(m_pText->font());
+            m_pText->setTabStopDistance(nUnits * metrics.averageCharWidth() / 4);
+            lResult = TRUE;
+            return true;
+        }
         case EM_SETREADONLY:
             if (m_pLine)
                 m_pLine->setReadOnly(wParam != 0);

@@ -33,8 +33,9 @@ bool IsTypingIntoEdit(const MSG* pMsg, CWnd* pFocus)
     const WPARAM nKey = pMsg->wParam;
     const bool bCharacterKey = nKey == VK_SPACE || (nKey >= '0' && nKey <= '9') || (nKey >= 'A' && nKey <= 'Z') ||
                                (nKey >= VK_OEM_1 && nKey <= VK_OEM_3) || (nKey >= VK_OEM_4 && nKey <= VK_OEM_7);
-    return pMsg->message == WM_KEYDOWN && bCharacterKey && dynamic_cast<CEdit*>(pFocus) && !IsKeyDown(VK_CONTROL) &&
-           !IsKeyDown(VK_MENU);
+    // By the window's class, so that views which are edit controls count too.
+    return pMsg->message == WM_KEYDOWN && bCharacterKey && pFocus && pFocus->GetClassName().CompareNoCase("Edit") == 0 &&
+           !IsKeyDown(VK_CONTROL) && !IsKeyDown(VK_MENU);
 }
 
 // Whether pWnd is pAncestor or lies below it.

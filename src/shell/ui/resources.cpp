@@ -523,7 +523,7 @@ void RegisterShellUiResources()
                              MenuItem("Монитор активности MIDI", ID_OPTIONS_MIDI_ACTIVITY)}),
         deviceMenu,
         // Filled from the registered tools the first time it opens.
-        MenuPopup("С&ервис", {MenuItem("Скомпоновать аудио данные...", ID_COMPACT_AUDIO), MenuItem("Очистить Диск...", ID_CLEAN_AUDIO_DISK), MenuItem("TOOLS ROOT", ID_TOOLS_ROOT)}),
+        MenuPopup("С&ервис", {MenuItem("ZEL...", ID_TOOLS_ZEL_VIEW), MenuItem("Скомпоновать аудио данные...", ID_COMPACT_AUDIO), MenuItem("Очистить Диск...", ID_CLEAN_AUDIO_DISK), MenuItem("TOOLS ROOT", ID_TOOLS_ROOT)}),
         helpMenu,
     };
     AddAcceleratorTexts(projectMenu, {&mainKeys, &projectKeys});

@@ -100,6 +100,8 @@ constexpr UINT ID_OPTIONS_INSTRUMENTS = 32936;
 constexpr UINT ID_OPTIONS_MIDI_ACTIVITY = 32889;
 constexpr UINT ID_OPTIONS_PROJECT = 32914;
 constexpr UINT ID_OPTIONS_GLOBAL = 33015;
+// The Tools menu's script editor (script/ui handles it).
+constexpr UINT ID_TOOLS_ZEL_VIEW = 32888;
 // The Tools menu's search for audio files no project uses (audio/ui handles it).
 constexpr UINT ID_CLEAN_AUDIO_DISK = 32838;
 constexpr UINT ID_HELP_WEB_SITE = 32984;

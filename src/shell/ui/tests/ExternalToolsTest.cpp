@@ -248,7 +248,8 @@ TEST_F(ExternalTools, TheMenuListsCompleteEntriesOnce)
     HMENU hPopup = OpenToolsPopup();
     ASSERT_NE(nullptr, hPopup);
     // The menu's own items stay first.
-    const std::vector<std::pair<UINT, std::string>> expected = {{ID_COMPACT_AUDIO, "Скомпоновать аудио данные..."},
+    const std::vector<std::pair<UINT, std::string>> expected = {{ID_TOOLS_ZEL_VIEW, "ZEL..."},
+                                                                {ID_COMPACT_AUDIO, "Скомпоновать аудио данные..."},
                                                                 {ID_CLEAN_AUDIO_DISK, "Очистить Диск..."},
                                                                 {kFirstToolCommand, "Echo"},
                                                                 {kFirstToolCommand + 1, "Wave"}};
