@@ -180,3 +180,35 @@ std::string PrintableLyrics(std::string_view text)
     }
     return printable;
 }
+
+std::vector<std::string> WrapLyricsLines(std::string_view text, const std::function<int(std::string_view)>& measure,
+                                         int nWidth)
+{
+    std::vector<std::string> lines;
+    size_t nStart = 0;
+    while (nStart <= text.size()) {
+        size_t nBreak = text.find('\n', nStart);
+        std::string_view line = text.substr(nStart, nBreak == std::string_view::npos ? std::string_view::npos : nBreak - nStart);
+        if (!line.empty() && line.back() == '\r')
+            line.remove_suffix(1);
+        std::string current;
+        size_t i = 0;
+        do {
+            const size_t nWordEnd = std::min(line.size(), line.find(' ', i));
+            const std::string_view word = line.substr(i, nWordEnd - i);
+            const std::string candidate = current.empty() ? std::string(word) : current + " " + std::string(word);
+            if (!current.empty() && measure(candidate) > nWidth) {
+                lines.push_back(std::move(current));
+                current = std::string(word);
+            } else {
+                current = candidate;
+            }
+            i = nWordEnd + 1;
+        } while (i <= line.size());
+        lines.push_back(std::move(current));
+        if (nBreak == std::string_view::npos)
+            break;
+        nStart = nBreak + 1;
+    }
+    return lines;
+}

@@ -8,6 +8,7 @@
 // to its lyric's time, so playback can select the syllable being sung.
 // Text is UTF-8 with CR LF line breaks, as the edit holds it; offsets count its bytes.
 // Thread: any; the functions keep no state.
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -63,3 +64,7 @@ std::vector<CTimedSyllable> PlaceSyllables(const std::vector<std::string>& sylla
 int FindSyllableAt(const std::vector<CSyllableSpan>& map, int nTick);
 // The text as it prints: every "-" goes with the spaces after it, so a word prints whole.
 std::string PrintableLyrics(std::string_view text);
+// The printed lines: the text's own lines (empty ones kept), each wrapped at spaces so that
+// measure(line) stays within nWidth; a word wider than that stands on a line of its own.
+std::vector<std::string> WrapLyricsLines(std::string_view text, const std::function<int(std::string_view)>& measure,
+                                         int nWidth);

@@ -142,6 +142,14 @@ TEST(LyricsText, HyphenatedWordsPrintWhole)
     EXPECT_EQ("hello world\r\n\r\nend", PrintableLyrics("hel- lo world\r\n\r\nend"));
 }
 
+TEST(LyricsText, PrintedLinesWrapAtSpacesAndKeepEmptyLines)
+{
+    auto width = [](std::string_view line) { return static_cast<int>(line.size()); };
+    const std::vector<std::string> expected = {"one two", "three", "", "four", "longerthanten", "x"};
+    EXPECT_EQ(expected, WrapLyricsLines("one two three\r\n\r\nfour longerthanten x", width, 10));
+    EXPECT_EQ(std::vector<std::string>{""}, WrapLyricsLines("", width, 10));
+}
+
 // Through a real track: the events written and the text read back.
 TEST(LyricsTrack, TextRoundTripsThroughTheTrack)
 {
