@@ -2,7 +2,9 @@
 // of the command line, typed into, played over, saved with the project and printed.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -31,6 +33,20 @@
 #include "uikit/ui/AppView.h"
 
 namespace {
+
+// What pdftotext reads from the file, with its options.
+std::string PdfText(const char* pszOptions, const std::string& strPdf)
+{
+    std::string text;
+    if (FILE* pPipe = popen(("pdftotext " + std::string(pszOptions) + " '" + strPdf + "' -").c_str(), "r")) {
+        char buffer[4096];
+        size_t n;
+        while ((n = std::fread(buffer, 1, sizeof buffer, pPipe)) > 0)
+            text.append(buffer, n);
+        pclose(pPipe);
+    }
+    return text;
+}
 
 class LyricsViewProgram : public testing::Test
 {
@@ -235,6 +251,8 @@ TEST_F(LyricsViewProgram, TheRecordRoundTripsThroughASavedProject)
     EXPECT_FALSE(pFrame->LoadViewData(&shortFile, kLyricsViewGuid, static_cast<DWORD>(bytes.size()), FALSE));
     EXPECT_EQ(2, pFrame->GetLyricsView()->GetCurrentFont());
 
+    // Saved as a project (kind 0), which keeps its windows; the song came from a MIDI file.
+    m_pDoc->GetSeq()->SetFileKind(0);
     const std::string strPath = GetConfigFolder() + "/lyrics.wrk";
     ASSERT_TRUE(m_pDoc->DoSave(strPath.c_str(), TRUE));
     m_pDoc->OnCloseDocument();
@@ -262,22 +280,35 @@ TEST_F(LyricsViewProgram, PrintsHyphenatedWordsWholeUnderTheHeader)
     SetDefaultPrintPdfPath(strPdf.c_str());
     pFrame->GetOwner()->SendMessage(WM_COMMAND, ID_FILE_PRINT_DIRECT, 0);
     SetDefaultPrintPdfPath(nullptr);
-    std::string text;
-    if (FILE* pPipe = popen(("pdftotext -layout '" + strPdf + "' -").c_str(), "r")) {
-        char buffer[4096];
-        size_t n;
-        while ((n = std::fread(buffer, 1, sizeof buffer, pPipe)) > 0)
-            text.append(buffer, n);
-        pclose(pPipe);
-    }
+    const std::string text = PdfText("-layout", strPdf);
     const std::string strHeader = std::string(m_pDoc->GetProjectTitle().c_str()) + ", Page 1";
-    const size_t nHeader = text.find(strHeader);
-    ASSERT_NE(std::string::npos, nHeader) << text;
-    EXPECT_GT(nHeader - text.rfind('\n', nHeader) , 20u) << "centred:\n" << text;
+    ASSERT_NE(std::string::npos, text.find(strHeader)) << text;
     const size_t nFirst = text.find("hello world");
     const size_t nSecond = text.find("second verse");
     ASSERT_NE(std::string::npos, nFirst) << text;
     ASSERT_NE(std::string::npos, nSecond) << text;
-    EXPECT_NE(std::string::npos, text.find("\n\n", nFirst)) << "the empty line kept";
+    EXPECT_NE(std::string::npos, text.substr(nFirst, nSecond - nFirst).find("\n\n")) << "the empty line kept";
+    EXPECT_EQ(std::string::npos, text.find('-')) << text;
+    // The header's words: centred on the page, their top half an inch (36 points) down.
+    const std::string boxes = PdfText("-bbox", strPdf);
+    const std::regex page(R"re(<page width="([0-9.]+)")re");
+    const std::regex word(R"re(<word xMin="([0-9.]+)" yMin="([0-9.]+)" xMax="([0-9.]+)" yMax="[0-9.]+">([^<]*)</word>)re");
+    std::smatch match;
+    ASSERT_TRUE(std::regex_search(boxes, match, page)) << boxes;
+    const double dPageWidth = std::stod(match[1]);
+    double dLeft = 1e9;
+    double dRight = -1;
+    double dTop = -1;
+    for (auto it = std::sregex_iterator(boxes.begin(), boxes.end(), word); it != std::sregex_iterator(); ++it) {
+        const std::string strWord = (*it)[4];
+        if (strWord != "Page" && strWord != "1" && strWord.find(',') == std::string::npos)
+            continue;
+        dLeft = std::min(dLeft, std::stod((*it)[1]));
+        dRight = std::max(dRight, std::stod((*it)[3]));
+        if (strWord == "Page")
+            dTop = std::stod((*it)[2]);
+    }
+    EXPECT_NEAR(dPageWidth / 2, (dLeft + dRight) / 2, 3.0) << boxes;
+    EXPECT_NEAR(36.0, dTop, 4.0) << boxes;
     EXPECT_EQ(1, pView->GetPageCount());
 }
