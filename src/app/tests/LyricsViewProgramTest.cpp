@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
 #include <regex>
 #include <string>
 #include <vector>
@@ -17,6 +18,7 @@
 #include "model/Seq.h"
 #include "model/Stream.h"
 #include "model/Track.h"
+#include "notation/LyricsHyphenator.h"
 #include "notation/LyricsTrack.h"
 #include "notation/LyricsViewData.h"
 #include "notation/ui/LyricsView.h"
@@ -311,4 +313,44 @@ TEST_F(LyricsViewProgram, PrintsHyphenatedWordsWholeUnderTheHeader)
     EXPECT_NEAR(dPageWidth / 2, (dLeft + dRight) / 2, 3.0) << boxes;
     EXPECT_NEAR(36.0, dTop, 4.0) << boxes;
     EXPECT_EQ(1, pView->GetPageCount());
+}
+
+TEST_F(LyricsViewProgram, HyphenationBreaksTheWordsOverTheNotes)
+{
+    const std::string strDictionary = GetConfigFolder() + "/hyph_en_US.dic";
+    std::filesystem::copy_file(CLyricsHyphenator::FindDictionary("", "en_US"), strDictionary,
+                               std::filesystem::copy_options::overwrite_existing);
+    m_program.App().WriteIniString("HyphenDir", strDictionary.c_str());
+    CLyricsViewFrame* pFrame = OpenFromViewMenu();
+    ASSERT_NE(nullptr, pFrame);
+    CLyricsView* pView = pFrame->GetLyricsView();
+    ASSERT_TRUE(pView->HasHyphenator());
+    ASSERT_NE(nullptr, pView->GetHyphenateButton().m_hWnd);
+    pView->GetEdit().SetWindowText("hyphenation");
+    pView->ApplyText();
+    pView->RebuildText();
+    // Ctrl+H with no selection hyphenates all of the text and applies it.
+    pView->GetEdit().SetFocus();
+    QTest::keyClick(pView->GetEdit().GetSafeWidget(), Qt::Key_H, Qt::ControlModifier);
+    PumpUiEvents();
+    EXPECT_EQ("0:hy- | 480:phen- | 960:ation", Lyrics());
+    EXPECT_EQ("hy-phen-ation -", EditText(pView));
+
+    // A dictionary gone since the view opened: the message, and nothing changes.
+    std::filesystem::remove(strDictionary);
+    pView->GetHyphenateButton().SendMessage(BM_CLICK, 0, 0);
+    PumpUiEvents();
+    const std::vector<CMessageBoxCall> calls = m_program.Boxes().GetCalls();
+    ASSERT_FALSE(calls.empty());
+    EXPECT_EQ("You need an updated hyphenator.", calls.back().strText);
+    EXPECT_EQ("0:hy- | 480:phen- | 960:ation", Lyrics());
+}
+
+TEST_F(LyricsViewProgram, WithoutADictionaryThereIsNoHyphenateButton)
+{
+    m_program.App().WriteIniString("HyphenDir", (GetConfigFolder() + "/no-such-dictionaries").c_str());
+    CLyricsViewFrame* pFrame = OpenFromViewMenu();
+    ASSERT_NE(nullptr, pFrame);
+    EXPECT_FALSE(pFrame->GetLyricsView()->HasHyphenator());
+    EXPECT_EQ(nullptr, pFrame->GetLyricsView()->GetHyphenateButton().m_hWnd);
 }
