@@ -354,3 +354,28 @@ TEST_F(LyricsViewProgram, WithoutADictionaryThereIsNoHyphenateButton)
     EXPECT_FALSE(pFrame->GetLyricsView()->HasHyphenator());
     EXPECT_EQ(nullptr, pFrame->GetLyricsView()->GetHyphenateButton().m_hWnd);
 }
+
+TEST_F(LyricsViewProgram, TrackSwitchingShowsTheNextTrackInTheCaption)
+{
+    CLyricsViewFrame* pFrame = OpenFromViewMenu();
+    ASSERT_NE(nullptr, pFrame);
+    CLyricsView* pView = pFrame->GetLyricsView();
+    const int nFirst = m_pTrack->GetNumber();
+    CString strCaption;
+    pFrame->GetCaption(strCaption);
+    EXPECT_NE(std::string::npos, std::string(strCaption.c_str()).find(" - Lyrics - Трек " + std::to_string(nFirst + 1)))
+        << strCaption.c_str();
+    // The next track is made with a clip of its own when it does not exist.
+    pFrame->GetOwner()->SendMessage(WM_COMMAND, ID_LYRICS_NEXT_TRACK, 0);
+    EXPECT_EQ(nFirst + 1, pView->GetTrackNumber());
+    ASSERT_NE(nullptr, pView->GetTrack());
+    EXPECT_EQ(pView->GetTrack(), m_pDoc->GetSeq()->GetTrack(nFirst + 1));
+    EXPECT_EQ("", EditText(pView));
+    pFrame->GetCaption(strCaption);
+    EXPECT_NE(std::string::npos, std::string(strCaption.c_str()).find("Трек " + std::to_string(nFirst + 2)));
+    // Numbers stay within 0 to 2046: the bus pseudo-track 2047 is never taken.
+    pView->SwitchTrack(5000);
+    EXPECT_EQ(2046, pView->GetTrackNumber());
+    pView->SwitchTrack(-3);
+    EXPECT_EQ(0, pView->GetTrackNumber());
+}

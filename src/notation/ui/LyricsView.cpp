@@ -29,8 +29,10 @@
 #include "platform/ui/WinDefs.h"
 #include "shell/ui/AppServices.h"
 #include "shell/ui/ClipServices.h"
+#include "shell/ui/DocumentFrames.h"
 #include "shell/ui/ZentrickDoc.h"
 #include "uikit/InterfaceCharSet.h"
+#include "uikit/ui/AppFrame.h"
 #include "uikit/ui/AppView.h"
 #include "uikit/ui/BaseApp.h"
 
@@ -249,6 +251,15 @@ void CLyricsView::OnSetFocus(CWnd*)
 }
 
 void CLyricsView::OnDraw(CDC*) {}
+
+void CLyricsView::OnActivateView(BOOL bActivate, CView* pActivateView, CView* pDeactiveView)
+{
+    // A floating lyrics view brings its project's window forward; an MDI child already is one.
+    auto* pAppView = dynamic_cast<CBaseAppView*>(GetParentFrame());
+    if (bActivate && pActivateView == this && pAppView && pAppView->m_pFrame && pAppView->m_pFrame->IsFloating())
+        ActivateDocumentFrame(GetDocument());
+    CView::OnActivateView(bActivate, pActivateView, pDeactiveView);
+}
 
 // --- Text and events ----------------------------------------------------------------------------
 

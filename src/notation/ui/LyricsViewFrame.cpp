@@ -7,11 +7,11 @@
 #include "model/Track.h"
 #include "notation/LyricsViewData.h"
 #include "notation/ui/LyricsView.h"
+#include "notation/ui/PickTrackMenu.h"
 #include "notation/ui/resources.h"
 #include "platform/base/CFile.h"
 #include "platform/ui/Accelerators.h"
 #include "platform/ui/CDocument.h"
-#include "platform/ui/CMenu.h"
 #include "platform/ui/CtrlDefs.h"
 #include "platform/ui/WinDefs.h"
 #include "platform/ui/WindowPlacement.h"
@@ -74,17 +74,8 @@ BOOL CLyricsViewFrame::TranslateKeys(MSG* pMsg)
 
 BOOL CLyricsViewFrame::OnBarNotify(LPARAM lParam, LRESULT* pResult)
 {
-    const auto* pNotify = reinterpret_cast<const NMTOOLBAR*>(lParam);
-    if (pNotify->hdr.code != TBN_DROPDOWN || pNotify->iItem != static_cast<int>(ID_LYRICS_PICK_TRACK))
-        return FALSE;
-    CMenu menu;
-    if (GetLyricsView() && menu.LoadMenu(IDR_LYRICS_TRACKS_MENU)) {
-        CRect rc(pNotify->rcButton);
-        CWnd::FromHandle(pNotify->hdr.hwndFrom)->ClientToScreen(&rc);
-        menu.GetSubMenu(0)->TrackPopupMenu(TPM_LEFTALIGN | TPM_LEFTBUTTON, rc.left, rc.bottom, m_pOwner);
-    }
-    *pResult = TBDDRET_DEFAULT;
-    return TRUE;
+    return ShowPickTrackMenu(lParam, ID_LYRICS_PICK_TRACK, IDR_LYRICS_TRACKS_MENU, GetLyricsView() ? m_pOwner : nullptr,
+                             pResult);
 }
 
 CBaseAppViewFactory* CLyricsViewFrame::GetFactory()
