@@ -30,6 +30,16 @@ namespace {
 const CViewKindRow kNotationKinds[] = {{ID_VIEW_STAFF, &GetStaffViewFactory()},
                                        {ID_VIEW_LYRICS, &GetLyricsViewFactory()}};
 
+// Saves the project and prints the record's opening; the frame's placement as it was saved.
+bool SaveAndOpenRecord(CZentrickDoc* pDoc, const char* pszPath, CBaseAppView* pFrame, WINDOWPLACEMENT& placement)
+{
+    if (!pDoc->DoSave(pszPath, TRUE))
+        return false;
+    PrintRecordOpening(pDoc);
+    pFrame->GetFramePlacement(&placement);
+    return true;
+}
+
 int DumpLyrics(CZentrickDoc* pDoc, const char* pszPath)
 {
     pDoc->SetCurrentItem(2, FALSE);
@@ -41,11 +51,9 @@ int DumpLyrics(CZentrickDoc* pDoc, const char* pszPath)
     pFrame->GetOwner()->MoveWindow(CRect(40, 30, 540, 330));
     pFrame->GetOwner()->SendMessage(WM_COMMAND, ID_LYRICS_FONT_B, 0);
     PumpUiEvents();
-    if (!pDoc->DoSave(pszPath, TRUE))
-        return 1;
-    PrintRecordOpening(pDoc);
     WINDOWPLACEMENT placement;
-    pFrame->GetFramePlacement(&placement);
+    if (!SaveAndOpenRecord(pDoc, pszPath, pFrame, placement))
+        return 1;
     const RECT& rc = placement.rcNormalPosition;
     CLyricsViewData data;
     pFrame->GetLyricsView()->FillViewData(data);
@@ -89,12 +97,9 @@ int Dump(const char* pszPath, bool bLyrics)
     pView->SetPointSize(31);
     pView->ToggleSnap(false, nullptr);
     PumpUiEvents();
-    if (!pDoc->DoSave(pszPath, TRUE))
-        return 1;
-
-    PrintRecordOpening(pDoc);
     WINDOWPLACEMENT placement;
-    pFrame->GetFramePlacement(&placement);
+    if (!SaveAndOpenRecord(pDoc, pszPath, pFrame, placement))
+        return 1;
     const RECT& rc = placement.rcNormalPosition;
     const CStaffDoc* pStaffDoc = pView->GetStaffDoc();
     std::string strTracks;
