@@ -35,6 +35,8 @@ BUS_PANE = uuid.UUID("3A296F80-E8AC-11D4-9CD4-0050DAC9CAC1")
 AUDIO_STRIP = uuid.UUID("04D97F37-FF80-4B25-9C24-1C3A620D275B")
 # The staff view's: the frame's placement, seven fields, the track count, the tool, the tracks.
 STAFF = uuid.UUID("1365EEE0-934C-11D1-BBF3-00AA00B62E51")
+# The lyrics view's: the frame's placement, the font choice (2 or 3) and the track, 52 bytes.
+LYRICS = uuid.UUID("14646782-F781-11CF-B2A5-00AA0061EA5D")
 # The event list's: the frame's placement, the track count, the tracks.
 EVENT_LIST = uuid.UUID("14646781-F781-11CF-B2A5-00AA0061EA5D")
 
@@ -166,6 +168,18 @@ def describe_staff(view):
                            ",".join(str(t) for t in tracks)))
 
 
+def describe_lyrics(view):
+    """The lyrics view's record: exactly 52 bytes."""
+    if len(view) != 52:
+        raise ValueError("lyrics record of %d bytes" % len(view))
+    (plen, flags, show, minx, miny, maxx, maxy,
+     left, top, right, bottom, font, track) = struct.unpack_from("<III" + "i" * 10, view, 0)
+    assert plen == 44
+    if font not in (2, 3):
+        raise ValueError("lyrics font choice %d" % font)
+    return "show %d normal %d %d %d %d font %d track %d" % (show, left, top, right, bottom, font, track)
+
+
 def describe_event_list(view):
     """The event list's record: 48 bytes, then one track number for each it counts."""
     (plen, flags, show, minx, miny, maxx, maxy,
@@ -205,6 +219,8 @@ def decode(data):
                 described = describe_track_view(view)
             elif kind == guid_text(STAFF.bytes_le):
                 described = describe_staff(view)
+            elif kind == guid_text(LYRICS.bytes_le):
+                described = describe_lyrics(view)
             elif kind == guid_text(EVENT_LIST.bytes_le):
                 described = describe_event_list(view)
             else:

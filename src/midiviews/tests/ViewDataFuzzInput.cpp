@@ -5,6 +5,7 @@
 
 #include "midiviews/EventViewData.h"
 #include "midiviews/PianoRollState.h"
+#include "notation/LyricsViewData.h"
 #include "notation/StaffViewData.h"
 
 namespace {
@@ -61,10 +62,19 @@ bool StaffViewRecordHolds(const uint8_t* pData, size_t nSize)
            FormatStaffViewData(again) == written;
 }
 
+bool LyricsViewRecordHolds(const uint8_t* pData, size_t nSize)
+{
+    CLyricsViewData data;
+    data.nTrack = -7;
+    if (!ParseLyricsViewData(pData, nSize, data))
+        return data.nTrack == -7;
+    return nSize == CLyricsViewData::kBytes && FormatLyricsViewData(data) == std::vector<BYTE>(pData, pData + nSize);
+}
+
 }  // namespace
 
 bool RunViewDataFuzzInput(const uint8_t* pData, size_t nSize)
 {
     return EventListRecordHolds(pData, nSize) && PianoRollRecordHolds(pData, nSize) &&
-           StaffViewRecordHolds(pData, nSize);
+           StaffViewRecordHolds(pData, nSize) && LyricsViewRecordHolds(pData, nSize);
 }

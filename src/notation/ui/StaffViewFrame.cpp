@@ -11,6 +11,7 @@
 #include "notation/StaffDoc.h"
 #include "notation/StaffLayout.h"
 #include "notation/StaffViewData.h"
+#include "notation/ui/PickTrackMenu.h"
 #include "notation/ui/StaffTimeRuler.h"
 #include "notation/ui/StaffView.h"
 #include "notation/ui/resources.h"
@@ -19,7 +20,6 @@
 #include "platform/ui/Accelerators.h"
 #include "platform/ui/CCmdUI.h"
 #include "platform/ui/CDocument.h"
-#include "platform/ui/CMenu.h"
 #include "platform/ui/CGdiObject.h"
 #include "platform/ui/CDC.h"
 #include "platform/ui/CtrlDefs.h"
@@ -473,17 +473,8 @@ BOOL CStaffViewFrame::TranslateKeys(MSG* pMsg)
 
 BOOL CStaffViewFrame::OnBarNotify(LPARAM lParam, LRESULT* pResult)
 {
-    const auto* pNotify = reinterpret_cast<const NMTOOLBAR*>(lParam);
-    if (pNotify->hdr.code != TBN_DROPDOWN || pNotify->iItem != static_cast<int>(ID_STAFF_PICK_TRACKS))
-        return FALSE;
-    CMenu menu;
-    if (m_pView && menu.LoadMenu(IDR_STAFF_TRACKS_MENU)) {
-        CRect rc(pNotify->rcButton);
-        CWnd::FromHandle(pNotify->hdr.hwndFrom)->ClientToScreen(&rc);
-        menu.GetSubMenu(0)->TrackPopupMenu(TPM_LEFTALIGN | TPM_LEFTBUTTON, rc.left, rc.bottom, m_pOwner);
-    }
-    *pResult = TBDDRET_DEFAULT;
-    return TRUE;
+    return ShowPickTrackMenu(lParam, ID_STAFF_PICK_TRACKS, IDR_STAFF_TRACKS_MENU, m_pView ? m_pOwner : nullptr,
+                             pResult);
 }
 
 // --- The view framework ----------------------------------------------------------------------

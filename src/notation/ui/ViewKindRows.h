@@ -1,6 +1,6 @@
 #pragma once
-// The notation's row of the program's view-kind table: the staff view under its View-menu
-// command.
+// The notation's rows of the program's view-kind table: the staff view and the lyrics view under
+// their View-menu commands.
 // Thread: user-interface thread, during start-up.
 #include <span>
 

@@ -28,6 +28,7 @@ constexpr CButtonGlyph kGlyphs[] = {
     {'D', {"##.", "#.#", "#.#", "#.#", "##."}},
     {'E', {"###", "#..", "##.", "#..", "###"}},
     {'B', {"##.", "#.#", "##.", "#.#", "##."}},
+    {'A', {".#.", "#.#", "###", "#.#", "#.#"}},
     {'-', {"...", "...", "###", "...", "..."}},
     {'+', {"...", ".#.", "###", ".#.", "..."}},
     {'N', {"#.#", "###", "###", "###", "#.#"}},
@@ -333,4 +334,43 @@ void RegisterStaffViewResources()
     GetResources().RegisterMenu("notation-ui", IDR_STAFF_TRACKS_MENU,
                                 {MenuPopup("", {MenuItem("Показать предыдущий трек(и)", ID_STAFF_PREVIOUS_TRACKS),
                                                 MenuItem("Показать следующий трек(и)", ID_STAFF_NEXT_TRACKS)})});
+    RegisterLyricsViewResources();
+}
+
+void RegisterLyricsViewResources()
+{
+    static const CStringResource kStrings[] = {
+        {IDS_LYRICS_VIEW_NAME, "Lyrics"},
+        {ID_VIEW_LYRICS, "Open a new Lyrics view"},
+        {IDS_LYRICS_CAPTION, "Lyrics"},
+        {IDS_LYRICS_FONT_BUTTON, "Шрифт..."},
+        {IDS_LYRICS_HYPHENATE_BUTTON, "Переносы"},
+        {IDS_LYRICS_FALLBACK_FACE, "MS Sans Serif"},
+        {IDS_LYRICS_PRINT_HEADER, "%s, Page %d"},
+        {IDS_LYRICS_DEFAULT_FACE, "Arial"},
+        {IDS_LYRICS_FONT_TIP, "Select Font [Ctrl-F]"},
+        {IDS_LYRICS_HYPHENATE_TIP, "Hyphenate [Ctrl-H]"},
+        {ID_LYRICS_FONT_A, "Use font A\nFont A"},
+        {ID_LYRICS_FONT_B, "Use font B\nFont B"},
+        {ID_LYRICS_PICK_TRACK, "Pick the track whose lyrics are shown\nPick Track"},
+    };
+    GetResources().RegisterStrings("notation-ui", kStrings);
+    static const ACCEL kAccels[] = {
+        {FVIRTKEY | FCONTROL, 'A', static_cast<WORD>(ID_LYRICS_FONT_A)},
+        {FVIRTKEY | FCONTROL, 'B', static_cast<WORD>(ID_LYRICS_FONT_B)},
+        {FVIRTKEY | FCONTROL, 'P', static_cast<WORD>(ID_LYRICS_PICK_TRACK)},
+    };
+    GetResources().RegisterAccelerators("notation-ui", IDR_LYRICS_KEYS, kAccels);
+    static const CToolBarResource kBars[] = {
+        {IDR_LYRICS_VIEW, {kButtonWidth, kButtonHeight, {ID_LYRICS_FONT_A, ID_LYRICS_FONT_B, ID_SEPARATOR, ID_LYRICS_PICK_TRACK}}},
+    };
+    GetResources().RegisterToolBars("notation-ui", kBars);
+    static const std::string kButtons = ButtonStrip("ABT");
+    static const CBitmapResource kBitmaps[] = {
+        {IDR_LYRICS_VIEW, kButtonWidth * 3, kButtonHeight, kSixteenColourTable, kButtons.c_str()},
+    };
+    GetResources().RegisterBitmaps("notation-ui", kBitmaps);
+    GetResources().RegisterMenu("notation-ui", IDR_LYRICS_TRACKS_MENU,
+                                {MenuPopup("Треки", {MenuItem("Предыдущие треки", ID_LYRICS_PREVIOUS_TRACK),
+                                                     MenuItem("Следующие треки", ID_LYRICS_NEXT_TRACK)})});
 }

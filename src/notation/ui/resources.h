@@ -159,4 +159,27 @@ constexpr UINT IDS_STAFF_DRAW_EXPRESSIONS = 16970;
 constexpr UINT IDS_STAFF_DRAW_HAIRPINS = 16971;
 constexpr UINT IDS_STAFF_DRAW_PEDALS = 16972;
 
+// The lyrics view: its tool bar (Font A, Font B, Pick Track with the previous and next track
+// menu), its key table (also its help id), icon, name and strings.
+constexpr UINT IDR_LYRICS_VIEW = 632;
+constexpr UINT IDR_LYRICS_KEYS = 511;
+constexpr UINT IDR_LYRICS_TRACKS_MENU = 615;
+constexpr UINT IDI_LYRICS_VIEW = 412;
+constexpr UINT ID_LYRICS_FONT_A = 33333;
+constexpr UINT ID_LYRICS_FONT_B = 33331;
+constexpr UINT ID_LYRICS_PICK_TRACK = 33330;
+constexpr UINT ID_LYRICS_PREVIOUS_TRACK = 33314;
+constexpr UINT ID_LYRICS_NEXT_TRACK = 33315;
+constexpr UINT IDS_LYRICS_VIEW_NAME = 18175;
+constexpr UINT IDS_LYRICS_CAPTION = 17236;
+constexpr UINT IDS_LYRICS_FONT_BUTTON = 16752;
+constexpr UINT IDS_LYRICS_HYPHENATE_BUTTON = 16753;
+constexpr UINT IDS_LYRICS_FALLBACK_FACE = 16754;
+constexpr UINT IDS_LYRICS_PRINT_HEADER = 16755;
+constexpr UINT IDS_LYRICS_DEFAULT_FACE = 16757;
+constexpr UINT IDS_LYRICS_FONT_TIP = 18093;
+constexpr UINT IDS_LYRICS_HYPHENATE_TIP = 18094;
+
+// Registers the staff view's resources and the lyrics view's.
 void RegisterStaffViewResources();
+void RegisterLyricsViewResources();

@@ -103,6 +103,12 @@ constexpr DWORD ES_NUMBER = 0x2000;
 
 constexpr UINT EM_GETSEL = 0x00B0;
 constexpr UINT EM_SETSEL = 0x00B1;
+// Multi-line edits: scrolling by lines (wParam columns, lParam lines), the caret into view,
+// the first line shown and the line of a text offset (wParam; -1 the caret's).
+constexpr UINT EM_LINESCROLL = 0x00B6;
+constexpr UINT EM_SCROLLCARET = 0x00B7;
+constexpr UINT EM_LINEFROMCHAR = 0x00C9;
+constexpr UINT EM_GETFIRSTVISIBLELINE = 0x00CE;
 constexpr UINT EM_REPLACESEL = 0x00C2;
 constexpr UINT EM_SETTABSTOPS = 0x00CB;
 constexpr UINT EM_LIMITTEXT = 0x00C5;

@@ -4,6 +4,9 @@
 #include <QLineEdit>
 #include <QFontMetricsF>
 #include <QPlainTextEdit>
+#include <QScrollBar>
+#include <QTextBlock>
+#include <QTextLayout>
 #include <QTextCursor>
 #include <QRegularExpressionValidator>
 
@@ -125,6 +128,22 @@ protected:
             }
             return true;
         }
+        case EM_LINESCROLL:
+            if (m_pText)
+                m_pText->verticalScrollBar()->setValue(m_pText->verticalScrollBar()->value() + static_cast<int>(lParam));
+            lResult = m_pText != nullptr;
+            return true;
+        case EM_SCROLLCARET:
+            if (m_pText)
+                m_pText->ensureCursorVisible();
+            lResult = TRUE;
+            return true;
+        case EM_GETFIRSTVISIBLELINE:
+            lResult = m_pText ? m_pText->verticalScrollBar()->value() : 0;
+            return true;
+        case EM_LINEFROMCHAR:
+            lResult = LineFromOffset(static_cast<int>(static_cast<INT_PTR>(wParam)), bCrLf);
+            return true;
         case EM_LIMITTEXT:
             m_nLimit = wParam == 0 ? 0 : static_cast<int>(std::min<WPARAM>(wParam, 0x7FFFFFFE));
             if (m_pLine)
@@ -177,6 +196,22 @@ private:
     using CQtControl::CQtControl;
 
     QString Text() const { return m_pLine ? m_pLine->text() : m_pText->toPlainText(); }
+
+    // The shown line (wrapped lines counted) that holds the offset; -1: the caret's.
+    int LineFromOffset(int nOffset, bool bCrLf) const
+    {
+        if (!m_pText)
+            return 0;
+        QTextCursor cursor = m_pText->textCursor();
+        if (nOffset >= 0)
+            cursor.setPosition(std::clamp(OffsetToQtIndex(Text(), nOffset, bCrLf), 0, static_cast<int>(Text().size())));
+        const QTextBlock block = cursor.block();
+        const QTextLayout* pLayout = block.layout();
+        const int nInBlock = pLayout && pLayout->lineCount() > 0
+                                 ? std::max(0, pLayout->lineForTextPosition(cursor.positionInBlock()).lineNumber())
+                                 : 0;
+        return block.firstLineNumber() + nInBlock;
+    }
 
     void SetText(QString text)
     {

@@ -113,7 +113,7 @@ struct CViewCommand
 constexpr CViewCommand kViewCommands[] = {
     {kTrackViewCommandId, EViewReuse::Always}, {ID_VIEW_EVENT_LIST, EViewReuse::UnlessShift},
     {ID_VIEW_PIANO_ROLL, EViewReuse::UnlessShift}, {ID_VIEW_STAFF, EViewReuse::UnlessShift},
-    {32876, EViewReuse::UnlessShift},   // lyrics
+    {ID_VIEW_LYRICS, EViewReuse::UnlessShift},
     {33432, EViewReuse::UnlessShift},   // loop explorer
     {33434, EViewReuse::UnlessShift},   // loop construction
     {ID_VIEW_AUDIO, EViewReuse::UnlessShift},

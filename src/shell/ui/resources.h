@@ -16,6 +16,8 @@ constexpr UINT ID_VIEW_VIDEO = 32904;
 // Open a piano roll and a staff view; with Shift held always a new one.
 constexpr UINT ID_VIEW_PIANO_ROLL = 32803;
 constexpr UINT ID_VIEW_STAFF = 32875;
+// Open the lyrics view of the current track; with Shift held always a new one.
+constexpr UINT ID_VIEW_LYRICS = 32876;
 // Open the project's mixing console (Alt+3).
 constexpr UINT ID_VIEW_CONSOLE = 32809;
 // Names a view kind no factory registers: opening it opens nothing.

@@ -1,5 +1,5 @@
-// Saves a project with a staff view open (two tracks, a zoom, snap off) as the work file named by
-// the first argument, and prints what each field of its window-instance record must hold, from
+// Saves a project with a staff view open (two tracks, a zoom, snap off), or with "--lyrics" a
+// lyrics view (font B, track 2), as the work file named by the last argument, and prints what each field of its window-instance record must hold, from
 // the windows themselves, for tests/tools/window_record.py to compare with its own reading.
 #include <cstdio>
 #include <memory>
@@ -7,8 +7,11 @@
 
 #include "editing/UndoEventActions.h"
 #include "notation/StaffDoc.h"
+#include "notation/LyricsViewData.h"
 #include "notation/StaffViewData.h"
 #include "notation/resources.h"
+#include "notation/ui/LyricsView.h"
+#include "notation/ui/LyricsViewFrame.h"
 #include "notation/ui/StaffView.h"
 #include "notation/ui/StaffViewFrame.h"
 #include "notation/ui/resources.h"
@@ -24,20 +27,64 @@
 
 namespace {
 
-const CViewKindRow kStaffKind[] = {{ID_VIEW_STAFF, &GetStaffViewFactory()}};
+const CViewKindRow kNotationKinds[] = {{ID_VIEW_STAFF, &GetStaffViewFactory()},
+                                       {ID_VIEW_LYRICS, &GetLyricsViewFactory()}};
 
-int Dump(const char* pszPath)
+// Saves the project and prints the record's opening; the frame's placement as it was saved.
+bool SaveAndOpenRecord(CZentrickDoc* pDoc, const char* pszPath, CBaseAppView* pFrame, WINDOWPLACEMENT& placement)
+{
+    if (!pDoc->DoSave(pszPath, TRUE))
+        return false;
+    PrintRecordOpening(pDoc);
+    pFrame->GetFramePlacement(&placement);
+    return true;
+}
+
+int DumpLyrics(CZentrickDoc* pDoc, const char* pszPath)
+{
+    pDoc->SetCurrentItem(2, FALSE);
+    pDoc->OnCmdMsg(ID_VIEW_LYRICS, CN_COMMAND, nullptr, nullptr);
+    PumpUiEvents();
+    auto* pFrame = dynamic_cast<CLyricsViewFrame*>(GetFocusedAppView());
+    if (!pFrame || !pFrame->GetLyricsView())
+        return 1;
+    pFrame->GetOwner()->MoveWindow(CRect(40, 30, 540, 330));
+    pFrame->GetOwner()->SendMessage(WM_COMMAND, ID_LYRICS_FONT_B, 0);
+    PumpUiEvents();
+    WINDOWPLACEMENT placement;
+    if (!SaveAndOpenRecord(pDoc, pszPath, pFrame, placement))
+        return 1;
+    const RECT& rc = placement.rcNormalPosition;
+    CLyricsViewData data;
+    pFrame->GetLyricsView()->FillViewData(data);
+    std::printf("window %s kind %s length %zu show %u normal %ld %ld %ld %ld font %d track %d frame %s version 1 "
+                "locked %d\n",
+                GuidToString(kMDIFrameKind).c_str(), GuidToString(kLyricsViewGuid).c_str(), CLyricsViewData::kBytes,
+                placement.showCmd, long(rc.left), long(rc.top), long(rc.right), long(rc.bottom), data.nFontChoice,
+                data.nTrack, GuidToString(kMDIFrameRecordTag).c_str(), pFrame->m_pFrame->IsLocked() ? 1 : 0);
+    std::printf("end %s\n", GuidToString(kEndChunk).c_str());
+    return 0;
+}
+
+int Dump(const char* pszPath, bool bLyrics)
 {
     InitShellUiForTesting();
     RegisterUndoActionResources();
     RegisterNotationResources();
     RegisterStaffViewResources();
-    SetViewKindTable(kStaffKind);
+    SetViewKindTable(kNotationKinds);
     auto pStarted = std::make_unique<CStartedApp>(std::vector<std::string>{});
     CZentrickDoc* pDoc = GetActiveProjectDoc();
     if (!pStarted->bStarted || !pDoc)
         return 1;
     AddDumpClips(pDoc);
+    if (bLyrics) {
+        const int nResult = DumpLyrics(pDoc, pszPath);
+        pDoc->SetModifiedFlag(FALSE);
+        pStarted.reset();
+        SetViewKindTable({});
+        return nResult;
+    }
     pDoc->OnCmdMsg(ID_VIEW_STAFF, CN_COMMAND, nullptr, nullptr);
     PumpUiEvents();
     auto* pFrame = dynamic_cast<CStaffViewFrame*>(GetFocusedAppView());
@@ -50,12 +97,9 @@ int Dump(const char* pszPath)
     pView->SetPointSize(31);
     pView->ToggleSnap(false, nullptr);
     PumpUiEvents();
-    if (!pDoc->DoSave(pszPath, TRUE))
-        return 1;
-
-    PrintRecordOpening(pDoc);
     WINDOWPLACEMENT placement;
-    pFrame->GetFramePlacement(&placement);
+    if (!SaveAndOpenRecord(pDoc, pszPath, pFrame, placement))
+        return 1;
     const RECT& rc = placement.rcNormalPosition;
     const CStaffDoc* pStaffDoc = pView->GetStaffDoc();
     std::string strTracks;
@@ -80,7 +124,8 @@ int Dump(const char* pszPath)
 
 int main(int argc, char** argv)
 {
-    if (argc != 2)
+    const bool bLyrics = argc == 3 && std::string(argv[1]) == "--lyrics";
+    if (argc != 2 && !bLyrics)
         return 2;
-    return Dump(argv[1]);
+    return Dump(argv[argc - 1], bLyrics);
 }

@@ -543,6 +543,30 @@ TEST_F(Controls, MultiLineEditKeepsLinesWithCrLf)
     EXPECT_EQ("a\r\nbc", text);
 }
 
+// A multi-line edit tells the line of an offset and its first shown line, and scrolls by lines.
+TEST_F(Controls, MultiLineEditScrollsByLines)
+{
+    CEdit edit;
+    ASSERT_TRUE(edit.Create(ES_MULTILINE | WS_VSCROLL | WS_CHILD | WS_VISIBLE, CRect(0, 0, 160, 60), &m_parent, IDC_ONE));
+    std::string strText;
+    for (int i = 0; i < 30; ++i)
+        strText += "line " + std::to_string(i) + "\r\n";
+    edit.SetWindowText(strText.c_str());
+    PumpUiEvents();
+    const int nLine12 = static_cast<int>(strText.find("line 12"));
+    EXPECT_EQ(12, edit.SendMessage(EM_LINEFROMCHAR, static_cast<WPARAM>(nLine12), 0));
+    edit.SetSel(nLine12, nLine12);
+    EXPECT_EQ(12, edit.SendMessage(EM_LINEFROMCHAR, static_cast<WPARAM>(-1), 0)) << "the caret's line";
+    const auto nFirst = static_cast<int>(edit.SendMessage(EM_GETFIRSTVISIBLELINE, 0, 0));
+    EXPECT_GT(nFirst, 0) << "the selection scrolled into view";
+    EXPECT_LE(nFirst, 12);
+    edit.SendMessage(EM_LINESCROLL, 0, 5);
+    EXPECT_EQ(nFirst + 5, edit.SendMessage(EM_GETFIRSTVISIBLELINE, 0, 0));
+    edit.SetSel(0, 0);
+    edit.SendMessage(EM_SCROLLCARET, 0, 0);
+    EXPECT_EQ(0, edit.SendMessage(EM_GETFIRSTVISIBLELINE, 0, 0)) << "the caret brought into view";
+}
+
 // A parent colours its edits: red text on yellow; statics keep the default look.
 class CColouringParent : public CParentWnd
 {
