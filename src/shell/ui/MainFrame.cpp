@@ -17,6 +17,7 @@
 #include "shell/ui/AboutDlg.h"
 #include "shell/ui/AppServices.h"
 #include "shell/ui/ExternalTools.h"
+#include "shell/ui/FileCommands.h"
 #include "shell/ui/HardwareState.h"
 #include "shell/ui/MainFrameBars.h"
 #include "shell/ui/MainFrameCommands.h"
@@ -131,6 +132,8 @@ void CMainFrame::ShowQuickStart()
 void CMainFrame::OpenDroppedFiles(const std::vector<CString>& paths)
 {
     for (const CString& strPath : paths) {
+        if (OpenIfPlayList(strPath))
+            continue;
         if (IsDroppableProjectFile(strPath))
             GetZentrickDocTemplate()->OpenDocumentFile(strPath, TRUE);
     }
