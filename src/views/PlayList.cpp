@@ -98,7 +98,7 @@ int CPlayListPlayer::OnTransportEvent(int nEvent)
                 const bool bEndedValid = m_list.m_nCurrent < m_list.GetSongCount();
                 const CString strEnded = bEndedValid ? m_list.GetSong(m_list.m_nCurrent).strPath : CString();
                 m_bStarting = true;
-                m_host.RunPlayCommand();
+                m_host.RunPlayCommand(next.strPath);
                 m_bStarting = false;
                 m_list.m_nCurrent = m_list.m_nNext;
                 m_list.AdvanceNext();

@@ -61,8 +61,9 @@ public:
     virtual void ClearNextSequence() = 0;
     // Observes the song's delay; FALSE when the user cancelled it (only when bCanCancel).
     virtual BOOL WaitSongDelay(const CPlayListSong& song, BOOL bCanCancel) = 0;
-    // The program's Play command on the active song.
-    virtual void RunPlayCommand() = 0;
+    // The program's Play command on the open song (its window made the active one first: the
+    // list's own window may have come forward meanwhile).
+    virtual void RunPlayCommand(const CString& strPath) = 0;
     // The transport's: end the current song at once (an end event follows).
     virtual void EndCurrentSong() = 0;
     virtual BOOL IsPlaying() = 0;

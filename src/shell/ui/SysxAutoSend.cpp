@@ -13,6 +13,7 @@
 namespace {
 
 constexpr const char* kAskSysxAutoSendValue = "AskSysxAutoSend";
+int g_nSendWithoutAsking = 0;
 
 bool HasMarkedBank(CSeq* pSeq)
 {
@@ -43,6 +44,16 @@ BOOL CAskAutoSendDlg::OnInitDialog()
     return TRUE;
 }
 
+CSysxSendWithoutAsking::CSysxSendWithoutAsking()
+{
+    ++g_nSendWithoutAsking;
+}
+
+CSysxSendWithoutAsking::~CSysxSendWithoutAsking()
+{
+    --g_nSendWithoutAsking;
+}
+
 BOOL ConfirmSysxAutoSend(CZentrickDoc* pDoc)
 {
     if (pDoc->m_nSysxAutoSend == CZentrickDoc::kSysxNotDecided) {
@@ -51,7 +62,7 @@ BOOL ConfirmSysxAutoSend(CZentrickDoc* pDoc)
         } else {
             const CZentrickApp* pApp = GetZentrickApp();
             bool bSend = true;
-            if (pApp && pApp->m_bAskSysxAutoSend) {
+            if (pApp && pApp->m_bAskSysxAutoSend && g_nSendWithoutAsking == 0) {
                 CAskAutoSendDlg dlg(AfxGetMainWnd());
                 bSend = dlg.DoModal() == IDOK;
             }

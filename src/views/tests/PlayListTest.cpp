@@ -53,7 +53,7 @@ public:
         log.push_back("wait " + std::to_string(song.nDelaySeconds) + (bCanCancel ? " cancellable" : ""));
         return !(bCanCancel && bCancelWaits);
     }
-    void RunPlayCommand() override
+    void RunPlayCommand(const CString&) override
     {
         log.push_back("Play");
         pPlayer->OnTransportEvent(kPlayListEventQuery);
@@ -85,7 +85,7 @@ protected:
     void StartList()
     {
         ASSERT_TRUE(m_player.Play());
-        m_host.RunPlayCommand();
+        m_host.RunPlayCommand(m_list.GetSong(m_list.m_nCurrent).strPath);
     }
     // The song ran to its end: the transport stops and tells the list.
     int SongEnds()
@@ -157,7 +157,7 @@ TEST_F(PlayListTest, ACancelledDelayAFailedOpenOrAStopEndTheList)
         host.pPlayer = &player;
         list.SetSongs({Song("one.wrk"), Song("two.mid", 3), Song("three.bun")});
         ASSERT_TRUE(player.Play());
-        host.RunPlayCommand();
+        host.RunPlayCommand("one.wrk");
         host.bCancelWaits = c.bCancel;
         host.failing = c.pszFailing;
         host.bPlaying = FALSE;

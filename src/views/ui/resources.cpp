@@ -9,6 +9,7 @@
 #include "platform/ui/WinDefs.h"
 #include "uikit/ui/TimeRulerBase.h"
 #include "views/ui/LoopConstrResources.h"
+#include "views/ui/PlayListResources.h"
 #include "views/ui/SysxResources.h"
 
 void RegisterViewsUiResources()
@@ -320,4 +321,5 @@ void RegisterViewsUiResources()
     GetResources().RegisterDialogs("views", kDialogs);
     RegisterLoopConstrResources();
     RegisterSysxResources();
+    RegisterPlayListResources();
 }
