@@ -3,6 +3,7 @@
 #include "foundation/ResString.h"
 #include "model/Seq.h"
 #include "model/SysxBank.h"
+#include "platform/ui/CWinThread.h"
 #include "platform/ui/CWnd.h"
 #include "shell/ui/AppProgress.h"
 #include "shell/ui/AppServices.h"

@@ -22,6 +22,7 @@
 #include "platform/ui/UiClock.h"
 #include "shell/ui/AppProgress.h"
 #include "shell/ui/AppServices.h"
+#include "shell/ui/FileDropTarget.h"
 #include "shell/ui/SysxAutoSend.h"
 #include "shell/ui/TransportCommands.h"
 #include "shell/ui/ZentrickApp.h"
@@ -312,6 +313,8 @@ int CPlayListView::OnCreate(LPCREATESTRUCT lpCreateStruct)
     const CRegKey settings(kPlayListSettingsKey, TRUE, kHiveCurrentUser);
     m_bShowFullPath = settings.GetInt(kShowFullPathValue, 1) != 0;
     m_bStayOnTop = settings.GetInt(kStayOnTopValue, 1) != 0;
+    m_pDropTarget = std::make_unique<CFileDropTarget>([this](const std::vector<CString>& paths) { DropFiles(paths); });
+    m_pDropTarget->Register(this);
     // Songs open beside each other while a play list plays them.
     SuspendSingleDocMode(TRUE);
     return 0;
@@ -319,6 +322,8 @@ int CPlayListView::OnCreate(LPCREATESTRUCT lpCreateStruct)
 
 void CPlayListView::OnDestroy()
 {
+    if (m_pDropTarget)
+        m_pDropTarget->Revoke();
     CRegKey settings(kPlayListSettingsKey, TRUE, kHiveCurrentUser);
     settings.SetInt(kShowFullPathValue, m_bShowFullPath ? 1 : 0);
     settings.SetInt(kStayOnTopValue, m_bStayOnTop ? 1 : 0);

@@ -12,6 +12,7 @@
 #include "platform/ui/Controls.h"
 #include "views/PlayList.h"
 
+class CFileDropTarget;
 class CPlayListDoc;
 class CPlayListView;
 class CZentrickDoc;
@@ -106,6 +107,7 @@ private:
 
     CPlayListBox m_list{*this};
     std::unique_ptr<CPlayListPlayer> m_pPlayer;
+    std::unique_ptr<CFileDropTarget> m_pDropTarget;   // accepts song files while the view lives
     BOOL m_bShowFullPath = TRUE;
     BOOL m_bStayOnTop = TRUE;
     BOOL m_bShownOnce = FALSE;

@@ -206,3 +206,26 @@ TEST_F(PlayListViewTest, ASongWithUnsavedChangesIsNeverClosed)
 }
 
 } // namespace
+
+namespace {
+
+// Dropped song files go in before the selected song, their extensions compared in any case; other
+// files are passed over.
+TEST_F(PlayListViewTest, DroppedSongFilesAreInsertedAtTheSelectedRow)
+{
+    CPlayListView* pView = OpenList(m_strFirst + " 0 0\r\n");
+    ASSERT_NE(nullptr, pView);
+    pView->GetList().SetCurSel(0);
+    pView->DropFiles({"/songs/a.WRK", "/songs/notes.txt", "/songs/b.mid", "/songs/c.Bun", "/songs/d.set"});
+    CPlayListDoc* pDoc = pView->GetPlayListDoc();
+    ASSERT_EQ(4, pDoc->GetSongCount());
+    // The selection stays on the song it was on, so the dropped ones keep their order.
+    EXPECT_EQ("/songs/a.WRK", pDoc->GetSong(0).strPath.str());
+    EXPECT_EQ("/songs/b.mid", pDoc->GetSong(1).strPath.str());
+    EXPECT_EQ("/songs/c.Bun", pDoc->GetSong(2).strPath.str());
+    EXPECT_EQ(m_strFirst, pDoc->GetSong(3).strPath.str());
+    EXPECT_TRUE(pDoc->IsModified());
+    EXPECT_EQ(5, pView->GetList().GetCount());
+}
+
+} // namespace
