@@ -22,7 +22,7 @@ constexpr int kListId = 0;
 } // namespace
 
 CRemoteControlView::CRemoteControlView()
-    : CPlacedView(GetRemoteControlViewFactory(), ID_VIEW_REMOTE_CONTROL, IDS_REMOTE_CONTROL_CAPTION)
+    : CListedView(GetRemoteControlViewFactory(), ID_VIEW_REMOTE_CONTROL, IDS_REMOTE_CONTROL_CAPTION, m_list)
 {
     for (UINT nID = ID_REMOTE_CONTROL_FIRST; nID <= ID_REMOTE_CONTROL_LAST; ++nID) {
         AddCommand(nID, [] {});
@@ -51,17 +51,6 @@ int CRemoteControlView::OnCreate(LPCREATESTRUCT lpCreateStruct)
     return 0;
 }
 
-void CRemoteControlView::OnInitialUpdate()
-{
-    RegisterInstance(GetBaseDocument());
-}
-
-void CRemoteControlView::OnDestroy()
-{
-    UnregisterInstance(GetBaseDocument());
-    CView::OnDestroy();
-}
-
 void CRemoteControlView::RefreshRows(int nRow)
 {
     if (!m_list.m_hWnd)
@@ -72,43 +61,11 @@ void CRemoteControlView::RefreshRows(int nRow)
         RefreshEmptyRow(m_list, nRow);
 }
 
-void CRemoteControlView::OnSize(UINT nType, int cx, int cy)
-{
-    CView::OnSize(nType, cx, cy);
-    if (nType == SIZE_MINIMIZED || !m_list.m_hWnd)
-        return;
-    const int u = g_nFontAveCharWidth;
-    const int lh = g_nFontLineHeight;
-    m_list.MoveWindow(u / 2, lh, std::max(cx - u, 0), std::max(cy - lh, 0));
-}
-
-BOOL CRemoteControlView::OnEraseBkgnd(CDC* pDC)
-{
-    CRect rc;
-    GetClientRect(&rc);
-    pDC->FillSolidRect(&rc, GetSysColor(COLOR_BTNFACE));
-    return TRUE;
-}
-
 void CRemoteControlView::OnDraw(CDC* pDC)
 {
     pDC->SetBkColor(GetSysColor(COLOR_BTNFACE));
     pDC->SetTextColor(GetSysColor(COLOR_BTNTEXT));
     pDC->SelectObject(&g_fontDialog);
-}
-
-void CRemoteControlView::OnSetFocus(CWnd*)
-{
-    if (m_list.m_hWnd)
-        m_list.SetFocus();
-}
-
-BOOL CRemoteControlView::PreTranslateMessage(MSG* pMsg)
-{
-    if (m_hAccel && pMsg->message >= WM_KEYFIRST && pMsg->message <= WM_KEYLAST
-        && TranslateAccelerator(m_hWnd, m_hAccel, pMsg))
-        return TRUE;
-    return CView::PreTranslateMessage(pMsg);
 }
 
 CViewKind& GetRemoteControlViewFactory()

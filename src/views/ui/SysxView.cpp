@@ -129,7 +129,7 @@ LRESULT CListBoxSx::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 
 // --- the view ----------------------------------------------------------------------------------
 
-CSysxView::CSysxView() : CPlacedView(GetSysxViewFactory(), ID_VIEW_SYSX, IDS_SYSX_CAPTION)
+CSysxView::CSysxView() : CListedView(GetSysxViewFactory(), ID_VIEW_SYSX, IDS_SYSX_CAPTION, m_list)
 {
     AddCommand(ID_SYSX_SEND, [this] { OnSendBank(); });
     AddCommand(ID_SYSX_SEND_ALL, [this] { OnSendAllBanks(); });
@@ -179,41 +179,12 @@ int CSysxView::OnCreate(LPCREATESTRUCT lpCreateStruct)
     return 0;
 }
 
-void CSysxView::OnInitialUpdate()
-{
-    RegisterInstance(GetBaseDocument());
-}
-
-void CSysxView::OnDestroy()
-{
-    UnregisterInstance(GetBaseDocument());
-    CView::OnDestroy();
-}
-
 void CSysxView::OnUpdate(CView*, LPARAM lHint, CObject*)
 {
     if (lHint == kHintAll)
         RefreshRows(-1);
     else if (lHint == kHintRedraw && m_list.m_hWnd)
         m_list.Invalidate();
-}
-
-void CSysxView::OnSize(UINT nType, int cx, int cy)
-{
-    CView::OnSize(nType, cx, cy);
-    if (nType == SIZE_MINIMIZED || !m_list.m_hWnd)
-        return;
-    const int u = g_nFontAveCharWidth;
-    const int lh = g_nFontLineHeight;
-    m_list.MoveWindow(u / 2, lh, std::max(cx - u, 0), std::max(cy - lh, 0));
-}
-
-BOOL CSysxView::OnEraseBkgnd(CDC* pDC)
-{
-    CRect rc;
-    GetClientRect(&rc);
-    pDC->FillSolidRect(&rc, GetSysColor(COLOR_BTNFACE));
-    return TRUE;
 }
 
 void CSysxView::OnDraw(CDC* pDC)
@@ -234,20 +205,6 @@ void CSysxView::OnDraw(CDC* pDC)
     pDC->TextOut(kLengthRight * u + u / 2, 0, CString("Длина"));
     pDC->SetTextAlign(TA_LEFT | TA_TOP);
     pDC->SelectObject(pOld);
-}
-
-void CSysxView::OnSetFocus(CWnd*)
-{
-    if (m_list.m_hWnd)
-        m_list.SetFocus();
-}
-
-BOOL CSysxView::PreTranslateMessage(MSG* pMsg)
-{
-    if (m_hAccel && pMsg->message >= WM_KEYFIRST && pMsg->message <= WM_KEYLAST
-        && TranslateAccelerator(m_hWnd, m_hAccel, pMsg))
-        return TRUE;
-    return CView::PreTranslateMessage(pMsg);
 }
 
 CSysxBank* CSysxView::GetBank(int nSlot) const

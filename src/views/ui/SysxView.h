@@ -5,11 +5,10 @@
 // the percent-done dialog and on the status bar, and can be cancelled there. Neither change is
 // an undoable action.
 // Thread: user-interface thread. The view belongs to its window; the document outlives it.
-#include "platform/ui/Accelerators.h"
 #include "platform/ui/CToolBar.h"
 #include "platform/ui/Controls.h"
 #include "uikit/ui/ExternalViewAccess.h"
-#include "views/ui/PlacedView.h"
+#include "views/ui/ListedView.h"
 
 class CBaseDocument;
 class CSysxBank;
@@ -30,7 +29,7 @@ private:
     CSysxView& m_view;
 };
 
-class CSysxView : public CPlacedView, public IExternalViewAccess
+class CSysxView : public CListedView, public IExternalViewAccess
 {
 public:
     static constexpr int kSlotCount = 8192;
@@ -40,8 +39,6 @@ public:
 
     EExternalViewKind GetExternalViewKind() const override { return EExternalViewKind::kSysx; }
     BOOL GetListItemText(int nIndex, CString& strText) override { return GetRowText(nIndex, strText); }
-
-    BOOL PreTranslateMessage(MSG* pMsg) override;
 
     // "%3d", two blanks, the bank's name shortened to the name column (or "<empty>"), "AS" or
     // "--", and for a bank a blank and its 1-based port. FALSE, the text empty, for a slot
@@ -55,13 +52,8 @@ public:
 
 protected:
     void OnDraw(CDC* pDC) override;
-    void OnInitialUpdate() override;
     void OnUpdate(CView* pSender, LPARAM lHint, CObject* pHint) override;
     int OnCreate(LPCREATESTRUCT lpCreateStruct) override;
-    void OnDestroy() override;
-    void OnSize(UINT nType, int cx, int cy) override;
-    BOOL OnEraseBkgnd(CDC* pDC) override;
-    void OnSetFocus(CWnd* pOldWnd) override;
 
 private:
     friend class CListBoxSx;
@@ -74,7 +66,6 @@ private:
 
     CToolBar m_toolBar;
     CListBoxSx m_list{*this};
-    HACCEL m_hAccel = nullptr;
 };
 
 // The system-exclusive view's kind, opened by the project's command ID_VIEW_SYSX.
