@@ -46,20 +46,11 @@ int CRemoteControlView::OnCreate(LPCREATESTRUCT lpCreateStruct)
     if (!m_list.Create(dwStyle, CRect(0, 0, 10, 10), this, kListId))
         return -1;
     m_list.SetFont(&g_fontDialog);
-    RefreshRows(-1);
+    RefillEmptyRows(m_list, kRowCount);
     m_list.SetTopIndex(0);
     return 0;
 }
 
-void CRemoteControlView::RefreshRows(int nRow)
-{
-    if (!m_list.m_hWnd)
-        return;
-    if (nRow < 0)
-        RefillEmptyRows(m_list, kRowCount);
-    else
-        RefreshEmptyRow(m_list, nRow);
-}
 
 void CRemoteControlView::OnDraw(CDC* pDC)
 {

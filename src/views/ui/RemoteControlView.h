@@ -16,8 +16,6 @@ public:
     ~CRemoteControlView() override;
 
     CListBox& GetList() { return m_list; }
-    // Refills all rows (nRow -1) or renews row nRow, keeping the selection.
-    void RefreshRows(int nRow);
 
 protected:
     void OnDraw(CDC* pDC) override;
