@@ -45,6 +45,7 @@
 #include "uikit/UikitHost.h"
 #include "uikit/ui/SnapDlg.h"
 #include "uikit/ui/UikitUiHost.h"
+#include "views/ui/PlayListDoc.h"
 
 namespace {
 
@@ -156,6 +157,7 @@ auto MakeProgramHosts()
             // The main window leaves the keys typed in effect property views alone.
             .pfnEffectPropsFrameTest = &CEffectPropsViewFrame::IsFrame,
             .pfnWorkFileSaveNotice = &CProjInfoDlg::ShowIfWanted,
+            .pfnOpenPlayList = &OpenPlayListFile,
             .pfnConsolesHearTransport = &CBaseConsoleView::OnTransportEvent,
             .pfnTrackViewsHearTransport = &CTVBaseView::OnTransportEvent,
             .pfnStaffViewsHearTransport = &TellStaffViewsOfTransport,

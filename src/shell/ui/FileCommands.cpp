@@ -201,6 +201,20 @@ void ShowWorkFileSaveNotice(CWnd* pParent)
         s_pfnWorkFileSaveNotice(pParent);
 }
 
+namespace {
+PlayListOpener s_pfnPlayListOpener = nullptr;
+} // namespace
+
+void SetPlayListOpener(PlayListOpener pfnOpen)
+{
+    s_pfnPlayListOpener = pfnOpen;
+}
+
+BOOL OpenIfPlayList(const char* pszPath)
+{
+    return s_pfnPlayListOpener && pszPath && s_pfnPlayListOpener(pszPath);
+}
+
 BOOL ConfirmCopyrightedSave(CSeq* pSeq)
 {
     const CZentrickApp* pApp = GetZentrickApp();

@@ -45,3 +45,9 @@ BOOL ConfirmCopyrightedSave(CSeq* pSeq);
 using WorkFileSaveNotice = void (*)(CWnd* pParent);
 void SetWorkFileSaveNotice(WorkFileSaveNotice pfnNotice);
 void ShowWorkFileSaveNotice(CWnd* pParent);
+
+// Opens a play list file (".set"), which is not a project; the program installs it, null
+// removes it. TRUE when the path was a play list's (opened or its failure told).
+using PlayListOpener = BOOL (*)(const char* pszPath);
+void SetPlayListOpener(PlayListOpener pfnOpen);
+BOOL OpenIfPlayList(const char* pszPath);

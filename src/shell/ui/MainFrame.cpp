@@ -4,10 +4,6 @@
 
 #include "engine/EngineStartup.h"
 #include "foundation/RegKey.h"
-#include "platform/base/Global.h"
-#include "platform/ui/Clipboard.h"
-#include "platform/ui/OleData.h"
-#include "platform/ui/OleDropTarget.h"
 #include "platform/ui/SystemPower.h"
 #include "platform/seqdriver/ISeqCore.h"
 #include "platform/ui/UiClock.h"
@@ -17,6 +13,8 @@
 #include "shell/ui/AboutDlg.h"
 #include "shell/ui/AppServices.h"
 #include "shell/ui/ExternalTools.h"
+#include "shell/ui/FileCommands.h"
+#include "shell/ui/FileDropTarget.h"
 #include "shell/ui/HardwareState.h"
 #include "shell/ui/MainFrameBars.h"
 #include "shell/ui/MainFrameCommands.h"
@@ -36,38 +34,6 @@ namespace {
 
 constexpr const char* kPlacementValue = "Main Window";
 
-// Takes files dropped on the main frame and hands their names to it.
-class CFileDropTarget : public COleDropTarget
-{
-public:
-    explicit CFileDropTarget(CMainFrame* pFrame) : m_pFrame(pFrame) {}
-
-    DROPEFFECT OnDragEnter(CWnd*, COleDataObject* pDataObject, DWORD, CPoint) override
-    {
-        return pDataObject->IsDataAvailable(CF_HDROP) ? DROPEFFECT_COPY : DROPEFFECT_NONE;
-    }
-    DROPEFFECT OnDragOver(CWnd*, COleDataObject* pDataObject, DWORD, CPoint) override
-    {
-        return pDataObject->IsDataAvailable(CF_HDROP) ? DROPEFFECT_COPY : DROPEFFECT_NONE;
-    }
-    BOOL OnDrop(CWnd*, COleDataObject* pDataObject, DROPEFFECT, CPoint) override
-    {
-        HGLOBAL hBlock = pDataObject->GetGlobalData(CF_HDROP);
-        if (!hBlock)
-            return FALSE;
-        std::vector<CString> paths;
-        if (const auto* pBytes = static_cast<const BYTE*>(GlobalLock(hBlock))) {
-            paths = ParseDroppedFileNames(pBytes, GlobalSize(hBlock));
-            GlobalUnlock(hBlock);
-        }
-        GlobalFree(hBlock);
-        m_pFrame->OpenDroppedFiles(paths);
-        return TRUE;
-    }
-
-private:
-    CMainFrame* m_pFrame;
-};
 
 } // namespace
 
@@ -131,6 +97,8 @@ void CMainFrame::ShowQuickStart()
 void CMainFrame::OpenDroppedFiles(const std::vector<CString>& paths)
 {
     for (const CString& strPath : paths) {
+        if (OpenIfPlayList(strPath))
+            continue;
         if (IsDroppableProjectFile(strPath))
             GetZentrickDocTemplate()->OpenDocumentFile(strPath, TRUE);
     }
@@ -150,7 +118,7 @@ int CMainFrame::OnCreate(LPCREATESTRUCT lpCreateStruct)
         m_menuManager.AddToolBarImagesFrom(row.nResource, row.nBitmap);
     SetToolTips();
     SetTimer(kAutoSaveTimer, 500);
-    m_pDropTarget = std::make_unique<CFileDropTarget>(this);
+    m_pDropTarget = std::make_unique<CFileDropTarget>([this](const std::vector<CString>& paths) { OpenDroppedFiles(paths); });
     m_pDropTarget->Register(this);
     // The driver tells the frame of MTC it hears while stopped, from its own thread.
     m_nQuarterFrameMsg = RegisterWindowMessage(kQuarterFrameMessageName);

@@ -1,7 +1,7 @@
 #pragma once
 // The upward calls of the application shell: the start-up and shut-down steps of the plug-in
 // managers, the notation font and the MIDI activity indicator, the dialogs of a plain start,
-// the test for effect property view frames, the notice before a work-file save, and the views
+// the test for effect property view frames, the notice before a work-file save, the opening of play lists, and the views
 // that follow the transport. src/app fills it once at start-up (see platform/base/HostSlots.h).
 #include "platform/base/HostSlots.h"
 #include "shell/ui/AppKeyRouting.h"
@@ -19,6 +19,7 @@ struct CShellUiHost
     const CActivityMonitorSteps* pActivityMonitor = nullptr;
     EffectPropsFrameTest pfnEffectPropsFrameTest = nullptr;
     WorkFileSaveNotice pfnWorkFileSaveNotice = nullptr;
+    PlayListOpener pfnOpenPlayList = nullptr;
     // The consoles and the track view's strips start their meters with a pass; the staff
     // views move their now time.
     TransportListener pfnConsolesHearTransport = nullptr;
@@ -35,6 +36,7 @@ struct CShellUiHost
                 {"CShellUiHost::pActivityMonitor", pActivityMonitor != nullptr},
                 {"CShellUiHost::pfnEffectPropsFrameTest", pfnEffectPropsFrameTest != nullptr},
                 {"CShellUiHost::pfnWorkFileSaveNotice", pfnWorkFileSaveNotice != nullptr},
+                {"CShellUiHost::pfnOpenPlayList", pfnOpenPlayList != nullptr},
                 {"CShellUiHost::pfnConsolesHearTransport", pfnConsolesHearTransport != nullptr},
                 {"CShellUiHost::pfnTrackViewsHearTransport", pfnTrackViewsHearTransport != nullptr},
                 {"CShellUiHost::pfnStaffViewsHearTransport", pfnStaffViewsHearTransport != nullptr}};
@@ -51,6 +53,7 @@ struct CShellUiHost
         SetActivityMonitorSteps(pActivityMonitor);
         SetEffectPropsFrameTest(pfnEffectPropsFrameTest);
         SetWorkFileSaveNotice(pfnWorkFileSaveNotice);
+        SetPlayListOpener(pfnOpenPlayList);
         for (TransportListener pfn : {pfnConsolesHearTransport, pfnTrackViewsHearTransport, pfnStaffViewsHearTransport})
             if (pfn)
                 AddTransportListener(pfn);

@@ -6,12 +6,14 @@
 #include "model/SysxBank.h"
 #include "platform/ui/Controls.h"
 #include "shell/ui/AppServices.h"
+#include "shell/ui/SysxSend.h"
 #include "shell/ui/ZentrickApp.h"
 #include "shell/ui/ZentrickDoc.h"
 
 namespace {
 
 constexpr const char* kAskSysxAutoSendValue = "AskSysxAutoSend";
+int g_nSendWithoutAsking = 0;
 
 bool HasMarkedBank(CSeq* pSeq)
 {
@@ -21,36 +23,6 @@ bool HasMarkedBank(CSeq* pSeq)
             return true;
     return false;
 }
-
-// The progress of the whole automatic send, on the status bar only: it runs while the hardware
-// moves to the project, where a dialog would be in the way.
-class CStatusBarSysxProgress final : public ISysxSend
-{
-public:
-    explicit CStatusBarSysxProgress(DWORD dwTotal) : m_dwTotal(dwTotal) {}
-
-    void StartBank(int nBank, DWORD dwOffset)
-    {
-        m_nBank = nBank;
-        m_dwOffset = dwOffset;
-    }
-    BOOL OnCheckContinue(DWORD dwBytesSent) override
-    {
-        const DWORD dwDone = m_dwOffset + dwBytesSent;
-        if (dwDone != m_dwLastShown) {
-            SetStatusText("Sending bank %d, %lu bytes sent (total %lu).", m_nBank, static_cast<unsigned long>(dwDone),
-                          static_cast<unsigned long>(m_dwTotal));
-            m_dwLastShown = dwDone;
-        }
-        return TRUE;
-    }
-
-private:
-    const DWORD m_dwTotal;
-    int m_nBank = 0;
-    DWORD m_dwOffset = 0;
-    DWORD m_dwLastShown = ~DWORD{0};
-};
 
 } // namespace
 
@@ -72,6 +44,16 @@ BOOL CAskAutoSendDlg::OnInitDialog()
     return TRUE;
 }
 
+CSysxSendWithoutAsking::CSysxSendWithoutAsking()
+{
+    ++g_nSendWithoutAsking;
+}
+
+CSysxSendWithoutAsking::~CSysxSendWithoutAsking()
+{
+    --g_nSendWithoutAsking;
+}
+
 BOOL ConfirmSysxAutoSend(CZentrickDoc* pDoc)
 {
     if (pDoc->m_nSysxAutoSend == CZentrickDoc::kSysxNotDecided) {
@@ -80,7 +62,7 @@ BOOL ConfirmSysxAutoSend(CZentrickDoc* pDoc)
         } else {
             const CZentrickApp* pApp = GetZentrickApp();
             bool bSend = true;
-            if (pApp && pApp->m_bAskSysxAutoSend) {
+            if (pApp && pApp->m_bAskSysxAutoSend && g_nSendWithoutAsking == 0) {
                 CAskAutoSendDlg dlg(AfxGetMainWnd());
                 bSend = dlg.DoModal() == IDOK;
             }
@@ -95,25 +77,15 @@ void AutoSendSysxBanks(CZentrickDoc* pDoc)
     if (!ConfirmSysxAutoSend(pDoc))
         return;
     CSeq* pSeq = pDoc->GetSeq();
-    CDict<int, CSysxBank*>& banks = pSeq->GetSysxBanks();
-    DWORD dwTotal = 0;
-    for (int i = 0; i < banks.GetCount(); ++i)
-        if (banks.GetAt(i)->GetAutoSend())
-            dwTotal += banks.GetAt(i)->GetSize();
+    const DWORD dwTotal = SysxBanksTotal(pSeq, true);
     if (dwTotal == 0)
         return;
-    CStatusBarSysxProgress progress(dwTotal);
-    DWORD dwOffset = 0;
-    for (int i = 0; i < banks.GetCount(); ++i) {
-        const CSysxBank& bank = *banks.GetAt(i);
-        if (!bank.GetAutoSend())
-            continue;
-        progress.StartBank(bank.GetNumber(), dwOffset);
-        // A refusing device or a cancel ends it all; a bank without a port is passed over.
-        const int nResult = SendSysxBank(bank, &progress);
-        if (nResult == kSysxSendCancelled || nResult == kSysxSendRefused)
+    // The status bar only: it runs while the hardware moves to the project, where a dialog
+    // would be in the way.
+    {
+        IOurSysxSend progress(dwTotal, FALSE);
+        if (SendSysxBanks(pSeq, true, progress) != kSysxSendOk)
             return;
-        dwOffset += bank.GetSize();
     }
     pSeq->ResendParamValues(-1);
 }

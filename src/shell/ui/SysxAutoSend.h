@@ -20,6 +20,17 @@ protected:
     BOOL OnInitDialog() override;
 };
 
+// While one lives, projects not yet asked are not asked: their marked banks are to be sent. The
+// play list opens its songs so, as it plays them unattended.
+class CSysxSendWithoutAsking
+{
+public:
+    CSysxSendWithoutAsking();
+    ~CSysxSendWithoutAsking();
+    CSysxSendWithoutAsking(const CSysxSendWithoutAsking&) = delete;
+    CSysxSendWithoutAsking& operator=(const CSysxSendWithoutAsking&) = delete;
+};
+
 // TRUE when pDoc's marked banks are to be sent; asks at most once per project (none marked:
 // never asked, never sent).
 BOOL ConfirmSysxAutoSend(CZentrickDoc* pDoc);

@@ -40,6 +40,7 @@
 #include "shell/ui/CommandLineInfoExt.h"
 #include "shell/ui/DdeServer.h"
 #include "shell/ui/FileCommands.h"
+#include "shell/ui/SysxAutoSend.h"
 #include "shell/ui/FileOpenDlg.h"
 #include "shell/ui/InstrMgrHostApp.h"
 #include "shell/ui/MainFrame.h"
@@ -416,10 +417,15 @@ CMainFrame* CZentrickApp::GetMainFrame() const
 
 CZentrickDoc* CZentrickApp::OpenDocumentFile(LPCTSTR lpszFileName)
 {
+    if (OpenIfPlayList(lpszFileName))
+        return nullptr;
     auto* pDoc = dynamic_cast<CZentrickDoc*>(GetZentrickDocTemplate()->OpenDocumentFile(lpszFileName));
     if (pDoc) {
         pDoc->NotifyViews(nullptr, kHintGraphRebuilding, nullptr);
         pDoc->NotifyViews(nullptr, kHintGraphRebuilt, nullptr);
+        // Asked once, as soon as the project is there: the banks go out when it gets the
+        // hardware.
+        ConfirmSysxAutoSend(pDoc);
     }
     return pDoc;
 }

@@ -21,6 +21,7 @@
 #include "shell/ui/KeyBindings.h"
 #include "shell/ui/DropoutDlg.h"
 #include "shell/ui/SysxAutoSend.h"
+#include "shell/ui/SysxSend.h"
 #include "shell/ui/ExternalTools.h"
 #include "shell/ui/FileExportAudioDlg.h"
 #include "shell/ui/FileNewDlg.h"
@@ -120,6 +121,8 @@ void RegisterShellUiResources()
         {IDS_AUTOMATIC_PUNCH_WIPE, "Автоматически"},
         {IDS_ZAPPED_LOOP_TAKE, "Zapped loop record take"},
         {IDS_SHELL_OUT_OF_MEMORY, "Out of memory."},
+        {IDS_SYSX_SEND_CAPTION, "Sysx Send"},
+        {IDS_SYSX_SENDING_BANK, "Sending bank %d, %lu bytes sent (total %lu)."},
         {IDS_COUNT_IN, "Count in"},
         {IDS_CHASING_TO, "Chasing to"},
         {IDS_WAIT_MIDI_SYNC, "Waiting for MIDI Sync"},

@@ -117,3 +117,28 @@ void DrawTabbedListRow(const DRAWITEMSTRUCT& item, const CString* pText, int nTa
     if (item.itemState & ODS_FOCUS)
         pDC->DrawFocusRect(&rc);
 }
+
+void RefillEmptyRows(CListBox& list, int nCount)
+{
+    const int nSelected = std::max(list.GetCurSel(), 0);
+    list.SetRedraw(FALSE);
+    list.ResetContent();
+    for (int i = 0; i < nCount; ++i)
+        list.AddString("");
+    if (nCount > 0)
+        list.SetCurSel(std::min(nSelected, nCount - 1));
+    list.SetRedraw(TRUE);
+    list.Invalidate();
+}
+
+void RefreshEmptyRow(CListBox& list, int nRow)
+{
+    if (nRow < 0 || nRow >= list.GetCount())
+        return;
+    list.SetRedraw(FALSE);
+    list.DeleteString(static_cast<UINT>(nRow));
+    list.InsertString(nRow, "");
+    list.SetCurSel(nRow);
+    list.SetRedraw(TRUE);
+    list.Invalidate();
+}

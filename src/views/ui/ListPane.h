@@ -39,3 +39,10 @@ void SelectChangeRowsTime(CBaseDocument* pDoc, CListBox& list, const std::vector
 // only) in the standard view font, each tab moving on to the next multiple of nTabStop pixels
 // from the row's left edge; the focused row gets its focus rectangle.
 void DrawTabbedListRow(const DRAWITEMSTRUCT& item, const CString* pText, int nTabStop);
+
+// The lists whose rows hold no text (each row drawn from the document): empties the list and
+// inserts nCount empty rows, the previously selected row (row 0 when none was; the last row
+// when it lies past the end) selected again; redrawing is off meanwhile.
+void RefillEmptyRows(CListBox& list, int nCount);
+// Deletes row nRow, inserts a fresh empty one in its place and selects it.
+void RefreshEmptyRow(CListBox& list, int nRow);

@@ -5,6 +5,9 @@
 #include "views/ui/LoopConstrView.h"
 #include "views/ui/MarkersView.h"
 #include "views/ui/MeterKeyView.h"
+#include "views/ui/RemoteControlView.h"
+#include "views/ui/SysxResources.h"
+#include "views/ui/SysxView.h"
 #include "views/ui/TempoView.h"
 #include "views/ui/VideoView.h"
 #include "views/ui/resources.h"
@@ -19,6 +22,8 @@ std::span<const CViewKindRow> GetAuxViewKindRows()
         {ID_VIEW_BIG_TIME, &GetBigTimeViewFactory()},
         {ID_VIEW_VIDEO, &GetVideoViewFactory()},
         {ID_VIEW_LOOP_CONSTRUCTION, &GetLoopConstrViewFactory()},
+        {ID_VIEW_SYSX, &GetSysxViewFactory()},
+        {0, &GetRemoteControlViewFactory()},
     };
     return s_rows;
 }

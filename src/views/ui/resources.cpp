@@ -9,6 +9,8 @@
 #include "platform/ui/WinDefs.h"
 #include "uikit/ui/TimeRulerBase.h"
 #include "views/ui/LoopConstrResources.h"
+#include "views/ui/PlayListResources.h"
+#include "views/ui/SysxResources.h"
 
 void RegisterViewsUiResources()
 {
@@ -318,4 +320,6 @@ void RegisterViewsUiResources()
     };
     GetResources().RegisterDialogs("views", kDialogs);
     RegisterLoopConstrResources();
+    RegisterSysxResources();
+    RegisterPlayListResources();
 }

@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <QTest>
@@ -33,6 +34,8 @@
 #include "shell/ui/MainFrameCommands.h"
 #include "shell/ui/StartPlayAdvise.h"
 #include "shell/ui/SysxAutoSend.h"
+#include "shell/ui/SysxSend.h"
+#include "shell/ui/AppProgress.h"
 #include "platform/ui/tests/DialogSteps.h"
 #include "shell/ui/ZentrickDoc.h"
 #include "shell/ui/ZentrickDocTemplate.h"
@@ -562,8 +565,31 @@ TEST_F(HardwareState, MarkedSysxBanksAreSentEachTimeTheProjectGetsTheHardwareAft
     m_pB->SetModifiedFlag(FALSE);
 }
 
-// The automatic send shows its progress over all marked banks on the status bar; a bank on a
-// port the program does not have is passed over, the count going on past its bytes.
+// Notes the status text after each report of a send.
+class CStatusNotingSink : public IOurSysxSend
+{
+public:
+    CStatusNotingSink(DWORD dwTotal, BOOL bShowProgress, CStatusBar* pBar, std::vector<std::string>& texts)
+        : IOurSysxSend(dwTotal, bShowProgress), m_pBar(pBar), m_texts(texts)
+    {
+    }
+    BOOL OnCheckContinue(DWORD dwBytesSent) override
+    {
+        const BOOL bGoOn = IOurSysxSend::OnCheckContinue(dwBytesSent);
+        m_texts.push_back(m_pBar->GetPaneText(0).str());
+        m_bDialogShown = m_bDialogShown || GetPercentDoneDialog() != nullptr;
+        return bGoOn;
+    }
+    bool m_bDialogShown = false;
+
+private:
+    CStatusBar* m_pBar;
+    std::vector<std::string>& m_texts;
+};
+
+// The automatic send shows its progress over all marked banks on the status bar only; a bank
+// on a port the program does not have is passed over, the count going on past its bytes. The
+// status bar is cleared when the send is over.
 TEST_F(HardwareState, TheAutomaticSysxSendShowsItsProgressOnTheStatusBar)
 {
     const int nPort = AddVirtualOutput();
@@ -582,12 +608,70 @@ TEST_F(HardwareState, TheAutomaticSysxSendShowsItsProgressOnTheStatusBar)
     };
     for (const CCase& c : cases) {
         SCOPED_TRACE(c.nLastPort);
-        dynamic_cast<CSeqCore&>(*CTransport::GetSeqCore()).GetVirtual().ClearSent(0);
         pLast->SetPort(c.nLastPort);
+        std::vector<std::string> texts;
+        {
+            CStatusNotingSink sink(SysxBanksTotal(pSeq, true), FALSE, pBar, texts);
+            EXPECT_EQ(kSysxSendOk, SendSysxBanks(pSeq, true, sink));
+            EXPECT_FALSE(sink.m_bDialogShown);
+        }
+        ASSERT_FALSE(texts.empty());
+        EXPECT_EQ(c.pszText, texts.back());
+
+        dynamic_cast<CSeqCore&>(*CTransport::GetSeqCore()).GetVirtual().ClearSent(0);
         AutoSendSysxBanks(m_pB);
-        EXPECT_STREQ(c.pszText, pBar->GetPaneText(0));
+        EXPECT_EQ(nullptr, GetPercentDoneDialog());
+        EXPECT_STREQ("Zentrick", pBar->GetPaneText(0));
         EXPECT_EQ(1, TimesSent(kMarkedBytes));
         EXPECT_EQ(c.nOtherSent, TimesSent(kOtherBytes));
     }
     m_pB->SetModifiedFlag(FALSE);
+}
+
+// A send the user starts shows the dialog too, while the status bar counts the real bytes over
+// all banks; the sink's end takes both away.
+TEST_F(HardwareState, SendingAllBanksCountsOverEveryBankAndCleansUpAtTheEnd)
+{
+    const int nPort = AddVirtualOutput();
+    CSeq* pSeq = m_pB->GetSeq();
+    for (const auto& [nNumber, nSize] : {std::pair{3, 100}, std::pair{7, 50}}) {
+        std::vector<BYTE> bytes(static_cast<size_t>(nSize), 0x22);
+        bytes.front() = 0xF0;
+        bytes.back() = 0xF7;
+        ASSERT_NE(nullptr, MakeBank(pSeq, nNumber, nPort, bytes, FALSE));
+    }
+    auto* pBar = dynamic_cast<CStatusBar*>(m_pFrame->GetMessageBar());
+    std::vector<std::string> texts;
+    bool bDialogShown = false;
+    {
+        ASSERT_EQ(150u, SysxBanksTotal(pSeq, false));
+        CStatusNotingSink sink(150, TRUE, pBar, texts);
+        EXPECT_EQ(kSysxSendOk, SendSysxBanks(pSeq, false, sink));
+        bDialogShown = sink.m_bDialogShown;
+    }
+    EXPECT_TRUE(bDialogShown);
+    ASSERT_FALSE(texts.empty());
+    EXPECT_EQ("Sending bank 3, 0 bytes sent (total 150).", texts.front());
+    EXPECT_EQ("Sending bank 7, 150 bytes sent (total 150).", texts.back());
+    EXPECT_EQ(nullptr, GetPercentDoneDialog());
+    EXPECT_STREQ("Zentrick", pBar->GetPaneText(0));
+    m_pB->SetModifiedFlag(FALSE);
+}
+
+// The dialog counts in 16 bits: done and total are halved together until the total fits.
+TEST(SysxProgress, DoneAndTotalAreHalvedTogetherUntilTheTotalFits)
+{
+    struct CCase { DWORD dwDone; DWORD dwTotal; DWORD dwScaledDone; DWORD dwScaledTotal; };
+    const CCase cases[] = {
+        {70000, 70000, 35000, 35000}, {0, 70000, 0, 35000},        {7000, 70000, 3500, 35000},
+        {65535, 65535, 65535, 65535}, {100, 150, 100, 150},        {1, 0xFFFFFFFF, 0, 65535},
+    };
+    for (const CCase& c : cases) {
+        SCOPED_TRACE(c.dwTotal);
+        DWORD dwDone = c.dwDone;
+        DWORD dwTotal = c.dwTotal;
+        ScaleSysxProgress(dwDone, dwTotal);
+        EXPECT_EQ(c.dwScaledDone, dwDone);
+        EXPECT_EQ(c.dwScaledTotal, dwTotal);
+    }
 }

@@ -83,7 +83,7 @@ TEST_F(ViewCommands, ShiftMakesANewViewAndAViewBroughtBackShowsTheSelectedTracks
 TEST_F(ViewCommands, KindsWithoutAFactoryOpenNothingAndLeaveTheMenus)
 {
     const size_t nViews = GetAppViews().size();
-    for (UINT nID : {32802u, 32877u, 32826u, 32883u, 32885u, 33260u}) {
+    for (UINT nID : {32802u, 32877u, 32826u, 32883u, 33260u}) {
         Run(nID);
         EXPECT_EQ(nViews, GetAppViews().size()) << nID;
         EXPECT_TRUE(IsCommandRemoved(nID)) << nID;

@@ -1,0 +1,96 @@
+#include "fileio/PlayListFile.h"
+
+#include <algorithm>
+#include <climits>
+
+#include "platform/base/CodePage.h"
+
+namespace {
+
+bool IsBlank(char c)
+{
+    return c == ' ' || c == '\t';
+}
+
+std::string_view Trimmed(std::string_view text)
+{
+    while (!text.empty() && IsBlank(text.front()))
+        text.remove_prefix(1);
+    while (!text.empty() && IsBlank(text.back()))
+        text.remove_suffix(1);
+    return text;
+}
+
+// The decimal number at the start of text (an optional sign, then digits; none reads as 0),
+// held within the range of an int.
+long long LeadingNumber(std::string_view text)
+{
+    size_t i = 0;
+    bool bNegative = false;
+    if (i < text.size() && (text[i] == '-' || text[i] == '+'))
+        bNegative = text[i++] == '-';
+    long long nValue = 0;
+    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
+        nValue = nValue * 10 + (text[i] - '0');
+        if (nValue > INT_MAX)
+            nValue = static_cast<long long>(INT_MAX) + 1;
+    }
+    return bNegative ? -nValue : nValue;
+}
+
+// One line's song; false when the line names none.
+bool ParseLine(std::string_view line, CPlayListSong& song)
+{
+    line = Trimmed(line);
+    const size_t nLastDot = line.rfind('.');
+    if (nLastDot == std::string_view::npos)
+        return false;
+    size_t nPathEnd = nLastDot;
+    while (nPathEnd < line.size() && !IsBlank(line[nPathEnd]))
+        ++nPathEnd;
+    const std::string_view path = line.substr(0, nPathEnd);
+    if (path.empty())
+        return false;
+    const long long nDelay = LeadingNumber(Trimmed(line.substr(nPathEnd)));
+    song.strPath = AnsiToUtf8(path).c_str();
+    song.nDelayMode = nDelay == 0 ? CPlayListSong::kNoDelay
+                      : nDelay < 0 ? CPlayListSong::kWaitForKey
+                                   : CPlayListSong::kWaitSeconds;
+    song.nDelaySeconds = nDelay > 0 ? static_cast<int>(std::min<long long>(nDelay, INT_MAX)) : 0;
+    return true;
+}
+
+} // namespace
+
+std::vector<CPlayListSong> ReadPlayList(std::string_view bytes)
+{
+    std::vector<CPlayListSong> songs;
+    size_t nPos = 0;
+    while (nPos < bytes.size()) {
+        if (bytes[nPos] == '\r' || bytes[nPos] == '\n') {
+            ++nPos;
+            continue;
+        }
+        size_t nEnd = bytes.find_first_of("\r\n", nPos);
+        if (nEnd == std::string_view::npos)
+            nEnd = bytes.size();
+        CPlayListSong song;
+        if (ParseLine(bytes.substr(nPos, nEnd - nPos), song))
+            songs.push_back(song);
+        nPos = nEnd;
+    }
+    return songs;
+}
+
+std::string WritePlayList(const std::vector<CPlayListSong>& songs)
+{
+    std::string bytes;
+    for (const CPlayListSong& song : songs) {
+        const int nDelay = song.nDelayMode == CPlayListSong::kWaitForKey    ? -1
+                           : song.nDelayMode == CPlayListSong::kWaitSeconds ? song.nDelaySeconds
+                                                                            : 0;
+        bytes += Utf8ToAnsi(song.strPath.str());
+        bytes += ' ' + std::to_string(nDelay) + " 0\r\n";
+    }
+    return bytes;
+}

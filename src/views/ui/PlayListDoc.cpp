@@ -1,0 +1,84 @@
+#include "views/ui/PlayListDoc.h"
+
+#include <string>
+
+#include "platform/base/CArchive.h"
+#include "platform/ui/CCmdUI.h"
+#include "views/ui/PlayListResources.h"
+#include "views/ui/PlayListView.h"
+#include "views/ui/PlayListViewFrame.h"
+
+namespace {
+
+bool HasPlayListExtension(const char* pszPath)
+{
+    const std::string strPath = pszPath;
+    if (strPath.size() < 4)
+        return false;
+    std::string strExtension = strPath.substr(strPath.size() - 4);
+    for (char& c : strExtension)
+        c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+    return strExtension == ".set";
+}
+
+} // namespace
+
+CPlayListDoc::CPlayListDoc()
+{
+    // The player lives with the list's view; without one the flags simply switch.
+    AddCommand(ID_PLAYLIST_ENABLE, [this] {
+        if (CPlayListView* pView = GetPlayListView())
+            pView->GetPlayer().ToggleEnabled();
+        else
+            m_bEnabled = !m_bEnabled;
+    });
+    AddCommand(ID_PLAYLIST_REPEAT, [this] {
+        if (CPlayListView* pView = GetPlayListView())
+            pView->GetPlayer().ToggleRepeat();
+        else
+            m_bRepeat = !m_bRepeat;
+    });
+    AddCommand(ID_PLAYLIST_NEXT, [] {
+        if (CPlayListView* pView = GetPlayListView())
+            pView->GetPlayer().NextSong();
+    });
+    AddUpdateCommandUI(ID_PLAYLIST_ENABLE, [this](CCmdUI* pCmdUI) {
+        pCmdUI->Enable(TRUE);
+        pCmdUI->SetCheck(m_bEnabled ? 1 : 0);
+    });
+    AddUpdateCommandUI(ID_PLAYLIST_REPEAT, [this](CCmdUI* pCmdUI) {
+        pCmdUI->Enable(TRUE);
+        pCmdUI->SetCheck(m_bRepeat ? 1 : 0);
+    });
+    AddUpdateCommandUI(ID_PLAYLIST_NEXT, [this](CCmdUI* pCmdUI) { pCmdUI->Enable(m_nNext < GetSongCount()); });
+}
+
+void CPlayListDoc::Serialize(CArchive& ar)
+{
+    if (ar.IsStoring()) {
+        const std::string bytes = WritePlayList(GetSongs());
+        ar.Write(bytes.data(), static_cast<UINT>(bytes.size()));
+        return;
+    }
+    std::string bytes;
+    char buffer[4096];
+    for (UINT n = ar.Read(buffer, sizeof buffer); n > 0; n = ar.Read(buffer, sizeof buffer))
+        bytes.append(buffer, n);
+    SetSongs(ReadPlayList(bytes));
+}
+
+CMultiDocTemplate* GetPlayListDocTemplate()
+{
+    static CMultiDocTemplate* s_pTemplate =
+        new CMultiDocTemplate(IDR_PLAYLIST, [] { return new CPlayListDoc; }, [] { return new CPlayListViewFrame; },
+                              [] { return new CPlayListView; });
+    return s_pTemplate;
+}
+
+BOOL OpenPlayListFile(const char* pszPath)
+{
+    if (!HasPlayListExtension(pszPath))
+        return FALSE;
+    GetPlayListDocTemplate()->OpenDocumentFile(pszPath);
+    return TRUE;
+}

@@ -1,0 +1,22 @@
+#pragma once
+// The play list document: its songs and positions (CPlayList), read from and written to ".SET"
+// files, with the commands that switch the list on and off, repeat it and go on to the next
+// song. Play lists are documents of their own, beside projects: the shell hands ".set" paths to
+// their template (OpenPlayListFile).
+// Thread: user-interface thread.
+#include "platform/ui/CDocTemplate.h"
+#include "platform/ui/CDocument.h"
+#include "views/PlayList.h"
+
+class CPlayListDoc : public CDocument, public CPlayList
+{
+public:
+    CPlayListDoc();
+    void Serialize(CArchive& ar) override;
+};
+
+// The play list document template (document string IDR_PLAYLIST).
+CMultiDocTemplate* GetPlayListDocTemplate();
+// The shell's opener of play lists: a path ending in ".set" opens (or fails to open, said so)
+// as a play list and answers TRUE; any other path FALSE.
+BOOL OpenPlayListFile(const char* pszPath);
