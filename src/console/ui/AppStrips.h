@@ -1,8 +1,8 @@
 #pragma once
 // The console's strips as the console view makes them: a strip per MIDI or audio track, the
 // group that holds one strip per aux bus, and a strip per main bus. The application's strip and
-// the track strip base are here; the MIDI track strip is MidiTrackStrip.h. The audio, aux and
-// main strips show their name box and number until their controls are added.
+// the track strip base are here; the MIDI and audio track strips are MidiTrackStrip.h and
+// AudioTrackStrip.h.
 // Thread: user-interface thread. The console view owns the strips; a group owns its aux strips.
 #include <functional>
 #include <memory>
@@ -258,25 +258,6 @@ protected:
     int m_nMeterRange = 60;
     int m_nMeterDivisions = 6;
     BOOL m_bRegisteredArmed = FALSE;
-};
-
-// An audio track: its name box and its effects bin over the track's audio effects.
-class CAudioTrackStrip : public CTrackStrip
-{
-public:
-    static constexpr int kWidth = 60;
-
-    CAudioTrackStrip(CConsoleStripHost* pView, int nTrack);
-    BOOL CreateControls(BOOL bWithNameBox) override;
-    // Shows the renumbered track's chain.
-    void SetTrack(int nTrack) override;
-    // Hint 22 shows the chain again.
-    void OnUpdate(CWnd* pSender, LPARAM lHint, void* pHint) override;
-    // The console's record meter refresh while armed.
-    virtual void UpdateRecordMeters() {}
-
-protected:
-    BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
 };
 
 class CAuxStripContainer;

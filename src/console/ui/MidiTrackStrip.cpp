@@ -50,62 +50,13 @@ int FocusIndex(int nControlId)
     return it != kFocusOrder.end() ? static_cast<int>(it - kFocusOrder.begin()) : -1;
 }
 
-// The backing picture of every MIDI strip's volume fader, held by the live strips.
-struct CFaderBacking
-{
-    CBitmap bitmap;
-    int nStrips = 0;
-};
-
-CFaderBacking& Backing()
-{
-    static CFaderBacking s_backing;
-    return s_backing;
-}
-
-// A dark slot with a lighter groove down the middle, for the fader's thumb to run in.
-HBITMAP MakeFaderBacking()
-{
-    constexpr int kWidth = 33;
-    constexpr int kHeight = 191;
-    CDC dc;
-    dc.CreateCompatibleDC(nullptr);
-    CBitmap bitmap;
-    bitmap.CreateCompatibleBitmap(nullptr, kWidth, kHeight);
-    CBitmap* pOld = dc.SelectObject(&bitmap);
-    dc.FillSolidRect(0, 0, kWidth, kHeight, RGB(52, 54, 60));
-    dc.FillSolidRect(kWidth / 2 - 2, 6, 4, kHeight - 12, RGB(16, 16, 18));
-    const CRect rcGroove(kWidth / 2 - 3, 5, kWidth / 2 + 3, kHeight - 5);
-    dc.Draw3dRect(&rcGroove, RGB(24, 24, 28), RGB(120, 122, 130));
-    dc.SelectObject(pOld);
-    return static_cast<HBITMAP>(bitmap.Detach());
-}
-
 } // namespace
-
-void RegisterMidiStripBitmaps()
-{
-    RegisterNamedBitmap("IDB_FADER_BACKING", &MakeFaderBacking);
-}
-
-int CMidiTrackStrip::GetLiveCount()
-{
-    return Backing().nStrips;
-}
-
-bool CMidiTrackStrip::HasFaderBacking()
-{
-    return Backing().bitmap.GetSafeHandle() != nullptr;
-}
 
 CMidiTrackStrip::CMidiTrackStrip(CConsoleStripHost* pView, int nTrack) : CTrackStrip(pView, kMidiTrackStrip, nTrack)
 {
     m_nWidth = kWidth;
-    CFaderBacking& backing = Backing();
-    if (backing.nStrips++ == 0) {
-        RecheckDisplayColors();
-        backing.bitmap.Attach(LoadImage(nullptr, "IDB_FADER_BACKING", IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION));
-    }
+    RecheckDisplayColors();
+    AcquireTrackStripPictures(IsFewColorDisplay());
     // The pan slider draws from the shared control pictures; the strip holds them.
     LoadSharedBitmaps();
 }
@@ -117,9 +68,7 @@ CMidiTrackStrip::~CMidiTrackStrip()
     if (GetSafeHwnd())
         DestroyWindow();
     ReleaseSharedBitmaps();
-    CFaderBacking& backing = Backing();
-    if (--backing.nStrips == 0)
-        backing.bitmap.DeleteObject();
+    ReleaseTrackStripPictures();
 }
 
 void CMidiTrackStrip::SetControlSetup(CZentConsoleControl& control, EStripControlIds id, UINT nNameId, int nRole,
@@ -235,7 +184,7 @@ BOOL CMidiTrackStrip::CreateControls(BOOL bWithNameBox)
 
     // Volume: the main section places it.
     if (m_volume.Create(nullptr, "", WS_CHILD | WS_VISIBLE, CRect(0, 0, 0, 0), this, kStripVolume)) {
-        m_volume.SetBackground(&Backing().bitmap);
+        m_volume.SetBackground(&GetTrackStripPictures().faderBacking);
         AddWindowControl(&m_volume, kStripVolume);
         SetControlSetup(m_volume, kStripVolume, IDS_CONSOLE_STRIP_VOLUME_NAME, 3, 7);
         m_volume.SetRange(0.0f, 127.0f, 0.0f, 0.0f, 127.0f);
