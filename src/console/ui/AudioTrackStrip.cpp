@@ -50,20 +50,12 @@ constexpr int kPanHeight = 12;
 constexpr DWORD kNoSwitchableSend = 0x40;
 constexpr LPCSTR kConsoleSection = "Console View";
 
-// Send tiling as the program's INI file sets it, read for each send: once "TileConsoleAuxSends"
-// reads 0, tiling stays off for the rest of the run.
+// Send tiling as the program's INI file sets it.
 CSendTiling ReadSendTiling(int nSends)
 {
-    static BOOL s_bTileOff = FALSE;
-    BOOL bTile = FALSE;
-    int nColumnSize = CSendTiling::kDefaultColumnSize;
-    for (int i = 0; i < std::max(nSends, 1); ++i) {
-        if (GetPrivateProfileInt(kConsoleSection, "TileConsoleAuxSends", 1, kProgramIniFile) == 0)
-            s_bTileOff = TRUE;
-        bTile = !s_bTileOff;
-        nColumnSize = static_cast<int>(GetPrivateProfileInt(kConsoleSection, "ConsoleAuxSendsColumnSize",
-                                                            CSendTiling::kDefaultColumnSize, kProgramIniFile));
-    }
+    const BOOL bTile = GetPrivateProfileInt(kConsoleSection, "TileConsoleAuxSends", 1, kProgramIniFile) != 0;
+    const int nColumnSize = static_cast<int>(GetPrivateProfileInt(kConsoleSection, "ConsoleAuxSendsColumnSize",
+                                                                  CSendTiling::kDefaultColumnSize, kProgramIniFile));
     return CSendTiling(nSends, bTile, nColumnSize);
 }
 
