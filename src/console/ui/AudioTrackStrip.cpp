@@ -173,23 +173,6 @@ CAudioTrackStrip::~CAudioTrackStrip()
     ReleaseTrackStripPictures();
 }
 
-void CAudioTrackStrip::SetButtonSetup(CZentConsoleControl& control, EStripControlIds id, UINT nNameId, int nRole,
-                                      int nController)
-{
-    CString strName;
-    strName.Format(LoadResString(nullptr, nNameId), GetTrackNumber() + 1);
-    control.SetName(strName);
-    control.SetRole(nRole);
-    control.SetStrip(this);
-    control.SetControlId(id);
-    CTrack* pTrack = GetTrack();
-    const int nChannel = pTrack ? pTrack->GetProps().GetChannel() : -1;
-    auto& address = control.GetControlAddress();
-    address[1] = GetTrackNumber();
-    address[2] = nController;
-    address[3] = nChannel < 0 ? 0 : nChannel;
-}
-
 void CAudioTrackStrip::CreateSend(CAuxSendCluster& send)
 {
     const int i = send.GetSend();
@@ -274,7 +257,7 @@ BOOL CAudioTrackStrip::CreateControls(BOOL bWithNameBox)
         {&m_arm, kStripArm, IDS_CONSOLE_STRIP_ARM_NAME, IDS_CONSOLE_STRIP_ARM_TIP, 0},
     };
     for (const auto& button : buttons) {
-        SetButtonSetup(*button.pButton, button.id, button.nNameId, button.nRole, -1);
+        SetupTrackControl(*button.pButton, button.id, button.nNameId, button.nRole, -1);
         SetControlRange(button.pButton, 0.0f, 1.0f);
         CString strTip;
         if (button.nTipId != 0)
@@ -296,14 +279,14 @@ BOOL CAudioTrackStrip::CreateControls(BOOL bWithNameBox)
         m_pan.SetDefault(static_cast<float>(kPanDefault));
         m_pan.SetFineStep(kFineStep);
         AddWindowControl(&m_pan, kStripPan);
-        SetButtonSetup(m_pan, kStripPan, IDS_CONSOLE_STRIP_PAN_NAME, 2, 10);
+        SetupTrackControl(m_pan, kStripPan, IDS_CONSOLE_STRIP_PAN_NAME, 2, 10);
         SetControlRange(&m_pan, 0.0f, 127.0f);
         m_pan.SetValue(static_cast<float>(kPanDefault), kChangeSilent);
     }
     if (m_volume.Create(nullptr, "", WS_CHILD | WS_VISIBLE, CRect(0, 0, 0, 0), this, kStripVolume)) {
         m_volume.SetBackground(&GetTrackStripPictures().faderBacking);
         AddWindowControl(&m_volume, kStripVolume);
-        SetButtonSetup(m_volume, kStripVolume, IDS_CONSOLE_STRIP_VOLUME_NAME, 1, 7);
+        SetupTrackControl(m_volume, kStripVolume, IDS_CONSOLE_STRIP_VOLUME_NAME, 1, 7);
         m_volume.SetRange(0.0f, 127.0f, 0.0f, 0.0f, 127.0f);
         m_volume.SetColor(kConsoleDefaultColor);
         m_volume.SetDefault(static_cast<float>(kVolumeDefault));
@@ -772,26 +755,9 @@ void CAudioTrackStrip::ShowInputMenu()
 
 void CAudioTrackStrip::ShowOutputMenu()
 {
-    const ControlInfo* pInfo = FindControlInfo(kAudioOutputField);
-    CZentConsoleView* pView = GetConsoleView();
-    CAudDocument* pAudio = pView ? pView->GetAudDocument() : nullptr;
     CTrack* pTrack = GetTrack();
-    if (CTransport::IsRecording() || !pInfo || !GetSafeHwnd())
-        return;
-    CMenu menu;
-    if (!menu.CreatePopupMenu())
-        return;
-    CBaseDocument* pDoc = GetDocument();
-    const int nCurrent = pTrack ? pTrack->GetProps().GetPort() : 0;
-    const int nBuses = pAudio ? pAudio->GetVirtualBusCount() : 0;
-    for (int nPort = -1; nPort >= -nBuses; --nPort)
-        menu.AppendMenu(MF_STRING | (nPort == nCurrent ? MF_CHECKED : 0u), kOutputCommandBase - nPort,
-                        GetOutPortName(nPort, pDoc ? pDoc->GetSeq() : nullptr));
-    CPoint at(pInfo->rect.left, pInfo->rect.bottom);
-    ClientToScreen(&at);
-    const UINT nCommand = static_cast<UINT>(menu.TrackPopupMenu(TPM_RIGHTBUTTON | TPM_RETURNCMD, at.x, at.y, this));
-    if (nCommand != 0)
-        SendMessage(WM_COMMAND, nCommand, 0);
+    if (const ControlInfo* pInfo = FindControlInfo(kAudioOutputField))
+        ShowVirtualBusMenu(pInfo->rect, pTrack ? pTrack->GetProps().GetPort() : 0);
 }
 
 void CAudioTrackStrip::SelectAudioInput(int nInput)
@@ -857,9 +823,7 @@ HRESULT CAudioTrackStrip::AttachPlaybackMeter()
     if (FAILED(hr))
         return hr;
     pSource->SetFlags(m_nPlayStyle);
-    pView->EnterStripLock();
-    m_pLevelSource = pSource;
-    pView->LeaveStripLock();
+    ReplaceMeterSource(m_pLevelSource, pSource);
     if (!m_nArmed && m_pMeter && m_pMeter->GetSafeHwnd()) {
         m_pMeter->Reset(FALSE);
         m_pMeter->SetTopDB(0.0f);
@@ -878,9 +842,7 @@ void CAudioTrackStrip::AttachRecordMeter()
     if (!pAudio || FAILED(CAudChannels::GetVUMeter(pAudio, kTapTrackInput, GetTrackNumber(), &pSource)) || !pSource)
         return;
     pSource->SetFlags(m_nRecordStyle);
-    pView->EnterStripLock();
-    m_pRecordMeter = pSource;
-    pView->LeaveStripLock();
+    ReplaceMeterSource(m_pRecordMeter, pSource);
     if (m_pMeter && m_pMeter->GetSafeHwnd()) {
         m_pMeter->Reset(FALSE);
         m_pMeter->SetTopDB(-0.01f);
@@ -890,26 +852,12 @@ void CAudioTrackStrip::AttachRecordMeter()
 
 void CAudioTrackStrip::ReleasePlaybackMeter()
 {
-    CZentConsoleView* pView = GetConsoleView();
-    if (pView)
-        pView->EnterStripLock();
-    IVUMeter* pSource = std::exchange(m_pLevelSource, nullptr);
-    if (pView)
-        pView->LeaveStripLock();
-    if (pSource)
-        pSource->Release();
+    ReplaceMeterSource(m_pLevelSource, nullptr);
 }
 
 void CAudioTrackStrip::ReleaseRecordMeter()
 {
-    CZentConsoleView* pView = GetConsoleView();
-    if (pView)
-        pView->EnterStripLock();
-    IVUMeter* pSource = std::exchange(m_pRecordMeter, nullptr);
-    if (pView)
-        pView->LeaveStripLock();
-    if (pSource)
-        pSource->Release();
+    ReplaceMeterSource(m_pRecordMeter, nullptr);
 }
 
 void CAudioTrackStrip::CreateMeterWindows()

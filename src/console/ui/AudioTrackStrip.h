@@ -28,8 +28,8 @@ public:
     static constexpr UINT kFirstInputCommand = 49800;
     static constexpr UINT kLastInputCommand = 50824;
     // The output menu's commands: kOutputCommandBase - port, a virtual bus's port being -1 - bus.
-    static constexpr UINT kOutputCommandBase = 51851;
-    static constexpr UINT kLastOutputCommand = 52875;
+    static constexpr UINT kOutputCommandBase = kOutputBusCommandBase;
+    static constexpr UINT kLastOutputCommand = kLastOutputBusCommand;
 
     // One aux send: its level fader, pre/post button (1 post-fader) and enable button (1 on),
     // drawn in one cell. A send of an aux bus without a switchable send has no enable button,
@@ -151,7 +151,6 @@ protected:
 private:
     // Places every control for the strip's width, top to bottom.
     void PlaceControls();
-    void SetButtonSetup(CZentConsoleControl& control, EStripControlIds id, UINT nNameId, int nRole, int nController);
     void CreateSend(CAuxSendCluster& send);
     // The painted button's new state goes to the track's own setting.
     void ApplySwitchToTrack(int nControlId, float fValue);

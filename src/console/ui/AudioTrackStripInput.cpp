@@ -377,30 +377,13 @@ void CAudioTrackStrip::OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags)
         PostKeyToView(WM_KEYDOWN, nChar, nRepCnt, nFlags);
         return;
     }
+    if (nChar == VK_RETURN && pTrack && SwitchOnEnter(nId))
+        return;
     switch (nId) {
     case kStripNameBox:
         if (nChar == VK_F2)
             EditName(VK_F2, pTrack);
         return;   // characters, Enter among them, reach OnChar
-    case kStripMute:
-        if (nChar == VK_RETURN) {
-            if (pTrack && !pTrack->GetProps().IsArchived())
-                SetMute((pTrack->GetProps().GetFlags() & CTrackProps::kMute) ? 0 : 1, kShow | kPush);
-            return;
-        }
-        break;
-    case kStripSolo:
-        if (nChar == VK_RETURN) {
-            SetSolo(pTrack && pTrack->GetProps().IsSolo() ? 0 : 1, kShow | kPush);
-            return;
-        }
-        break;
-    case kStripArm:
-        if (nChar == VK_RETURN) {
-            SetArm(pTrack && pTrack->GetProps().GetRecordArm() ? 0 : 1, kShow | kPush, 0, FALSE);
-            return;
-        }
-        break;
     case kStripInputBox:
         if (nChar == VK_RETURN) {
             ShowInputMenu();
@@ -461,11 +444,7 @@ BOOL CAudioTrackStrip::OnCommand(WPARAM wParam, LPARAM lParam)
         return TRUE;
     }
     if (lParam == 0 && nCommand >= kOutputCommandBase && nCommand <= kLastOutputCommand) {
-        // Only the virtual buses the engine has are outputs.
-        CZentConsoleView* pView = GetConsoleView();
-        const int nPort = static_cast<int>(kOutputCommandBase) - static_cast<int>(nCommand);
-        const int nBuses = pView && pView->GetAudDocument() ? pView->GetAudDocument()->GetVirtualBusCount() : 0;
-        if (nPort <= -1 && nPort >= -nBuses) {
+        if (const int nPort = VirtualBusPortOfCommand(nCommand); nPort != 0) {
             CBaseDocument* pDoc = GetDocument();
             CPauseEngine guard(pDoc ? pDoc->GetSeq() : nullptr);
             SetOutput(nPort, kPush | kShow);

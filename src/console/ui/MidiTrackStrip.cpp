@@ -71,23 +71,6 @@ CMidiTrackStrip::~CMidiTrackStrip()
     ReleaseTrackStripPictures();
 }
 
-void CMidiTrackStrip::SetControlSetup(CZentConsoleControl& control, EStripControlIds id, UINT nNameId, int nRole,
-                                      int nController)
-{
-    CString strName;
-    strName.Format(LoadResString(nullptr, nNameId), GetTrackNumber() + 1);
-    control.SetName(strName);
-    control.SetRole(nRole);
-    control.SetStrip(this);
-    control.SetControlId(id);
-    CTrack* pTrack = GetTrack();
-    const int nChannel = pTrack ? pTrack->GetProps().GetChannel() : -1;
-    auto& address = control.GetControlAddress();
-    address[1] = GetTrackNumber();
-    address[2] = nController;
-    address[3] = nChannel < 0 ? 0 : nChannel;
-}
-
 BOOL CMidiTrackStrip::CreateControls(BOOL bWithNameBox)
 {
     const int h = GetLineHeightOrDefault() + 2;
@@ -138,7 +121,7 @@ BOOL CMidiTrackStrip::CreateControls(BOOL bWithNameBox)
                               LoadResString(nullptr, send.nLabelId));
             send.pSend->SetFineStep(kFineStep);
             AddWindowControl(send.pSend, send.id);
-            SetControlSetup(*send.pSend, send.id, send.nNameId, 3, send.nController);
+            SetupTrackControl(*send.pSend, send.id, send.nNameId, 3, send.nController);
             SetControlRange(send.pSend, 0.0f, 127.0f);
         }
         m_rcLayout.OffsetRect(0, send.nStep);
@@ -161,7 +144,7 @@ BOOL CMidiTrackStrip::CreateControls(BOOL bWithNameBox)
         rc.OffsetRect(m_rcLayout.left, m_rcLayout.top);
         AddControlInfo(button.id, rc, nullptr, LoadResString(nullptr, button.nTipId));
         button.pButton->SetRect(rc);
-        SetControlSetup(*button.pButton, button.id, button.nNameId, 0, -1);
+        SetupTrackControl(*button.pButton, button.id, button.nNameId, 0, -1);
         button.pButton->SetRange(0.0f, 1.0f);
     }
     if (pTrack) {
@@ -177,7 +160,7 @@ BOOL CMidiTrackStrip::CreateControls(BOOL bWithNameBox)
         m_pan.SetDefault(static_cast<float>(kPanDefault));
         m_pan.SetFineStep(kFineStep);
         AddWindowControl(&m_pan, kStripPan);
-        SetControlSetup(m_pan, kStripPan, IDS_CONSOLE_STRIP_PAN_NAME, 2, 10);
+        SetupTrackControl(m_pan, kStripPan, IDS_CONSOLE_STRIP_PAN_NAME, 2, 10);
         SetControlRange(&m_pan, 0.0f, 127.0f);
     }
     m_rcLayout.OffsetRect(0, 12 + 4);
@@ -186,7 +169,7 @@ BOOL CMidiTrackStrip::CreateControls(BOOL bWithNameBox)
     if (m_volume.Create(nullptr, "", WS_CHILD | WS_VISIBLE, CRect(0, 0, 0, 0), this, kStripVolume)) {
         m_volume.SetBackground(&GetTrackStripPictures().faderBacking);
         AddWindowControl(&m_volume, kStripVolume);
-        SetControlSetup(m_volume, kStripVolume, IDS_CONSOLE_STRIP_VOLUME_NAME, 3, 7);
+        SetupTrackControl(m_volume, kStripVolume, IDS_CONSOLE_STRIP_VOLUME_NAME, 3, 7);
         m_volume.SetRange(0.0f, 127.0f, 0.0f, 0.0f, 127.0f);
         m_volume.SetColor(kConsoleDefaultColor);
         m_volume.SetDefault(static_cast<float>(kVolumeDefault));
@@ -830,22 +813,8 @@ void CMidiTrackStrip::OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags)
         return;
     }
     CTrack* pTrack = GetTrack();
-    if (nChar == VK_RETURN && pTrack) {
-        switch (nId) {
-        case kStripMute:
-            if (!pTrack->GetProps().IsArchived())
-                SetMute((pTrack->GetProps().GetFlags() & CTrackProps::kMute) ? 0 : 1, kShow | kPush);
-            return;
-        case kStripSolo:
-            SetSolo(pTrack->GetProps().IsSolo() ? 0 : 1, kShow | kPush);
-            return;
-        case kStripArm:
-            SetArm(pTrack->GetProps().GetRecordArm() ? 0 : 1, kShow | kPush, 0, FALSE);
-            return;
-        default:
-            break;
-        }
-    }
+    if (nChar == VK_RETURN && pTrack && SwitchOnEnter(nId))
+        return;
     if (nChar == VK_F2 && nId == kStripNameBox) {
         EditName(VK_F2, pTrack);
         return;

@@ -77,8 +77,6 @@ private:
     // Gives the focus to the control of the focus order at nIndex (a window takes it itself, a
     // painted box gets the mark); FALSE past either end, where the view moves to the next strip.
     BOOL FocusByOrder(int nIndex, BOOL bForward);
-    void SetControlSetup(CZentConsoleControl& control, EStripControlIds id, UINT nNameId, int nRole,
-                         int nController);
     // The continuous control of a control id with its setter, or null.
     CZentConsoleControl* ContinuousControl(int nControlId);
     void PushContinuous(int nControlId);

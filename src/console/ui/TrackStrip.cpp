@@ -87,6 +87,42 @@ void CTrackStrip::SetTrack(int nTrack)
         Invalidate(FALSE);
 }
 
+void CTrackStrip::SetupTrackControl(CZentConsoleControl& control, EStripControlIds id, UINT nNameId, int nRole,
+                                    int nController)
+{
+    CString strName;
+    strName.Format(LoadResString(nullptr, nNameId), GetTrackNumber() + 1);
+    control.SetName(strName);
+    control.SetRole(nRole);
+    control.SetStrip(this);
+    control.SetControlId(id);
+    CTrack* pTrack = GetTrack();
+    const int nChannel = pTrack ? pTrack->GetProps().GetChannel() : -1;
+    auto& address = control.GetControlAddress();
+    address[1] = GetTrackNumber();
+    address[2] = nController;
+    address[3] = nChannel < 0 ? 0 : nChannel;
+}
+
+BOOL CTrackStrip::SwitchOnEnter(int nControlId)
+{
+    CTrack* pTrack = GetTrack();
+    switch (nControlId) {
+    case kStripMute:
+        if (pTrack && !pTrack->GetProps().IsArchived())
+            SetMute((pTrack->GetProps().GetFlags() & CTrackProps::kMute) ? 0 : 1, kShow | kPush);
+        return TRUE;
+    case kStripSolo:
+        SetSolo(pTrack && pTrack->GetProps().IsSolo() ? 0 : 1, kShow | kPush);
+        return TRUE;
+    case kStripArm:
+        SetArm(pTrack && pTrack->GetProps().GetRecordArm() ? 0 : 1, kShow | kPush, 0, FALSE);
+        return TRUE;
+    default:
+        return FALSE;
+    }
+}
+
 void CTrackStrip::CreateEffectsBand(int nWidth)
 {
     m_rcLayout.bottom = m_rcLayout.top + kEffectsBinHeight;
