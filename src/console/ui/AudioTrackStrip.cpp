@@ -927,22 +927,31 @@ void CAudioTrackStrip::OnTransportStopped()
         SetMeterMode(m_nMeterMode);
 }
 
-void CAudioTrackStrip::ReadRecordMeter()
+void CAudioTrackStrip::UpdateMeters()
 {
-    if (!m_pRecordMeter)
-        return;
-    if (m_pMeter) {
-        m_pMeter->Update();
-    } else if (m_pLeftPeak) {
-        m_pLeftPeak->Update(m_pRecordMeter, 0);
-        if (m_pRightPeak)
-            m_pRightPeak->Update(m_pRecordMeter, 1);
-    }
+    m_bMeterDue.store(true);
 }
 
 void CAudioTrackStrip::UpdateRecordMeters()
 {
-    ReadRecordMeter();
+    m_bMeterDue.store(true);
+}
+
+void CAudioTrackStrip::InvalidateMeters()
+{
+    // The sources change only on this thread, so they are read here without the strip lock.
+    if (!m_bMeterDue.exchange(false))
+        return;
+    IVUMeter* pSource = m_pRecordMeter ? m_pRecordMeter : m_pLevelSource;
+    if (!pSource)
+        return;
+    if (m_pMeter) {
+        m_pMeter->Update();
+    } else if (m_pLeftPeak) {
+        m_pLeftPeak->Update(pSource, 0);
+        if (m_pRightPeak)
+            m_pRightPeak->Update(pSource, 1);
+    }
 }
 
 // Painting -------------------------------------------------------------------------------------

@@ -7,8 +7,10 @@
 // connections; phase, interleave and the sends' switches also set the track's own settings,
 // which the mix plays by. The meter shows the track's playback level, or its input while armed.
 // Thread: user-interface thread, except UpdateMeters and UpdateRecordMeters (the console's
-// schedule thread, under the view's strip lock, which guards the two meter sources).
+// schedule thread, under the view's strip lock): they only mark the levels due, and the
+// repaint the tick posts reads them into the meter windows on the user-interface thread.
 // The console view owns the strip; the strip owns its controls and send clusters.
+#include <atomic>
 #include <memory>
 #include <vector>
 
@@ -109,8 +111,12 @@ public:
     // Which meter windows the strip shows and which engine meter feeds them, for the arm
     // state, the input and the metering switches.
     void SetMeterMode(int nMode);
-    // Schedule thread, under the view's strip lock: the armed strip's input level into its meter.
+    // Schedule thread, under the view's strip lock: the playback or the armed strip's input
+    // levels are due; no window is touched there.
+    void UpdateMeters() override;
     void UpdateRecordMeters();
+    // User-interface thread, after the tick: the due levels into the meter or the peak lights.
+    void InvalidateMeters() override;
     BOOL HasPlaybackMeter() const { return m_pLevelSource != nullptr; }
     BOOL HasRecordMeter() const { return m_pRecordMeter != nullptr; }
 
@@ -175,7 +181,6 @@ private:
     BOOL IsPlayingTrackDocument() const;
     BOOL IsArmedWithInput();
     void CreateMeterWindows();
-    void ReadRecordMeter();
 
     std::vector<std::unique_ptr<CAuxSendCluster>> m_sends;
     CConsolePaintedButton m_phase;
@@ -194,4 +199,5 @@ private:
     int m_nRecordRange = 60;
     int m_nPlayStyle = 5;
     int m_nMeterMode = 0;
+    std::atomic<bool> m_bMeterDue{false};
 };
