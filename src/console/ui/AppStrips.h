@@ -257,6 +257,12 @@ protected:
     // its role, id and remote-control address (the track, nController, the track's channel).
     void SetupTrackControl(CZentConsoleControl& control, EStripControlIds id, UINT nNameId, int nRole,
                            int nController);
+    // Hint 10: the track's volume and pan shown on the faders (as steps 0..127), unless the
+    // transport plays, when the faders follow their parameters.
+    void ShowTrackLevels();
+    // Hint 13: a now time other than the last one seen has every control re-read its parameter,
+    // so automation moves the controls.
+    void FollowNowTime(int nNow);
     // Enter on the mute (unless the track is archived), solo or arm button switches it, written
     // and shown; TRUE for those three ids.
     BOOL SwitchOnEnter(int nControlId);

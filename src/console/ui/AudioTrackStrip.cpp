@@ -644,22 +644,11 @@ void CAudioTrackStrip::OnUpdate(CWnd*, LPARAM lHint, void* pHint)
         if (pTrack)
             SetOutput(pTrack->GetProps().GetPort(), kShow);
         break;
-    case kHintTrackVolPan: {
-        if (IsTransportPlaying() || !pTrack)
-            break;
-        const int nVolume = static_cast<int>(pTrack->GetProps().GetVolume() * 127.0 + 0.5);
-        if (nVolume != -1)
-            SetVolume(static_cast<float>(nVolume), kShow);
-        const int nPan = static_cast<int>(pTrack->GetProps().GetPan() * 127.0 + 0.501);
-        if (nPan != -1)
-            SetPan(static_cast<float>(nPan), kShow);
+    case kHintTrackVolPan:
+        ShowTrackLevels();
         break;
-    }
     case kHintNowTime:
-        if (nObject != m_nLastNowTime) {
-            RefreshControls();
-            m_nLastNowTime = nObject;
-        }
+        FollowNowTime(nObject);
         break;
     case kHintEffects:
         ShowEffectsChain(TRUE);

@@ -123,6 +123,27 @@ BOOL CTrackStrip::SwitchOnEnter(int nControlId)
     }
 }
 
+void CTrackStrip::ShowTrackLevels()
+{
+    CTrack* pTrack = GetTrack();
+    if (IsTransportPlaying() || !pTrack)
+        return;
+    const int nVolume = static_cast<int>(pTrack->GetProps().GetVolume() * 127.0 + 0.5);
+    if (nVolume != -1)
+        SetVolume(static_cast<float>(nVolume), kShow);
+    const int nPan = static_cast<int>(pTrack->GetProps().GetPan() * 127.0 + 0.501);
+    if (nPan != -1)
+        SetPan(static_cast<float>(nPan), kShow);
+}
+
+void CTrackStrip::FollowNowTime(int nNow)
+{
+    if (nNow == m_nLastNowTime)
+        return;
+    RefreshControls();
+    m_nLastNowTime = nNow;
+}
+
 void CTrackStrip::CreateEffectsBand(int nWidth)
 {
     m_rcLayout.bottom = m_rcLayout.top + kEffectsBinHeight;

@@ -149,29 +149,6 @@ protected:
     CZentConsoleView* m_pView = nullptr;
 };
 
-// Collects the items of the pop-up menu that opens next and chooses nId among them (none: closes).
-void ChooseFromNextMenu(UINT nId, std::vector<UINT>* pItems, std::vector<UINT>* pChecked)
-{
-    QTimer::singleShot(0, [nId, pItems, pChecked] {
-        auto* pMenu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-        ASSERT_NE(nullptr, pMenu);
-        QAction* pChosen = nullptr;
-        for (QAction* pAction : pMenu->actions()) {
-            pItems->push_back(pAction->data().toUInt());
-            if (pAction->isChecked())
-                pChecked->push_back(pAction->data().toUInt());
-            if (pAction->data().toUInt() == nId)
-                pChosen = pAction;
-        }
-        if (!pChosen) {
-            pMenu->close();
-            return;
-        }
-        pMenu->setActiveAction(pChosen);
-        QTest::keyClick(pMenu, Qt::Key_Return);
-    });
-}
-
 }   // namespace
 
 // Without aux buses the strip has no send area: phase and interleave stand 4 pixels below the bin.
@@ -366,7 +343,7 @@ TEST_F(AudioTrackStripTest, AnOutputOnAnotherBusRebindsEveryConnection)
         std::vector<UINT> checked;
         CHintRecordingView recorder;
         m_pDoc->AddView(&recorder);
-        ChooseFromNextMenu(CAudioTrackStrip::kOutputCommandBase + 3, &items, &checked);
+        ChooseFromNextMenu(CAudioTrackStrip::kOutputCommandBase + 3, &checked, &items);
         Mouse(pStrip, WM_LBUTTONDOWN, MK_LBUTTON, field);
         PumpUiEvents();
         m_pDoc->RemoveView(&recorder);
@@ -403,7 +380,7 @@ TEST_F(AudioTrackStripWithoutBusesTest, TheOutputMenuIsEmptyAndWithoutInputsTheI
     {
         std::vector<UINT> items;
         std::vector<UINT> checked;
-        ChooseFromNextMenu(0, &items, &checked);
+        ChooseFromNextMenu(0, &checked, &items);
         Mouse(pStrip, WM_LBUTTONDOWN, MK_LBUTTON, Rect(pStrip, kAudioOutputField).CenterPoint());
         PumpUiEvents();
         EXPECT_TRUE(items.empty());
@@ -411,7 +388,7 @@ TEST_F(AudioTrackStripWithoutBusesTest, TheOutputMenuIsEmptyAndWithoutInputsTheI
     ASSERT_EQ(0, CAudChannels::GetInputCount());
     std::vector<UINT> items;
     std::vector<UINT> checked;
-    ChooseFromNextMenu(0, &items, &checked);
+    ChooseFromNextMenu(0, &checked, &items);
     Mouse(pStrip, WM_LBUTTONDOWN, MK_LBUTTON, Rect(pStrip, kStripInputBox).CenterPoint());
     PumpUiEvents();
     EXPECT_EQ(std::vector<UINT>{CAudioTrackStrip::kInputNoneCommand}, items);
