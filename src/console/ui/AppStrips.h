@@ -257,6 +257,10 @@ protected:
     // its role, id and remote-control address (the track, nController, the track's channel).
     void SetupTrackControl(CZentConsoleControl& control, EStripControlIds id, UINT nNameId, int nRole,
                            int nController);
+    // The background less the painted controls' rectangles (their bottom row kept).
+    void PaintBackgroundAroundControls(CDC* pDC);
+    // The mute (the archive picture for an archived track), solo and arm buttons by their values.
+    void PaintTrackButtons(CDC* pDC);
     // Hint 10: the track's volume and pan shown on the faders (as steps 0..127), unless the
     // transport plays, when the faders follow their parameters.
     void ShowTrackLevels();

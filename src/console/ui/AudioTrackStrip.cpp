@@ -948,12 +948,7 @@ void CAudioTrackStrip::InvalidateMeters()
 void CAudioTrackStrip::OnPaint()
 {
     CPaintDC dc(this);
-    for (const auto& [nId, pInfo] : GetControlInfos()) {
-        const CRect& rc = pInfo->rect;
-        dc.ExcludeClipRect(rc.left, rc.top, rc.right, rc.bottom - 1);
-    }
-    PaintBackground(&dc);
-    dc.SelectClipRgn(nullptr);
+    PaintBackgroundAroundControls(&dc);
 
     const CStripTextPainting text(dc, &g_fontDialog);
     PaintNameBox(&dc);
@@ -1001,6 +996,7 @@ void CAudioTrackStrip::OnPaint()
         if (const ControlInfo* pInfo = FindControlInfo(id))
             DrawTextBox(&dc, *pInfo);
     }
+    PaintTrackButtons(&dc);
     CStripBitmaps& bitmaps = GetStripBitmaps();
     CTrack* pTrack = GetTrack();
     CAudTrack* pAudTrack = pTrack ? pTrack->GetAudTrack() : nullptr;
@@ -1011,17 +1007,10 @@ void CAudioTrackStrip::OnPaint()
         int nLeft;
         int nRight;
     } buttons[] = {
-        {kStripMute,
-         pTrack && pTrack->GetProps().IsArchived() ? &bitmaps.archived
-         : m_mute.GetValue() >= 0.5f              ? &bitmaps.muteOn
-                                                   : &bitmaps.muteOff,
-         3, 1},
-        {kStripSolo, m_solo.GetValue() >= 0.5f ? &bitmaps.soloOn : &bitmaps.soloOff, 0, 1},
-        {kStripArm, m_arm.GetValue() >= 0.5f ? &bitmaps.armOn : &bitmaps.armOff, 0, 5},
         {kStripPhase, pAudTrack && !pAudTrack->GetPhase() ? &bitmaps.phaseLit : &bitmaps.phaseDark, 3, 1},
         {kStripInterleave,
-         GetInterleave() == 2   ? &bitmaps.interleaveStereo
-         : GetInterleave() == 1 ? &bitmaps.interleaveMono
+         GetInterleave() == 2       ? &bitmaps.interleaveStereo
+         : GetInterleave() == 1     ? &bitmaps.interleaveMono
          : GetAutoInterleave() == 2 ? &bitmaps.interleaveAutoStereo
                                     : &bitmaps.interleaveAutoMono,
          0, 5},

@@ -609,14 +609,7 @@ void CMidiTrackStrip::FitWidth()
 void CMidiTrackStrip::OnPaint()
 {
     CPaintDC dc(this);
-    // The painted controls are drawn over a background that leaves them out, so they do not
-    // flicker; their bottom row shows the background.
-    for (const auto& [nId, pInfo] : GetControlInfos()) {
-        const CRect& rc = pInfo->rect;
-        dc.ExcludeClipRect(rc.left, rc.top, rc.right, rc.bottom - 1);
-    }
-    PaintBackground(&dc);
-    dc.SelectClipRgn(nullptr);
+    PaintBackgroundAroundControls(&dc);
 
     const CStripTextPainting text(dc, &g_fontDialog);
     PaintNameBox(&dc);
@@ -624,23 +617,7 @@ void CMidiTrackStrip::OnPaint()
         if (const ControlInfo* pInfo = FindControlInfo(id))
             DrawTextBox(&dc, *pInfo);
     }
-    CStripBitmaps& bitmaps = GetStripBitmaps();
-    CTrack* pTrack = GetTrack();
-    if (const ControlInfo* pInfo = FindControlInfo(kStripMute)) {
-        CBitmap* pBitmap = pTrack && pTrack->GetProps().IsArchived() ? &bitmaps.archived
-                           : m_mute.GetValue() >= 0.5f                 ? &bitmaps.muteOn
-                                                                        : &bitmaps.muteOff;
-        const CRect rcFocus(pInfo->rect.left + 3, pInfo->rect.top + 2, pInfo->rect.right - 1, pInfo->rect.bottom - 4);
-        DrawBitmapButton(&dc, *pInfo, pBitmap, &rcFocus);
-    }
-    if (const ControlInfo* pInfo = FindControlInfo(kStripSolo)) {
-        const CRect rcFocus(pInfo->rect.left, pInfo->rect.top + 2, pInfo->rect.right - 1, pInfo->rect.bottom - 4);
-        DrawBitmapButton(&dc, *pInfo, m_solo.GetValue() >= 0.5f ? &bitmaps.soloOn : &bitmaps.soloOff, &rcFocus);
-    }
-    if (const ControlInfo* pInfo = FindControlInfo(kStripArm)) {
-        const CRect rcFocus(pInfo->rect.left, pInfo->rect.top + 2, pInfo->rect.right - 5, pInfo->rect.bottom - 4);
-        DrawBitmapButton(&dc, *pInfo, m_arm.GetValue() >= 0.5f ? &bitmaps.armOn : &bitmaps.armOff, &rcFocus);
-    }
+    PaintTrackButtons(&dc);
 }
 
 BOOL CMidiTrackStrip::OnToolTipText(UINT nId, NMHDR* pNotify, LRESULT* pResult)

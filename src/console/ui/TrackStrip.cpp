@@ -1,5 +1,6 @@
 #include "console/ui/AppStrips.h"
 
+#include "console/ui/StripBitmaps.h"
 #include "console/ui/ZentConsoleView.h"
 #include "console/ui/resources.h"
 #include "editing/BaseDocument.h"
@@ -102,6 +103,39 @@ void CTrackStrip::SetupTrackControl(CZentConsoleControl& control, EStripControlI
     address[1] = GetTrackNumber();
     address[2] = nController;
     address[3] = nChannel < 0 ? 0 : nChannel;
+}
+
+void CTrackStrip::PaintBackgroundAroundControls(CDC* pDC)
+{
+    // The painted controls are drawn over a background that leaves them out, so they do not
+    // flicker; their bottom row shows the background.
+    for (const auto& [nId, pInfo] : GetControlInfos()) {
+        const CRect& rc = pInfo->rect;
+        pDC->ExcludeClipRect(rc.left, rc.top, rc.right, rc.bottom - 1);
+    }
+    PaintBackground(pDC);
+    pDC->SelectClipRgn(nullptr);
+}
+
+void CTrackStrip::PaintTrackButtons(CDC* pDC)
+{
+    CStripBitmaps& bitmaps = GetStripBitmaps();
+    CTrack* pTrack = GetTrack();
+    if (const ControlInfo* pInfo = FindControlInfo(kStripMute)) {
+        CBitmap* pBitmap = pTrack && pTrack->GetProps().IsArchived() ? &bitmaps.archived
+                           : m_mute.GetValue() >= 0.5f                 ? &bitmaps.muteOn
+                                                                        : &bitmaps.muteOff;
+        const CRect rcFocus(pInfo->rect.left + 3, pInfo->rect.top + 2, pInfo->rect.right - 1, pInfo->rect.bottom - 4);
+        DrawBitmapButton(pDC, *pInfo, pBitmap, &rcFocus);
+    }
+    if (const ControlInfo* pInfo = FindControlInfo(kStripSolo)) {
+        const CRect rcFocus(pInfo->rect.left, pInfo->rect.top + 2, pInfo->rect.right - 1, pInfo->rect.bottom - 4);
+        DrawBitmapButton(pDC, *pInfo, m_solo.GetValue() >= 0.5f ? &bitmaps.soloOn : &bitmaps.soloOff, &rcFocus);
+    }
+    if (const ControlInfo* pInfo = FindControlInfo(kStripArm)) {
+        const CRect rcFocus(pInfo->rect.left, pInfo->rect.top + 2, pInfo->rect.right - 5, pInfo->rect.bottom - 4);
+        DrawBitmapButton(pDC, *pInfo, m_arm.GetValue() >= 0.5f ? &bitmaps.armOn : &bitmaps.armOff, &rcFocus);
+    }
 }
 
 BOOL CTrackStrip::SwitchOnEnter(int nControlId)
