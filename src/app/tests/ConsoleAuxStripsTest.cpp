@@ -5,6 +5,7 @@
 #include <QWidget>
 #include <gtest/gtest.h>
 
+#include "app/tests/AppViews.h"
 #include "app/tests/InProcessProgram.h"
 #include "platform/testing/SourceFolder.h"
 #include "console/ui/AppStrips.h"
@@ -15,19 +16,8 @@
 #include "trackview/ui/TVBaseView.h"
 #include "trackview/ui/TVBusStrips.h"
 #include "trackview/ui/TrackViewFrame.h"
-#include "uikit/ui/AppView.h"
 
 namespace {
-
-template <class TView>
-TView* FindAppView()
-{
-    for (CBaseAppView* pView : GetAppViews()) {
-        if (auto* pFound = dynamic_cast<TView*>(pView))
-            return pFound;
-    }
-    return nullptr;
-}
 
 CTVAuxStrip* TrackViewAuxStrip(CTrackViewFrame* pFrame, int nBus)
 {

@@ -1,8 +1,8 @@
 #pragma once
 // The console's strips as the console view makes them: a strip per MIDI or audio track, the
 // group that holds one strip per aux bus, and a strip per main bus. The application's strip and
-// the track strip base are here; the MIDI track strip is MidiTrackStrip.h. The audio, aux and
-// main strips show their name box and number until their controls are added.
+// the track strip base are here; the MIDI and audio track strips are MidiTrackStrip.h and
+// AudioTrackStrip.h.
 // Thread: user-interface thread. The console view owns the strips; a group owns its aux strips.
 #include <functional>
 #include <memory>
@@ -64,6 +64,10 @@ private:
 class CZentConsoleStrip : public CBaseConsoleStrip, public CMeterCtrlHost
 {
 public:
+    // The output menus of the strips that return to a virtual bus: kOutputBusCommandBase - port,
+    // a virtual bus's port being -1 - bus.
+    static constexpr UINT kOutputBusCommandBase = 51851;
+    static constexpr UINT kLastOutputBusCommand = 52875;
     static constexpr int kStripWidth = 64;
     static constexpr int kEffectsBinHeight = 40;
 
@@ -129,6 +133,12 @@ public:
     // The effects bin's notifications: "open" shows the selected effect's property view, the
     // menu key the bin's control menu. FALSE for another control's.
     BOOL HandleEffectsBinNotification(int nControlId, UINT nNotification, LPARAM lParam);
+    // The output menu under rcField: the engine's virtual buses by name, nCurrentPort checked;
+    // the chosen command comes back to the strip as WM_COMMAND. Nothing while recording.
+    void ShowVirtualBusMenu(const CRect& rcField, int nCurrentPort);
+    // The port an output menu command names; 0 for a command that names no virtual bus the
+    // engine has.
+    int VirtualBusPortOfCommand(UINT nCommand);
 
 protected:
     // The text under the name box: the strip's number as the user counts.
@@ -143,6 +153,9 @@ protected:
     // window cannot be made.
     BOOL CreateEffectsBin(CPatchPointCtrl& bin, const CRect& rc);
     void OnDestroy() override;
+    // Makes pNew (one reference, may be null) the meter source in slot under the view's strip
+    // lock, which the meter tick reads it under, and releases the one it held.
+    void ReplaceMeterSource(IVUMeter*& slot, IVUMeter* pNew);
     // Clears every focus mark, marks nControlId, repaints both and takes the keyboard focus.
     void FocusPaintedControl(int nControlId);
     // Moves the focus from nControlId to the next (bForward) or previous stop of order that the
@@ -240,6 +253,23 @@ protected:
     // The bin shows the track's effect chain (MIDI effects on a MIDI track, audio effects on an
     // audio track), made when the track has none yet.
     void ShowEffectsChain(BOOL bForce);
+    // Names the control after the track (nNameId formats its number counted from 1), gives it
+    // its role, id and remote-control address (the track, nController, the track's channel).
+    void SetupTrackControl(CZentConsoleControl& control, EStripControlIds id, UINT nNameId, int nRole,
+                           int nController);
+    // The background less the painted controls' rectangles (their bottom row kept).
+    void PaintBackgroundAroundControls(CDC* pDC);
+    // The mute (the archive picture for an archived track), solo and arm buttons by their values.
+    void PaintTrackButtons(CDC* pDC);
+    // Hint 10: the track's volume and pan shown on the faders (as steps 0..127), unless the
+    // transport plays, when the faders follow their parameters.
+    void ShowTrackLevels();
+    // Hint 13: a now time other than the last one seen has every control re-read its parameter,
+    // so automation moves the controls.
+    void FollowNowTime(int nNow);
+    // Enter on the mute (unless the track is archived), solo or arm button switches it, written
+    // and shown; TRUE for those three ids.
+    BOOL SwitchOnEnter(int nControlId);
     // kPush: the value goes to the control's parameter and, unless nHint is -1, the document
     // hears nHint; kShow: the control shows it.
     void SetContinuousValue(CZentConsoleControl& control, float fValue, int nFlags, int nHint);
@@ -258,25 +288,6 @@ protected:
     int m_nMeterRange = 60;
     int m_nMeterDivisions = 6;
     BOOL m_bRegisteredArmed = FALSE;
-};
-
-// An audio track: its name box and its effects bin over the track's audio effects.
-class CAudioTrackStrip : public CTrackStrip
-{
-public:
-    static constexpr int kWidth = 60;
-
-    CAudioTrackStrip(CConsoleStripHost* pView, int nTrack);
-    BOOL CreateControls(BOOL bWithNameBox) override;
-    // Shows the renumbered track's chain.
-    void SetTrack(int nTrack) override;
-    // Hint 22 shows the chain again.
-    void OnUpdate(CWnd* pSender, LPARAM lHint, void* pHint) override;
-    // The console's record meter refresh while armed.
-    virtual void UpdateRecordMeters() {}
-
-protected:
-    BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
 };
 
 class CAuxStripContainer;
@@ -298,8 +309,8 @@ public:
     static constexpr int kNoOutput = 0x20;
     static constexpr int kInitialFlags = kHasSend | kHasReturn | kHasBin;
     // Output menu commands: 51851 - port, a virtual bus's port being -1 - bus.
-    static constexpr UINT kOutputCommandBase = 51851;
-    static constexpr UINT kLastOutputCommand = 52875;
+    static constexpr UINT kOutputCommandBase = kOutputBusCommandBase;
+    static constexpr UINT kLastOutputCommand = kLastOutputBusCommand;
     // Value and output flags: 1 writes (to the parameter or the engine), 2 shows.
     static constexpr int kWrite = 1;
     static constexpr int kShow = 2;

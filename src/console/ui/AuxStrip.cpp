@@ -288,25 +288,8 @@ void CAuxStrip::ShowOutputName(int nPort)
 
 void CAuxStrip::ShowOutputMenu()
 {
-    ControlInfo* pInfo = FindControlInfo(kAuxOutputField);
-    CZentConsoleView* pView = GetConsoleView();
-    CAudDocument* pAudio = pView ? pView->GetAudDocument() : nullptr;
-    if (CTransport::IsRecording() || !pInfo || !pAudio || !GetSafeHwnd())
-        return;
-    CMenu menu;
-    if (!menu.CreatePopupMenu())
-        return;
-    CBaseDocument* pDoc = GetDocument();
-    const int nCurrent = GetOutputPort();
-    const int nBuses = pAudio->GetVirtualBusCount();
-    for (int nPort = -1; nPort >= -nBuses; --nPort)
-        menu.AppendMenu(MF_STRING | (nPort == nCurrent ? MF_CHECKED : 0u), kOutputCommandBase - nPort,
-                        GetOutPortName(nPort, pDoc ? pDoc->GetSeq() : nullptr));
-    CPoint at(pInfo->rect.left, pInfo->rect.bottom);
-    ClientToScreen(&at);
-    const UINT nCommand = static_cast<UINT>(menu.TrackPopupMenu(TPM_RIGHTBUTTON | TPM_RETURNCMD, at.x, at.y, this));
-    if (nCommand != 0)
-        SendMessage(WM_COMMAND, nCommand, 0);
+    if (const ControlInfo* pInfo = FindControlInfo(kAuxOutputField))
+        ShowVirtualBusMenu(pInfo->rect, GetOutputPort());
 }
 
 void CAuxStrip::ApplyValue(int nControlId, float fValue, int nFlags)
@@ -645,13 +628,9 @@ void CAuxStrip::OnChar(UINT nChar, UINT nRepCnt, UINT nFlags)
 
 BOOL CAuxStrip::OnCommand(WPARAM wParam, LPARAM lParam)
 {
-    const UINT nCommand = LOWORD(wParam);
-    if (lParam == 0 && nCommand >= kOutputCommandBase && nCommand <= kLastOutputCommand) {
+    if (lParam == 0 && LOWORD(wParam) >= kOutputCommandBase && LOWORD(wParam) <= kLastOutputCommand) {
         // Only the virtual buses the engine has are outputs; port 0 and beyond are not.
-        CZentConsoleView* pView = GetConsoleView();
-        const int nPort = static_cast<int>(kOutputCommandBase) - static_cast<int>(nCommand);
-        const int nBuses = pView && pView->GetAudDocument() ? pView->GetAudDocument()->GetVirtualBusCount() : 0;
-        if (nPort <= -1 && nPort >= -nBuses) {
+        if (const int nPort = VirtualBusPortOfCommand(LOWORD(wParam)); nPort != 0) {
             CBaseDocument* pDoc = GetDocument();
             CPauseEngine guard(pDoc ? pDoc->GetSeq() : nullptr);
             SetOutput(nPort, kWrite | kShow);

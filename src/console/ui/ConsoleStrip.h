@@ -35,6 +35,10 @@ enum EStripControlIds : int32_t
     kStripNameBox = 500,
     kStripEffectsBin = 501,
     kStripPatchBox = 502,
+    // An audio track's aux send i: its level, enable and pre/post at these ids + i (0 to 15).
+    kStripSendLevel = 503,
+    kStripSendEnable = 519,
+    kStripSendPrePost = 575,
     kStripChorusSend = 537,
     kStripReverbSend = 538,
     kStripMute = 539,
@@ -47,6 +51,7 @@ enum EStripControlIds : int32_t
     kStripMeter = 1202,
     kStripArm = 1204,
     kStripInputBox = 1205,
+    kStripPhase = 1216,
     kStripChannelBox = 1206,
     kStripOutputBox = 1208,
     kStripBankBox = 1209,
@@ -58,6 +63,9 @@ enum EStripControlIds : int32_t
     kAuxSendBalance = 800,
     kAuxReturnBalance = 900,
     kAuxOutputField = kMainOutputField,
+    // An audio track's output selector and interleave button.
+    kAudioOutputField = kMainOutputField,
+    kStripInterleave = kMainInterleaveField,
 };
 
 // A painted control: its rectangle in strip client coordinates, its text (none for a bitmap

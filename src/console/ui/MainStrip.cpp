@@ -370,9 +370,7 @@ HRESULT CMainStrip::StartMeter()
     if (FAILED(hr))
         return hr;
     pSource->SetFlags(settings.nStyle);
-    pView->EnterStripLock();
-    m_pLevelSource = pSource;
-    pView->LeaveStripLock();
+    ReplaceMeterSource(m_pLevelSource, pSource);
     if (m_pMeter && m_pMeter->GetSafeHwnd()) {
         m_pMeter->SetDisplayOptions(settings.nFlags);
         m_pMeter->SetRangeDB(m_nMeterRange);
@@ -383,14 +381,7 @@ HRESULT CMainStrip::StartMeter()
 
 void CMainStrip::StopMeter()
 {
-    CZentConsoleView* pView = GetConsoleView();
-    if (pView)
-        pView->EnterStripLock();
-    IVUMeter* pSource = std::exchange(m_pLevelSource, nullptr);
-    if (pView)
-        pView->LeaveStripLock();
-    if (pSource)
-        pSource->Release();
+    ReplaceMeterSource(m_pLevelSource, nullptr);
 }
 
 void CMainStrip::ClearMeters()

@@ -50,62 +50,13 @@ int FocusIndex(int nControlId)
     return it != kFocusOrder.end() ? static_cast<int>(it - kFocusOrder.begin()) : -1;
 }
 
-// The backing picture of every MIDI strip's volume fader, held by the live strips.
-struct CFaderBacking
-{
-    CBitmap bitmap;
-    int nStrips = 0;
-};
-
-CFaderBacking& Backing()
-{
-    static CFaderBacking s_backing;
-    return s_backing;
-}
-
-// A dark slot with a lighter groove down the middle, for the fader's thumb to run in.
-HBITMAP MakeFaderBacking()
-{
-    constexpr int kWidth = 33;
-    constexpr int kHeight = 191;
-    CDC dc;
-    dc.CreateCompatibleDC(nullptr);
-    CBitmap bitmap;
-    bitmap.CreateCompatibleBitmap(nullptr, kWidth, kHeight);
-    CBitmap* pOld = dc.SelectObject(&bitmap);
-    dc.FillSolidRect(0, 0, kWidth, kHeight, RGB(52, 54, 60));
-    dc.FillSolidRect(kWidth / 2 - 2, 6, 4, kHeight - 12, RGB(16, 16, 18));
-    const CRect rcGroove(kWidth / 2 - 3, 5, kWidth / 2 + 3, kHeight - 5);
-    dc.Draw3dRect(&rcGroove, RGB(24, 24, 28), RGB(120, 122, 130));
-    dc.SelectObject(pOld);
-    return static_cast<HBITMAP>(bitmap.Detach());
-}
-
 } // namespace
-
-void RegisterMidiStripBitmaps()
-{
-    RegisterNamedBitmap("IDB_FADER_BACKING", &MakeFaderBacking);
-}
-
-int CMidiTrackStrip::GetLiveCount()
-{
-    return Backing().nStrips;
-}
-
-bool CMidiTrackStrip::HasFaderBacking()
-{
-    return Backing().bitmap.GetSafeHandle() != nullptr;
-}
 
 CMidiTrackStrip::CMidiTrackStrip(CConsoleStripHost* pView, int nTrack) : CTrackStrip(pView, kMidiTrackStrip, nTrack)
 {
     m_nWidth = kWidth;
-    CFaderBacking& backing = Backing();
-    if (backing.nStrips++ == 0) {
-        RecheckDisplayColors();
-        backing.bitmap.Attach(LoadImage(nullptr, "IDB_FADER_BACKING", IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION));
-    }
+    RecheckDisplayColors();
+    AcquireTrackStripPictures(IsFewColorDisplay());
     // The pan slider draws from the shared control pictures; the strip holds them.
     LoadSharedBitmaps();
 }
@@ -117,26 +68,7 @@ CMidiTrackStrip::~CMidiTrackStrip()
     if (GetSafeHwnd())
         DestroyWindow();
     ReleaseSharedBitmaps();
-    CFaderBacking& backing = Backing();
-    if (--backing.nStrips == 0)
-        backing.bitmap.DeleteObject();
-}
-
-void CMidiTrackStrip::SetControlSetup(CZentConsoleControl& control, EStripControlIds id, UINT nNameId, int nRole,
-                                      int nController)
-{
-    CString strName;
-    strName.Format(LoadResString(nullptr, nNameId), GetTrackNumber() + 1);
-    control.SetName(strName);
-    control.SetRole(nRole);
-    control.SetStrip(this);
-    control.SetControlId(id);
-    CTrack* pTrack = GetTrack();
-    const int nChannel = pTrack ? pTrack->GetProps().GetChannel() : -1;
-    auto& address = control.GetControlAddress();
-    address[1] = GetTrackNumber();
-    address[2] = nController;
-    address[3] = nChannel < 0 ? 0 : nChannel;
+    ReleaseTrackStripPictures();
 }
 
 BOOL CMidiTrackStrip::CreateControls(BOOL bWithNameBox)
@@ -189,7 +121,7 @@ BOOL CMidiTrackStrip::CreateControls(BOOL bWithNameBox)
                               LoadResString(nullptr, send.nLabelId));
             send.pSend->SetFineStep(kFineStep);
             AddWindowControl(send.pSend, send.id);
-            SetControlSetup(*send.pSend, send.id, send.nNameId, 3, send.nController);
+            SetupTrackControl(*send.pSend, send.id, send.nNameId, 3, send.nController);
             SetControlRange(send.pSend, 0.0f, 127.0f);
         }
         m_rcLayout.OffsetRect(0, send.nStep);
@@ -212,7 +144,7 @@ BOOL CMidiTrackStrip::CreateControls(BOOL bWithNameBox)
         rc.OffsetRect(m_rcLayout.left, m_rcLayout.top);
         AddControlInfo(button.id, rc, nullptr, LoadResString(nullptr, button.nTipId));
         button.pButton->SetRect(rc);
-        SetControlSetup(*button.pButton, button.id, button.nNameId, 0, -1);
+        SetupTrackControl(*button.pButton, button.id, button.nNameId, 0, -1);
         button.pButton->SetRange(0.0f, 1.0f);
     }
     if (pTrack) {
@@ -228,16 +160,16 @@ BOOL CMidiTrackStrip::CreateControls(BOOL bWithNameBox)
         m_pan.SetDefault(static_cast<float>(kPanDefault));
         m_pan.SetFineStep(kFineStep);
         AddWindowControl(&m_pan, kStripPan);
-        SetControlSetup(m_pan, kStripPan, IDS_CONSOLE_STRIP_PAN_NAME, 2, 10);
+        SetupTrackControl(m_pan, kStripPan, IDS_CONSOLE_STRIP_PAN_NAME, 2, 10);
         SetControlRange(&m_pan, 0.0f, 127.0f);
     }
     m_rcLayout.OffsetRect(0, 12 + 4);
 
     // Volume: the main section places it.
     if (m_volume.Create(nullptr, "", WS_CHILD | WS_VISIBLE, CRect(0, 0, 0, 0), this, kStripVolume)) {
-        m_volume.SetBackground(&Backing().bitmap);
+        m_volume.SetBackground(&GetTrackStripPictures().faderBacking);
         AddWindowControl(&m_volume, kStripVolume);
-        SetControlSetup(m_volume, kStripVolume, IDS_CONSOLE_STRIP_VOLUME_NAME, 3, 7);
+        SetupTrackControl(m_volume, kStripVolume, IDS_CONSOLE_STRIP_VOLUME_NAME, 3, 7);
         m_volume.SetRange(0.0f, 127.0f, 0.0f, 0.0f, 127.0f);
         m_volume.SetColor(kConsoleDefaultColor);
         m_volume.SetDefault(static_cast<float>(kVolumeDefault));
@@ -530,22 +462,11 @@ void CMidiTrackStrip::OnUpdate(CWnd* /*pSender*/, LPARAM lHint, void* pHint)
             SetBoxText(kStripPatchBox, strPatch, LoadResString(nullptr, IDS_CONSOLE_STRIP_PATCH_TIP) + strPatch);
         }
         break;
-    case kHintTrackVolPan: {
-        if (IsTransportPlaying() || !pTrack)
-            break;
-        const int nVolume = static_cast<int>(pTrack->GetProps().GetVolume() * 127.0 + 0.5);
-        if (nVolume != -1)
-            SetVolume(static_cast<float>(nVolume), kShow);
-        const int nPan = static_cast<int>(pTrack->GetProps().GetPan() * 127.0 + 0.501);
-        if (nPan != -1)
-            SetPan(static_cast<float>(nPan), kShow);
+    case kHintTrackVolPan:
+        ShowTrackLevels();
         break;
-    }
     case kHintNowTime:
-        if (nObject != m_nLastNowTime) {
-            RefreshControls();
-            m_nLastNowTime = nObject;
-        }
+        FollowNowTime(nObject);
         break;
     case kHintEffects:
         ShowEffectsChain(TRUE);
@@ -688,14 +609,7 @@ void CMidiTrackStrip::FitWidth()
 void CMidiTrackStrip::OnPaint()
 {
     CPaintDC dc(this);
-    // The painted controls are drawn over a background that leaves them out, so they do not
-    // flicker; their bottom row shows the background.
-    for (const auto& [nId, pInfo] : GetControlInfos()) {
-        const CRect& rc = pInfo->rect;
-        dc.ExcludeClipRect(rc.left, rc.top, rc.right, rc.bottom - 1);
-    }
-    PaintBackground(&dc);
-    dc.SelectClipRgn(nullptr);
+    PaintBackgroundAroundControls(&dc);
 
     const CStripTextPainting text(dc, &g_fontDialog);
     PaintNameBox(&dc);
@@ -703,23 +617,7 @@ void CMidiTrackStrip::OnPaint()
         if (const ControlInfo* pInfo = FindControlInfo(id))
             DrawTextBox(&dc, *pInfo);
     }
-    CStripBitmaps& bitmaps = GetStripBitmaps();
-    CTrack* pTrack = GetTrack();
-    if (const ControlInfo* pInfo = FindControlInfo(kStripMute)) {
-        CBitmap* pBitmap = pTrack && pTrack->GetProps().IsArchived() ? &bitmaps.archived
-                           : m_mute.GetValue() >= 0.5f                 ? &bitmaps.muteOn
-                                                                        : &bitmaps.muteOff;
-        const CRect rcFocus(pInfo->rect.left + 3, pInfo->rect.top + 2, pInfo->rect.right - 1, pInfo->rect.bottom - 4);
-        DrawBitmapButton(&dc, *pInfo, pBitmap, &rcFocus);
-    }
-    if (const ControlInfo* pInfo = FindControlInfo(kStripSolo)) {
-        const CRect rcFocus(pInfo->rect.left, pInfo->rect.top + 2, pInfo->rect.right - 1, pInfo->rect.bottom - 4);
-        DrawBitmapButton(&dc, *pInfo, m_solo.GetValue() >= 0.5f ? &bitmaps.soloOn : &bitmaps.soloOff, &rcFocus);
-    }
-    if (const ControlInfo* pInfo = FindControlInfo(kStripArm)) {
-        const CRect rcFocus(pInfo->rect.left, pInfo->rect.top + 2, pInfo->rect.right - 5, pInfo->rect.bottom - 4);
-        DrawBitmapButton(&dc, *pInfo, m_arm.GetValue() >= 0.5f ? &bitmaps.armOn : &bitmaps.armOff, &rcFocus);
-    }
+    PaintTrackButtons(&dc);
 }
 
 BOOL CMidiTrackStrip::OnToolTipText(UINT nId, NMHDR* pNotify, LRESULT* pResult)
@@ -881,22 +779,8 @@ void CMidiTrackStrip::OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags)
         return;
     }
     CTrack* pTrack = GetTrack();
-    if (nChar == VK_RETURN && pTrack) {
-        switch (nId) {
-        case kStripMute:
-            if (!pTrack->GetProps().IsArchived())
-                SetMute((pTrack->GetProps().GetFlags() & CTrackProps::kMute) ? 0 : 1, kShow | kPush);
-            return;
-        case kStripSolo:
-            SetSolo(pTrack->GetProps().IsSolo() ? 0 : 1, kShow | kPush);
-            return;
-        case kStripArm:
-            SetArm(pTrack->GetProps().GetRecordArm() ? 0 : 1, kShow | kPush, 0, FALSE);
-            return;
-        default:
-            break;
-        }
-    }
+    if (nChar == VK_RETURN && pTrack && SwitchOnEnter(nId))
+        return;
     if (nChar == VK_F2 && nId == kStripNameBox) {
         EditName(VK_F2, pTrack);
         return;

@@ -6,7 +6,6 @@
 // arm switch the track's flags. The strip holds no copy of port, channel, bank, patch or input:
 // each text is rebuilt from the track when a setter or hint asks for it.
 // Thread: user-interface thread. The console view owns the strip; the strip owns its controls.
-// The volume fader's backing picture is shared by the live MIDI strips.
 #include "console/ui/AppStrips.h"
 
 class CMidiTrackStrip : public CTrackStrip
@@ -56,9 +55,6 @@ public:
     int GetShownBank() const { return m_nShownBank; }
     int GetLastNowTime() const { return m_nLastNowTime; }
 
-    // Live MIDI strips, and whether the fader backing picture is loaded.
-    static int GetLiveCount();
-    static bool HasFaderBacking();
 
 protected:
     BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
@@ -81,8 +77,6 @@ private:
     // Gives the focus to the control of the focus order at nIndex (a window takes it itself, a
     // painted box gets the mark); FALSE past either end, where the view moves to the next strip.
     BOOL FocusByOrder(int nIndex, BOOL bForward);
-    void SetControlSetup(CZentConsoleControl& control, EStripControlIds id, UINT nNameId, int nRole,
-                         int nController);
     // The continuous control of a control id with its setter, or null.
     CZentConsoleControl* ContinuousControl(int nControlId);
     void PushContinuous(int nControlId);

@@ -153,6 +153,52 @@ HBITMAP SendMuteOn() { return LabelledButton(kButtonWidth, "m", kSendMuteFace, k
 HBITMAP AuxPre() { return LabelledButton(kPrePostWidth, "PRE", kDarkFace, RGB(255, 255, 255)); }
 HBITMAP AuxPost() { return LabelledButton(kPrePostWidth, "PST", kDarkFace, RGB(0, 255, 255)); }
 
+// A dark slot with a lighter groove down the middle, for the fader's thumb to run in.
+HBITMAP MakeFaderBacking()
+{
+    constexpr int kWidth = 33;
+    constexpr int kHeight = 191;
+    CDC dc;
+    dc.CreateCompatibleDC(nullptr);
+    CBitmap bitmap;
+    bitmap.CreateCompatibleBitmap(nullptr, kWidth, kHeight);
+    CBitmap* pOld = dc.SelectObject(&bitmap);
+    dc.FillSolidRect(0, 0, kWidth, kHeight, RGB(52, 54, 60));
+    dc.FillSolidRect(kWidth / 2 - 2, 6, 4, kHeight - 12, RGB(16, 16, 18));
+    const CRect rcGroove(kWidth / 2 - 3, 5, kWidth / 2 + 3, kHeight - 5);
+    dc.Draw3dRect(&rcGroove, RGB(24, 24, 28), RGB(120, 122, 130));
+    dc.SelectObject(pOld);
+    return static_cast<HBITMAP>(bitmap.Detach());
+}
+
+// A send's enable indicator: a lit or a dark bar.
+HBITMAP SendEnableBar(COLORREF crFace)
+{
+    CDC dc;
+    dc.CreateCompatibleDC(nullptr);
+    CBitmap bitmap;
+    bitmap.CreateCompatibleBitmap(nullptr, 16, 5);
+    CBitmap* pOld = dc.SelectObject(&bitmap);
+    dc.FillSolidRect(0, 0, 16, 5, RGB(16, 16, 18));
+    dc.FillSolidRect(1, 1, 14, 3, crFace);
+    dc.SelectObject(pOld);
+    return static_cast<HBITMAP>(bitmap.Detach());
+}
+HBITMAP SendEnableOn() { return SendEnableBar(RGB(0, 220, 0)); }
+HBITMAP SendEnableOff() { return SendEnableBar(RGB(60, 60, 60)); }
+
+struct CTrackStripPictureState
+{
+    CTrackStripPictures pictures;
+    int nHolders = 0;
+};
+
+CTrackStripPictureState& TrackPictureState()
+{
+    static CTrackStripPictureState s_state;
+    return s_state;
+}
+
 } // namespace
 
 const LPCTSTR* QarvexBitmapNames(BOOL bFewColors)
@@ -223,6 +269,34 @@ CStripBitmaps& GetStripBitmaps()
     return State().bitmaps;
 }
 
+void AcquireTrackStripPictures(BOOL bFewColors)
+{
+    CTrackStripPictureState& state = TrackPictureState();
+    if (state.nHolders++ > 0)
+        return;
+    const auto load = [](CBitmap& bitmap, LPCTSTR pszName) {
+        bitmap.Attach(LoadImage(nullptr, pszName, IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION));
+    };
+    load(state.pictures.faderBacking, "IDB_FADER_BACKING");
+    load(state.pictures.sendEnableOn, bFewColors ? "IDB_HORZ_FADER_ENABLE_ON" : "IDB_HORZ_FADER_ENABLE_ON_24BIT");
+    load(state.pictures.sendEnableOff, bFewColors ? "IDB_HORZ_FADER_ENABLE_OFF" : "IDB_HORZ_FADER_ENABLE_OFF_24BIT");
+}
+
+void ReleaseTrackStripPictures()
+{
+    CTrackStripPictureState& state = TrackPictureState();
+    if (state.nHolders == 0 || --state.nHolders > 0)
+        return;
+    state.pictures.faderBacking.DeleteObject();
+    state.pictures.sendEnableOn.DeleteObject();
+    state.pictures.sendEnableOff.DeleteObject();
+}
+
+CTrackStripPictures& GetTrackStripPictures()
+{
+    return TrackPictureState().pictures;
+}
+
 void RegisterStripBitmaps()
 {
     struct CNamedPicture
@@ -237,6 +311,11 @@ void RegisterStripBitmaps()
         {9, &InterleaveStereo}, {10, &InterleaveMono},  {11, &InterleaveAutoStereo},
         {12, &InterleaveAutoMono},
     };
+    RegisterNamedBitmap("IDB_FADER_BACKING", &MakeFaderBacking);
+    RegisterNamedBitmap("IDB_HORZ_FADER_ENABLE_ON", &SendEnableOn);
+    RegisterNamedBitmap("IDB_HORZ_FADER_ENABLE_ON_24BIT", &SendEnableOn);
+    RegisterNamedBitmap("IDB_HORZ_FADER_ENABLE_OFF", &SendEnableOff);
+    RegisterNamedBitmap("IDB_HORZ_FADER_ENABLE_OFF_24BIT", &SendEnableOff);
     // True colour draws both depths alike.
     for (const CNamedPicture& picture : kPictures) {
         RegisterNamedBitmap(kNames8Bit[picture.nSlot], picture.pfnMake);

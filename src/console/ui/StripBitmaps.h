@@ -39,6 +39,18 @@ int GetStripBitmapHolders();
 // The set; its bitmaps have handles only while it has holders.
 CStripBitmaps& GetStripBitmaps();
 
+// The track strips' own pictures: the volume fader's backing and the send enable indicators.
+// Loaded by the first live track strip (bFewColors: the 8-bit indicators) and freed with the last.
+struct CTrackStripPictures
+{
+    CBitmap faderBacking;
+    CBitmap sendEnableOn;
+    CBitmap sendEnableOff;
+};
+void AcquireTrackStripPictures(BOOL bFewColors);
+void ReleaseTrackStripPictures();
+CTrackStripPictures& GetTrackStripPictures();
+
 // Registers the pictures under their resource names; RegisterConsoleUiResources calls it.
 void RegisterStripBitmaps();
 

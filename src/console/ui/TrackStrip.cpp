@@ -1,5 +1,6 @@
 #include "console/ui/AppStrips.h"
 
+#include "console/ui/StripBitmaps.h"
 #include "console/ui/ZentConsoleView.h"
 #include "console/ui/resources.h"
 #include "editing/BaseDocument.h"
@@ -85,6 +86,96 @@ void CTrackStrip::SetTrack(int nTrack)
     SetName(strName);
     if (GetSafeHwnd())
         Invalidate(FALSE);
+}
+
+void CTrackStrip::SetupTrackControl(CZentConsoleControl& control, EStripControlIds id, UINT nNameId, int nRole,
+                                    int nController)
+{
+    CString strName;
+    strName.Format(LoadResString(nullptr, nNameId), GetTrackNumber() + 1);
+    control.SetName(strName);
+    control.SetRole(nRole);
+    control.SetStrip(this);
+    control.SetControlId(id);
+    CTrack* pTrack = GetTrack();
+    const int nChannel = pTrack ? pTrack->GetProps().GetChannel() : -1;
+    auto& address = control.GetControlAddress();
+    address[1] = GetTrackNumber();
+    address[2] = nController;
+    address[3] = nChannel < 0 ? 0 : nChannel;
+}
+
+void CTrackStrip::PaintBackgroundAroundControls(CDC* pDC)
+{
+    // The painted controls are drawn over a background that leaves them out, so they do not
+    // flicker; their bottom row shows the background.
+    for (const auto& [nId, pInfo] : GetControlInfos()) {
+        const CRect& rc = pInfo->rect;
+        pDC->ExcludeClipRect(rc.left, rc.top, rc.right, rc.bottom - 1);
+    }
+    PaintBackground(pDC);
+    pDC->SelectClipRgn(nullptr);
+}
+
+void CTrackStrip::PaintTrackButtons(CDC* pDC)
+{
+    CStripBitmaps& bitmaps = GetStripBitmaps();
+    CTrack* pTrack = GetTrack();
+    if (const ControlInfo* pInfo = FindControlInfo(kStripMute)) {
+        CBitmap* pBitmap = pTrack && pTrack->GetProps().IsArchived() ? &bitmaps.archived
+                           : m_mute.GetValue() >= 0.5f                 ? &bitmaps.muteOn
+                                                                        : &bitmaps.muteOff;
+        const CRect rcFocus(pInfo->rect.left + 3, pInfo->rect.top + 2, pInfo->rect.right - 1, pInfo->rect.bottom - 4);
+        DrawBitmapButton(pDC, *pInfo, pBitmap, &rcFocus);
+    }
+    if (const ControlInfo* pInfo = FindControlInfo(kStripSolo)) {
+        const CRect rcFocus(pInfo->rect.left, pInfo->rect.top + 2, pInfo->rect.right - 1, pInfo->rect.bottom - 4);
+        DrawBitmapButton(pDC, *pInfo, m_solo.GetValue() >= 0.5f ? &bitmaps.soloOn : &bitmaps.soloOff, &rcFocus);
+    }
+    if (const ControlInfo* pInfo = FindControlInfo(kStripArm)) {
+        const CRect rcFocus(pInfo->rect.left, pInfo->rect.top + 2, pInfo->rect.right - 5, pInfo->rect.bottom - 4);
+        DrawBitmapButton(pDC, *pInfo, m_arm.GetValue() >= 0.5f ? &bitmaps.armOn : &bitmaps.armOff, &rcFocus);
+    }
+}
+
+BOOL CTrackStrip::SwitchOnEnter(int nControlId)
+{
+    CTrack* pTrack = GetTrack();
+    switch (nControlId) {
+    case kStripMute:
+        if (pTrack && !pTrack->GetProps().IsArchived())
+            SetMute((pTrack->GetProps().GetFlags() & CTrackProps::kMute) ? 0 : 1, kShow | kPush);
+        return TRUE;
+    case kStripSolo:
+        SetSolo(pTrack && pTrack->GetProps().IsSolo() ? 0 : 1, kShow | kPush);
+        return TRUE;
+    case kStripArm:
+        SetArm(pTrack && pTrack->GetProps().GetRecordArm() ? 0 : 1, kShow | kPush, 0, FALSE);
+        return TRUE;
+    default:
+        return FALSE;
+    }
+}
+
+void CTrackStrip::ShowTrackLevels()
+{
+    CTrack* pTrack = GetTrack();
+    if (IsTransportPlaying() || !pTrack)
+        return;
+    const int nVolume = static_cast<int>(pTrack->GetProps().GetVolume() * 127.0 + 0.5);
+    if (nVolume != -1)
+        SetVolume(static_cast<float>(nVolume), kShow);
+    const int nPan = static_cast<int>(pTrack->GetProps().GetPan() * 127.0 + 0.501);
+    if (nPan != -1)
+        SetPan(static_cast<float>(nPan), kShow);
+}
+
+void CTrackStrip::FollowNowTime(int nNow)
+{
+    if (nNow == m_nLastNowTime)
+        return;
+    RefreshControls();
+    m_nLastNowTime = nNow;
 }
 
 void CTrackStrip::CreateEffectsBand(int nWidth)

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <utility>
 
 #include "console/ui/ZentConsoleView.h"
 #include "editing/BaseDocument.h"
@@ -13,6 +14,7 @@
 #include "foundation/ResString.h"
 #include "model/Seq.h"
 #include "model/Track.h"
+#include "engine/MidiPort.h"
 #include "engine/Transport.h"
 #include "platform/audioengine/AudChannels.h"
 #include "platform/audioengine/AudDocument.h"
@@ -418,4 +420,47 @@ BOOL CZentConsoleStrip::ChangePatchSection(CPatchSection* pSection, int nSection
 CString CZentConsoleStrip::GetParameterName(REFGUID paramId)
 {
     return GetParamKindName(&paramId);
+}
+
+void CZentConsoleStrip::ReplaceMeterSource(IVUMeter*& slot, IVUMeter* pNew)
+{
+    CZentConsoleView* pView = GetConsoleView();
+    if (pView)
+        pView->EnterStripLock();
+    IVUMeter* pOld = std::exchange(slot, pNew);
+    if (pView)
+        pView->LeaveStripLock();
+    if (pOld)
+        pOld->Release();
+}
+
+void CZentConsoleStrip::ShowVirtualBusMenu(const CRect& rcField, int nCurrentPort)
+{
+    CZentConsoleView* pView = GetConsoleView();
+    CAudDocument* pAudio = pView ? pView->GetAudDocument() : nullptr;
+    if (CTransport::IsRecording() || !pAudio || !GetSafeHwnd())
+        return;
+    CMenu menu;
+    if (!menu.CreatePopupMenu())
+        return;
+    CBaseDocument* pDoc = GetDocument();
+    const int nBuses = pAudio->GetVirtualBusCount();
+    for (int nPort = -1; nPort >= -nBuses; --nPort)
+        menu.AppendMenu(MF_STRING | (nPort == nCurrentPort ? MF_CHECKED : 0u), kOutputBusCommandBase - nPort,
+                        GetOutPortName(nPort, pDoc ? pDoc->GetSeq() : nullptr));
+    CPoint at(rcField.left, rcField.bottom);
+    ClientToScreen(&at);
+    const UINT nCommand = static_cast<UINT>(menu.TrackPopupMenu(TPM_RIGHTBUTTON | TPM_RETURNCMD, at.x, at.y, this));
+    if (nCommand != 0)
+        SendMessage(WM_COMMAND, nCommand, 0);
+}
+
+int CZentConsoleStrip::VirtualBusPortOfCommand(UINT nCommand)
+{
+    if (nCommand < kOutputBusCommandBase || nCommand > kLastOutputBusCommand)
+        return 0;
+    CZentConsoleView* pView = GetConsoleView();
+    const int nPort = static_cast<int>(kOutputBusCommandBase) - static_cast<int>(nCommand);
+    const int nBuses = pView && pView->GetAudDocument() ? pView->GetAudDocument()->GetVirtualBusCount() : 0;
+    return nPort <= -1 && nPort >= -nBuses ? nPort : 0;
 }

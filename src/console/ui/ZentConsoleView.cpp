@@ -1,4 +1,5 @@
 #include "console/ui/ZentConsoleView.h"
+#include "console/ui/AudioTrackStrip.h"
 
 #include "console/ui/ConsoleViewFrames.h"
 #include "console/ui/MidiTrackStrip.h"

@@ -43,6 +43,14 @@ void RegisterConsoleUiResources()
         {IDS_CONSOLE_STRIP_BANK_NONE, "Банк: ---"},
         {IDS_CONSOLE_STRIP_PATCH_NONE, "Нет"},
         {IDS_CONSOLE_STRIP_INPUT_NONE, "Нет"},
+        {IDS_AUDIO_STRIP_PREPOST_TIP, "Предварительное приглушение"},
+        {IDS_AUDIO_STRIP_SEND_LEVEL_NAME, "Трек %d Aux %d Уровень на выходе"},
+        {IDS_AUDIO_STRIP_ENABLE_TIP, "Aux %d Выход вкл."},
+        {IDS_AUDIO_STRIP_ENABLE_NAME, "Трек %d Aux %d Выход вкл."},
+        {IDS_AUDIO_STRIP_PREPOST_NAME, "Шина Aux %d предварительной приглушение"},
+        {IDS_AUDIO_STRIP_PHASE_TIP, "Phase"},
+        {IDS_AUDIO_STRIP_PHASE_NAME, "Track %d phase"},
+        {IDS_AUDIO_STRIP_INTERLEAVE_NAME, "Track %d preferred interleave"},
         {IDS_MAIN_STRIP_OUTPUT_TIP, "Выход на: "},
         {IDS_AUX_STRIP_OUTPUT_TIP, "Выход на: "},
         {IDS_MAIN_STRIP_OUTPUT_NONE, "Нет"},
@@ -63,7 +71,6 @@ void RegisterConsoleUiResources()
     };
     GetResources().RegisterDialogs("console", kDialogs);
     RegisterStripBitmaps();
-    RegisterMidiStripBitmaps();
 
     // The effects bins' scroll buttons: an arrow down and an arrow up on the button face.
     static constexpr char kArrowDown[] =

@@ -86,28 +86,6 @@ protected:
     CZentConsoleView* m_pView = nullptr;
 };
 
-// Chooses command nId of the pop-up menu that opens next, noting which of its items is checked.
-void ChooseFromNextMenu(UINT nId, std::vector<UINT>* pChecked)
-{
-    QTimer::singleShot(0, [nId, pChecked] {
-        auto* pMenu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-        ASSERT_NE(nullptr, pMenu);
-        QAction* pChosen = nullptr;
-        for (QAction* pAction : pMenu->actions()) {
-            if (pAction->isChecked())
-                pChecked->push_back(pAction->data().toUInt());
-            if (pAction->data().toUInt() == nId)
-                pChosen = pAction;
-        }
-        if (!pChosen) {
-            pMenu->close();
-            return;
-        }
-        pMenu->setActiveAction(pChosen);
-        QTest::keyClick(pMenu, Qt::Key_Return);
-    });
-}
-
 }   // namespace
 
 // A loop without an effects chain gives its strip no bin, and its knobs stand 2 pixels below the

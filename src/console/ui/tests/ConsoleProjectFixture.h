@@ -2,6 +2,10 @@
 // The console tests' project: the program started with the console view kind and a new project
 // whose song the test fills, and the console opened on it with a schedule thread that is never
 // started (its timers are recorded, never called).
+#include <QApplication>
+#include <QMenu>
+#include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -28,6 +32,31 @@
 #include "shell/ui/AppServices.h"
 #include "shell/ui/ViewKinds.h"
 #include "shell/ui/tests/ShellUiTestSupport.h"
+
+// Chooses command nId of the pop-up menu that opens next (none such: closes it), noting the
+// commands of its items and of the checked ones where asked.
+inline void ChooseFromNextMenu(UINT nId, std::vector<UINT>* pChecked = nullptr, std::vector<UINT>* pItems = nullptr)
+{
+    QTimer::singleShot(0, [nId, pChecked, pItems] {
+        auto* pMenu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        ASSERT_NE(nullptr, pMenu);
+        QAction* pChosen = nullptr;
+        for (QAction* pAction : pMenu->actions()) {
+            if (pItems)
+                pItems->push_back(pAction->data().toUInt());
+            if (pChecked && pAction->isChecked())
+                pChecked->push_back(pAction->data().toUInt());
+            if (pAction->data().toUInt() == nId)
+                pChosen = pAction;
+        }
+        if (!pChosen) {
+            pMenu->close();
+            return;
+        }
+        pMenu->setActiveAction(pChosen);
+        QTest::keyClick(pMenu, Qt::Key_Return);
+    });
+}
 
 // A view of the project without a window that notes the hints the project sends.
 class CHintRecordingView final : public CView

@@ -549,23 +549,6 @@ private:
     std::vector<float> m_output;
 };
 
-// Chooses command nId of the pop-up menu that opens next.
-void ChooseFromNextMenu(UINT nId)
-{
-    QTimer::singleShot(0, [nId] {
-        auto* pMenu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-        ASSERT_NE(nullptr, pMenu);
-        for (QAction* pAction : pMenu->actions()) {
-            if (pAction->data().toUInt() == nId) {
-                pMenu->setActiveAction(pAction);
-                QTest::keyClick(pMenu, Qt::Key_Return);
-                return;
-            }
-        }
-        pMenu->close();
-    });
-}
-
 }   // namespace
 
 // Routing through the output menu, heard at the device: the third output makes the bus sound on

@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "console/ui/AudioTrackStrip.h"
 #include "console/ui/MidiTrackStrip.h"
 #include "console/ui/PatchPointCtrl.h"
 #include "console/ui/tests/ConsoleProjectFixture.h"
