@@ -9,6 +9,8 @@
 #include "engine/MidiOutDev.h"
 #include "engine/MidiOutSoftware.h"
 #include "engine/MidiPort.h"
+#include "engine/QrvxClassList.h"
+#include "engine/QrvxSystems.h"
 #include "engine/Recorder.h"
 #include "engine/SeqAudBridge.h"
 #include "engine/SysxBank.h"
@@ -241,6 +243,9 @@ int StartSequencerEngine(EngineStartupSettings settings)
     OpenInputPorts();
     OpenOutputPorts();
     InitSysxEngine();
+    // The hardware-mixer systems, once the ports they talk through are open.
+    InstallQrvxClassList();
+    CreateQrvxSystems();
     if (hooks.pfnStartInstrumentDefinitions)
         hooks.pfnStartInstrumentDefinitions(settings.nInstrumentArg);
 
@@ -257,6 +262,7 @@ void StopSequencerEngine()
     engine.bOpen = 0;
     engine.pCore->SetCoreAdvise(nullptr);
     hooks.pfnAudClose();
+    ReleaseQrvxSystems();
     StopSysx();
     DestroyInputPorts();
     CloseOutputPorts();
