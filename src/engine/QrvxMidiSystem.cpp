@@ -314,7 +314,12 @@ public:
     HRESULT GetIndex(int* pnIndex) override { return OutValue(m_address.nIndex, pnIndex); }
     HRESULT GetId(GUID* pId) override { return OutValue(Strip().id, pId); }
     HRESULT GetName(LPWSTR* ppszName) override { return OutString(Strip().strName, ppszName); }
-    HRESULT GetChannelCount(int* pnChannels) override { return OutValue(Strip().nChannels, pnChannels); }
+    // The channels metered; a strip without levels counts its audio channels.
+    HRESULT GetChannelCount(int* pnChannels) override
+    {
+        const CStrip strip = Strip();
+        return OutValue(strip.nMeterChannels > 0 ? strip.nMeterChannels : strip.nChannels, pnChannels);
+    }
     HRESULT SetPan(float fPan) override { return Set(kParamPan, fPan); }
     HRESULT GetPan(float* pfPan) override { return Get(kParamPan, pfPan); }
     HRESULT GetVolumeRange(float* pfMin, float* pfMax) override { return Range(kParamVolume, pfMin, pfMax); }

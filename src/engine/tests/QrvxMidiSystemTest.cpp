@@ -10,8 +10,7 @@
 #include "engine/QrvxClassList.h"
 #include "engine/QrvxMidiSystem.h"
 #include "engine/QrvxMixerLink.h"
-#include "engine/tests/DriverInputTest.h"
-#include "engine/tests/SimulatedMixer.h"
+#include "engine/tests/QrvxSystemTestKit.h"
 #include "platform/base/Com.h"
 #include "platform/base/Guid.h"
 #include "platform/base/Registry.h"
@@ -53,72 +52,10 @@ CDescription ThreeChannelMixer()
     return d;
 }
 
-template <class T>
-struct CReleaser
-{
-    void operator()(T* p) const
-    {
-        if (p)
-            p->Release();
-    }
-};
-template <class T>
-using ComPtr = std::unique_ptr<T, CReleaser<T>>;
-
-std::string Utf8(LPWSTR psz)
-{
-    std::string str;
-    for (LPWSTR p = psz; p && *p; ++p)
-        str.push_back(static_cast<char>(*p));
-    CoTaskMemFree(psz);
-    return str;
-}
-
-class QrvxMidiSystemTest : public DriverInputTest
+class QrvxMidiSystemTest : public CQrvxSystemTest
 {
 protected:
-    void SetUp() override
-    {
-        DriverInputTest::SetUp();
-        SetQrvxMidiSystemPorts(CVirtualPortWorld::OutName(0).c_str(), CVirtualPortWorld::InName(0).c_str());
-        ASSERT_EQ(S_OK, RegisterQrvxMidiSystemClass());
-        m_pMixer = std::make_unique<CSimulatedMixer>(Core().GetVirtual(), 0, 0, ThreeChannelMixer());
-    }
-    void TearDown() override
-    {
-        m_pMixer.reset();
-        DriverInputTest::TearDown();
-    }
-
-    HRESULT Create(IQrvxSystem** ppSystem)
-    {
-        return CoCreateInstance(CLSID_QrvxMidiSystem, nullptr, CLSCTX_INPROC_SERVER, IID_IQrvxSystem,
-                                reinterpret_cast<void**>(ppSystem));
-    }
-    ComPtr<IQrvxSystem> CreateSystem()
-    {
-        IQrvxSystem* p = nullptr;
-        EXPECT_EQ(S_OK, Create(&p));
-        return ComPtr<IQrvxSystem>(p);
-    }
-    static ComPtr<IQrvxChannel> Channel(IQrvxSystem* pSystem, int n)
-    {
-        IEnumQrvxChannels* pEnum = nullptr;
-        EXPECT_EQ(S_OK, pSystem->EnumChannels(&pEnum));
-        pEnum->Skip(static_cast<ULONG>(n));
-        IQrvxChannel* pChannel = nullptr;
-        pEnum->Next(1, &pChannel, nullptr);
-        pEnum->Release();
-        return ComPtr<IQrvxChannel>(pChannel);
-    }
-    // The mixer's own messages reach the system through the engine's input thread.
-    void MixerChanges(const CAddress& address, float fValue)
-    {
-        m_pMixer->ChangeByItself(address, fValue);
-        Settle();
-    }
-
-    std::unique_ptr<CSimulatedMixer> m_pMixer;
+    CDescription MixerDescription() const override { return ThreeChannelMixer(); }
 };
 
 TEST_F(QrvxMidiSystemTest, AMixerThatDoesNotAnswerFailsCreationAfterTheTimeout)
