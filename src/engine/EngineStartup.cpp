@@ -10,6 +10,7 @@
 #include "engine/MidiOutSoftware.h"
 #include "engine/MidiPort.h"
 #include "engine/QrvxClassList.h"
+#include "engine/QrvxMidiSystem.h"
 #include "engine/QrvxSystems.h"
 #include "engine/Recorder.h"
 #include "engine/SeqAudBridge.h"
@@ -263,6 +264,7 @@ void StopSequencerEngine()
     engine.pCore->SetCoreAdvise(nullptr);
     hooks.pfnAudClose();
     ReleaseQrvxSystems();
+    RevokeQrvxMidiSystemClass();
     StopSysx();
     DestroyInputPorts();
     CloseOutputPorts();

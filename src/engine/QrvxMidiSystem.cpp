@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstring>
 #include <memory>
-#include <mutex>
 #include <vector>
 
 #include "engine/QrvxMixerLink.h"
@@ -760,6 +759,8 @@ public:
     HRESULT LockServer(BOOL) override { return S_OK; }
 };
 
+DWORD g_dwClassCookie = 0;     // of the registered class factory; 0 while none
+
 std::string ClassKey()
 {
     return "CLSID\\" + GuidToString(CLSID_QrvxMidiSystem);
@@ -780,17 +781,22 @@ CString ReadPort(HKEY hKey, const char* pszValue)
 
 HRESULT RegisterQrvxMidiSystemClass()
 {
-    static std::once_flag s_once;
-    static HRESULT s_hr = S_OK;
-    std::call_once(s_once, [] {
-        CMidiSystemFactory* pFactory = new CMidiSystemFactory;
-        DWORD dwCookie = 0;
-        s_hr = CoRegisterClassObject(CLSID_QrvxMidiSystem, pFactory, CLSCTX_INPROC_SERVER, REGCLS_MULTIPLEUSE, &dwCookie);
-        if (s_hr == CO_E_OBJISREG)
-            s_hr = S_OK;
-        pFactory->Release();
-    });
-    return s_hr;
+    if (g_dwClassCookie != 0)
+        return S_OK;
+    CMidiSystemFactory* pFactory = new CMidiSystemFactory;
+    DWORD dwCookie = 0;
+    HRESULT hr = CoRegisterClassObject(CLSID_QrvxMidiSystem, pFactory, CLSCTX_INPROC_SERVER, REGCLS_MULTIPLEUSE, &dwCookie);
+    pFactory->Release();
+    if (SUCCEEDED(hr))
+        g_dwClassCookie = dwCookie;
+    return hr == CO_E_OBJISREG ? S_OK : hr;
+}
+
+void RevokeQrvxMidiSystemClass()
+{
+    if (g_dwClassCookie != 0)
+        CoRevokeClassObject(g_dwClassCookie);
+    g_dwClassCookie = 0;
 }
 
 void GetQrvxMidiSystemPorts(CString& strOutPort, CString& strInPort)

@@ -7,7 +7,8 @@
 // The objects answer IQrvxSystem, IQrvxSystem2 (no transports), IQrvxProperties (the sample
 // rate), IPersistStream (the mixer's values; IsDirty follows the mixer's dirty flag) and
 // IPersistStreamInit (InitNew resets the mixer).
-// Thread: the class is registered on the user-interface thread; objects may be used from any.
+// Thread: the class is registered and revoked on the user-interface thread; objects may be used
+// from any.
 #include "platform/base/CString.h"
 #include "platform/base/Types.h"
 
@@ -15,8 +16,10 @@ inline constexpr CLSID CLSID_QrvxMidiSystem = {0x7A3C5E10, 0x4D21, 0x4B8E, {0x9F
 // The class's user type name, as the registry holds it.
 constexpr const char* kQrvxMidiSystemTypeName = "MIDI Hardware Mixer";
 
-// Registers the class with the class registry; S_OK also when it already is.
+// Registers the class with the class registry (S_OK also when it already is) and takes it out
+// again. Engine start-up and shut-down call them.
 HRESULT RegisterQrvxMidiSystemClass();
+void RevokeQrvxMidiSystemClass();
 
 // The configured port pair (both empty when none).
 void GetQrvxMidiSystemPorts(CString& strOutPort, CString& strInPort);

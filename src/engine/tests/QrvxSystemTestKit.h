@@ -48,6 +48,7 @@ protected:
     void TearDown() override
     {
         m_pMixer.reset();
+        RevokeQrvxMidiSystemClass();
         DriverInputTest::TearDown();
     }
 
