@@ -14,6 +14,7 @@
 #include <memory>
 #include <vector>
 
+#include "console/ui/PatchListLook.h"
 #include "platform/audioengine/AudFx.h"
 #include "platform/ui/CWnd.h"
 #include "platform/ui/OleData.h"
@@ -54,10 +55,8 @@ public:
     static constexpr WORD kNotifyOpen = 0x203;
     static constexpr WORD kNotifyLeave = 0x100;
     // The scroll buttons' commands and pictures.
-    static constexpr UINT kScrollDownCommand = 32768;
-    static constexpr UINT kScrollUpCommand = 32769;
-    static constexpr UINT kScrollDownBitmap = 393;
-    static constexpr UINT kScrollUpBitmap = 402;
+    static constexpr UINT kScrollDownCommand = PatchListLook::kScrollDownCommand;
+    static constexpr UINT kScrollUpCommand = PatchListLook::kScrollUpCommand;
     // Labels and tool tips are cut to what their fields hold.
     static constexpr int kMaxLabelBytes = 127;
     static constexpr int kMaxTipBytes = 79;
@@ -137,7 +136,6 @@ private:
     // Rebuilds the list from the chain, keeping the selection and first visible row in range.
     void Reload();
     void Layout();
-    void UpdateScrollButtons(bool bAllFit);
     void RebuildTools();
     void Repaint();
     void DrawItem(CDC& dc, int nIndex);

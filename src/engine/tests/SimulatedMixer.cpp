@@ -34,10 +34,10 @@ CSimulatedMixer::~CSimulatedMixer()
         ResetClockForTesting();
 }
 
-void CSimulatedMixer::SetAnswer(BYTE nCommand, EAnswer answer, HRESULT hrRefusal)
+void CSimulatedMixer::SetAnswer(BYTE nCommand, EAnswer answer, HRESULT hrRefusal, int nTimes)
 {
     std::lock_guard lock(m_mutex);
-    m_answers[nCommand] = {answer, hrRefusal};
+    m_answers[nCommand] = {answer, hrRefusal, nTimes};
 }
 
 void CSimulatedMixer::ChangeByItself(const CAddress& address, float fValue)
@@ -153,8 +153,12 @@ void CSimulatedMixer::Handle(const std::vector<BYTE>& bytes)
     if (message->nUnit != m_nUnit && message->nUnit != kAnyUnit)
         return;
     m_received.push_back(*message);
-    const auto answer = m_answers.count(message->nCommand) ? m_answers[message->nCommand]
-                                                           : std::pair{kAnswer, S_OK};
+    std::pair<EAnswer, HRESULT> answer{kAnswer, S_OK};
+    if (auto it = m_answers.find(message->nCommand); it != m_answers.end() && it->second.nTimes != 0) {
+        answer = {it->second.answer, it->second.hrRefusal};
+        if (it->second.nTimes > 0)
+            --it->second.nTimes;
+    }
     if (answer.first == kSilent) {
         m_bMovedClock = true;
         SetTickCountForTesting(GetTickCount() + kQrvxAnswerTimeoutMs + 1);

@@ -30,8 +30,10 @@ public:
     CSimulatedMixer(const CSimulatedMixer&) = delete;
     CSimulatedMixer& operator=(const CSimulatedMixer&) = delete;
 
-    // How commands of that kind are answered from now on; refusals carry hrRefusal.
-    void SetAnswer(BYTE nCommand, EAnswer answer, HRESULT hrRefusal = static_cast<HRESULT>(0x80004005));
+    // How the next nTimes commands of that kind (-1: all from now on) are answered; refusals
+    // carry hrRefusal. Afterwards they are answered again.
+    void SetAnswer(BYTE nCommand, EAnswer answer, HRESULT hrRefusal = static_cast<HRESULT>(0x80004005),
+                   int nTimes = -1);
 
     // The mixer's own doings, sent to the program (and waited for until the program's input
     // thread could have taken them: Settle).
@@ -67,7 +69,13 @@ private:
     bool m_bStop = false;
     bool m_bMovedClock = false;
     QrvxProtocol::CDescription m_description;
-    std::map<BYTE, std::pair<EAnswer, HRESULT>> m_answers;
+    struct CAnswerRule
+    {
+        EAnswer answer = kAnswer;
+        HRESULT hrRefusal = 0;
+        int nTimes = -1;
+    };
+    std::map<BYTE, CAnswerRule> m_answers;
     std::vector<QrvxProtocol::CMessage> m_received;
     std::vector<std::vector<BYTE>> m_receivedShort;
     std::thread m_worker;

@@ -1,0 +1,165 @@
+#include "console/ui/PatchListLook.h"
+
+#include <string>
+#include <string_view>
+
+#include "foundation/ui/MappedBitmap.h"
+#include "platform/base/TextCase.h"
+#include "platform/ui/CDC.h"
+#include "platform/ui/CGdiObject.h"
+#include "platform/ui/CRect.h"
+#include "platform/ui/GdiDefs.h"
+#include "platform/ui/SystemMetrics.h"
+#include "platform/ui/WinDefs.h"
+#include "uikit/ui/ChkBit.h"
+#include "uikit/ui/SharedBitmaps.h"
+
+namespace PatchListLook {
+namespace {
+
+constexpr int kGlintWidth = 14;
+constexpr int kGlintHeight = 7;
+
+struct CSharedPens
+{
+    CPen highlight;
+    CPen shadow;
+};
+CSharedGraphicsCount s_sharedCount;
+std::unique_ptr<CSharedPens> s_pPens;
+
+}   // namespace
+
+void Acquire()
+{
+    if (s_sharedCount.Acquire()) {
+        s_pPens = std::make_unique<CSharedPens>();
+        s_pPens->highlight.CreatePen(PS_SOLID, 1, GetSysColor(COLOR_BTNHIGHLIGHT));
+        s_pPens->shadow.CreatePen(PS_SOLID, 1, GetSysColor(COLOR_BTNSHADOW));
+    }
+    LoadSharedBitmaps();
+}
+
+void Release()
+{
+    ReleaseSharedBitmaps();
+    if (s_sharedCount.Release())
+        s_pPens.reset();
+}
+
+int MeasureLineHeight(CFont* pFont, int nFallback)
+{
+    if (!pFont)
+        return nFallback;
+    CDC dc;
+    dc.CreateCompatibleDC(nullptr);
+    CFont* pOld = dc.SelectObject(pFont);
+    TEXTMETRIC metrics{};
+    const int nHeight = dc.GetTextMetrics(&metrics) ? metrics.tmHeight + metrics.tmExternalLeading + 1 : nFallback;
+    dc.SelectObject(pOld);
+    return nHeight;
+}
+
+void PaintWell(CDC& dc, const RECT& rc)
+{
+    dc.FillSolidRect(&rc, RGB(0, 0, 0));
+    CBitmap& glint = GetSharedBitmaps().menuGlintSmall;
+    if (glint.GetSafeHandle()) {
+        CDC dcGlint;
+        dcGlint.CreateCompatibleDC(&dc);
+        CBitmap* pOld = dcGlint.SelectObject(&glint);
+        dc.BitBlt(rc.left + 1, rc.top + 2, kGlintWidth, kGlintHeight, &dcGlint, 0, 0, SRCCOPY);
+        dcGlint.SelectObject(pOld);
+    }
+    if (s_pPens) {
+        CPen* pOld = dc.SelectObject(&s_pPens->shadow);
+        dc.MoveTo(rc.left, rc.bottom - 1);
+        dc.LineTo(rc.left, rc.top);
+        dc.LineTo(rc.right - 1, rc.top);
+        dc.SelectObject(&s_pPens->highlight);
+        dc.LineTo(rc.right - 1, rc.bottom - 1);
+        dc.LineTo(rc.left, rc.bottom - 1);
+        dc.SelectObject(pOld);
+    }
+}
+
+void DrawFocus(CDC& dc, const RECT& rc)
+{
+    CPen dotted(PS_DOT, 1, RGB(255, 255, 255));
+    CPen* pOld = dc.SelectObject(&dotted);
+    const POINT points[5] = {{rc.left, rc.top}, {rc.right - 1, rc.top}, {rc.right - 1, rc.bottom - 1},
+                             {rc.left, rc.bottom - 1}, {rc.left, rc.top}};
+    dc.Polyline(points, 5);
+    dc.SelectObject(pOld);
+}
+
+CString FitText(CDC& dc, const CString& strText, int nWidth)
+{
+    const std::string_view text(strText.c_str(), static_cast<size_t>(strText.GetLength()));
+    const auto fits = [&](size_t nBytes) {
+        return dc.GetTextExtent(strText.c_str(), static_cast<int>(nBytes)).cx <= nWidth;
+    };
+    size_t nLength = text.size();
+    while (nLength > 0 && !fits(nLength))
+        nLength = Utf8PrefixLength(text, nLength / 2);
+    while (nLength < text.size()) {
+        size_t nNext = nLength + 1;
+        while (nNext < text.size() && IsUtf8Continuation(static_cast<unsigned char>(text[nNext])))
+            ++nNext;
+        if (!fits(nNext))
+            break;
+        nLength = nNext;
+    }
+    return CString(std::string(text.substr(0, nLength)).c_str());
+}
+
+bool LayoutRows(const RECT& rcClient, int nLineHeight, int nItems, int& nFirstVisible,
+                const std::function<RECT&(int)>& rowOf)
+{
+    const int nRow = nLineHeight + 1;
+    const bool bAllFit = rcClient.bottom - rcClient.top >= nItems * nRow;
+    if (bAllFit)
+        nFirstVisible = 0;
+    int y = rcClient.top + 2;
+    for (int i = 0; i < nItems; ++i) {
+        RECT& rc = rowOf(i);
+        if (i < nFirstVisible) {
+            rc = RECT{};
+            continue;
+        }
+        rc = {rcClient.left + 1, y, rcClient.right - 1, y + nRow};
+        y += nRow;
+    }
+    return bAllFit;
+}
+
+void PlaceScrollButtons(CWnd& list, bool bAllFit, std::unique_ptr<CChkBit>& pDown, std::unique_ptr<CChkBit>& pUp)
+{
+    if (bAllFit) {
+        pDown.reset();
+        pUp.reset();
+        return;
+    }
+    CRect rcClient;
+    list.GetClientRect(&rcClient);
+    BITMAP bm{};
+    CBitmap picture;
+    if (picture.Attach(LoadMappedBitmap(nullptr, kScrollDownBitmap, FALSE, COLOR_BTNTEXT, COLOR_BTNSHADOW,
+                                        COLOR_BTNFACE, COLOR_BTNHIGHLIGHT)))
+        picture.GetBitmap(&bm);
+    const int cx = bm.bmWidth + 4;
+    const int cy = bm.bmHeight + 4;
+    const CRect rcDown(rcClient.right - cx - 1, rcClient.bottom - cy - 1, rcClient.right - 1, rcClient.bottom - 1);
+    const CRect rcUp(rcClient.right - cx - 1, 1, rcClient.right - 1, 1 + cy);
+    if (!pDown) {
+        pDown = std::make_unique<CChkBit>(0, FALSE);
+        pDown->Create("", WS_CHILD | WS_VISIBLE | WS_BORDER, rcDown, &list, kScrollDownCommand, kScrollDownBitmap);
+        pUp = std::make_unique<CChkBit>(0, FALSE);
+        pUp->Create("", WS_CHILD | WS_VISIBLE | WS_BORDER, rcUp, &list, kScrollUpCommand, kScrollUpBitmap);
+    } else {
+        pDown->MoveWindow(&rcDown);
+        pUp->MoveWindow(&rcUp);
+    }
+}
+
+}   // namespace PatchListLook
