@@ -7,6 +7,7 @@
 
 #include "engine/QrvxMixerLink.h"
 #include "engine/QrvxSystems.h"
+#include "engine/Transport.h"
 #include "platform/base/CodePage.h"
 #include "platform/base/Com.h"
 #include "platform/base/Guid.h"
@@ -215,11 +216,9 @@ public:
     CInsertObject(LinkPtr pLink, CAddress address) : m_pLink(std::move(pLink)), m_address(address) {}
     HRESULT GetParamCount(DWORD* pdwParams) override
     {
-        const CInsert* pInsert = nullptr;
         const CDescription d = m_pLink->GetDescription();
-        if (!(pInsert = Find(d)))
-            return E_FAIL;
-        return OutValue(static_cast<DWORD>(pInsert->params.size()), pdwParams);
+        const CInsert* pInsert = Find(d);
+        return pInsert ? OutValue(static_cast<DWORD>(pInsert->params.size()), pdwParams) : E_FAIL;
     }
     HRESULT GetParamInfo(DWORD dwParamIndex, MP_PARAMINFO* pInfo) override
     {
@@ -745,6 +744,10 @@ public:
         *ppv = nullptr;
         if (pUnkOuter)
             return CLASS_E_NOAGGREGATION;
+        // The engine reads MIDI input only while a play sequence is attached: before that no
+        // answer could arrive, and waiting for one would only hold up the caller.
+        if (!CTransport::GetPlaySequence())
+            return kQrvxNoInput;
         CString strOut, strIn;
         GetQrvxMidiSystemPorts(strOut, strIn);
         HRESULT hr = S_OK;

@@ -3,7 +3,9 @@
 // It drives a mixer that speaks the protocol of src/platform/hwmixer/README.md over a MIDI port
 // pair of the engine, named by the registry values "OutPort" and "InPort" under the class's key
 // (HKEY_CLASSES_ROOT\CLSID\{class id}). Creating an object binds to the mixer and fails when the
-// mixer does not answer; every object of the class on the same ports sees the same mixer.
+// mixer does not answer; every object of the class on the same ports sees the same mixer. The
+// engine hears the mixer only while it reads MIDI input, that is while a play sequence is
+// attached (a project is open): before that, creation fails at once with kQrvxNoInput.
 // The objects answer IQrvxSystem, IQrvxSystem2 (no transports), IQrvxProperties (the sample
 // rate), IPersistStream (the mixer's values; IsDirty follows the mixer's dirty flag) and
 // IPersistStreamInit (InitNew resets the mixer).

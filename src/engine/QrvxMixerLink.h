@@ -28,6 +28,8 @@ class CMidiOutDev;
 constexpr DWORD kQrvxAnswerTimeoutMs = 2000;
 // The mixer did not answer in time (HRESULT_FROM_WIN32(ERROR_TIMEOUT)).
 constexpr HRESULT kQrvxNoAnswer = static_cast<HRESULT>(0x800705B4);
+// The engine reads no MIDI input yet (no play sequence attached), so no mixer can answer.
+constexpr HRESULT kQrvxNoInput = static_cast<HRESULT>(0x8000000A);   // E_PENDING
 // A port of the pair is not among the engine's ports.
 constexpr HRESULT kQrvxNoPort = static_cast<HRESULT>(0x80070490);   // ERROR_NOT_FOUND
 
