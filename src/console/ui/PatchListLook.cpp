@@ -1,16 +1,21 @@
 #include "console/ui/PatchListLook.h"
 
+#include <algorithm>
+#include <cstring>
 #include <string>
 #include <string_view>
 
 #include "foundation/ui/MappedBitmap.h"
 #include "platform/base/TextCase.h"
+#include "platform/ui/CWnd.h"
+#include "platform/ui/CommCtrlDefs.h"
+#include "platform/ui/ToolTipCtrl.h"
+#include "platform/ui/WinDefs.h"
 #include "platform/ui/CDC.h"
 #include "platform/ui/CGdiObject.h"
 #include "platform/ui/CRect.h"
 #include "platform/ui/GdiDefs.h"
 #include "platform/ui/SystemMetrics.h"
-#include "platform/ui/WinDefs.h"
 #include "uikit/ui/ChkBit.h"
 #include "uikit/ui/SharedBitmaps.h"
 
@@ -113,8 +118,7 @@ CString FitText(CDC& dc, const CString& strText, int nWidth)
     return CString(std::string(text.substr(0, nLength)).c_str());
 }
 
-bool LayoutRows(const RECT& rcClient, int nLineHeight, int nItems, int& nFirstVisible,
-                const std::function<RECT&(int)>& rowOf)
+bool LayoutRows(const RECT& rcClient, int nLineHeight, int nItems, int& nFirstVisible, const RowOf& rowOf)
 {
     const int nRow = nLineHeight + 1;
     const bool bAllFit = rcClient.bottom - rcClient.top >= nItems * nRow;
@@ -131,6 +135,108 @@ bool LayoutRows(const RECT& rcClient, int nLineHeight, int nItems, int& nFirstVi
         y += nRow;
     }
     return bAllFit;
+}
+
+int HitTest(POINT pt, int nFirstVisible, int nItems, const RowOf& rowOf)
+{
+    for (int i = nFirstVisible; i < nItems; ++i)
+        if (::PtInRect(&rowOf(i), pt))
+            return i;
+    return -1;
+}
+
+void RebuildTools(CToolTipCtrl* pTip, CWnd& list, std::vector<UINT>& toolIds, int nItems, int nFirstVisible,
+                  const RowOf& rowOf, const CString& strEmpty)
+{
+    if (!pTip)
+        return;
+    for (UINT nId : toolIds)
+        pTip->DelTool(&list, nId);
+    toolIds.clear();
+    CRect rcClient;
+    list.GetClientRect(&rcClient);
+    if (nItems == 0) {
+        pTip->AddTool(&list, strEmpty, &rcClient, kEmptyListTool);
+        toolIds.push_back(kEmptyListTool);
+        return;
+    }
+    for (int i = nFirstVisible; i < nItems; ++i) {
+        const RECT& rc = rowOf(i);
+        if (rc.top >= rcClient.bottom)
+            break;
+        const UINT nId = kFirstItemTool + static_cast<UINT>(toolIds.size());
+        pTip->AddTool(&list, LPSTR_TEXTCALLBACK, &rc, nId);
+        toolIds.push_back(nId);
+    }
+}
+
+bool AnswerTipRequest(LPARAM lParam, int nFirstVisible, int nItems, const std::function<CString(int)>& tipOf,
+                      int nMaxBytes)
+{
+    auto* pInfo = reinterpret_cast<NMTTDISPINFO*>(lParam);
+    if (!pInfo || pInfo->hdr.code != TTN_GETDISPINFO)
+        return false;
+    const int nIndex = nFirstVisible + static_cast<int>(pInfo->hdr.idFrom - kFirstItemTool);
+    if (pInfo->hdr.idFrom >= kFirstItemTool && nIndex < nItems) {
+        const CString strTip = tipOf(nIndex);
+        const std::string_view tip(strTip.c_str(), static_cast<size_t>(strTip.GetLength()));
+        const size_t nBytes = Utf8PrefixLength(tip, static_cast<size_t>(nMaxBytes));
+        std::memcpy(pInfo->szText, tip.data(), nBytes);
+        pInfo->szText[nBytes] = '\0';
+        pInfo->lpszText = pInfo->szText;
+    }
+    return true;
+}
+
+void TrackHover(CToolTipCtrl* pTip, int nHovered, int& nLastHovered)
+{
+    if (!pTip)
+        return;
+    if (nHovered != nLastHovered) {
+        pTip->Activate(FALSE);
+        nLastHovered = nHovered;
+    }
+    if (nHovered >= 0)
+        pTip->Activate(TRUE);
+}
+
+void MoveFocus(CWnd& list, bool bDown, int nItems, int& nFocus, int& nFirstVisible, int& nMarked, const RowOf& rowOf)
+{
+    if (nFocus >= 0) {
+        if (GetKeyState(VK_CONTROL) < 0 && nMarked < 0)
+            nMarked = nFocus;
+        CRect rcClient;
+        list.GetClientRect(&rcClient);
+        if (bDown && nFocus + 1 < nItems) {
+            ++nFocus;
+            if (rowOf(nFocus).bottom > rcClient.bottom)
+                ++nFirstVisible;
+        } else if (!bDown && nFocus > 0) {
+            if (nFocus == nFirstVisible)
+                --nFirstVisible;
+            --nFocus;
+        }
+    } else if (bDown) {
+        nFirstVisible = std::min(nFirstVisible + 1, std::max(0, nItems - 1));
+    } else {
+        nFirstVisible = std::max(0, nFirstVisible - 1);
+    }
+}
+
+void NotifyParent(CWnd& list, WORD nCode)
+{
+    if (CWnd* pParent = list.GetParent())
+        pParent->SendMessage(WM_COMMAND, MAKEWPARAM(list.GetDlgCtrlID(), nCode),
+                             reinterpret_cast<LPARAM>(list.GetSafeHwnd()));
+}
+
+void PostToOwner(CWnd& list, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    CWnd* pOwner = list.GetOwner();
+    if (!pOwner)
+        pOwner = list.GetParent();
+    if (pOwner)
+        pOwner->PostMessage(message, wParam, lParam);
 }
 
 void PlaceScrollButtons(CWnd& list, bool bAllFit, std::unique_ptr<CChkBit>& pDown, std::unique_ptr<CChkBit>& pUp)

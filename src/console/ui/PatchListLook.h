@@ -7,6 +7,7 @@
 // Thread: user-interface thread.
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "platform/base/CString.h"
 #include "platform/base/Types.h"
@@ -14,6 +15,7 @@
 class CChkBit;
 class CDC;
 class CFont;
+class CToolTipCtrl;
 class CWnd;
 
 namespace PatchListLook {
@@ -40,11 +42,36 @@ void DrawFocus(CDC& dc, const RECT& rc);
 // fits, then grown one character at a time while it still fits.
 CString FitText(CDC& dc, const CString& strText, int nWidth);
 
+// Row i's rectangle in the list's own records.
+using RowOf = std::function<RECT&(int)>;
+
 // Lays nItems rows out in the client area (2 pixels down, 1 in on each side, nLineHeight + 1
 // high); rows above nFirstVisible get an empty rectangle. When all rows fit, nFirstVisible goes
 // back to 0. Returns whether all fit.
-bool LayoutRows(const RECT& rcClient, int nLineHeight, int nItems, int& nFirstVisible,
-                const std::function<RECT&(int)>& rowOf);
+bool LayoutRows(const RECT& rcClient, int nLineHeight, int nItems, int& nFirstVisible, const RowOf& rowOf);
+// The visible row under pt; -1 for none.
+int HitTest(POINT pt, int nFirstVisible, int nItems, const RowOf& rowOf);
+
+// One tool over an empty list with strEmpty, else one per laid-out row from kFirstItemTool on,
+// whose text is asked for (AnswerTipRequest); the tools made before are taken away.
+void RebuildTools(CToolTipCtrl* pTip, CWnd& list, std::vector<UINT>& toolIds, int nItems, int nFirstVisible,
+                  const RowOf& rowOf, const CString& strEmpty);
+// Answers a tool tip's text request (lParam of WM_NOTIFY) with tipOf the row, cut to nMaxBytes
+// bytes of whole characters; false when lParam is no text request.
+bool AnswerTipRequest(LPARAM lParam, int nFirstVisible, int nItems, const std::function<CString(int)>& tipOf,
+                      int nMaxBytes);
+// The tip is put away while the pointer moves from one row to another and shown over a row.
+void TrackHover(CToolTipCtrl* pTip, int nHovered, int& nLastHovered);
+
+// Down or up from the focus row, scrolling one row when the focus leaves the visible rows;
+// with Ctrl held the focus row is marked first (nMarked). Without a focus row the first
+// visible row moves.
+void MoveFocus(CWnd& list, bool bDown, int nItems, int& nFocus, int& nFirstVisible, int& nMarked, const RowOf& rowOf);
+
+// WM_COMMAND with the list's id and nCode, sent to the parent.
+void NotifyParent(CWnd& list, WORD nCode);
+// Posted to the list's owner, or its parent without one.
+void PostToOwner(CWnd& list, UINT message, WPARAM wParam, LPARAM lParam);
 
 // Shows the two scroll buttons at the right edge when not all rows fit, else removes them.
 void PlaceScrollButtons(CWnd& list, bool bAllFit, std::unique_ptr<CChkBit>& pDown, std::unique_ptr<CChkBit>& pUp);

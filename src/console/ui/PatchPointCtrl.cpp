@@ -229,34 +229,15 @@ void CPatchPointCtrl::Layout()
         return;
     CRect rcClient;
     GetClientRect(&rcClient);
-    const bool bAllFit = PatchListLook::LayoutRows(rcClient, m_nLineHeight, GetItemCount(), m_nFirstVisible,
-                                                   [this](int i) -> RECT& { return m_items[static_cast<size_t>(i)].rc; });
+    const bool bAllFit = PatchListLook::LayoutRows(rcClient, m_nLineHeight, GetItemCount(), m_nFirstVisible, RowOf());
     RebuildTools();
     PatchListLook::PlaceScrollButtons(*this, bAllFit, m_pScrollDown, m_pScrollUp);
 }
 
 void CPatchPointCtrl::RebuildTools()
 {
-    if (!m_pToolTip)
-        return;
-    for (UINT nId : m_toolIds)
-        m_pToolTip->DelTool(this, nId);
-    m_toolIds.clear();
-    CRect rcClient;
-    GetClientRect(&rcClient);
-    if (m_items.empty()) {
-        m_pToolTip->AddTool(this, LoadResString(nullptr, IDS_FX_BIN_TIP), &rcClient, PatchListLook::kEmptyListTool);
-        m_toolIds.push_back(PatchListLook::kEmptyListTool);
-        return;
-    }
-    for (int i = m_nFirstVisible; i < GetItemCount(); ++i) {
-        const RECT& rc = m_items[static_cast<size_t>(i)].rc;
-        if (rc.top >= rcClient.bottom)
-            break;
-        const UINT nId = PatchListLook::kFirstItemTool + static_cast<UINT>(m_toolIds.size());
-        m_pToolTip->AddTool(this, LPSTR_TEXTCALLBACK, &rc, nId);
-        m_toolIds.push_back(nId);
-    }
+    PatchListLook::RebuildTools(m_pToolTip.get(), *this, m_toolIds, GetItemCount(), m_nFirstVisible, RowOf(),
+                                LoadResString(nullptr, IDS_FX_BIN_TIP));
 }
 
 void CPatchPointCtrl::OnSize(UINT nType, int cx, int cy)
@@ -267,10 +248,12 @@ void CPatchPointCtrl::OnSize(UINT nType, int cx, int cy)
 
 int CPatchPointCtrl::HitTest(POINT pt) const
 {
-    for (int i = m_nFirstVisible; i < GetItemCount(); ++i)
-        if (::PtInRect(&m_items[static_cast<size_t>(i)].rc, pt))
-            return i;
-    return -1;
+    return PatchListLook::HitTest(pt, m_nFirstVisible, GetItemCount(), const_cast<CPatchPointCtrl*>(this)->RowOf());
+}
+
+PatchListLook::RowOf CPatchPointCtrl::RowOf()
+{
+    return [this](int i) -> RECT& { return m_items[static_cast<size_t>(i)].rc; };
 }
 
 RECT CPatchPointCtrl::GetBypassBox(int nIndex) const
@@ -350,32 +333,15 @@ void CPatchPointCtrl::OnMouseMove(UINT nFlags, CPoint point)
 {
     CWnd::OnMouseMove(nFlags, point);
     SetCursor(LoadCursor(nullptr, IDC_ARROW));
-    if (!m_pToolTip || !GetToolTipsActive())
-        return;
-    const int nHovered = HitTest(point);
-    if (nHovered != m_nHovered) {
-        m_pToolTip->Activate(FALSE);
-        m_nHovered = nHovered;
-    }
-    if (nHovered >= 0)
-        m_pToolTip->Activate(TRUE);
+    if (GetToolTipsActive())
+        PatchListLook::TrackHover(m_pToolTip.get(), HitTest(point), m_nHovered);
 }
 
 BOOL CPatchPointCtrl::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult)
 {
-    auto* pInfo = reinterpret_cast<NMTTDISPINFO*>(lParam);
-    if (!pInfo || pInfo->hdr.code != TTN_GETDISPINFO)
-        return CWnd::OnNotify(wParam, lParam, pResult);
-    const int nIndex = m_nFirstVisible + static_cast<int>(pInfo->hdr.idFrom - PatchListLook::kFirstItemTool);
-    if (pInfo->hdr.idFrom >= PatchListLook::kFirstItemTool && nIndex < GetItemCount()) {
-        const CString strName = GetFxInfoName(m_items[static_cast<size_t>(nIndex)].info);
-        const std::string_view name(strName.c_str(), static_cast<size_t>(strName.GetLength()));
-        const size_t nBytes = Utf8PrefixLength(name, kMaxTipBytes);
-        std::memcpy(pInfo->szText, name.data(), nBytes);
-        pInfo->szText[nBytes] = '\0';
-        pInfo->lpszText = pInfo->szText;
-    }
-    return TRUE;
+    const auto tipOf = [this](int i) { return GetFxInfoName(m_items[static_cast<size_t>(i)].info); };
+    return PatchListLook::AnswerTipRequest(lParam, m_nFirstVisible, GetItemCount(), tipOf, kMaxTipBytes)
+               ? TRUE : CWnd::OnNotify(wParam, lParam, pResult);
 }
 
 // Mouse --------------------------------------------------------------------------------------
@@ -431,17 +397,12 @@ void CPatchPointCtrl::OnRButtonDown(UINT, CPoint point)
 
 void CPatchPointCtrl::Notify(WORD nCode)
 {
-    if (CWnd* pParent = GetParent())
-        pParent->SendMessage(WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(), nCode), reinterpret_cast<LPARAM>(GetSafeHwnd()));
+    PatchListLook::NotifyParent(*this, nCode);
 }
 
 void CPatchPointCtrl::PostToOwner(UINT message, WPARAM wParam, LPARAM lParam)
 {
-    CWnd* pOwner = GetOwner();
-    if (!pOwner)
-        pOwner = GetParent();
-    if (pOwner)
-        pOwner->PostMessage(message, wParam, lParam);
+    PatchListLook::PostToOwner(*this, message, wParam, lParam);
 }
 
 void CPatchPointCtrl::OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags)
@@ -510,26 +471,7 @@ BOOL CPatchPointCtrl::OnCommand(WPARAM wParam, LPARAM lParam)
 
 void CPatchPointCtrl::ScrollOrSelect(bool bDown)
 {
-    const int nItems = GetItemCount();
-    if (m_nSelected >= 0) {
-        if (GetKeyState(VK_CONTROL) < 0 && m_nMovingItem < 0)
-            m_nMovingItem = m_nSelected;
-        CRect rcClient;
-        GetClientRect(&rcClient);
-        if (bDown && m_nSelected + 1 < nItems) {
-            ++m_nSelected;
-            if (m_items[static_cast<size_t>(m_nSelected)].rc.bottom > rcClient.bottom)
-                ++m_nFirstVisible;
-        } else if (!bDown && m_nSelected > 0) {
-            if (m_nSelected == m_nFirstVisible)
-                --m_nFirstVisible;
-            --m_nSelected;
-        }
-    } else if (bDown) {
-        m_nFirstVisible = std::min(m_nFirstVisible + 1, std::max(0, nItems - 1));
-    } else {
-        m_nFirstVisible = std::max(0, m_nFirstVisible - 1);
-    }
+    PatchListLook::MoveFocus(*this, bDown, GetItemCount(), m_nSelected, m_nFirstVisible, m_nMovingItem, RowOf());
     Layout();
     Repaint();
 }

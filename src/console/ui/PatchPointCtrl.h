@@ -135,6 +135,7 @@ private:
     void Refresh();
     // Rebuilds the list from the chain, keeping the selection and first visible row in range.
     void Reload();
+    PatchListLook::RowOf RowOf();
     void Layout();
     void RebuildTools();
     void Repaint();

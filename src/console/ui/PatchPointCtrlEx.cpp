@@ -208,34 +208,15 @@ void CPatchPointCtrlEx::Layout()
         return;
     CRect rcClient;
     GetClientRect(&rcClient);
-    const bool bAllFit = PatchListLook::LayoutRows(rcClient, m_nLineHeight, GetItemCount(), m_nFirstVisible,
-                                                   [this](int i) -> RECT& { return m_items[static_cast<size_t>(i)].rc; });
+    const bool bAllFit = PatchListLook::LayoutRows(rcClient, m_nLineHeight, GetItemCount(), m_nFirstVisible, RowOf());
     RebuildTools();
     PatchListLook::PlaceScrollButtons(*this, bAllFit, m_pScrollDown, m_pScrollUp);
 }
 
 void CPatchPointCtrlEx::RebuildTools()
 {
-    if (!m_pToolTip)
-        return;
-    for (UINT nId : m_toolIds)
-        m_pToolTip->DelTool(this, nId);
-    m_toolIds.clear();
-    CRect rcClient;
-    GetClientRect(&rcClient);
-    if (m_items.empty()) {
-        m_pToolTip->AddTool(this, LoadResString(nullptr, IDS_FX_BIN_TIP), &rcClient, PatchListLook::kEmptyListTool);
-        m_toolIds.push_back(PatchListLook::kEmptyListTool);
-        return;
-    }
-    for (int i = m_nFirstVisible; i < GetItemCount(); ++i) {
-        const RECT& rc = m_items[static_cast<size_t>(i)].rc;
-        if (rc.top >= rcClient.bottom)
-            break;
-        const UINT nId = PatchListLook::kFirstItemTool + static_cast<UINT>(m_toolIds.size());
-        m_pToolTip->AddTool(this, LPSTR_TEXTCALLBACK, &rc, nId);
-        m_toolIds.push_back(nId);
-    }
+    PatchListLook::RebuildTools(m_pToolTip.get(), *this, m_toolIds, GetItemCount(), m_nFirstVisible, RowOf(),
+                                LoadResString(nullptr, IDS_FX_BIN_TIP));
 }
 
 void CPatchPointCtrlEx::OnSize(UINT nType, int cx, int cy)
@@ -246,10 +227,13 @@ void CPatchPointCtrlEx::OnSize(UINT nType, int cx, int cy)
 
 int CPatchPointCtrlEx::HitTest(POINT pt) const
 {
-    for (int i = m_nFirstVisible; i < GetItemCount(); ++i)
-        if (::PtInRect(&m_items[static_cast<size_t>(i)].rc, pt))
-            return i;
-    return -1;
+    return PatchListLook::HitTest(pt, m_nFirstVisible, GetItemCount(),
+                                  const_cast<CPatchPointCtrlEx*>(this)->RowOf());
+}
+
+PatchListLook::RowOf CPatchPointCtrlEx::RowOf()
+{
+    return [this](int i) -> RECT& { return m_items[static_cast<size_t>(i)].rc; };
 }
 
 void CPatchPointCtrlEx::Repaint()
@@ -300,32 +284,15 @@ void CPatchPointCtrlEx::OnMouseMove(UINT nFlags, CPoint point)
 {
     CWnd::OnMouseMove(nFlags, point);
     SetCursor(LoadCursor(nullptr, IDC_ARROW));
-    if (!m_pToolTip || !GetToolTipsActive())
-        return;
-    const int nHovered = HitTest(point);
-    if (nHovered != m_nHovered) {
-        m_pToolTip->Activate(FALSE);
-        m_nHovered = nHovered;
-    }
-    if (nHovered >= 0)
-        m_pToolTip->Activate(TRUE);
+    if (GetToolTipsActive())
+        PatchListLook::TrackHover(m_pToolTip.get(), HitTest(point), m_nHovered);
 }
 
 BOOL CPatchPointCtrlEx::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult)
 {
-    auto* pInfo = reinterpret_cast<NMTTDISPINFO*>(lParam);
-    if (!pInfo || pInfo->hdr.code != TTN_GETDISPINFO)
-        return CWnd::OnNotify(wParam, lParam, pResult);
-    const int nIndex = m_nFirstVisible + static_cast<int>(pInfo->hdr.idFrom - PatchListLook::kFirstItemTool);
-    if (pInfo->hdr.idFrom >= PatchListLook::kFirstItemTool && nIndex < GetItemCount()) {
-        const CString& strTip = m_items[static_cast<size_t>(nIndex)].strDescription;
-        const std::string_view tip(strTip.c_str(), static_cast<size_t>(strTip.GetLength()));
-        const size_t nBytes = Utf8PrefixLength(tip, kMaxTipBytes);
-        std::memcpy(pInfo->szText, tip.data(), nBytes);
-        pInfo->szText[nBytes] = '\0';
-        pInfo->lpszText = pInfo->szText;
-    }
-    return TRUE;
+    const auto tipOf = [this](int i) { return m_items[static_cast<size_t>(i)].strDescription; };
+    return PatchListLook::AnswerTipRequest(lParam, m_nFirstVisible, GetItemCount(), tipOf, kMaxTipBytes)
+               ? TRUE : CWnd::OnNotify(wParam, lParam, pResult);
 }
 
 // Focus and keys -----------------------------------------------------------------------------
@@ -344,43 +311,11 @@ void CPatchPointCtrlEx::OnKillFocus(CWnd* pNewWnd)
     Repaint();
 }
 
-void CPatchPointCtrlEx::Notify(WORD nCode)
-{
-    if (CWnd* pParent = GetParent())
-        pParent->SendMessage(WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(), nCode), reinterpret_cast<LPARAM>(GetSafeHwnd()));
-}
 
-void CPatchPointCtrlEx::PostToOwner(UINT message, WPARAM wParam, LPARAM lParam)
-{
-    CWnd* pOwner = GetOwner();
-    if (!pOwner)
-        pOwner = GetParent();
-    if (pOwner)
-        pOwner->PostMessage(message, wParam, lParam);
-}
 
 void CPatchPointCtrlEx::MoveFocus(bool bDown)
 {
-    const int nItems = GetItemCount();
-    if (m_nFocus >= 0) {
-        if (GetKeyState(VK_CONTROL) < 0 && m_nMarked < 0)
-            m_nMarked = m_nFocus;
-        CRect rcClient;
-        GetClientRect(&rcClient);
-        if (bDown && m_nFocus + 1 < nItems) {
-            ++m_nFocus;
-            if (m_items[static_cast<size_t>(m_nFocus)].rc.bottom > rcClient.bottom)
-                ++m_nFirstVisible;
-        } else if (!bDown && m_nFocus > 0) {
-            if (m_nFocus == m_nFirstVisible)
-                --m_nFirstVisible;
-            --m_nFocus;
-        }
-    } else if (bDown) {
-        m_nFirstVisible = std::min(m_nFirstVisible + 1, std::max(0, nItems - 1));
-    } else {
-        m_nFirstVisible = std::max(0, m_nFirstVisible - 1);
-    }
+    PatchListLook::MoveFocus(*this, bDown, GetItemCount(), m_nFocus, m_nFirstVisible, m_nMarked, RowOf());
     Layout();
     Repaint();
 }
@@ -389,7 +324,7 @@ void CPatchPointCtrlEx::OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags)
 {
     switch (nChar) {
     case VK_RETURN:
-        Notify(kNotifyOpen);
+        PatchListLook::NotifyParent(*this, kNotifyOpen);
         return;
     case VK_UP:
     case VK_DOWN:
@@ -407,10 +342,10 @@ void CPatchPointCtrlEx::OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags)
         [[fallthrough]];
     case VK_TAB:
     case VK_ESCAPE:
-        PostToOwner(WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(), kNotifyLeave), reinterpret_cast<LPARAM>(GetSafeHwnd()));
+        PatchListLook::PostToOwner(*this, WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(), kNotifyLeave), reinterpret_cast<LPARAM>(GetSafeHwnd()));
         return;
     default:
-        PostToOwner(WM_KEYDOWN, nChar, static_cast<LPARAM>((nFlags << 16) | nRepCnt));
+        PatchListLook::PostToOwner(*this, WM_KEYDOWN, nChar, static_cast<LPARAM>((nFlags << 16) | nRepCnt));
         return;
     }
 }
@@ -488,7 +423,7 @@ void CPatchPointCtrlEx::OnLButtonDblClk(UINT, CPoint point)
     if (nHit < 0)
         return;
     m_nFocus = nHit;
-    Notify(kNotifyOpen);
+    PatchListLook::NotifyParent(*this, kNotifyOpen);
 }
 
 void CPatchPointCtrlEx::StartDrag(int nIndex)

@@ -15,6 +15,7 @@
 #include <memory>
 #include <vector>
 
+#include "console/ui/PatchListLook.h"
 #include "platform/base/CString.h"
 #include "platform/ui/CWnd.h"
 #include "platform/ui/OleData.h"
@@ -115,8 +116,7 @@ private:
     void Layout();
     void RebuildTools();
     void Repaint();
-    void Notify(WORD nCode);
-    void PostToOwner(UINT message, WPARAM wParam, LPARAM lParam);
+    PatchListLook::RowOf RowOf();
     void MoveFocus(bool bDown);
     void DeleteFocused();
     void StartDrag(int nIndex);

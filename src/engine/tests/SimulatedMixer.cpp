@@ -150,7 +150,11 @@ void CSimulatedMixer::Handle(const std::vector<BYTE>& bytes)
             m_receivedShort.push_back(bytes);
         return;
     }
-    if (message->nUnit != m_nUnit && message->nUnit != kAnyUnit)
+    // Only requests count: a thru or echo setting left on can send the mixer's own messages back.
+    const bool bRequest = message->nCommand == kIdentityRequest || message->nCommand == kDescribeRequest ||
+                          message->nCommand == kSet || message->nCommand == kInsert ||
+                          message->nCommand == kRemove || message->nCommand == kReset;
+    if (!bRequest || (message->nUnit != m_nUnit && message->nUnit != kAnyUnit))
         return;
     m_received.push_back(*message);
     std::pair<EAnswer, HRESULT> answer{kAnswer, S_OK};
