@@ -11,61 +11,73 @@ constexpr int kMaxSeq = 0x3FFF;
 constexpr int kMaxLevels = 127;
 constexpr int kMaxInsertParams = 64;
 
+// The message layouts are written once, as transfers over a writer or a reader: each field is
+// handed by reference, written from it or read into it, so the two directions cannot disagree.
 class CWriter
 {
 public:
-    void Byte7(int n) { m_bytes.push_back(static_cast<BYTE>(n & 0x7F)); }
-    void U14(int n)
+    template <class T>
+    void Byte7(T& n) { Put(static_cast<int>(n)); }
+    void Limited(BYTE& n, int) { Put(n); }
+    void U14(int& n)
     {
-        Byte7(n >> 7);
-        Byte7(n);
+        Put(n >> 7);
+        Put(n);
     }
-    void U32(DWORD dw)
+    void U32(DWORD& dw)
     {
-        Byte7(static_cast<int>(dw >> 28));
+        Put(static_cast<int>(dw >> 28));
         for (int nShift = 21; nShift >= 0; nShift -= 7)
-            Byte7(static_cast<int>(dw >> nShift));
+            Put(static_cast<int>(dw >> nShift));
     }
-    void Int(int n) { U32(static_cast<DWORD>(n)); }
-    void Float(float f)
+    void Int(int& n)
+    {
+        DWORD dw = static_cast<DWORD>(n);
+        U32(dw);
+    }
+    void Float(float& f)
     {
         DWORD dw = 0;
         std::memcpy(&dw, &f, sizeof dw);
         U32(dw);
     }
-    void Raw(const BYTE* p, std::size_t n)
+    void Raw(BYTE* p, std::size_t n)
     {
         for (std::size_t i = 0; i < n; ++i) {
-            Byte7(p[i] >> 4);
-            Byte7(p[i] & 0x0F);
+            Put(p[i] >> 4);
+            Put(p[i] & 0x0F);
         }
     }
-    void Guid(const GUID& g)
+    void String(std::string& str)
     {
-        U32(g.Data1);
-        U14(g.Data2 >> 2);      // the top 14 bits, then the lowest two
-        Byte7(g.Data2 & 0x03);
-        U14(g.Data3 >> 2);
-        Byte7(g.Data3 & 0x03);
-        Raw(g.Data4, sizeof g.Data4);
+        int n = static_cast<int>(std::min<std::size_t>(str.size(), kMaxStringBytes));
+        U14(n);
+        Raw(reinterpret_cast<BYTE*>(str.data()), static_cast<std::size_t>(n));
     }
-    void String(const std::string& str)
+    void Bool(int& n) { Put(n ? 1 : 0); }
+    void Bool(bool& b) { Put(b ? 1 : 0); }
+    // A count of at most nMax, then each item.
+    template <class T, class Each>
+    void List(std::vector<T>& items, int nMax, Each each)
     {
-        const std::size_t n = std::min<std::size_t>(str.size(), kMaxStringBytes);
-        Byte7(static_cast<int>(n >> 7));
-        Byte7(static_cast<int>(n));
-        Raw(reinterpret_cast<const BYTE*>(str.data()), n);
+        int n = static_cast<int>(std::min<std::size_t>(items.size(), static_cast<std::size_t>(nMax)));
+        U14(n);
+        for (int i = 0; i < n; ++i)
+            each(items[static_cast<std::size_t>(i)]);
     }
-    void Bool(bool b) { Byte7(b ? 1 : 0); }
-    void IntList(const std::vector<int>& list)
+    // The same with a byte7 count.
+    template <class T, class Each>
+    void ShortList(std::vector<T>& items, int nMax, Each each)
     {
-        U14(static_cast<int>(std::min<std::size_t>(list.size(), kMaxListItems)));
-        for (std::size_t i = 0; i < list.size() && i < kMaxListItems; ++i)
-            Int(list[i]);
+        const int n = static_cast<int>(std::min<std::size_t>(items.size(), static_cast<std::size_t>(nMax)));
+        Put(n);
+        for (int i = 0; i < n; ++i)
+            each(items[static_cast<std::size_t>(i)]);
     }
     std::vector<BYTE>& Bytes() { return m_bytes; }
 
 private:
+    void Put(int n) { m_bytes.push_back(static_cast<BYTE>(n & 0x7F)); }
     std::vector<BYTE> m_bytes;
 };
 
@@ -76,69 +88,75 @@ public:
     CReader(const BYTE* p, std::size_t n) : m_p(p), m_n(n) {}
     bool Ok() const { return m_bOk; }
     bool AtEnd() const { return m_i == m_n; }
-    int Byte7()
+    template <class T>
+    void Byte7(T& n) { n = static_cast<T>(Get()); }
+    void Limited(BYTE& n, int nMax) { n = static_cast<BYTE>(Limit(Get(), nMax)); }
+    void U14(int& n)
+    {
+        const int nHigh = Get();
+        n = (nHigh << 7) | Get();
+    }
+    void U32(DWORD& dw)
+    {
+        dw = static_cast<DWORD>(Limit(Get(), 0x0F));
+        for (int i = 0; i < 4; ++i)
+            dw = (dw << 7) | static_cast<DWORD>(Get());
+    }
+    void Int(int& n)
+    {
+        DWORD dw = 0;
+        U32(dw);
+        n = static_cast<int>(dw);
+    }
+    void Float(float& f)
+    {
+        DWORD dw = 0;
+        U32(dw);
+        std::memcpy(&f, &dw, sizeof f);
+    }
+    void Raw(BYTE* p, std::size_t n)
+    {
+        for (std::size_t i = 0; i < n; ++i) {
+            const int nHigh = Limit(Get(), 0x0F);
+            p[i] = static_cast<BYTE>((nHigh << 4) | Limit(Get(), 0x0F));
+        }
+    }
+    void String(std::string& str)
+    {
+        int n = 0;
+        U14(n);
+        str.assign(static_cast<std::size_t>(Limit(n, kMaxStringBytes)), '\0');
+        Raw(reinterpret_cast<BYTE*>(str.data()), str.size());
+        if (!m_bOk)
+            str.clear();
+    }
+    void Bool(int& n) { n = Limit(Get(), 1); }
+    void Bool(bool& b) { b = Limit(Get(), 1) != 0; }
+    template <class T, class Each>
+    void List(std::vector<T>& items, int nMax, Each each)
+    {
+        int n = 0;
+        U14(n);
+        items.assign(static_cast<std::size_t>(Limit(n, nMax)), T());
+        for (T& item : items)
+            each(item);
+    }
+    template <class T, class Each>
+    void ShortList(std::vector<T>& items, int nMax, Each each)
+    {
+        items.assign(static_cast<std::size_t>(Limit(Get(), nMax)), T());
+        for (T& item : items)
+            each(item);
+    }
+
+private:
+    int Get()
     {
         if (!m_bOk || m_i >= m_n || (m_p[m_i] & 0x80)) {
             m_bOk = false;
             return 0;
         }
         return m_p[m_i++];
-    }
-    int U14() { return (Byte7() << 7) | Byte7(); }
-    DWORD U32()
-    {
-        const int nTop = Byte7();
-        if (nTop > 0x0F)
-            m_bOk = false;
-        DWORD dw = static_cast<DWORD>(nTop);
-        for (int i = 0; i < 4; ++i)
-            dw = (dw << 7) | static_cast<DWORD>(Byte7());
-        return dw;
-    }
-    int Int() { return static_cast<int>(U32()); }
-    float Float()
-    {
-        const DWORD dw = U32();
-        float f = 0;
-        std::memcpy(&f, &dw, sizeof f);
-        return f;
-    }
-    bool Raw(BYTE* p, std::size_t n)
-    {
-        for (std::size_t i = 0; i < n; ++i) {
-            const int nHigh = Byte7();
-            const int nLow = Byte7();
-            if (nHigh > 0x0F || nLow > 0x0F)
-                m_bOk = false;
-            p[i] = static_cast<BYTE>((nHigh << 4) | nLow);
-        }
-        return m_bOk;
-    }
-    GUID Guid()
-    {
-        GUID g = {};
-        g.Data1 = U32();
-        g.Data2 = static_cast<WORD>((U14() << 2) | Limit(Byte7(), 3));
-        g.Data3 = static_cast<WORD>((U14() << 2) | Limit(Byte7(), 3));
-        Raw(g.Data4, sizeof g.Data4);
-        return g;
-    }
-    std::string String()
-    {
-        const int n = Limit(U14(), kMaxStringBytes);
-        std::string str(static_cast<std::size_t>(m_bOk ? n : 0), '\0');
-        Raw(reinterpret_cast<BYTE*>(str.data()), str.size());
-        return m_bOk ? str : std::string();
-    }
-    bool Bool() { return Limit(Byte7(), 1) != 0; }
-    // A count of at most nMax.
-    int Count(int nMax) { return Limit(U14(), nMax); }
-    std::vector<int> IntList()
-    {
-        std::vector<int> list(static_cast<std::size_t>(Count(kMaxListItems)));
-        for (int& n : list)
-            n = Int();
-        return list;
     }
     int Limit(int n, int nMax)
     {
@@ -147,191 +165,151 @@ public:
         return m_bOk ? n : 0;
     }
 
-private:
     const BYTE* m_p;
     std::size_t m_n;
     std::size_t m_i = 0;
     bool m_bOk = true;
 };
 
-void WriteAddress(CWriter& w, const CAddress& a)
+template <class Io>
+void TransferGuid(Io& io, GUID& g)
 {
-    w.Byte7(a.nTarget);
-    w.U14(a.nIndex);
-    w.U14(a.nSub);
-    w.U14(a.nItem);
-    w.Byte7(a.nParam);
-}
-
-CAddress ReadAddress(CReader& r)
-{
-    CAddress a;
-    a.nTarget = static_cast<BYTE>(r.Limit(r.Byte7(), kTargetOutput));
-    a.nIndex = r.U14();
-    a.nSub = r.U14();
-    a.nItem = r.U14();
-    a.nParam = static_cast<BYTE>(r.Byte7());
-    return a;
-}
-
-void WriteInsert(CWriter& w, const CInsert& insert)
-{
-    w.Guid(insert.clsid);
-    w.String(insert.strDescription);
-    w.String(insert.strName);
-    w.Bool(insert.bFixed);
-    w.U14(static_cast<int>(std::min<std::size_t>(insert.params.size(), kMaxInsertParams)));
-    for (std::size_t i = 0; i < insert.params.size() && i < kMaxInsertParams; ++i) {
-        const CInsertParam& p = insert.params[i];
-        w.String(p.strName);
-        w.Float(p.fMin);
-        w.Float(p.fMax);
-        w.Float(p.fNeutral);
-        w.Float(p.fValue);
+    io.U32(g.Data1);
+    for (WORD* pw : {&g.Data2, &g.Data3}) {
+        // The top 14 bits, then the lowest two.
+        int nTop = *pw >> 2;
+        BYTE nLow = static_cast<BYTE>(*pw & 0x03);
+        io.U14(nTop);
+        io.Limited(nLow, 3);
+        *pw = static_cast<WORD>((nTop << 2) | nLow);
     }
+    io.Raw(g.Data4, sizeof g.Data4);
 }
 
-CInsert ReadInsert(CReader& r)
+template <class Io>
+void TransferAddress(Io& io, CAddress& a)
 {
-    CInsert insert;
-    insert.clsid = r.Guid();
-    insert.strDescription = r.String();
-    insert.strName = r.String();
-    insert.bFixed = r.Bool();
-    insert.params.resize(static_cast<std::size_t>(r.Count(kMaxInsertParams)));
-    for (CInsertParam& p : insert.params) {
-        p.strName = r.String();
-        p.fMin = r.Float();
-        p.fMax = r.Float();
-        p.fNeutral = r.Float();
-        p.fValue = r.Float();
-    }
-    return insert;
+    io.Limited(a.nTarget, kTargetOutput);
+    io.U14(a.nIndex);
+    io.U14(a.nSub);
+    io.U14(a.nItem);
+    io.Byte7(a.nParam);
 }
 
-void WriteStrip(CWriter& w, const CStrip& s)
+template <class Io>
+void TransferInsert(Io& io, CInsert& insert)
 {
-    w.String(s.strName);
-    w.Guid(s.id);
-    w.Byte7(s.nChannels);
-    w.Byte7(s.nMeterChannels);
-    w.Byte7(s.nFeatures);
-    for (float f : {s.fVolumeMin, s.fVolumeMax, s.fVolume, s.fAttenuatorMin, s.fAttenuatorMax,
-                    s.fAttenuator, s.fPan, s.fBalance})
-        w.Float(f);
-    w.Int(s.nMute);
-    w.Int(s.nPhase);
-    w.Int(s.nSource);
-    w.IntList(s.sources);
-    w.U14(s.nMaxInserts);
-    w.U14(static_cast<int>(std::min<std::size_t>(s.inserts.size(), kMaxListItems)));
-    for (std::size_t i = 0; i < s.inserts.size() && i < kMaxListItems; ++i)
-        WriteInsert(w, s.inserts[i]);
-    w.U14(static_cast<int>(std::min<std::size_t>(s.sends.size(), kMaxStrips)));
-    for (std::size_t i = 0; i < s.sends.size() && i < kMaxStrips; ++i) {
-        const CSend& send = s.sends[i];
-        w.U14(send.nBus);
-        for (float f : {send.fMin, send.fMax, send.fLevel, send.fPan})
-            w.Float(f);
-        w.Int(send.nMute);
-        w.Int(send.nPrePost);
-    }
+    TransferGuid(io, insert.clsid);
+    io.String(insert.strDescription);
+    io.String(insert.strName);
+    io.Bool(insert.bFixed);
+    io.List(insert.params, kMaxInsertParams, [&io](CInsertParam& p) {
+        io.String(p.strName);
+        for (float* pf : {&p.fMin, &p.fMax, &p.fNeutral, &p.fValue})
+            io.Float(*pf);
+    });
 }
 
-CStrip ReadStrip(CReader& r)
+template <class Io>
+void TransferStrip(Io& io, CStrip& s)
 {
-    CStrip s;
-    s.strName = r.String();
-    s.id = r.Guid();
-    s.nChannels = r.Byte7();
-    s.nMeterChannels = r.Byte7();
-    s.nFeatures = static_cast<BYTE>(r.Byte7());
+    io.String(s.strName);
+    TransferGuid(io, s.id);
+    io.Byte7(s.nChannels);
+    io.Byte7(s.nMeterChannels);
+    io.Byte7(s.nFeatures);
     for (float* pf : {&s.fVolumeMin, &s.fVolumeMax, &s.fVolume, &s.fAttenuatorMin, &s.fAttenuatorMax,
                       &s.fAttenuator, &s.fPan, &s.fBalance})
-        *pf = r.Float();
-    s.nMute = r.Int();
-    s.nPhase = r.Int();
-    s.nSource = r.Int();
-    s.sources = r.IntList();
-    s.nMaxInserts = r.U14();
-    s.inserts.resize(static_cast<std::size_t>(r.Count(kMaxListItems)));
-    for (CInsert& insert : s.inserts)
-        insert = ReadInsert(r);
-    s.sends.resize(static_cast<std::size_t>(r.Count(kMaxStrips)));
-    for (CSend& send : s.sends) {
-        send.nBus = r.U14();
+        io.Float(*pf);
+    for (int* pn : {&s.nMute, &s.nPhase, &s.nSource})
+        io.Int(*pn);
+    io.List(s.sources, kMaxListItems, [&io](int& n) { io.Int(n); });
+    io.U14(s.nMaxInserts);
+    io.List(s.inserts, kMaxListItems, [&io](CInsert& insert) { TransferInsert(io, insert); });
+    io.List(s.sends, kMaxStrips, [&io](CSend& send) {
+        io.U14(send.nBus);
         for (float* pf : {&send.fMin, &send.fMax, &send.fLevel, &send.fPan})
-            *pf = r.Float();
-        send.nMute = r.Int();
-        send.nPrePost = r.Int();
-    }
-    return s;
+            io.Float(*pf);
+        io.Int(send.nMute);
+        io.Int(send.nPrePost);
+    });
 }
 
-void WriteDescription(CWriter& w, const CDescription& d)
+template <class Io>
+void TransferDescription(Io& io, CDescription& d)
 {
-    w.U32(d.dwSampleRate);
-    w.Bool(d.nDirty != 0);
-    w.Bool(d.nMetering != 0);
-    for (const std::vector<CStrip>* pStrips : {&d.channels, &d.buses}) {
-        w.U14(static_cast<int>(std::min<std::size_t>(pStrips->size(), kMaxStrips)));
-        for (std::size_t i = 0; i < pStrips->size() && i < kMaxStrips; ++i)
-            WriteStrip(w, (*pStrips)[i]);
-    }
-    w.U14(static_cast<int>(std::min<std::size_t>(d.groups.size(), kMaxListItems)));
-    for (std::size_t i = 0; i < d.groups.size() && i < kMaxListItems; ++i)
-        w.String(d.groups[i]);
-    w.U14(static_cast<int>(std::min<std::size_t>(d.clocks.size(), kMaxListItems)));
-    for (std::size_t i = 0; i < d.clocks.size() && i < kMaxListItems; ++i) {
-        const CClock& c = d.clocks[i];
-        w.String(c.strName);
-        w.Int(c.nActive);
-        w.Bool(c.bVarispeed);
-        for (float f : {c.fFirst, c.fSecond, c.fSpeed})
-            w.Float(f);
-        w.U32(c.dwRate);
-    }
-    w.U14(static_cast<int>(std::min<std::size_t>(d.outputs.size(), kMaxListItems)));
-    for (std::size_t i = 0; i < d.outputs.size() && i < kMaxListItems; ++i) {
-        const COutput& o = d.outputs[i];
-        w.String(o.strName);
-        w.Byte7(o.nChannels);
-        w.IntList(o.groups);
-        w.Int(o.nGroup);
-    }
-}
-
-CDescription ReadDescription(CReader& r)
-{
-    CDescription d;
-    d.dwSampleRate = r.U32();
-    d.nDirty = r.Bool() ? 1 : 0;
-    d.nMetering = r.Bool() ? 1 : 0;
-    for (std::vector<CStrip>* pStrips : {&d.channels, &d.buses}) {
-        pStrips->resize(static_cast<std::size_t>(r.Count(kMaxStrips)));
-        for (CStrip& s : *pStrips)
-            s = ReadStrip(r);
-    }
-    d.groups.resize(static_cast<std::size_t>(r.Count(kMaxListItems)));
-    for (std::string& str : d.groups)
-        str = r.String();
-    d.clocks.resize(static_cast<std::size_t>(r.Count(kMaxListItems)));
-    for (CClock& c : d.clocks) {
-        c.strName = r.String();
-        c.nActive = r.Int();
-        c.bVarispeed = r.Bool();
+    io.U32(d.dwSampleRate);
+    io.Bool(d.nDirty);
+    io.Bool(d.nMetering);
+    for (std::vector<CStrip>* pStrips : {&d.channels, &d.buses})
+        io.List(*pStrips, kMaxStrips, [&io](CStrip& s) { TransferStrip(io, s); });
+    io.List(d.groups, kMaxListItems, [&io](std::string& str) { io.String(str); });
+    io.List(d.clocks, kMaxListItems, [&io](CClock& c) {
+        io.String(c.strName);
+        io.Int(c.nActive);
+        io.Bool(c.bVarispeed);
         for (float* pf : {&c.fFirst, &c.fSecond, &c.fSpeed})
-            *pf = r.Float();
-        c.dwRate = r.U32();
+            io.Float(*pf);
+        io.U32(c.dwRate);
+    });
+    io.List(d.outputs, kMaxListItems, [&io](COutput& o) {
+        io.String(o.strName);
+        io.Byte7(o.nChannels);
+        io.List(o.groups, kMaxListItems, [&io](int& n) { io.Int(n); });
+        io.Int(o.nGroup);
+    });
+}
+
+bool IsKnownCommand(BYTE nCommand)
+{
+    return nCommand >= kIdentityRequest && nCommand <= kReset;
+}
+
+// The body of a message of a known command.
+template <class Io>
+void TransferBody(Io& io, CMessage& m)
+{
+    switch (m.nCommand) {
+    case kIdentityReply:
+        io.U32(m.dwVersion);
+        break;
+    case kDescription:
+        TransferDescription(io, m.description);
+        break;
+    case kSet:
+        io.U14(m.nSeq);
+        TransferAddress(io, m.address);
+        io.Float(m.fValue);
+        break;
+    case kAck:
+    case kReset:
+        io.U14(m.nSeq);
+        break;
+    case kRefuse:
+        io.U14(m.nSeq);
+        io.U32(m.dwCode);
+        break;
+    case kChange:
+        TransferAddress(io, m.address);
+        io.Float(m.fValue);
+        break;
+    case kLevels:
+        TransferAddress(io, m.address);
+        io.ShortList(m.levels, kMaxLevels, [&io](float& f) { io.Float(f); });
+        break;
+    case kInsert:
+        io.U14(m.nSeq);
+        TransferAddress(io, m.address);
+        TransferInsert(io, m.insert);
+        break;
+    case kRemove:
+        io.U14(m.nSeq);
+        TransferAddress(io, m.address);
+        io.U14(m.nCount);
+        break;
+    default:    // the requests without a body
+        break;
     }
-    d.outputs.resize(static_cast<std::size_t>(r.Count(kMaxListItems)));
-    for (COutput& o : d.outputs) {
-        o.strName = r.String();
-        o.nChannels = r.Byte7();
-        o.groups = r.IntList();
-        o.nGroup = r.Int();
-    }
-    return d;
 }
 
 BYTE ControllerValue(float fValue, float fMin, float fMax)
@@ -344,57 +322,15 @@ BYTE ControllerValue(float fValue, float fMin, float fMax)
 
 }   // namespace
 
-std::vector<BYTE> Build(const CMessage& m)
+std::vector<BYTE> Build(const CMessage& message)
 {
+    CMessage m = message;
     CWriter w;
     w.Bytes() = {0xF0, kManufacturerId};
     w.Byte7(m.nUnit);
     w.Byte7(m.nCommand);
-    switch (m.nCommand) {
-    case kIdentityReply:
-        w.U32(m.dwVersion);
-        break;
-    case kDescription:
-        WriteDescription(w, m.description);
-        break;
-    case kSet:
-        w.U14(m.nSeq);
-        WriteAddress(w, m.address);
-        w.Float(m.fValue);
-        break;
-    case kAck:
-    case kReset:
-        w.U14(m.nSeq);
-        break;
-    case kRefuse:
-        w.U14(m.nSeq);
-        w.U32(m.dwCode);
-        break;
-    case kChange:
-        WriteAddress(w, m.address);
-        w.Float(m.fValue);
-        break;
-    case kLevels: {
-        WriteAddress(w, m.address);
-        const int nCount = static_cast<int>(std::min<std::size_t>(m.levels.size(), kMaxLevels));
-        w.Byte7(nCount);
-        for (int i = 0; i < nCount; ++i)
-            w.Float(m.levels[static_cast<std::size_t>(i)]);
-        break;
-    }
-    case kInsert:
-        w.U14(m.nSeq);
-        WriteAddress(w, m.address);
-        WriteInsert(w, m.insert);
-        break;
-    case kRemove:
-        w.U14(m.nSeq);
-        WriteAddress(w, m.address);
-        w.U14(m.nCount);
-        break;
-    default:
-        break;
-    }
+    if (IsKnownCommand(m.nCommand))
+        TransferBody(w, m);
     w.Bytes().push_back(0xF7);
     return w.Bytes();
 }
@@ -405,55 +341,11 @@ std::optional<CMessage> Read(const BYTE* pData, std::size_t nLength)
         return std::nullopt;
     CReader r(pData + 2, nLength - 3);
     CMessage m;
-    m.nUnit = static_cast<BYTE>(r.Byte7());
-    m.nCommand = static_cast<BYTE>(r.Byte7());
-    switch (m.nCommand) {
-    case kIdentityRequest:
-    case kDescribeRequest:
-        break;
-    case kIdentityReply:
-        m.dwVersion = r.U32();
-        break;
-    case kDescription:
-        m.description = ReadDescription(r);
-        break;
-    case kSet:
-        m.nSeq = r.U14();
-        m.address = ReadAddress(r);
-        m.fValue = r.Float();
-        break;
-    case kAck:
-    case kReset:
-        m.nSeq = r.U14();
-        break;
-    case kRefuse:
-        m.nSeq = r.U14();
-        m.dwCode = r.U32();
-        break;
-    case kChange:
-        m.address = ReadAddress(r);
-        m.fValue = r.Float();
-        break;
-    case kLevels: {
-        m.address = ReadAddress(r);
-        m.levels.resize(static_cast<std::size_t>(r.Limit(r.Byte7(), kMaxLevels)));
-        for (float& f : m.levels)
-            f = r.Float();
-        break;
-    }
-    case kInsert:
-        m.nSeq = r.U14();
-        m.address = ReadAddress(r);
-        m.insert = ReadInsert(r);
-        break;
-    case kRemove:
-        m.nSeq = r.U14();
-        m.address = ReadAddress(r);
-        m.nCount = r.U14();
-        break;
-    default:
+    r.Byte7(m.nUnit);
+    r.Byte7(m.nCommand);
+    if (!IsKnownCommand(m.nCommand))
         return std::nullopt;
-    }
+    TransferBody(r, m);
     if (!r.Ok() || !r.AtEnd() || m.nSeq > kMaxSeq)
         return std::nullopt;
     return m;
