@@ -16,7 +16,11 @@
 #include "platform/ui/CRect.h"
 #include "platform/ui/GdiDefs.h"
 #include "platform/ui/SystemMetrics.h"
+#include "foundation/ResString.h"
+#include "platform/ui/Cursor.h"
 #include "uikit/ui/ChkBit.h"
+#include "uikit/ui/OurToolTipCtrl.h"
+#include "uikit/ui/resources.h"
 #include "uikit/ui/SharedBitmaps.h"
 
 namespace PatchListLook {
@@ -269,3 +273,59 @@ void PlaceScrollButtons(CWnd& list, bool bAllFit, std::unique_ptr<CChkBit>& pDow
 }
 
 }   // namespace PatchListLook
+
+// The window of both lists ------------------------------------------------------------------
+
+CPatchListWnd::CPatchListWnd() = default;
+CPatchListWnd::~CPatchListWnd() = default;
+
+PatchListLook::RowOf CPatchListWnd::RowOf()
+{
+    return [this](int i) -> RECT& { return RowRect(i); };
+}
+
+int CPatchListWnd::HitTest(POINT pt) const
+{
+    return PatchListLook::HitTest(pt, m_nFirstVisible, GetItemCount(), const_cast<CPatchListWnd*>(this)->RowOf());
+}
+
+void CPatchListWnd::Layout()
+{
+    if (!GetSafeHwnd())
+        return;
+    CRect rcClient;
+    GetClientRect(&rcClient);
+    const bool bAllFit = PatchListLook::LayoutRows(rcClient, m_nLineHeight, GetItemCount(), m_nFirstVisible, RowOf());
+    PatchListLook::RebuildTools(m_pToolTip.get(), *this, m_toolIds, GetItemCount(), m_nFirstVisible, RowOf(),
+                                LoadResString(nullptr, IDS_FX_BIN_TIP));
+    PatchListLook::PlaceScrollButtons(*this, bAllFit, m_pScrollDown, m_pScrollUp);
+}
+
+void CPatchListWnd::DestroyListParts()
+{
+    m_pToolTip.reset();
+    m_toolIds.clear();
+    m_pScrollDown.reset();
+    m_pScrollUp.reset();
+}
+
+void CPatchListWnd::OnSize(UINT nType, int cx, int cy)
+{
+    CWnd::OnSize(nType, cx, cy);
+    Layout();
+}
+
+void CPatchListWnd::OnMouseMove(UINT nFlags, CPoint point)
+{
+    CWnd::OnMouseMove(nFlags, point);
+    SetCursor(LoadCursor(nullptr, IDC_ARROW));
+    if (GetToolTipsActive())
+        PatchListLook::TrackHover(m_pToolTip.get(), HitTest(point), m_nHovered);
+}
+
+BOOL CPatchListWnd::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult)
+{
+    const auto tipOf = [this](int i) { return TipText(i); };
+    return PatchListLook::AnswerTipRequest(lParam, m_nFirstVisible, GetItemCount(), tipOf, kMaxTipBytes)
+               ? TRUE : CWnd::OnNotify(wParam, lParam, pResult);
+}

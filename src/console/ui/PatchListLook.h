@@ -11,12 +11,12 @@
 
 #include "platform/base/CString.h"
 #include "platform/base/Types.h"
+#include "platform/ui/CWnd.h"
 
 class CChkBit;
 class CDC;
 class CFont;
 class CToolTipCtrl;
-class CWnd;
 
 namespace PatchListLook {
 
@@ -77,3 +77,47 @@ void PostToOwner(CWnd& list, UINT message, WPARAM wParam, LPARAM lParam);
 void PlaceScrollButtons(CWnd& list, bool bAllFit, std::unique_ptr<CChkBit>& pDown, std::unique_ptr<CChkBit>& pUp);
 
 }   // namespace PatchListLook
+
+// The window both lists are: rows laid out from the first visible one, the scroll buttons, and a
+// tool per row whose text the list gives. A list keeps its rows' records and says where each
+// row's rectangle is.
+class CPatchListWnd : public CWnd
+{
+public:
+    CPatchListWnd();
+    ~CPatchListWnd() override;
+
+    virtual int GetItemCount() const = 0;
+    int GetFirstVisible() const { return m_nFirstVisible; }
+    int GetLineHeight() const { return m_nLineHeight; }
+    BOOL HasScrollButtons() const { return m_pScrollDown != nullptr; }
+    CToolTipCtrl* GetToolTip() const { return m_pToolTip.get(); }
+    // The visible row under pt, -1 for none.
+    int HitTest(POINT pt) const;
+
+protected:
+    static constexpr int kMaxTipBytes = 79;
+
+    // The rectangle of row nIndex in the list's records (client coordinates).
+    virtual RECT& RowRect(int nIndex) = 0;
+    // The text of row nIndex's tool tip.
+    virtual CString TipText(int nIndex) const = 0;
+
+    void Layout();
+    void OnSize(UINT nType, int cx, int cy) override;
+    void OnMouseMove(UINT nFlags, CPoint point) override;
+    BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult) override;
+    PatchListLook::RowOf RowOf();
+    // The tool tips and scroll buttons go, as the window does.
+    void DestroyListParts();
+
+    int m_nFirstVisible = 0;
+    int m_nLineHeight = 14;
+    std::unique_ptr<CChkBit> m_pScrollDown;
+    std::unique_ptr<CChkBit> m_pScrollUp;
+    std::unique_ptr<CToolTipCtrl> m_pToolTip;
+
+private:
+    std::vector<UINT> m_toolIds;            // the tools the last layout added
+    int m_nHovered = -1;
+};

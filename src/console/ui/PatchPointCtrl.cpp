@@ -90,7 +90,7 @@ UINT CPatchPointCtrl::GetDragFormat()
 
 int CPatchPointCtrl::OnCreate(LPCREATESTRUCT lpCreateStruct)
 {
-    if (CWnd::OnCreate(lpCreateStruct) == -1)
+    if (CPatchListWnd::OnCreate(lpCreateStruct) == -1)
         return -1;
     PatchListLook::Acquire();
     m_bShared = true;
@@ -106,10 +106,7 @@ int CPatchPointCtrl::OnCreate(LPCREATESTRUCT lpCreateStruct)
 void CPatchPointCtrl::OnDestroy()
 {
     m_dropTarget.Revoke();
-    m_pScrollDown.reset();
-    m_pScrollUp.reset();
-    m_pToolTip.reset();
-    m_toolIds.clear();
+    DestroyListParts();
     m_pMenu.reset();
     m_items.clear();
     if (m_bShared) {
@@ -223,39 +220,6 @@ void CPatchPointCtrl::GetText(CString& strText) const
 
 // Layout -------------------------------------------------------------------------------------
 
-void CPatchPointCtrl::Layout()
-{
-    if (!GetSafeHwnd())
-        return;
-    CRect rcClient;
-    GetClientRect(&rcClient);
-    const bool bAllFit = PatchListLook::LayoutRows(rcClient, m_nLineHeight, GetItemCount(), m_nFirstVisible, RowOf());
-    RebuildTools();
-    PatchListLook::PlaceScrollButtons(*this, bAllFit, m_pScrollDown, m_pScrollUp);
-}
-
-void CPatchPointCtrl::RebuildTools()
-{
-    PatchListLook::RebuildTools(m_pToolTip.get(), *this, m_toolIds, GetItemCount(), m_nFirstVisible, RowOf(),
-                                LoadResString(nullptr, IDS_FX_BIN_TIP));
-}
-
-void CPatchPointCtrl::OnSize(UINT nType, int cx, int cy)
-{
-    CWnd::OnSize(nType, cx, cy);
-    Layout();
-}
-
-int CPatchPointCtrl::HitTest(POINT pt) const
-{
-    return PatchListLook::HitTest(pt, m_nFirstVisible, GetItemCount(), const_cast<CPatchPointCtrl*>(this)->RowOf());
-}
-
-PatchListLook::RowOf CPatchPointCtrl::RowOf()
-{
-    return [this](int i) -> RECT& { return m_items[static_cast<size_t>(i)].rc; };
-}
-
 RECT CPatchPointCtrl::GetBypassBox(int nIndex) const
 {
     if (m_nKind != kAudio || nIndex < 0 || nIndex >= GetItemCount())
@@ -328,21 +292,6 @@ void CPatchPointCtrl::OnPaint()
 }
 
 // Tool tips ----------------------------------------------------------------------------------
-
-void CPatchPointCtrl::OnMouseMove(UINT nFlags, CPoint point)
-{
-    CWnd::OnMouseMove(nFlags, point);
-    SetCursor(LoadCursor(nullptr, IDC_ARROW));
-    if (GetToolTipsActive())
-        PatchListLook::TrackHover(m_pToolTip.get(), HitTest(point), m_nHovered);
-}
-
-BOOL CPatchPointCtrl::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult)
-{
-    const auto tipOf = [this](int i) { return GetFxInfoName(m_items[static_cast<size_t>(i)].info); };
-    return PatchListLook::AnswerTipRequest(lParam, m_nFirstVisible, GetItemCount(), tipOf, kMaxTipBytes)
-               ? TRUE : CWnd::OnNotify(wParam, lParam, pResult);
-}
 
 // Mouse --------------------------------------------------------------------------------------
 

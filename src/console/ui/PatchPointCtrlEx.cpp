@@ -2,33 +2,25 @@
 
 #include <algorithm>
 #include <cstring>
-#include <string_view>
 
 #include "audio/AudioEngineErrors.h"
 #include "console/QrvxInsertDrag.h"
 #include "console/ui/PatchListLook.h"
 #include "editing/BaseDocument.h"
-#include "foundation/ResString.h"
 #include "platform/audioengine/AudioEngine.h"
 #include "platform/base/CodePage.h"
 #include "platform/base/Global.h"
 #include "platform/base/PropertyPages.h"
 #include "platform/base/TaskMem.h"
-#include "platform/base/TextCase.h"
 #include "platform/hwmixer/QrvxInterfaces.h"
 #include "platform/ui/CDC.h"
 #include "platform/ui/CRect.h"
-#include "platform/ui/CommCtrlDefs.h"
-#include "platform/ui/Cursor.h"
 #include "platform/ui/GdiDefs.h"
 #include "platform/ui/MessageBeep.h"
 #include "platform/ui/ToolTipCtrl.h"
 #include "platform/ui/WaitCursor.h"
 #include "platform/ui/WinDefs.h"
 #include "plugins/FxDragBlock.h"
-#include "uikit/ui/ChkBit.h"
-#include "uikit/ui/OurToolTipCtrl.h"
-#include "uikit/ui/resources.h"
 
 namespace {
 
@@ -90,7 +82,7 @@ UINT CPatchPointCtrlEx::GetDragFormat()
 
 int CPatchPointCtrlEx::OnCreate(LPCREATESTRUCT lpCreateStruct)
 {
-    if (CWnd::OnCreate(lpCreateStruct) == -1)
+    if (CPatchListWnd::OnCreate(lpCreateStruct) == -1)
         return -1;
     PatchListLook::Acquire();
     m_bShared = true;
@@ -114,10 +106,7 @@ void CPatchPointCtrlEx::OnDestroy()
 {
     m_items.clear();
     m_dropTarget.Revoke();
-    m_pToolTip.reset();
-    m_toolIds.clear();
-    m_pScrollDown.reset();
-    m_pScrollUp.reset();
+    DestroyListParts();
     m_dragSource.Empty();
     if (m_bShared) {
         m_bShared = false;
@@ -202,40 +191,6 @@ void CPatchPointCtrlEx::SetFont(CFont* pFont)
 
 // Layout and painting ------------------------------------------------------------------------
 
-void CPatchPointCtrlEx::Layout()
-{
-    if (!GetSafeHwnd())
-        return;
-    CRect rcClient;
-    GetClientRect(&rcClient);
-    const bool bAllFit = PatchListLook::LayoutRows(rcClient, m_nLineHeight, GetItemCount(), m_nFirstVisible, RowOf());
-    RebuildTools();
-    PatchListLook::PlaceScrollButtons(*this, bAllFit, m_pScrollDown, m_pScrollUp);
-}
-
-void CPatchPointCtrlEx::RebuildTools()
-{
-    PatchListLook::RebuildTools(m_pToolTip.get(), *this, m_toolIds, GetItemCount(), m_nFirstVisible, RowOf(),
-                                LoadResString(nullptr, IDS_FX_BIN_TIP));
-}
-
-void CPatchPointCtrlEx::OnSize(UINT nType, int cx, int cy)
-{
-    CWnd::OnSize(nType, cx, cy);
-    Layout();
-}
-
-int CPatchPointCtrlEx::HitTest(POINT pt) const
-{
-    return PatchListLook::HitTest(pt, m_nFirstVisible, GetItemCount(),
-                                  const_cast<CPatchPointCtrlEx*>(this)->RowOf());
-}
-
-PatchListLook::RowOf CPatchPointCtrlEx::RowOf()
-{
-    return [this](int i) -> RECT& { return m_items[static_cast<size_t>(i)].rc; };
-}
-
 void CPatchPointCtrlEx::Repaint()
 {
     if (GetSafeHwnd())
@@ -279,21 +234,6 @@ void CPatchPointCtrlEx::OnPaint()
 }
 
 // Tool tips ----------------------------------------------------------------------------------
-
-void CPatchPointCtrlEx::OnMouseMove(UINT nFlags, CPoint point)
-{
-    CWnd::OnMouseMove(nFlags, point);
-    SetCursor(LoadCursor(nullptr, IDC_ARROW));
-    if (GetToolTipsActive())
-        PatchListLook::TrackHover(m_pToolTip.get(), HitTest(point), m_nHovered);
-}
-
-BOOL CPatchPointCtrlEx::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult)
-{
-    const auto tipOf = [this](int i) { return m_items[static_cast<size_t>(i)].strDescription; };
-    return PatchListLook::AnswerTipRequest(lParam, m_nFirstVisible, GetItemCount(), tipOf, kMaxTipBytes)
-               ? TRUE : CWnd::OnNotify(wParam, lParam, pResult);
-}
 
 // Focus and keys -----------------------------------------------------------------------------
 

@@ -42,14 +42,13 @@ private:
     BOOL m_bAcceptable = FALSE;
 };
 
-class CPatchPointCtrlEx : public CWnd
+class CPatchPointCtrlEx : public CPatchListWnd
 {
 public:
     // The drop mode of hardware inserts: the only mode that takes drops.
     static constexpr int kHardwareInserts = 2;
     static constexpr WORD kNotifyOpen = 0x203;
     static constexpr WORD kNotifyLeave = 0x100;
-    static constexpr int kMaxTipBytes = 79;
 
     struct CInsertItem
     {
@@ -79,14 +78,10 @@ public:
     // The bound list with a reference for the caller, or null.
     IQrvxPatchPoint* GetInsertList() const;
 
-    int GetItemCount() const { return static_cast<int>(m_items.size()); }
+    int GetItemCount() const override { return static_cast<int>(m_items.size()); }
     const CInsertItem& GetItem(int nIndex) const { return m_items[static_cast<size_t>(nIndex)]; }
-    int GetFirstVisible() const { return m_nFirstVisible; }
-    BOOL HasScrollButtons() const { return m_pScrollDown != nullptr; }
-    CToolTipCtrl* GetToolTip() const { return m_pToolTip.get(); }
     // The text row nIndex shows: "<" before a fixed insert's name, cut to the row.
     CString GetShownText(int nIndex);
-    int HitTest(POINT pt) const;
 
     static UINT GetDragFormat();
     // The live list and insert a drag names, when this control takes drops and the insert's
@@ -100,23 +95,19 @@ protected:
     void OnDestroy() override;
     void OnPaint() override;
     BOOL OnEraseBkgnd(CDC*) override { return TRUE; }
-    void OnSize(UINT nType, int cx, int cy) override;
     void OnLButtonDown(UINT nFlags, CPoint point) override;
     void OnLButtonDblClk(UINT nFlags, CPoint point) override;
     void OnRButtonDown(UINT, CPoint) override {}
-    void OnMouseMove(UINT nFlags, CPoint point) override;
     void OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags) override;
     void OnKeyUp(UINT nChar, UINT nRepCnt, UINT nFlags) override;
     void OnSetFocus(CWnd* pOldWnd) override;
     void OnKillFocus(CWnd* pNewWnd) override;
     BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
-    BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult) override;
 
 private:
-    void Layout();
-    void RebuildTools();
+    RECT& RowRect(int nIndex) override { return m_items[static_cast<size_t>(nIndex)].rc; }
+    CString TipText(int nIndex) const override { return m_items[static_cast<size_t>(nIndex)].strDescription; }
     void Repaint();
-    PatchListLook::RowOf RowOf();
     void MoveFocus(bool bDown);
     void DeleteFocused();
     void StartDrag(int nIndex);
@@ -129,17 +120,10 @@ private:
     int m_nDropMode = 0;
     std::vector<CInsertItem> m_items;
     int m_nFocus = -1;
-    int m_nFirstVisible = 0;
     int m_nMarked = -1;                         // the Ctrl-marked row, -1 for none
-    int m_nLineHeight = 14;
     COLORREF m_crHighlight = RGB(255, 255, 255);
     COLORREF m_crText = RGB(255, 255, 0);
     CFont* m_pFont = nullptr;                   // borrowed, shared by every list
-    std::unique_ptr<CChkBit> m_pScrollDown;
-    std::unique_ptr<CChkBit> m_pScrollUp;
-    std::unique_ptr<CToolTipCtrl> m_pToolTip;
-    std::vector<UINT> m_toolIds;
-    int m_nHovered = -1;
     RECT m_rcDrag{};                            // screen rectangle of the dragged row
     BOOL m_bDropRefused = FALSE;
     CPatchPointDropTargetEx m_dropTarget{*this};
