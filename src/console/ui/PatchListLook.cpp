@@ -8,6 +8,8 @@
 #include "foundation/ui/MappedBitmap.h"
 #include "platform/base/TextCase.h"
 #include "platform/ui/CWnd.h"
+#include "platform/ui/Clipboard.h"
+#include "plugins/FxDragBlock.h"
 #include "platform/ui/CommCtrlDefs.h"
 #include "platform/ui/ToolTipCtrl.h"
 #include "platform/ui/WinDefs.h"
@@ -301,12 +303,33 @@ void CPatchListWnd::Layout()
     PatchListLook::PlaceScrollButtons(*this, bAllFit, m_pScrollDown, m_pScrollUp);
 }
 
-void CPatchListWnd::DestroyListParts()
+UINT CPatchListWnd::GetDragFormat()
+{
+    static const UINT s_nFormat = RegisterClipboardFormat(FxDragBlock::kConsoleFormatName);
+    return s_nFormat;
+}
+
+int CPatchListWnd::OnCreate(LPCREATESTRUCT lpCreateStruct)
+{
+    if (CWnd::OnCreate(lpCreateStruct) == -1)
+        return -1;
+    PatchListLook::Acquire();
+    m_bShared = true;
+    GetDragFormat();
+    return 0;
+}
+
+void CPatchListWnd::OnDestroy()
 {
     m_pToolTip.reset();
     m_toolIds.clear();
     m_pScrollDown.reset();
     m_pScrollUp.reset();
+    if (m_bShared) {
+        m_bShared = false;
+        PatchListLook::Release();
+    }
+    CWnd::OnDestroy();
 }
 
 void CPatchListWnd::OnSize(UINT nType, int cx, int cy)

@@ -94,6 +94,8 @@ public:
     CToolTipCtrl* GetToolTip() const { return m_pToolTip.get(); }
     // The visible row under pt, -1 for none.
     int HitTest(POINT pt) const;
+    // The registered "FXINFO" format both lists drag under (each its own block).
+    static UINT GetDragFormat();
 
 protected:
     static constexpr int kMaxTipBytes = 79;
@@ -104,12 +106,14 @@ protected:
     virtual CString TipText(int nIndex) const = 0;
 
     void Layout();
+    // Creation takes the shared pens and pictures and registers the drag format; destruction
+    // lets the pens and pictures go with the tool tips and scroll buttons.
+    int OnCreate(LPCREATESTRUCT lpCreateStruct) override;
+    void OnDestroy() override;
     void OnSize(UINT nType, int cx, int cy) override;
     void OnMouseMove(UINT nFlags, CPoint point) override;
     BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult) override;
     PatchListLook::RowOf RowOf();
-    // The tool tips and scroll buttons go, as the window does.
-    void DestroyListParts();
 
     int m_nFirstVisible = 0;
     int m_nLineHeight = 14;
@@ -120,4 +124,5 @@ protected:
 private:
     std::vector<UINT> m_toolIds;            // the tools the last layout added
     int m_nHovered = -1;
+    bool m_bShared = false;                 // holds the shared pens and pictures
 };

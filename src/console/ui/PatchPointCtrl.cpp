@@ -82,19 +82,10 @@ void CPatchPointCtrl::SetOwners(CBaseDocument* pDoc, CView* pOwnerView)
     m_editSite = CFxBinEditSite(pDoc);
 }
 
-UINT CPatchPointCtrl::GetDragFormat()
-{
-    static const UINT s_nFormat = RegisterClipboardFormat(FxDragBlock::kConsoleFormatName);
-    return s_nFormat;
-}
-
 int CPatchPointCtrl::OnCreate(LPCREATESTRUCT lpCreateStruct)
 {
     if (CPatchListWnd::OnCreate(lpCreateStruct) == -1)
         return -1;
-    PatchListLook::Acquire();
-    m_bShared = true;
-    GetDragFormat();
     m_dropTarget.Register(this);
     m_pToolTip = std::make_unique<CToolTipCtrl>();
     if (!m_pToolTip->Create(this))
@@ -106,14 +97,9 @@ int CPatchPointCtrl::OnCreate(LPCREATESTRUCT lpCreateStruct)
 void CPatchPointCtrl::OnDestroy()
 {
     m_dropTarget.Revoke();
-    DestroyListParts();
     m_pMenu.reset();
     m_items.clear();
-    if (m_bShared) {
-        m_bShared = false;
-        PatchListLook::Release();
-    }
-    CWnd::OnDestroy();
+    CPatchListWnd::OnDestroy();
 }
 
 // Chain and looks ----------------------------------------------------------------------------

@@ -103,7 +103,6 @@ public:
     void DeleteEffect(int nIndex);
 
     // The registered "FXINFO" format.
-    static UINT GetDragFormat();
     // Whether the data is a live "FXINFO" drag of an effect of this bin's kind.
     bool CanAccept(COleDataObject* pData) const;
     // The drop at pt (client); FALSE refuses it, and the source keeps its effect.
@@ -175,5 +174,4 @@ private:
     BOOL m_bDroppedHere = FALSE;
     CPatchPointDropTarget m_dropTarget{*this};
     COleDataSource m_dragSource;
-    bool m_bShared = false;                 // holds the shared pens and pictures
 };

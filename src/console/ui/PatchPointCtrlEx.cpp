@@ -74,19 +74,10 @@ CPatchPointCtrlEx::~CPatchPointCtrlEx()
         m_pList->Release();
 }
 
-UINT CPatchPointCtrlEx::GetDragFormat()
-{
-    static const UINT s_nFormat = RegisterClipboardFormat(FxDragBlock::kConsoleFormatName);
-    return s_nFormat;
-}
-
 int CPatchPointCtrlEx::OnCreate(LPCREATESTRUCT lpCreateStruct)
 {
     if (CPatchListWnd::OnCreate(lpCreateStruct) == -1)
         return -1;
-    PatchListLook::Acquire();
-    m_bShared = true;
-    GetDragFormat();
     m_dropTarget.Register(this);
     m_pToolTip = std::make_unique<CToolTipCtrl>();
     if (m_pToolTip->Create(this)) {
@@ -106,13 +97,8 @@ void CPatchPointCtrlEx::OnDestroy()
 {
     m_items.clear();
     m_dropTarget.Revoke();
-    DestroyListParts();
     m_dragSource.Empty();
-    if (m_bShared) {
-        m_bShared = false;
-        PatchListLook::Release();
-    }
-    CWnd::OnDestroy();
+    CPatchListWnd::OnDestroy();
 }
 
 void CPatchPointCtrlEx::Bind(IQrvxPatchPoint* pList, int nDropMode, BOOL bForce)

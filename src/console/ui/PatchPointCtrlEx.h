@@ -83,7 +83,6 @@ public:
     // The text row nIndex shows: "<" before a fixed insert's name, cut to the row.
     CString GetShownText(int nIndex);
 
-    static UINT GetDragFormat();
     // The live list and insert a drag names, when this control takes drops and the insert's
     // object has property pages; null otherwise.
     CPatchPointCtrlEx* FindDragSource(COleDataObject* pData, int* pnIndex) const;
@@ -128,5 +127,4 @@ private:
     BOOL m_bDropRefused = FALSE;
     CPatchPointDropTargetEx m_dropTarget{*this};
     COleDataSource m_dragSource;
-    bool m_bShared = false;
 };
