@@ -9,6 +9,9 @@
 #include "engine/MidiOutDev.h"
 #include "engine/MidiOutSoftware.h"
 #include "engine/MidiPort.h"
+#include "engine/QrvxClassList.h"
+#include "engine/QrvxMidiSystem.h"
+#include "engine/QrvxSystems.h"
 #include "engine/Recorder.h"
 #include "engine/SeqAudBridge.h"
 #include "engine/SysxBank.h"
@@ -241,6 +244,9 @@ int StartSequencerEngine(EngineStartupSettings settings)
     OpenInputPorts();
     OpenOutputPorts();
     InitSysxEngine();
+    // The hardware-mixer systems, once the ports they talk through are open.
+    InstallQrvxClassList();
+    CreateQrvxSystems();
     if (hooks.pfnStartInstrumentDefinitions)
         hooks.pfnStartInstrumentDefinitions(settings.nInstrumentArg);
 
@@ -257,6 +263,8 @@ void StopSequencerEngine()
     engine.bOpen = 0;
     engine.pCore->SetCoreAdvise(nullptr);
     hooks.pfnAudClose();
+    ReleaseQrvxSystems();
+    RevokeQrvxMidiSystemClass();
     StopSysx();
     DestroyInputPorts();
     CloseOutputPorts();

@@ -1,5 +1,7 @@
 #include "console/ui/PatchPointCtrl.h"
 
+#include "console/ui/PatchListLook.h"
+
 #include <algorithm>
 #include <cstring>
 #include <string>
@@ -38,42 +40,6 @@ namespace {
 
 constexpr COLORREF kBypassedColor = RGB(255, 255, 0);
 constexpr COLORREF kActiveColor = RGB(0, 255, 0);
-constexpr UINT kFirstItemTool = 0x8000;
-constexpr UINT kEmptyBinTool = 1;
-constexpr int kGlintWidth = 14;
-constexpr int kGlintHeight = 7;
-
-// The sunken border's pens, shared by the bins that exist.
-struct CSharedPens
-{
-    CPen highlight;
-    CPen shadow;
-};
-CSharedGraphicsCount s_sharedCount;
-std::unique_ptr<CSharedPens> s_pPens;
-
-// The longest prefix of strText (whole characters) that fits nWidth pixels: halved until it
-// fits, then grown one character at a time while it still fits.
-CString FitText(CDC& dc, const CString& strText, int nWidth)
-{
-    const std::string_view text(strText.c_str(), static_cast<size_t>(strText.GetLength()));
-    const auto fits = [&](size_t nBytes) {
-        return dc.GetTextExtent(strText.c_str(), static_cast<int>(nBytes)).cx <= nWidth;
-    };
-    size_t nLength = text.size();
-    while (nLength > 0 && !fits(nLength))
-        nLength = Utf8PrefixLength(text, nLength / 2);
-    while (nLength < text.size()) {
-        size_t nNext = nLength + 1;
-        while (nNext < text.size() && IsUtf8Continuation(static_cast<unsigned char>(text[nNext])))
-            ++nNext;
-        if (!fits(nNext))
-            break;
-        nLength = nNext;
-    }
-    return CString(std::string(text.substr(0, nLength)).c_str());
-}
-
 }  // namespace
 
 // Drop target --------------------------------------------------------------------------------
@@ -116,24 +82,10 @@ void CPatchPointCtrl::SetOwners(CBaseDocument* pDoc, CView* pOwnerView)
     m_editSite = CFxBinEditSite(pDoc);
 }
 
-UINT CPatchPointCtrl::GetDragFormat()
-{
-    static const UINT s_nFormat = RegisterClipboardFormat(FxDragBlock::kConsoleFormatName);
-    return s_nFormat;
-}
-
 int CPatchPointCtrl::OnCreate(LPCREATESTRUCT lpCreateStruct)
 {
-    if (CWnd::OnCreate(lpCreateStruct) == -1)
+    if (CPatchListWnd::OnCreate(lpCreateStruct) == -1)
         return -1;
-    if (s_sharedCount.Acquire()) {
-        s_pPens = std::make_unique<CSharedPens>();
-        s_pPens->highlight.CreatePen(PS_SOLID, 1, GetSysColor(COLOR_BTNHIGHLIGHT));
-        s_pPens->shadow.CreatePen(PS_SOLID, 1, GetSysColor(COLOR_BTNSHADOW));
-    }
-    LoadSharedBitmaps();
-    m_bShared = true;
-    GetDragFormat();
     m_dropTarget.Register(this);
     m_pToolTip = std::make_unique<CToolTipCtrl>();
     if (!m_pToolTip->Create(this))
@@ -145,19 +97,9 @@ int CPatchPointCtrl::OnCreate(LPCREATESTRUCT lpCreateStruct)
 void CPatchPointCtrl::OnDestroy()
 {
     m_dropTarget.Revoke();
-    m_pScrollDown.reset();
-    m_pScrollUp.reset();
-    m_pToolTip.reset();
-    m_toolIds.clear();
     m_pMenu.reset();
     m_items.clear();
-    if (m_bShared) {
-        m_bShared = false;
-        ReleaseSharedBitmaps();
-        if (s_sharedCount.Release())
-            s_pPens.reset();
-    }
-    CWnd::OnDestroy();
+    CPatchListWnd::OnDestroy();
 }
 
 // Chain and looks ----------------------------------------------------------------------------
@@ -181,13 +123,7 @@ void CPatchPointCtrl::SetFont(CFont* pFont)
     m_pFont = pFont;
     if (!pFont)
         return;
-    CDC dc;
-    dc.CreateCompatibleDC(nullptr);
-    CFont* pOld = dc.SelectObject(pFont);
-    TEXTMETRIC metrics{};
-    if (dc.GetTextMetrics(&metrics))
-        m_nLineHeight = metrics.tmHeight + metrics.tmExternalLeading + 1;
-    dc.SelectObject(pOld);
+    m_nLineHeight = PatchListLook::MeasureLineHeight(pFont, m_nLineHeight);
     if (GetSafeHwnd()) {
         CWnd::SetFont(pFont, FALSE);
         Layout();
@@ -270,99 +206,6 @@ void CPatchPointCtrl::GetText(CString& strText) const
 
 // Layout -------------------------------------------------------------------------------------
 
-void CPatchPointCtrl::Layout()
-{
-    if (!GetSafeHwnd())
-        return;
-    CRect rcClient;
-    GetClientRect(&rcClient);
-    const int nRow = m_nLineHeight + 1;
-    const int nItems = GetItemCount();
-    const bool bAllFit = rcClient.Height() >= nItems * nRow;
-    if (bAllFit)
-        m_nFirstVisible = 0;
-    int y = rcClient.top + 2;
-    for (int i = 0; i < nItems; ++i) {
-        RECT& rc = m_items[static_cast<size_t>(i)].rc;
-        if (i < m_nFirstVisible) {
-            rc = RECT{};
-            continue;
-        }
-        rc = {rcClient.left + 1, y, rcClient.right - 1, y + nRow};
-        y += nRow;
-    }
-    RebuildTools();
-    UpdateScrollButtons(bAllFit);
-}
-
-void CPatchPointCtrl::UpdateScrollButtons(bool bAllFit)
-{
-    if (bAllFit) {
-        m_pScrollDown.reset();
-        m_pScrollUp.reset();
-        return;
-    }
-    CRect rcClient;
-    GetClientRect(&rcClient);
-    BITMAP bm{};
-    CBitmap picture;
-    if (picture.Attach(LoadMappedBitmap(nullptr, kScrollDownBitmap, FALSE, COLOR_BTNTEXT, COLOR_BTNSHADOW,
-                                        COLOR_BTNFACE, COLOR_BTNHIGHLIGHT)))
-        picture.GetBitmap(&bm);
-    const int cx = bm.bmWidth + 4;
-    const int cy = bm.bmHeight + 4;
-    const CRect rcDown(rcClient.right - cx - 1, rcClient.bottom - cy - 1, rcClient.right - 1, rcClient.bottom - 1);
-    const CRect rcUp(rcClient.right - cx - 1, 1, rcClient.right - 1, 1 + cy);
-    if (!m_pScrollDown) {
-        m_pScrollDown = std::make_unique<CChkBit>(0, FALSE);
-        m_pScrollDown->Create("", WS_CHILD | WS_VISIBLE | WS_BORDER, rcDown, this, kScrollDownCommand,
-                              kScrollDownBitmap);
-        m_pScrollUp = std::make_unique<CChkBit>(0, FALSE);
-        m_pScrollUp->Create("", WS_CHILD | WS_VISIBLE | WS_BORDER, rcUp, this, kScrollUpCommand, kScrollUpBitmap);
-    } else {
-        m_pScrollDown->MoveWindow(&rcDown);
-        m_pScrollUp->MoveWindow(&rcUp);
-    }
-}
-
-void CPatchPointCtrl::RebuildTools()
-{
-    if (!m_pToolTip)
-        return;
-    for (UINT nId : m_toolIds)
-        m_pToolTip->DelTool(this, nId);
-    m_toolIds.clear();
-    CRect rcClient;
-    GetClientRect(&rcClient);
-    if (m_items.empty()) {
-        m_pToolTip->AddTool(this, LoadResString(nullptr, IDS_FX_BIN_TIP), &rcClient, kEmptyBinTool);
-        m_toolIds.push_back(kEmptyBinTool);
-        return;
-    }
-    for (int i = m_nFirstVisible; i < GetItemCount(); ++i) {
-        const RECT& rc = m_items[static_cast<size_t>(i)].rc;
-        if (rc.top >= rcClient.bottom)
-            break;
-        const UINT nId = kFirstItemTool + static_cast<UINT>(m_toolIds.size());
-        m_pToolTip->AddTool(this, LPSTR_TEXTCALLBACK, &rc, nId);
-        m_toolIds.push_back(nId);
-    }
-}
-
-void CPatchPointCtrl::OnSize(UINT nType, int cx, int cy)
-{
-    CWnd::OnSize(nType, cx, cy);
-    Layout();
-}
-
-int CPatchPointCtrl::HitTest(POINT pt) const
-{
-    for (int i = m_nFirstVisible; i < GetItemCount(); ++i)
-        if (::PtInRect(&m_items[static_cast<size_t>(i)].rc, pt))
-            return i;
-    return -1;
-}
-
 RECT CPatchPointCtrl::GetBypassBox(int nIndex) const
 {
     if (m_nKind != kAudio || nIndex < 0 || nIndex >= GetItemCount())
@@ -397,17 +240,8 @@ CString CPatchPointCtrl::GetItemText(int nIndex) const
 void CPatchPointCtrl::DrawItem(CDC& dc, int nIndex)
 {
     const CEffect& item = m_items[static_cast<size_t>(nIndex)];
-    if (nIndex == m_nSelected) {
-        CPen dotted(PS_DOT, 1, RGB(255, 255, 255));
-        CPen* pOld = dc.SelectObject(&dotted);
-        const POINT points[5] = {{item.rc.left, item.rc.top},
-                                 {item.rc.right - 1, item.rc.top},
-                                 {item.rc.right - 1, item.rc.bottom - 1},
-                                 {item.rc.left, item.rc.bottom - 1},
-                                 {item.rc.left, item.rc.top}};
-        dc.Polyline(points, 5);
-        dc.SelectObject(pOld);
-    }
+    if (nIndex == m_nSelected)
+        PatchListLook::DrawFocus(dc, item.rc);
     dc.SetTextColor(nIndex == m_nMovingItem ? m_crMovingText : m_crText);
     RECT rcText = item.rc;
     if (m_nKind == kAudio) {
@@ -422,7 +256,7 @@ void CPatchPointCtrl::DrawItem(CDC& dc, int nIndex)
         dc.Draw3dRect(&rcInner, crDark, crLight);
         rcText.right = box.left;
     }
-    const CString strFitted = FitText(dc, GetItemText(nIndex), rcText.right - rcText.left - 2);
+    const CString strFitted = PatchListLook::FitText(dc, GetItemText(nIndex), rcText.right - rcText.left - 2);
     dc.DrawText(strFitted, &rcText, DT_CENTER | DT_TOP | DT_SINGLELINE | DT_NOPREFIX);
 }
 
@@ -431,25 +265,7 @@ void CPatchPointCtrl::OnPaint()
     CPaintDC dc(this);
     CRect rcClient;
     GetClientRect(&rcClient);
-    dc.FillSolidRect(&rcClient, RGB(0, 0, 0));
-    CBitmap& glint = GetSharedBitmaps().menuGlintSmall;
-    if (glint.GetSafeHandle()) {
-        CDC dcGlint;
-        dcGlint.CreateCompatibleDC(&dc);
-        CBitmap* pOld = dcGlint.SelectObject(&glint);
-        dc.BitBlt(1, 2, kGlintWidth, kGlintHeight, &dcGlint, 0, 0, SRCCOPY);
-        dcGlint.SelectObject(pOld);
-    }
-    if (s_pPens) {
-        CPen* pOld = dc.SelectObject(&s_pPens->shadow);
-        dc.MoveTo(rcClient.left, rcClient.bottom - 1);
-        dc.LineTo(rcClient.left, rcClient.top);
-        dc.LineTo(rcClient.right - 1, rcClient.top);
-        dc.SelectObject(&s_pPens->highlight);
-        dc.LineTo(rcClient.right - 1, rcClient.bottom - 1);
-        dc.LineTo(rcClient.left, rcClient.bottom - 1);
-        dc.SelectObject(pOld);
-    }
+    PatchListLook::PaintWell(dc, rcClient);
     CFont* pOldFont = m_pFont ? dc.SelectObject(m_pFont) : nullptr;
     dc.SetBkMode(TRANSPARENT);
     for (int i = m_nFirstVisible; i < GetItemCount(); ++i) {
@@ -462,38 +278,6 @@ void CPatchPointCtrl::OnPaint()
 }
 
 // Tool tips ----------------------------------------------------------------------------------
-
-void CPatchPointCtrl::OnMouseMove(UINT nFlags, CPoint point)
-{
-    CWnd::OnMouseMove(nFlags, point);
-    SetCursor(LoadCursor(nullptr, IDC_ARROW));
-    if (!m_pToolTip || !GetToolTipsActive())
-        return;
-    const int nHovered = HitTest(point);
-    if (nHovered != m_nHovered) {
-        m_pToolTip->Activate(FALSE);
-        m_nHovered = nHovered;
-    }
-    if (nHovered >= 0)
-        m_pToolTip->Activate(TRUE);
-}
-
-BOOL CPatchPointCtrl::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult)
-{
-    auto* pInfo = reinterpret_cast<NMTTDISPINFO*>(lParam);
-    if (!pInfo || pInfo->hdr.code != TTN_GETDISPINFO)
-        return CWnd::OnNotify(wParam, lParam, pResult);
-    const int nIndex = m_nFirstVisible + static_cast<int>(pInfo->hdr.idFrom - kFirstItemTool);
-    if (pInfo->hdr.idFrom >= kFirstItemTool && nIndex < GetItemCount()) {
-        const CString strName = GetFxInfoName(m_items[static_cast<size_t>(nIndex)].info);
-        const std::string_view name(strName.c_str(), static_cast<size_t>(strName.GetLength()));
-        const size_t nBytes = Utf8PrefixLength(name, kMaxTipBytes);
-        std::memcpy(pInfo->szText, name.data(), nBytes);
-        pInfo->szText[nBytes] = '\0';
-        pInfo->lpszText = pInfo->szText;
-    }
-    return TRUE;
-}
 
 // Mouse --------------------------------------------------------------------------------------
 
@@ -548,17 +332,12 @@ void CPatchPointCtrl::OnRButtonDown(UINT, CPoint point)
 
 void CPatchPointCtrl::Notify(WORD nCode)
 {
-    if (CWnd* pParent = GetParent())
-        pParent->SendMessage(WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(), nCode), reinterpret_cast<LPARAM>(GetSafeHwnd()));
+    PatchListLook::NotifyParent(*this, nCode);
 }
 
 void CPatchPointCtrl::PostToOwner(UINT message, WPARAM wParam, LPARAM lParam)
 {
-    CWnd* pOwner = GetOwner();
-    if (!pOwner)
-        pOwner = GetParent();
-    if (pOwner)
-        pOwner->PostMessage(message, wParam, lParam);
+    PatchListLook::PostToOwner(*this, message, wParam, lParam);
 }
 
 void CPatchPointCtrl::OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags)
@@ -627,26 +406,7 @@ BOOL CPatchPointCtrl::OnCommand(WPARAM wParam, LPARAM lParam)
 
 void CPatchPointCtrl::ScrollOrSelect(bool bDown)
 {
-    const int nItems = GetItemCount();
-    if (m_nSelected >= 0) {
-        if (GetKeyState(VK_CONTROL) < 0 && m_nMovingItem < 0)
-            m_nMovingItem = m_nSelected;
-        CRect rcClient;
-        GetClientRect(&rcClient);
-        if (bDown && m_nSelected + 1 < nItems) {
-            ++m_nSelected;
-            if (m_items[static_cast<size_t>(m_nSelected)].rc.bottom > rcClient.bottom)
-                ++m_nFirstVisible;
-        } else if (!bDown && m_nSelected > 0) {
-            if (m_nSelected == m_nFirstVisible)
-                --m_nFirstVisible;
-            --m_nSelected;
-        }
-    } else if (bDown) {
-        m_nFirstVisible = std::min(m_nFirstVisible + 1, std::max(0, nItems - 1));
-    } else {
-        m_nFirstVisible = std::max(0, m_nFirstVisible - 1);
-    }
+    PatchListLook::MoveFocus(*this, bDown, GetItemCount(), m_nSelected, m_nFirstVisible, m_nMovingItem, RowOf());
     Layout();
     Repaint();
 }

@@ -14,6 +14,7 @@
 #include <memory>
 #include <vector>
 
+#include "console/ui/PatchListLook.h"
 #include "platform/audioengine/AudFx.h"
 #include "platform/ui/CWnd.h"
 #include "platform/ui/OleData.h"
@@ -45,7 +46,7 @@ private:
     BOOL m_bAcceptable = FALSE;
 };
 
-class CPatchPointCtrl : public CWnd
+class CPatchPointCtrl : public CPatchListWnd
 {
 public:
     static constexpr int kAudio = 0;
@@ -54,13 +55,10 @@ public:
     static constexpr WORD kNotifyOpen = 0x203;
     static constexpr WORD kNotifyLeave = 0x100;
     // The scroll buttons' commands and pictures.
-    static constexpr UINT kScrollDownCommand = 32768;
-    static constexpr UINT kScrollUpCommand = 32769;
-    static constexpr UINT kScrollDownBitmap = 393;
-    static constexpr UINT kScrollUpBitmap = 402;
+    static constexpr UINT kScrollDownCommand = PatchListLook::kScrollDownCommand;
+    static constexpr UINT kScrollUpCommand = PatchListLook::kScrollUpCommand;
     // Labels and tool tips are cut to what their fields hold.
     static constexpr int kMaxLabelBytes = 127;
-    static constexpr int kMaxTipBytes = 79;
 
     // One row: the chain's record of the effect and the text the plug-in entry gives it.
     struct CEffect
@@ -88,19 +86,13 @@ public:
     int GetKind() const { return m_nKind; }
     // -1 for none.
     int GetSelectedIndex() const { return m_nSelected; }
-    int GetFirstVisible() const { return m_nFirstVisible; }
-    int GetItemCount() const { return static_cast<int>(m_items.size()); }
+    int GetItemCount() const override { return static_cast<int>(m_items.size()); }
     const CEffect& GetItem(int nIndex) const { return m_items[static_cast<size_t>(nIndex)]; }
-    int GetLineHeight() const { return m_nLineHeight; }
     // How many times the list was rebuilt from the chain.
     int GetRefreshCount() const { return m_nRefreshCount; }
-    BOOL HasScrollButtons() const { return m_pScrollDown != nullptr; }
-    CToolTipCtrl* GetToolTip() const { return m_pToolTip.get(); }
     // The effects' names in chain order, separated by ", ".
     void GetText(CString& strText) const;
 
-    // The visible row under pt, from the first visible one; -1 for none.
-    int HitTest(POINT pt) const;
     // The bypass box of row nIndex (audio bins; empty in MIDI bins).
     RECT GetBypassBox(int nIndex) const;
 
@@ -111,7 +103,6 @@ public:
     void DeleteEffect(int nIndex);
 
     // The registered "FXINFO" format.
-    static UINT GetDragFormat();
     // Whether the data is a live "FXINFO" drag of an effect of this bin's kind.
     bool CanAccept(COleDataObject* pData) const;
     // The drop at pt (client); FALSE refuses it, and the source keeps its effect.
@@ -122,23 +113,19 @@ protected:
     void OnDestroy() override;
     void OnPaint() override;
     BOOL OnEraseBkgnd(CDC*) override { return TRUE; }
-    void OnSize(UINT nType, int cx, int cy) override;
     void OnLButtonDown(UINT nFlags, CPoint point) override;
     void OnLButtonDblClk(UINT nFlags, CPoint point) override;
     void OnRButtonDown(UINT nFlags, CPoint point) override;
-    void OnMouseMove(UINT nFlags, CPoint point) override;
     void OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags) override;
     void OnKeyUp(UINT nChar, UINT nRepCnt, UINT nFlags) override;
     BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
-    BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult) override;
 
 private:
+    RECT& RowRect(int nIndex) override { return m_items[static_cast<size_t>(nIndex)].rc; }
+    CString TipText(int nIndex) const override { return GetFxInfoName(m_items[static_cast<size_t>(nIndex)].info); }
     void Refresh();
     // Rebuilds the list from the chain, keeping the selection and first visible row in range.
     void Reload();
-    void Layout();
-    void UpdateScrollButtons(bool bAllFit);
-    void RebuildTools();
     void Repaint();
     void DrawItem(CDC& dc, int nIndex);
     CString GetItemText(int nIndex) const;
@@ -175,24 +162,16 @@ private:
     int m_nKind = kAudio;
     std::vector<CEffect> m_items;
     int m_nSelected = -1;
-    int m_nFirstVisible = 0;
     int m_nRefreshCount = 0;
     CFont* m_pFont = nullptr;               // borrowed
-    int m_nLineHeight = 14;
     COLORREF m_crText = RGB(255, 255, 255);
     COLORREF m_crMovingText = RGB(255, 255, 0);
     std::unique_ptr<CMenu> m_pMenu;
     POINT m_menuPoint{};
-    std::unique_ptr<CChkBit> m_pScrollDown;
-    std::unique_ptr<CChkBit> m_pScrollUp;
-    std::unique_ptr<CToolTipCtrl> m_pToolTip;
-    std::vector<UINT> m_toolIds;            // the tools the last layout added
-    int m_nHovered = -1;
     int m_nMovingItem = -1;                 // the row a keyboard move started on, -1 for none
     RECT m_rcDrag{};                        // screen rectangle of the dragged row
     BOOL m_bDropRefused = FALSE;
     BOOL m_bDroppedHere = FALSE;
     CPatchPointDropTarget m_dropTarget{*this};
     COleDataSource m_dragSource;
-    bool m_bShared = false;                 // holds the shared pens and pictures
 };

@@ -84,8 +84,8 @@ void RegisterConsoleUiResources()
         "7000007"
         "0000000";
     static const CBitmapResource kArrows[] = {
-        {CPatchPointCtrl::kScrollDownBitmap, 7, 4, kSixteenColourTable, kArrowDown},
-        {CPatchPointCtrl::kScrollUpBitmap, 7, 4, kSixteenColourTable, kArrowUp},
+        {PatchListLook::kScrollDownBitmap, 7, 4, kSixteenColourTable, kArrowDown},
+        {PatchListLook::kScrollUpBitmap, 7, 4, kSixteenColourTable, kArrowUp},
     };
     GetResources().RegisterBitmaps("console", kArrows);
 }

@@ -53,14 +53,27 @@ void CVirtualMidi::CloseOutput(int nOutput)
 bool CVirtualMidi::Send(int nOutput, const BYTE* pData, std::size_t nLength, LONGLONG llDue,
                         LONGLONG llNow)
 {
-    std::lock_guard lock(m_mutex);
-    COutput& out = m_outputs[nOutput];
-    if (!out.bOpen)
-        return false;
-    if (out.sent.size() == kMaxRecorded)
-        out.sent.pop_front();
-    out.sent.push_back({llNow, llDue, std::vector<BYTE>(pData, pData + nLength)});
+    COutputObserver observer;
+    std::vector<BYTE> bytes(pData, pData + nLength);
+    {
+        std::lock_guard lock(m_mutex);
+        COutput& out = m_outputs[nOutput];
+        if (!out.bOpen)
+            return false;
+        if (out.sent.size() == kMaxRecorded)
+            out.sent.pop_front();
+        out.sent.push_back({llNow, llDue, bytes});
+        observer = m_observer;
+    }
+    if (observer)
+        observer(nOutput, bytes);
     return true;
+}
+
+void CVirtualMidi::SetOutputObserver(COutputObserver observer)
+{
+    std::lock_guard lock(m_mutex);
+    m_observer = std::move(observer);
 }
 
 int CVirtualMidi::GetInputCount() const

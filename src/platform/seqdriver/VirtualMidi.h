@@ -4,6 +4,7 @@
 // Thread: any thread; m_mutex guards the records and the open and started flags, and is never
 // held while input goes to the sink.
 #include <deque>
+#include <functional>
 #include <mutex>
 #include <vector>
 
@@ -49,6 +50,13 @@ public:
     // delivered) while that input is not started.
     bool Inject(int nInput, const std::vector<BYTE>& bytes, LONGLONG llTime);
 
+    // Told of every message an open output sends, after it is recorded: a device simulated on
+    // the outputs (a test's hardware mixer) hears what the program sends. It runs on the
+    // sending thread inside the driver's lock, so it must not call the driver (queue the
+    // bytes and answer from another thread). Null removes it.
+    using COutputObserver = std::function<void(int nOutput, const std::vector<BYTE>& bytes)>;
+    void SetOutputObserver(COutputObserver observer);
+
 private:
     struct COutput { bool bOpen = false; std::deque<CVirtualMidiMessage> sent; };
     struct CInput { bool bOpen = false; bool bStarted = false; };
@@ -59,4 +67,5 @@ private:
     mutable std::mutex m_mutex;
     std::vector<COutput> m_outputs;   // guarded by m_mutex
     std::vector<CInput> m_inputs;     // guarded by m_mutex
+    COutputObserver m_observer;       // guarded by m_mutex
 };
