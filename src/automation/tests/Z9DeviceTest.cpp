@@ -26,6 +26,7 @@
 #include "platform/audioengine/AudStreamer.h"
 #include "platform/base/Paths.h"
 #include "platform/base/Profile.h"
+#include "platform/audioengine/tests/DescribedAudioDevice.h"
 
 namespace {
 
@@ -37,27 +38,15 @@ struct CZ9SeqDestroyer
     void operator()(CSeq* p) const { CSeq::Destroy(p); }
 };
 
-// An audio device that only describes itself: its inputs are named after the device.
-class CZ9TestAudioDevice final : public CAudDevice
+// An audio device whose inputs are named after the device.
+std::unique_ptr<CAudDevice> Z9TestAudioDevice(const char* pszInputName)
 {
-public:
-    explicit CZ9TestAudioDevice(const char* pszInputName) : m_strInputName(pszInputName) {}
-    BOOL Start(int, int, IAudDeviceClient*) override { return FALSE; }
-    void Stop() override {}
-    BOOL IsHardware() const override { return FALSE; }
-    CAudDeviceInfo GetInfo() const override
-    {
-        CAudDeviceInfo info;
-        info.strInputName = m_strInputName;
-        info.nInputs = 4;
-        info.nOutputs = 2;
-        return info;
-    }
-    int GetBufferFrames() const override { return 0; }
-
-private:
-    CString m_strInputName;
-};
+    CAudDeviceInfo info;
+    info.strInputName = pszInputName;
+    info.nInputs = 4;
+    info.nOutputs = 2;
+    return std::make_unique<CDescribedAudioDevice>(std::move(info));
+}
 
 // The windows' side, recorded.
 class CZ9RecordingHost final : public IZ9DeviceHost
@@ -130,7 +119,7 @@ class Z9Device : public ::testing::Test
 protected:
     void SetUp() override
     {
-        CAudStreamer::Get().SetDevice(std::make_unique<CZ9TestAudioDevice>("Z-9 In"));
+        CAudStreamer::Get().SetDevice(Z9TestAudioDevice("Z-9 In"));
         InstallSeqAudBridge();
         SetTrackEngineLink(&m_link);
         m_pSeq.reset(CSeq::Create());
@@ -246,7 +235,7 @@ TEST_F(Z9Device, AMissingPieceLeavesTheDeviceAbsent)
     };
     for (const CCase& c : cases) {
         SCOPED_TRACE(c.szName);
-        CAudStreamer::Get().SetDevice(std::make_unique<CZ9TestAudioDevice>(c.pszInputName));
+        CAudStreamer::Get().SetDevice(Z9TestAudioDevice(c.pszInputName));
         m_pSeq->GetAudDocument()->SetVirtualBusDescription(1, c.pszMasterBus);
         CZ9FakeController::World().hrInitialize = c.hrInitialize;
         if (!c.bControlFile)

@@ -257,6 +257,11 @@ protected:
     // its role, id and remote-control address (the track, nController, the track's channel).
     void SetupTrackControl(CZentConsoleControl& control, EStripControlIds id, UINT nNameId, int nRole,
                            int nController);
+    // A new track's volume, as a step of the volume fader.
+    static constexpr int kVolumeDefault = 101;
+    // The volume fader (controller 7 in remote control) over 0..127 with its role; FALSE when
+    // its window cannot be made.
+    BOOL CreateVolumeFader(int nRole);
     // The background less the painted controls' rectangles (their bottom row kept).
     void PaintBackgroundAroundControls(CDC* pDC);
     // The mute (the archive picture for an archived track), solo and arm buttons by their values.

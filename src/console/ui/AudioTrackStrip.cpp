@@ -42,7 +42,6 @@ constexpr GUID kSendPostParam = {0xE1B532A8, 0x5AB9, 0x47D5, {0x8C, 0xD8, 0x53, 
 constexpr GUID kSendEnableParam = {0xE86E49D7, 0x898C, 0x462F, {0x98, 0x80, 0x66, 0xDB, 0xD3, 0x95, 0xA0, 0xAD}};
 
 constexpr float kFineStep = 1.0f / 128.0f;
-constexpr int kVolumeDefault = 101;
 constexpr int kPanDefault = 64;
 constexpr int kPhaseWidth = 29;
 constexpr int kButtonHeight = 22;
@@ -283,14 +282,7 @@ BOOL CAudioTrackStrip::CreateControls(BOOL bWithNameBox)
         SetControlRange(&m_pan, 0.0f, 127.0f);
         m_pan.SetValue(static_cast<float>(kPanDefault), kChangeSilent);
     }
-    if (m_volume.Create(nullptr, "", WS_CHILD | WS_VISIBLE, CRect(0, 0, 0, 0), this, kStripVolume)) {
-        m_volume.SetBackground(&GetTrackStripPictures().faderBacking);
-        AddWindowControl(&m_volume, kStripVolume);
-        SetupTrackControl(m_volume, kStripVolume, IDS_CONSOLE_STRIP_VOLUME_NAME, 1, 7);
-        m_volume.SetRange(0.0f, 127.0f, 0.0f, 0.0f, 127.0f);
-        m_volume.SetColor(kConsoleDefaultColor);
-        m_volume.SetDefault(static_cast<float>(kVolumeDefault));
-        SetControlRange(&m_volume, 0.0f, 127.0f);
+    if (CreateVolumeFader(1)) {
         m_volume.SetValue(static_cast<float>(kVolumeDefault), kChangeSilent);
         m_volume.ShowVolumeScale();
     }

@@ -34,7 +34,6 @@
 namespace {
 
 constexpr float kFineStep = 1.0f / 128.0f;
-constexpr int kVolumeDefault = 101;
 constexpr int kPanDefault = 64;
 
 // The keyboard's way through a MIDI strip.
@@ -166,16 +165,8 @@ BOOL CMidiTrackStrip::CreateControls(BOOL bWithNameBox)
     m_rcLayout.OffsetRect(0, 12 + 4);
 
     // Volume: the main section places it.
-    if (m_volume.Create(nullptr, "", WS_CHILD | WS_VISIBLE, CRect(0, 0, 0, 0), this, kStripVolume)) {
-        m_volume.SetBackground(&GetTrackStripPictures().faderBacking);
-        AddWindowControl(&m_volume, kStripVolume);
-        SetupTrackControl(m_volume, kStripVolume, IDS_CONSOLE_STRIP_VOLUME_NAME, 3, 7);
-        m_volume.SetRange(0.0f, 127.0f, 0.0f, 0.0f, 127.0f);
-        m_volume.SetColor(kConsoleDefaultColor);
-        m_volume.SetDefault(static_cast<float>(kVolumeDefault));
-        SetControlRange(&m_volume, 0.0f, 127.0f);
+    if (CreateVolumeFader(3))
         InitFaderScale(m_volume);
-    }
     m_pMainSection = std::make_unique<CTrackMainSection>(m_volume.GetSafeHwnd() ? &m_volume : nullptr, nullptr,
                                                          nullptr, nullptr, -1, -1, 1);
     m_pMainSection->MoveTo(m_rcLayout.TopLeft());

@@ -105,6 +105,20 @@ void CTrackStrip::SetupTrackControl(CZentConsoleControl& control, EStripControlI
     address[3] = nChannel < 0 ? 0 : nChannel;
 }
 
+BOOL CTrackStrip::CreateVolumeFader(int nRole)
+{
+    if (!m_volume.Create(nullptr, "", WS_CHILD | WS_VISIBLE, CRect(0, 0, 0, 0), this, kStripVolume))
+        return FALSE;
+    m_volume.SetBackground(&GetTrackStripPictures().faderBacking);
+    AddWindowControl(&m_volume, kStripVolume);
+    SetupTrackControl(m_volume, kStripVolume, IDS_CONSOLE_STRIP_VOLUME_NAME, nRole, 7);
+    m_volume.SetRange(0.0f, 127.0f, 0.0f, 0.0f, 127.0f);
+    m_volume.SetColor(kConsoleDefaultColor);
+    m_volume.SetDefault(static_cast<float>(kVolumeDefault));
+    SetControlRange(&m_volume, 0.0f, 127.0f);
+    return TRUE;
+}
+
 void CTrackStrip::PaintBackgroundAroundControls(CDC* pDC)
 {
     // The painted controls are drawn over a background that leaves them out, so they do not

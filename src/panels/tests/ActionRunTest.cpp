@@ -17,6 +17,7 @@
 #include "panels/WidgetCtl.h"
 #include "platform/audioengine/AudStreamer.h"
 #include "platform/base/Mci.h"
+#include "platform/audioengine/tests/DescribedAudioDevice.h"
 
 namespace {
 
@@ -49,27 +50,6 @@ public:
 private:
     std::vector<std::string> m_log;
     inline static std::vector<std::string>* s_pLog = nullptr;
-};
-
-// An audio device that only tells how many inputs it has.
-class CInputsOnlyDevice final : public CAudDevice
-{
-public:
-    explicit CInputsOnlyDevice(int nInputs) : m_nInputs(nInputs) {}
-    BOOL Start(int, int, IAudDeviceClient*) override { return FALSE; }
-    void Stop() override {}
-    BOOL IsHardware() const override { return FALSE; }
-    CAudDeviceInfo GetInfo() const override
-    {
-        CAudDeviceInfo info;
-        info.nInputs = m_nInputs;
-        info.nOutputs = 2;
-        return info;
-    }
-    int GetBufferFrames() const override { return 0; }
-
-private:
-    int m_nInputs;
 };
 
 class ActionRunTest : public ::testing::Test
@@ -268,7 +248,7 @@ TEST_F(ActionRunTest, TrackPropertiesAreSetAndReadBack)
     delete pVolume;
 
     CRecordedHooks hooks;
-    CAudStreamer::Get().SetDevice(std::make_unique<CInputsOnlyDevice>(2));
+    CAudStreamer::Get().SetDevice(CDescribedAudioDevice::WithInputs(2));
     CWidget* pArm = Make(kActionTrackParam, "", "", "Arm", "2", kArm);
     pArm->SetValueSource("Arm");
     Move(pArm, 0);

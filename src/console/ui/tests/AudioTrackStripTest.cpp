@@ -32,29 +32,9 @@
 #include "platform/audioengine/AudTransport.h"
 #include "platform/base/Profile.h"
 #include "platform/ui/Cursor.h"
+#include "platform/audioengine/tests/DescribedAudioDevice.h"
 
 namespace {
-
-// An input device of the test's own with as many inputs as it is made with; it never runs.
-class CInputsDevice final : public CAudDevice
-{
-public:
-    explicit CInputsDevice(int nInputs) : m_nInputs(nInputs) {}
-    BOOL Start(int, int, IAudDeviceClient*) override { return FALSE; }
-    void Stop() override {}
-    BOOL IsHardware() const override { return FALSE; }
-    CAudDeviceInfo GetInfo() const override
-    {
-        CAudDeviceInfo info;
-        info.nInputs = m_nInputs;
-        info.nOutputs = 2;
-        return info;
-    }
-    int GetBufferFrames() const override { return 0; }
-
-private:
-    int m_nInputs;
-};
 
 constexpr int kTrack = 0;
 
@@ -373,7 +353,7 @@ protected:
 
 TEST_F(AudioTrackStripWithoutBusesTest, TheOutputMenuIsEmptyAndWithoutInputsTheInputMenuHoldsNone)
 {
-    CAudStreamer::Get().SetDevice(std::make_unique<CInputsDevice>(0));
+    CAudStreamer::Get().SetDevice(CDescribedAudioDevice::WithInputs(0));
     CAudioTrackStrip* pStrip = OpenWithSends(0);
     ASSERT_NE(nullptr, pStrip);
     ASSERT_EQ(0, m_pView->GetAudDocument()->GetVirtualBusCount());
@@ -399,7 +379,7 @@ TEST_F(AudioTrackStripWithoutBusesTest, TheOutputMenuIsEmptyAndWithoutInputsTheI
 // document with hint 6, and an armed track keeps its record meter and its place in the armed list.
 TEST_F(AudioTrackStripTest, UpAndDownOnTheInputWalkTheInputsAsTheMenuDoes)
 {
-    CAudStreamer::Get().SetDevice(std::make_unique<CInputsDevice>(3));
+    CAudStreamer::Get().SetDevice(CDescribedAudioDevice::WithInputs(3));
     CAudioTrackStrip* pStrip = OpenWithSends(0);
     ASSERT_NE(nullptr, pStrip);
     ASSERT_EQ(3, CAudChannels::GetInputCount());

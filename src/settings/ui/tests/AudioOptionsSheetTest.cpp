@@ -27,6 +27,7 @@
 #include "platform/ui/tests/DialogSteps.h"
 #include "settings/ui/AudCfgPropPage.h"
 #include "settings/ui/AudioOptionsSheet.h"
+#include "platform/audioengine/tests/DescribedAudioDevice.h"
 
 namespace {
 
@@ -105,21 +106,13 @@ HRESULT RecordingSource(IAudConfig** ppConfig)
 }
 
 // A device that opens at no rate, as a sound card the machine lost would.
-class CRefusingDevice final : public CAudDevice
+std::unique_ptr<CAudDevice> RefusingDevice()
 {
-public:
-    BOOL Start(int, int, IAudDeviceClient*) override { return FALSE; }
-    void Stop() override {}
-    BOOL IsHardware() const override { return TRUE; }
-    CAudDeviceInfo GetInfo() const override
-    {
-        CAudDeviceInfo info;
-        info.strOutputName = "Потерянная карта";
-        info.nOutputs = 2;
-        return info;
-    }
-    int GetBufferFrames() const override { return 0; }
-};
+    CAudDeviceInfo info;
+    info.strOutputName = "Потерянная карта";
+    info.nOutputs = 2;
+    return std::make_unique<CDescribedAudioDevice>(std::move(info), TRUE);
+}
 
 class AudioOptionsSheet : public SettingsUiTest
 {
@@ -270,7 +263,7 @@ TEST_F(AudioOptionsSheet, TheWaveProfilerRunsBetweenTwoShowings)
 // once, and a refused general page tells it again before the page shows.
 TEST_F(AudioOptionsSheet, TheDeviceFallbackIsToldWhenTheSheetOpens)
 {
-    CAudStreamer::Get().SetDevice(std::make_unique<CRefusingDevice>());
+    CAudStreamer::Get().SetDevice(RefusingDevice());
     CAudStreamer::Get().Start(nullptr, 0, nullptr);
     CAudStreamer::Get().Stop();
     CAudStreamer::Get().SetDevice(nullptr);
