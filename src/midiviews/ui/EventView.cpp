@@ -633,7 +633,7 @@ BOOL CEventView::Dump(const char* pszPath)
         text += "\r\n";
     }
     const std::string strPath = pszPath && *pszPath ? MapWindowsPath(pszPath) : GetConfigFilePath("EventViewDump.txt");
-    return WriteFileAtomically(strPath, text) ? TRUE : FALSE;
+    return WriteRegularFileAtomically(strPath, text) ? TRUE : FALSE;
 }
 
 // --- the kind ----------------------------------------------------------------------------------

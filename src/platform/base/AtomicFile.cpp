@@ -265,6 +265,16 @@ bool WriteFileAtomically(const std::string& strPath, std::string_view bytes)
     return replacement.IsOpen() && replacement.Write(bytes) && replacement.Commit();
 }
 
+bool WriteRegularFileAtomically(const std::string& strPath, std::string_view bytes)
+{
+    struct stat st {};
+    if (stat(strPath.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
+        errno = S_ISDIR(st.st_mode) ? EISDIR : ENODEV;
+        return false;
+    }
+    return WriteFileAtomically(strPath, bytes);
+}
+
 bool ReadWholeFile(const std::string& strPath, std::string& bytes)
 {
     const int fd = open(strPath.c_str(), O_RDONLY | O_CLOEXEC);

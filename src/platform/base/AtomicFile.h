@@ -55,6 +55,11 @@ private:
 // temporary file is removed and errno says why.
 bool WriteFileAtomically(const std::string& strPath, std::string_view bytes);
 
+// As WriteFileAtomically, for a path another program names (a dump asked for over the session
+// bus): false, nothing written, when the path (its links followed) names anything but a regular
+// file or nothing, errno EISDIR for a folder and ENODEV for a device, pipe or socket.
+bool WriteRegularFileAtomically(const std::string& strPath, std::string_view bytes);
+
 // Reads the whole file into bytes. Returns false (bytes untouched, errno set) when it cannot;
 // errno ENOENT means the file does not exist.
 bool ReadWholeFile(const std::string& strPath, std::string& bytes);

@@ -12,6 +12,7 @@
 #include "foundation/XTime.h"
 #include "model/Seq.h"
 #include "model/TimeServer.h"
+#include "platform/base/AtomicFile.h"
 #include "platform/base/CFile.h"
 #include "platform/base/CMemFile.h"
 #include "platform/base/CFileException.h"
@@ -991,12 +992,13 @@ BOOL CTrackViewFrame::WriteDump(EViewDump nDump, const char* pszPath)
     auto* pClips = dynamic_cast<CClipsView*>(GetPane(1, 1));
     if (nDump != EViewDump::kTrackClips || !pClips)
         return FALSE;
-    CFile file;
-    if (!file.Open(pszPath, CFile::modeCreate | CFile::modeWrite))
-        return FALSE;
-    pClips->Dump(&file);
-    file.Close();
-    return TRUE;
+    // Whole or not at all, and never into a folder or a device the caller names.
+    CMemFile dump;
+    pClips->Dump(&dump);
+    std::string bytes(static_cast<size_t>(dump.GetLength()), '\0');
+    dump.SeekToBegin();
+    dump.Read(bytes.data(), static_cast<UINT>(bytes.size()));
+    return WriteRegularFileAtomically(pszPath ? pszPath : "", bytes) ? TRUE : FALSE;
 }
 
 BOOL CTrackViewFrame::GetTrackSet(int nKind, CTrackSet& tracks)

@@ -334,3 +334,34 @@ TEST(AtomicFile, TheNextSaveRemovesWhatAKilledSaveLeft)
     EXPECT_EQ("the saved song", Contents(path));
     EXPECT_EQ((std::vector<std::string>{"song.wrk", live, unrelated}), EntriesOf(folder));
 }
+
+// A path another program names is written only where a regular file is or may be: never into a
+// folder or onto a device, and through a link to the file the link names.
+TEST(AtomicFile, APathFromOutsideIsWrittenOnlyAsARegularFile)
+{
+    const std::filesystem::path folder = MakeTestFolder();
+    const std::string file = (folder / "dump.txt").string();
+    ASSERT_TRUE(WriteFileAtomically(file, "old dump"));
+    std::filesystem::create_symlink(file, folder / "link.txt");
+    const struct
+    {
+        std::string strPath;
+        int nError;     // 0: written
+    } kCases[] = {
+        {(folder / "new.txt").string(), 0},
+        {(folder / "link.txt").string(), 0},
+        {folder.string(), EISDIR},
+        {"/dev/null", ENODEV},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.strPath);
+        errno = 0;
+        EXPECT_EQ(c.nError == 0, WriteRegularFileAtomically(c.strPath, "dump"));
+        if (c.nError != 0) {
+            EXPECT_EQ(c.nError, errno);
+        }
+    }
+    EXPECT_EQ("dump", Contents(file));
+    EXPECT_TRUE(std::filesystem::is_symlink(folder / "link.txt"));
+    EXPECT_TRUE(std::filesystem::is_character_file("/dev/null"));
+}
