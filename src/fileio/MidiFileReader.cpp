@@ -140,7 +140,7 @@ public:
     {
     }
 
-    int GetStatus() const { return m_nStatus; }
+    int GetStatus() const { return Ok() && m_bTracksDropped ? kWfTracksDropped : m_nStatus; }
     size_t GetPosition() const { return m_nPos; }
 
     void ReadSmf();
@@ -227,6 +227,7 @@ private:
     size_t m_nSize;
     size_t m_nPos = 0;
     int m_nStatus = kWfOk;
+    bool m_bTracksDropped = false;   // chunks beyond the tracks a song holds were left unread
     int m_nFormat = 0;
     int m_nDivision = 960;
     int m_nTicksPerFileTick = 1;                // 960 / division when it divides evenly, else 0
@@ -357,6 +358,11 @@ void CSmfReader::ReadSmf()
         if (nKind != kChunkTrack) {
             m_nPos += dwLength;
             continue;
+        }
+        // The tracks below the bus pseudo-track are all a song holds: the rest are left unread.
+        if (nIndex >= CTrack::kBusTrackNumber) {
+            m_bTracksDropped = true;
+            break;
         }
         CChunkState c;
         c.nIndex = nIndex;

@@ -5,8 +5,8 @@
 
 bool IsWorkFileWarning(int nStatus)
 {
-    return nStatus >= kWfAudioMissing && nStatus <= kWfPluginStates &&
-           nStatus != kWfAudioEngineError;
+    return (nStatus >= kWfAudioMissing && nStatus <= kWfPluginStates && nStatus != kWfAudioEngineError) ||
+           nStatus == kWfTracksDropped;
 }
 
 bool IsWorkFileSuccess(int nStatus)
@@ -41,6 +41,9 @@ const char* GetWorkFileStatusText(int nStatus)
     case kWfRepeatsTooLarge:
         return "This project's looped tracks would make more events than memory can hold; it was "
                "not opened.";
+    case kWfTracksDropped:
+        return "This MIDI file has more tracks than a song can hold: only its first 2047 tracks were "
+               "opened.";
     case kWfAudioMissing:
         return "Some external audio files could not be found.  Missing audio data has been "
                "replaced with silence.";

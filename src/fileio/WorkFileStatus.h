@@ -1,6 +1,6 @@
 #pragma once
 // The one result code that every reader and writer of the song files lowers, and the message
-// the document shows for it. 21 is success; 11, 12, 13, 15, 16, 17 and 18 are success with a
+// the document shows for it. 21 is success; 11, 12, 13, 15, 16, 17, 18 and 23 are success with a
 // warning for the user; 14, 19, 20, 22 and 0 to 10 are failures.
 // Thread: any.
 #include <string>
@@ -27,7 +27,8 @@ enum EWorkFileStatus
     kWfMidiFormat = 19,      // a standard MIDI file of a format above 2
     kWfMidiPrefix = 20,      // a standard MIDI file behind data the loader does not look past
     kWfOk = 21,
-    kWfRepeatsTooLarge = 22  // an older file's track repeats would make more events than memory holds
+    kWfRepeatsTooLarge = 22, // an older file's track repeats would make more events than memory holds
+    kWfTracksDropped = 23    // a standard MIDI file of more tracks than a song holds: the first were read
 };
 
 // True for 21 and for the warnings: the load or save counts as successful.

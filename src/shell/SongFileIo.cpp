@@ -66,6 +66,8 @@ UINT GetSongFileStatusStringId(int nStatus)
         return IDS_FILE_CANNOT_WRITE;
     case kWfRepeatsTooLarge:
         return IDS_FILE_REPEATS_TOO_LARGE;
+    case kWfTracksDropped:
+        return IDS_FILE_TRACKS_DROPPED;
     case kWfAudioMissing:
         return IDS_FILE_AUDIO_MISSING;
     case kWfRepeatsCut:

@@ -22,6 +22,7 @@ void RegisterShellResources()
         {IDS_FILE_CANNOT_READ, GetWorkFileStatusText(kWfReadError)},
         {IDS_FILE_CANNOT_WRITE, GetWorkFileStatusText(kWfWriteError)},
         {IDS_FILE_REPEATS_TOO_LARGE, GetWorkFileStatusText(kWfRepeatsTooLarge)},
+        {IDS_FILE_TRACKS_DROPPED, GetWorkFileStatusText(kWfTracksDropped)},
         {IDS_FILE_AUDIO_MISSING, GetWorkFileStatusText(kWfAudioMissing)},
         {IDS_FILE_REPEATS_CUT, GetWorkFileStatusText(kWfRepeatsCut)},
         {IDS_FILE_EFFECTS_DROPPED, GetWorkFileStatusText(kWfEffectsDropped)},

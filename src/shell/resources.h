@@ -21,6 +21,7 @@ constexpr UINT IDS_FILE_CANNOT_OPEN = 16417;
 constexpr UINT IDS_FILE_CANNOT_READ = 16419;
 constexpr UINT IDS_FILE_CANNOT_WRITE = 16420;
 constexpr UINT IDS_FILE_REPEATS_TOO_LARGE = 16421;
+constexpr UINT IDS_FILE_TRACKS_DROPPED = 16428;
 // Song-file warnings after a load that succeeded.
 constexpr UINT IDS_FILE_AUDIO_MISSING = 17147;
 constexpr UINT IDS_FILE_REPEATS_CUT = 17148;

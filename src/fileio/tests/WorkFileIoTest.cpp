@@ -118,7 +118,8 @@ TEST(WorkFileStatus, EachStatusHasItsMessageAndKind)
         {19, false, "This MIDI file is of a format that is not supported"},
         {20, false, "This MIDI file has other data in front of its header"},
         {22, false, "This project's looped tracks would make more events"},
-        {23, false, "General error"},
+        {23, true, "This MIDI file has more tracks than a song can hold"},
+        {24, false, "General error"},
     };
     for (const CCase& c : cases) {
         SCOPED_TRACE(c.nStatus);

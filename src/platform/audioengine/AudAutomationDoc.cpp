@@ -401,6 +401,7 @@ void CAudAutomationDoc::Replace(CContent content)
     {
         std::lock_guard lock(m_lock);
         std::swap(m_content, content);
+        m_index.Invalidate();
         m_pTransport->nParamsChanged.fetch_add(1);
     }
     Discard(content);
@@ -662,6 +663,8 @@ HRESULT CAudAutomationDoc::ReinsertAfterEdit(IParamConnection* pConnection)
 
 std::vector<CAudAutomationParam*> CAudAutomationDoc::Matching(const CParamDescription& wanted) const
 {
+    if (wanted.type != GUID_NULL && wanted.nIndex != kAnyTargetIndex)
+        return m_index.Find(m_content.params, wanted);
     const bool bAnything = wanted == CParamDescription();
     std::vector<CAudAutomationParam*> found;
     for (CAudAutomationParam* pParam : m_content.params) {
@@ -716,9 +719,7 @@ HRESULT CAudAutomationDoc::CreateParam(REFGUID id, DWORD dwFlags, IAutomationPar
     if (!pParam)
         return E_OUTOFMEMORY;
     std::lock_guard lock(m_lock);
-    const bool bTaken = std::any_of(m_content.params.begin(), m_content.params.end(),
-                                    [&](auto* p) { return p->Id() == newId; });
-    if (bTaken) {
+    if (m_index.HasId(m_content.params, newId)) {
         pParam->Release();
         return E_INVALIDARG;
     }
@@ -834,6 +835,7 @@ HRESULT CAudAutomationDoc::RemoveBusConnections(REFGUID ownerKind, REFGUID param
         });
         removed.assign(firstRemoved, params.end());
         params.erase(firstRemoved, params.end());
+        m_index.Invalidate();
         m_pTransport->nParamsChanged.fetch_add(1);
         m_bDirty = m_bDirty || !removed.empty();
     }
@@ -882,6 +884,7 @@ HRESULT CAudAutomationDoc::RemoveParam(CAudAutomationParam* pParam)
         if (it == params.end())
             return S_FALSE;
         params.erase(it);
+        m_index.Invalidate();
         m_pTransport->nParamsChanged.fetch_add(1);
         m_bDirty = true;
     }

@@ -15,6 +15,7 @@
 #include "platform/audioengine/AudAutomationParam.h"
 #include "platform/audioengine/AutomationInterfaces.h"
 #include "platform/audioengine/DocParamCollection.h"
+#include "platform/audioengine/ParamIndex.h"
 #include "platform/base/Persist.h"
 #include "platform/base/Unknown.h"
 
@@ -207,6 +208,7 @@ private:
 
     mutable std::mutex m_lock;   // guards the fields below
     CContent m_content;
+    mutable CParamIndex m_index;   // follows m_content.params
     std::map<IParamConnection*, bool> m_registered;   // not counted; true while in an edit phase
     bool m_bDirty = false;
     bool m_bTransportRuns = false;

@@ -1,0 +1,75 @@
+// A song of many tracks opens in the program in about the time the same notes take in a few
+// tracks: each track's connections find their automation parameters without reading all of
+// the song's. A file of more tracks than a song holds opens with the tracks that fit, and says so.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <string>
+#include <vector>
+
+#include "app/tests/InProcessProgram.h"
+#include "app/tests/ProgramSongFiles.h"
+#include "model/Seq.h"
+#include "model/Track.h"
+#include "platform/base/Paths.h"
+
+namespace {
+
+// A format-1 file of nTracks tracks holding nNotes notes in all, spread over the tracks.
+QString WriteSong(const char* pszName, int nTracks, int nNotes)
+{
+    std::vector<CSmfEvents> tracks(static_cast<size_t>(nTracks));
+    for (int n = 0; n < nNotes; ++n) {
+        CSmfEvents& events = tracks[static_cast<size_t>(n % nTracks)];
+        const int nTick = (n / nTracks) * 120;
+        events.emplace_back(nTick, ShortMessage(0x90, 60 + n % 12, 100));
+        events.emplace_back(nTick + 60, ShortMessage(0x80, 60 + n % 12, 0));
+    }
+    const QString path = QString::fromStdString(GetConfigFolder() + "/" + pszName);
+    EXPECT_TRUE(WriteFile(path, SmfBytes(1, 120, std::move(tracks))));
+    return path;
+}
+
+// What opening a song in the program took and gave.
+struct COpened
+{
+    double dSeconds = 0.0;
+    int nTracks = 0;                 // the song's, the bus pseudo-track among them
+    std::vector<std::string> boxes;  // the messages shown
+};
+
+COpened Open(const QString& path)
+{
+    COpened opened;
+    const auto start = std::chrono::steady_clock::now();
+    CInProcessProgram program(path.toStdString());
+    opened.dSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    EXPECT_TRUE(program.IsStarted());
+    if (CZentrickDoc* pDoc = GetActiveProjectDoc())
+        opened.nTracks = pDoc->GetSeq()->GetTrackDict().GetCount();
+    for (const auto& call : program.Boxes().GetCalls())
+        opened.boxes.push_back(call.strText);
+    EXPECT_EQ(0, program.Close());
+    return opened;
+}
+
+} // namespace
+
+TEST(ManyTracksLoad, ASongOfEveryTrackASongHoldsOpensNearlyAsFastAsItsNotesInFewTracks)
+{
+    constexpr int kNotes = 65535;
+    const COpened few = Open(WriteSong("few.mid", 16, kNotes));
+    const COpened many = Open(WriteSong("many.mid", CTrack::kBusTrackNumber, kNotes));
+    EXPECT_EQ(CTrack::kBusTrackNumber + 1, many.nTracks);
+    EXPECT_TRUE(many.boxes.empty());
+    // Generous: the bound catches only a load that grows with the square of the tracks.
+    EXPECT_LT(many.dSeconds, 10 * few.dSeconds + 1.0) << few.dSeconds;
+}
+
+TEST(ManyTracksLoad, AFileOfMoreTracksThanASongHoldsOpensWithThoseThatFitAndSaysSo)
+{
+    const COpened opened = Open(WriteSong("huge.mid", 65535, 65535));
+    EXPECT_EQ(CTrack::kBusTrackNumber + 1, opened.nTracks);
+    ASSERT_EQ(1u, opened.boxes.size());
+    EXPECT_NE(std::string::npos, opened.boxes[0].find("only its first 2047 tracks were opened")) << opened.boxes[0];
+}
