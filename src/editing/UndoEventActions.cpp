@@ -177,6 +177,26 @@ BOOL UndoableInsertEvent(CStream* pStream, int nIndex, const CEvent& event, CVie
     return AddPerformedAction(FindDocumentOfSeq(pStream->GetSeq()), pAction);
 }
 
+BOOL UndoableInsertEvents(CStream* pStream, const std::vector<CEvent>& events, CView* pSender)
+{
+    if (events.size() == 1)
+        return UndoableInsertEvent(pStream, pStream->FindEventAtTick(events.front().GetTickTime(), TRUE),
+                                   events.front(), pSender);
+    auto* pStep = new CUndoComposite(IDS_INSERT_EVENT);
+    for (const CEvent& event : events) {
+        auto* pInsert = new CInsertEvent(pStream, pStream->FindEventAtTick(event.GetTickTime(), TRUE), event);
+        if (!pInsert->Perform(pSender) || !pStep->Add(pInsert)) {
+            if (pInsert->IsDone())
+                pInsert->Undo();
+            delete pInsert;
+            pStep->Rollback();
+            delete pStep;
+            return FALSE;
+        }
+    }
+    return AddPerformedAction(FindDocumentOfSeq(pStream->GetSeq()), pStep);
+}
+
 BOOL UndoableInsertEventInNewClip(CStream* pNewStream, int nIndex, const CEvent& event, UINT nNameId,
                                   CView* pSender)
 {
