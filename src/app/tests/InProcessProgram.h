@@ -46,6 +46,8 @@ public:
     bool IsStarted() const { return m_bStarted; }
     CZentrickApp& App() { return m_app; }
     CMainFrame* MainFrame() { return m_app.GetMainFrame(); }
+    // The message boxes the program asked for.
+    CMessageBoxScript& Boxes() { return m_boxes; }
     // Closes the main window without asking to save and runs the loop out; its exit code.
     int Close()
     {
