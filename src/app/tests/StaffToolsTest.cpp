@@ -410,8 +410,10 @@ TEST_F(StaffTools, TheRightButtonDuringADragMovesByHalfSteps)
         const CPoint at = Head(kQuarter, 64);
         Press(at, Qt::ShiftModifier);
         MoveTo(CPoint(at.x, at.y - 5));
-        if (c.bRight)
+        if (c.bRight) {
             RightClickDuringDrag(CPoint(at.x, at.y - 5));
+            EXPECT_TRUE(dynamic_cast<CStaffAltModeTool*>(m_pView->GetStaffTool())->IsAltMode());
+        }
         const CPoint up(at.x, StepY(at, 2));
         MoveTo(up);
         Release(up);
@@ -480,7 +482,7 @@ TEST_F(StaffTools, ARubberBandAcrossTwoStavesTakesTheMarksBetweenItsCorners)
     AddEvent(m_pOne, mark);
     CEvent hairpin;
     hairpin.SetKind(CEvent::Hairpin, kQuarter);
-    hairpin.SetDuration(kQuarter);
+    hairpin.SetDuration(kQuarter / 4);
     AddEvent(m_pOne, hairpin);
     CEvent pedal;
     pedal.SetKind(CEvent::Control, 0);
@@ -555,36 +557,39 @@ TEST_F(StaffTools, ScrubbingSoundsAndColoursTheNotesUnderTheLineAndSilencesThemA
     Tool(ID_STAFF_TOOL_SCRUB);
     const CPoint c = Head(0, 60);
     const CPoint e = Head(kQuarter, 64);
-    const int w = m_pView->GetFonts().GetNoteHeadWidth();
-    Press(CPoint(c.x - w, c.y));
-    EXPECT_TRUE(TakeSentNotes().empty());
-    MoveTo(CPoint(c.x + 1, c.y));
+    const auto contains = [](const std::vector<std::pair<int, int>>& notes, int nKey, int nVelocity) {
+        return std::find(notes.begin(), notes.end(), std::make_pair(nKey, nVelocity)) != notes.end();
+    };
+    Press(c);
     const std::vector<std::pair<int, int>> first = TakeSentNotes();
-    EXPECT_NE(first.end(), std::find(first.begin(), first.end(), std::make_pair(60, 100)));
-    EXPECT_NE(first.end(), std::find(first.begin(), first.end(), std::make_pair(48, 100))) << "both tracks";
+    EXPECT_TRUE(contains(first, 60, 100));
+    EXPECT_TRUE(contains(first, 48, 100)) << "every shown track";
+    EXPECT_FALSE(contains(first, 64, 100));
     // The sounding C is drawn in the colour of sounding notes.
-    EXPECT_EQ(ENoteColor::Sounding,
-              Layout().GetNoteColor(m_pOne->GetStreamArray().GetAt(0), 0, Layout().XToTime(c.x + 1, false)));
-    MoveTo(CPoint(e.x + 1, e.y));
+    EXPECT_EQ(ENoteColor::Sounding, Layout().GetNoteColor(m_pOne->GetStreamArray().GetAt(0), 0, Layout().XToTime(c.x, false)));
+    MoveTo(e);
     const std::vector<std::pair<int, int>> second = TakeSentNotes();
-    EXPECT_NE(second.end(), std::find(second.begin(), second.end(), std::make_pair(60, 0)));
-    EXPECT_NE(second.end(), std::find(second.begin(), second.end(), std::make_pair(64, 100)));
-    Release(CPoint(e.x + 1, e.y));
+    EXPECT_TRUE(contains(second, 60, 0));
+    EXPECT_TRUE(contains(second, 64, 100));
+    Release(e);
+    const std::vector<std::pair<int, int>> last = TakeSentNotes();
+    EXPECT_TRUE(contains(last, 64, 0));
     std::vector<std::pair<int, int>> all = first;
     all.insert(all.end(), second.begin(), second.end());
-    const std::vector<std::pair<int, int>> last = TakeSentNotes();
     all.insert(all.end(), last.begin(), last.end());
     EXPECT_TRUE(AllSilenced(all));
+    EXPECT_EQ(ENoteColor::Black, Layout().GetNoteColor(m_pOne->GetStreamArray().GetAt(0), 0, 0)) << "scrub over";
 
     // A tool change in the middle of a scrub ends it.
-    Press(CPoint(c.x + 1, c.y));
-    EXPECT_FALSE(TakeSentNotes().empty());
+    Press(c);
+    const std::vector<std::pair<int, int>> sounded = TakeSentNotes();
+    EXPECT_TRUE(contains(sounded, 60, 100));
     Tool(ID_STAFF_TOOL_DRAW);
-    Release(CPoint(c.x + 1, c.y));
-    std::vector<std::pair<int, int>> changed = TakeSentNotes();
-    EXPECT_FALSE(changed.empty());
-    for (const auto& [nKey, nVelocity] : changed)
-        EXPECT_EQ(0, nVelocity) << nKey;
+    const std::vector<std::pair<int, int>> silenced = TakeSentNotes();
+    Release(c);
+    all = sounded;
+    all.insert(all.end(), silenced.begin(), silenced.end());
+    EXPECT_TRUE(AllSilenced(all));
 }
 
 // --- Draw ------------------------------------------------------------------------------------

@@ -197,10 +197,7 @@ bool CMarkEntry::Commit(std::string strText)
         if (!m_pView->ReplaceHitEvent(info, edited))
             return false;
     } else {
-        CStream* pStream = m_place.pNoteStream;
-        CSeq* pSeq = m_pView->GetSeq();
-        if (!pStream && pSeq)
-            pStream = m_place.pTrack->GetOrCreateStreamAt(CXTime(pSeq->GetTimeBase(), m_place.nTime), 0);
+        CStream* pStream = m_place.pNoteStream ? m_place.pNoteStream : m_pView->StreamForTime(m_place.pTrack, m_place.nTime);
         if (!pStream) {
             // No stream for a new expression: the warning, and the view stays open.
             WarningBoxById(IDS_STAFF_OUT_OF_MEMORY);

@@ -466,7 +466,7 @@ void CStaffToolDraw::InsertNew(CStaffView* pView, StaffHitCode code, const Staff
     if (!pSeq || !info.pTrack)
         return;
     const int nTime = event.GetTickTime();
-    CStream* pStream = info.pTrack->GetOrCreateStreamAt(CXTime(pSeq->GetTimeBase(), nTime), 0);
+    CStream* pStream = pView->StreamForTime(info.pTrack, nTime);
     if (!pStream) {
         pView->FailAndClose();
         return;

@@ -346,6 +346,8 @@ void CStaffToolSelect::OnCtrlKey(CStaffView*, bool bDown)
 
 void CStaffToolSelect::OnButtonUp(CStaffView* pView, UINT nFlags, int, int)
 {
+    if (m_state == kIdle)
+        return;
     const bool bCancel = nFlags == kCancelFlags;
     const bool bCtrl = nFlags == kCancelFlags || nFlags == kDeleteFlags ? IsKeyDown(VK_CONTROL)
                                                                        : (nFlags & MK_CONTROL) != 0;
@@ -353,13 +355,9 @@ void CStaffToolSelect::OnButtonUp(CStaffView* pView, UINT nFlags, int, int)
         InvertFeedback(pView);
     if (m_bBandShown)
         InvertBand(pView);
+    // Idle before anything else: the capture released below ends the gesture a second time.
     const EState state = m_state;
     m_state = kIdle;
-    if (CWnd::GetCapture() == pView)
-        ReleaseCapture();
-    if (state == kPressed)
-        pView->KillTimer(kDragTimer);
-    SetCursor();
     switch (state) {
     case kPressed:
         if (!bCancel && bCtrl && m_bWasSelected)
@@ -386,6 +384,11 @@ void CStaffToolSelect::OnButtonUp(CStaffView* pView, UINT nFlags, int, int)
     default:
         break;
     }
+    if (CWnd::GetCapture() == pView)
+        ReleaseCapture();
+    SetCursor();
+    if (state == kPressed)
+        pView->KillTimer(kDragTimer);
     ClearAltMode();
 }
 

@@ -674,7 +674,8 @@ void CStaffView::UpdateWithRuler()
 void CStaffView::FailAndClose()
 {
     WarningBoxById(IDS_STAFF_OUT_OF_MEMORY);
-    CloseFrame(false);
+    // Posted: the tool that failed is still running inside this view's handlers.
+    CloseFrame(true);
 }
 
 void CStaffView::PrepareLayoutDC(CDC& dc) const
@@ -1007,6 +1008,16 @@ void CStaffView::EditHairpin(const StaffHitInfo& info)
     dlg.Apply(edited);
     ReplaceHitEvent(info, edited);
     GetStaffTemplates().lastHairpin = edited;
+}
+
+CStream* CStaffView::StreamForTime(CTrack* pTrack, int nTime) const
+{
+    CSeq* pSeq = GetSeq();
+    if (!pTrack || !pSeq)
+        return nullptr;
+    if (CStream* pStream = pTrack->GetOrCreateStreamAt(CXTime(pSeq->GetTimeBase(), nTime), 0))
+        return pStream;
+    return pTrack->GetStreamArray().GetCount() > 0 ? pTrack->GetStreamArray().GetAt(0) : nullptr;
 }
 
 BOOL CStaffView::ReplaceHitEvent(const StaffHitInfo& info, const CEvent& edited)

@@ -23,6 +23,7 @@
 class CBaseDocument;
 class CSeq;
 class CStaffDoc;
+class CStream;
 class CTrack;
 class CStaffViewFrame;
 class CStaffTool;
@@ -121,6 +122,10 @@ public:
     int GetNowTime() const { return m_nNow; }
     // Scrubbing colours notes by the scrub time as playback does by the now time.
     void SetScrubbing(bool bScrubbing);
+    // The stream of the track a new event at nTime goes into: the clip at that time or near it,
+    // else the track's first one, so that a note drawn far from every clip is not refused;
+    // null only for a track without streams.
+    CStream* StreamForTime(CTrack* pTrack, int nTime) const;
     // The edited copy back in place of the hit event as one undo step; on failure the
     // out-of-memory warning and the frame closes. FALSE then.
     BOOL ReplaceHitEvent(const StaffHitInfo& info, const CEvent& edited);
