@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include <algorithm>
 #include <fstream>
@@ -48,6 +49,7 @@
 #include "shell/ui/ZentrickDoc.h"
 #include "shell/ui/resources.h"
 #include "uikit/ui/AppView.h"
+#include "uikit/ui/PropEditCtrl.h"
 
 namespace {
 
@@ -567,11 +569,12 @@ TEST_F(StaffTools, ScrubbingSoundsAndColoursTheNotesUnderTheLineAndSilencesThemA
     EXPECT_FALSE(contains(first, 64, 100));
     // The sounding C is drawn in the colour of sounding notes.
     EXPECT_EQ(ENoteColor::Sounding, Layout().GetNoteColor(m_pOne->GetStreamArray().GetAt(0), 0, Layout().XToTime(c.x, false)));
-    MoveTo(e);
+    const CPoint past(e.x + m_pView->GetFonts().GetNoteHeadWidth(), e.y);
+    MoveTo(past);
     const std::vector<std::pair<int, int>> second = TakeSentNotes();
     EXPECT_TRUE(contains(second, 60, 0));
     EXPECT_TRUE(contains(second, 64, 100));
-    Release(e);
+    Release(past);
     const std::vector<std::pair<int, int>> last = TakeSentNotes();
     EXPECT_TRUE(contains(last, 64, 0));
     std::vector<std::pair<int, int>> all = first;
@@ -691,6 +694,56 @@ TEST_F(StaffTools, DeleteDuringADrawDragDeletesThePickedEvent)
 
 // --- Lyric and expression entry --------------------------------------------------------------
 
+namespace {
+
+// One action on an in-place editor; bEnds when it ends that editor.
+struct CEditorStep
+{
+    std::function<void(CWnd*)> act;
+    bool bEnds;
+};
+
+// Runs the steps from the event loop, each once an editor has the focus (after an ending step,
+// a new one), so they reach the editors the view opens one after another.
+void RunInEditors(std::vector<CEditorStep> steps)
+{
+    struct CState
+    {
+        std::vector<CEditorStep> steps;
+        size_t nNext = 0;
+        HWND hEnded = nullptr;
+    };
+    auto pState = std::make_shared<CState>();
+    pState->steps = std::move(steps);
+    auto pPoll = std::make_shared<std::function<void()>>();
+    *pPoll = [pState, pPoll] {
+        if (pState->nNext >= pState->steps.size())
+            return;
+        CWnd* pFocus = CWnd::GetFocus();
+        if (dynamic_cast<CCellPropEditCtrl*>(pFocus) && pFocus->m_hWnd != pState->hEnded) {
+            const CEditorStep& step = pState->steps[pState->nNext++];
+            const HWND hEditor = pFocus->m_hWnd;
+            step.act(pFocus);
+            if (step.bEnds)
+                pState->hEnded = hEditor;
+        }
+        QTimer::singleShot(1, *pPoll);
+    };
+    QTimer::singleShot(0, *pPoll);
+}
+
+CEditorStep Type(const char* pszText)
+{
+    return {[pszText](CWnd* pEditor) { QTest::keyClicks(pEditor->GetSafeWidget(), pszText); }, false};
+}
+
+CEditorStep EndWith(Qt::Key key, Qt::KeyboardModifiers modifiers = {})
+{
+    return {[key, modifiers](CWnd* pEditor) { QTest::keyClick(pEditor->GetSafeWidget(), key, modifiers); }, true};
+}
+
+}  // namespace
+
 TEST_F(StaffTools, LyricsAreTypedFromNoteToNote)
 {
     Tool(ID_STAFF_TOOL_DRAW);
@@ -701,45 +754,35 @@ TEST_F(StaffTools, LyricsAreTypedFromNoteToNote)
     const CPoint at = Find(LyricSlot, [&](const StaffHitInfo& info) {
         return info.event.GetTickTime() == 0 && info.pTrack == m_pOne;
     }, false);
-    const auto type = [](const char* pszText) {
-        return [pszText] {
-            CWnd* pFocus = CWnd::GetFocus();
-            ASSERT_NE(nullptr, pFocus);
-            QTest::keyClicks(pFocus->GetSafeWidget(), pszText);
-        };
-    };
-    const auto key = [](Qt::Key k, Qt::KeyboardModifiers modifiers = {}) {
-        return [k, modifiers] {
-            CWnd* pFocus = CWnd::GetFocus();
-            ASSERT_NE(nullptr, pFocus);
-            QTest::keyClick(pFocus->GetSafeWidget(), k, modifiers);
-        };
-    };
-    RunStepsInLoop({type("hel"), key(Qt::Key_Minus), [] {}, type("lo"), key(Qt::Key_Return)});
+    RunInEditors({Type("hel"), EndWith(Qt::Key_Minus), Type("lo"), EndWith(Qt::Key_Return)});
     Click(at);
     EXPECT_EQ((std::vector<std::string>{"hel-", "lo"}), Lyrics(m_pOne));
     EXPECT_EQ(nSteps + 2, UndoSteps()) << "one step per syllable";
+    EXPECT_EQ((std::vector<std::pair<int, int>>{{0, 0}, {kQuarter, 0}}),
+              Events(m_pOne, CEvent::Lyric, [](const CEvent&) { return 0; }))
+        << "under the first two notes";
 
-    // Tab at the last note beeps and keeps the lyric; closing the frame meanwhile is refused;
-    // empty text removes the lyric.
-    const CPoint last = Find(Lyric, [&](const StaffHitInfo& info) { return info.event.GetTickTime() == kQuarter; });
+    // At the last note Tab beeps and opens the lyric just typed again; closing the frame
+    // meanwhile is refused; empty text then removes the lyric.
+    const CPoint last = Find(LyricSlot, [&](const StaffHitInfo& info) {
+        return info.event.GetTickTime() == 3 * kQuarter && info.pTrack == m_pOne;
+    }, false);
     const int nBeeps = GetMessageBeepCount();
-    RunStepsInLoop({key(Qt::Key_Tab), key(Qt::Key_Tab), key(Qt::Key_Tab),
-                    [&] {
-                        m_pFrame->GetOwner()->SendMessage(WM_CLOSE);
-                        PumpUiEvents();
-                    },
-                    [&] {
-                        CWnd* pFocus = CWnd::GetFocus();
-                        ASSERT_NE(nullptr, pFocus);
-                        pFocus->SetWindowText("");
-                    },
-                    key(Qt::Key_Return)});
+    std::vector<std::string> during;
+    RunInEditors({Type("end"), EndWith(Qt::Key_Tab),
+                  {[&](CWnd* pEditor) {
+                       m_pFrame->GetOwner()->SendMessage(WM_CLOSE);
+                       during = Lyrics(m_pOne);
+                       pEditor->SetWindowText("");
+                   },
+                   false},
+                  EndWith(Qt::Key_Return)});
     Click(last);
-    EXPECT_GT(GetMessageBeepCount(), nBeeps);
+    EXPECT_EQ(nBeeps + 1, GetMessageBeepCount());
+    EXPECT_EQ((std::vector<std::string>{"hel-", "lo", "end"}), during) << "kept while the editor ran";
     ASSERT_NE(nullptr, m_pFrame->GetStaffView()) << "the frame stayed open";
-    EXPECT_EQ(std::vector<std::string>{"hel-"}, Lyrics(m_pOne));
-    for (int i = 0; i < 3; ++i)
+    EXPECT_EQ((std::vector<std::string>{"hel-", "lo"}), Lyrics(m_pOne));
+    while (UndoSteps() > nSteps)
         ASSERT_TRUE(m_pDoc->GetUndoList().Undo());
     PumpUiEvents();
     EXPECT_EQ(before, SavedSong());
@@ -756,22 +799,14 @@ TEST_F(StaffTools, ExpressionEntryMovesBetweenTheTracksExpressions)
     Tool(ID_STAFF_TOOL_DRAW);
     const CPoint middle = Find(Expression, [](const StaffHitInfo& info) { return info.event.GetTickTime() == kQuarter; });
     std::vector<std::string> seen;
-    const auto read = [&seen] {
-        CWnd* pFocus = CWnd::GetFocus();
-        ASSERT_NE(nullptr, pFocus);
-        CString text;
-        pFocus->GetWindowText(text);
-        seen.emplace_back(text.c_str());
-    };
-    const auto key = [](Qt::Key k, Qt::KeyboardModifiers modifiers = {}) {
-        return [k, modifiers] {
-            CWnd* pFocus = CWnd::GetFocus();
-            ASSERT_NE(nullptr, pFocus);
-            QTest::keyClick(pFocus->GetSafeWidget(), k, modifiers);
-        };
-    };
-    RunStepsInLoop({read, key(Qt::Key_Tab), read, key(Qt::Key_Backtab, Qt::ShiftModifier), read,
-                    key(Qt::Key_Tab, Qt::ShiftModifier), read, key(Qt::Key_Escape)});
+    const CEditorStep read{[&seen](CWnd* pEditor) {
+                               CString text;
+                               pEditor->GetWindowText(text);
+                               seen.emplace_back(text.c_str());
+                           },
+                           false};
+    RunInEditors({read, EndWith(Qt::Key_Tab), read, EndWith(Qt::Key_Backtab, Qt::ShiftModifier), read,
+                  EndWith(Qt::Key_Backtab, Qt::ShiftModifier), read, EndWith(Qt::Key_Escape)});
     Click(middle);
     EXPECT_EQ((std::vector<std::string>{"mf", "f", "mf", "p"}), seen);
 }

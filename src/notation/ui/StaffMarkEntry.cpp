@@ -155,7 +155,7 @@ bool CMarkEntry::EditOnce()
     CFont& font = m_pView->GetFonts().GetTextFont(m_place.bLyric ? CStaffDoc::kFontLyric : CStaffDoc::kFontExpr);
     const BOOL bCommitted = edit.TrackEdit(m_pView, rc, WS_BORDER, 0, CCellPropEditCtrl::kNoSpin, &font, kEditorId);
     const int nKey = edit.GetEndKey();
-    const bool bShift = (GetKeyState(VK_SHIFT) & 0x8000) != 0;
+    const bool bShift = edit.IsEndShifted();
     if (m_pView->m_hWnd)
         InvertCaret(xNote, rc.top);
     if (!bCommitted) {
@@ -165,7 +165,8 @@ bool CMarkEntry::EditOnce()
         return false;
     }
     std::string strNew = m_place.bLyric ? lyric.Get().c_str() : text.Get().c_str();
-    if (nKey == '-')
+    // The hyphen that ended a syllable stays with it.
+    if (nKey == '-' && (strNew.empty() || strNew.back() != '-'))
         strNew += '-';
     if (strNew != strOld && !Commit(strNew))
         return false;
