@@ -34,7 +34,6 @@ struct CMarkPlace
 {
     bool bLyric = true;
     int nEntry = 0;
-    int nRow = 0;
     CTrack* pTrack = nullptr;
     int nTime = 0;
     CStream* pNoteStream = nullptr;    // where a new lyric goes
@@ -255,7 +254,6 @@ void RunMarkEntry(CStaffView* pView, const StaffHitInfo& info, bool bExisting)
     CMarkPlace place;
     place.bLyric = info.event.GetKind() == CEvent::Lyric || (!bExisting && pView->GetPalette().GetEventKind() == CEvent::Lyric);
     place.nEntry = info.nEntry;
-    place.nRow = info.nRow;
     place.pTrack = info.pTrack;
     place.nTime = info.event.GetTickTime();
     if (!place.pTrack)

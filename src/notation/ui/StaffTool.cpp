@@ -2,7 +2,10 @@
 
 #include "notation/ui/StaffToolDraw.h"
 #include "notation/ui/StaffView.h"
+#include "platform/ui/CDC.h"
+#include "platform/ui/CGdiObject.h"
 #include "platform/ui/Cursor.h"
+#include "platform/ui/GdiDefs.h"
 #include "platform/ui/WinDefs.h"
 
 namespace {
@@ -17,6 +20,21 @@ CStaffView* AsStaffView(CWnd* pWnd)
 bool CStaffTool::IsKeyDown(int nKey)
 {
     return (GetKeyState(nKey) & 0x8000) != 0;
+}
+
+void CStaffTool::InvertFrame(CStaffView* pView, const CRect& rc, int nPenStyle, int nPenWidth)
+{
+    CClientDC dc(pView);
+    const int nOldRop = dc.SetROP2(R2_NOT);
+    CBrush* pOldBrush = static_cast<CBrush*>(dc.SelectStockObject(NULL_BRUSH));
+    CPen pen(nPenStyle, nPenWidth, RGB(0, 0, 0));
+    CPen* pOldPen = dc.SelectObject(&pen);
+    CRect rcNormal = rc;
+    rcNormal.NormalizeRect();
+    dc.Rectangle(&rcNormal);
+    dc.SelectObject(pOldPen);
+    dc.SelectObject(pOldBrush);
+    dc.SetROP2(nOldRop);
 }
 
 void CStaffTool::OnButtonDown(CWnd* pView, UINT nFlags, int x, int y)

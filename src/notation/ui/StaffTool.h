@@ -58,6 +58,8 @@ public:
 
 protected:
     static bool IsKeyDown(int nKey);
+    // Draws a hollow rectangle inverting what lies under it, so a second call removes it.
+    static void InvertFrame(CStaffView* pView, const CRect& rc, int nPenStyle, int nPenWidth);
 };
 
 // Select and Draw keep the one-bit alternate mode.

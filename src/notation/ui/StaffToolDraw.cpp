@@ -123,11 +123,9 @@ void CStaffToolDraw::OnButtonDown(CStaffView* pView, UINT nFlags, int x, int y)
     m_pressCode = code;
     m_bMoved = false;
     m_bScrolled = false;
-    m_bCopy = false;
     m_bPicked = false;
     if (IsObjectCode(code)) {
         if (nFlags & MK_CONTROL) {
-            m_bCopy = true;
             ::SetCursor(m_hCopyCursor);
         } else {
             m_bPicked = true;
@@ -270,15 +268,7 @@ void CStaffToolDraw::RemoveFeedback(CStaffView* pView)
 
 void CStaffToolDraw::InvertMarkBox(CStaffView* pView)
 {
-    CClientDC dc(pView);
-    const int nOldRop = dc.SetROP2(R2_NOT);
-    CBrush* pOldBrush = static_cast<CBrush*>(dc.SelectStockObject(NULL_BRUSH));
-    CPen pen(PS_SOLID, 3, RGB(0, 0, 0));
-    CPen* pOldPen = dc.SelectObject(&pen);
-    dc.Rectangle(&m_rcMarkBox);
-    dc.SelectObject(pOldPen);
-    dc.SelectObject(pOldBrush);
-    dc.SetROP2(nOldRop);
+    InvertFrame(pView, m_rcMarkBox, PS_SOLID, 3);
 }
 
 CRect CStaffToolDraw::MarkBox(CStaffView* pView, StaffHitCode code, const StaffHitInfo& info) const

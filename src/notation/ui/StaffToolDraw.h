@@ -40,7 +40,6 @@ private:
     bool m_bMoved = false;
     bool m_bScrolled = false;
     bool m_bCaptured = false;
-    bool m_bCopy = false;
     bool m_bNewPedalPicked = false;     // the press picked a pedal mark as the current one
     StaffHitInfo m_feedback{};
     StaffHitCode m_feedbackCode = Nothing;

@@ -310,31 +310,13 @@ CRect CStaffToolSelect::ExtentRect(CStaffView* pView) const
 
 void CStaffToolSelect::InvertFeedback(CStaffView* pView)
 {
-    CClientDC dc(pView);
-    const int nOldRop = dc.SetROP2(R2_NOT);
-    CBrush* pOldBrush = static_cast<CBrush*>(dc.SelectStockObject(NULL_BRUSH));
-    CPen pen(PS_SOLID, 3, RGB(0, 0, 0));
-    CPen* pOldPen = dc.SelectObject(&pen);
-    dc.Rectangle(&m_rcFeedback);
-    dc.SelectObject(pOldPen);
-    dc.SelectObject(pOldBrush);
-    dc.SetROP2(nOldRop);
+    InvertFrame(pView, m_rcFeedback, PS_SOLID, 3);
     m_bFeedbackShown = !m_bFeedbackShown;
 }
 
 void CStaffToolSelect::InvertBand(CStaffView* pView)
 {
-    CClientDC dc(pView);
-    const int nOldRop = dc.SetROP2(R2_NOT);
-    CBrush* pOldBrush = static_cast<CBrush*>(dc.SelectStockObject(NULL_BRUSH));
-    CPen pen(PS_DOT, 1, RGB(0, 0, 0));
-    CPen* pOldPen = dc.SelectObject(&pen);
-    CRect rc = m_rcBand;
-    rc.NormalizeRect();
-    dc.Rectangle(&rc);
-    dc.SelectObject(pOldPen);
-    dc.SelectObject(pOldBrush);
-    dc.SetROP2(nOldRop);
+    InvertFrame(pView, m_rcBand, PS_DOT, 1);
     m_bBandShown = !m_bBandShown;
 }
 
