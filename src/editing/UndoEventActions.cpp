@@ -177,6 +177,38 @@ BOOL UndoableInsertEvent(CStream* pStream, int nIndex, const CEvent& event, CVie
     return AddPerformedAction(FindDocumentOfSeq(pStream->GetSeq()), pAction);
 }
 
+namespace {
+
+// Performs the insertion and adds it to pStep; on failure the insertion and everything the step
+// holds are undone and the step is deleted.
+bool PerformInStep(CUndoComposite* pStep, CInsertEvent* pInsert, CView* pSender)
+{
+    if (pInsert->Perform(pSender) && pStep->Add(pInsert))
+        return true;
+    if (pInsert->IsDone())
+        pInsert->Undo();
+    delete pInsert;
+    pStep->Rollback();
+    delete pStep;
+    return false;
+}
+
+}  // namespace
+
+BOOL UndoableInsertEvents(CStream* pStream, const std::vector<CEvent>& events, CView* pSender)
+{
+    if (events.size() == 1)
+        return UndoableInsertEvent(pStream, pStream->FindEventAtTick(events.front().GetTickTime(), TRUE),
+                                   events.front(), pSender);
+    auto* pStep = new CUndoComposite(IDS_INSERT_EVENT);
+    for (const CEvent& event : events) {
+        auto* pInsert = new CInsertEvent(pStream, pStream->FindEventAtTick(event.GetTickTime(), TRUE), event);
+        if (!PerformInStep(pStep, pInsert, pSender))
+            return FALSE;
+    }
+    return AddPerformedAction(FindDocumentOfSeq(pStream->GetSeq()), pStep);
+}
+
 BOOL UndoableInsertEventInNewClip(CStream* pNewStream, int nIndex, const CEvent& event, UINT nNameId,
                                   CView* pSender)
 {
@@ -188,15 +220,8 @@ BOOL UndoableInsertEventInNewClip(CStream* pNewStream, int nIndex, const CEvent&
         CStream::Delete(pNewStream);
         return FALSE;
     }
-    auto* pInsert = new CInsertEvent(pNewStream, nIndex, event);
-    if (!pInsert->Perform(pSender) || !pStep->Add(pInsert)) {
-        if (pInsert->IsDone())
-            pInsert->Undo();
-        delete pInsert;
-        pStep->Rollback();
-        delete pStep;
+    if (!PerformInStep(pStep, new CInsertEvent(pNewStream, nIndex, event), pSender))
         return FALSE;
-    }
     return AddPerformedAction(FindDocumentOfSeq(pNewStream->GetSeq()), pStep);
 }
 

@@ -7,6 +7,8 @@
 // Thread: user-interface thread; changes of audio events run under the edit guard.
 // Ownership: an action owns its events' payloads and its crop snapshot; it belongs to its
 // creator until an undo list or a composite takes it.
+#include <vector>
+
 #include "editing/Command.h"
 #include "foundation/Dict.h"
 #include "foundation/XTime.h"
@@ -151,6 +153,9 @@ private:
 // Perform and add to the undo list of the song's document; 1 on success. On failure, or when
 // the list refuses, a performed action is undone; the action is deleted and 0 returned.
 BOOL UndoableInsertEvent(CStream* pStream, int nIndex, const CEvent& event, CView* pSender);
+// Several events (song time) into one stream, each at the index its time finds, as one undo
+// step named as an insertion; on failure nothing of them stays and 0 is returned.
+BOOL UndoableInsertEvents(CStream* pStream, const std::vector<CEvent>& events, CView* pSender);
 // The same for a stream the caller has just created for the event: the creation and the
 // insertion are one undo step named nNameId, so that one undo leaves the track as it was. On
 // failure the stream is deleted and nothing is left changed.

@@ -15,6 +15,7 @@
 #include "notation/StaffDoc.h"
 #include "notation/StaffLayout.h"
 #include "notation/StaffMetrics.h"
+#include "notation/StaffToolRules.h"
 
 namespace {
 
@@ -515,9 +516,7 @@ ENoteColor CStaffLayout::GetNoteColor(CStream* pStream, int nIndex, int nNow) co
     if (m_bPlaying) {
         CEvent event;
         pStream->GetEventCopyAt(event, nIndex);
-        const int nMinimum = m_settings.m_nMinHiliteDur ? m_settings.m_nMinHiliteDur : m_settings.m_nHalfResolution + 1;
-        const int nStart = event.GetTickTime();
-        if (nNow >= nStart && nNow < nStart + std::max(event.GetDuration(), nMinimum))
+        if (NoteSoundsAt(event.GetTickTime(), event.GetDuration(), MinHighlightDuration(m_settings), nNow))
             return ENoteColor::Sounding;
     }
     CTrkEvtSelection* pSelection = SelectionOfStream(pStream);

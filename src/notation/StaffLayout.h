@@ -17,6 +17,7 @@
 #include "notation/RhythmModel.h"
 #include "notation/StaffHit.h"
 #include "notation/StaffRows.h"
+#include "notation/StaffToolRules.h"
 
 class CEvent;
 class CSeq;
@@ -202,6 +203,23 @@ public:
     // FALSE, the song unchanged, on failure.
     BOOL ReplaceEvent(CStream* pOldStream, int nOldIndex, CStream* pNewStream, const CEvent& newEvent,
                       CView* pSender);
+
+    // What the tools read of the shown tracks. The row and vertical class (StaffToolRules.h) of
+    // an event of entry nEntry: a note's row and key (a percussion row: its display pitch), a
+    // lyric, expression, hairpin or chord on the first row, a sustain pedal (while pedal marks
+    // show) on the last; class kClassNoneBelow for events no tool picks.
+    struct CEventPlace
+    {
+        int nRow;
+        int nClass;
+    };
+    CEventPlace PlaceOfEvent(int nEntry, const CEvent& event) const;
+    // Row nRow's edges, gap and text sizes in layout pixels.
+    CStaffBandMetrics BandMetrics(int nRow) const;
+    // The layout y of the top (bTop) or bottom of what a class shows on the entry's rows.
+    int ClassEdge(int nEntry, int nClass, bool bTop) const;
+    // Every event of every stream of every shown track, in song time.
+    void ForEachShownEvent(const std::function<void(int nEntry, CStream* pStream, int nIndex, const CEvent& event)>& visit) const;
 
     // Runs one model pass. When the heap runs out the pass ends there, the whole model is
     // freed and IDS_STAFF_OUT_OF_MEMORY is returned; 0 otherwise.

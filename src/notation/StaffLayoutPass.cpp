@@ -8,12 +8,12 @@
 #include "model/Track.h"
 #include "notation/StaffDoc.h"
 #include "notation/StaffLayout.h"
+#include "notation/StaffTemplates.h"
 #include "notation/StaffMetrics.h"
 #include "platform/base/MessageBox.h"
 
 namespace {
 
-constexpr int kSustainPedal = 64;
 constexpr int kMaxPreScan = 1024;
 
 // The first line of a lyric or expression text: whether it has any text, and whether it ends

@@ -3,7 +3,6 @@
 namespace {
 
 constexpr int kFirstHairpinTicks = 960;
-constexpr int kSustainPedal = 64;
 constexpr int kPedalDownValue = 127;
 
 }  // namespace

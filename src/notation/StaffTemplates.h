@@ -5,6 +5,9 @@
 // Thread: user-interface thread.
 #include "model/Event.h"
 
+// The sustain pedal's controller number: the one controller the staff shows as pedal marks.
+constexpr int kSustainPedal = 64;
+
 struct CStaffTemplates
 {
     CStaffTemplates();
@@ -12,6 +15,7 @@ struct CStaffTemplates
     CEvent lastChord;         // at first a chord named "C"
     CEvent lastHairpin;       // at first a crescendo of a quarter note (960 ticks)
     CEvent lastPedal;         // the pedal-down mark: at first controller 64 at 127 on channel 1
+    CEvent currentPedal;      // the pedal mark last clicked; kind none when there is none
 };
 
 CStaffTemplates& GetStaffTemplates();

@@ -15,29 +15,6 @@
 
 namespace
 {
-// A 16 x 16 arrow cursor with an 8 x 5 badge (its pixels row by row) at its lower right.
-std::string ArrowWithBadge(const char* pszBadge)
-{
-    std::string pixels = "0..............."
-                         "00.............."
-                         "010............."
-                         "0110............"
-                         "01110..........."
-                         "011110.........."
-                         "0111110........."
-                         "01111110........"
-                         "011110.........."
-                         "0100110........."
-                         "00.0110........."
-                         "....0110........"
-                         "....0110........"
-                         ".....00........."
-                         "................"
-                         "................";
-    for (int row = 0; row < 5; ++row)
-        pixels.replace(static_cast<size_t>((11 + row) * 16 + 8), 8, pszBadge + row * 8, 8);
-    return pixels;
-}
 }  // namespace
 
 void RegisterMidiViewsUiResources()
@@ -334,73 +311,9 @@ void RegisterMidiViewsUiResources()
     };
     GetResources().RegisterBitmaps("midiviews", kPianoRollBitmaps);
 
-    // The note tools' cursors: a pencil writing at its lower left, a block eraser tilted to its working corner, a scrub line with
-    // arrows to either side, and the arrow carrying a block (move) or a block with a cross
-    // (copy), and a dotted corner with a magnifying glass for the lasso zoom.
-    static const std::string kDragMove = ArrowWithBadge("00000000"
-                                                        "01111110"
-                                                        "01111110"
-                                                        "01111110"
-                                                        "00000000");
-    static const std::string kDragCopy = ArrowWithBadge("00000000"
-                                                        "01101110"
-                                                        "00000000"
-                                                        "01101110"
-                                                        "00000000");
+    // Select's lasso zoom: a dotted corner with a magnifying glass. The other note tools'
+    // cursors are the editing views' shared ones (uikit).
     static const CCursorResource kCursors[] = {
-        {IDC_PR_PENCIL, 16, 16, 0, 15,
-         "................"
-         "............00.."
-         "...........0110."
-         "..........011110"
-         ".........0111110"
-         "........0111110."
-         ".......0111110.."
-         "......0111110..."
-         ".....0111110...."
-         "....0111110....."
-         "...0111110......"
-         "..000110........"
-         "..00010........."
-         ".0000..........."
-         ".00............."
-         "0..............."},
-        {IDC_PR_ERASER, 16, 16, 1, 14,
-         "................"
-         "................"
-         "................"
-         "..........000..."
-         ".........01110.."
-         "........0111110."
-         ".......0111110.."
-         "......0111110..."
-         ".....0111110...."
-         "....0011110....."
-         "...000011......."
-         "..00000010......"
-         ".0000000........"
-         ".000000........."
-         "..0000.........."
-         "................"},
-        {IDC_PR_SCRUB, 16, 16, 7, 7,
-         ".......0........"
-         "......010......."
-         "......010......."
-         "...0..010..0...."
-         "..00..010..00..."
-         ".010..010..010.."
-         "0110..010..0110."
-         ".010..010..010.."
-         "..00..010..00..."
-         "...0..010..0...."
-         "......010......."
-         "......010......."
-         "......010......."
-         "......010......."
-         ".......0........"
-         "................"},
-        {IDC_PR_DRAG_MOVE, 16, 16, 0, 0, kDragMove.c_str()},
-        {IDC_PR_DRAG_COPY, 16, 16, 0, 0, kDragCopy.c_str()},
         {IDC_PR_LASSO_ZOOM, 16, 16, 1, 1,
          "0.0.0.0.0......."
          "................"

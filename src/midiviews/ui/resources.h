@@ -3,6 +3,7 @@
 // headers, kind names and the strings of its captions and messages; the piano roll's strings,
 // key table, tool bar, menus, button pictures and the ids of its commands and controls.
 #include "platform/base/Types.h"
+#include "uikit/ui/resources.h"   // the tool cursors
 #include "shell/ui/resources.h"   // ID_VIEW_EVENT_LIST and ID_VIEW_PIANO_ROLL, the View-menu commands
 
 // The event list's commands. The kind toggles run in the order of kEventKindCommands.
@@ -77,11 +78,11 @@ constexpr UINT ID_PR_TOOL_LINE = 32815;
 // lasso zoom.
 // Any module handle but null names a registered cursor rather than a standard one.
 inline const HINSTANCE kMidiViewsModule = reinterpret_cast<HINSTANCE>(1);
-constexpr UINT IDC_PR_PENCIL = 26769;
-constexpr UINT IDC_PR_ERASER = 26770;
-constexpr UINT IDC_PR_SCRUB = 26771;
-constexpr UINT IDC_PR_DRAG_MOVE = 26772;
-constexpr UINT IDC_PR_DRAG_COPY = 26773;
+constexpr UINT IDC_PR_PENCIL = IDC_TOOL_PENCIL;
+constexpr UINT IDC_PR_ERASER = IDC_TOOL_ERASER;
+constexpr UINT IDC_PR_SCRUB = IDC_TOOL_SCRUB;
+constexpr UINT IDC_PR_DRAG_MOVE = IDC_TOOL_DRAG_MOVE;
+constexpr UINT IDC_PR_DRAG_COPY = IDC_TOOL_DRAG_COPY;
 constexpr UINT IDC_PR_LASSO_ZOOM = 26774;
 // Zooms: vertical in and out, the vertical and horizontal faders, lasso.
 constexpr UINT ID_PR_ZOOM_IN_VERT = 32942;

@@ -8,6 +8,7 @@
 #include "commands/ui/NotePropsDlgs.h"
 #include "commands/ui/TrackPickDlgs.h"
 #include "editing/BaseDocument.h"
+#include "editing/TrkEvtSelection.h"
 #include "foundation/ResString.h"
 #include "model/MeterMap.h"
 #include "model/Seq.h"
@@ -23,6 +24,7 @@
 #include "notation/ui/StaffMarkDlgs.h"
 #include "notation/ui/StaffPrintState.h"
 #include "notation/ui/StaffTimeRuler.h"
+#include "notation/ui/StaffTool.h"
 #include "notation/ui/StaffViewFrame.h"
 #include "notation/ui/resources.h"
 #include "platform/base/MessageBox.h"
@@ -145,6 +147,7 @@ int CStaffView::OnCreate(LPCREATESTRUCT lpCreateStruct)
     UpdateHorizontalBar();
     UpdateVerticalBar();
     RebuildFonts();
+    m_pTool = CreateStaffTool(m_nTool);
     AddCommands();
     return 0;
 }
@@ -184,6 +187,17 @@ void CStaffView::AddCommands()
         });
     }
     AddPaletteCommands();
+    const std::pair<UINT, int> kToolCommands[] = {{ID_STAFF_TOOL_SELECT, kToolSelect},
+                                                  {ID_STAFF_TOOL_DRAW, kToolDraw},
+                                                  {ID_STAFF_TOOL_ERASE, kToolErase},
+                                                  {ID_STAFF_TOOL_SCRUB, kToolScrub}};
+    for (const auto& [nID, nTool] : kToolCommands) {
+        AddCommand(nID, [this, nTool = nTool] { SetTool(nTool); });
+        AddUpdateCommandUI(nID, [this, nTool = nTool](CCmdUI* pCmdUI) {
+            pCmdUI->Enable(TRUE);
+            pCmdUI->SetCheck(m_nTool == nTool ? 1 : 0);
+        });
+    }
     AddCommand(ID_STAFF_PRINT_CONFIG, [this] { OnPrintConfig(); });
     AddUpdateCommandUI(ID_STAFF_PRINT_CONFIG, [](CCmdUI* pCmdUI) { pCmdUI->Enable(TRUE); });
     AddCommand(ID_FILE_PRINT, [this] { OnFilePrint(); });
@@ -579,6 +593,99 @@ void CStaffView::OnLButtonDown(UINT nFlags, CPoint point)
 {
     m_palette.ClearChosenExplicitly();
     CView::OnLButtonDown(nFlags, point);
+    if (m_pTool && !m_tracks.empty())
+        m_pTool->OnButtonDown(this, nFlags, point.x, point.y);
+}
+
+void CStaffView::OnLButtonUp(UINT nFlags, CPoint point)
+{
+    CView::OnLButtonUp(nFlags, point);
+    if (!m_pTool)
+        return;
+    if (!m_tracks.empty())
+        m_pTool->OnButtonUp(this, nFlags, point.x, point.y);
+    m_pTool->ClearAltMode();
+}
+
+void CStaffView::OnRButtonDown(UINT nFlags, CPoint point)
+{
+    CView::OnRButtonDown(nFlags, point);
+    if (m_pTool && (nFlags & MK_LBUTTON) && GetCapture() == this)
+        m_pTool->SetAltMode();
+}
+
+void CStaffView::OnTimer(UINT_PTR nIDEvent)
+{
+    if (m_pTool)
+        m_pTool->OnTimer(this, nIDEvent);
+}
+
+void CStaffView::OnCaptureChanged(CWnd* pWnd)
+{
+    CView::OnCaptureChanged(pWnd);
+    // A capture taken away ends the gesture, so no note is left sounding.
+    if (m_pTool && pWnd != this)
+        m_pTool->OnCancel(this);
+}
+
+void CStaffView::OnDestroy()
+{
+    if (m_pTool)
+        m_pTool->OnCancel(this);
+    CView::OnDestroy();
+}
+
+void CStaffView::SetTool(int nTool)
+{
+    if (m_pTool)
+        m_pTool->OnCancel(this);
+    m_nTool = nTool;
+    m_pTool = CreateStaffTool(nTool);
+}
+
+CTrkEvtSelection* CStaffView::GetEventSelection() const
+{
+    CBaseDocument* pDoc = GetBaseDocument();
+    return pDoc ? dynamic_cast<CTrkEvtSelection*>(pDoc->GetCommandSelection()) : nullptr;
+}
+
+void CStaffView::OnSelectionChanged()
+{
+    {
+        CClientDC dc(this);
+        PrepareLayoutDC(dc);
+        CStaffDrawing(*m_pLayout, m_fonts).UpdateNowTime(dc, m_nNow, m_nNow, true, false);
+    }
+    if (CStaffViewFrame* pFrame = GetStaffFrame())
+        if (CStaffTimeRulerWnd* pRuler = pFrame->GetRuler())
+            pRuler->Invalidate();
+    if (CBaseDocument* pDoc = GetBaseDocument())
+        pDoc->NotifySelectionChanged();
+}
+
+void CStaffView::UpdateWithRuler()
+{
+    UpdateWindow();
+    if (CStaffViewFrame* pFrame = GetStaffFrame())
+        if (CStaffTimeRulerWnd* pRuler = pFrame->GetRuler())
+            pRuler->UpdateWindow();
+}
+
+void CStaffView::FailAndClose()
+{
+    WarningBoxById(IDS_STAFF_OUT_OF_MEMORY);
+    // Posted: the tool that failed is still running inside this view's handlers.
+    CloseFrame(true);
+}
+
+void CStaffView::PrepareLayoutDC(CDC& dc) const
+{
+    dc.SetWindowOrg(m_pLayout->GetScrollX(), m_nScrollY);
+}
+
+void CStaffView::SetScrubbing(bool bScrubbing)
+{
+    m_pLayout->SetPlaying(bScrubbing || IsAppPlaying());
 }
 
 // --- Scrolling -------------------------------------------------------------------------------
@@ -750,6 +857,12 @@ void CStaffView::OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags)
     case VK_ESCAPE:
         if (!bCaptured)
             MessageBeep(MB_OK);
+        else if (m_pTool)
+            m_pTool->OnCancel(this);
+        return;
+    case VK_CONTROL:
+        if (m_pTool)
+            m_pTool->OnCtrlKey(this, true);
         return;
     case VK_PRIOR:
     case VK_NEXT:
@@ -778,8 +891,10 @@ void CStaffView::OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags)
         ScrollRows(nChar == VK_UP ? SB_LINEUP : SB_LINEDOWN, 0);
         return;
     case VK_DELETE:
-        // Nothing is dragged until the tools exist; a recording is never edited under it.
-        if (!bCaptured && !IsAppRecording())
+        // During a drag the tool deletes what it drags; a recording is never edited under it.
+        if (bCaptured && m_pTool)
+            m_pTool->OnButtonUp(this, CStaffTool::kDeleteFlags, 0, 0);
+        else if (!bCaptured && !IsAppRecording())
             if (CBaseDocument* pDoc = GetBaseDocument(); pDoc && pDoc->GetCommandSelection())
                 RunDeleteCommand(pDoc->GetCommandSelection(), TRUE);
         return;
@@ -788,11 +903,21 @@ void CStaffView::OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags)
     }
 }
 
+void CStaffView::OnKeyUp(UINT nChar, UINT nRepCnt, UINT nFlags)
+{
+    if (nChar == VK_CONTROL && m_pTool)
+        m_pTool->OnCtrlKey(this, false);
+    CView::OnKeyUp(nChar, nRepCnt, nFlags);
+}
+
 // --- The right button ------------------------------------------------------------------------
 
 void CStaffView::OnRButtonUp(UINT nFlags, CPoint point)
 {
     CView::OnRButtonUp(nFlags, point);
+    // A right button pressed during a drag switched the tool's mode; it edits nothing.
+    if (GetCapture() == this || (nFlags & MK_LBUTTON))
+        return;
     StaffHitInfo info{};
     switch (m_tracks.empty() ? Nothing : m_pLayout->HitTest(StartMeasure(), point.x, point.y, info, true, false, false)) {
     case NoteHead:
@@ -885,7 +1010,17 @@ void CStaffView::EditHairpin(const StaffHitInfo& info)
     GetStaffTemplates().lastHairpin = edited;
 }
 
-void CStaffView::ReplaceHitEvent(const StaffHitInfo& info, const CEvent& edited)
+CStream* CStaffView::StreamForTime(CTrack* pTrack, int nTime) const
+{
+    CSeq* pSeq = GetSeq();
+    if (!pTrack || !pSeq)
+        return nullptr;
+    if (CStream* pStream = pTrack->GetOrCreateStreamAt(CXTime(pSeq->GetTimeBase(), nTime), 0))
+        return pStream;
+    return pTrack->GetStreamArray().GetCount() > 0 ? pTrack->GetStreamArray().GetAt(0) : nullptr;
+}
+
+BOOL CStaffView::ReplaceHitEvent(const StaffHitInfo& info, const CEvent& edited)
 {
     CStream* pOld = info.note.pStream;
     CSeq* pSeq = GetSeq();
@@ -896,9 +1031,10 @@ void CStaffView::ReplaceHitEvent(const StaffHitInfo& info, const CEvent& edited)
     if (!pNew)
         pNew = pOld;
     if (!pOld || !pNew || !m_pLayout->ReplaceEvent(pOld, info.note.nEventIndex, pNew, edited, this)) {
-        WarningBoxById(IDS_STAFF_OUT_OF_MEMORY);
-        CloseFrame(false);
+        FailAndClose();
+        return FALSE;
     }
+    return TRUE;
 }
 
 void CStaffView::ShowContextMenu(CPoint point)
@@ -920,6 +1056,16 @@ void CStaffView::ShowContextMenu(CPoint point)
 void CStaffView::OnMouseMove(UINT nFlags, CPoint point)
 {
     CView::OnMouseMove(nFlags, point);
+    if (m_tracks.empty())
+        return;
+    if (m_pTool)
+        m_pTool->OnMouseMove(this, nFlags, point.x, point.y);
+    else
+        ShowPointerPosition(point);
+}
+
+void CStaffView::ShowPointerPosition(CPoint point)
+{
     if (m_tracks.empty())
         return;
     StaffHitInfo info{};
@@ -1138,6 +1284,10 @@ LRESULT CStaffView::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         drawing.UpdateNowTime(dc, wParam ? nTime : m_nNow, wParam ? m_nNow : nTime, false, false);
         return 0;
     }
+    case WM_CANCELMODE:
+        if (m_pTool)
+            m_pTool->OnCancel(this);
+        return CView::WindowProc(message, wParam, lParam);
     case WM_STAFF_RESOLUTION_CHANGED:
     case WM_STAFF_PEDALS_CHANGED:
     case WM_STAFF_FILL_CHANGED:
@@ -1189,7 +1339,7 @@ BOOL CStaffView::ApplyViewData(const CStaffViewData& data, BOOL bKeepTracks)
             return FALSE;
         RetitleFrame();
     }
-    m_nTool = data.nTool >= kToolSelect && data.nTool <= kToolScrub ? data.nTool : kToolDraw;
+    SetTool(data.nTool >= kToolSelect && data.nTool <= kToolScrub ? data.nTool : kToolDraw);
     // The stored first row comes back in view (scrolling to the top would drop it).
     const int nRow = data.bOlder ? 0 : std::clamp(data.nFirstRow, 0, std::max(0, m_pLayout->GetRowCount() - 1));
     m_nScrollPos = -1;

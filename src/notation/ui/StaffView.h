@@ -6,7 +6,7 @@
 // StaffDrawing.h). It shares the project's staff settings with the project's other staff views
 // (StaffDocs.h), answers the project's update hints, pages during playback and keeps its state
 // in the project through its frame (StaffViewFrame.h) as the record of StaffViewData.h.
-// Until the staff tools exist the view has no tool: the mouse edits nothing.
+// The mouse edits through the view's current staff tool (StaffTool.h), one at a time.
 // Thread: user-interface thread. The view belongs to its window; the layout borrows the song.
 #include <memory>
 #include <vector>
@@ -23,8 +23,11 @@
 class CBaseDocument;
 class CSeq;
 class CStaffDoc;
+class CStream;
 class CTrack;
 class CStaffViewFrame;
+class CStaffTool;
+class CTrkEvtSelection;
 struct CStaffPrintState;
 
 class CStaffView : public CView, public IStaffViewHost
@@ -95,7 +98,37 @@ public:
     // The Select and Draw tools pick a note (nMode 1) or another hit: its values become the
     // insert values.
     void AdoptNoteSettings(int nMode, const StaffHitInfo& info);
+    // A palette command: a note value or a mark mode, with the frame's fields following.
+    void OnPaletteCommand(EStaffPaletteEntry entry);
     int GetTool() const { return m_nTool; }
+    // A tool change cancels the current tool's gesture first.
+    void SetTool(int nTool);
+    CStaffTool* GetStaffTool() const { return m_pTool.get(); }
+
+    // What the tools use. The first shown measure, 1-based.
+    int StartMeasure() const;
+    CTrkEvtSelection* GetEventSelection() const;
+    // After the tools changed the selection: notes and marks in their colours, the ruler, and
+    // the document's selection hint.
+    void OnSelectionChanged();
+    // The time and pitch under a client point in the frame's position field.
+    void ShowPointerPosition(CPoint point);
+    // The view and its ruler painted now.
+    void UpdateWithRuler();
+    // A failed undoable step: "Out of memory." and the frame closes; what succeeded stays.
+    void FailAndClose();
+    // A DC origin set to the layout's pixels, for drawing with CStaffDrawing.
+    void PrepareLayoutDC(CDC& dc) const;
+    int GetNowTime() const { return m_nNow; }
+    // Scrubbing colours notes by the scrub time as playback does by the now time.
+    void SetScrubbing(bool bScrubbing);
+    // The stream of the track a new event at nTime goes into: the clip at that time or near it,
+    // else the track's first one, so that a note drawn far from every clip is not refused;
+    // null only for a track without streams.
+    CStream* StreamForTime(CTrack* pTrack, int nTime) const;
+    // The edited copy back in place of the hit event as one undo step; on failure the
+    // out-of-memory warning and the frame closes. FALSE then.
+    BOOL ReplaceHitEvent(const StaffHitInfo& info, const CEvent& edited);
 
     // The now line's layout x, or CStaffLayout::kNotShown.
     int GetNowLineX() const { return m_xNowLine; }
@@ -157,6 +190,13 @@ protected:
     void OnMouseMove(UINT nFlags, CPoint point) override;
     // A press ends the note value's being chosen explicitly.
     void OnLButtonDown(UINT nFlags, CPoint point) override;
+    void OnLButtonUp(UINT nFlags, CPoint point) override;
+    // With the left button held during a drag: the tool's alternate mode.
+    void OnRButtonDown(UINT nFlags, CPoint point) override;
+    void OnKeyUp(UINT nChar, UINT nRepCnt, UINT nFlags) override;
+    void OnTimer(UINT_PTR nIDEvent) override;
+    void OnCaptureChanged(CWnd* pWnd) override;
+    void OnDestroy() override;
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
     BOOL OnPreparePrinting(CPrintInfo* pInfo) override;
     void OnEndPrintPreview(CDC* pDC, CPrintInfo* pInfo, POINT point, CPreviewView* pView) override;
@@ -170,9 +210,6 @@ private:
     void AddPaletteCommands();
     // After a palette command: the snap step, the Draw tool's kind and the frame's fields.
     void ShowPaletteValues();
-    void OnPaletteCommand(EStaffPaletteEntry entry);
-    // The measure the view start lies in.
-    int StartMeasure() const;
     void SetViewStart(int nTick);
     void UpdateHorizontalBar();
     void UpdateVerticalBar();
@@ -192,9 +229,6 @@ private:
     // A lyric's or expression's time and text, a hairpin's time, direction and length.
     void EditMarkText(const StaffHitInfo& info);
     void EditHairpin(const StaffHitInfo& info);
-    // The edited copy back in place of the hit event as one undo step; on failure the
-    // out-of-memory warning and the frame closes.
-    void ReplaceHitEvent(const StaffHitInfo& info, const CEvent& edited);
     void ShowContextMenu(CPoint point);
     // Printing (StaffPrinting.cpp): the fonts for the device at the rastral size, the header of
     // a page (y advanced past it), and one page filled, drawn or only measured.
@@ -218,6 +252,7 @@ private:
     int m_nShownTime = -1;
     int m_nShownKey = -1;
     int m_nTool = kToolDraw;
+    std::unique_ptr<CStaffTool> m_pTool;
     int m_nScrollPos = 0;      // 8-pixel units
     int m_nScrollY = 0;
     int m_nFirstRow = 0;

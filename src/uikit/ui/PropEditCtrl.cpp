@@ -341,6 +341,7 @@ void CCellPropEditCtrl::Finish(bool bCommit, int nEndKey, bool bFromOutside)
 {
     if (m_bDone)
         return;
+    m_bEndShift = GetKeyState(VK_SHIFT) < 0;
     bool bAccepted = false;
     if (bCommit) {
         bAccepted = m_pProp->Parse(TextOf(*this), m_pSeq) != FALSE;

@@ -91,6 +91,8 @@ public:
     // The key that ended the edit: VK_TAB, VK_RETURN, 10 (Ctrl+Enter), VK_LEFT, VK_UP, VK_RIGHT,
     // VK_DOWN, ' ' or '-'; 0 when it ended otherwise.
     int GetEndKey() const { return m_nEndKey; }
+    // Whether Shift was held when the edit ended (Shift+Tab goes back where Tab goes on).
+    bool IsEndShifted() const { return m_bEndShift; }
     // Lets a lyric take spaces and '-' as text instead of ending the edit on them.
     void AllowLyricSpaceAndDash(BOOL bAllow) { m_bAllowSpaceDash = bAllow; }
 
@@ -119,6 +121,7 @@ private:
     bool m_bCommitted = false;
     bool m_bPicking = false;            // the marker list is open over the edit
     int m_nEndKey = 0;
+    bool m_bEndShift = false;
     BOOL m_bAllowSpaceDash = FALSE;
 };
 

@@ -25,6 +25,15 @@ constexpr UINT IDS_FONT_SMALL_FACE = 26774;
 // The knob's cursor while it is dragged up and down.
 constexpr UINT IDC_DRAG_VERTICAL = 26711;
 
+// The editing views' tool cursors: Draw, Erase, Scrub, and Select's drag to move and to copy.
+// Any module handle but null names a registered cursor rather than a standard one.
+inline const HINSTANCE kToolCursorModule = reinterpret_cast<HINSTANCE>(1);
+constexpr UINT IDC_TOOL_PENCIL = 26769;
+constexpr UINT IDC_TOOL_ERASER = 26770;
+constexpr UINT IDC_TOOL_SCRUB = 26771;
+constexpr UINT IDC_TOOL_DRAG_MOVE = 26772;
+constexpr UINT IDC_TOOL_DRAG_COPY = 26773;
+
 // The time rulers' cursors: over empty marker band, a marker pressed or dragged, a marker about
 // to be copied, and over a marker, loop or punch point that can be moved.
 constexpr UINT IDC_RULER_TABLETOP = 26776;
