@@ -136,6 +136,47 @@ void BM_NotifyParameters(benchmark::State& state)
 }
 BENCHMARK(BM_NotifyParameters)->Unit(benchmark::kMillisecond);
 
+// A song's tracks connecting as it loads: each track's connections find (or make) their
+// parameters by the track's number. The time per track should stay about flat from 1,024 to
+// 16,384 tracks; growing with the tracks means every connection reads every parameter.
+void BM_ConnectTracks(benchmark::State& state)
+{
+    const int nTracks = static_cast<int>(state.range(0));
+    constexpr GUID kTrackType = ParamConnectionIds::EngineId(0xB7BDD963);
+    constexpr GUID kParams[] = {ParamConnectionIds::EngineId(0xB7BDD94F), ParamConnectionIds::EngineId(0xB7BDD950)};
+    for (auto _ : state) {
+        IAutomationDoc* pDoc = nullptr;
+        CAudAutomationDoc::Create(&pDoc);
+        std::vector<CCountingConnection*> connections;
+        for (int t = 0; t < nTracks; ++t) {
+            for (const GUID& param : kParams) {
+                CCountingConnection* pConnection = nullptr;
+                CCountingConnection::CreateInstance(pDoc, nullptr, nullptr, &pConnection);
+                pConnection->EnableEdit(TRUE);
+                pConnection->SetKind(&ParamConnectionIds::kStripKind);
+                pConnection->SetTarget(&kTrackType, t, nullptr);
+                pConnection->SetParamId(&param, -1);
+                pConnection->EnableEdit(FALSE);
+                pConnection->Connect();
+                connections.push_back(pConnection);
+            }
+        }
+        state.PauseTiming();
+        IParamRegistrar* pRegistrar = nullptr;
+        pDoc->QueryInterface(IID_IParamRegistrar, reinterpret_cast<void**>(&pRegistrar));
+        for (CCountingConnection* pConnection : connections) {
+            pRegistrar->Unregister(pConnection);
+            pConnection->Release();
+        }
+        pRegistrar->Release();
+        pDoc->Release();
+        state.ResumeTiming();
+    }
+    state.counters["us/track"] = benchmark::Counter(static_cast<double>(state.iterations()) * nTracks,
+                                                    benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_ConnectTracks)->Arg(1024)->Arg(4096)->Arg(16384)->Unit(benchmark::kMillisecond);
+
 }   // namespace
 
 namespace {
