@@ -24,7 +24,7 @@ TEST(SongCorpusWithAutomation, EveryWorkFileLoadsOrFailsWithAStatus)
         std::ifstream in(entry.path(), std::ios::binary);
         const std::vector<uint8_t> data{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
         const CSongFileFuzzResult result = RunSongFileFuzzInput(data.data(), data.size());
-        EXPECT_TRUE(result.nLoad >= 0 && result.nLoad <= kWfOk);
+        EXPECT_TRUE(IsWorkFileStatus(result.nLoad)) << result.nLoad;
         if (IsWorkFileSuccess(result.nLoad)) {
             EXPECT_EQ(kWfOk, result.nSave);
             ++nLoaded;

@@ -1,10 +1,10 @@
 #include "fileio/tests/SongFileFuzzInput.h"
 
+#include <cstdlib>
 #include <fstream>
 #include <string>
 
 #include "fileio/MidiFileWriter.h"
-#include "fileio/SongFile.h"
 #include "fileio/WorkFileStatus.h"
 #include "fileio/tests/DestroySong.h"
 #include "fileio/tests/WorkFileBytes.h"
@@ -12,6 +12,7 @@
 #include "platform/base/CFile.h"
 #include "platform/base/CMemFile.h"
 #include "platform/base/Paths.h"
+#include "plugins/SongSubsystems.h"
 
 namespace {
 
@@ -24,9 +25,16 @@ void LoadAgain(const Bytes& bytes)
 
 } // namespace
 
+void InstallProgramSongSubsystems()
+{
+    static const bool bRemovedAtExit = (std::atexit([] { InstallSongSubsystems(false); }) == 0);
+    (void)bRemovedAtExit;
+    InstallSongSubsystems();
+}
+
 CSongFileFuzzResult RunSongFileFuzzInput(const uint8_t* pData, size_t nSize)
 {
-    InstallSongFileLink();
+    InstallProgramSongSubsystems();
     CSongFileFuzzResult result;
     CSeq* pSeq = CSeq::Create();
     result.nLoad = LoadBytes(pSeq, Bytes(pData, pData + nSize));
@@ -50,6 +58,7 @@ CSongFileFuzzResult RunSongFileFuzzInput(const uint8_t* pData, size_t nSize)
 
 CSongFileFuzzResult RunBundleFuzzInput(const uint8_t* pData, size_t nSize)
 {
+    InstallProgramSongSubsystems();
     CSongFileFuzzResult result;
     const std::string strPath = GetConfigFolder() + "/fuzz.bun";
     std::ofstream(strPath, std::ios::binary | std::ios::trunc)

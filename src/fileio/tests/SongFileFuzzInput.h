@@ -2,7 +2,9 @@
 // One fuzzing input: bytes loaded as a song file of any kind (CSeq::ReadFile) into a new song,
 // which, when it loads, is saved again in its own kind and loaded back; a song from a MIDI file
 // is also written as a standard MIDI file of format 0 and of format 1 and each loaded back.
-// Shared by the fuzz target and the test that replays the corpora.
+// Shared by the fuzz target and the test that replays the corpora. Each input first installs
+// what the program installs behind the song model (InstallProgramSongSubsystems), since a fuzz
+// target starts with nothing installed.
 #include <cstddef>
 #include <cstdint>
 
@@ -11,6 +13,10 @@ struct CSongFileFuzzResult
     int nLoad = -1;   // the status of loading the input
     int nSave = -1;   // the status of saving it again; -1 when it did not load
 };
+
+// What main() installs before the first song (plugins/SongSubsystems.h), taken away again at
+// exit so that the leak check sees nothing the factories hold.
+void InstallProgramSongSubsystems();
 
 CSongFileFuzzResult RunSongFileFuzzInput(const uint8_t* pData, size_t nSize);
 
