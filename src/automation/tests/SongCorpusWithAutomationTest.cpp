@@ -1,4 +1,5 @@
-// Replays the song loader's corpus with the automation subsystem installed, so that the MIDI
+// Replays the song loader's corpus with the automation subsystem installed (each input installs
+// the program's song subsystems), so that the MIDI
 // connection records of its work files are read and written too: each file loads or fails with
 // a status, never crashes, and a song that loaded saves again.
 #include <gtest/gtest.h>
@@ -8,14 +9,12 @@
 #include <iterator>
 #include <vector>
 
-#include "automation/AutomationHooks.h"
 #include "fileio/WorkFileStatus.h"
 #include "fileio/tests/SongFileFuzzInput.h"
 #include "platform/testing/SourceFolder.h"
 
 TEST(SongCorpusWithAutomation, EveryWorkFileLoadsOrFailsWithAStatus)
 {
-    InstallAutomationFactories();
     int nLoaded = 0;
     for (const auto& entry : std::filesystem::directory_iterator(SourcePath("src/fileio/tests/corpus"))) {
         if (!entry.is_regular_file())
@@ -31,5 +30,4 @@ TEST(SongCorpusWithAutomation, EveryWorkFileLoadsOrFailsWithAStatus)
         }
     }
     EXPECT_GT(nLoaded, 0);
-    RemoveAutomationFactories();
 }
