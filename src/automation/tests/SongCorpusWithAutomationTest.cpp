@@ -1,7 +1,7 @@
 // Replays the song loader's corpus with the automation subsystem installed (each input installs
-// the program's song subsystems), so that the MIDI
-// connection records of its work files are read and written too: each file loads or fails with
-// a status, never crashes, and a song that loaded saves again.
+// the program's song subsystems), so that the MIDI connection records of its work files are read
+// and written too: each file loads or fails with a status, never crashes, and a song that loaded
+// saves again.
 #include <gtest/gtest.h>
 
 #include <filesystem>
