@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "fileio/WorkFileStatus.h"
+#include "fileio/tests/ProgramSongSubsystems.h"
 #include "fileio/tests/SongFileFuzzInput.h"
 #include "model/SongFileLink.h"
 #include "platform/testing/Corpus.h"
@@ -14,13 +15,6 @@
 namespace {
 
 using RunInput = CSongFileFuzzResult (*)(const uint8_t*, size_t);
-
-// What a fuzz process has before its first input: nothing the program installs.
-void RemoveSongSubsystems()
-{
-    InstallSongSubsystems(false);
-    SetSongFileLink(nullptr);
-}
 
 // Replays the corpus folders through pfnRun; answers how many files loaded.
 int ReplayCorpus(std::initializer_list<const char*> folders, RunInput pfnRun)

@@ -1,18 +1,17 @@
 #include "fileio/tests/SongFileFuzzInput.h"
 
-#include <cstdlib>
 #include <fstream>
 #include <string>
 
 #include "fileio/MidiFileWriter.h"
 #include "fileio/WorkFileStatus.h"
 #include "fileio/tests/DestroySong.h"
+#include "fileio/tests/ProgramSongSubsystems.h"
 #include "fileio/tests/WorkFileBytes.h"
 #include "model/Seq.h"
 #include "platform/base/CFile.h"
 #include "platform/base/CMemFile.h"
 #include "platform/base/Paths.h"
-#include "plugins/SongSubsystems.h"
 
 namespace {
 
@@ -24,13 +23,6 @@ void LoadAgain(const Bytes& bytes)
 }
 
 } // namespace
-
-void InstallProgramSongSubsystems()
-{
-    static const bool bRemovedAtExit = (std::atexit([] { InstallSongSubsystems(false); }) == 0);
-    (void)bRemovedAtExit;
-    InstallSongSubsystems();
-}
 
 CSongFileFuzzResult RunSongFileFuzzInput(const uint8_t* pData, size_t nSize)
 {

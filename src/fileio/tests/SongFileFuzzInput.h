@@ -3,8 +3,7 @@
 // which, when it loads, is saved again in its own kind and loaded back; a song from a MIDI file
 // is also written as a standard MIDI file of format 0 and of format 1 and each loaded back.
 // Shared by the fuzz target and the test that replays the corpora. Each input first installs
-// what the program installs behind the song model (InstallProgramSongSubsystems), since a fuzz
-// target starts with nothing installed.
+// what the program installs behind the song model (fileio/tests/ProgramSongSubsystems.h).
 #include <cstddef>
 #include <cstdint>
 
@@ -13,10 +12,6 @@ struct CSongFileFuzzResult
     int nLoad = -1;   // the status of loading the input
     int nSave = -1;   // the status of saving it again; -1 when it did not load
 };
-
-// What main() installs before the first song (plugins/SongSubsystems.h), taken away again at
-// exit so that the leak check sees nothing the factories hold.
-void InstallProgramSongSubsystems();
 
 CSongFileFuzzResult RunSongFileFuzzInput(const uint8_t* pData, size_t nSize);
 
