@@ -3,6 +3,11 @@
 #include <cerrno>
 #include <cstring>
 
+bool IsWorkFileStatus(int nStatus)
+{
+    return nStatus >= kWfOutOfMemory && nStatus <= kWfTracksDropped;
+}
+
 bool IsWorkFileWarning(int nStatus)
 {
     return (nStatus >= kWfAudioMissing && nStatus <= kWfPluginStates && nStatus != kWfAudioEngineError) ||

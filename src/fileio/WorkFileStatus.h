@@ -31,6 +31,8 @@ enum EWorkFileStatus
     kWfTracksDropped = 23    // a standard MIDI file of more tracks than a song holds: the first were read
 };
 
+// True for every code above: a reader or writer answers no other.
+bool IsWorkFileStatus(int nStatus);
 // True for 21 and for the warnings: the load or save counts as successful.
 bool IsWorkFileSuccess(int nStatus);
 // True for the warnings only.

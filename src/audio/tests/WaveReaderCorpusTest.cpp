@@ -1,5 +1,6 @@
 // Replays the wave reader's fuzzing corpus (waves we made and every input that once failed):
-// each file is read or refused, never a crash; the seeds named "good-*" are read whole.
+// each file is read or refused, never a crash; the seeds named "good-*" are read whole, among them
+// the waves the program writes (16- and 24-bit PCM and 32-bit float, mono and stereo).
 #include <gtest/gtest.h>
 
 #include "audio/tests/WaveReaderFuzzInput.h"

@@ -4,22 +4,12 @@
 // song corpus it grows is replayed by zk_automation_tests.
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
 
-#include "automation/AutomationHooks.h"
-#include "fileio/SongFile.h"
 #include "fileio/tests/SongFileFuzzInput.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize)
 {
-    static const bool bInstalled = [] {
-        InstallSongFileLink();
-        InstallAutomationFactories();
-        // What the factories registered goes before the leak check at exit.
-        std::atexit(RemoveAutomationFactories);
-        return true;
-    }();
-    (void)bInstalled;
+    // The input installs the program's song subsystems, the automation factories among them.
     RunSongFileFuzzInput(pData, nSize);
     return 0;
 }

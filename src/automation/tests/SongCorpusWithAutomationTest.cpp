@@ -1,6 +1,7 @@
-// Replays the song loader's corpus with the automation subsystem installed, so that the MIDI
-// connection records of its work files are read and written too: each file loads or fails with
-// a status, never crashes, and a song that loaded saves again.
+// Replays the song loader's corpus with the automation subsystem installed (each input installs
+// the program's song subsystems), so that the MIDI connection records of its work files are read
+// and written too: each file loads or fails with a status, never crashes, and a song that loaded
+// saves again.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -8,14 +9,12 @@
 #include <iterator>
 #include <vector>
 
-#include "automation/AutomationHooks.h"
 #include "fileio/WorkFileStatus.h"
 #include "fileio/tests/SongFileFuzzInput.h"
 #include "platform/testing/SourceFolder.h"
 
 TEST(SongCorpusWithAutomation, EveryWorkFileLoadsOrFailsWithAStatus)
 {
-    InstallAutomationFactories();
     int nLoaded = 0;
     for (const auto& entry : std::filesystem::directory_iterator(SourcePath("src/fileio/tests/corpus"))) {
         if (!entry.is_regular_file())
@@ -24,12 +23,11 @@ TEST(SongCorpusWithAutomation, EveryWorkFileLoadsOrFailsWithAStatus)
         std::ifstream in(entry.path(), std::ios::binary);
         const std::vector<uint8_t> data{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
         const CSongFileFuzzResult result = RunSongFileFuzzInput(data.data(), data.size());
-        EXPECT_TRUE(result.nLoad >= 0 && result.nLoad <= kWfOk);
+        EXPECT_TRUE(IsWorkFileStatus(result.nLoad)) << result.nLoad;
         if (IsWorkFileSuccess(result.nLoad)) {
             EXPECT_EQ(kWfOk, result.nSave);
             ++nLoaded;
         }
     }
     EXPECT_GT(nLoaded, 0);
-    RemoveAutomationFactories();
 }

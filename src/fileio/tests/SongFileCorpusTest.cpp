@@ -1,53 +1,54 @@
 // Replays the fuzzing corpora (the work files, MIDI files and bundles our writers made, and every
 // input that once failed) through the song loader: each must load or fail with a status, never crash
-// or hang, and a song that loaded saves again.
+// or hang, and a song that loaded saves again. Each input starts as a fuzz target's does, with
+// nothing installed behind the song model, so a target whose input never reaches the readers fails
+// here: without the file library's link every load answers kSongFileNoLink unread.
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
-#include <iterator>
-#include <vector>
-
 #include "fileio/WorkFileStatus.h"
+#include "fileio/tests/ProgramSongSubsystems.h"
 #include "fileio/tests/SongFileFuzzInput.h"
-#include "platform/testing/SourceFolder.h"
+#include "model/SongFileLink.h"
+#include "platform/testing/Corpus.h"
+#include "plugins/SongSubsystems.h"
+
+namespace {
+
+using RunInput = CSongFileFuzzResult (*)(const uint8_t*, size_t);
+
+// Replays the corpus folders through pfnRun; answers how many files loaded.
+int ReplayCorpus(std::initializer_list<const char*> folders, RunInput pfnRun)
+{
+    int nLoaded = 0;
+    for (const char* pszFolder : folders) {
+        SCOPED_TRACE(pszFolder);
+        const std::vector<CCorpusFile> files = ReadCorpus(pszFolder);
+        EXPECT_FALSE(files.empty());
+        for (const CCorpusFile& file : files) {
+            SCOPED_TRACE(file.strName);
+            RemoveSongSubsystems();
+            const CSongFileFuzzResult result = pfnRun(file.bytes.data(), file.bytes.size());
+            EXPECT_TRUE(IsWorkFileStatus(result.nLoad)) << result.nLoad;
+            // No seed is one the readers themselves refuse with a general error.
+            EXPECT_NE(kSongFileNoLink, result.nLoad) << "the input never reached the song readers";
+            if (IsWorkFileSuccess(result.nLoad)) {
+                EXPECT_EQ(kWfOk, result.nSave);
+                ++nLoaded;
+            }
+        }
+    }
+    InstallSongSubsystems();
+    return nLoaded;
+}
+
+}   // namespace
 
 TEST(SongFileCorpus, EveryFileLoadsOrFailsWithAStatus)
 {
-    for (const std::string& folder : {SourcePath("src/fileio/tests/corpus"), SourcePath("src/fileio/tests/smf-corpus")}) {
-        SCOPED_TRACE(folder);
-        int nFiles = 0;
-        for (const auto& entry : std::filesystem::directory_iterator(folder)) {
-            if (!entry.is_regular_file())
-                continue;
-            SCOPED_TRACE(entry.path().filename().string());
-            std::ifstream in(entry.path(), std::ios::binary);
-            const std::vector<uint8_t> data{std::istreambuf_iterator<char>(in),
-                                            std::istreambuf_iterator<char>()};
-            const CSongFileFuzzResult result = RunSongFileFuzzInput(data.data(), data.size());
-            EXPECT_TRUE(result.nLoad >= 0 && result.nLoad <= kWfOk);
-            if (IsWorkFileSuccess(result.nLoad)) {
-                EXPECT_EQ(kWfOk, result.nSave);
-            }
-            ++nFiles;
-        }
-        EXPECT_GT(nFiles, 0);
-    }
+    EXPECT_GT(ReplayCorpus({"src/fileio/tests/corpus", "src/fileio/tests/smf-corpus"}, RunSongFileFuzzInput), 0);
 }
 
 TEST(SongFileCorpus, EveryBundleLoadsOrFailsWithAStatus)
 {
-    int nFiles = 0;
-    for (const auto& entry : std::filesystem::directory_iterator(SourcePath("src/fileio/tests/bundle-corpus"))) {
-        SCOPED_TRACE(entry.path().filename().string());
-        std::ifstream in(entry.path(), std::ios::binary);
-        const std::vector<uint8_t> data{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-        const CSongFileFuzzResult result = RunBundleFuzzInput(data.data(), data.size());
-        EXPECT_TRUE(result.nLoad >= 0 && result.nLoad <= kWfOk);
-        if (IsWorkFileSuccess(result.nLoad)) {
-            EXPECT_EQ(kWfOk, result.nSave);
-        }
-        ++nFiles;
-    }
-    EXPECT_GT(nFiles, 0);
+    EXPECT_GT(ReplayCorpus({"src/fileio/tests/bundle-corpus"}, RunBundleFuzzInput), 0);
 }

@@ -4,9 +4,9 @@
 #include <string>
 
 #include "fileio/MidiFileWriter.h"
-#include "fileio/SongFile.h"
 #include "fileio/WorkFileStatus.h"
 #include "fileio/tests/DestroySong.h"
+#include "fileio/tests/ProgramSongSubsystems.h"
 #include "fileio/tests/WorkFileBytes.h"
 #include "model/Seq.h"
 #include "platform/base/CFile.h"
@@ -26,7 +26,7 @@ void LoadAgain(const Bytes& bytes)
 
 CSongFileFuzzResult RunSongFileFuzzInput(const uint8_t* pData, size_t nSize)
 {
-    InstallSongFileLink();
+    InstallProgramSongSubsystems();
     CSongFileFuzzResult result;
     CSeq* pSeq = CSeq::Create();
     result.nLoad = LoadBytes(pSeq, Bytes(pData, pData + nSize));
@@ -50,6 +50,7 @@ CSongFileFuzzResult RunSongFileFuzzInput(const uint8_t* pData, size_t nSize)
 
 CSongFileFuzzResult RunBundleFuzzInput(const uint8_t* pData, size_t nSize)
 {
+    InstallProgramSongSubsystems();
     CSongFileFuzzResult result;
     const std::string strPath = GetConfigFolder() + "/fuzz.bun";
     std::ofstream(strPath, std::ios::binary | std::ios::trunc)

@@ -2,7 +2,8 @@
 // One fuzzing input: bytes loaded as a song file of any kind (CSeq::ReadFile) into a new song,
 // which, when it loads, is saved again in its own kind and loaded back; a song from a MIDI file
 // is also written as a standard MIDI file of format 0 and of format 1 and each loaded back.
-// Shared by the fuzz target and the test that replays the corpora.
+// Shared by the fuzz target and the test that replays the corpora. Each input first installs
+// what the program installs behind the song model (fileio/tests/ProgramSongSubsystems.h).
 #include <cstddef>
 #include <cstdint>
 

@@ -1,6 +1,7 @@
 // Replays the song loader's corpora and the clipboard's own through the clipboard import: each
 // input is pasted or refused, never crashes or hangs, and a song file that pastes bare pastes
-// with a range too.
+// with a range too. Each input starts with nothing installed behind the song model, as a fuzz
+// target's first does, so the files pasted show that the input reaches the song readers itself.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -8,6 +9,7 @@
 #include <iterator>
 #include <vector>
 
+#include "fileio/tests/ProgramSongSubsystems.h"
 #include "platform/testing/SourceFolder.h"
 #include "shell/tests/ClipboardImportFuzzInput.h"
 
@@ -22,6 +24,7 @@ TEST(ClipboardImportCorpus, EveryInputIsPastedOrRefused)
             SCOPED_TRACE(entry.path().filename().string());
             std::ifstream in(entry.path(), std::ios::binary);
             const std::vector<uint8_t> data{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+            RemoveSongSubsystems();
             const CClipboardImportFuzzResult result = RunClipboardImportFuzzInput(data.data(), data.size());
             if (result.bBare) {
                 EXPECT_TRUE(result.bRanged);
@@ -29,5 +32,6 @@ TEST(ClipboardImportCorpus, EveryInputIsPastedOrRefused)
             }
         }
     }
+    InstallProgramSongSubsystems();
     EXPECT_GT(nPasted, 0);
 }

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <vector>
 
-#include "fileio/SongFile.h"
 #include "fileio/tests/DestroySong.h"
+#include "fileio/tests/ProgramSongSubsystems.h"
 #include "model/Seq.h"
 #include "model/SysxBank.h"
 #include "shell/SeqClipboard.h"
@@ -30,7 +30,7 @@ bool ImportBlockOnce(CSeq* pSource, const std::vector<uint8_t>& block)
 
 CClipboardImportFuzzResult RunClipboardImportFuzzInput(const uint8_t* pData, size_t nSize)
 {
-    InstallSongFileLink();
+    InstallProgramSongSubsystems();
     CClipboardImportFuzzResult result;
     CSeq* pSource = CSeq::Create();
     std::vector<uint8_t> block(pData, pData + nSize);

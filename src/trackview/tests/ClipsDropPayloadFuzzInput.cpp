@@ -4,8 +4,8 @@
 #include <memory>
 #include <vector>
 
-#include "fileio/SongFile.h"
 #include "fileio/tests/DestroySong.h"
+#include "fileio/tests/ProgramSongSubsystems.h"
 #include "foundation/XTime.h"
 #include "model/Seq.h"
 #include "model/SysxBank.h"
@@ -52,7 +52,7 @@ bool ReadOnce(CSeq* pSource, const std::vector<uint8_t>& payload)
 
 bool RunClipsDropFuzzInput(const uint8_t* pData, size_t nSize)
 {
-    InstallSongFileLink();
+    InstallProgramSongSubsystems();
     std::vector<uint8_t> payload(pData, pData + nSize);
     const DWORD nId = ClipsDropPayload::ReadPaneId(payload.data(), payload.size());
     if (nSize < ClipsDropPayload::kPaneIdBytes ? nId != 0

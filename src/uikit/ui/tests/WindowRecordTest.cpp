@@ -1,9 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -13,7 +10,7 @@
 #include "platform/ui/SystemMetrics.h"
 #include "uikit/ui/ViewState.h"
 #include "ViewTestKinds.h"
-#include "platform/testing/SourceFolder.h"
+#include "platform/testing/Corpus.h"
 
 namespace {
 
@@ -280,18 +277,25 @@ TEST_F(WindowRecord, DamagedAndNewerRecords)
 } // namespace
 
 // The corpus of records (seeds and every record that once failed a reader): each reads or is
-// refused, never reading past its bytes (the ASan build of these tests checks that).
+// refused, never reading past its bytes (the ASan build of these tests checks that). The seeds
+// the framework wrote ("windows-*": windows of each kind, maximized, minimized) reopen their
+// windows, so the corpus reaches the views' own readers and not only the record's frame.
 TEST_F(WindowRecord, EveryCorpusRecordReadsOrIsRefused)
 {
-    int nFiles = 0;
-    for (const auto& entry : std::filesystem::directory_iterator(SourcePath("src/uikit/ui/tests/window-record-corpus"))) {
-        SCOPED_TRACE(entry.path().filename().string());
-        std::ifstream in(entry.path(), std::ios::binary);
-        const std::vector<BYTE> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-        for (BOOL bFromLayout : {FALSE, TRUE})
-            ReadRecord(bytes, bFromLayout);
-        CloseAll();
-        ++nFiles;
+    const std::vector<CCorpusFile> files = ReadCorpus("src/uikit/ui/tests/window-record-corpus");
+    int nWritten = 0;
+    for (const CCorpusFile& file : files) {
+        SCOPED_TRACE(file.strName);
+        const bool bWritten = file.strName.starts_with("windows-");
+        nWritten += bWritten;
+        for (BOOL bFromLayout : {FALSE, TRUE}) {
+            const BOOL bRead = ReadRecord(std::vector<BYTE>(file.bytes.begin(), file.bytes.end()), bFromLayout);
+            if (bWritten) {
+                EXPECT_TRUE(bRead);
+                EXPECT_FALSE(ViewsTopFirst().empty());
+            }
+            CloseAll();
+        }
     }
-    EXPECT_GT(nFiles, 0);
+    EXPECT_GT(nWritten, 0);
 }
