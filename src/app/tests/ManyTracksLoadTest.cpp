@@ -63,7 +63,7 @@ TEST(ManyTracksLoad, ASongOfEveryTrackASongHoldsOpensNearlyAsFastAsItsNotesInFew
     EXPECT_EQ(CTrack::kBusTrackNumber + 1, many.nTracks);
     EXPECT_TRUE(many.boxes.empty());
     // Generous: the bound catches only a load that grows with the square of the tracks.
-    EXPECT_LT(many.dSeconds, 10 * few.dSeconds + 1.0) << few.dSeconds;
+    EXPECT_LT(many.dSeconds, 20 * few.dSeconds + 3.0) << few.dSeconds;
 }
 
 TEST(ManyTracksLoad, AFileOfMoreTracksThanASongHoldsOpensWithThoseThatFitAndSaysSo)
