@@ -79,12 +79,15 @@ TEST_F(DesktopScriptStop, EscapeEndsAnEndlessScriptAndTheSongStaysAsItWas)
 
     const QStringList before = m_program.Windows();
     m_program.Activate(m_program.MainWindow());
-    m_program.Keys({QStringLiteral("Escape")});
+    // Held as a hand holds it: the box below opens before the key is let go.
+    RunXTool(QStringLiteral("xdotool"), {QStringLiteral("keydown"), QStringLiteral("Escape")});
+    QThread::msleep(300);
+    RunXTool(QStringLiteral("xdotool"), {QStringLiteral("keyup"), QStringLiteral("Escape")});
     // The empty box of a pressed Escape, then the script's "User pressed Cancel".
     ASSERT_TRUE(AnswerNextBox(before)) << "Escape reaches the running script";
     ASSERT_TRUE(AnswerNextBox(before)) << "the script ends with its error";
     EXPECT_TRUE(WaitOnDesktop([&] { return Status() == QStringLiteral("Ready"); }));
-    EXPECT_EQ("2 ", m_program.Script(QStringLiteral("(+ 1 1)")));
+    EXPECT_EQ("2 ", m_program.Script(QStringLiteral("(+ 1 1)"))) << "the let-go Escape stops no later script";
     EXPECT_EQ(clips, SongClips());
 }
 

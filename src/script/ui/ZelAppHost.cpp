@@ -66,8 +66,8 @@ BOOL CZelAppHost::IsEscapeDown()
 {
     // A script runs on the user-interface thread, so the key state only moves while the waiting
     // events are handed out here. A press and release handed out together still count; a press
-    // from before this pass does not. The script's document stays open meanwhile. A script that
-    // ends within the first pass's wait lets nothing in.
+    // from before this pass does not. A script that ends within the first pass's wait lets
+    // nothing in.
     const DWORD dwRunStart = CZelInterpreter::Get().GetRunStartTicks();
     if (dwRunStart != m_dwRunStart)
         m_dwRunStart = m_dwLastEvents = dwRunStart;
@@ -75,7 +75,7 @@ BOOL CZelAppHost::IsEscapeDown()
     if (dwNow - m_dwLastEvents >= kEventsEveryMs) {
         m_dwLastEvents = dwNow;
         GetAsyncKeyState(VK_ESCAPE);
-        DispatchWaitingMessages(dynamic_cast<const CCmdTarget*>(CZelInterpreter::Get().GetRunningDocument()));
+        LetWindowsRun();
         if (GetAsyncKeyState(VK_ESCAPE) & 1)
             return TRUE;
     }
@@ -140,7 +140,8 @@ void CZelAppHost::Beep()
 
 void CZelAppHost::LetWindowsRun()
 {
-    DispatchWaitingMessages();
+    // The running script's document is on its stack: it refuses to close meanwhile.
+    DispatchWaitingMessages(dynamic_cast<const CCmdTarget*>(CZelInterpreter::Get().GetRunningDocument()));
 }
 
 CStream* CZelAppHost::FindOrCreateClip(CSeq* pSeq, int nTrack)
