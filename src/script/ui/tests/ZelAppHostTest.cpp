@@ -39,6 +39,14 @@ protected:
     }
     ~ZelAppHost() override { SetZelHost(nullptr); }
 
+    // Runs a script that never ends of itself on pDoc; its result text.
+    static std::string RunEndlessScript(CBaseDocument* pDoc)
+    {
+        char szResult[64] = {};
+        EXPECT_EQ(1, RunZelText(pDoc, "(do (int v 0) (while 1 (++ v)))", szResult, sizeof szResult, nullptr, nullptr));
+        return szResult;
+    }
+
     CZelAppHost m_host;
 };
 
@@ -89,10 +97,7 @@ TEST_F(ZelAppHost, AnEscapeWhileAnEndlessScriptRunsEndsIt)
         QCoreApplication::postEvent(pWidget, new QKeyEvent(QEvent::KeyRelease, Qt::Key_Escape, Qt::NoModifier));
     });
     CMessageBoxScript boxes({IDOK, IDOK});
-    char szResult[64] = {};
-    EXPECT_EQ(1, RunZelText(project.pDoc, "(do (int v 0) (while 1 (++ v)))", szResult, sizeof szResult,
-                            nullptr, nullptr));
-    EXPECT_STREQ("#ERROR#", szResult);
+    EXPECT_EQ("#ERROR#", RunEndlessScript(project.pDoc));
     EXPECT_EQ("Busy", strStatus);
     EXPECT_FALSE(bClosed);
     const std::vector<CMessageBoxCall> calls = boxes.GetCalls();
@@ -110,14 +115,10 @@ TEST_F(ZelAppHost, ClosingTheProgramStopsARunningScript)
 {
     CStartedApp started({});
     ASSERT_TRUE(started.bStarted);
-    CStartedProjectParts project = started.Project();
-    ASSERT_NE(nullptr, project.pDoc);
     StartZelInterpreter();
     QTimer::singleShot(0, [&] { started.app.GetMainFrame()->PostMessage(WM_CLOSE, 0, 0); });
     CMessageBoxScript boxes;
-    char szResult[64] = {};
-    RunZelText(project.pDoc, "(do (int v 0) (while 1 (++ v)))", szResult, sizeof szResult, nullptr, nullptr);
-    EXPECT_STREQ("#ERROR#", szResult);
+    EXPECT_EQ("#ERROR#", RunEndlessScript(GetActiveProjectDoc()));
     EXPECT_TRUE(boxes.GetCalls().empty());
     started.bClosed = true;
     EXPECT_EQ(0, started.app.Run()) << "the close goes on after the script";
