@@ -26,7 +26,8 @@ struct IZelHost
     virtual BOOL IsCommandEnabled(UINT nId) = 0;
     // Sends command nId to the main window and returns when it has been handled.
     virtual void RunCommand(UINT nId) = 0;
-    // Whether the Escape key is down now.
+    // Whether the Escape key is down now, or went down while the host let waiting window events
+    // in (a host may do that here, as a running script holds the thread).
     virtual BOOL IsEscapeDown() = 0;
     virtual void BeginWaitCursor() = 0;
     virtual void RestoreWaitCursor() = 0;

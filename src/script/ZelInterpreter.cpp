@@ -7,6 +7,7 @@
 #include "editing/BaseDocument.h"
 #include "model/Seq.h"
 #include "model/TimeServer.h"
+#include "platform/base/Clock.h"
 #include "platform/base/Global.h"
 #include "platform/base/MessageBox.h"
 #include "platform/base/Profile.h"
@@ -179,6 +180,9 @@ int CZelInterpreter::Run(CBaseDocument* pDocument, const char* pszText, char* pR
     if (m_bRunning)
         return 0;
     m_bRunning = TRUE;
+    m_bStopRequested = FALSE;
+    m_pRunningDocument = pDocument;
+    m_dwRunStart = GetTickCount();
     try {
         CZelScope scope(pDocument, static_cast<size_t>(m_nHeapInitSize));
         CSeq* pSeq = pDocument ? pDocument->GetSeq() : nullptr;
@@ -209,6 +213,8 @@ int CZelInterpreter::Run(CBaseDocument* pDocument, const char* pszText, char* pR
     }
     GetZelHost()->SetStatusText("");
     m_bRunning = FALSE;
+    m_bStopRequested = FALSE;
+    m_pRunningDocument = nullptr;
     return 1;
 }
 
@@ -237,7 +243,9 @@ void CZelInterpreter::RunProgram(CZelScope& scope, const char* pszText, char* pR
 void CZelInterpreter::ReportError(int nCode, const std::string& strFailing, char* pResult,
                                   int nResultSize)
 {
-    GetZelHost()->WarningBox(FormatZelErrorMessage(nCode, strFailing).c_str());
+    // A program stopped because the program closes ends quietly: no box holds the close up.
+    if (!m_bStopRequested)
+        GetZelHost()->WarningBox(FormatZelErrorMessage(nCode, strFailing).c_str());
     if (pResult && nResultSize > 0) {
         static const char kError[] = "#ERROR#";
         const size_t nCopy = std::min(sizeof(kError) - 1, static_cast<size_t>(nResultSize) - 1);
@@ -268,6 +276,8 @@ int RunZelText(CBaseDocument* pDocument, const char* pszText, char* pResult, int
 
 void CheckZelEscape()
 {
+    if (CZelInterpreter::Get().IsStopRequested())
+        ThrowZelError(kZelErrCancel, nullptr);
     if (!GetZelHost()->IsEscapeDown())
         return;
     MessageBox(nullptr, "", "", MB_OKCANCEL);

@@ -50,6 +50,13 @@ public:
             const char* pszVariable, int32_t* pVariable);
 
     BOOL IsRunning() const { return m_bRunning; }
+    // The document the running program works on; null when none runs.
+    CBaseDocument* GetRunningDocument() const { return m_bRunning ? m_pRunningDocument : nullptr; }
+    // When the running (or last) program began, on the tick counter.
+    DWORD GetRunStartTicks() const { return m_dwRunStart; }
+    // Ends the running program at its next evaluation, without a box: the program is closing.
+    void RequestStop() { m_bStopRequested = m_bRunning; }
+    BOOL IsStopRequested() const { return m_bStopRequested; }
     BOOL IsProgramActive() const { return m_bProgramActive; }
     BOOL IsInBody() const { return m_bInBody; }
     void SetInBody(BOOL bInBody) { m_bInBody = bInBody; }
@@ -73,6 +80,9 @@ private:
     BOOL m_bSendMidiRaw = FALSE;
 
     BOOL m_bRunning = FALSE;
+    BOOL m_bStopRequested = FALSE;
+    CBaseDocument* m_pRunningDocument = nullptr;
+    DWORD m_dwRunStart = 0;
     BOOL m_bProgramActive = FALSE;
     BOOL m_bInBody = FALSE;
     int m_nTimebase = 960;
@@ -86,7 +96,8 @@ BOOL IsZelRunning();
 int RunZelText(CBaseDocument* pDocument, const char* pszText, char* pResult, int nResultSize,
                const char* pszVariable, int32_t* pVariable);
 // At the start of every evaluation: while Escape is down, an empty OK/Cancel box shows and
-// script error 22 follows whichever button was chosen.
+// script error 22 follows whichever button was chosen; a requested stop ends the program with
+// error 22 at once.
 void CheckZelEscape();
 // Frees a global memory block given its locked pointer.
 void FreeGlobalPointer(void* p);

@@ -13,6 +13,7 @@ struct CKeyState
 {
     std::array<bool, 256> down{};
     std::array<bool, 256> toggled{};
+    std::array<bool, 256> pressedSinceAsked{};
 };
 
 CKeyState& KeyState()
@@ -151,8 +152,10 @@ void RecordKeyState(UINT nVirtKey, bool bDown)
     if (nVirtKey >= 256)
         return;
     CKeyState& state = KeyState();
-    if (bDown && !state.down[nVirtKey])
+    if (bDown && !state.down[nVirtKey]) {
         state.toggled[nVirtKey] = !state.toggled[nVirtKey];
+        state.pressedSinceAsked[nVirtKey] = true;
+    }
     state.down[nVirtKey] = bDown;
 }
 
@@ -164,6 +167,18 @@ SHORT GetKeyState(int nVirtKey)
     int nResult = state.down[nVirtKey] ? 0x8000 : 0;
     if (state.toggled[nVirtKey])
         nResult |= 1;
+    return static_cast<SHORT>(nResult);
+}
+
+SHORT GetAsyncKeyState(int nVirtKey)
+{
+    if (nVirtKey < 0 || nVirtKey >= 256)
+        return 0;
+    CKeyState& state = KeyState();
+    int nResult = state.down[nVirtKey] ? 0x8000 : 0;
+    if (state.pressedSinceAsked[nVirtKey])
+        nResult |= 1;
+    state.pressedSinceAsked[nVirtKey] = false;
     return static_cast<SHORT>(nResult);
 }
 

@@ -104,10 +104,11 @@ int GetModalLoopDepth()
     return static_cast<int>(RunningLoops().size());
 }
 
-void DispatchWaitingMessages()
+void DispatchWaitingMessages(const CCmdTarget* pBusyOwner)
 {
     assert(IsUiThread());
     CModalLoop pump;
+    pump.AddBusyOwner(pBusyOwner);
     RunningLoops().push_back(&pump);
     QCoreApplication::processEvents(QEventLoop::AllEvents);
     RunningLoops().erase(std::find(RunningLoops().begin(), RunningLoops().end(), &pump));

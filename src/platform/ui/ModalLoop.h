@@ -48,7 +48,7 @@ public:
 private:
     friend bool EndModalLoopsForQuit(int nExitCode);
     friend bool IsBusyOwner(const CCmdTarget* pOwner);
-    friend void DispatchWaitingMessages();
+    friend void DispatchWaitingMessages(const CCmdTarget* pBusyOwner);
     friend void SendModalEnterIdle();
     friend bool FilterModalMessage(MSG* pMsg);
 
@@ -71,5 +71,6 @@ int GetModalLoopDepth();
 
 // Hands out the messages and events that wait now and returns without waiting for more, for a
 // long operation that keeps its windows alive between its steps (a progress dialog). It counts
-// as a nested loop meanwhile: idle work waits, and a WM_QUIT that comes out is posted again.
-void DispatchWaitingMessages();
+// as a nested loop meanwhile: idle work waits, a WM_QUIT that comes out is posted again, and
+// pBusyOwner (may be null), the document or frame the operation works on, refuses to close.
+void DispatchWaitingMessages(const CCmdTarget* pBusyOwner = nullptr);

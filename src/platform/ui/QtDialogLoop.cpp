@@ -1,12 +1,41 @@
 #include "platform/ui/QtDialogLoop.h"
 
+#include <QCoreApplication>
 #include <QDialog>
+#include <QKeyEvent>
 #include <QWidget>
 
 #include "platform/ui/CWinThread.h"
 #include "platform/ui/CWnd.h"
+#include "platform/ui/KeyMap.h"
 #include "platform/ui/ModalLoop.h"
 #include "platform/ui/ModalOwner.h"
+
+namespace {
+
+// Keys typed into a Qt dialog move the layer's key state too: a key pressed in a window of ours
+// and let go in the dialog would otherwise stay down for GetKeyState.
+class CDialogKeyState final : public QObject
+{
+public:
+    explicit CDialogKeyState(QDialog& dialog) : m_dialog(dialog) { QCoreApplication::instance()->installEventFilter(this); }
+    ~CDialogKeyState() override { QCoreApplication::instance()->removeEventFilter(this); }
+
+    bool eventFilter(QObject* pReceiver, QEvent* pEvent) override
+    {
+        const QEvent::Type type = pEvent->type();
+        auto* pWidget = qobject_cast<QWidget*>(pReceiver);
+        if ((type == QEvent::KeyPress || type == QEvent::KeyRelease) && pWidget &&
+            (pWidget == &m_dialog || m_dialog.isAncestorOf(pWidget)))
+            RecordKeyState(KeyStrokeOf(*static_cast<QKeyEvent*>(pEvent)).nVirtKey, type == QEvent::KeyPress);
+        return false;
+    }
+
+private:
+    QDialog& m_dialog;
+};
+
+} // namespace
 
 int RunQtDialogInLoop(QDialog& dialog, CWnd* pParentWnd)
 {
@@ -20,6 +49,7 @@ int RunQtDialogInLoop(QDialog& dialog, CWnd* pParentWnd)
     const CRect rcPlaced = CenteredOnOwner(CSize(dialog.width(), dialog.height()), pOwner);
     dialog.move(rcPlaced.left, rcPlaced.top);
 
+    CDialogKeyState keys(dialog);
     CModalLoop loop;
     loop.AddBusyOwner(pOwner);
     const auto connection = QObject::connect(&dialog, &QDialog::finished, [&loop](int nResult) { loop.End(nResult); });

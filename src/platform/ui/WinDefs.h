@@ -223,6 +223,9 @@ LRESULT DispatchMessage(const MSG* lpMsg);
 LONG GetMessageTime();
 // Bit 15 set while the key is down; bit 0 is the toggle of Caps, Num and Scroll Lock.
 SHORT GetKeyState(int nVirtKey);
+// Bit 15 set while the key is down; bit 0 set when it went down since the last call for it, so
+// that a press and release handed out together are still seen.
+SHORT GetAsyncKeyState(int nVirtKey);
 
 // A resource id where Win32 takes a resource name (the file dialog's template).
 inline LPCTSTR MAKEINTRESOURCE(UINT nID)

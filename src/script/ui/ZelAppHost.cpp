@@ -1,6 +1,8 @@
 #include "script/ui/ZelAppHost.h"
 
+#include "editing/BaseDocument.h"
 #include "foundation/ResString.h"
+#include "platform/base/Clock.h"
 #include "platform/ui/CWnd.h"
 #include "platform/base/MessageBox.h"
 #include "platform/ui/FileDialog.h"
@@ -24,6 +26,9 @@
 namespace {
 
 constexpr UINT kPromptHelpId = 522;
+// How often a running script lets the window system's waiting events in: often enough that
+// Escape, a close and the bus's questions are answered at once, seldom enough to cost nothing.
+constexpr DWORD kEventsEveryMs = 50;
 
 } // namespace
 
@@ -59,6 +64,21 @@ void CZelAppHost::RunCommand(UINT nId)
 
 BOOL CZelAppHost::IsEscapeDown()
 {
+    // A script runs on the user-interface thread, so the key state only moves while the waiting
+    // events are handed out here. A press and release handed out together still count; a press
+    // from before this pass does not. A script that ends within the first pass's wait lets
+    // nothing in.
+    const DWORD dwRunStart = CZelInterpreter::Get().GetRunStartTicks();
+    if (dwRunStart != m_dwRunStart)
+        m_dwRunStart = m_dwLastEvents = dwRunStart;
+    const DWORD dwNow = GetTickCount();
+    if (dwNow - m_dwLastEvents >= kEventsEveryMs) {
+        m_dwLastEvents = dwNow;
+        GetAsyncKeyState(VK_ESCAPE);
+        LetWindowsRun();
+        if (GetAsyncKeyState(VK_ESCAPE) & 1)
+            return TRUE;
+    }
     return (GetKeyState(VK_ESCAPE) & 0x8000) != 0;
 }
 
@@ -120,7 +140,8 @@ void CZelAppHost::Beep()
 
 void CZelAppHost::LetWindowsRun()
 {
-    DispatchWaitingMessages();
+    // The running script's document is on its stack: it refuses to close meanwhile.
+    DispatchWaitingMessages(dynamic_cast<const CCmdTarget*>(CZelInterpreter::Get().GetRunningDocument()));
 }
 
 CStream* CZelAppHost::FindOrCreateClip(CSeq* pSeq, int nTrack)

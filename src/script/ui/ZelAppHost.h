@@ -1,7 +1,8 @@
 #pragma once
 // The interpreter's host in the running program: warning boxes and the status bar of the
 // application shell, the main window's commands with the menus' enable query, the window
-// layer's key state for Escape, the wait cursor, the scripts folder and the splash window, the
+// layer's key state for Escape (with the waiting events handed out now and then, as a script
+// holds the thread), the wait cursor, the scripts folder and the splash window, the
 // prompts' one-property dialog, the message box of a pause, the beep, a wait's repaint and the
 // clip containers of the shell.
 // Thread: user-interface thread.
@@ -27,6 +28,10 @@ public:
     void Beep() override;
     void LetWindowsRun() override;
     CStream* FindOrCreateClip(CSeq* pSeq, int nTrack) override;
+
+private:
+    DWORD m_dwRunStart = 0;     // the start of the run IsEscapeDown last saw
+    DWORD m_dwLastEvents = 0;   // when IsEscapeDown last handed out the waiting events
 };
 
 // At start-up, after the host is installed: the interpreter's settings and every procedure of

@@ -10,6 +10,7 @@
 #include "platform/ui/UiLoop.h"
 #include "shell/DroppedFiles.h"
 #include "platform/ui/WindowPlacement.h"
+#include "script/ZelInterpreter.h"
 #include "shell/ui/AboutDlg.h"
 #include "shell/ui/AppServices.h"
 #include "shell/ui/ExternalTools.h"
@@ -179,6 +180,12 @@ void CMainFrame::OnClose()
         WarningBeep();
         return;
     }
+    // A running script holds its document: stop it, and close once it has ended.
+    if (IsZelRunning()) {
+        CZelInterpreter::Get().RequestStop();
+        m_bCloseAfterScript = TRUE;
+        return;
+    }
     KillTimer(kAutoSaveTimer);
     SetQuarterFrameNotify(nullptr, 0);
     SavePlacement();
@@ -199,8 +206,13 @@ void CMainFrame::OnClose()
 void CMainFrame::OnTimer(UINT_PTR nIDEvent)
 {
     HardwareStateTimer(this, static_cast<UINT>(nIDEvent));
-    if (nIDEvent == kAutoSaveTimer)
+    if (nIDEvent == kAutoSaveTimer) {
         FollowPowerState();
+        if (m_bCloseAfterScript && !IsZelRunning()) {
+            m_bCloseAfterScript = FALSE;
+            PostMessage(WM_CLOSE);
+        }
+    }
     AutoSaveTimer(static_cast<UINT>(nIDEvent));
     CMDIFrameWnd::OnTimer(nIDEvent);
 }

@@ -193,4 +193,5 @@ private:
     std::unique_ptr<CToolsMenu> m_pToolsMenu;
     std::unique_ptr<CSystemPowerClient> m_pPower;
     bool m_bSleeping = false;                        // between the notices before and after a suspend
+    BOOL m_bCloseAfterScript = FALSE;                // a close waits for a stopped script to end
 };

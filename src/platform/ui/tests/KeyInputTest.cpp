@@ -53,4 +53,23 @@ TEST_F(KeyInput, KeysArePostedToTheFocusWindowAndTheKeyStateFollows)
     EXPECT_EQ(kExpected, keys);
 }
 
+// A press and release that came and went between two looks still show in the asynchronous
+// state, once.
+TEST_F(KeyInput, TheAsynchronousStateKeepsAPressUntilAsked)
+{
+    GetAsyncKeyState(VK_ESCAPE);
+    EXPECT_EQ(0, GetAsyncKeyState(VK_ESCAPE));
+    keybd_event(VK_ESCAPE, 0, 0, 0);
+    EXPECT_EQ(static_cast<SHORT>(0x8001), GetAsyncKeyState(VK_ESCAPE));
+    EXPECT_EQ(static_cast<SHORT>(0x8000), GetAsyncKeyState(VK_ESCAPE)) << "still down, no new press";
+    keybd_event(VK_ESCAPE, 0, KEYEVENTF_KEYUP, 0);
+    keybd_event(VK_ESCAPE, 0, 0, 0);
+    keybd_event(VK_ESCAPE, 0, KEYEVENTF_KEYUP, 0);
+    EXPECT_EQ(1, GetAsyncKeyState(VK_ESCAPE));
+    EXPECT_EQ(0, GetAsyncKeyState(VK_ESCAPE));
+    EXPECT_EQ(0, GetAsyncKeyState(-1));
+    EXPECT_EQ(0, GetAsyncKeyState(256));
+    PumpUiEvents();
+}
+
 }   // namespace

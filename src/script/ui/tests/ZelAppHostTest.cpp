@@ -2,6 +2,8 @@
 // Escape comes from the window layer's key state, and menu keywords reach the main window.
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QKeyEvent>
 #include <QTest>
 #include <QTimer>
 
@@ -37,6 +39,14 @@ protected:
     }
     ~ZelAppHost() override { SetZelHost(nullptr); }
 
+    // Runs a script that never ends of itself on pDoc; its result text.
+    static std::string RunEndlessScript(CBaseDocument* pDoc)
+    {
+        char szResult[64] = {};
+        EXPECT_EQ(1, RunZelText(pDoc, "(do (int v 0) (while 1 (++ v)))", szResult, sizeof szResult, nullptr, nullptr));
+        return szResult;
+    }
+
     CZelAppHost m_host;
 };
 
@@ -65,6 +75,53 @@ TEST_F(ZelAppHost, EscapeIsReadFromTheKeyState)
     EXPECT_TRUE(host.IsEscapeDown());
     QTest::keyRelease(pWidget, Qt::Key_Escape);
     EXPECT_FALSE(host.IsEscapeDown());
+}
+
+// A script holds the user-interface thread, yet an Escape pressed and let go while it runs ends
+// it, and meanwhile the bus hears "Busy" and the script's project refuses to close.
+TEST_F(ZelAppHost, AnEscapeWhileAnEndlessScriptRunsEndsIt)
+{
+    CStartedApp started({});
+    ASSERT_TRUE(started.bStarted);
+    CStartedProjectParts project = started.Project();
+    ASSERT_NE(nullptr, project.pDoc);
+    StartZelInterpreter();
+    std::string strStatus;
+    BOOL bClosed = TRUE;
+    QTimer::singleShot(0, [&] {
+        AnswerDdeRequest("Status", "TEXT", strStatus);
+        bClosed = project.pDoc->CanCloseFrame(project.pFrame);
+        QWidget* pWidget = started.app.GetMainFrame()->GetSafeWidget();
+        // Both go in the queue at once, as a quick press reaches a busy program.
+        QCoreApplication::postEvent(pWidget, new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier));
+        QCoreApplication::postEvent(pWidget, new QKeyEvent(QEvent::KeyRelease, Qt::Key_Escape, Qt::NoModifier));
+    });
+    CMessageBoxScript boxes({IDOK, IDOK});
+    EXPECT_EQ("#ERROR#", RunEndlessScript(project.pDoc));
+    EXPECT_EQ("Busy", strStatus);
+    EXPECT_FALSE(bClosed);
+    const std::vector<CMessageBoxCall> calls = boxes.GetCalls();
+    ASSERT_EQ(2u, calls.size());
+    EXPECT_EQ("", calls[0].strText);
+    EXPECT_EQ("ZEL Error 022:\n  User pressed Cancel", calls[1].strText);
+    strStatus.clear();
+    AnswerDdeRequest("Status", "TEXT", strStatus);
+    EXPECT_EQ("Ready", strStatus);
+}
+
+// Closing the program while a script runs stops the script without a box, and the program
+// closes once it has ended.
+TEST_F(ZelAppHost, ClosingTheProgramStopsARunningScript)
+{
+    CStartedApp started({});
+    ASSERT_TRUE(started.bStarted);
+    StartZelInterpreter();
+    QTimer::singleShot(0, [&] { started.app.GetMainFrame()->PostMessage(WM_CLOSE, 0, 0); });
+    CMessageBoxScript boxes;
+    EXPECT_EQ("#ERROR#", RunEndlessScript(GetActiveProjectDoc()));
+    EXPECT_TRUE(boxes.GetCalls().empty());
+    started.bClosed = true;
+    EXPECT_EQ(0, started.app.Run()) << "the close goes on after the script";
 }
 
 // While a modal dialog disables the main window, menu keywords are refused.
