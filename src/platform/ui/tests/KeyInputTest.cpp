@@ -4,7 +4,6 @@
 
 #include "platform/base/VirtualKeys.h"
 #include "platform/ui/KeyInput.h"
-#include "platform/ui/KeyMap.h"
 #include "platform/ui/tests/UiTestSupport.h"
 
 namespace {
@@ -22,10 +21,6 @@ TEST_F(KeyInput, KeysArePostedToTheFocusWindowAndTheKeyStateFollows)
     wnd.SetFocus();
     PumpUiEvents();
     wnd.m_log.clear();
-    // The keys start up, whatever an earlier test's modifiers left held: a held key's next
-    // press would say so in its previous-state bit.
-    for (UINT nKey : {VK_SHIFT, VK_TAB, VK_MENU, UINT('X')})
-        RecordKeyState(nKey, false);
 
     keybd_event(VK_SHIFT, 0, 0, 0);
     EXPECT_TRUE(GetKeyState(VK_SHIFT) < 0);
