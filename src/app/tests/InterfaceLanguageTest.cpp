@@ -13,6 +13,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPointer>
 #include <QRegularExpression>
 #include <QTimer>
 #include <QWidget>
@@ -139,8 +140,13 @@ QStringList TextsOfModalWindow(const QWidget* pMainWindow, const std::function<v
         if (texts.isEmpty())
             texts = VisibleTexts(pModal);
         QWidget* pTarget = pModal->focusWidget() ? pModal->focusWidget() : pModal;
+        QPointer<QWidget> pKeys = pTarget;
         QKeyEvent press(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
         QApplication::sendEvent(pTarget, &press);
+        // Let the key go again, or the program goes on reading Escape as held down (a running
+        // script would take that for the user's cancel).
+        QKeyEvent release(QEvent::KeyRelease, Qt::Key_Escape, Qt::NoModifier);
+        QApplication::sendEvent(pKeys ? pKeys.data() : const_cast<QWidget*>(pMainWindow), &release);
     });
     poll.start(10);
     pfnOpen();

@@ -11,6 +11,7 @@
 #include <string>
 #include <system_error>
 
+#include "platform/base/PerTestReset.h"
 #include "platform/base/Registry.h"
 
 namespace {
@@ -28,6 +29,8 @@ public:
         // The registry is read from the configuration folder once per process: forget the
         // previous test's, so that this test's first access reads (and seeds) its own folder.
         DiscardRegistryForTest();
+        // No key or button an earlier test pressed without letting go is still held.
+        RunPerTestResets();
     }
 
     void OnTestEnd(const testing::TestInfo&) override

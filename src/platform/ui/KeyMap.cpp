@@ -159,6 +159,11 @@ void RecordKeyState(UINT nVirtKey, bool bDown)
     state.down[nVirtKey] = bDown;
 }
 
+void ReleaseAllKeysForTest()
+{
+    KeyState() = CKeyState();
+}
+
 SHORT GetKeyState(int nVirtKey)
 {
     if (nVirtKey < 0 || nVirtKey >= 256)

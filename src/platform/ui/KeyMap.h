@@ -26,3 +26,5 @@ char32_t RussianLetterOfKey(char32_t chChar);
 
 // Records a key or mouse button going down or up; a lock key flips its toggle on going down.
 void RecordKeyState(UINT nVirtKey, bool bDown);
+// Test support: every key and mouse button up, no key toggled.
+void ReleaseAllKeysForTest();

@@ -2,7 +2,9 @@
 
 #include <QApplication>
 
+#include "platform/base/PerTestReset.h"
 #include "platform/ui/CWinThread.h"
+#include "platform/ui/KeyMap.h"
 #include "platform/ui/UiLoop.h"
 
 void InitUiForTesting()
@@ -17,6 +19,7 @@ void InitUiForTesting()
     }
     static int argc = 0;
     AfxWinInit(argc, nullptr);
+    AddPerTestReset(&ReleaseAllKeysForTest);
 }
 
 void PumpUiEvents()

@@ -727,6 +727,9 @@ TEST_F(CommonControls, ToolTipShowsAfterTheMouseRestsOnTheTool)
     EXPECT_EQ(1, tip.GetToolCount());
     PumpUiEvents();
 
+    // A move to where the cursor already is sends no event: come from another point of the
+    // tool, whatever an earlier test left the cursor on.
+    QTest::mouseMove(tool.GetSafeWidget(), QPoint(190, 90));
     QTest::mouseMove(tool.GetSafeWidget(), QPoint(10, 10));
     PumpUiEvents();
     clock.Advance(400);

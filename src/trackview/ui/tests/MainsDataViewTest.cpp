@@ -97,6 +97,10 @@ protected:
         m_pPane = dynamic_cast<CMainsDataView*>(m_pFrame->GetPane(2, 1));
         ASSERT_NE(nullptr, m_pStrips);
         ASSERT_NE(nullptr, m_pPane);
+        // The program lives for the whole suite: drop the bus envelopes and the snap an earlier
+        // test left, so that no test paints or selects another's nodes.
+        RemoveBusEnvelopes();
+        m_pFrame->GetRuler()->GetSnapGrid().SetEnabled(FALSE);
         CSplitterWndEx& splitter = m_pFrame->GetSplitter();
         splitter.SetRowInfo(1, 200, 18);
         splitter.SetRowInfo(2, 300, 18);
@@ -122,6 +126,14 @@ protected:
         m_pDoc->GetUndoList().Clear();
     }
     CTrack* BusTrack() const { return m_pDoc->GetBusTrack(); }
+    void RemoveBusEnvelopes()
+    {
+        CWArray<CStream*>& streams = BusTrack()->GetStreamArray();
+        for (int i = streams.GetCount() - 1; i >= 0; --i)
+            if (CMainsDataView::StreamKey(streams.GetAt(i)) >= 0)
+                CStream::Delete(streams.GetAt(i));
+        m_pPane->OnUpdate(nullptr, 0, nullptr);
+    }
     CSeq* Seq() const { return m_pDoc->GetSeq(); }
     // A shown volume envelope of a bus with the nodes given.
     CStream* AddBusEnvelope(bool bAux, int nBus, const std::vector<CNode>& nodes, REFGUID paramId = EnvelopeParams::kVolume)

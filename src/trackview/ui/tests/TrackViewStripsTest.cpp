@@ -116,6 +116,9 @@ protected:
         m_pFrame->MoveWindow(CRect(0, 0, 900, 600));
         m_pPane = dynamic_cast<CTrackView*>(m_pFrame->GetPane(1, 0));
         ASSERT_NE(nullptr, m_pPane);
+        // The frame's keys go to its active pane: an earlier test's press may have left the clips
+        // pane active.
+        m_pFrame->SetActiveView(m_pPane);
         m_pPane->SetScheduleThread(&m_schedule);
         // Six tracks and the bus pseudo-track, nothing selected, nothing to undo.
         m_pDoc->GetUndoList().Clear();
