@@ -146,7 +146,9 @@ void CSimulatedMixer::Handle(const std::vector<BYTE>& bytes)
     const std::optional<CMessage> message = Read(bytes.data(), bytes.size());
     std::unique_lock lock(m_mutex);
     if (!message) {
-        if (!bytes.empty() && bytes[0] < 0xF0)
+        // A channel message starts with its status byte; pieces of a system-exclusive message
+        // (which a thru path can hand on in parts) are none.
+        if (!bytes.empty() && bytes[0] >= 0x80 && bytes[0] < 0xF0)
             m_receivedShort.push_back(bytes);
         return;
     }
