@@ -174,6 +174,11 @@ void CZelInterpreter::PopFrame(CZelScope& scope)
     frame.pszCopy = nullptr;
 }
 
+CBaseDocument* CZelInterpreter::GetRunningDocument() const
+{
+    return m_bRunning && m_pRunningScope ? m_pRunningScope->GetDocument() : nullptr;
+}
+
 int CZelInterpreter::Run(CBaseDocument* pDocument, const char* pszText, char* pResult,
                          int nResultSize, const char* pszVariable, int32_t* pVariable)
 {
@@ -181,10 +186,10 @@ int CZelInterpreter::Run(CBaseDocument* pDocument, const char* pszText, char* pR
         return 0;
     m_bRunning = TRUE;
     m_bStopRequested = FALSE;
-    m_pRunningDocument = pDocument;
     m_dwRunStart = GetTickCount();
     try {
         CZelScope scope(pDocument, static_cast<size_t>(m_nHeapInitSize));
+        m_pRunningScope = &scope;
         CSeq* pSeq = pDocument ? pDocument->GetSeq() : nullptr;
         m_nTimebase = pSeq && pSeq->GetTimeServer() ? pSeq->GetTimeServer()->GetResolution() : 960;
         m_pFrames = std::make_unique<CZelFrame[]>(static_cast<size_t>(m_nMaxEvalStack));
@@ -201,11 +206,14 @@ int CZelInterpreter::Run(CBaseDocument* pDocument, const char* pszText, char* pR
         }
         m_bProgramActive = FALSE;
         m_bInBody = FALSE;
-        if (pDocument)
-            pDocument->NotifySelectionChanged();
+        // Not pDocument: a file keyword may have closed it and left the script on another.
+        if (CBaseDocument* pLast = scope.GetDocument())
+            pLast->NotifySelectionChanged();
         m_pFrames.reset();
         m_nDepth = 0;
+        m_pRunningScope = nullptr;
     } catch (const std::bad_alloc&) {
+        m_pRunningScope = nullptr;
         m_bProgramActive = FALSE;
         m_pFrames.reset();
         m_nDepth = 0;
@@ -214,7 +222,6 @@ int CZelInterpreter::Run(CBaseDocument* pDocument, const char* pszText, char* pR
     GetZelHost()->SetStatusText("");
     m_bRunning = FALSE;
     m_bStopRequested = FALSE;
-    m_pRunningDocument = nullptr;
     return 1;
 }
 

@@ -50,8 +50,9 @@ public:
             const char* pszVariable, int32_t* pVariable);
 
     BOOL IsRunning() const { return m_bRunning; }
-    // The document the running program works on; null when none runs.
-    CBaseDocument* GetRunningDocument() const { return m_bRunning ? m_pRunningDocument : nullptr; }
+    // The document the running program works on now (a file keyword may have switched it);
+    // null when none runs.
+    CBaseDocument* GetRunningDocument() const;
     // When the running (or last) program began, on the tick counter.
     DWORD GetRunStartTicks() const { return m_dwRunStart; }
     // Ends the running program at its next evaluation, without a box: the program is closing.
@@ -81,7 +82,7 @@ private:
 
     BOOL m_bRunning = FALSE;
     BOOL m_bStopRequested = FALSE;
-    CBaseDocument* m_pRunningDocument = nullptr;
+    CZelScope* m_pRunningScope = nullptr;
     DWORD m_dwRunStart = 0;
     BOOL m_bProgramActive = FALSE;
     BOOL m_bInBody = FALSE;
