@@ -30,6 +30,7 @@
 #include "platform/ui/UiTesting.h"
 #include "shell/resources.h"
 #include "shell/ui/MainFrame.h"
+#include "shell/ui/StartupSeams.h"
 #include "shell/ui/ZentrickApp.h"
 #include "shell/ui/resources.h"
 
@@ -163,6 +164,9 @@ TEST(InterfaceLanguage, RussianShowsNoTextInAnotherLanguage)
     SetMessageBoxStringLoader([](UINT nID) { return std::string(LoadResString(nullptr, nID)); });
     // The program's run installs the windowed boxes; this test starts the program without it.
     SetMessageBoxPresenter(&PresentQtMessageBox);
+    // The start-up dialogs would wait for a click; another test of this executable may have
+    // installed them.
+    SetStartupDialogs(nullptr);
     CZentrickApp app;
     char szProgram[] = "tonvale";
     char* argv[] = {szProgram, nullptr};
