@@ -1,6 +1,6 @@
 # Every test executable runs its tests in a shuffled order, so that a test that passes only
 # after another fails. The seed is fixed (one the whole suite passes) unless TONVALE_TEST_SEED
-# gives another; it is printed here and by every run.
+# gives another (scripts/test gives the day's number); it is printed here and by every run.
 if(DEFINED ENV{TONVALE_TEST_SEED})
     set(ZK_TEST_SEED $ENV{TONVALE_TEST_SEED})
 else()
