@@ -45,8 +45,11 @@ bool WindowPlacementFromBytes(const BYTE* pBytes, size_t cb, WINDOWPLACEMENT& pl
     read.showCmd = GetLong(p);
     for (LONG* pValue : {&read.ptMinPosition.x, &read.ptMinPosition.y, &read.ptMaxPosition.x, &read.ptMaxPosition.y,
                          &read.rcNormalPosition.left, &read.rcNormalPosition.top, &read.rcNormalPosition.right,
-                         &read.rcNormalPosition.bottom})
+                         &read.rcNormalPosition.bottom}) {
         *pValue = static_cast<LONG>(GetLong(p));
+        if (*pValue > kMaxPlacementCoordinate || *pValue < -kMaxPlacementCoordinate)
+            return false;
+    }
     placement = read;
     return true;
 }

@@ -25,6 +25,10 @@ struct WINDOWPLACEMENT
 constexpr size_t kWindowPlacementBytes = 44;
 
 std::array<BYTE, kWindowPlacementBytes> WindowPlacementToBytes(const WINDOWPLACEMENT& placement);
-// False, leaving placement unchanged, when fewer than 44 bytes are given or the length field
-// is not 44.
+// No screen reaches this far: a stored coordinate beyond it is damage, and moving such a rectangle
+// would overflow.
+constexpr LONG kMaxPlacementCoordinate = 1 << 20;
+
+// False, leaving placement unchanged, when fewer than 44 bytes are given, the length field is
+// not 44 or a coordinate lies beyond kMaxPlacementCoordinate either way.
 bool WindowPlacementFromBytes(const BYTE* pBytes, size_t cb, WINDOWPLACEMENT& placement);

@@ -17,7 +17,7 @@ namespace {
 using ClipsDropPayload::ESong;
 
 // Reads the payload into a fresh clipboard; false when a promise was broken.
-bool ReadOnce(CSeq* pSource, const std::vector<uint8_t>& payload)
+bool ReadOnce(CSeq* pSource, const std::vector<uint8_t>& payload, int* pnSongsRead)
 {
     // A copy of exactly the bytes, so that a read past them is an overflow.
     const auto pCopy = std::make_unique<BYTE[]>(payload.empty() ? 1 : payload.size());
@@ -40,6 +40,8 @@ bool ReadOnce(CSeq* pSource, const std::vector<uint8_t>& payload)
         bKept = nResult == ESong::kUnreadable && !clipboard.m_pSeq;
     // The banks go as DestroySong frees them: these runs have no engine to free them.
     if (clipboard.m_pSeq) {
+        if (pnSongsRead)
+            ++*pnSongsRead;
         CDict<int, CSysxBank*>& banks = clipboard.m_pSeq->GetSysxBanks();
         while (banks.GetCount() > 0)
             CSysxBank::Delete(banks.GetAt(banks.GetCount() - 1), banks);
@@ -50,7 +52,7 @@ bool ReadOnce(CSeq* pSource, const std::vector<uint8_t>& payload)
 
 } // namespace
 
-bool RunClipsDropFuzzInput(const uint8_t* pData, size_t nSize)
+bool RunClipsDropFuzzInput(const uint8_t* pData, size_t nSize, int* pnSongsRead)
 {
     InstallProgramSongSubsystems();
     std::vector<uint8_t> payload(pData, pData + nSize);
@@ -60,12 +62,12 @@ bool RunClipsDropFuzzInput(const uint8_t* pData, size_t nSize)
                                                           static_cast<DWORD>(pData[3]) << 24))
         return false;
     CSeq* pSource = CSeq::Create();
-    bool bKept = ReadOnce(pSource, payload);
+    bool bKept = ReadOnce(pSource, payload, pnSongsRead);
     // The same bytes as a song with a sound range after them: from 0 to one measure.
     for (const LONGLONG nTime : {LONGLONG{0}, CXTime::TicksToUTicks(1920)})
         for (int i = 0; i < 8; ++i)
             payload.push_back(static_cast<uint8_t>(static_cast<ULONGLONG>(nTime) >> (8 * i)));
-    bKept = ReadOnce(pSource, payload) && bKept;
+    bKept = ReadOnce(pSource, payload, pnSongsRead) && bKept;
     DestroySong(pSource);
     return bKept;
 }

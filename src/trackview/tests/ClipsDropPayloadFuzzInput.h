@@ -7,5 +7,6 @@
 #include <cstddef>
 #include <cstdint>
 
-// False when a promise of the readers was broken.
-bool RunClipsDropFuzzInput(const uint8_t* pData, size_t nSize);
+// False when a promise of the readers was broken. *pnSongsRead (may be null) counts the reads
+// that made a song, so that a corpus shows it reaches the song reader.
+bool RunClipsDropFuzzInput(const uint8_t* pData, size_t nSize, int* pnSongsRead = nullptr);

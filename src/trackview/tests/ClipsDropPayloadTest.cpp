@@ -111,10 +111,13 @@ TEST(ClipsDropPayload, TheFuzzingCorpusReplaysClean)
 {
     const std::vector<CCorpusFile> files = ReadCorpus("src/trackview/tests/clips-drop-corpus");
     ASSERT_FALSE(files.empty());
+    int nSongsRead = 0;
     for (const CCorpusFile& file : files) {
         SCOPED_TRACE(file.strName);
-        EXPECT_TRUE(RunClipsDropFuzzInput(file.bytes.data(), file.bytes.size()));
+        EXPECT_TRUE(RunClipsDropFuzzInput(file.bytes.data(), file.bytes.size(), &nSongsRead));
     }
+    // A target whose inputs never make a song would fuzz only the payload's frame.
+    EXPECT_GT(nSongsRead, 0) << "no corpus input reached the song reader";
 }
 
 } // namespace
