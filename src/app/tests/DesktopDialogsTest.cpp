@@ -110,3 +110,26 @@ TEST_F(DesktopDialogs, SaveAsStartsInTheSongsFolderAndEnterInTheTypeListOnlyChoo
     EXPECT_TRUE(WaitOnDesktop([&] { return QFileInfo::exists(folder + QStringLiteral("/Copy.tpl")); }))
         << QDir(folder).entryList().join(QLatin1Char(' ')).toStdString();
 }
+
+// A text field with the focus leaves the command keys it has no use for to the frame: with the
+// caret in track 1's name, Ctrl+Z and Ctrl+Y undo and redo the song's last edit.
+TEST_F(DesktopDialogs, AFocusedNameFieldLeavesUndoAndRedoToTheFrame)
+{
+    const qint64 nWhole = SavedSize();
+    m_program.Click(m_main, QPoint(268, 188));
+    m_program.Keys({QStringLiteral("Delete")});
+    const QString dialog = m_program.WaitForNewWindow({m_main});
+    ASSERT_FALSE(dialog.isEmpty()) << "Delete opens its dialog";
+    m_program.Activate(dialog);
+    m_program.Keys({QStringLiteral("Return")});
+    ASSERT_TRUE(m_program.WaitForWindowGone(dialog));
+    const qint64 nDeleted = SavedSize();
+    ASSERT_LT(nDeleted, nWhole);
+
+    // Track 1's name field in a fresh configuration's track view.
+    m_program.Click(m_main, QPoint(94, 188));
+    m_program.Keys({QStringLiteral("ctrl+z")});
+    EXPECT_TRUE(WaitOnDesktop([&] { return SavedSize() == nWhole; })) << "Ctrl+Z undid the deletion";
+    m_program.Keys({QStringLiteral("ctrl+y")});
+    EXPECT_TRUE(WaitOnDesktop([&] { return SavedSize() == nDeleted; })) << "Ctrl+Y redid it";
+}
