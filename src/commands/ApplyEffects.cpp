@@ -263,6 +263,8 @@ int CCmdApplyMidiFx::Visit(CSelection*, CTrack* pTrack)
 
 BOOL CCmdApplyMidiFx::DoIt(CSelection* pWorking)
 {
+    if (m_tracks.empty())
+        return FALSE;
     CSeq* pSong = GetUndoData()->GetOriginalSeq();
     const LONG lEndTick = pSong->GetEndTicks(FALSE);
     for (const int nTrack : m_tracks) {

@@ -86,7 +86,8 @@ public:
     BOOL Prepare(CSelection* pSelection, CDuperSwapper* pUndoData) override;
     // Every MIDI or empty clip of those tracks goes through the chain, effect after effect, from
     // the song's start to its end; the events the effects take are replaced by what the last
-    // one gives back. A track without clips gets one, kept only when it receives events.
+    // one gives back. A track without clips gets one, kept only when it receives events. FALSE,
+    // nothing to undo, when no selected MIDI track has effects.
     BOOL DoIt(CSelection* pWorking) override;
     int Visit(CSelection* pSelection, CTrack* pTrack) override;
 
