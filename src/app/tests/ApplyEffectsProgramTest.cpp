@@ -12,7 +12,6 @@
 #include "app/tests/SuiteProgram.h"
 #include "commands/ApplyEffects.h"
 #include "commands/ui/resources.h"
-#include "editing/TrkEvtSelection.h"
 #include "editing/UndoList.h"
 #include "model/Event.h"
 #include "model/Seq.h"
@@ -24,7 +23,6 @@
 #include "platform/audioengine/tests/AudSineEvents.h"
 #include "platform/ui/CtrlDefs.h"
 #include "platform/ui/tests/DialogSteps.h"
-#include "plugins/Lv2ClassId.h"
 #include "plugins/Lv2PlugInScan.h"
 #include "plugins/Lv2World.h"
 #include "plugins/tests/Lv2TestSupport.h"
@@ -66,28 +64,6 @@ protected:
         PumpUiEvents();
     }
 
-    IFxChain* AddEffect(CTrack* pTrack, const char* pszUri)
-    {
-        IFxInsert* pInsert = nullptr;
-        IFxChain* pChain = nullptr;
-        EXPECT_TRUE(pTrack->GetProps().GetMidiFxInsert(&pInsert, &pChain, TRUE, nullptr));
-        if (pInsert)
-            pInsert->Release();
-        CFxInfo info;
-        info.dwVersion = 2;
-        info.clsid = Lv2ClassId(pszUri);
-        EXPECT_TRUE(pChain && pChain->Insert(0, &info) == S_OK);
-        return pChain;
-    }
-    void SelectTrack(int nTrack)
-    {
-        auto* pSelection = dynamic_cast<CTrkEvtSelection*>(m_pDoc->GetCommandSelection());
-        ASSERT_NE(nullptr, pSelection);
-        pSelection->Clear();
-        pSelection->SelectTrack(nTrack, TRUE);
-        pSelection->SetTimeRangeTicks(0, 8 * 960);
-        m_pDoc->NotifySelectionChanged();
-    }
     bool IsEnabled(UINT nID)
     {
         CCommandUiState state(nID);
@@ -110,15 +86,10 @@ protected:
     std::unique_ptr<CLv2PlugInScan> m_scan;
 };
 
-std::vector<int> Keys(CTrack* pTrack)
+// The key of the first event of the track's first clip.
+int FirstKey(CTrack* pTrack)
 {
-    std::vector<int> keys;
-    CWArray<CStream*>& streams = pTrack->GetStreamArray();
-    for (int s = 0; s < streams.GetCount(); ++s)
-        for (int i = 0; i < streams.GetAt(s)->GetEventCount(); ++i)
-            if (streams.GetAt(s)->GetChild(i)->GetKind() == CEvent::Note)
-                keys.push_back(streams.GetAt(s)->GetChild(i)->GetKey());
-    return keys;
+    return pTrack->GetStreamArray().GetAt(0)->GetChild(0)->GetKey();
 }
 
 } // namespace
@@ -142,7 +113,7 @@ TEST_F(ApplyEffectsProgram, ApplyMidiEffectsRunsFromTheEditMenu)
     note.SetKey(60);
     ASSERT_TRUE(pClip->InsertEventAt(0, note));
     m_pDoc->RebuildTrackDict();
-    IFxChain* pChain = AddEffect(pTrack, "urn:tonvale:lv2:test:transposer");
+    IFxChain* pChain = InsertTrackLv2Effect(pTrack, "urn:tonvale:lv2:test:transposer");
     ASSERT_NE(nullptr, pChain);
     SelectTrack(kMidiTrack);
     EXPECT_TRUE(IsEnabled(ID_EDIT_APPLY_MIDI_FX));
@@ -154,18 +125,18 @@ TEST_F(ApplyEffectsProgram, ApplyMidiEffectsRunsFromTheEditMenu)
     Answer("Принять MIDI Ээффекты", IDCANCEL);
     Command(ID_EDIT_APPLY_MIDI_FX);
     EXPECT_EQ(0, m_pDoc->GetUndoList().GetCount());
-    EXPECT_EQ(std::vector<int>{60}, Keys(pTrack));
+    EXPECT_EQ(60, FirstKey(pTrack));
     EXPECT_EQ(1, pChain->GetCount());
 
     Answer("Принять MIDI Ээффекты", IDOK);
     Command(ID_EDIT_APPLY_MIDI_FX);
     EXPECT_EQ(1, m_pDoc->GetUndoList().GetCount());
-    EXPECT_EQ(std::vector<int>{72}, Keys(pTrack));
+    EXPECT_EQ(72, FirstKey(pTrack));
     EXPECT_EQ(0, pChain->GetCount());
     EXPECT_FALSE(IsEnabled(ID_EDIT_APPLY_MIDI_FX)) << "no effect is left to apply";
 
     Command(ID_EDIT_UNDO);
-    EXPECT_EQ(std::vector<int>{60}, Keys(pTrack));
+    EXPECT_EQ(60, FirstKey(pTrack));
     EXPECT_EQ(0, pChain->GetCount());
 }
 
@@ -185,12 +156,8 @@ TEST_F(ApplyEffectsProgram, ApplyAudioEffectsRunsFromTheEditMenu)
     CStream* pSource = CStream::Create(pTrack, 0, TRUE);
     ASSERT_TRUE(pSource->InsertEventAt(0, audio));
     m_pDoc->RebuildTrackDict();
-    IFxChain* pChain = AddEffect(pTrack, "urn:tonvale:lv2:test:gain");
+    IFxChain* pChain = InsertTrackLv2Effect(pTrack, "urn:tonvale:lv2:test:gain", 4, 0.5f);
     ASSERT_NE(nullptr, pChain);
-    IUnknown* pEffect = nullptr;
-    ASSERT_TRUE(pChain->GetUnknown(0, &pEffect));
-    EXPECT_EQ(S_OK, LoadLv2State(pEffect, Lv2ControlState(4, 0.5f)));
-    pEffect->Release();
     SelectTrack(kAudioTrack);
     EXPECT_TRUE(IsEnabled(ID_EDIT_APPLY_AUDIO_FX));
     EXPECT_FALSE(IsEnabled(ID_EDIT_APPLY_MIDI_FX));

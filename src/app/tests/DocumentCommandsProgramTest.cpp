@@ -116,16 +116,6 @@ protected:
         WriteSndfileSamples(strPath, 1, nRate, sine, SF_FORMAT_WAV | SF_FORMAT_PCM_16);
         ASSERT_TRUE(ImportAudioFileToTrack(m_pDoc, nTrack, CXTime(m_pSeq->GetTimeBase(), 0), strPath.c_str()));
     }
-    // The track's events over the first two measures, and nothing else.
-    void SelectTrack(int nTrack)
-    {
-        auto* pSelection = dynamic_cast<CTrkEvtSelection*>(m_pDoc->GetCommandSelection());
-        ASSERT_NE(nullptr, pSelection);
-        pSelection->Clear();
-        pSelection->SelectTrack(nTrack, TRUE);
-        pSelection->SetTimeRangeTicks(0, 8 * 960);
-        m_pDoc->NotifySelectionChanged();
-    }
 
     CSeq* m_pOther = nullptr;
 };

@@ -20,7 +20,6 @@
 #include "platform/audioengine/AudStreamer.h"
 #include "platform/audioengine/AudTransport.h"
 #include "platform/base/MediaParams.h"
-#include "plugins/Lv2ClassId.h"
 #include "plugins/Lv2PlugInScan.h"
 #include "plugins/Lv2World.h"
 #include "plugins/SongSubsystems.h"
@@ -80,29 +79,17 @@ protected:
         CommandTest::TearDown();
     }
 
-    // Puts the plug-in into the track's chain.
     IFxChain* AddEffect(int nTrack, const char* pszUri)
     {
-        IFxInsert* pInsert = nullptr;
-        IFxChain* pChain = nullptr;
-        EXPECT_TRUE(song.Track(nTrack)->GetProps().GetMidiFxInsert(&pInsert, &pChain, TRUE, nullptr));
-        if (pInsert)
-            pInsert->Release();
-        CFxInfo info;
-        info.dwVersion = 2;
-        info.clsid = Lv2ClassId(pszUri);
-        EXPECT_TRUE(pChain && pChain->Insert(0, &info) == S_OK);
+        IFxChain* pChain = InsertTrackLv2Effect(song.Track(nTrack), pszUri);
+        EXPECT_NE(nullptr, pChain);
         return pChain;
     }
     // The test gain at 0.5 in the insert of audio track nTrack.
     IFxChain* AddHalfGain(int nTrack)
     {
-        IFxChain* pChain = AddEffect(nTrack, "urn:tonvale:lv2:test:gain");
-        IUnknown* pEffect = nullptr;
-        if (pChain && pChain->GetUnknown(0, &pEffect)) {
-            EXPECT_EQ(S_OK, LoadLv2State(pEffect, Lv2ControlState(4, 0.5f)));
-            pEffect->Release();
-        }
+        IFxChain* pChain = InsertTrackLv2Effect(song.Track(nTrack), "urn:tonvale:lv2:test:gain", 4, 0.5f);
+        EXPECT_NE(nullptr, pChain);
         return pChain;
     }
     // A mono audio track nTrack holding a ramp clip from sample 0.
@@ -162,14 +149,8 @@ TEST_F(ApplyEffects, TheMidiChainRendersTheTracksClipsAndEmptiesWhenAsked)
         chord.SetKind(CEvent::Chord, 100);
         local.Stream(0, 0, {Keyed(0, 60), chord, Keyed(240, 64)}, 3000);
         local.Stream(1, 0, {Keyed(0, 50)}, 3000);
-        IFxInsert* pInsert = nullptr;
-        IFxChain* pChain = nullptr;
-        ASSERT_TRUE(local.Track(0)->GetProps().GetMidiFxInsert(&pInsert, &pChain, TRUE, nullptr));
-        pInsert->Release();
-        CFxInfo info;
-        info.dwVersion = 2;
-        info.clsid = Lv2ClassId("urn:tonvale:lv2:test:transposer");
-        ASSERT_EQ(S_OK, pChain->Insert(0, &info));
+        IFxChain* pChain = InsertTrackLv2Effect(local.Track(0), "urn:tonvale:lv2:test:transposer");
+        ASSERT_NE(nullptr, pChain);
         localDoc.SelectTracks({0, 1});
         const Bytes before = SaveBytes(local.pSeq);
         g_bRemove = bRemove;
