@@ -119,8 +119,9 @@ BOOL CCmdApplyAudioFx::RunWithOptions(CSelection* pSelection)
         m_pComposite.reset();
         return FALSE;
     }
-    if (m_bRemoveEffects)
+    if (m_bRemoveEffects) {
         CTrkEffectsDestructor destructor(pDocSelection->GetDocument(), pDocSelection);
+    }
     pDocSelection->GetDocument()->NotifySelectionChanged();
     m_nState = kDone;
     return TRUE;
@@ -144,21 +145,21 @@ BOOL CCmdApplyAudioFx::Apply(CTrkEvtSelection* pSelection)
     for (CStream* pSource : m_sources)
         if (!(bDone = BounceClip(pDoc, pSource, pSources.get(), created)))
             break;
-    if (bDone) {
+    const BOOL bReselect = bDone;
+    if (bReselect) {
         pSelection->Clear();
         for (CStream* pClip : created)
             bDone = bDone && pSelection->SelectWholeStream(pClip) && pSelection->SelectLinkedEnvelopes(pClip);
     }
     CCmdDelete* pDelete = bDone ? DeleteSelectedClips(pSources.get()) : nullptr;
-    bDone = pDelete && m_pComposite->Add(pDelete);
-    if (!bDone) {
-        delete pDelete;
-        // A half-applied group would leave clips doubled outside the history.
-        m_pComposite->Rollback();
+    if (pDelete && m_pComposite->Add(pDelete))
+        return TRUE;
+    delete pDelete;
+    // A half-applied group would leave clips doubled outside the history.
+    m_pComposite->Rollback();
+    if (bReselect)
         pSelection->Clear();
-        ReportAudioEngineError();
-    }
-    return bDone;
+    return ReportAudioEngineError();
 }
 
 int CCmdApplyAudioFx::Visit(CSelection*, CStream* pStream, int nIndex)
