@@ -43,6 +43,7 @@
 #include "trackview/ui/TrackView.h"
 #include "trackview/ui/TrackViewUiHost.h"
 #include "uikit/UikitHost.h"
+#include "uikit/ui/EffectPropsHooks.h"
 #include "uikit/ui/SnapDlg.h"
 #include "uikit/ui/UikitUiHost.h"
 #include "views/ui/PlayListDoc.h"
@@ -140,6 +141,7 @@ auto MakeProgramHosts()
             .pTrackDialogs = GetTrackDialogWindows(),
             .pfnSelectByTime = &ShowSelectByTime,
             .pfnPlugInDialog = &RunPlugInDialog,
+            .pfnCloseEffectProps = &ClosePlugInProps,
         },
         CScriptHost{.pHost = &answers.zelHost, .pOptionPages = &answers.zelOptionPages},
         CUikitUiHost{

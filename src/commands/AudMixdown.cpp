@@ -365,6 +365,7 @@ BOOL CCmdAudMixdown::DoIt(CSelection* pWorking)
     CSeq* pSeq = pWorking->GetSeq();
     int nNext = m_options.nFirstTrack;
     BOOL bDone = TRUE;
+    m_resultClips.clear();
     for (int nOutput : m_outputs) {
         CAudEvent* results[2] = {nullptr, nullptr};
         if (!CAudChannels::GetOfflineMixdownEvents(nOutput, &results[0], &results[1])) {
@@ -421,6 +422,7 @@ BOOL CCmdAudMixdown::AddResultClip(CSeq* pSeq, int nTrack, int nBus, int nPan, c
     if (!pClip)
         return FALSE;
     AddCreatedStream(pClip);
+    m_resultClips.push_back(pClip);
     CEvent audio;
     audio.InitAudio(pResult);
     if (!pClip->InsertEventAt(0, audio))

@@ -17,6 +17,7 @@
 class CAudDocument;
 class CAudEvent;
 class CSeq;
+class CStream;
 class CTrack;
 struct IAutomationParam;
 struct IAutomationRender;
@@ -38,6 +39,8 @@ public:
     BOOL DoIt(CSelection* pWorking) override;
     // The tracks the results may land on that the song has already take part in the step.
     BOOL Prepare(CSelection* pSelection, CDuperSwapper* pUndoData) override;
+    // The clips the last bounce to tracks made, in the order of the results.
+    const std::vector<CStream*>& GetResultClips() const { return m_resultClips; }
 
 protected:
     // Renders the mix and, when it succeeded, runs the command under the undo framework; 0 when
@@ -98,6 +101,7 @@ private:
     LONGLONG m_nEndSample = 0;
     CAudWaveFormat m_format{};
     std::vector<int> m_outputs;
+    std::vector<CStream*> m_resultClips;
     bool m_bEachSource = false;
 };
 

@@ -296,17 +296,8 @@ BOOL CCmdBounceToClips::DeleteAudioSources()
     if (m_pSources->GetEvtSelCount() == 0)
         return TRUE;
     m_pDoc->GetCommandSelection()->Clear();
-    CCmdCutOrDeleteProps options;
-    options.events.Set(TRUE);
-    options.clipAutomation.Set(TRUE);
-    options.tempoChanges.Set(FALSE);
-    options.meterKeyChanges.Set(FALSE);
-    options.markers.Set(FALSE);
-    options.trackAutomation.Set(FALSE);
-    options.deleteHole.Set(FALSE);
-    options.shiftToMeasures.Set(FALSE);
-    auto* pDelete = new (std::nothrow) CCmdDelete;
-    if (pDelete && pDelete->RunWithProps(m_pSources.get(), options) && pDelete->IsDone() && m_pComposite->Add(pDelete))
+    CCmdDelete* pDelete = DeleteSelectedClips(m_pSources.get());
+    if (pDelete && m_pComposite->Add(pDelete))
         return TRUE;
     delete pDelete;
     return FALSE;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <functional>
 #include <memory>
+#include <new>
 
 #include "commands/CommandOptions.h"
 #include "commands/Copy.h"
@@ -144,6 +145,24 @@ BOOL RunDeleteCommand(CSelection* pSelection, BOOL bEventLevel)
         return TRUE;
     delete pCommand;
     return FALSE;
+}
+
+CCmdDelete* DeleteSelectedClips(CSelection* pSelection)
+{
+    CCmdCutOrDeleteProps options;
+    options.events.Set(TRUE);
+    options.clipAutomation.Set(TRUE);
+    options.tempoChanges.Set(FALSE);
+    options.meterKeyChanges.Set(FALSE);
+    options.markers.Set(FALSE);
+    options.trackAutomation.Set(FALSE);
+    options.deleteHole.Set(FALSE);
+    options.shiftToMeasures.Set(FALSE);
+    auto* pDelete = new (std::nothrow) CCmdDelete;
+    if (pDelete && pDelete->RunWithProps(pSelection, options) && pDelete->IsDone())
+        return pDelete;
+    delete pDelete;
+    return nullptr;
 }
 
 BOOL CCmdCutOrDelete::CutForDrag(CSelection* pSelection, CDict<int, CTrack*>* pTracks, BOOL bEventLevel)

@@ -127,3 +127,8 @@ public:
 // The views' Delete: the selected events and clips go, tempo, meters and markers stay; put on
 // the document's undo list when done. 1 when done.
 BOOL RunDeleteCommand(CSelection* pSelection, BOOL bEventLevel);
+
+// Deletes the selected clips with their clip automation and nothing else: tempo, meters,
+// markers, track automation and the time they took stay. The done command, for the caller's
+// undo group; null, the song unchanged, when it failed.
+CCmdDelete* DeleteSelectedClips(CSelection* pSelection);

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "audio/AudEventSniffer.h"
+#include "commands/ApplyEffects.h"
 #include "commands/AudEqualisers.h"
 #include "commands/AudFades.h"
 #include "commands/AudJoinEvents.h"
@@ -437,6 +438,36 @@ static_assert(CCmdAudJoinEvents::kCommandId == ID_EDIT_AUDIO_JOIN && CCmdAudFade
               && CCmdAudNormalize::kCommandId == ID_EDIT_AUDIO_NORMALIZE
               && CCmdAudReverse::kCommandId == ID_EDIT_AUDIO_REVERSE);
 
+// Whether a track the selection counts as selected, an audio track (bAudio) or a MIDI one, has
+// an effect in its chain.
+bool HasSelectedTrackWithEffects(const CDocCommandContext& context, bool bAudio)
+{
+    CSelection* pSelection = SelectionOf(context);
+    if (!pSelection || !context.pTracks)
+        return false;
+    for (int i = 0; i < context.pTracks->GetCount(); ++i) {
+        CTrack* pTrack = context.pTracks->GetAt(i);
+        if ((pTrack->GetProps().GetPort() < 0) == bAudio && pSelection->IsTrackSelected(pTrack->GetNumber(), FALSE)
+            && GetTrackEffects(pTrack))
+            return true;
+    }
+    return false;
+}
+
+void UpdateApplyAudioFx(CDocCommandContext& context, CDocCommandUpdate& update)
+{
+    CSelection* pSelection = SelectionOf(context);
+    update.bEnable = IsNotPlaying(context) && pSelection && !pSelection->IsEventSelectionEmpty()
+                     && pSelection->HasSelectedAudioEvents() && HasSelectedTrackWithEffects(context, true);
+}
+
+void UpdateApplyMidiFx(CDocCommandContext& context, CDocCommandUpdate& update)
+{
+    update.bEnable = IsNotPlaying(context) && HasSelectedTrackWithEffects(context, false);
+}
+
+static_assert(CCmdApplyAudioFx::kCommandId == ID_EDIT_APPLY_AUDIO_FX && CCmdApplyMidiFx::kCommandId == ID_EDIT_APPLY_MIDI_FX);
+
 // The audio commands: not while recording, and only over selected audio events.
 void UpdateAudioEventsSelected(CDocCommandContext& context, CDocCommandUpdate& update)
 {
@@ -751,6 +782,8 @@ const CDocumentCommand kDocumentCommands[] = {
     {ID_TESSIK_TOGGLE_LOOPING, ID_TESSIK_TOGGLE_LOOPING, OnToggleTessikLooping, UpdateToggleTessikLooping},
     {ID_TESSIK_RAISE_PITCH, ID_TESSIK_LOWER_PITCH, OnShiftTessikPitch, UpdateAlways},
     {ID_EDIT_AUDIO_JOIN, ID_EDIT_AUDIO_JOIN, RunCommand<CCmdAudJoinEvents>, UpdateAudioEventsSelected},
+    {ID_EDIT_APPLY_AUDIO_FX, ID_EDIT_APPLY_AUDIO_FX, RunCommand<CCmdApplyAudioFx>, UpdateApplyAudioFx},
+    {ID_EDIT_APPLY_MIDI_FX, ID_EDIT_APPLY_MIDI_FX, RunCommand<CCmdApplyMidiFx>, UpdateApplyMidiFx},
     {ID_EDIT_AUDIO_REMOVE_SILENCE, ID_EDIT_AUDIO_REMOVE_SILENCE, RunCommand<CCmdAudRemSilence>,
      UpdateAudioEventsSelected},
     // Audio to MIDI and extract timing have no menu item: key bindings and tool bars reach them.

@@ -48,18 +48,6 @@ bool HasEvents(CTrack* pTrack)
     return false;
 }
 
-// The track's first MIDI or empty clip; null when it has none.
-CStream* FirstMidiClip(CTrack* pTrack)
-{
-    CWArray<CStream*>& streams = pTrack->GetStreamArray();
-    for (int i = 0; i < streams.GetCount(); ++i) {
-        CStream* pStream = streams.GetAt(i);
-        if (pStream->GetEventCount() == 0 || pStream->GetKind() == CStream::kClassMidi)
-            return pStream;
-    }
-    return nullptr;
-}
-
 int FindGenerateMarker(CStream* pStream)
 {
     for (int i = 0; i < pStream->GetEventCount(); ++i) {
@@ -123,6 +111,39 @@ CXTime SampleTime(CSeq* pSeq, LONGLONG nSample)
 }
 
 }   // namespace
+
+CStream* FirstMidiClip(CTrack* pTrack)
+{
+    CWArray<CStream*>& streams = pTrack->GetStreamArray();
+    for (int i = 0; i < streams.GetCount(); ++i) {
+        CStream* pStream = streams.GetAt(i);
+        if (pStream->GetEventCount() == 0 || pStream->GetKind() == CStream::kClassMidi)
+            return pStream;
+    }
+    return nullptr;
+}
+
+BOOL InsertEffectOutput(CStream* pStream, const CMidiEventQueue& output)
+{
+    const CXTime clipEnd = pStream->GetClipEnd();
+    CXTime earliest = pStream->GetClipStart();
+    for (int i = 0; i < output.GetCount(); ++i) {
+        CEvent event;
+        output.ToSeqEvent(event, i);
+        event.SetTimeFromTickValue(std::max(0, event.GetTickTime()));
+        if (!pStream->InsertEventAt(pStream->GetEventCount(), event))
+            return FALSE;
+        const CXTime time(pStream->GetSeq()->GetTimeBase(), event.GetTickTime());
+        if (time.IsBefore(earliest))
+            earliest = time;
+    }
+    pStream->SortEvents();
+    if (earliest.IsBefore(pStream->GetClipStart())) {
+        pStream->SetOffset(CXTime::Subtract(earliest, pStream->GetStart()));
+        pStream->SetLength(CXTime::Subtract(clipEnd, earliest));
+    }
+    return TRUE;
+}
 
 void SetPlugInDialogRunner(PlugInDialogRunner pfnRunner)
 {
@@ -410,24 +431,5 @@ BOOL CCmdMidiFilter::FilterStream(CStream* pStream, const std::vector<int>& indi
     m_pFilter->OnEvents(m_lFromTick, m_lThruTick, &input, &output);
     m_pFilter->OnStop(m_lThruTick, &output);
 
-    // A result before the clip's window widens it to begin there; the other events keep their
-    // places in the song.
-    const CXTime clipEnd = pStream->GetClipEnd();
-    CXTime earliest = pStream->GetClipStart();
-    for (int i = 0; i < output.GetCount(); ++i) {
-        CEvent event;
-        output.ToSeqEvent(event, i);
-        event.SetTimeFromTickValue(std::max(0, event.GetTickTime()));
-        if (!pStream->InsertEventAt(pStream->GetEventCount(), event))
-            return FALSE;
-        const CXTime time(pStream->GetSeq()->GetTimeBase(), event.GetTickTime());
-        if (time.IsBefore(earliest))
-            earliest = time;
-    }
-    pStream->SortEvents();
-    if (earliest.IsBefore(pStream->GetClipStart())) {
-        pStream->SetOffset(CXTime::Subtract(earliest, pStream->GetStart()));
-        pStream->SetLength(CXTime::Subtract(clipEnd, earliest));
-    }
-    return TRUE;
+    return InsertEffectOutput(pStream, output);
 }

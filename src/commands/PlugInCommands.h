@@ -14,6 +14,7 @@
 #include "platform/base/Unknown.h"
 
 class CBaseDocument;
+class CMidiEventQueue;
 class CPlugIn;
 struct IFxBlockProcess;
 struct IPlxEventFilter;
@@ -49,6 +50,13 @@ CCommand* MakeAudAMFilterCommand(const CPlugIn& plugIn, UINT nCommandId);
 CCommand* MakeMidiFilterCommand(const CPlugIn& plugIn, UINT nCommandId);
 // Installs both makers.
 void InstallPlugInCommandMakers();
+
+// The track's first MIDI or empty clip; null when it has none.
+CStream* FirstMidiClip(CTrack* pTrack);
+// Puts a MIDI effect's output into pStream at the output's song ticks (a negative tick at 0)
+// and sorts it; a result before the clip's window widens the window to begin there, the other
+// events keeping their places in the song. FALSE when an insertion fails.
+BOOL InsertEffectOutput(CStream* pStream, const CMidiEventQueue& output);
 
 class CCmdAudAMFilter final : public CCmdAud, public IForEachTrack
 {

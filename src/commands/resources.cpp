@@ -31,6 +31,8 @@ void RegisterCommandResources()
         {IDS_CROP_CLIP_NAME, "Crop clip"},
         {IDS_CLIP_FADE_TIMES_NAME, "Change Clip Fade Times"},
         {IDS_BOUNCE_TO_CLIPS_NAME, "Bounce to Clip(s)"},
+        {IDS_APPLY_MIDI_FX_NAME, "Принять MIDI Ээффекты"},
+        {IDS_APPLY_AUDIO_FX_NAME, "Принять аудио эффекты"},
         {IDS_MIDI_BOUNCE_NAME, "Bounce MIDI to Clip(s)"},
         {IDS_ADD_SLICE_MARKER_NAME, "Add Slice Marker"},
         {IDS_ERASE_SLICE_MARKER_NAME, "Erase Slice Marker"},

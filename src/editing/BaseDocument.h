@@ -35,6 +35,7 @@ public:
     static constexpr int kHintTrackRemoved = 17;       // the track number
     static constexpr int kHintTracksShifted = 18;      // shift << 16 | first number
     static constexpr int kHintTracksRemapped = 19;     // a table of 2048 WORDs
+    static constexpr int kHintEffects = 22;            // -1
     static constexpr int kHintRedraw = 24;             // none
     static constexpr int kHintEditPause = 28;          // none
     static constexpr int kHintEditResume = 29;         // none

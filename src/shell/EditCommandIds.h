@@ -49,6 +49,9 @@ constexpr UINT ID_EDIT_AUDIO_REVERSE = 32864;
 // document's command table.
 constexpr UINT ID_FILE_EXPORT_AUDIO = 33323;
 constexpr UINT ID_EDIT_BOUNCE_TO_TRACKS = 33322;
+// The Edit menu's application of the tracks' own effects.
+constexpr UINT ID_EDIT_APPLY_AUDIO_FX = 33286;
+constexpr UINT ID_EDIT_APPLY_MIDI_FX = 33154;
 // The Tools menu's audio compaction, handled by the document's command table.
 constexpr UINT ID_COMPACT_AUDIO = 32837;
 // The project's audio bit depth; no menu offers it, a key or panel binding does.

@@ -116,16 +116,6 @@ protected:
         WriteSndfileSamples(strPath, 1, nRate, sine, SF_FORMAT_WAV | SF_FORMAT_PCM_16);
         ASSERT_TRUE(ImportAudioFileToTrack(m_pDoc, nTrack, CXTime(m_pSeq->GetTimeBase(), 0), strPath.c_str()));
     }
-    // The track's events over the first two measures, and nothing else.
-    void SelectTrack(int nTrack)
-    {
-        auto* pSelection = dynamic_cast<CTrkEvtSelection*>(m_pDoc->GetCommandSelection());
-        ASSERT_NE(nullptr, pSelection);
-        pSelection->Clear();
-        pSelection->SelectTrack(nTrack, TRUE);
-        pSelection->SetTimeRangeTicks(0, 8 * 960);
-        m_pDoc->NotifySelectionChanged();
-    }
 
     CSeq* m_pOther = nullptr;
 };
@@ -138,7 +128,7 @@ TEST_F(DocumentCommandsProgram, EveryCommandReachesAHandler)
 {
     const UINT kIds[] = {
         32853, 32854, 32855, 32856, 32857, 32858, 32859, 32860, 32861, 32862, 32863, 32864,
-        56832, 57087, 56576, 56831, 33322, 33323, 33492, 33608, 33612, 33613, 32837, 33245,
+        56832, 57087, 56576, 56831, 33322, 33323, 33492, 33286, 33154, 33608, 33612, 33613, 32837, 33245,
         32949, 32950, 32952, 32951, 33319, 33137, 33138, 33139, 33147, 33148, 33152, 33151, 33149,
         57602, 32903, 32843, 32899, 32912, 32913, 32891, 32892, 32893, 32894, 32898, 32788,
         57088, 57343, 56065, 56319,

@@ -10,6 +10,7 @@
 
 #include "app/ProgramInstall.h"
 #include "app/StartupDialogs.h"
+#include "editing/TrkEvtSelection.h"
 #include "foundation/RegKey.h"
 #include "platform/seqdriver/SeqCore.h"
 #include "platform/seqdriver/tests/SteppedVirtualDriver.h"
@@ -18,6 +19,7 @@
 #include "shell/ui/MainFrame.h"
 #include "shell/ui/StartupSeams.h"
 #include "shell/ui/ViewKinds.h"
+#include "shell/ui/ZentrickDoc.h"
 #include "shell/ui/tests/ShellUiTestSupport.h"
 
 // Installs what main() installs and leaves out the start's welcome dialogs.
@@ -63,6 +65,16 @@ protected:
     }
     // The command as a menu item sends it.
     void Command(UINT nID) { m_pFrame->SendMessage(WM_COMMAND, nID, 0); }
+    // The track's events over the first two measures, and nothing else.
+    void SelectTrack(int nTrack)
+    {
+        auto* pSelection = dynamic_cast<CTrkEvtSelection*>(m_pDoc->GetCommandSelection());
+        ASSERT_NE(nullptr, pSelection);
+        pSelection->Clear();
+        pSelection->SelectTrack(nTrack, TRUE);
+        pSelection->SetTimeRangeTicks(0, 8 * 960);
+        m_pDoc->NotifySelectionChanged();
+    }
 
     static inline std::unique_ptr<CSeqCore> s_pCore;
     static inline std::unique_ptr<CStartedApp> s_pStarted;

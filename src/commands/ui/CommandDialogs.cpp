@@ -4,6 +4,7 @@
 
 #include "automation/ui/EnvelopeCtl.h"
 #include "automation/ui/FadeEnvelopeDlg.h"
+#include "commands/ApplyEffects.h"
 #include "commands/AudEqualisers.h"
 #include "commands/AudFades.h"
 #include "commands/AudJoinEvents.h"
@@ -231,6 +232,19 @@ BOOL RunCombineAudioOptions(CCommand* pCommand, CSelection*)
     return TRUE;
 }
 
+// The apply-effects dialogs: the box tells the command whether to empty the chains afterwards.
+template <class TDialog, class TCommand>
+BOOL RunApplyEffectsOptions(CCommand* pCommand, CSelection*)
+{
+    auto* pApply = static_cast<TCommand*>(pCommand);
+    TDialog dialog(GetAppMainFrame());
+    dialog.m_removeFromInserts.Set(pApply->GetRemoveEffects());
+    if (dialog.DoModal() != IDOK)
+        return FALSE;
+    pApply->SetRemoveEffects(dialog.m_removeFromInserts.Get());
+    return TRUE;
+}
+
 // A processing command's page alone in its preset and audition sheet.
 template <class TPage, class TOptions>
 BOOL RunProcessingPage(CCommand* pCommand, CSelection* pSelection, TOptions& options)
@@ -290,5 +304,7 @@ void InstallCommandDialogs()
     SetCommandOptionsRunner(CCmdAudGraphEq::kCommandId, RunGraphicEqOptions);
     SetCommandOptionsRunner(CCmdAudPitchDetect::kCommandId, RunPitchDetectOptions);
     SetCommandOptionsRunner(CCmdAudExtractTiming::kCommandId, RunExtractTimingOptions);
+    SetCommandOptionsRunner(CCmdApplyAudioFx::kCommandId, RunApplyEffectsOptions<CApplyAudioFxDlg, CCmdApplyAudioFx>);
+    SetCommandOptionsRunner(CCmdApplyMidiFx::kCommandId, RunApplyEffectsOptions<CApplyMidiFxDlg, CCmdApplyMidiFx>);
     InstallTrackCommandDialogs();
 }

@@ -9,8 +9,11 @@
 #include <vector>
 
 #include "engine/MidiOutSoftware.h"
+#include "model/Track.h"
+#include "platform/audioengine/AudFx.h"
 #include "platform/base/Persist.h"
 #include "platform/base/Stream.h"
+#include "plugins/Lv2ClassId.h"
 
 // The build's lv2 folder, the first one above the running program.
 inline std::string TestLv2Path()
@@ -88,6 +91,31 @@ inline HRESULT LoadLv2State(IUnknown* pEffect, const std::vector<BYTE>& bytes)
     pStream->Release();
     pPersist->Release();
     return hr;
+}
+
+// Puts the LV2 plug-in pszUri first into the effects chain of pTrack (made when missing), with
+// control port nPort set to fValue when one is given; the chain, or null when it refuses.
+inline IFxChain* InsertTrackLv2Effect(CTrack* pTrack, const char* pszUri, int nPort = -1, float fValue = 0.0f)
+{
+    IFxInsert* pInsert = nullptr;
+    IFxChain* pChain = nullptr;
+    if (!pTrack->GetProps().GetMidiFxInsert(&pInsert, &pChain, TRUE, nullptr))
+        return nullptr;
+    if (pInsert)
+        pInsert->Release();
+    CFxInfo info;
+    info.dwVersion = 2;
+    info.clsid = Lv2ClassId(pszUri);
+    if (!pChain || pChain->Insert(0, &info) != S_OK)
+        return nullptr;
+    IUnknown* pEffect = nullptr;
+    if (nPort >= 0 && pChain->GetUnknown(0, &pEffect)) {
+        const HRESULT hr = LoadLv2State(pEffect, Lv2ControlState(static_cast<DWORD>(nPort), fValue));
+        pEffect->Release();
+        if (FAILED(hr))
+            return nullptr;
+    }
+    return pChain;
 }
 
 // The soft-synth outputs the engine gives a song (the engine's start-up installs the same).

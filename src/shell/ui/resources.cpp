@@ -479,6 +479,8 @@ void RegisterShellUiResources()
                    MenuSeparator(), MenuItem("Принять орнамент", ID_EDIT_APPLY_TRIMMING),
                    MenuItem("Комбинировать...", ID_EDIT_AUDIO_JOIN),
                    MenuItem("Отражение на дорожку(и)...", ID_EDIT_BOUNCE_TO_TRACKS),
+                   MenuItem("Принять аудио эффекты", ID_EDIT_APPLY_AUDIO_FX),
+                   MenuItem("Принять MIDI эффекты", ID_EDIT_APPLY_MIDI_FX),
                    MenuPopup("Звук", {MenuItem("Удалить Паузы...", ID_EDIT_AUDIO_REMOVE_SILENCE),
                                       MenuItem("Графический Эквалайзер...", ID_EDIT_AUDIO_GRAPHIC_EQ),
                                       MenuItem("Параметрический Эквалайзер...", ID_EDIT_AUDIO_PARAMETRIC_EQ),
