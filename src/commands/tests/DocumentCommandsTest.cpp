@@ -379,7 +379,9 @@ TEST_F(DocumentCommands, SelectByTimeSelectsTheEventsOfTheEditedRange)
     CStream* pNotes = song.Notes(0, 0, {100, 500, 900, 1300});
     doc.SelectTracks({0});
     Sel()->SetTimeRangeTicks(0, 2000);
-    static bool s_bConfirm = false;
+    // The presenter is a plain function; a repeated run starts from Cancel again.
+    static bool s_bConfirm;
+    s_bConfirm = false;
     SetSelectByTimePresenter([](CSeq* pSeq, CPropXTime* pFrom, CPropXTime* pThru) -> BOOL {
         EXPECT_EQ(0, pFrom->Get().GetRoundedTicks());
         EXPECT_EQ(2000, pThru->Get().GetRoundedTicks());
