@@ -201,12 +201,11 @@ void AddItem(QWidget* pTo, HMENU hMenu, int nIndex, const CMenuItemData& item, H
         pAction->setCheckable(true);
         pAction->setChecked(true);
     }
-    // A picture takes the place of the check mark, as in Win32.
+    // A picture takes the place of the check mark, as in Win32: the style draws a checked item's
+    // picture framed instead of a mark, and the item still reads as checked.
     const QIcon icon = IconOfBitmap((item.nFlags & MF_CHECKED) ? item.hbmpChecked : item.hbmpUnchecked);
-    if (!icon.isNull()) {
-        pAction->setCheckable(false);
+    if (!icon.isNull())
         pAction->setIcon(icon);
-    }
     const UINT nId = item.nId;
     QObject::connect(pAction, &QAction::hovered, pAction, [hOwner, hMenu, nId] {
         if (IsWindow(hOwner))

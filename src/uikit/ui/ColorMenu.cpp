@@ -11,6 +11,7 @@ namespace {
 constexpr int kItemHeight = 16;
 constexpr int kCaptionLeft = 16;
 constexpr int kSwatchSpace = 32;
+constexpr int kPictureSize = 16;
 
 } // namespace
 
@@ -31,14 +32,57 @@ BOOL CColorMenu::AppendBitmapItem(UINT nCommand, HBITMAP hBitmap, LPCTSTR pszCap
     return AppendItem(CItem{nCommand, 0, pszCaption ? pszCaption : "", hBitmap, nOwnerValue}, bChecked);
 }
 
-// The window layer shows menus with their captions; the owner draws the swatches where it
-// draws the menu itself.
 BOOL CColorMenu::AppendItem(CItem item, BOOL bChecked)
 {
+    const UINT nPosition = GetMenuItemCount();
     if (!AppendMenu(MF_STRING | (bChecked ? MF_CHECKED : MF_UNCHECKED), item.nCommand, item.strCaption))
         return FALSE;
+    GivePictures(nPosition, item);
     m_items.push_back(std::make_unique<CItem>(std::move(item)));
     return TRUE;
+}
+
+// A popup the window layer draws shows an item's picture in place of its check mark, so the
+// swatch goes there, with a frame in the text colour while the item is checked.
+void CColorMenu::GivePictures(UINT nPosition, const CItem& item)
+{
+    auto pPictures = std::make_unique<CBitmap[]>(2);
+    CDC dc;
+    dc.CreateCompatibleDC(nullptr);
+    for (int nChecked = 0; nChecked < 2; ++nChecked) {
+        CBitmap& picture = pPictures[nChecked];
+        picture.CreateCompatibleBitmap(nullptr, kPictureSize, kPictureSize);
+        CBitmap* pOld = dc.SelectObject(&picture);
+        const CRect rcWhole(0, 0, kPictureSize, kPictureSize);
+        dc.FillSolidRect(&rcWhole, GetSysColor(COLOR_MENU));
+        CRect rcSwatch(rcWhole);
+        rcSwatch.DeflateRect(3, 3);
+        CBitmap* pSource = item.hBitmap ? CBitmap::FromHandle(item.hBitmap) : nullptr;
+        BITMAP bm{};
+        if (pSource && pSource->GetBitmap(&bm)) {
+            CDC dcSource;
+            dcSource.CreateCompatibleDC(&dc);
+            CBitmap* pOldSource = dcSource.SelectObject(pSource);
+            dc.StretchBlt(rcSwatch.left, rcSwatch.top, rcSwatch.Width(), rcSwatch.Height(), &dcSource, 0, 0,
+                          bm.bmWidth, bm.bmHeight, SRCCOPY);
+            dcSource.SelectObject(pOldSource);
+        } else {
+            dc.FillSolidRect(&rcSwatch, item.crColor);
+        }
+        CBrush edge(GetSysColor(COLOR_BTNSHADOW));
+        rcSwatch.InflateRect(1, 1);
+        dc.FrameRect(&rcSwatch, &edge);
+        if (nChecked) {
+            CBrush frame(GetSysColor(COLOR_MENUTEXT));
+            CRect rcFrame(rcWhole);
+            dc.FrameRect(&rcFrame, &frame);
+            rcFrame.DeflateRect(1, 1);
+            dc.FrameRect(&rcFrame, &frame);
+        }
+        dc.SelectObject(pOld);
+    }
+    SetMenuItemBitmaps(nPosition, MF_BYPOSITION, &pPictures[0], &pPictures[1]);
+    m_pictures.push_back(std::move(pPictures));
 }
 
 const CColorMenu::CItem* CColorMenu::FindItem(UINT nCommand) const

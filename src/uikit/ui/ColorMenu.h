@@ -2,7 +2,9 @@
 // A popup menu of colour swatches or small bitmaps with captions, measured and drawn by its
 // owner through MeasureItem and DrawItem: every item is the widest caption + 4 + 32 pixels
 // wide (the width only grows; a fixed-width menu keeps its caption width of 10) and 16 high,
-// with a check mark in front and the swatch or bitmap behind the caption.
+// with a check mark in front and the swatch or bitmap behind the caption. Where the window layer
+// draws the popup itself, each item shows its swatch or bitmap as the item's picture instead,
+// framed while checked.
 // The menu owns its item records; its destruction frees them and leaves the menu handle alone.
 // Thread: user-interface thread.
 #include <memory>
@@ -41,9 +43,12 @@ public:
 
 private:
     BOOL AppendItem(CItem item, BOOL bChecked);
+    void GivePictures(UINT nPosition, const CItem& item);
     CFont& MenuFont();
 
     std::vector<std::unique_ptr<CItem>> m_items;
+    // Each item's pictures, unchecked and checked; the menu shows them while this object lives.
+    std::vector<std::unique_ptr<CBitmap[]>> m_pictures;
     CFont m_font;
     BOOL m_bFixedWidth;
     int m_nCaptionWidth = 10;

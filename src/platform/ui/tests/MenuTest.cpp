@@ -292,7 +292,7 @@ TEST_F(Menu, AnAcceleratorTurnsItsKeyIntoItsCommand)
 
 } // namespace
 
-// A picture given to an item shows as its icon, in place of the check mark while checked.
+// A picture given to an item shows as its icon, drawn in place of the check mark while checked.
 TEST_F(Menu, ItemBitmapsShowAsTheItemsIcons)
 {
     CMenu menu;
@@ -313,6 +313,6 @@ TEST_F(Menu, ItemBitmapsShowAsTheItemsIcons)
     ASSERT_EQ(3, actions.size());
     EXPECT_FALSE(actions[0]->icon().isNull());
     EXPECT_FALSE(actions[1]->icon().isNull());
-    EXPECT_FALSE(actions[1]->isCheckable()) << "the picture stands for the check mark";
+    EXPECT_TRUE(actions[1]->isChecked()) << "the picture stands for the mark, the item stays checked";
     EXPECT_TRUE(actions[2]->icon().isNull());
 }

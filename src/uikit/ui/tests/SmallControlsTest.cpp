@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QImage>
+#include <QMenu>
+#include <QTimer>
+
 #include <algorithm>
 #include <memory>
 
@@ -184,6 +189,33 @@ TEST_F(SmallControls, AColourMenuDrawsItsSwatchAndCheckMark)
     EXPECT_EQ(GetSysColor(COLOR_HIGHLIGHTTEXT), dc.GetPixel(26, 8));
     EXPECT_EQ(GetSysColor(COLOR_HIGHLIGHT), dc.GetPixel(5, 11));
     dc.SelectObject(pOld);
+}
+
+// Shown in a real popup, each item carries its swatch as its picture; the checked one is framed.
+TEST_F(SmallControls, AColourMenuShowsItsSwatchesInARealPopup)
+{
+    CColorMenu menu(FALSE);
+    ASSERT_TRUE(menu.CreatePopupMenu());
+    menu.AppendColorItem(801, RGB(255, 0, 0), "Red", FALSE, 1);
+    menu.AppendColorItem(802, RGB(0, 0, 255), "Blue", TRUE, 2);
+    std::vector<QImage> pictures;
+    QTimer::singleShot(0, [&pictures] {
+        auto* pShown = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        ASSERT_NE(nullptr, pShown);
+        for (QAction* pAction : pShown->actions())
+            pictures.push_back(pAction->icon().pixmap(16, 16).toImage());
+        pShown->close();
+    });
+    menu.TrackPopupMenu(TPM_RETURNCMD, 20, 20, &m_parent);
+    ASSERT_EQ(2u, pictures.size());
+    const auto colour = [](const QImage& image, int x, int y) {
+        const QRgb rgb = image.pixel(x, y);
+        return RGB(qRed(rgb), qGreen(rgb), qBlue(rgb));
+    };
+    EXPECT_EQ(RGB(255, 0, 0), colour(pictures[0], 8, 8));
+    EXPECT_EQ(RGB(0, 0, 255), colour(pictures[1], 8, 8));
+    EXPECT_EQ(GetSysColor(COLOR_MENU), colour(pictures[0], 0, 0));
+    EXPECT_EQ(GetSysColor(COLOR_MENUTEXT), colour(pictures[1], 0, 0)) << "the checked colour is framed";
 }
 
 TEST_F(SmallControls, TheMenuButtonSelectsAndReadsItsItem)
