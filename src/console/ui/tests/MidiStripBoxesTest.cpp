@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "console/ui/MidiStripBoxes.h"
+#include "console/ui/MidiTrackStrip.h"
 #include "console/ui/resources.h"
 #include "engine/NameList.h"
 #include "foundation/resources.h"
@@ -133,6 +134,9 @@ TEST_F(MidiStripBoxesTest, TextsOfThePatchChannelAndPortBoxes)
 
     EXPECT_EQ("Кнл: нет", Text(ChannelBoxText(-1)));
     EXPECT_EQ("Кнл: 16", Text(ChannelBoxText(15)));
+
+    EXPECT_EQ("Output: 3-Synth", Text(CMidiTrackStrip::FormatPortTip("3-Synth")));
+    EXPECT_EQ("Patch: P0", Text(CMidiTrackStrip::FormatPatchTip("P0")));
 
     EXPECT_EQ("3-Synth", Text(PortBoxText(2, 20, "Synth")));
     EXPECT_EQ("21-", Text(PortBoxText(20, 20, "Synth"))) << "a port the map no longer has";

@@ -410,3 +410,15 @@ TEST_F(MidiTrackStripMenusTest, AKeyOnASendShowsItsValueOrWithTheMenuKeyTheContr
     pFrame->GetConsoleToolBar().GetValueField().GetWindowText(strShown);
     EXPECT_EQ("", std::string(strShown)) << "no read-out for the menu key";
 }
+
+TEST_F(MidiTrackStripMenusTest, EnterSwitchesTheFocusedMuteButtonUnlessTheTrackIsArchived)
+{
+    m_pStrip->FocusNext(kStripReverbSend);
+    ASSERT_TRUE(m_pStrip->FindControlInfo(kStripMute)->bFocused);
+    Props().SetArchived(TRUE);
+    Key(Qt::Key_Return);
+    EXPECT_EQ(0, Props().GetFlags() & CTrackProps::kMute);
+    Props().SetArchived(FALSE);
+    Key(Qt::Key_Return);
+    EXPECT_NE(0, Props().GetFlags() & CTrackProps::kMute);
+}
