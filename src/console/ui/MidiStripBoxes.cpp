@@ -1,5 +1,7 @@
 #include "console/ui/MidiStripBoxes.h"
 
+#include "commands/BankPatchNames.h"
+
 #include <algorithm>
 #include <bit>
 
@@ -8,7 +10,6 @@
 #include "engine/NameList.h"
 #include "foundation/ResString.h"
 #include "platform/ui/CMenu.h"
-#include "platform/base/TaskMem.h"
 
 namespace {
 
@@ -85,19 +86,6 @@ DWORD StepInputMask(DWORD dwMask, int nDirection)
     return nChannel < kLastChannel ? dwRest | (1u << (nChannel + 1)) : dwMask;
 }
 
-std::vector<int> InstrumentBanks(IInstrument* pInstrument)
-{
-    std::vector<int> banks;
-    int* pBanks = nullptr;
-    int nCount = 0;
-    if (!pInstrument || !pInstrument->GetBanks(&pBanks, &nCount))
-        return banks;
-    if (pBanks)
-        banks.assign(pBanks, pBanks + std::max(nCount, 0));
-    CoTaskMemFree(pBanks);
-    return banks;
-}
-
 CString ChannelBoxText(int nChannel)
 {
     if (nChannel == -1)
@@ -145,11 +133,11 @@ CString BankBoxText(int& nShownBank, int nTrackBank, IInstrument* pAssigned, IIn
 {
     if (nShownBank == -1)
         return LoadResString(nullptr, IDS_CONSOLE_STRIP_BANK_NONE);
-    for (int nBank : InstrumentBanks(pAssigned)) {
+    for (int nBank : GetInstrumentBanks(pAssigned)) {
         if (nBank == nShownBank) {
             CString strText;
             strText.Format("%u-%s", static_cast<unsigned>(nBank),
-                           static_cast<LPCTSTR>(PatchListTitle(pAssigned, nBank)));
+                           static_cast<LPCTSTR>(GetBankName(pAssigned, nBank)));
             return strText;
         }
     }
@@ -161,15 +149,6 @@ CString BankBoxText(int& nShownBank, int nTrackBank, IInstrument* pAssigned, IIn
     const CString strTitle = PatchListTitle(pPortInstrument, nShownBank);
     if (!strTitle.IsEmpty())
         strText += "-" + strTitle;
-    return strText;
-}
-
-CString PortBoxText(int nPort, int nPortCount, const CString& strName)
-{
-    CString strText;
-    strText.Format("%d-", nPort + 1);
-    if (nPort >= 0 && nPort < nPortCount)
-        strText += strName;
     return strText;
 }
 

@@ -53,10 +53,6 @@ std::optional<int> StepBank(int nBank, const std::vector<int>& banks, int nDirec
 // unchanged where the step does nothing.
 DWORD StepInputMask(DWORD dwMask, int nDirection);
 
-// The banks of the instrument that have patch names of their own, in its order; none without
-// an instrument.
-std::vector<int> InstrumentBanks(IInstrument* pInstrument);
-
 // "Кнл: нет" or "Кнл: n" counted from 1.
 CString ChannelBoxText(int nChannel);
 // "Нет", "MIDI Omni", or "MIDI Кнл." followed by the set channels counted from 1, joined by ", ".
@@ -68,10 +64,6 @@ CString PatchBoxText(CNameList* pList, int nPatchPlusOne);
 // instrument names gives "bank-list title"; any other falls back to the track's bank, shown as
 // its number and, when the port's instrument names it, "-" and the list's title.
 CString BankBoxText(int& nShownBank, int nTrackBank, IInstrument* pAssigned, IInstrument* pPortInstrument);
-// The port box: "n-" counted from 1, then the port's name (its own instrument's or its
-// device's). A port the map no longer has shows only its number.
-CString PortBoxText(int nPort, int nPortCount, const CString& strName);
-
 // The patch menu's rows per column: as many items as the screen's height holds (0: one
 // column).
 int PatchMenuRows(int cyScreen, int cyMenuItem);

@@ -2,6 +2,7 @@
 // patch and input through them, their pop-up menus and the arrow-key steps.
 #include <bit>
 
+#include "commands/BankPatchNames.h"
 #include "commands/ui/PatchBrowserDlg.h"
 #include "console/ui/MidiStripBoxes.h"
 #include "console/ui/MidiTrackStrip.h"
@@ -52,15 +53,7 @@ CTrackRouting RoutingOf(CTrack* pTrack)
 CString CMidiTrackStrip::FormatPortText(int nPort, int nChannel)
 {
     CBaseDocument* pDoc = GetDocument();
-    const COutPortMap ports(pDoc ? pDoc->GetSeq() : nullptr);
-    CString strName;
-    const bool bHardware = IsHardwareOutPort(nPort);
-    IInstrument* pInstrument = bHardware && nChannel != -1 ? GetPortInstrument(nPort, nChannel) : nullptr;
-    if (pInstrument && pInstrument != GetDefaultInstrument())
-        strName = pInstrument->GetName();
-    else if (bHardware || ports.IsSoftSynthPort(nPort))
-        strName = ports.GetPortName(nPort);
-    return PortBoxText(nPort, ports.GetPortCount(), strName);
+    return FormatMidiPortLine(pDoc ? pDoc->GetSeq() : nullptr, nPort, nChannel);
 }
 
 CString CMidiTrackStrip::FormatPortTip(const CString& strText)
@@ -275,16 +268,9 @@ void CMidiTrackStrip::ShowBankMenu()
     menu.AppendMenu(MF_STRING | (nCurrent == -1 ? MF_CHECKED : 0u), MidiStripMenu::kBankNone,
                     LoadResString(nullptr, IDS_CONSOLE_STRIP_BANK_NONE));
     IInstrument* pInstrument = pTrack ? pTrack->GetProps().GetInstrument() : nullptr;
-    for (int nBank : InstrumentBanks(pInstrument)) {
-        if (nBank == -1)
-            continue;
-        CString strTitle;
-        if (CNameList* pList = pInstrument->GetPatchNames(nBank)) {
-            strTitle = pList->GetTitle();
-            pList->Release();
-        }
+    for (int nBank : GetInstrumentBanks(pInstrument)) {
         CString strText;
-        strText.Format("%u-%s", static_cast<unsigned>(nBank), static_cast<LPCTSTR>(strTitle));
+        strText.Format("%u-%s", static_cast<unsigned>(nBank), static_cast<LPCTSTR>(GetBankName(pInstrument, nBank)));
         menu.AppendMenu(MF_STRING | (nBank == nCurrent ? MF_CHECKED : 0u),
                         MidiStripMenu::kFirstBank + static_cast<UINT>(nBank), strText);
     }
@@ -407,7 +393,7 @@ void CMidiTrackStrip::StepControl(int nControlId, int nDirection)
         break;
     }
     case kStripBankBox:
-        if (const auto next = StepBank(routing.nBank, InstrumentBanks(pTrack->GetProps().GetInstrument()), nDirection))
+        if (const auto next = StepBank(routing.nBank, GetInstrumentBanks(pTrack->GetProps().GetInstrument()), nDirection))
             SetBank(*next, kPush | kShow);
         break;
     case kStripInputBox: {

@@ -122,7 +122,7 @@ TEST_F(MidiStripBoxesTest, InputStepsWalkNoneOmniAndTheChannels)
     EXPECT_EQ("Нет", Text(InputBoxText(0)));
 }
 
-TEST_F(MidiStripBoxesTest, TextsOfThePatchChannelAndPortBoxes)
+TEST_F(MidiStripBoxesTest, TextsAndTipsOfTheBoxes)
 {
     auto* pList = new CCountingList(100);
     EXPECT_EQ("Нет", Text(PatchBoxText(pList, 0)));
@@ -137,9 +137,6 @@ TEST_F(MidiStripBoxesTest, TextsOfThePatchChannelAndPortBoxes)
 
     EXPECT_EQ("Output: 3-Synth", Text(CMidiTrackStrip::FormatPortTip("3-Synth")));
     EXPECT_EQ("Patch: P0", Text(CMidiTrackStrip::FormatPatchTip("P0")));
-
-    EXPECT_EQ("3-Synth", Text(PortBoxText(2, 20, "Synth")));
-    EXPECT_EQ("21-", Text(PortBoxText(20, 20, "Synth"))) << "a port the map no longer has";
 }
 
 TEST_F(MidiStripBoxesTest, ThePatchMenuFillsColumnsOfTheScreensHeight)

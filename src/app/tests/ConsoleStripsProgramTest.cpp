@@ -1,23 +1,38 @@
-// The console's track manager in the running program: the console opened from the View menu on a
-// song, the manager opened by the console's command, lines selected and checked with the space
-// bar and the kind buttons, then OK showing exactly the checked strips (a strip whose kind is
-// switched off too) and Cancel changing nothing.
+// The console's MIDI track strips and its track manager in the running program, the console
+// opened from the View menu on a song: the channel chosen from a strip's channel box and the patch
+// stepped with the arrow keys reach the track; the track manager's space bar and kind buttons
+// select and check lines, OK shows exactly the checked strips (a strip whose kind is switched off
+// too) and Cancel changes nothing.
 #include <QTest>
 #include <QWidget>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "app/tests/AppViews.h"
 #include "app/tests/InProcessProgram.h"
 #include "commands/ui/resources.h"
+#include "console/ui/MidiStripBoxes.h"
+#include "console/ui/MidiTrackStrip.h"
 #include "console/ui/ZentConsoleView.h"
+#include "model/Seq.h"
+#include "model/Track.h"
+#include "platform/testing/MenuSteps.h"
 #include "platform/testing/SourceFolder.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/tests/DialogSteps.h"
 
 namespace {
+
+// The console the View menu opens over the program's song.
+CZentConsoleView* OpenConsole(CInProcessProgram& program)
+{
+    program.MainFrame()->SendMessage(WM_COMMAND, ID_VIEW_CONSOLE, 0);
+    PumpUiEvents();
+    return FindAppView<CZentConsoleView>();
+}
 
 constexpr const char* kManagerCaption = "Менеджер трека";
 
@@ -55,13 +70,11 @@ std::vector<int> VisibleFlags(CZentConsoleView* pConsole)
 
 }   // namespace
 
-TEST(ConsoleManageTracks, TheManagerShowsTheCheckedStripsWhateverTheirKind)
+TEST(ConsoleStripsProgram, TheManagerShowsTheCheckedStripsWhateverTheirKind)
 {
     CInProcessProgram program(SourcePath("src/app/tests/OneNote.mid"));
     ASSERT_TRUE(program.IsStarted());
-    program.MainFrame()->SendMessage(WM_COMMAND, ID_VIEW_CONSOLE, 0);
-    PumpUiEvents();
-    auto* pConsole = FindAppView<CZentConsoleView>();
+    CZentConsoleView* pConsole = OpenConsole(program);
     ASSERT_NE(nullptr, pConsole);
     const std::vector<SStripInfo*> strips = pConsole->GetStripInfos();
     ASSERT_GE(strips.size(), 3u);
@@ -153,6 +166,48 @@ TEST(ConsoleManageTracks, TheManagerShowsTheCheckedStripsWhateverTheirKind)
     EXPECT_TRUE(strips[static_cast<size_t>(nMain)]->nKindHidden) << "the kind switch stays off";
     const std::vector<CBaseConsoleStrip*> laidOut = pConsole->GetLaidOutStrips();
     EXPECT_EQ(laidOut.end(), std::find(laidOut.begin(), laidOut.end(), strips[static_cast<size_t>(nMidi)]->pStrip));
+    EXPECT_TRUE(GetActiveProjectDoc()->IsModified());
+
+    EXPECT_EQ(0, program.Close());
+}
+
+TEST(ConsoleStripsProgram, TheChannelMenuAndTheArrowKeysChangeTheTrack)
+{
+    CInProcessProgram program(SourcePath("src/app/tests/OneNote.mid"));
+    ASSERT_TRUE(program.IsStarted());
+    CZentConsoleView* pConsole = OpenConsole(program);
+    ASSERT_NE(nullptr, pConsole);
+    CMidiTrackStrip* pStrip = nullptr;
+    for (CBaseConsoleStrip* pLaidOut : pConsole->GetLaidOutStrips()) {
+        if (auto* pFound = dynamic_cast<CMidiTrackStrip*>(pLaidOut); pFound && !pStrip)
+            pStrip = pFound;
+    }
+    ASSERT_NE(nullptr, pStrip);
+    CTrack* pTrack = GetActiveProjectDoc()->GetSeq()->GetTrack(pStrip->GetTrackNumber());
+    ASSERT_NE(nullptr, pTrack);
+    const auto boxText = [&](int nId) { return std::string(*pStrip->FindControlInfo(nId)->pText); };
+    const auto boxPoint = [&](int nId) {
+        const CPoint pt = pStrip->FindControlInfo(nId)->rect.CenterPoint();
+        return QPoint(pt.x, pt.y);
+    };
+
+    ChooseWhenShown(MidiStripMenu::kFirstChannel + 4);
+    QTest::mouseClick(pStrip->GetSafeWidget(), Qt::LeftButton, Qt::NoModifier, boxPoint(kStripChannelBox));
+    PumpUiEvents();
+    EXPECT_EQ(4, pTrack->GetProps().GetChannel());
+    EXPECT_EQ("Кнл: 5", boxText(kStripChannelBox));
+
+    // The patch box, focused by a click whose menu closes unchosen, steps with the arrows.
+    pTrack->GetProps().SetPatch(-1);
+    ChooseWhenShown(0);
+    QTest::mouseClick(pStrip->GetSafeWidget(), Qt::LeftButton, Qt::NoModifier, boxPoint(kStripPatchBox));
+    PumpUiEvents();
+    for (int i = 0; i < 3; ++i)
+        QTest::keyClick(pStrip->GetSafeWidget(), Qt::Key_Down);
+    QTest::keyClick(pStrip->GetSafeWidget(), Qt::Key_Up);
+    PumpUiEvents();
+    EXPECT_EQ(1, pTrack->GetProps().GetPatch());
+    EXPECT_NE("Нет", boxText(kStripPatchBox));
     EXPECT_TRUE(GetActiveProjectDoc()->IsModified());
 
     EXPECT_EQ(0, program.Close());
