@@ -9,6 +9,7 @@
 
 #include "console/ui/MidiStripBoxes.h"
 #include "console/ui/MidiTrackStrip.h"
+#include "commands/resources.h"
 #include "console/ui/resources.h"
 #include "engine/NameList.h"
 #include "foundation/resources.h"
@@ -51,6 +52,7 @@ protected:
     {
         InitUiForTesting();
         RegisterFoundationResources();
+        RegisterCommandResources();
         RegisterConsoleUiResources();
     }
 };
