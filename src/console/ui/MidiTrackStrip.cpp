@@ -631,6 +631,18 @@ BOOL CMidiTrackStrip::OnCommand(WPARAM wParam, LPARAM lParam)
         return CTrackStrip::OnCommand(wParam, lParam);
     // The drawing controls report a drag as drag notifications: each step is the user's.
     HandleContinuousNotification(*pControl, nNotification, lParam, [this, nId] { PushContinuous(nId); });
+    if (nNotification == kCtrlNotifyRightButton) {
+        // The control's menu opens where the control saw the click.
+        CPoint point;
+        const auto* pFader = dynamic_cast<CMFC_Fader*>(pControl);
+        const auto* pSlider = dynamic_cast<CMFC_PanFader*>(pControl);
+        const BOOL bPoint = pFader ? pFader->GetRightClickPoint(point) : pSlider && pSlider->GetRightClickPoint(point);
+        if (CWnd* pWnd = CWnd::FromHandle(reinterpret_cast<HWND>(lParam)); bPoint && pWnd && GetView()) {
+            pWnd->ClientToScreen(&point);
+            GetView()->ShowControlMenu(pControl, point.x, point.y, FALSE);
+        }
+        return TRUE;
+    }
     const bool bMenuKey = nNotification == kCtrlNotifyKeyDown && GetKeyState(VK_APPS) < 0;
     if (!bMenuKey && (nNotification == kCtrlNotifyKeyDown || nNotification == kCtrlNotifyFocus ||
                       nNotification == kCtrlNotifyDragStart || nNotification == kCtrlNotifyReset))

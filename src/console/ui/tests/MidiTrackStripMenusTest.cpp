@@ -370,7 +370,7 @@ TEST_F(MidiTrackStripMenusTest, TheArrowKeysStepTheFocusedBox)
     EXPECT_EQ("16383-Top", BoxText(kStripBankBox));
 }
 
-TEST_F(MidiTrackStripMenusTest, AKeyOnASendShowsItsValueOrWithTheMenuKeyTheControlMenu)
+TEST_F(MidiTrackStripMenusTest, AKeyOnASendShowsItsValueWhileTheMenuKeyOrARightClickOpensTheControlMenu)
 {
     CZentConsoleHorzFader& send = m_pStrip->GetChorusSend();
     send.SetFocus();
@@ -405,10 +405,17 @@ TEST_F(MidiTrackStripMenusTest, AKeyOnASendShowsItsValueOrWithTheMenuKeyTheContr
     PumpUiEvents();
     for (int i = 0; i < 20 && !bMenu; ++i)
         QTest::qWait(5);
-    poll.stop();
     EXPECT_TRUE(bMenu);
     pFrame->GetConsoleToolBar().GetValueField().GetWindowText(strShown);
     EXPECT_EQ("", std::string(strShown)) << "no read-out for the menu key";
+
+    // A right click on the send opens the control's menu too.
+    bMenu = false;
+    QTest::mouseClick(send.GetSafeWidget(), Qt::RightButton, Qt::NoModifier, QPoint(10, 5));
+    for (int i = 0; i < 20 && !bMenu; ++i)
+        QTest::qWait(5);
+    poll.stop();
+    EXPECT_TRUE(bMenu);
 }
 
 TEST_F(MidiTrackStripMenusTest, EnterSwitchesTheFocusedMuteButtonUnlessTheTrackIsArchived)
