@@ -1,10 +1,9 @@
 #include "console/ui/MidiStripBoxes.h"
 
-#include "commands/BankPatchNames.h"
-
 #include <algorithm>
 #include <bit>
 
+#include "commands/BankPatchNames.h"
 #include "console/ui/resources.h"
 #include "engine/Instrument.h"
 #include "engine/NameList.h"
@@ -14,7 +13,6 @@
 namespace {
 
 constexpr DWORD kChannelBits = 0xFFFFu;
-constexpr int kLastPatch = 127;
 constexpr int kLastChannel = 15;
 
 // The title of nBank's patch-name list of pInstrument; empty without one.
@@ -33,7 +31,7 @@ CString PatchListTitle(IInstrument* pInstrument, int nBank)
 std::optional<int> StepPatch(int nPatch, int nDirection)
 {
     const int nNext = nPatch + nDirection;
-    if (nNext < -1 || nNext > kLastPatch)
+    if (nNext < -1 || nNext > kMaxPatch)
         return std::nullopt;
     return nNext;
 }
@@ -173,7 +171,7 @@ std::vector<bool> PatchMenuColumnBreaks(int nRows, int nPatches)
 
 void FillPatchMenu(CMenu& menu, CNameList* pList, int nRows, int nPatch)
 {
-    constexpr int kPatches = kLastPatch + 1;
+    constexpr int kPatches = kMaxPatch + 1;
     menu.AppendMenu(MF_STRING | (nPatch == -1 ? MF_CHECKED : 0u), MidiStripMenu::kPatchNone,
                     LoadResString(nullptr, IDS_CONSOLE_STRIP_PATCH_NONE));
     const std::vector<bool> breaks = PatchMenuColumnBreaks(nRows, kPatches);

@@ -126,7 +126,12 @@ void CMidiTrackStrip::SetPort(int nPort, int nChannel, int nFlags)
     RefreshBankText(m_nShownBank, nPort, nChannel);
     RefreshPatchText(nPort, nChannel, m_nShownBank, RoutingOf(pTrack).nPatch + 1);
     if ((nFlags & kPush) && pTrack) {
-        pTrack->SetPort(nPort);
+        {
+            // A new port rebinds the track's parameters, which the play thread reads.
+            CBaseDocument* pDoc = GetDocument();
+            CPauseEngine guard(pDoc ? pDoc->GetSeq() : nullptr);
+            pTrack->SetPort(nPort);
+        }
         MarkDocumentModified();
         NotifyTrackHint(kHintTrackOutput);
     }
