@@ -6,16 +6,13 @@
 
 #include "automation/MidiConnectionRecord.h"
 #include "automation/ParamConnectionTemplate.h"
+#include "console/ui/MidiStripBoxes.h"
 #include "console/ui/StripBitmaps.h"
 #include "console/ui/ZentConsoleView.h"
 #include "console/ui/resources.h"
 #include "editing/BaseDocument.h"
 #include "editing/EditGuard.h"
-#include "engine/Instrument.h"
-#include "engine/MidiPort.h"
-#include "engine/NameList.h"
 #include "foundation/ResString.h"
-#include "instruments/Instruments.h"
 #include "model/Seq.h"
 #include "model/Track.h"
 #include "platform/audioengine/AudFx.h"
@@ -83,20 +80,20 @@ BOOL CMidiTrackStrip::CreateControls(BOOL bWithNameBox)
     const int nChannel = pTrack ? pTrack->GetProps().GetChannel() : -1;
     const int nBank = pTrack ? pTrack->GetProps().GetBank() : -1;
     const int nPatch = pTrack ? pTrack->GetProps().GetPatch() : -1;
-    m_nShownBank = nBank;
     CRect rcBox(m_rcLayout.left, m_rcLayout.top, m_rcLayout.left + kWidth, m_rcLayout.top + h);
     const auto addBox = [&](EStripControlIds id, const CString& strText, const CString& strTip) {
         AddControlInfo(id, rcBox, &strText, strTip);
         rcBox.OffsetRect(0, h);
     };
-    const CString strPort = FormatPortText(nPort, nChannel);
-    addBox(kStripOutputBox, strPort, LoadResString(nullptr, IDS_CONSOLE_STRIP_OUTPUT_TIP) + strPort);
-    const CString strChannel = ChannelText(nChannel);
-    addBox(kStripChannelBox, strChannel, strChannel);
-    const CString strBank = BankText(nBank);
-    addBox(kStripBankBox, strBank, CString(LoadResString(nullptr, IDS_CONSOLE_STRIP_BANK_LABEL)) + " " + strBank);
-    const CString strPatch = PatchText(nBank, nPatch);
-    addBox(kStripPatchBox, strPatch, LoadResString(nullptr, IDS_CONSOLE_STRIP_PATCH_TIP) + strPatch);
+    const CString strEmpty;
+    for (EStripControlIds id : {kStripOutputBox, kStripChannelBox, kStripBankBox, kStripPatchBox})
+        addBox(id, strEmpty, strEmpty);
+    RefreshPortText(nPort);
+    RefreshChannelText(nChannel);
+    if (const ControlInfo* pChannel = FindControlInfo(kStripChannelBox))
+        UpdateControlTip(*pChannel, pChannel->pText.get());
+    RefreshBankText(nBank, nPort, nChannel);
+    SetPatch(nPatch, kShow);
     m_rcLayout.top = rcBox.top;
     m_rcLayout.bottom = rcBox.bottom;
 
@@ -177,7 +174,6 @@ BOOL CMidiTrackStrip::CreateControls(BOOL bWithNameBox)
 
     // The input box; its text comes from the track.
     const CRect rcInput(m_rcLayout.left, m_rcLayout.top, m_rcLayout.left + kWidth, m_rcLayout.top + h);
-    const CString strEmpty;
     AddControlInfo(kStripInputBox, rcInput, &strEmpty, LoadResString(nullptr, IDS_CONSOLE_STRIP_SOURCE_TIP));
     UpdateInputText(0);
     m_rcLayout.bottom = rcInput.bottom;
@@ -322,101 +318,6 @@ void CMidiTrackStrip::SetReverb(float fValue, int nFlags)
     SetContinuousValue(m_reverb, fValue, nFlags, -1);
 }
 
-// Texts --------------------------------------------------------------------------------------
-
-CString CMidiTrackStrip::FormatPortText(int nPort, int nChannel)
-{
-    CString strText;
-    strText.Format("%d-", nPort + 1);
-    CBaseDocument* pDoc = GetDocument();
-    CSeq* pSeq = pDoc ? pDoc->GetSeq() : nullptr;
-    const COutPortMap ports(pSeq);
-    const bool bHardware = IsHardwareOutPort(nPort);
-    if (bHardware && nChannel != -1) {
-        IInstrument* pInstrument = GetPortInstrument(nPort, nChannel);
-        if (pInstrument && pInstrument != GetDefaultInstrument())
-            return strText + pInstrument->GetName();
-    }
-    if (bHardware || ports.IsSoftSynthPort(nPort))
-        strText += ports.GetPortName(nPort);
-    return strText;
-}
-
-CString CMidiTrackStrip::ChannelText(int nChannel)
-{
-    if (nChannel == -1)
-        return LoadResString(nullptr, IDS_CONSOLE_STRIP_CHANNEL_NONE);
-    CString strText;
-    strText.Format(LoadResString(nullptr, IDS_CONSOLE_STRIP_CHANNEL), nChannel + 1);
-    return strText;
-}
-
-CString CMidiTrackStrip::BankText(int nBank)
-{
-    if (nBank == -1)
-        return LoadResString(nullptr, IDS_CONSOLE_STRIP_BANK_NONE);
-    CString strText;
-    strText.Format("%d", nBank);
-    CTrack* pTrack = GetTrack();
-    IInstrument* pInstrument = pTrack ? pTrack->GetProps().GetInstrument() : nullptr;
-    if (CNameList* pList = pInstrument ? pInstrument->GetPatchNames(nBank) : nullptr) {
-        if (!pList->GetTitle().IsEmpty())
-            strText += "-" + pList->GetTitle();
-        pList->Release();
-    }
-    return strText;
-}
-
-CString CMidiTrackStrip::PatchText(int nBank, int nPatch)
-{
-    if (nPatch == -1)
-        return LoadResString(nullptr, IDS_CONSOLE_STRIP_PATCH_NONE);
-    CTrack* pTrack = GetTrack();
-    IInstrument* pInstrument = pTrack ? pTrack->GetProps().GetInstrument() : nullptr;
-    CNameList* pList = pInstrument ? pInstrument->GetPatchNames(nBank) : nullptr;
-    if (!pList) {
-        CString strText;
-        strText.Format("%d", nPatch);
-        return strText;
-    }
-    const CString strText = pList->FormatName(nPatch);
-    pList->Release();
-    return strText;
-}
-
-void CMidiTrackStrip::SetBoxText(EStripControlIds id, const CString& strText, const CString& strTip)
-{
-    ControlInfo* pInfo = FindControlInfo(id);
-    if (!pInfo || !pInfo->pText)
-        return;
-    *pInfo->pText = strText;
-    UpdateControlTip(*pInfo, &strTip);
-    RepaintControl(id);
-}
-
-void CMidiTrackStrip::UpdateInputText(int /*nIgnored*/)
-{
-    const DWORD dwMask = GetInputMask();
-    CString strText;
-    if (dwMask == 0) {
-        strText = LoadResString(nullptr, IDS_CONSOLE_STRIP_INPUT_NONE);
-    } else if (dwMask & 0x80000000u) {
-        strText = LoadResString(nullptr, IDS_CONSOLE_STRIP_INPUT_OMNI);
-    } else {
-        strText = LoadResString(nullptr, IDS_CONSOLE_STRIP_INPUT_CHANNELS);
-        const char* pszSeparator = "";
-        for (int nBit = 0; nBit < 16; ++nBit) {
-            if (dwMask & (1u << nBit)) {
-                CString strNumber;
-                strNumber.Format("%s%d", pszSeparator, nBit + 1);
-                strText += strNumber;
-                pszSeparator = ", ";
-            }
-        }
-    }
-    SetBoxText(kStripInputBox, strText, LoadResString(nullptr, IDS_CONSOLE_STRIP_SOURCE_TIP) + strText);
-}
-
 // Hints ----------------------------------------------------------------------------------------
 
 void CMidiTrackStrip::OnUpdate(CWnd* /*pSender*/, LPARAM lHint, void* pHint)
@@ -433,25 +334,19 @@ void CMidiTrackStrip::OnUpdate(CWnd* /*pSender*/, LPARAM lHint, void* pHint)
         break;
     case kHintTrackOutput:
         if (pTrack) {
-            const CString strPort =
-                FormatPortText(pTrack->GetProps().GetPort(), pTrack->GetProps().GetChannel());
-            SetBoxText(kStripOutputBox, strPort, LoadResString(nullptr, IDS_CONSOLE_STRIP_OUTPUT_TIP) + strPort);
-            const CString strChannel = ChannelText(pTrack->GetProps().GetChannel());
-            SetBoxText(kStripChannelBox, strChannel, strChannel);
+            RefreshPortText(pTrack->GetProps().GetPort());
+            RefreshChannelText(pTrack->GetProps().GetChannel());
+            if (const ControlInfo* pChannel = FindControlInfo(kStripChannelBox))
+                UpdateControlTip(*pChannel, pChannel->pText.get());
         }
         break;
     case kHintTrackBank:
-        if (pTrack) {
-            m_nShownBank = pTrack->GetProps().GetBank();
-            const CString strBank = BankText(m_nShownBank);
-            SetBoxText(kStripBankBox, strBank, CString(LoadResString(nullptr, IDS_CONSOLE_STRIP_BANK_LABEL)) + " " + strBank);
-        }
+        if (pTrack)
+            RefreshBankText(pTrack->GetProps().GetBank(), pTrack->GetProps().GetPort(), pTrack->GetProps().GetChannel());
         break;
     case kHintTrackPatch:
-        if (pTrack) {
-            const CString strPatch = PatchText(m_nShownBank, pTrack->GetProps().GetPatch());
-            SetBoxText(kStripPatchBox, strPatch, LoadResString(nullptr, IDS_CONSOLE_STRIP_PATCH_TIP) + strPatch);
-        }
+        if (pTrack)
+            SetPatch(pTrack->GetProps().GetPatch(), kShow);
         break;
     case kHintTrackVolPan:
         ShowTrackLevels();
@@ -709,7 +604,26 @@ void CMidiTrackStrip::PushContinuous(int nControlId)
 BOOL CMidiTrackStrip::OnCommand(WPARAM wParam, LPARAM lParam)
 {
     const UINT nNotification = HIWORD(wParam);
-    int nId = ControlIdFromWindow(reinterpret_cast<HWND>(lParam));
+    const UINT nCommand = LOWORD(wParam);
+    if (lParam == 0) {
+        // The boxes' commands sent by id; the strip's own menus carry out their choices
+        // themselves, so the ranges need not stay apart.
+        using namespace MidiStripMenu;
+        if (nCommand >= kFirstPort && nCommand <= kLastPort)
+            OnPortCommand(nCommand);
+        else if (nCommand >= kChannelNone && nCommand <= kLastChannel)
+            OnChannelCommand(nCommand);
+        else if (nCommand >= kBankNone && nCommand <= kLastBank)
+            OnBankCommand(nCommand);
+        else if (nCommand >= kPatchNone && nCommand <= kLastPatch)
+            OnPatchCommand(nCommand);
+        else if (nCommand == kInputNone || (nCommand >= kInputOmni && nCommand <= kLastInputChannel))
+            OnInputCommand(nCommand);
+        else
+            return CTrackStrip::OnCommand(wParam, lParam);
+        return TRUE;
+    }
+    const int nId = ControlIdFromWindow(reinterpret_cast<HWND>(lParam));
     if (HandleFocusAndGroupKeys(wParam, nId) || HandleEffectsBinNotification(nId, nNotification, lParam))
         return TRUE;
     CZentConsoleControl* pControl = ContinuousControl(nId);
@@ -717,6 +631,22 @@ BOOL CMidiTrackStrip::OnCommand(WPARAM wParam, LPARAM lParam)
         return CTrackStrip::OnCommand(wParam, lParam);
     // The drawing controls report a drag as drag notifications: each step is the user's.
     HandleContinuousNotification(*pControl, nNotification, lParam, [this, nId] { PushContinuous(nId); });
+    if (nNotification == kCtrlNotifyRightButton) {
+        // The control's menu opens where the control saw the click.
+        CPoint point;
+        const auto* pFader = dynamic_cast<CMFC_Fader*>(pControl);
+        const auto* pSlider = dynamic_cast<CMFC_PanFader*>(pControl);
+        const BOOL bPoint = pFader ? pFader->GetRightClickPoint(point) : pSlider && pSlider->GetRightClickPoint(point);
+        if (CWnd* pWnd = CWnd::FromHandle(reinterpret_cast<HWND>(lParam)); bPoint && pWnd && GetView()) {
+            pWnd->ClientToScreen(&point);
+            GetView()->ShowControlMenu(pControl, point.x, point.y, FALSE);
+        }
+        return TRUE;
+    }
+    const bool bMenuKey = nNotification == kCtrlNotifyKeyDown && GetKeyState(VK_APPS) < 0;
+    if (!bMenuKey && (nNotification == kCtrlNotifyKeyDown || nNotification == kCtrlNotifyFocus ||
+                      nNotification == kCtrlNotifyDragStart || nNotification == kCtrlNotifyReset))
+        ShowReadout(nId);
     return TRUE;
 }
 
@@ -731,10 +661,10 @@ void CMidiTrackStrip::OnLButtonDown(UINT nFlags, CPoint point)
     HandleGroupGesture(nId, WM_LBUTTONDOWN, 0);
     if (nId == kStripNameBox)
         EditName(-1, GetTrack());
-    else if (nId == kStripMute || nId == kStripSolo || nId == kStripArm)
-        OnStripLButtonDown(nFlags, point);
+    else if (ShowBoxMenu(nId))
+        FocusPaintedControl(nId);   // once the menu has closed
     else
-        FocusPaintedControl(nId);
+        OnStripLButtonDown(nFlags, point);
 }
 
 void CMidiTrackStrip::OnLButtonDblClk(UINT nFlags, CPoint point)
@@ -770,8 +700,29 @@ void CMidiTrackStrip::OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags)
         return;
     }
     CTrack* pTrack = GetTrack();
+    if (nChar == VK_APPS && (nId == kStripMute || nId == kStripSolo || nId == kStripArm)) {
+        if (pView) {
+            CPoint at = pInfo->rect.TopLeft();
+            ClientToScreen(&at);
+            pView->ShowControlMenu(GetControl(nId), at.x, at.y, TRUE);
+        }
+        return;
+    }
     if (nChar == VK_RETURN && pTrack && SwitchOnEnter(nId))
         return;
+    if (nChar == VK_RETURN && ShowBoxMenu(nId))
+        return;
+    if (nChar == VK_UP || nChar == VK_DOWN) {
+        const bool bBox = nId == kStripOutputBox || nId == kStripChannelBox || nId == kStripBankBox ||
+                          nId == kStripPatchBox || nId == kStripInputBox;
+        if (bBox) {
+            if (nChar == VK_UP)
+                StepControlUp(nId);
+            else
+                StepControlDown(nId);
+            return;
+        }
+    }
     if (nChar == VK_F2 && nId == kStripNameBox) {
         EditName(VK_F2, pTrack);
         return;

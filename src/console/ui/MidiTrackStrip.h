@@ -8,6 +8,8 @@
 // Thread: user-interface thread. The console view owns the strip; the strip owns its controls.
 #include "console/ui/AppStrips.h"
 
+class CMenu;
+
 class CMidiTrackStrip : public CTrackStrip
 {
 public:
@@ -41,6 +43,8 @@ public:
     void DetachControls(BOOL bAll) override;
     void UpdateInputText(int nIgnored) override;
     BOOL OnToolTipText(UINT nId, NMHDR* pNotify, LRESULT* pResult) override;
+    // On the bank or patch box the patch browser chooses both; elsewhere the strip's menu.
+    void OnRButtonDown(UINT nFlags, CPoint point) override;
 
     // The seven parameter bindings, in order; the first failure ends them and is returned.
     HRESULT ConnectControls();
@@ -48,8 +52,45 @@ public:
     void SetChorus(float fValue, int nFlags);
     void SetReverb(float fValue, int nFlags);
 
+    // The setters: kPush writes the value to the track and tells the document, kShow repaints
+    // the boxes. Every setter brings the texts of the boxes it touches up to date.
+    // nChannel only feeds the texts; the track keeps its channel.
+    void SetPort(int nPort, int nChannel, int nFlags);
+    // kPush also sends the track's patch again on the new channel.
+    void SetChannel(int nChannel, int nFlags);
+    void SetBank(int nBank, int nFlags);
+    void SetPatch(int nPatch, int nFlags);
+    // nKind 0 none, 2 omni, 3 channel nChannel (0..15). Choosing none takes an armed strip out
+    // of the view's armed count.
+    void SetMidiInput(int nKind, int nChannel);
+
+    // The boxes' pop-up menus under their boxes; the chosen item is carried out before the call
+    // returns. Nothing without the box; the input menu not while the transport plays or records.
+    void ShowPortMenu();
+    void ShowChannelMenu();
+    void ShowBankMenu();
+    void ShowPatchMenu();
+    void ShowInputMenu();
+    // A choice of each menu, by its item's command id.
+    void OnPortCommand(UINT nCommand);
+    void OnChannelCommand(UINT nCommand);
+    void OnBankCommand(UINT nCommand);
+    void OnPatchCommand(UINT nCommand);
+    void OnInputCommand(UINT nCommand);
+    // The arrow keys on a focused box: Up toward none (or the first), Down toward the last.
+    void StepControlUp(int nControlId);
+    void StepControlDown(int nControlId);
+
     // "n-" and the instrument or device name of a port.
     CString FormatPortText(int nPort, int nChannel);
+    static CString FormatPortTip(const CString& strText);
+    static CString FormatPatchTip(const CString& strText);
+    void RefreshPortText(int nPort);
+    void RefreshChannelText(int nChannel);
+    // nBank becomes the shown bank; the text falls back to the track's bank when the assigned
+    // instrument does not name nBank.
+    void RefreshBankText(int nBank, int nPort, int nChannel);
+    void RefreshPatchText(int nPort, int nChannel, int nBank, int nPatchPlusOne);
     CZentConsoleHorzFader& GetChorusSend() { return m_chorus; }
     CZentConsoleHorzFader& GetReverbSend() { return m_reverb; }
     int GetShownBank() const { return m_nShownBank; }
@@ -67,11 +108,15 @@ protected:
     void OnKillFocus(CWnd* pNewWnd) override;
 
 private:
-    // A text box of the strip: the text and its tool tip follow.
-    void SetBoxText(EStripControlIds id, const CString& strText, const CString& strTip);
-    CString BankText(int nBank);
-    CString PatchText(int nBank, int nPatch);
-    CString ChannelText(int nChannel);
+    // A text box of the strip: the text and, unless pTip is null, its tool tip follow.
+    void SetBoxText(EStripControlIds id, const CString& strText, const CString* pTip);
+    // The box's menu by the box's control id; FALSE for another control.
+    BOOL ShowBoxMenu(int nControlId);
+    void StepControl(int nControlId, int nDirection);
+    // Tracks menu under the box nBoxId returning the chosen command (0: none).
+    UINT TrackBoxMenu(CMenu& menu, int nBoxId);
+    // The running console's tool bar shows the value of a level control as its controller's.
+    void ShowReadout(int nControlId);
     // The focused painted control, or null.
     ControlInfo* FocusedControl();
     // Gives the focus to the control of the focus order at nIndex (a window takes it itself, a

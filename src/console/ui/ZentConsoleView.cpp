@@ -7,8 +7,10 @@
 #include <algorithm>
 #include <array>
 #include <cassert>
+#include <cmath>
 
 #include "automation/ui/ManageGangDlg.h"
+#include "console/ui/ManageTracksDlg.h"
 #include "editing/BaseDocument.h"
 #include "engine/Recorder.h"
 #include "engine/Transport.h"
@@ -97,6 +99,7 @@ CZentConsoleView::CZentConsoleView(BOOL bHardwareConsole)
     });
     AddUpdateCommandUI(ID_CONSOLE_ZOOMABLE_CONTROLS,
                        [this](CCmdUI* pCmdUI) { pCmdUI->SetCheck(m_bZoomableControls ? 1 : 0); });
+    AddCommand(ID_CONSOLE_TRACK_BUS_VISIBILITY, [this] { ManageTracks(); });
 }
 
 CZentConsoleView::~CZentConsoleView()
@@ -1013,4 +1016,27 @@ CZentConsoleViewFactory& GetConsoleViewFactory()
 {
     static CZentConsoleViewFactory s_factory;
     return s_factory;
+}
+
+// --- The tool bar's read-out and the manage-tracks dialog ----------------------------------------
+
+void CZentConsoleView::ShowPatchReadout(CBaseConsoleControl* pControl, int nController, int nPort, int nChannel)
+{
+    auto* pFrame = dynamic_cast<CConsoleViewFrame*>(GetParentFrame());
+    if (!pControl || !pFrame || !pFrame->GetConsoleToolBar().GetSafeHwnd())
+        return;
+    const int nValue = static_cast<int>(std::ceil(pControl->GetValue()));
+    pFrame->GetConsoleToolBar().ShowControllerValue(nValue, nPort, nChannel, nController);
+}
+
+void CZentConsoleView::ManageTracks()
+{
+    const int nVisibleBefore = GetVisibleStripCount();
+    CManageTracksDlg dlg(GetStripInfos(), this, m_bHardwareConsole);
+    if (dlg.DoModal() != IDOK)
+        return;
+    RebuildVisibleList();
+    RecalcLayout(TRUE);
+    FitFrame(GetVisibleStripCount() > nVisibleBefore);
+    MarkDocumentModified();
 }

@@ -99,6 +99,13 @@ public:
     void FocusNextStrip(CBaseConsoleStrip* pStrip, BOOL bInGroup);
     void FocusPreviousStrip(CBaseConsoleStrip* pStrip, BOOL bInGroup);
 
+    // The console tool bar shows pControl's value, rounded up, as controller nController of the
+    // instrument of nPort and nChannel.
+    void ShowPatchReadout(CBaseConsoleControl* pControl, int nController, int nPort, int nChannel);
+    // The manage-tracks dialog over the strip list; after OK the console shows the strips the
+    // user checked and the project is modified.
+    void ManageTracks();
+
     void EnableStripMeters(BOOL bOn);
     void UpdateRecordMeters();
     void UpdatePlaybackMeters();

@@ -43,6 +43,7 @@ void RegisterConsoleUiResources()
         {IDS_CONSOLE_STRIP_BANK_NONE, "Банк: ---"},
         {IDS_CONSOLE_STRIP_PATCH_NONE, "Нет"},
         {IDS_CONSOLE_STRIP_INPUT_NONE, "Нет"},
+        {IDS_CONSOLE_STRIP_INPUT_CHANNEL_ITEM, "MIDI Кнл. %d"},
         {IDS_AUDIO_STRIP_PREPOST_TIP, "Предварительное приглушение"},
         {IDS_AUDIO_STRIP_SEND_LEVEL_NAME, "Трек %d Aux %d Уровень на выходе"},
         {IDS_AUDIO_STRIP_ENABLE_TIP, "Aux %d Выход вкл."},

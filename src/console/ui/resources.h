@@ -36,6 +36,7 @@ constexpr UINT IDS_CONSOLE_STRIP_PATCH_NONE = 17315;
 constexpr UINT IDS_CONSOLE_STRIP_INPUT_CHANNELS = 17316;   // the track commands' own
 constexpr UINT IDS_CONSOLE_STRIP_INPUT_NONE = 17317;
 constexpr UINT IDS_CONSOLE_STRIP_INPUT_OMNI = 17318;       // the track commands' own
+constexpr UINT IDS_CONSOLE_STRIP_INPUT_CHANNEL_ITEM = 17320;   // the track view strips' own
 // The parameters' names, which the track view's strips share.
 constexpr UINT IDS_CONSOLE_STRIP_VOLUME_PARAM = IDS_STRIP_VOLUME_PARAM;
 constexpr UINT IDS_CONSOLE_STRIP_PAN_PARAM = IDS_STRIP_PAN_PARAM;

@@ -17,6 +17,7 @@
 #include <thread>
 #include <vector>
 
+#include "commands/ui/resources.h"
 #include "console/ui/MidiTrackStrip.h"
 #include "platform/audioengine/AudChannels.h"
 #include "platform/audioengine/AudDocument.h"
@@ -775,7 +776,7 @@ TEST_F(ConsoleViewTest, KeysScrollAndPostTheirCommands)
     const int nRecord = pView->GetRecordMeters().nOn;
     const BOOL bPeaks = pView->IsPeaksOnly();
     const BOOL bZoom = pView->GetZoomableControls();
-    for (UINT nChar : {'c', 'P', 'y', 'Z', 'm'})
+    for (UINT nChar : {'c', 'P', 'y', 'Z'})
         pView->SendMessage(WM_CHAR, nChar);
     EXPECT_EQ(nPlay, pView->GetPlayMeters().nOn) << "posted, not yet handled";
     PumpUiEvents();
@@ -783,6 +784,24 @@ TEST_F(ConsoleViewTest, KeysScrollAndPostTheirCommands)
     EXPECT_NE(nRecord, pView->GetRecordMeters().nOn);
     EXPECT_NE(bPeaks, pView->IsPeaksOnly());
     EXPECT_NE(bZoom, pView->GetZoomableControls());
+
+    // m opens the track manager; Cancel leaves it.
+    RegisterCommandUiResources();
+    bool bManager = false;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        if (CWnd* pManager = FindShownWindow("Менеджер трека"); pManager && !bManager) {
+            bManager = true;
+            Click(pManager->GetDlgItem(IDCANCEL));
+        }
+    });
+    poll.start(5);
+    pView->SendMessage(WM_CHAR, 'm');
+    for (int i = 0; i < 200 && !bManager; ++i)
+        QTest::qWait(5);
+    PumpUiEvents();
+    poll.stop();
+    EXPECT_TRUE(bManager);
 }
 
 TEST_F(ConsoleViewTest, FindersAnswerByKindAndNumber)
