@@ -5,11 +5,13 @@
 #include <span>
 #include <vector>
 
+#include "editing/BaseDocument.h"
 #include "foundation/ResString.h"
 #include "platform/audioengine/AudDocument.h"
 #include "platform/audioengine/AudFilterGraph.h"
 #include "platform/base/CFile.h"
 #include "platform/ui/CCmdUI.h"
+#include "platform/ui/CDocument.h"
 #include "platform/ui/CMenu.h"
 #include "platform/ui/CtrlDefs.h"
 #include "platform/ui/DesktopServices.h"
@@ -265,6 +267,8 @@ void CExplorerViewFrame::SizeFrame(UINT, int, int, const std::function<void()>& 
 void CExplorerViewFrame::BeforeDestroy()
 {
     OnStop();
+    // Saves the settings for the next explorer.
+    UnregisterInstance(dynamic_cast<CBaseDocument*>(m_frame.GetActiveDocument()));
 }
 
 // --- commands ----------------------------------------------------------------------------------
