@@ -1,7 +1,6 @@
 #include "views/ui/ExplorerView.h"
 
 #include <algorithm>
-#include <strings.h>
 
 #include "editing/BaseDocument.h"
 #include "editing/EditGuard.h"
@@ -17,9 +16,11 @@
 
 namespace {
 
+// File names are told apart by letter case here: only the same path is the same file. An empty
+// path never matches.
 bool SamePath(const CString& a, const CString& b)
 {
-    return !a.IsEmpty() && strcasecmp(a.c_str(), b.c_str()) == 0;
+    return !a.IsEmpty() && a == b;
 }
 
 // Releases the filter graph's reference when the scope ends.

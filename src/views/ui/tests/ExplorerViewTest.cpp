@@ -147,6 +147,14 @@ TEST_F(ExplorerViewTest, ListsSubfoldersAndWaveFilesAndOpensAFolderOnDoubleClick
     EXPECT_EQ((std::vector<std::string>{"inner.wav"}), Names(pFrame));
     Command(pFrame, ID_EXPLORER_UP);
     EXPECT_EQ(m_folder.string(), List(pFrame).GetFolder().str());
+    // The tree's close button hides the tree; the Views menu's command shows it again.
+    CWnd* pClose = pFrame->GetFolderTreeView()->GetDlgItem(IDC_FOLDER_CLOSE);
+    ASSERT_NE(nullptr, pClose);
+    pFrame->GetFolderTreeView()->SendMessage(WM_COMMAND, MAKEWPARAM(IDC_FOLDER_CLOSE, BN_CLICKED),
+                                             reinterpret_cast<LPARAM>(pClose->m_hWnd));
+    EXPECT_TRUE(pFrame->AreFoldersHidden());
+    Command(pFrame, ID_EXPLORER_FOLDERS);
+    EXPECT_FALSE(pFrame->AreFoldersHidden());
     // The explorer keeps its own folder: the program's stays where it was.
     char szAfter[4096] = {};
     ASSERT_NE(nullptr, getcwd(szAfter, sizeof szAfter));
