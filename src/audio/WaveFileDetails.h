@@ -3,6 +3,8 @@
 // format, its rate, bit depth and channels, and its length in frames and seconds. Only RIFF
 // wave files have details; the texts are filled from templates the dialog gives.
 // Thread: any thread.
+#include <cstdint>
+
 #include "platform/base/CString.h"
 #include "platform/base/Types.h"
 
@@ -12,6 +14,16 @@ struct CWaveFileDetails
     CString strFormat;       // the format template filled: rate, bits, channel word
     CString strLength;       // the length template filled: frames, seconds, hundredths
 };
+
+// A wave file's length from its format and data size: bytes per sample frame (at least 1),
+// whole frames, and hundredths of a second (a rate below 1 counts as 1).
+struct CWaveLength
+{
+    DWORD nFrameBytes = 1;
+    DWORD nFrames = 0;
+    std::uint64_t nHundredths = 0;
+};
+CWaveLength ComputeWaveLength(WORD nChannels, WORD nBitsPerSample, DWORD nSampleRate, DWORD nDataSize);
 
 // The details of the wave file at pszPath. pszFormat takes the sample rate (%ld), the bits
 // per sample (%d) and pszMono or pszStereo (%s); pszLength the frames (%ld), the whole seconds

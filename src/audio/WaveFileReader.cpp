@@ -88,6 +88,11 @@ bool CWaveFileReader::ReadChunks(long long nFirst, long long nRiffEnd, long long
                 m_format[kPcmExtraSizeOffset] = 0;
                 m_format[kPcmExtraSizeOffset + 1] = 0;
             }
+        } else if (IsId(header.id, "acid") && !m_bHasAcid) {
+            const size_t nKept = std::min<size_t>(header.nSize, kAcidSize);
+            if (std::fread(m_acid, 1, nKept, m_pFile) != nKept)
+                return false;
+            m_bHasAcid = true;
         } else if (IsId(header.id, "data") && header.nSize != 0 && m_nDataSize == 0) {
             m_nDataOffset = nBody;
             m_nDataSize = header.nSize;
@@ -105,6 +110,8 @@ void CWaveFileReader::Close()
     }
     m_nDataOffset = 0;
     m_nDataSize = 0;
+    std::memset(m_acid, 0, sizeof m_acid);
+    m_bHasAcid = false;
 }
 
 int CWaveFileReader::Fail()

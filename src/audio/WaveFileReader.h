@@ -1,7 +1,8 @@
 #pragma once
 // Reads the audio of a RIFF wave file for an encoder: the format block and the data chunk,
-// read by offset. Only the first "fmt " chunk and the first non-empty "data" chunk count; any
-// chunk that runs past the end of the RIFF chunk makes the file unreadable.
+// read by offset, and the loop description of an "acid" chunk when there is one. Only the first
+// "fmt ", the first non-empty "data" and the first "acid" chunk count; any chunk that runs past
+// the end of the RIFF chunk makes the file unreadable.
 // Thread: one thread at a time.
 #include <cstdint>
 #include <cstdio>
@@ -9,11 +10,25 @@
 
 #include "platform/base/Types.h"
 
+// Little-endian fields of the format block and the chunks.
+inline WORD WaveWord(const BYTE* p)
+{
+    return static_cast<WORD>(p[0] | p[1] << 8);
+}
+inline DWORD WaveDword(const BYTE* p)
+{
+    return static_cast<DWORD>(p[0]) | static_cast<DWORD>(p[1]) << 8 | static_cast<DWORD>(p[2]) << 16
+           | static_cast<DWORD>(p[3]) << 24;
+}
+
 class CWaveFileReader
 {
 public:
     // The format block is at least this long: the 16 bytes of PCM's "fmt " plus the extra size.
     static constexpr size_t kMinFormatSize = 18;
+    // The "acid" chunk's leading bytes that are kept (flags, root note, beats ...), zero-filled
+    // when the chunk is shorter.
+    static constexpr size_t kAcidSize = 24;
 
     CWaveFileReader() = default;
     ~CWaveFileReader() { Close(); }
@@ -28,6 +43,8 @@ public:
     const BYTE* GetFormat() const { return m_pFile ? m_format.data() : nullptr; }
     DWORD GetFormatSize() const { return m_pFile ? static_cast<DWORD>(m_format.size()) : 0; }
     DWORD GetDataSize() const { return m_pFile ? m_nDataSize : 0; }
+    // The first "acid" chunk's leading kAcidSize bytes, null while closed or without one.
+    const BYTE* GetAcidChunk() const { return m_pFile && m_bHasAcid ? m_acid : nullptr; }
     // nCount bytes from nOffset within the data: 1 when all were read, else -1.
     int Read(DWORD nOffset, DWORD nCount, BYTE* pBuffer);
 
@@ -39,4 +56,6 @@ private:
     std::vector<BYTE> m_format;
     long long m_nDataOffset = 0;
     DWORD m_nDataSize = 0;
+    BYTE m_acid[kAcidSize] = {};
+    bool m_bHasAcid = false;
 };

@@ -33,6 +33,15 @@ BOOL EndsWithNoCase(const char* pszPath, const char* pszSuffix)
     return nSuffix <= nPath && strcasecmp(pszPath + nPath - nSuffix, pszSuffix) == 0;
 }
 
+BOOL IsWaveFileExtension(const char* pszExtension)
+{
+    // The string table is consulted until it answers; its text does not change afterwards.
+    static CString s_strWave;
+    if (s_strWave.IsEmpty())
+        s_strWave = LoadResString(nullptr, IDS_EXT_WAV);
+    return pszExtension && !s_strWave.IsEmpty() && strcasecmp(pszExtension, s_strWave.c_str()) == 0;
+}
+
 CString ReplaceExtension(const char* pszPath, const char* pszExtension, BOOL bForce)
 {
     CString strPath(pszPath);

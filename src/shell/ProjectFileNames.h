@@ -18,6 +18,8 @@ BOOL EndsWithNoCase(const char* pszPath, const char* pszSuffix);
 // path (no extension, an unknown one) gets pszExtension appended, so "a.xyz" becomes
 // "a.xyz.wrk".
 CString ReplaceExtension(const char* pszPath, const char* pszExtension, BOOL bForce);
+// Whether pszExtension (with its dot) is the wave files' extension, letter case ignored.
+BOOL IsWaveFileExtension(const char* pszExtension);
 // The file name part after the last backslash or slash.
 CString GetFileTitlePart(const char* pszPath);
 // The auto-save copy of a project titled pszTitle in pszFolder: "Autosave Copy of <name>.wrk",

@@ -14,6 +14,7 @@ void RegisterShellResources()
         {IDS_EXT_STP, ".stp"},
         {IDS_EXT_SGP, ".sgp"},
         {IDS_EXT_KAR, ".kar"},
+        {IDS_EXT_WAV, ".wav"},
         // The file statuses' texts are the file library's own (fileio/WorkFileStatus.h).
         {IDS_FILE_OUT_OF_MEMORY, GetWorkFileStatusText(kWfOutOfMemory)},
         {IDS_FILE_GENERAL_ERROR, GetWorkFileStatusText(kWfGeneralError)},

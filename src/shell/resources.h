@@ -12,6 +12,8 @@ constexpr UINT IDS_EXT_TPL = 16715;
 constexpr UINT IDS_EXT_STP = 18061;
 constexpr UINT IDS_EXT_SGP = 18062;
 constexpr UINT IDS_EXT_KAR = 18063;
+// The extension of wave files.
+constexpr UINT IDS_EXT_WAV = 17393;
 
 // Song-file failures.
 constexpr UINT IDS_FILE_OUT_OF_MEMORY = 16411;

@@ -1,4 +1,4 @@
-// libFuzzer entry: any bytes as the wave file an encoder reads. Built only with
+// libFuzzer entry: any bytes as the wave file an encoder reads and the explorer describes. Built only with
 // -DTONVALE_FUZZ=ON under clang (scripts/fuzz); the corpus it grows is replayed by
 // zk_audio_tests.
 #include <cstddef>

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "audio/WaveFileInfo.h"
 #include "audio/WaveFileReader.h"
 #include "audio/WmaEncoder.h"
 
@@ -15,6 +16,10 @@ int RunWaveReaderFuzzInput(const uint8_t* pData, size_t nSize)
         std::fwrite(pData, 1, nSize, pFile);
         std::fclose(pFile);
     }
+    // The explorer's information line reads the same file, "acid" chunk and all.
+    const CWaveInfoTexts texts{"%ld Hz, %d Bits, %s, %ld Samples (%ld.%.02d Seconds)", "Mono", "Stereo", "%d BPM"};
+    volatile int nTextLength = DescribeWaveFile(path.c_str(), texts).GetLength();
+    (void)nTextLength;
     CWaveFileReader reader;
     if (reader.Open(path.c_str()) != 1)
         return 0;

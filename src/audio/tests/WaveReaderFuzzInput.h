@@ -1,6 +1,7 @@
 #pragma once
 // One fuzzing input of the encoders' wave reader: the bytes as a file of the configuration
-// folder, opened, and its data read in the encoders' blocks. Shared by the fuzz target and the
+// folder, described as the explorer describes it, opened, and its data read in the encoders'
+// blocks. Shared by the fuzz target and the
 // test that replays the corpus. Answers 1 when the reader took the file and read all its data.
 #include <cstddef>
 #include <cstdint>

@@ -735,6 +735,17 @@ DWORD CWnd::GetStyle() const
     return m_dwStyle;
 }
 
+BOOL CWnd::ModifyStyle(DWORD dwRemove, DWORD dwAdd)
+{
+    const DWORD dwNew = (m_dwStyle & ~(dwRemove & ~WS_VISIBLE)) | (dwAdd & ~WS_VISIBLE);
+    if (dwNew == m_dwStyle)
+        return FALSE;
+    m_dwStyle = dwNew;
+    if (m_hWnd)
+        Invalidate();
+    return TRUE;
+}
+
 void CWnd::SetWindowText(LPCTSTR lpszString)
 {
     ::SendMessage(m_hWnd, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(lpszString ? lpszString : ""));

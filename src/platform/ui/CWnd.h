@@ -86,6 +86,10 @@ public:
     void ScreenToClient(LPPOINT lpPoint) const;
     void ScreenToClient(LPRECT lpRect) const;
     DWORD GetStyle() const;
+    // Takes dwRemove's bits out of the style and puts dwAdd's in (WS_VISIBLE stays as it is:
+    // ShowWindow changes it), then repaints; a control's behaviour reads the new style at once.
+    // TRUE when the style changed.
+    BOOL ModifyStyle(DWORD dwRemove, DWORD dwAdd);
     // The extended style the window was created with (WS_EX_*).
     DWORD GetExStyle() const { return m_dwExStyle; }
     // Through WM_SETTEXT and WM_GETTEXT, so a control answers with its own text.

@@ -34,6 +34,17 @@ TEST_F(ProjectFileNamesTest, AutoSaveNameKeepsAForeignExtensionInTheName)
     EXPECT_STREQ("/w/Autosave Copy of (Untitled).wrk", MakeAutoSaveName("/w", "(Untitled)"));
 }
 
+TEST_F(ProjectFileNamesTest, WaveExtensionIgnoresCaseButNotTheDot)
+{
+    struct CCase { const char* pszExtension; BOOL bWave; };
+    const CCase cases[] = {{".wav", TRUE}, {".WAV", TRUE}, {".Wav", TRUE}, {"wav", FALSE},
+                           {".mp3", FALSE}, {".wave", FALSE}, {"", FALSE}, {nullptr, FALSE}};
+    for (const CCase& c : cases) {
+        SCOPED_TRACE(c.pszExtension ? c.pszExtension : "(null)");
+        EXPECT_EQ(c.bWave, IsWaveFileExtension(c.pszExtension));
+    }
+}
+
 TEST_F(ProjectFileNamesTest, EndsWithIgnoresCase)
 {
     EXPECT_TRUE(EndsWithNoCase("a/b.BUN", ".bun"));

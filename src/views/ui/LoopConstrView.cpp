@@ -24,6 +24,7 @@
 #include "platform/base/CFile.h"
 #include "platform/base/CFileException.h"
 #include "platform/base/MessageBox.h"
+#include "platform/ui/CDocument.h"
 #include "platform/ui/CDC.h"
 #include "platform/ui/Cursor.h"
 #include "platform/ui/GdiDefs.h"

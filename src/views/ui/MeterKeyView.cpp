@@ -9,6 +9,7 @@
 #include "foundation/PitchStr.h"
 #include "model/MeterMap.h"
 #include "model/Seq.h"
+#include "platform/ui/Accelerators.h"
 #include "platform/ui/CDC.h"
 #include "platform/ui/CFrameWnd.h"
 #include "platform/ui/SystemMetrics.h"

@@ -1,6 +1,7 @@
 #include "views/ui/ViewKindRows.h"
 
 #include "views/ui/BigTimeView.h"
+#include "views/ui/ExplorerViewFrame.h"
 #include "views/ui/FileInfoView.h"
 #include "views/ui/LoopConstrView.h"
 #include "views/ui/MarkersView.h"
@@ -22,6 +23,7 @@ std::span<const CViewKindRow> GetAuxViewKindRows()
         {ID_VIEW_BIG_TIME, &GetBigTimeViewFactory()},
         {ID_VIEW_VIDEO, &GetVideoViewFactory()},
         {ID_VIEW_LOOP_CONSTRUCTION, &GetLoopConstrViewFactory()},
+        {ID_VIEW_EXPLORER, &GetExplorerViewFactory()},
         {ID_VIEW_SYSX, &GetSysxViewFactory()},
         {0, &GetRemoteControlViewFactory()},
     };

@@ -8,6 +8,7 @@
 #include "platform/ui/CtrlDefs.h"
 #include "platform/ui/WinDefs.h"
 #include "uikit/ui/TimeRulerBase.h"
+#include "views/ui/ExplorerResources.h"
 #include "views/ui/LoopConstrResources.h"
 #include "views/ui/PlayListResources.h"
 #include "views/ui/SysxResources.h"
@@ -320,6 +321,7 @@ void RegisterViewsUiResources()
     };
     GetResources().RegisterDialogs("views", kDialogs);
     RegisterLoopConstrResources();
+    RegisterExplorerResources();
     RegisterSysxResources();
     RegisterPlayListResources();
 }
