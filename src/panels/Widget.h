@@ -193,6 +193,8 @@ private:
     void SetTargetText(const char* pszText, ETargetMode mode);
     void SetTrackVolumeAtSongStart();
     void InvalidateRoot();
+    // A cluster's rectangle is repainted by the window after its value changed.
+    void InvalidateClusterControl();
     // The group ring and the radio ring, walked through one of the two next pointers.
     using RingLink = CWidget* CWidget::*;
     static bool RingContains(const CWidget* pStart, const CWidget* pWidget, RingLink next);
