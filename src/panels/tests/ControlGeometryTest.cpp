@@ -17,6 +17,8 @@ class ControlGeometryTest : public ::testing::Test
 {
 protected:
     void SetUp() override { ASSERT_EQ(1, InitControlFactories()); }
+    // Values set without a pass leave their actions queued: run them while the panel lives.
+    void TearDown() override { CDependent::ProcessUpdates(&m_panel, nullptr); }
 
     // A control of the kind at (x, y) with no value or caption band, so its body is the
     // rectangle less one pixel all round.
