@@ -158,6 +158,9 @@ public:
     int GetGroupMin() const;
     int GetGroupMax() const;
     int ClampToGroup(int nValue) const;
+    // After this widget's group low (bLows) or high changed: the ring takes its ends from it
+    // again.
+    void RepinGroup(BOOL bLows) { Repin(bLows ? kLowEnds : kHighEnds); }
 
     // Radio group: setting one member returns the others to their rest values.
     void JoinRadio(CWidget* pWidget);
