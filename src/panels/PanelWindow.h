@@ -20,8 +20,6 @@ public:
     // Forgets the captured widget and lets the mouse go.
     virtual void ReleaseWidget(CWidget* pWidget) = 0;
     virtual CWidget* GetCapturedWidget() const = 0;
-    // Whether the left button is held now.
-    virtual BOOL IsLeftButtonDown() const = 0;
     // Moves the mouse pointer to the panel point; FALSE where the platform keeps the pointer
     // the user's.
     virtual BOOL PutPointerAt(int x, int y) = 0;
