@@ -6,6 +6,8 @@ void RegisterPanelsResources()
 {
     static const CStringResource kStrings[] = {
         {IDS_PANEL_ERROR, "Error"},
+        {IDS_PANEL_VIEW_NAME, "Panelorix"},
+        {IDS_PANEL_VIEW_CAPTION, "Панель"},
         {IDS_FORMULA_OUT_OF_MEMORY, "Out of memory!"},
         {IDS_FORMULA_ILLEGAL_CHARACTER, "Illegal character in expression!"},
         {IDS_FORMULA_PARAMETER_MISSING, "A required parameter is missing!"},

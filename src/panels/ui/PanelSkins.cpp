@@ -133,11 +133,10 @@ void AppendSkinWord(std::string& bytes, std::uint32_t n, int nSize)
 }
 
 // The bitmap as a 24-bit bitmap file, the stored form a panel image reads.
-std::string BitmapFileOf(HBITMAP hBitmap)
+std::string BitmapFileOf(CBitmap& bitmap)
 {
-    CBitmap* pBitmap = CBitmap::FromHandle(hBitmap);
     BITMAP info{};
-    if (!pBitmap || !pBitmap->GetBitmap(&info))
+    if (!bitmap.GetBitmap(&info))
         return {};
     const int nRow = (24 * info.bmWidth + 31) / 32 * 4;
     const auto nImage = static_cast<std::uint32_t>(nRow * info.bmHeight);
@@ -154,7 +153,7 @@ std::string BitmapFileOf(HBITMAP hBitmap)
         AppendSkinWord(bytes, n, 4);
     CDC dc;
     dc.CreateCompatibleDC(nullptr);
-    CBitmap* pOld = dc.SelectObject(pBitmap);
+    CBitmap* pOld = dc.SelectObject(&bitmap);
     for (int y = info.bmHeight - 1; y >= 0; --y) {
         std::string row;
         for (int x = 0; x < info.bmWidth; ++x) {
@@ -182,11 +181,9 @@ void InstallPanelSkins()
         CSharedBitmap& skin = GetPanelSkin(row.skin);
         if (skin.HasImage())
             continue;
-        auto hBitmap = static_cast<HBITMAP>(LoadImage(nullptr, row.pszName, IMAGE_BITMAP, 0, 0, 0));
-        if (!hBitmap)
-            continue;
-        skin.ReadStored(BitmapFileOf(hBitmap));
-        DeleteObject(hBitmap);
+        CBitmap bitmap;
+        if (bitmap.Attach(LoadImage(nullptr, row.pszName, IMAGE_BITMAP, 0, 0, 0)))
+            skin.ReadStored(BitmapFileOf(bitmap));
     }
 }
 
