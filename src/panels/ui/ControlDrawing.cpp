@@ -33,13 +33,11 @@ void ExcludeCovering(CDC& dc, const CWidget& widget)
     }
 }
 
-// The control's band of text, printed over the background in the band, clipped to the band
-// widened sideways to the given limits.
+// The text centred in the band, over the background in the band, clipped to clip.
 void PrintInBand(CDC& dc, const CWidgetCtl& control, const RECT& band, const std::string& strText,
-                 CFont* pFont, COLORREF color, const RECT& limits)
+                 CFont* pFont, COLORREF color, const RECT& clip)
 {
     PaintBackgroundRequest(dc, control, band);
-    const RECT clip = {limits.left, band.top, limits.right, band.bottom};
     RestoreControlClip(dc, &clip);
     CFont* pOldFont = dc.SelectObject(pFont);
     dc.SetBkMode(TRANSPARENT);
@@ -51,16 +49,17 @@ void PrintInBand(CDC& dc, const CWidgetCtl& control, const RECT& band, const std
     RestoreControlClip(dc);
 }
 
-// How far sideways a value may overhang: the parent cluster's rectangle less one pixel, or
-// the control's own without a parent.
-RECT OverhangLimits(const CWidgetCtl& control)
+// The band widened sideways to the parent cluster's rectangle less one pixel (to the
+// control's own without a parent): a long value may overhang its control.
+RECT OverhangClip(const CWidgetCtl& control, const RECT& band)
 {
     const CWCluster* pParent = control.GetWidget() ? control.GetWidget()->GetParent() : nullptr;
-    if (!pParent || !pParent->GetControl())
-        return control.GetPosition();
-    RECT limits = pParent->GetControl()->GetPosition();
-    InflateRect(&limits, -1, -1);
-    return limits;
+    RECT limits = control.GetPosition();
+    if (pParent && pParent->GetControl()) {
+        limits = pParent->GetControl()->GetPosition();
+        InflateRect(&limits, -1, -1);
+    }
+    return {limits.left, band.top, limits.right, band.bottom};
 }
 
 // A cluster control's own background under rect: its tiled image, else its parent's, else its
@@ -135,7 +134,7 @@ void DrawControlValueOf(CDC& dc, CWidgetCtl& control, int nValue)
     CCoveringExcluded covering(dc, control);
     PrintInBand(dc, control, control.GetValueBand(), std::to_string(nValue),
                 GetPanelDrawingFont(control.GetValueFont(), GetPanelValueFont()),
-                control.GetValueColor(), OverhangLimits(control));
+                control.GetValueColor(), OverhangClip(control, control.GetValueBand()));
 }
 
 void DrawControlValue(CDC& dc, CWidgetCtl& control)
@@ -154,7 +153,8 @@ void DrawControlCaption(CDC& dc, CWidgetCtl& control)
     PrintInBand(dc, control, control.GetCaptionBand(), strCaption,
                 GetPanelDrawingFont(control.GetCaptionFont(),
                                     bCluster ? GetPanelValueFont() : GetPanelCaptionFont()),
-                control.GetCaptionColor(), bCluster ? control.GetPosition() : OverhangLimits(control));
+                control.GetCaptionColor(),
+                bCluster ? control.GetPosition() : OverhangClip(control, control.GetCaptionBand()));
 }
 
 void LayDisabledStipple(CDC& dc, const RECT& rect)
