@@ -2,6 +2,8 @@
 // the controls, which move values, and what is drawn is checked by its properties.
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QMouseEvent>
 #include <QTest>
 #include <QWidget>
 
@@ -438,6 +440,32 @@ TEST_F(PanelWndTest, APressWhileRecordingPlaysOpensATake)
     Release(Centre(track).x, Centre(track).y);
     EXPECT_FALSE(m_pPanel->IsTakeOpen());
     EXPECT_EQ((std::vector<int>{1, 0}), m_host.m_panelRecording);
+}
+
+}   // namespace
+
+namespace {
+
+// A Shift drag moves the widget alone over its whole range; on release its group range is
+// fitted so that the other member keeps its place in the group.
+TEST_F(PanelWndTest, AShiftDragRefitsTheGroupRangeOnRelease)
+{
+    m_pKnob->SetValue(64, TRUE, nullptr, FALSE);
+    m_pSlider->JoinGroup(m_pKnob, FALSE);
+    const RECT track = Slider().GetTrack();
+    Press(Centre(track).x, track.bottom, Qt::ShiftModifier);
+    // A drag with Shift still held (QTest moves carry no keys).
+    const QPoint top = At(Centre(track).x, track.top);
+    QMouseEvent drag(QEvent::MouseMove, QPointF(top), QPointF(Widget()->mapToGlobal(top)),
+                     Qt::NoButton, Qt::LeftButton, Qt::ShiftModifier);
+    QApplication::sendEvent(Widget(), &drag);
+    Release(Centre(track).x, track.top, Qt::ShiftModifier);
+    EXPECT_EQ(127, m_pSlider->GetValue());
+    EXPECT_EQ(64, m_pKnob->GetValue());
+    // 0 + 127 x (127 - 0) / (64 - 0)
+    EXPECT_EQ(0, m_pSlider->GetGroupLow());
+    EXPECT_EQ(252, m_pSlider->GetGroupHigh());
+    EXPECT_TRUE(m_pPanel->IsModified());
 }
 
 }   // namespace
