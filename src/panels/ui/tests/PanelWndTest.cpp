@@ -68,6 +68,7 @@ protected:
     }
     void TearDown() override
     {
+        SetCursorWarpingAllowed(TRUE);
         m_pPanel->SetWindow(nullptr);
         m_wnd.reset();
         m_holder.DestroyWindow();
@@ -248,7 +249,6 @@ TEST_F(PanelWndTest, FineDragWorksOnRelativeMotionWherePointerCannotMove)
     QTest::mouseMove(Widget(), At(start.x, start.y - 1));
     EXPECT_EQ(nPressed + 1, m_pSlider->GetValue());
     Release(start.x, start.y - 1);
-    SetCursorWarpingAllowed(TRUE);
 }
 
 TEST_F(PanelWndTest, AButtonClickTogglesItsGroupAndShiftTogglesItAlone)
