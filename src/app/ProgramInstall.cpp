@@ -15,6 +15,7 @@
 #include "commands/ui/MainFrameDialogs.h"
 #include "console/ui/Z9WindowHost.h"
 #include "panels/ui/PanelProgramLinks.h"
+#include "panels/ui/PanelSkins.h"
 #include "panels/ui/ScreenPanelMetrics.h"
 #include "plugins/ui/ParamPropPage.h"
 #include "plugins/ui/PlugInCommandRows.h"
@@ -46,6 +47,7 @@ void InstallProgram()
     RegisterAuxDocumentCommands();
     InstallScreenPanelMetrics();
     InstallPanelProgramLinks();
+    InstallPanelSkins();
     SetViewKindTable(GetProgramViewKindRows());
 #endif
 }

@@ -5,6 +5,7 @@
 #include "console/ui/ViewKindRows.h"
 #include "midiviews/ui/ViewKindRows.h"
 #include "notation/ui/ViewKindRows.h"
+#include "panels/ui/ViewKindRows.h"
 #include "plugins/ui/ViewKindRows.h"
 #include "trackview/ui/ViewKindRows.h"
 #include "views/ui/ViewKindRows.h"
@@ -16,7 +17,7 @@ std::span<const CViewKindRow> GetProgramViewKindRows()
         std::vector<CViewKindRow> rows;
         for (std::span<const CViewKindRow> library :
              {GetTrackViewKindRows(), GetMidiViewKindRows(), GetNotationViewKindRows(), GetConsoleViewKindRows(),
-              GetAuxViewKindRows(), GetPlugInViewKindRows()})
+              GetAuxViewKindRows(), GetPlugInViewKindRows(), GetPanelViewKindRows()})
             rows.insert(rows.end(), library.begin(), library.end());
         return rows;
     }();

@@ -4,6 +4,7 @@
 
 #include "panels/ControlFactories.h"
 #include "panels/Panel.h"
+#include "panels/PanelWindow.h"
 #include "panels/PanelDisplay.h"
 #include "panels/PanelThread.h"
 #include "platform/base/CRect.h"
@@ -176,8 +177,12 @@ int CWCluster::Invalidate()
         if (m_children.GetAt(i)->Invalidate())
             nEnabled = 1;
     }
-    if (CWidgetCtl* pControl = GetControl())
+    CWidgetCtl* pControl = GetControl();
+    if (pControl && pControl->IsEnabled() != nEnabled) {
         pControl->SetEnabled(nEnabled);
+        if (IPanelWindow* pWindow = GetPanel() ? GetPanel()->GetWindow() : nullptr)
+            pWindow->InvalidatePanelRect(pControl->GetPosition(), TRUE);
+    }
     return nEnabled;
 }
 
@@ -273,10 +278,21 @@ int CWCluster::MoveBefore(CWidget* pWidget, CWidget* pBefore)
     return 1;
 }
 
+void CWCluster::InvalidateOnWindow()
+{
+    CPanel* pPanel = GetPanel();
+    IPanelWindow* pWindow = pPanel ? pPanel->GetWindow() : nullptr;
+    if (pWindow && GetControl())
+        pWindow->InvalidatePanelRect(GetControl()->GetPosition(), TRUE);
+}
+
 void CWCluster::NormalizeParent(BOOL bKeepSize)
 {
-    if (m_children.GetCount() == 0 || bKeepSize)
+    // The cluster only grows right and down, so its new rectangle covers the old one.
+    if (m_children.GetCount() == 0 || bKeepSize) {
+        InvalidateOnWindow();
         return;
+    }
     INormalizeRecorder* pRecorder = g_pNormalizeRecorder;
     if (pRecorder)
         pRecorder->RecordBefore(this);
@@ -295,6 +311,7 @@ void CWCluster::NormalizeParent(BOOL bKeepSize)
         pRecorder->RecordAfter(this);
     if (CWCluster* pParent = GetParent())
         pParent->NormalizeParent(FALSE);
+    InvalidateOnWindow();
 }
 
 CWClusterCtl::CWClusterCtl(CWidget* pWidget) : CWidgetCtl(pWidget)

@@ -78,6 +78,8 @@ public:
 
 private:
     void RevalidateRoot();
+    // Repaints the cluster's rectangle, erased, when the panel has a window.
+    void InvalidateOnWindow();
 
     CWArray<CWidget*> m_children{16};
 };

@@ -16,6 +16,7 @@
 #include "panels/TrkStreams.h"
 #include "panels/WidgetRecording.h"
 #include "panels/Variable.h"
+#include "panels/PanelWindow.h"
 #include "platform/base/TextCase.h"
 
 namespace {
@@ -290,6 +291,10 @@ void CPanel::EndUpdate()
 
 void CPanel::OnWidgetDestroyed(CWidget* pWidget)
 {
+    if (m_pWindow)
+        m_pWindow->ForgetWidget(pWidget);
+    if (m_pCapturedWidget == pWidget)
+        m_pCapturedWidget = nullptr;
     m_selection.Remove(pWidget);
     m_widgets.Remove(pWidget);
 }

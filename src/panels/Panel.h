@@ -40,6 +40,7 @@ class CWCluster;
 class CWidget;
 class CWidgetTakes;
 class CAction;
+class IPanelWindow;
 class IPanelorixHostApp;
 
 class CPanel
@@ -75,6 +76,10 @@ public:
     CSeq* GetSeq() const { return m_pSeq; }
     IPanelorixHostApp* GetHost() const { return m_pHost; }
     CWCluster* GetRoot() const { return m_root.get(); }
+    // The window that shows the panel (not owned; null while none does). Its owner sets it
+    // after creating the window and clears it before destroying it.
+    void SetWindow(IPanelWindow* pWindow) { m_pWindow = pWindow; }
+    IPanelWindow* GetWindow() const { return m_pWindow; }
     // The root control's rectangle; FALSE without a root control.
     BOOL GetRootRect(RECT& rect) const;
     // The widget under the point, and the innermost cluster holding it (else the root).
@@ -369,6 +374,7 @@ private:
     std::map<int, std::unique_ptr<CTrkStreams>> m_trkStreams;
     int m_nLastFollowTime;
     CWidget* m_pCapturedWidget = nullptr;
+    IPanelWindow* m_pWindow = nullptr;
     std::unique_ptr<CWidgetTakes> m_pTakes;
     BOOL m_bTakeOpen = FALSE;
     // Last: the widgets leave the registries above as the tree is destroyed.

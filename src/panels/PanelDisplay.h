@@ -27,7 +27,7 @@ class IPanelTextMetrics
 {
 public:
     virtual ~IPanelTextMetrics() = default;
-    // Height in pixels of the character X drawn in pFont on the panel window.
+    // Height in pixels of "X" in pFont as text is measured on the panel window (its line).
     virtual int GetXHeight(const CPanelFont& font) = 0;
     // The bold panel font's average character width and line height (at least 8).
     virtual void GetPanelCharSize(int& nAverageWidth, int& nLineHeight) = 0;

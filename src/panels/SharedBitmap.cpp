@@ -118,6 +118,7 @@ public:
     void SetDib(std::vector<BYTE> dib)
     {
         m_dib = std::move(dib);
+        m_pDrawable.reset();
         m_nWidth = m_dib.empty() ? 0 : static_cast<int>(GetDword(m_dib.data() + kWidthAt));
         m_nHeight = m_dib.empty()
                         ? 0
@@ -133,6 +134,7 @@ public:
     }
 
     std::vector<BYTE> m_dib;
+    std::unique_ptr<CSharedBitmap::CDrawable> m_pDrawable;
     int m_nWidth = 0;
     int m_nHeight = 0;
 
@@ -184,6 +186,16 @@ int CSharedBitmap::GetIdentity() const
     // one run apart well enough for a key that is only looked up, never dereferenced.
     // The low bit is set so that an identity is never 0, the key of "no bitmap".
     return static_cast<int>(reinterpret_cast<std::uintptr_t>(m_pImp) | 1);
+}
+
+CSharedBitmap::CDrawable* CSharedBitmap::GetDrawable() const
+{
+    return m_pImp->m_pDrawable.get();
+}
+
+void CSharedBitmap::SetDrawable(std::unique_ptr<CDrawable> pDrawable) const
+{
+    m_pImp->m_pDrawable = std::move(pDrawable);
 }
 
 int CSharedBitmap::GetShareCount() const

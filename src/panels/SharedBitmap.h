@@ -8,6 +8,7 @@
 // after every load, so a picture used on fifty buttons is held and stored once. The window
 // library makes the drawable form from these bytes when the image is first drawn.
 // Thread: user-interface thread only; the registry of live images is not locked.
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -41,6 +42,16 @@ public:
 
     // The packed DIB, empty for an empty image.
     const std::vector<BYTE>& GetDib() const;
+
+    // The form the window library draws from, made from the DIB on first use; it lives and
+    // goes with the image (a load makes a new image, so it never shows old pixels).
+    class CDrawable
+    {
+    public:
+        virtual ~CDrawable() = default;
+    };
+    CDrawable* GetDrawable() const;
+    void SetDrawable(std::unique_ptr<CDrawable> pDrawable) const;
 
     // Reads the stored form (the word 0 for an empty image, else a bitmap file) from exactly
     // these bytes into a new image, then shares an identical one. FALSE for anything short or

@@ -113,6 +113,8 @@ BOOL CPanel::BuildTrackPanel(const std::vector<int>& trackIndexes)
         AddTrack(nIndex);
         x += nClusterWidth;
     }
+    // The root grows round the clusters, so the window can scroll to and hit all of them.
+    m_root->NormalizeParent(FALSE);
     CDependent::ProcessUpdates(this, nullptr);
     BuildTrkStreams();
     NotifyTrackChanged(-1);

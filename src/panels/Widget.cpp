@@ -14,6 +14,7 @@
 #include "panels/Panel.h"
 #include "panels/PanelText.h"
 #include "panels/PanelThread.h"
+#include "panels/PanelWindow.h"
 #include "panels/PanelorixHost.h"
 #include "panels/Variable.h"
 #include "panels/WidgetCtl.h"
@@ -157,8 +158,26 @@ void CWidget::RegisterForCopy()
         CPanel::AddCopyId(GetId());
 }
 
+void CWidget::InvalidateClusterControl()
+{
+    if (!m_control || m_control->GetKind() != kControlCluster)
+        return;
+    CPanel* pPanel = GetPanel();
+    if (IPanelWindow* pWindow = pPanel ? pPanel->GetWindow() : nullptr) {
+        RECT rect = m_control->GetPosition();
+        // A hidden frame's edge may lie up to 5 pixels right of and below the rectangle.
+        if (m_control->HasValueDrivenVisibility()) {
+            rect.right += 5;
+            rect.bottom += 5;
+        }
+        pWindow->InvalidatePanelRect(rect, FALSE);
+    }
+}
+
 int CWidget::Invalidate()
 {
+    if (CPanel* pPanel = GetPanel(); pPanel && pPanel->GetWindow() && m_control)
+        pPanel->GetWindow()->InvalidatePanelRect(m_control->GetPosition(), FALSE);
     int nEnabled = 1;
     if (m_nTargetMode == kTargetTrack) {
         CPanel* pPanel = GetPanel();
@@ -196,6 +215,7 @@ int CWidget::SetValue(int nValue, BOOL bNotify, CDependent* pSource, BOOL bForce
     }
     SetPendingFlag(FALSE);
     SetUpdatingFlag(TRUE);
+    const int nOldValue = StoredValue();
     StoreValue(ClampToControl(nValue));
 
     if (g_nCapturedNowTicks == 0)
@@ -210,6 +230,9 @@ int CWidget::SetValue(int nValue, BOOL bNotify, CDependent* pSource, BOOL bForce
             m_control->SetShown(bShown);
         m_control->SetValueDrivenVisibility(TRUE);
     }
+    IPanelWindow* pWindow = pPanel ? pPanel->GetWindow() : nullptr;
+    if (pWindow && m_control && m_control->IsVisible())
+        pWindow->RedrawChange(this, nOldValue);
     if (m_control && m_control->IsEnabled()) {
         CAction& action = GetCurrentAction();
         action.SetValue(StoredValue(), FALSE, nullptr, FALSE);
@@ -219,6 +242,7 @@ int CWidget::SetValue(int nValue, BOOL bNotify, CDependent* pSource, BOOL bForce
         RadioReset();
     if (bNotify)
         ProcessUpdates(pPanel, pSource);
+    InvalidateClusterControl();
     SetPendingFlag(FALSE);
     SetUpdatingFlag(FALSE);
     --g_nSetValueDepth;
@@ -267,6 +291,7 @@ int CWidget::BeginUpdate()
 
 int CWidget::EndUpdate(int)
 {
+    InvalidateClusterControl();
     SetPendingFlag(FALSE);
     SetUpdatingFlag(FALSE);
     return 1;

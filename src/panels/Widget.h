@@ -158,6 +158,9 @@ public:
     int GetGroupMin() const;
     int GetGroupMax() const;
     int ClampToGroup(int nValue) const;
+    // After this widget's group low (bLows) or high changed: the ring takes its ends from it
+    // again.
+    void RepinGroup(BOOL bLows) { Repin(bLows ? kLowEnds : kHighEnds); }
 
     // Radio group: setting one member returns the others to their rest values.
     void JoinRadio(CWidget* pWidget);
@@ -193,6 +196,8 @@ private:
     void SetTargetText(const char* pszText, ETargetMode mode);
     void SetTrackVolumeAtSongStart();
     void InvalidateRoot();
+    // A cluster's rectangle is repainted by the window after its value changed.
+    void InvalidateClusterControl();
     // The group ring and the radio ring, walked through one of the two next pointers.
     using RingLink = CWidget* CWidget::*;
     static bool RingContains(const CWidget* pStart, const CWidget* pWidget, RingLink next);

@@ -264,3 +264,51 @@ void CWidgetCtl::ResolveBitmaps()
                                                                          : GetDefaultBackground(),
                       m_nBackKey);
 }
+
+BOOL CWidgetCtl::IsHorizontal(int dw, int dh) const
+{
+    return m_body.right - m_body.left + dw > m_body.bottom - m_body.top + dh;
+}
+
+BOOL CWidgetCtl::IsDecoratedLook() const
+{
+    const CPanel* pPanel = m_pWidget ? m_pWidget->GetPanel() : nullptr;
+    return pPanel && pPanel->IsDecoratedLook();
+}
+
+BOOL CWidgetCtl::DrawsForegroundImage() const
+{
+    return HasCustomForeground() && IsDecoratedLook();
+}
+
+BOOL CWidgetCtl::DrawsBackgroundImage() const
+{
+    return HasCustomBackground() && IsDecoratedLook();
+}
+
+BOOL CWidgetCtl::IsOn() const
+{
+    return m_bEnabled && m_pWidget && m_pWidget->GetValue() != m_nRangeA;
+}
+
+void CWidgetCtl::ApplyPointerValue(int nValue, UINT nFlags, BOOL bForce)
+{
+    if (!m_pWidget)
+        return;
+    if (nFlags & kKeyShift) {
+        if (nValue != m_pWidget->GetValue() || bForce)
+            m_pWidget->SetValue(nValue, TRUE, m_pWidget, FALSE);
+    } else {
+        m_pWidget->GroupMove(nValue, bForce, FALSE);
+    }
+}
+
+void CWidgetCtl::SpringBack(UINT nFlags)
+{
+    if (!m_bSpringBack || !m_pWidget)
+        return;
+    if (nFlags & kKeyShift)
+        m_pWidget->SetValue(m_nInitial, TRUE, nullptr, FALSE);
+    else
+        m_pWidget->GroupMove(m_nInitial, FALSE, FALSE);
+}

@@ -14,6 +14,7 @@
 
 class CWidget;
 class CWidgetCtlFactory;
+class IPanelWindow;
 struct CPanelFont;
 struct CWidgetRecord;
 
@@ -122,6 +123,29 @@ public:
     BOOL HasValueDrivenVisibility() const { return m_bValueDrivenVisibility; }
     void SetValueDrivenVisibility(BOOL bDriven) { m_bValueDrivenVisibility = bDriven; }
 
+    // The mouse as the panel window hands it on in Use mode, in panel coordinates. The key
+    // flags are the mouse messages' (kKeyLeftButton, kKeyShift). The base does nothing.
+    static constexpr UINT kKeyLeftButton = 0x0001;
+    static constexpr UINT kKeyShift = 0x0004;
+    virtual void OnButtonDown(IPanelWindow&, BOOL /*bDoubleClick*/, int /*x*/, int /*y*/,
+                              UINT /*nFlags*/)
+    {}
+    virtual void OnMouseMove(IPanelWindow&, int /*x*/, int /*y*/, UINT /*nFlags*/,
+                             BOOL /*bForce*/)
+    {}
+    virtual void OnButtonUp(IPanelWindow&, int /*x*/, int /*y*/, UINT /*nFlags*/) {}
+    virtual void OnCancel(IPanelWindow&) {}
+
+    // The body is wider than high once grown by (dw, dh); a square body is vertical.
+    BOOL IsHorizontal(int dw = 0, int dh = 0) const;
+    // The panel shows the decorated look and the control has its own picture of that kind.
+    BOOL DrawsForegroundImage() const;
+    BOOL DrawsBackgroundImage() const;
+    // The panel shows the decorated look (FALSE without a panel).
+    BOOL IsDecoratedLook() const;
+    // On for a button or LED: enabled and away from range end a.
+    BOOL IsOn() const;
+
     const RECT& GetPosition() const { return m_position; }
     const RECT& GetInner() const { return m_inner; }
     const RECT& GetBody() const { return m_body; }
@@ -139,6 +163,12 @@ public:
     void ResolveBitmaps();
 
 protected:
+    // A value the pointer gives: with Shift only this widget moves (when it changes or bForce),
+    // otherwise its whole proportional group does.
+    void ApplyPointerValue(int nValue, UINT nFlags, BOOL bForce);
+    // On release, with the spring-back flag, the widget goes back to the initial value.
+    void SpringBack(UINT nFlags);
+
     // The height of X in a font (null: the engine's default of that role).
     static int XHeight(const CPanelFont* pFont, const CPanelFont* pDefault);
     void SetBands(const RECT& valueBand, const RECT& captionBand);

@@ -52,4 +52,8 @@ constexpr UINT IDS_PANEL_REPLACE_LAYOUT = 29089;
 constexpr UINT IDS_PANEL_INVALID_NAME = 29167;
 constexpr UINT IDS_PANEL_CANNOT_CREATE = 29171;
 
+// The panel view: the kind's name and the frame's caption without a panel name.
+constexpr UINT IDS_PANEL_VIEW_NAME = 18184;
+constexpr UINT IDS_PANEL_VIEW_CAPTION = 17183;
+
 void RegisterPanelsResources();

@@ -77,6 +77,15 @@ TEST_F(ControlFactoriesTest, EightKindsWithTheirNamesImagesAndSizes)
     EXPECT_EQ(nullptr, CreateWidget(8, &m_panel, m_panel.GetRoot()));
 }
 
+TEST_F(ControlFactoriesTest, EachKindHasItsToolBarImage)
+{
+    for (int nKind = 0; nKind < GetFactoryCount(); ++nKind) {
+        const CIndexedBitmap* pImage = GetResources().FindBitmap(GetFactory(nKind)->GetImageId());
+        ASSERT_NE(nullptr, pImage) << nKind;
+        EXPECT_EQ(16, pImage->nWidth);
+    }
+}
+
 TEST_F(ControlFactoriesTest, AGuidDifferingInOneByteFindsNoFactory)
 {
     EXPECT_EQ(GetFactory(kControlSlider), FindFactoryByGuid(kSliderGuid));

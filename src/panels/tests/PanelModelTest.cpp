@@ -348,6 +348,11 @@ TEST_F(TrackPanelTest, TracksAreLaidOutInOrderWithTheirWidgets)
     EXPECT_EQ(3 + 7 * 6 + 7, pSecond->GetControl()->GetPosition().left);
     ASSERT_EQ(2, panel.GetTrackCount());
     EXPECT_EQ(2, panel.GetTrackIndexAt(0));
+    // The root encloses both clusters, so all of the panel is hit and scrolled to.
+    RECT root;
+    ASSERT_TRUE(panel.GetRootRect(root));
+    EXPECT_EQ(pSecond->GetControl()->GetPosition().right + 3, root.right);
+    EXPECT_EQ(pSecond, pRoot->HitTest(pSecond->GetControl()->GetPosition().left + 2, 10));
 
     ASSERT_EQ(5, pFirst->GetChildCount());
     const char* midiSources[] = {"Track3Mute", "Track3Хор", "Track3Reverb", "Track3Pan",

@@ -24,9 +24,11 @@ QFont ScreenFont(const CPanelFont& font, bool bBold)
 class CScreenPanelMetrics final : public IPanelTextMetrics
 {
 public:
+    // The extent of "X" as text is measured: the font's whole line, so a value or caption
+    // printed at its band's top is not cut at the bottom.
     int GetXHeight(const CPanelFont& font) override
     {
-        return QFontMetrics(ScreenFont(font, false)).boundingRect(QLatin1Char('X')).height();
+        return QFontMetrics(ScreenFont(font, false)).height();
     }
     void GetPanelCharSize(int& nAverageWidth, int& nLineHeight) override
     {

@@ -141,6 +141,10 @@ public:
     BOOL Rectangle(LPCRECT lpRect);
     BOOL Ellipse(int x1, int y1, int x2, int y2);
     BOOL Ellipse(LPCRECT lpRect);
+    // The outline of the ellipse in (x1, y1, x2, y2) with the pen, counter-clockwise on the
+    // screen from where the ray from its centre through (x3, y3) meets it to where the ray
+    // through (x4, y4) does (the whole ellipse when the two rays coincide).
+    BOOL Arc(int x1, int y1, int x2, int y2, int x3, int y3, int x4, int y4);
     void FillRect(LPCRECT lpRect, CBrush* pBrush);
     // Leaves the background colour set to crColor, as the framework's does.
     void FillSolidRect(LPCRECT lpRect, COLORREF crColor);

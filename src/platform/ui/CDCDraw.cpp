@@ -11,6 +11,7 @@
 #include <QScreen>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <functional>
 #include <optional>
@@ -132,6 +133,34 @@ BOOL CDC::Ellipse(int x1, int y1, int x2, int y2)
 BOOL CDC::Ellipse(LPCRECT lpRect)
 {
     return Ellipse(lpRect->left, lpRect->top, lpRect->right, lpRect->bottom);
+}
+
+BOOL CDC::Arc(int x1, int y1, int x2, int y2, int x3, int y3, int x4, int y4)
+{
+    CDCState& s = *m_pState;
+    const QRect rect = NormalizedDeviceRect(s, x1, y1, x2, y2);
+    if (rect.isEmpty())
+        return TRUE;
+    // Angles as Qt counts them: from three o'clock, counter-clockwise on the screen, so the
+    // downward device y is turned around.
+    const QPoint start = ToDevice(s, x3, y3);
+    const QPoint end = ToDevice(s, x4, y4);
+    const QPointF centre = QRectF(rect).center();
+    auto angleOf = [&centre](const QPoint& point) {
+        return std::atan2(centre.y() - point.y(), point.x() - centre.x()) * 180.0 / M_PI;
+    };
+    const double dStart = angleOf(start);
+    double dSpan = angleOf(end) - dStart;
+    if (dSpan <= 0)
+        dSpan += 360;
+    const int nWidth = std::max(PenOf(s).nWidth, 1);
+    PaintShape(s, rect.adjusted(-nWidth, -nWidth, nWidth, nWidth), [&](QPainter& painter) {
+        painter.setPen(MakeQPen(PenOf(s)));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawArc(QRect(rect.topLeft(), QSize(rect.width() - 1, rect.height() - 1)),
+                        static_cast<int>(std::lround(dStart * 16)), static_cast<int>(std::lround(dSpan * 16)));
+    });
+    return TRUE;
 }
 
 void CDC::FillRect(LPCRECT lpRect, CBrush* pBrush)

@@ -62,6 +62,24 @@ TEST_F(Dc, FillRectLeavesOutTheRightAndBottomEdges)
     EXPECT_EQ(kWhite, dc.GetPixel(4, 7));
 }
 
+// Counter-clockwise from the top-right corner's ray to the bottom-left's: the upper-left half.
+TEST_F(Dc, AnArcRunsCounterClockwiseBetweenItsRays)
+{
+    CClientDC dc(&m_wnd);
+    CPen pen(PS_SOLID, 1, kRed);
+    CPen* pOld = dc.SelectObject(&pen);
+    dc.Arc(10, 10, 31, 31, 31, 10, 10, 31);
+    dc.SelectObject(pOld);
+    int nUpperLeft = 0;
+    int nLowerRight = 0;
+    for (const CPoint& point : Marked())
+        ++(point.x + point.y < 40 ? nUpperLeft : nLowerRight);
+    EXPECT_GT(nUpperLeft, 20);
+    EXPECT_LE(nLowerRight, 2);
+    EXPECT_EQ(kRed, dc.GetPixel(10, 20));   // the left end of the circle
+    EXPECT_EQ(kWhite, dc.GetPixel(30, 20));
+}
+
 TEST_F(Dc, FillSolidRectLeavesTheBackgroundColourSet)
 {
     CClientDC dc(&m_wnd);

@@ -1,0 +1,13 @@
+#pragma once
+// The skins the controls draw by default, drawn by code: the button's off and on faces, the
+// knob's face and pointer, the slider's thumb and the clusters' wallpaper. Each is registered
+// as a named bitmap ("PNLBACKBUTT", "PNLFOREBUTT", "PNLBACKKNOB", "PNLFOREKNOB",
+// "PNLFORESLID", "PANELWALLPAPER") and loaded into the program-wide skin it stands for. The
+// key colour of the transparent skins is their top-left pixel, magenta.
+// Thread: user-interface thread, at start-up.
+
+// Registers the named bitmaps and loads the skins (on a display of at least 256 colours);
+// harmless when repeated.
+void InstallPanelSkins();
+// Empties the skins again: the controls then draw their plain pictures.
+void FreePanelSkins();
