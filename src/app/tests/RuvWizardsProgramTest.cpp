@@ -177,10 +177,11 @@ protected:
     }
 
     CSeq* Seq() { return GetActiveProjectDoc()->GetSeq(); }
-    // The device's popup of the active project's menu.
+    // The device's popup of the active project's menu, or of the main frame's without one.
     CMenu* DevicePopup()
     {
-        CMenu* pMenu = m_pProgram->MainFrame()->MDIGetActive()->GetMenu();
+        CMDIChildWnd* pChild = m_pProgram->MainFrame()->MDIGetActive();
+        CMenu* pMenu = pChild ? pChild->GetMenu() : m_pProgram->MainFrame()->GetMenu();
         for (UINT i = 0; pMenu && i < pMenu->GetMenuItemCount(); ++i) {
             CString strItem;
             pMenu->GetMenuString(i, strItem, MF_BYPOSITION);
@@ -198,15 +199,19 @@ protected:
         m_pProgram->MainFrame()->SendMessage(WM_COMMAND, nID, 0);
     }
 
-    // The running wizard (the window that holds the focus), its page and their buttons.
+    // The running wizard (the shown sheet), its page and their buttons.
     static CPropertySheet* Sheet()
     {
-        CWnd* pWnd = CWnd::GetFocus();
-        while (pWnd && (pWnd->GetStyle() & WS_CHILD))
-            pWnd = pWnd->GetParent();
-        auto* pSheet = dynamic_cast<CPropertySheet*>(pWnd);
-        EXPECT_NE(nullptr, pSheet);
-        return pSheet;
+        for (QWidget* pTop : QApplication::topLevelWidgets()) {
+            auto* pWidget = dynamic_cast<CWndWidget*>(pTop);
+            if (!pWidget)
+                pWidget = pTop->findChild<CWndWidget*>(QString(), Qt::FindDirectChildrenOnly);
+            auto* pSheet = pWidget && pTop->isVisible() ? dynamic_cast<CPropertySheet*>(CWnd::FromHandle(pWidget->GetHwnd())) : nullptr;
+            if (pSheet)
+                return pSheet;
+        }
+        ADD_FAILURE() << "no wizard shows";
+        return nullptr;
     }
     static CPropertyPage* Page() { return Sheet() ? Sheet()->GetActivePage() : nullptr; }
     // Whether the page shown is a TPage.
@@ -685,6 +690,9 @@ TEST_F(RuvWizardsProgram, TheStartWizardHandsItsChoiceToTheMainFrame)
         RunStepsInLoop({[&] {
             nMode = GetWizardMode();
             ClickOnPage(c.nChoice);
+        },
+        [&] {
+            EXPECT_TRUE(Sheet()->GetDlgItem(ID_WIZFINISH)->IsWindowVisible());
             app.m_pMainWnd = &sink;
             Press(ID_WIZFINISH);
         }});
@@ -703,15 +711,15 @@ TEST_F(RuvWizardsProgram, TheStartWizardHandsItsChoiceToTheMainFrame)
     const std::string strPath = GetConfigFolder() + "/last.wrk";
     ASSERT_TRUE(pFirst->DoSave(strPath.c_str(), TRUE));
     app.m_recentFiles.Add(strPath.c_str());
-    CString strShown;
-    RunStepsInLoop({[&] {
-        Page()->GetDlgItemText(IDC_RUV_LAST_PROJECT, strShown);
-        ClickOnPage(IDC_RUV_CHOICE3);
-        Press(ID_WIZFINISH);
-    }});
     pFirst->OnCloseDocument();
     PumpUiEvents();
     ASSERT_EQ(nullptr, GetActiveProjectDoc());
+    CString strShown;
+    RunStepsInLoop({[&] {
+                        Page()->GetDlgItemText(IDC_RUV_LAST_PROJECT, strShown);
+                        ClickOnPage(IDC_RUV_CHOICE3);
+                    },
+                    [] { Press(ID_WIZFINISH); }});
     Choose(ID_Z9_WIZARD_START);
     PumpUiEvents();
     EXPECT_NE(-1, strShown.Find("last.wrk"));
