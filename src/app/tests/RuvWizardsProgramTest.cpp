@@ -73,21 +73,11 @@ std::string WriteDeviceProject(int nRecordedTracks)
     const std::string strFolder = GetConfigFolder();
     const QString midiPath = QString::fromStdString(strFolder + "/device.mid");
     const std::string strPath = strFolder + "/device.wrk";
-    if (!WriteFile(midiPath, SmfBytes(1, 480, tracks)))
-        return {};
-    InstallSongFileLink();
-    CSeq* pSeq = CSeq::Create();
-    CFile in;
-    bool bSaved = false;
-    if (in.Open(midiPath.toUtf8().constData(), CFile::modeRead)
-        && pSeq->ReadFile(&in, midiPath.toUtf8().constData()) == kWfOk) {
-        pSeq->GetAudDocument()->SetVirtualBusDescription(1, "Z-9 MASTER");
-        pSeq->GetAudDocument()->SetVirtualBusDescription(2, "Z-9 EFFECTS");
-        pSeq->SetFileKind(0);
-        CFile out;
-        bSaved = out.Open(strPath.c_str(), CFile::modeCreate | CFile::modeWrite) && pSeq->WriteFile(&out) == kWfOk;
-    }
-    DestroySong(pSeq);
+    const bool bSaved = WriteFile(midiPath, SmfBytes(1, 480, tracks))
+                        && SaveAsWorkFile(midiPath, QString::fromStdString(strPath), [](CSeq& seq) {
+                               seq.GetAudDocument()->SetVirtualBusDescription(1, "Z-9 MASTER");
+                               seq.GetAudDocument()->SetVirtualBusDescription(2, "Z-9 EFFECTS");
+                           });
     return bSaved ? strPath : std::string();
 }
 

@@ -187,48 +187,41 @@ BOOL CRuvStartPropPage::OnCommand(WPARAM wParam, LPARAM lParam)
     return CRuvPropPage::OnCommand(wParam, lParam);
 }
 
-// Input jack -------------------------------------------------------------------------------
+// Connections -------------------------------------------------------------------------------
 
-CRuvGt1PropPage::CRuvGt1PropPage() : CRuvPropPage(IDD_RUV_GT1, PSWIZB_NEXT)
+template <class EChoice>
+CRuvConnectionPropPage<EChoice>::CRuvConnectionPropPage(UINT nIDTemplate, int nCategory, int nFirstCode)
+    : CRuvPropPage(nIDTemplate, PSWIZB_NEXT), m_nCategory(nCategory), m_nFirstCode(nFirstCode)
 {
-    AddProperty(IDC_RUV_CHOICE1, &m_jack);
+    AddProperty(IDC_RUV_CHOICE1, &m_choice);
 }
 
-BOOL CRuvGt1PropPage::OnInitDialog()
+template <class EChoice>
+BOOL CRuvConnectionPropPage<EChoice>::OnInitDialog()
 {
     const BOOL bResult = CRuvPropPage::OnInitDialog();
-    SetZ9WizardState(kZ9InputJack, 2);
+    SetZ9WizardState(m_nCategory, m_nFirstCode);
     return bResult;
 }
 
-BOOL CRuvGt1PropPage::OnCommand(WPARAM wParam, LPARAM lParam)
+template <class EChoice>
+BOOL CRuvConnectionPropPage<EChoice>::OnCommand(WPARAM wParam, LPARAM lParam)
 {
     const int nButton = ClickedButton(wParam);
     if (nButton >= IDC_RUV_CHOICE1 && nButton <= IDC_RUV_CHOICE3)
-        SetZ9WizardState(kZ9InputJack, 2 + nButton - IDC_RUV_CHOICE1);
+        SetZ9WizardState(m_nCategory, m_nFirstCode + nButton - IDC_RUV_CHOICE1);
     return CRuvPropPage::OnCommand(wParam, lParam);
 }
 
-// Microphones ------------------------------------------------------------------------------
+template class CRuvConnectionPropPage<CRuvGt1Choices::EInputJack>;
+template class CRuvConnectionPropPage<CRuvMic1Choices::EMicConnection>;
 
-CRuvMic1PropPage::CRuvMic1PropPage() : CRuvPropPage(IDD_RUV_MIC1, PSWIZB_NEXT)
+CRuvGt1PropPage::CRuvGt1PropPage() : CRuvConnectionPropPage(IDD_RUV_GT1, kZ9InputJack, 2)
 {
-    AddProperty(IDC_RUV_CHOICE1, &m_connection);
 }
 
-BOOL CRuvMic1PropPage::OnInitDialog()
+CRuvMic1PropPage::CRuvMic1PropPage() : CRuvConnectionPropPage(IDD_RUV_MIC1, kZ9MicConnection, 7)
 {
-    const BOOL bResult = CRuvPropPage::OnInitDialog();
-    SetZ9WizardState(kZ9MicConnection, 7);
-    return bResult;
-}
-
-BOOL CRuvMic1PropPage::OnCommand(WPARAM wParam, LPARAM lParam)
-{
-    const int nButton = ClickedButton(wParam);
-    if (nButton >= IDC_RUV_CHOICE1 && nButton <= IDC_RUV_CHOICE3)
-        SetZ9WizardState(kZ9MicConnection, 7 + nButton - IDC_RUV_CHOICE1);
-    return CRuvPropPage::OnCommand(wParam, lParam);
 }
 
 // Mixdown destination ----------------------------------------------------------------------

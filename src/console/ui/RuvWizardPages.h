@@ -65,36 +65,48 @@ private:
     CPropEnum<EStartChoice> m_choice{kNewProject, 0, 2};
 };
 
-class CRuvGt1PropPage : public CRuvPropPage, public IZ9TrackArm
+// A recording wizard's first page: three ways to connect, each told to the device as the wizard
+// state (nCategory, nFirstCode + its place) when clicked, the first one also when the page opens.
+template <class EChoice>
+class CRuvConnectionPropPage : public CRuvPropPage, public IZ9TrackArm
 {
 public:
-    enum EInputJack { kGuitar, kMonoInstrument, kStereoInstrument };
-    CRuvGt1PropPage();
+    CRuvConnectionPropPage(UINT nIDTemplate, int nCategory, int nFirstCode);
+    EChoice GetChoice() const { return m_choice.Get(); }
     BOOL OnInitDialog() override;
     int ShouldArm() override { return 1; }
-    int GetInputOffset() override { return m_jack.Get() == kStereoInstrument ? 2 : 1; }
 
 protected:
     BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
 
 private:
-    CPropEnum<EInputJack> m_jack{kGuitar, 0, 2};
+    CPropEnum<EChoice> m_choice{static_cast<EChoice>(0), 0, 2};
+    int m_nCategory;
+    int m_nFirstCode;
 };
 
-class CRuvMic1PropPage : public CRuvPropPage, public IZ9TrackArm
+struct CRuvGt1Choices
+{
+    enum EInputJack { kGuitar, kMonoInstrument, kStereoInstrument };
+};
+
+class CRuvGt1PropPage : public CRuvGt1Choices, public CRuvConnectionPropPage<CRuvGt1Choices::EInputJack>
 {
 public:
+    CRuvGt1PropPage();
+    int GetInputOffset() override { return GetChoice() == kStereoInstrument ? 2 : 1; }
+};
+
+struct CRuvMic1Choices
+{
     enum EMicConnection { kOneMic, kTwoMicsStereo, kTwoMicsMixed };
+};
+
+class CRuvMic1PropPage : public CRuvMic1Choices, public CRuvConnectionPropPage<CRuvMic1Choices::EMicConnection>
+{
+public:
     CRuvMic1PropPage();
-    BOOL OnInitDialog() override;
-    int ShouldArm() override { return 1; }
-    int GetInputOffset() override { return m_connection.Get() == kOneMic ? 0 : 2; }
-
-protected:
-    BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
-
-private:
-    CPropEnum<EMicConnection> m_connection{kOneMic, 0, 2};
+    int GetInputOffset() override { return GetChoice() == kOneMic ? 0 : 2; }
 };
 
 class CRuvMix1PropPage : public CRuvPropPage, public IZ9TrackArm
