@@ -45,6 +45,19 @@ bool TakeStaticPlace(CWnd& page, int nID, CRect& rc)
     return true;
 }
 
+// A mixdown page's next step: with bSkip to page nSkipTo, the TPage at nPosition of the sheet
+// (which nSkipTo is) going back to nBackTo; otherwise to the next page, TPage going back to its
+// previous one. Without a TPage there nothing is stored and the next page follows.
+template <class TPage>
+LRESULT SkipAhead(CPropertySheet& sheet, int nPosition, bool bSkip, UINT nBackTo, UINT nSkipTo)
+{
+    auto* pTarget = dynamic_cast<TPage*>(sheet.GetPage(nPosition));
+    if (!pTarget)
+        return 0;
+    pTarget->SetBackPage(bSkip ? nBackTo : 0);
+    return bSkip ? nSkipTo : 0;
+}
+
 // The button clicked, or 0 for any other command.
 int ClickedButton(WPARAM wParam)
 {
@@ -241,17 +254,9 @@ BOOL CRuvMix1PropPage::OnCommand(WPARAM wParam, LPARAM lParam)
 
 LRESULT CRuvMix1PropPage::OnWizardNext()
 {
-    // The effect-type page is the sheet's third; anything else there is left alone.
-    constexpr int kMix3Position = 2;
-    auto* pMix3 = dynamic_cast<CRuvMix3PropPage*>(GetSheet()->GetPage(kMix3Position));
-    if (m_destination.Get() == kToOutsideRecorder) {
-        if (pMix3)
-            pMix3->SetBackPage(IDD_RUV_MIX1);
-        return pMix3 ? IDD_RUV_MIX3 : 0;
-    }
-    if (pMix3)
-        pMix3->SetBackPage(0);
-    return 0;
+    // The effect-type page is the sheet's third.
+    return SkipAhead<CRuvMix3PropPage>(*GetSheet(), 2, m_destination.Get() == kToOutsideRecorder, IDD_RUV_MIX1,
+                                       IDD_RUV_MIX3);
 }
 
 // Track ------------------------------------------------------------------------------------
@@ -504,17 +509,8 @@ BOOL CRuvMix3PropPage::OnCommand(WPARAM wParam, LPARAM lParam)
 
 LRESULT CRuvMix3PropPage::OnWizardNext()
 {
-    // The last page is the sheet's fifth; anything else there is left alone.
-    constexpr int kMix4Position = 4;
-    auto* pMix4 = dynamic_cast<CRuvMix4PropPage*>(GetSheet()->GetPage(kMix4Position));
-    if (m_type.Get() == kNoEffects) {
-        if (pMix4)
-            pMix4->SetBackPage(IDD_RUV_MIX3);
-        return pMix4 ? IDD_RUV_MIX4 : 0;
-    }
-    if (pMix4)
-        pMix4->SetBackPage(0);
-    return 0;
+    // The last page is the sheet's fifth.
+    return SkipAhead<CRuvMix4PropPage>(*GetSheet(), 4, m_type.Get() == kNoEffects, IDD_RUV_MIX3, IDD_RUV_MIX4);
 }
 
 CRuvMix4PropPage::CRuvMix4PropPage() : CRuvPropPage(IDD_RUV_MIX4, kBackFinish)
