@@ -478,7 +478,7 @@ BOOL CRuvMix3PropPage::OnInitDialog()
 {
     const BOOL bResult = CRuvPropPage::OnInitDialog();
     m_type.Set(kNoEffects);
-    CheckChoice(IDC_RUV_CHOICE1, IDC_RUV_CHOICE3, IDC_RUV_CHOICE1);
+    CheckRadioButton(IDC_RUV_CHOICE1, IDC_RUV_CHOICE3, IDC_RUV_CHOICE1);
     SetZ9WizardState(kZ9MixdownEffectType, 12);
     EnableInsertPoints(FALSE);
     return bResult;

@@ -8,6 +8,7 @@
 // Thread: user-interface thread, apart from the level page's input observer (MIDI input thread).
 // Ownership: the launcher owns the pages for one modal run; the pages borrow the document.
 #include <memory>
+#include <vector>
 
 #include "platform/ui/CGdiObject.h"
 #include "uikit/PropNumeric.h"
@@ -40,10 +41,6 @@ public:
     ~CRuvPropPage() override;
     BOOL OnInitDialog() override;
     BOOL OnSetActive() override;
-
-protected:
-    // Checks radio nID of the group nFirst..nLast.
-    void CheckChoice(int nFirst, int nLast, int nID) { CheckRadioButton(nFirst, nLast, nID); }
 
 private:
     DWORD m_dwButtons;
