@@ -13,6 +13,7 @@
 #include "commands/ui/CommandDialogs.h"
 #include "commands/ui/DocumentCommandRows.h"
 #include "commands/ui/MainFrameDialogs.h"
+#include "console/ui/RuvWizards.h"
 #include "console/ui/Z9WindowHost.h"
 #include "panels/ui/PanelProgramLinks.h"
 #include "panels/ui/PanelSkins.h"
@@ -39,6 +40,7 @@ void InstallProgram()
     // The effects bins open effect property views over the plug-ins' pages.
     CParamPropPage::RegisterClasses();
     RegisterZ9MainFrameCommands();
+    RegisterRuvWizardCommands();
     RegisterCommandMainFrameCommands();
     RegisterSettingsMainFrameCommands();
     RegisterZelEditorCommands();

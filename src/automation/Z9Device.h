@@ -23,6 +23,12 @@ struct IZ9Controller;
 constexpr UINT ID_Z9_MIXER_WINDOW = 33421;
 constexpr UINT ID_Z9_EFFECT_WINDOW = 33422;
 constexpr UINT ID_Z9_COPY_PROTECT = 33423;
+// The guided wizards: recording from a guitar or instrument, from a microphone, the mixdown
+// (project commands) and the start (a main-frame command).
+constexpr UINT ID_Z9_WIZARD_GUITAR = 33416;
+constexpr UINT ID_Z9_WIZARD_MICROPHONE = 33417;
+constexpr UINT ID_Z9_WIZARD_MIXDOWN = 33418;
+constexpr UINT ID_Z9_WIZARD_START = 33419;
 
 // Host events: the program started, is exiting, a short MIDI message or a system-exclusive
 // message arrived.

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <functional>
 #include <utility>
 #include <vector>
 
@@ -22,8 +23,10 @@ inline bool WriteFile(const QString& path, const QByteArray& bytes)
     return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
 }
 
-// The song of a MIDI file saved as a work file by the program's own song-file code.
-inline bool SaveAsWorkFile(const QString& midiPath, const QString& workPath)
+// The song of a MIDI file saved as a work file by the program's own song-file code; change,
+// when given, edits the song before it is saved.
+inline bool SaveAsWorkFile(const QString& midiPath, const QString& workPath,
+                           const std::function<void(CSeq&)>& change = {})
 {
     InstallSongFileLink();
     CSeq* pSeq = CSeq::Create();
@@ -31,6 +34,8 @@ inline bool SaveAsWorkFile(const QString& midiPath, const QString& workPath)
     bool bSaved = false;
     if (in.Open(midiPath.toUtf8().constData(), CFile::modeRead)
         && pSeq->ReadFile(&in, midiPath.toUtf8().constData()) == kWfOk) {
+        if (change)
+            change(*pSeq);
         pSeq->SetFileKind(0);
         CFile out;
         bSaved = out.Open(workPath.toUtf8().constData(), CFile::modeCreate | CFile::modeWrite)

@@ -747,16 +747,23 @@ void CBaseConsoleView::OnDraw(CDC* pDC)
     pDC->FillSolidRect(&rc, GetSysColor(COLOR_BTNFACE));
 }
 
-void CBaseConsoleView::MakeFont()
+void CreateConsoleFont(CFont& font)
 {
     CDC dc;
     dc.CreateCompatibleDC(nullptr);
     // Japanese glyphs fill the cell: one point smaller keeps the strips' boxes the same.
     const int nPoints = GetInterfaceLanguageCode() == kLanguageJapanese ? 7 : 8;
     const int nHeight = -MulDiv(nPoints, dc.GetDeviceCaps(LOGPIXELSY), 72);
-    m_font.DeleteObject();
-    m_font.CreateFont(nHeight, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, GetInterfaceCharSet(), OUT_DEFAULT_PRECIS,
-                      CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, VARIABLE_PITCH | FF_SWISS, "MS Sans Serif");
+    font.DeleteObject();
+    font.CreateFont(nHeight, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, GetInterfaceCharSet(), OUT_DEFAULT_PRECIS,
+                    CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, VARIABLE_PITCH | FF_SWISS, "MS Sans Serif");
+}
+
+void CBaseConsoleView::MakeFont()
+{
+    CreateConsoleFont(m_font);
+    CDC dc;
+    dc.CreateCompatibleDC(nullptr);
     CFont* pOld = dc.SelectObject(&m_font);
     TEXTMETRIC tm;
     dc.GetTextMetrics(&tm);

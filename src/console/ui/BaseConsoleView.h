@@ -71,6 +71,10 @@ struct CMeterSettings
     int nTap = 2;
 };
 
+// The console's font (8 points of the interface's character set, 7 for Japanese), made anew in
+// font; the console views and the wizards' level meter draw their texts in it.
+void CreateConsoleFont(CFont& font);
+
 // Stops the view's meter timer for its lifetime. Mode 1 lets the view decide again at the end
 // (UpdateMeterTimer(TRUE)); mode 0 restarts the timer only when this guard stopped it.
 class CMeterTimerPause

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "automation/Z9Device.h"
+#include "console/ui/RuvWizardResources.h"
 #include "console/ui/Z9MixerDlg.h"
 #include "editing/BaseDocument.h"
 #include "foundation/ResString.h"
@@ -18,9 +19,6 @@
 
 namespace {
 
-// The patch selector the component makes on a wizard's effect page, and the page's check box.
-constexpr int IDC_Z9_PATCH_SELECTOR = 1625;
-constexpr int IDC_Z9_APPLY_EFFECTS = 1624;
 constexpr UINT ID_Z9_PATCH_SELECT = 40003;
 
 // The top-level window that holds the keyboard focus; null when none does.
@@ -110,10 +108,10 @@ bool CZ9WindowHost::PostToPatchSelector()
     if (!pActive)
         return false;
     CWnd* pPage = CWnd::FromHandle(reinterpret_cast<HWND>(pActive->SendMessage(PSM_GETCURRENTPAGEHWND, 0, 0)));
-    CWnd* pSelector = pPage ? pPage->GetDlgItem(IDC_Z9_PATCH_SELECTOR) : nullptr;
+    CWnd* pSelector = pPage ? pPage->GetDlgItem(IDC_RUV_PATCH_SELECTOR) : nullptr;
     if (!pSelector)
         return false;
-    CWnd* pCheckBox = pPage->GetDlgItem(IDC_Z9_APPLY_EFFECTS);
+    CWnd* pCheckBox = pPage->GetDlgItem(IDC_RUV_APPLY_EFFECTS);
     if (pCheckBox && CWnd::GetFocus() == pCheckBox)
         return false;
     CWnd* pChild = pSelector->GetWindow(GW_CHILD);

@@ -3,6 +3,7 @@
 #include "automation/Z9Device.h"
 #include "console/ui/BaseConsoleView.h"
 #include "console/ui/PatchPointCtrl.h"
+#include "console/ui/RuvWizardResources.h"
 #include "console/ui/StripBitmaps.h"
 #include "console/ui/Z9MixerDlg.h"
 #include "platform/resources/MenuResources.h"
@@ -72,6 +73,7 @@ void RegisterConsoleUiResources()
     };
     GetResources().RegisterDialogs("console", kDialogs);
     RegisterStripBitmaps();
+    RegisterRuvWizardResources();
 
     // The effects bins' scroll buttons: an arrow down and an arrow up on the button face.
     static constexpr char kArrowDown[] =

@@ -56,14 +56,7 @@ public:
     CVirtualPortWorld(int nOutputs, int nInputs) : CVirtualPortWorld(SteppedVirtualDriverOptions(nOutputs, nInputs)) {}
     explicit CVirtualPortWorld(const CSeqCoreOptions& options) : m_core(options)
     {
-        s_pCore = &m_core;
-        CMidiDriver driver;
-        driver.pCore = &m_core;
-        driver.pfnOutGetNumDevs = OutGetNumDevs;
-        driver.pfnOutGetDevCaps = OutGetDevCaps;
-        driver.pfnInGetNumDevs = InGetNumDevs;
-        driver.pfnInGetDevCaps = InGetDevCaps;
-        SetMidiDriver(driver);
+        SetMidiDriver(DriverFor(&m_core));
         EnumerateMidiOutDevices();
         EnumerateMidiInDevices();
     }
@@ -81,6 +74,20 @@ public:
     CVirtualPortWorld& operator=(const CVirtualPortWorld&) = delete;
 
     CSeqCore& Core() { return m_core; }
+
+    // The driver whose devices are pCore's, named and identified as pCore reports them: for a
+    // program started on pCore. pCore stays the caller's and is the one the calls ask.
+    static CMidiDriver DriverFor(CSeqCore* pCore)
+    {
+        s_pCore = pCore;
+        CMidiDriver driver;
+        driver.pCore = pCore;
+        driver.pfnOutGetNumDevs = OutGetNumDevs;
+        driver.pfnOutGetDevCaps = OutGetDevCaps;
+        driver.pfnInGetNumDevs = InGetNumDevs;
+        driver.pfnInGetDevCaps = InGetDevCaps;
+        return driver;
+    }
 
     // The bytes of every message virtual output nOutput sent, oldest first.
     Messages Sent(int nOutput)

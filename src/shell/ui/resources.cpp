@@ -396,12 +396,16 @@ void RegisterShellUiResources()
     const CAcceleratorTable mainKeys(std::begin(kMainKeys), std::end(kMainKeys));
     const CAcceleratorTable projectKeys(std::begin(kProjectKeys), std::end(kProjectKeys));
 
-    // The hardware device's popup: its window commands, handled by the console's windows and
-    // removed with the popup while the device is not present.
+    // The hardware device's popup: its window commands and its guided wizards, handled by the
+    // console's windows and removed with the popup while the device is not present.
     const CMenuTemplateItem deviceMenu =
         MenuPopup("Halbrek Z-9", {MenuItem("Смешевание устройствами...", ID_Z9_MIXER_WINDOW),
                                   MenuItem("Эффекты...", ID_Z9_EFFECT_WINDOW),
-                                  MenuItem("Цифровая защита копирования...", ID_Z9_COPY_PROTECT)});
+                                  MenuItem("Цифровая защита копирования...", ID_Z9_COPY_PROTECT), MenuSeparator(),
+                                  MenuItem("Ruv запись: Старт...", ID_Z9_WIZARD_START),
+                                  MenuItem("Ruv запись: Гитара/Инструмент...", ID_Z9_WIZARD_GUITAR),
+                                  MenuItem("Ruv запись: Микрофон...", ID_Z9_WIZARD_MICROPHONE),
+                                  MenuItem("Ruv запись: Сведение фонограмм...", ID_Z9_WIZARD_MIXDOWN)});
     // The tool bars' visibility, in both frames' View menus.
     const CMenuTemplateItem toolBarsMenu = MenuPopup(
         "Панели инструментов",
