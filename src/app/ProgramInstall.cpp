@@ -19,7 +19,9 @@
 #include "plugins/ui/ParamPropPage.h"
 #include "plugins/ui/PlugInCommandRows.h"
 #include "script/ui/ZelEditor.h"
+#include "settings/ui/FirstRunMigrationDlgs.h"
 #include "settings/ui/SettingsWindows.h"
+#include "shell/ui/StartupSeams.h"
 #include "shell/ui/ViewKinds.h"
 #include "views/ui/AuxDocumentCommands.h"
 #endif
@@ -40,6 +42,7 @@ void InstallProgram()
     RegisterZ9MainFrameCommands();
     RegisterCommandMainFrameCommands();
     RegisterSettingsMainFrameCommands();
+    SetFirstStartStep(&RunFirstRunMigration);
     RegisterZelEditorCommands();
     RegisterSettingsProjectCommands();
     RegisterSettingsPageClasses();
