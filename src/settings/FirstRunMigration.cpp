@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -116,7 +117,8 @@ struct CMoveRow
     bool bDeleteSection;
 };
 
-const std::vector<CMoveRow>& MoveRows()
+// The application section's settings, moved before its folders.
+const std::vector<CMoveRow>& ApplicationSectionMoves()
 {
     constexpr EMove I = EMove::kInt;
     constexpr EMove T = EMove::kText;
@@ -131,7 +133,7 @@ const std::vector<CMoveRow>& MoveRows()
 }
 
 // After the folders: the sections of the views and bars.
-const std::vector<CMoveRow>& LaterMoveRows()
+const std::vector<CMoveRow>& ViewSectionMoves()
 {
     constexpr EMove I = EMove::kInt;
     constexpr EMove T = EMove::kText;
@@ -242,20 +244,28 @@ void CEarlierIniFiles::Search(const std::vector<std::string>& roots, const std::
     struct stat skipped {};
     const bool bHasSkipped = !strSkippedFolder.empty() && lstat(strSkippedFolder.c_str(), &skipped) == 0;
     std::set<std::pair<dev_t, ino_t>> visited;
-    // Depth first with an explicit stack: deep trees never exhaust the call stack.
-    std::vector<std::string> pending;
+    // Depth first with an explicit stack, so deep trees never exhaust the call stack. A search
+    // stays on its root's volume: other volumes are roots of their own, and the system's virtual
+    // file systems are none.
+    struct CPending
+    {
+        std::string strFolder;
+        dev_t device;
+        bool bRoot;
+    };
+    std::vector<CPending> pending;
     for (auto it = roots.rbegin(); it != roots.rend(); ++it)
-        pending.push_back(*it);
+        pending.push_back({*it, 0, true});
     while (!pending.empty()) {
-        const std::string strFolder = pending.back();
+        const CPending next = pending.back();
         pending.pop_back();
         struct stat folder {};
-        if (lstat(strFolder.c_str(), &folder) != 0 || !S_ISDIR(folder.st_mode)
-            || !visited.insert({folder.st_dev, folder.st_ino}).second)
+        if (lstat(next.strFolder.c_str(), &folder) != 0 || !S_ISDIR(folder.st_mode)
+            || (!next.bRoot && folder.st_dev != next.device) || !visited.insert({folder.st_dev, folder.st_ino}).second)
             continue;
         const bool bSkipFiles = bHasSkipped && folder.st_dev == skipped.st_dev && folder.st_ino == skipped.st_ino;
         std::error_code error;
-        fs::directory_iterator entries(strFolder, fs::directory_options::skip_permission_denied, error);
+        fs::directory_iterator entries(next.strFolder, fs::directory_options::skip_permission_denied, error);
         if (error)
             continue;
         std::vector<std::string> subFolders;
@@ -279,7 +289,8 @@ void CEarlierIniFiles::Search(const std::vector<std::string>& roots, const std::
             }
         }
         // The first sub-folder listed is searched first.
-        pending.insert(pending.end(), subFolders.rbegin(), subFolders.rend());
+        for (auto it = subFolders.rbegin(); it != subFolders.rend(); ++it)
+            pending.push_back({*it, folder.st_dev, false});
     }
 }
 
@@ -340,10 +351,10 @@ CIniMigrationNotice MigrateIniFiles(const CString& strChosenFile, const FolderSe
     if (!SameFile(strEarlierAudIni, GetConfigFilePath(kAudIni)))
         notice = KeepEarlierDataFolder(strEarlierAudIni);
 
-    RunMoveRows(MoveRows());
+    RunMoveRows(ApplicationSectionMoves());
     for (const auto& [pszKey, pszUserPath] : kFolderMoves)
         MoveIniFolderToUserPath(pszKey, pszUserPath, setFolder);
-    RunMoveRows(LaterMoveRows());
+    RunMoveRows(ViewSectionMoves());
     return notice;
 }
 

@@ -139,7 +139,6 @@ void CScreenColorsDlg::ChooseColors()
     COLORREF custom[kCustomColorCount];
     LoadCustomColors(custom, sizeof custom);
     CColorDialog picker(GetAppColor(nEntry), CC_ANYCOLOR | CC_FULLOPEN | CC_RGBINIT, this);
-    picker.m_cc.rgbResult = GetAppColor(nEntry);
     picker.m_cc.lpCustColors = custom;
     picker.m_onColorChanged = [this](COLORREF cr) { OnPickerColor(cr); };
     if (picker.DoModal() == IDOK) {

@@ -10,6 +10,7 @@
 #include "foundation/RegKey.h"
 #include "platform/base/MessageBox.h"
 #include "platform/base/Paths.h"
+#include "platform/base/Profile.h"
 #include "platform/base/SettingsKey.h"
 #include "platform/ui/tests/DialogSteps.h"
 #include "settings/ui/FirstRunMigrationDlgs.h"
@@ -108,6 +109,10 @@ TEST_F(FirstRunMigration, TheChosenIniFileIsCopiedFromItsFolder)
     const fs::path newer = m_home / "new/WINZENT.INI";
     WriteText(older, "[Winzent]\nFrom=old\nMaxUndoSteps=7\n");
     WriteText(older.parent_path() / "VMRSEQ.INI", "[Options]\nFrom=old\n");
+    // Its wave data folder lies under a file, so it cannot be made.
+    WriteText(older.parent_path() / "blocker", "");
+    const std::string strWaves = (older.parent_path() / "blocker/waves").string();
+    WriteText(older.parent_path() / "AUD.INI", "[Aud]\nDataDir=" + strWaves + "\n");
     WriteText(newer, "[Winzent]\nFrom=new\n");
     fs::last_write_time(older, fs::file_time_type::clock::now() - std::chrono::hours(2));
     WriteText(fs::path(GetConfigFolder()) / "ZENTRICK.INI", "[WINZENT]\nFrom=here\n");
@@ -135,6 +140,13 @@ TEST_F(FirstRunMigration, TheChosenIniFileIsCopiedFromItsFolder)
     EXPECT_EQ("[WINZENT]\nFrom=here\n", ReadText(fs::path(GetConfigFolder()) / "ZENTRICK.001"));
     EXPECT_EQ("[Options]\nFrom=old\n", ReadText(fs::path(GetConfigFolder()) / "VMRSEQ.INI"));
     EXPECT_EQ(7, CRegKey("", FALSE).GetInt("MaxUndoSteps", 0)) << "the INI file's setting wins";
+    ASSERT_EQ(1u, m_boxes.GetCalls().size());
+    EXPECT_EQ("Your previous wave data directory:\n" + strWaves + "\ncould not be migrated because it specifies an invalid path",
+              m_boxes.GetCalls()[0].strText);
+    EXPECT_NE(0u, m_boxes.GetCalls()[0].nType & MB_ICONEXCLAMATION);
+    char szDataDir[300] = {};
+    GetPrivateProfileString("Aud", "DataDir", "?", szDataDir, sizeof szDataDir, "AUD.INI");
+    EXPECT_STREQ("", szDataDir);
     EXPECT_TRUE(GetEarlierIniFiles().GetFound().empty());
 }
 
