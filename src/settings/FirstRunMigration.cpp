@@ -3,7 +3,6 @@
 #include <sys/stat.h>
 
 #include <algorithm>
-#include <cctype>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -31,11 +30,9 @@ constexpr DWORD kTextValueSize = 260;
 
 std::vector<std::string> g_searchRoots;
 
-bool EqualsNoCase(std::string_view a, std::string_view b)
+bool EqualsNoCase(std::string_view a, const char* pszB)
 {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::toupper(static_cast<unsigned char>(x)) == std::toupper(static_cast<unsigned char>(y));
-           });
+    return CString(std::string(a).c_str()).CompareNoCase(pszB) == 0;
 }
 
 // A file's last-write time, on one scale for every file of the search.
