@@ -6,6 +6,8 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "app/tests/InProcessProgram.h"
 #include "app/tests/MenuSearch.h"
@@ -24,6 +26,13 @@ namespace fs = std::filesystem;
 
 constexpr const char* kEarlierRoot = "Software\\Zentrick Reruv Software\\Zentrick Masterline\\9.0";
 
+// The search looks only in the test's folders while it lives.
+struct CSearchRoots
+{
+    explicit CSearchRoots(std::vector<std::string> roots) { SetEarlierIniSearchRoots(std::move(roots)); }
+    ~CSearchRoots() { SetEarlierIniSearchRoots({}); }
+};
+
 int Marker()
 {
     return CRegKey("", FALSE, kHiveLocalMachine).GetInt("Migrated Existing Preferences", 0);
@@ -35,7 +44,7 @@ TEST(FirstStartProgram, CarriesEarlierSettingsOverOnceWithTheUsersAnswers)
     const fs::path earlierIni = home / ".wine/drive_c/Zentrick/ZENTRICK.INI";
     fs::create_directories(earlierIni.parent_path());
     std::ofstream(earlierIni) << "[Winzent]\nAutoSaveMinutes=25\nCarried=yes\n";
-    SetEarlierIniSearchRoots({home.string()});
+    const CSearchRoots roots({home.string()});
     CRegKeyBase(kEarlierRoot, nullptr, TRUE, kHiveCurrentUser).SetInt("MaxUndoSteps", 33);
     ASSERT_EQ(0, Marker());
 
@@ -86,7 +95,6 @@ TEST(FirstStartProgram, CarriesEarlierSettingsOverOnceWithTheUsersAnswers)
         EXPECT_STREQ("yes", program.App().ReadIniString("Carried", "").c_str());
         EXPECT_EQ(0, program.Close());
     }
-    SetEarlierIniSearchRoots({});
 }
 
 // Both dialogs are in the Options menu of the project window and open from it.
