@@ -21,7 +21,9 @@
 #include "plugins/ui/ParamPropPage.h"
 #include "plugins/ui/PlugInCommandRows.h"
 #include "script/ui/ZelEditor.h"
+#include "settings/ui/FirstRunMigrationDlgs.h"
 #include "settings/ui/SettingsWindows.h"
+#include "shell/ui/StartupSeams.h"
 #include "shell/ui/ViewKinds.h"
 #include "views/ui/AuxDocumentCommands.h"
 #endif
@@ -43,6 +45,7 @@ void InstallProgram()
     RegisterRuvWizardCommands();
     RegisterCommandMainFrameCommands();
     RegisterSettingsMainFrameCommands();
+    SetFirstStartStep(&RunFirstRunMigration);
     RegisterZelEditorCommands();
     RegisterSettingsProjectCommands();
     RegisterSettingsPageClasses();

@@ -117,17 +117,41 @@ void LoadColorTable()
             colors.GetInt(LoadResString(nullptr, kDefaults[i].nNameId), static_cast<int>(g_colors[i])));
 }
 
-COLORREF ResolveColor(COLORREF cr)
+COLORREF GetColorTableValue(int nIndex)
+{
+    return g_colors[IsValidIndex(nIndex) ? nIndex : 0];
+}
+
+void SetColorTableValue(int nIndex, COLORREF crValue)
+{
+    if (IsValidIndex(nIndex))
+        g_colors[nIndex] = crValue;
+}
+
+UINT GetColorNameId(int nIndex)
+{
+    return kDefaults[IsValidIndex(nIndex) ? nIndex : 0].nNameId;
+}
+
+int GetSysColorCodeNumber(COLORREF cr)
 {
     const DWORD dwCode = cr >> 28;
     if ((cr & 0x0FFFFFFF) != 0 || dwCode < kSysWindow || dwCode > kSysButtonShadow)
+        return 0;
+    return static_cast<int>(dwCode);
+}
+
+COLORREF ResolveColor(COLORREF cr)
+{
+    const int nCode = GetSysColorCodeNumber(cr);
+    if (nCode == 0)
         return cr;
-    return g_pfnSysColor ? g_pfnSysColor(kSysColorIndexOfCode[dwCode - 1]) : RGB(0, 0, 0);
+    return g_pfnSysColor ? g_pfnSysColor(kSysColorIndexOfCode[nCode - 1]) : RGB(0, 0, 0);
 }
 
 COLORREF GetAppColor(int nIndex)
 {
-    return ResolveColor(g_colors[IsValidIndex(nIndex) ? nIndex : 0]);
+    return ResolveColor(GetColorTableValue(nIndex));
 }
 
 COLORREF GetTrackColor(int nTrack)

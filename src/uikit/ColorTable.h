@@ -54,6 +54,14 @@ void LoadColorTable();
 // The entry's colour, a system-colour code resolved. An index outside the table answers entry
 // 0, so a caller's slip never reads outside it.
 COLORREF GetAppColor(int nIndex);
+// The entry's value as stored: a colour or a system-colour code. The colour settings change
+// entries in place; an index outside the table is ignored (reads answer entry 0).
+COLORREF GetColorTableValue(int nIndex);
+void SetColorTableValue(int nIndex, COLORREF crValue);
+// The string id of the entry's name, which also names its registry values.
+UINT GetColorNameId(int nIndex);
+// The system-colour code's number (kSysWindow ... kSysButtonShadow), or 0 for a colour.
+int GetSysColorCodeNumber(COLORREF cr);
 // A system-colour code resolved; any other value unchanged.
 COLORREF ResolveColor(COLORREF cr);
 // Tracks share the ten track colours in turn: index 0, 10, 20 ... use entry 22.

@@ -15,6 +15,8 @@ public:
     // the stored value.
     CUserPath(int nTag, const char* pszValueName, const CUserPath* pDefault);
 
+    // The registry value the folder is stored under ("WrkFolder" ...).
+    const CString& GetValueName() const { return m_strValueName; }
     const CString& GetFolder() const { return m_strFolder; }
     const CString& GetCurrentFolder() const { return m_strCurrentFolder; }
     // Both folders become the checked text (a file path gives its folder); bSave stores it.

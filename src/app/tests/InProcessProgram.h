@@ -22,13 +22,18 @@
 class CInProcessProgram
 {
 public:
-    explicit CInProcessProgram(std::string strSongPath) : m_strSong(std::move(strSongPath))
+    // pszQuietStartRoot: the settings root under HKEY_CURRENT_USER that turns the quick start and
+    // the tip off; null is the program's own, which also makes its first start find a user who
+    // has run it before.
+    explicit CInProcessProgram(std::string strSongPath, const char* pszQuietStartRoot = nullptr)
+        : m_strSong(std::move(strSongPath))
     {
         InitUiForTesting();
         InstallProgram();
         SetStartupDialogs(GetProgramStartupDialogs());
-        CRegKey("", TRUE).SetInt("ShowQuickStart", 0);
-        CRegKey("Tip", TRUE).SetInt("StartUp", 0);
+        const char* pszRoot = pszQuietStartRoot ? pszQuietStartRoot : GetVersionedRootPath();
+        CRegKeyBase(pszRoot, nullptr, TRUE, kHiveCurrentUser).SetInt("ShowQuickStart", 0);
+        CRegKeyBase(pszRoot, "Tip", TRUE, kHiveCurrentUser).SetInt("StartUp", 0);
         char* argv[] = {m_szName, m_strSong.data(), nullptr};
         m_app.SetCommandLine(2, argv);
         m_bStarted = m_app.InitInstance() != FALSE;

@@ -20,10 +20,6 @@
 
 namespace {
 
-// Commands whose handlers are still to be built: the screen colours (32881) and the
-// profile-file editor (32967). The list empties as they land.
-const std::set<UINT> kWaitingForTheirHandlers = {32881, 32967};
-
 enum class ECommandState
 {
     Unrouted,      // neither an update rule nor a handler: the framework greys it
@@ -44,7 +40,7 @@ ECommandState StateOf(CFrameWnd& route, UINT nID)
 
 bool IsOffered(UINT nID)
 {
-    return nID != 0 && nID < 0xF000 && !IsCommandRemoved(nID) && !kWaitingForTheirHandlers.contains(nID);
+    return nID != 0 && nID < 0xF000 && !IsCommandRemoved(nID);
 }
 
 void CollectMenu(HMENU hMenu, std::set<UINT>& ids)
@@ -122,7 +118,6 @@ TEST(MenuWalk, NoOfferedCommandLacksAHandler)
     std::map<UINT, std::string> deadOnScreen;
     std::map<UINT, std::string> deadAnywhere;
     std::set<UINT> handledSomewhere;
-    std::map<UINT, std::string> handledWhileWaiting;
     for (const CViewKindRow& kind : GetViewKindTable())
     {
         if (kind.nCommandId == 0)
@@ -147,14 +142,9 @@ TEST(MenuWalk, NoOfferedCommandLacksAHandler)
             else if (state == ECommandState::Dead)
                 deadAnywhere.emplace(nID, strKind);
         }
-        for (UINT nID : kWaitingForTheirHandlers)
-            if (StateOf(*pMain, nID) == ECommandState::Handled)
-                handledWhileWaiting.emplace(nID, strKind);
     }
     std::erase_if(deadAnywhere, [&](const auto& entry) { return handledSomewhere.contains(entry.first); });
     EXPECT_TRUE(deadOnScreen.empty()) << "menu bar and tool-bar commands without a handler:\n" << Listed(deadOnScreen);
     EXPECT_TRUE(deadAnywhere.empty()) << "context-menu and bindable commands without a handler:\n" << Listed(deadAnywhere);
-    EXPECT_TRUE(handledWhileWaiting.empty()) << "handled now, to be taken off the waiting list:\n"
-                                             << Listed(handledWhileWaiting);
     EXPECT_EQ(0, program.Close());
 }

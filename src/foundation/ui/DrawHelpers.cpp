@@ -104,6 +104,11 @@ BOOL DisplayHasManyColors()
     return GetDisplayColorCount() >= 256;
 }
 
+BOOL IsHighColorDisplay()
+{
+    return GetDisplayColorCount() > 256;
+}
+
 void GetWorkArea(RECT* pRect)
 {
     if (!pRect || SystemParametersInfo(SPI_GETWORKAREA, 0, pRect, 0))

@@ -16,6 +16,9 @@ class CWnd;
 DWORD GetDisplayColorCount();
 // TRUE when the display shows at least 256 colours.
 BOOL DisplayHasManyColors();
+// TRUE when the display shows more than 256 colours: one step above DisplayHasManyColors, for
+// the choices that a 256-colour display cannot show well.
+BOOL IsHighColorDisplay();
 // The desktop's work area, or the whole screen when the work area cannot be read.
 void GetWorkArea(RECT* pRect);
 

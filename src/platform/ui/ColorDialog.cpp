@@ -43,6 +43,8 @@ INT_PTR CColorDialog::DoModal()
         if (answer.nResult != IDOK)
             return IDCANCEL;
         m_cc.rgbResult = answer.crColor;
+        if (m_onColorChanged)
+            m_onColorChanged(answer.crColor);
         TakeScriptedCustomColors(m_cc.lpCustColors, kCustomColours);
         return IDOK;
     }
@@ -54,6 +56,10 @@ INT_PTR CColorDialog::DoModal()
         for (int n = 0; n < kCustomColours; ++n)
             QColorDialog::setCustomColor(n, ToQColor(m_cc.lpCustColors[n]));
     dialog.setCurrentColor((m_cc.Flags & CC_RGBINIT) ? ToQColor(m_cc.rgbResult) : QColor(Qt::black));
+    QObject::connect(&dialog, &QColorDialog::currentColorChanged, [this](const QColor& colour) {
+        if (m_onColorChanged)
+            m_onColorChanged(ToColorRef(colour));
+    });
     if (RunQtDialogInLoop(dialog, m_pParentWnd) != QDialog::Accepted)
         return IDCANCEL;
     m_cc.rgbResult = ToColorRef(dialog.selectedColor());

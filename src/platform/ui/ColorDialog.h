@@ -3,6 +3,8 @@
 // the initial colour, with the 16 custom colours taken from and given back to the caller's
 // array. A CCommonDialogScript answers it in tests.
 // Thread: user-interface thread.
+#include <functional>
+
 #include "platform/ui/CDialog.h"
 
 constexpr DWORD CC_RGBINIT = 0x00000001;
@@ -35,4 +37,8 @@ public:
     static COLORREF* GetSavedCustomColors();
 
     CHOOSECOLOR m_cc;
+    // Hears each change of the current colour while the dialog is open (the user typing in a
+    // component's field, picking in the spectrum or a swatch), so its owner can show the colour
+    // live; a scripted OK tells its colour once.
+    std::function<void(COLORREF cr)> m_onColorChanged;
 };

@@ -10,12 +10,14 @@
 #include "settings/ui/FoldersPropPage.h"
 #include "settings/ui/GeneralPropPage.h"
 #include "settings/ui/GlobalOptionsSheet.h"
+#include "settings/ui/IniFilesDlg.h"
 #include "settings/ui/MetroPropPage.h"
 #include "settings/ui/MidiInputPropPage.h"
 #include "settings/ui/MidiOutPropPage.h"
 #include "settings/ui/MidiPortsDlg.h"
 #include "settings/ui/MidiPropPage.h"
 #include "settings/ui/ProjectOptionsSheet.h"
+#include "settings/ui/ScreenColorsDlg.h"
 #include "settings/ui/resources.h"
 #include "shell/ui/MainFrame.h"
 #include "shell/ui/MainFrameCommands.h"
@@ -49,6 +51,8 @@ const CMainFrameCommand kSettingsMainFrameCommands[] = {
     {ID_OPTIONS_MIDI_DEVICES, [] { ShowMidiPortsDialog(AfxGetMainWnd()); }, &EnableWhileNotPlaying},
     {ID_OPTIONS_AUDIO, &RunAudioOptionsCommand, &EnableWhileNotPlaying},
     {ID_OPTIONS_MIDI_ACTIVITY, &ToggleActivityMonitor, &CheckWhileMonitoring},
+    {ID_OPTIONS_COLORS, &ShowScreenColors, &EnableWhileNotPlaying},
+    {ID_OPTIONS_INI_FILES, &ShowIniFiles, &EnableWhileNotPlaying},
 };
 
 // The document's table enables them only while nothing plays.

@@ -7,6 +7,7 @@
 
 class CWnd;
 
+// Also the screen colours and the profile editor.
 void RegisterSettingsMainFrameCommands();
 // The project options sheet on its remembered page, and on the clock page from the metronome's
 // command; before any project is made.

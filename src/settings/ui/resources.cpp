@@ -1,11 +1,13 @@
 #include "settings/ui/resources.h"
 
 #include <string>
+#include <vector>
 
 #include "platform/resources/Resources.h"
 #include "platform/ui/CtrlDefs.h"
 #include "platform/ui/WinDefs.h"
 #include "settings/ClockOptions.h"
+#include "settings/FirstRunMigration.h"
 #include "shell/ui/resources.h"
 
 namespace {
@@ -202,6 +204,111 @@ CDialogTemplate MakeFoldersPage()
     return page;
 }
 
+
+// The screen colours: the names on the left, the entry's kind, swatch and picker on the right,
+// the wallpaper below them.
+CDialogTemplate MakeScreenColorsDialog()
+{
+    constexpr DWORD kList = LBS_NOTIFY | LBS_NOINTEGRALHEIGHT | WS_VSCROLL | WS_BORDER | WS_TABSTOP;
+    CDialogTemplate dialog{
+        "Цвета", kSettingsDialog, {0, 0, 300, 205}, "MS Shell Dlg", 8,
+        {{"Static", "Элемент экрана:", -1, SS_LEFT, {7, 7, 130, 8}},
+         {"ListBox", "", IDC_SCREEN_ELEMENTS, kList, {7, 18, 130, 146}},
+         {"Static", "Следовать цветам системы:", -1, SS_LEFT, {145, 7, 148, 8}}}};
+    const char* const kKinds[] = {"Фон окна",     "Текст окна",       "Вид кнопки",
+                                  "Текст кнопки", "Подсветка кнопки", "Тень кнопки",
+                                  "Использовать особые цвета"};
+    for (int i = 0; i < 7; ++i)
+        dialog.items.push_back({"Button", kKinds[i], IDC_SCREEN_WINDOW + i,
+                                i == 0 ? kSettingsFirstRadio : kSettingsRadio,
+                                {150, static_cast<short>(18 + 12 * i), 143, 10}});
+    const std::vector<CDialogItemTemplate> rest = {
+        {"Static", "", IDC_SCREEN_SWATCH, SS_LEFT | WS_BORDER, {150, 106, 60, 20}},
+        {"Button", "Выбрать цвета", IDC_SCREEN_CHOOSE, kSettingsButton | WS_GROUP, {218, 109, 75, 14}},
+        {"Static", "Обои:", -1, SS_LEFT, {145, 133, 40, 8}},
+        {"Button", "По умолчанию", IDC_WALLPAPER_DEFAULT, kSettingsFirstRadio, {150, 144, 70, 10}},
+        {"Button", "Нет", IDC_WALLPAPER_NONE, kSettingsRadio, {150, 156, 70, 10}},
+        {"Button", "Настройка...", IDC_WALLPAPER_BITMAP, kSettingsRadio, {222, 144, 70, 10}},
+        {"Button", "...", IDC_WALLPAPER_BROWSE, kSettingsButton | WS_GROUP, {270, 156, 20, 12}},
+        {"Button", "Сохранить изменения для следующей сессии", IDC_SCREEN_SAVE, kSettingsCheck, {7, 170, 220, 10}},
+        {"Button", "OK", IDOK, BS_DEFPUSHBUTTON | WS_TABSTOP, {7, 184, 60, 14}},
+        {"Button", "Отмена", IDCANCEL, kSettingsButton, {80, 184, 60, 14}},
+        {"Button", "по умолчанию", IDC_SCREEN_DEFAULTS, kSettingsButton, {153, 184, 60, 14}},
+        {"Button", "Помощь", kHelpButton, kSettingsButton, {233, 184, 60, 14}},
+    };
+    dialog.items.insert(dialog.items.end(), rest.begin(), rest.end());
+    return dialog;
+}
+
+// The first start's dialogs share a size and the picture at their top left.
+CDialogTemplate MakeMigrateDialog()
+{
+    return {"Переместить предпочтения Tonvale", kSettingsDialog, {0, 0, 300, 205}, "MS Shell Dlg", 8,
+            {{"Static", "", IDC_MIGRATE_PICTURE, SS_LEFT, {7, 7, 56, 56}},
+             {"Static", "Вы запустили Tonvale в первый раз!", -1, SS_LEFT, {70, 7, 223, 10}},
+             {"Static",
+              "Мастер перемещений Tonvale может найти ваши старые настройки Zentrick и переместить их в новую "
+              "версию Tonvale.  Мы настоятельно рекомендум нажать OK для запуска мастера и выполнения следующих "
+              "задач:",
+              -1, SS_LEFT, {70, 20, 223, 40}},
+             {"Static",
+              "1. Определение WaveData каталога, использованного предыдущей инсталляцией Zentrick и направление "
+              "Tonvale на его использование.",
+              -1, SS_LEFT, {70, 64, 223, 26}},
+             {"Static",
+              "2. Автоматический импорт всех определений интсрументов, которые вы использовали в передыдущей "
+              "версии Zentrick.",
+              -1, SS_LEFT, {70, 94, 223, 26}},
+             {"Static", "3. Автоматический импорт других настроек, сделанных вами в различных меню и INI файлах.", -1,
+              SS_LEFT, {70, 124, 223, 26}},
+             {"Static", "Для получения инфориации нажмите Помощь.", -1, SS_LEFT, {70, 156, 223, 10}},
+             {"Button", "OK", IDOK, BS_DEFPUSHBUTTON | WS_TABSTOP, {110, 184, 55, 14}},
+             {"Button", "Отмена", IDCANCEL, kSettingsButton, {172, 184, 55, 14}},
+             {"Button", "Помощь", IDC_MIGRATE_HELP, kSettingsButton, {238, 184, 55, 14}}}};
+}
+
+CDialogTemplate MakeUpgradeDialog()
+{
+    constexpr DWORD kList = LBS_NOTIFY | LBS_NOINTEGRALHEIGHT | WS_VSCROLL | WS_HSCROLL | WS_BORDER | WS_TABSTOP;
+    return {"Сохранить предпочтения Tonvale", kSettingsDialog, {0, 0, 300, 205}, "MS Shell Dlg", 8,
+            {{"Static", "", IDC_MIGRATE_PICTURE, SS_LEFT, {7, 7, 56, 56}},
+             {"Static",
+              "Снизу список всех INI файлов Zentrick, найденных на вашей системе. Выберите подходящий путь для "
+              "которого вы хотите переместить старые настройки предпочтений Zentrick.",
+              -1, SS_LEFT, {70, 7, 223, 40}},
+             {"ListBox", "", IDC_UPGRADE_FILES, kList, {70, 50, 223, 100}},
+             {"Static", "", IDC_UPGRADE_NOTE, SS_LEFT, {70, 154, 223, 8}},
+             {"Static", "Нажмите Отмена для установок по умолчанию.", -1, SS_LEFT, {70, 166, 223, 10}},
+             {"Button", "OK", IDOK, BS_DEFPUSHBUTTON | WS_TABSTOP, {172, 184, 55, 14}},
+             {"Button", "Отмена", IDCANCEL, kSettingsButton, {238, 184, 55, 14}}}};
+}
+
+// The first start's picture: the earlier program's settings (a grey sheet) carried over by a red
+// arrow to this program's (a white sheet with blue lines), on silver.
+std::string MigratePicturePixels()
+{
+    constexpr int kSize = 48;
+    std::string pixels(kSize * kSize, '7');
+    auto put = [&pixels](int x, int y, char chColour) { pixels[static_cast<size_t>(y * kSize + x)] = chColour; };
+    auto sheet = [&put](int nLeft, int nTop, char chFill, char chLines) {
+        for (int y = nTop; y < nTop + 22; ++y)
+            for (int x = nLeft; x < nLeft + 16; ++x) {
+                const bool bEdge = y == nTop || y == nTop + 21 || x == nLeft || x == nLeft + 15;
+                const bool bLine = !bEdge && (y - nTop) % 4 == 0 && x > nLeft + 2 && x < nLeft + 13;
+                put(x, y, bEdge ? '0' : bLine ? chLines : chFill);
+            }
+    };
+    sheet(2, 4, '8', '0');
+    sheet(30, 22, 'F', 'C');
+    for (int i = 0; i < 14; ++i)
+        for (int w = 0; w < 2; ++w)
+            put(16 + i, 24 + w, '9');
+    for (int i = 0; i < 5; ++i)
+        for (int y = 25 - i; y <= 24 + i; ++y)
+            put(29 - i, y, '9');
+    return pixels;
+}
+
 }   // namespace
 
 void RegisterSettingsUiResources()
@@ -346,6 +453,23 @@ void RegisterSettingsUiResources()
         {IDD_AUDIO_PROFILES, MakeProfilesPage()},
         {IDD_GENERAL_OPTIONS, MakeGeneralPage()},
         {IDD_FOLDER_OPTIONS, MakeFoldersPage()},
+        {IDD_SCREEN_COLORS, MakeScreenColorsDialog()},
+        {IDD_INI_FILES,
+         {"Настройки файла инициализации", kSettingsDialog, {0, 0, 300, 196}, "MS Shell Dlg", 8,
+          {{"ListBox", "", IDC_INI_LINES, LBS_SORT | LBS_NOTIFY | LBS_NOINTEGRALHEIGHT | WS_VSCROLL | WS_HSCROLL | WS_BORDER | WS_TABSTOP,
+            {7, 7, 286, 110}},
+           {"Static", "Опции:", -1, SS_LEFT, {7, 124, 40, 8}},
+           {"Edit", "", IDC_INI_KEY, kSettingsEdit, {50, 122, 243, 12}},
+           {"Static", "Значение:", -1, SS_LEFT, {7, 140, 40, 8}},
+           {"Edit", "", IDC_INI_VALUE, kSettingsEdit, {50, 138, 243, 12}},
+           {"Static", "Многие настройки вступают в силу только после нового запуска программы.", -1, SS_LEFT,
+            {7, 156, 286, 8}},
+           {"Button", "Установить", IDC_INI_SET, BS_DEFPUSHBUTTON | WS_TABSTOP, {7, 175, 60, 14}},
+           {"Button", "Удалить", IDC_INI_DELETE, kSettingsButton, {72, 175, 60, 14}},
+           {"Button", "Закрыть", IDOK, kSettingsButton, {168, 175, 60, 14}},
+           {"Button", "Помощь", kHelpButton, kSettingsButton, {233, 175, 60, 14}}}}},
+        {IDD_MIGRATE, MakeMigrateDialog()},
+        {IDD_UPGRADE, MakeUpgradeDialog()},
         {IDD_EDIT_OPTIONS,
          {"Правка", kSettingsPage, {0, 0, 250, 170}, "MS Shell Dlg", 8,
           {{"Button", "Перетянуть и бросить", -1, BS_GROUPBOX, {7, 7, 236, 118}},
@@ -389,6 +513,13 @@ void RegisterSettingsUiResources()
         {IDS_AUDIO_NO_DEVICE, "--- None ---"},
         {IDS_AUDIO_FILE_BITS, "|16|24"},
         {IDS_AUDIO_EFFECTIVE_LATENCY, "Effective latency at %dkHz/stereo:"},
+        {IDS_SCREEN_CLOSE, "Закрыть"},
+        {IDS_WALLPAPER_FILTER, "Bitmap^*.BMP;*.DIB"},
+        {IDS_WALLPAPER_TITLE, "Wallpaper Bitmap"},
+        {IDS_MIGRATED_DATA_FOLDER_KEPT, "All audio data files have been kept in %s, with your previous Zentrick "
+                                        "sequencer.  To prevent data loss please DO NOT manually DELETE this directory."},
+        {IDS_MIGRATED_DATA_FOLDER_INVALID,
+         "Your previous wave data directory:\n%s\ncould not be migrated because it specifies an invalid path"},
     };
     GetResources().RegisterStrings("settings ui", kStrings);
     static const std::string kActivityPixels[] = {ActivityIconPixels(false, false), ActivityIconPixels(false, true),
@@ -400,4 +531,7 @@ void RegisterSettingsUiResources()
         {IDI_MIDI_ACTIVITY_BOTH, 16, 16, kSixteenColourTable, kActivityPixels[3].c_str()},
     };
     GetResources().RegisterBitmaps("settings ui", kActivityIcons);
+    static const std::string kMigratePixels = MigratePicturePixels();
+    static const CBitmapResource kMigratePicture[] = {{IDB_MIGRATE, 48, 48, kSixteenColourTable, kMigratePixels.c_str()}};
+    GetResources().RegisterBitmaps("settings ui", kMigratePicture);
 }

@@ -187,4 +187,44 @@ constexpr int IDC_EDIT_REPLACE_ALIGN = 1019;
 constexpr int IDC_EDIT_ASK = 1018;
 constexpr int IDC_EDIT_LINKED = 1011;
 
+// The screen colours ("Цвета"): the colour table's names, the kind of the selected entry (the
+// six system colours 1576 ... 1581, then a colour of its own), its swatch and the picker, the
+// save switch, the wallpaper's three modes and its hidden file button, the defaults button.
+constexpr UINT IDD_SCREEN_COLORS = 353;
+constexpr int IDC_SCREEN_ELEMENTS = 1575;
+constexpr int IDC_SCREEN_WINDOW = 1576;
+constexpr int IDC_SCREEN_CUSTOM = 1582;
+constexpr int IDC_SCREEN_SWATCH = 1189;
+constexpr int IDC_SCREEN_CHOOSE = 1190;
+constexpr int IDC_SCREEN_SAVE = 1267;
+constexpr int IDC_WALLPAPER_DEFAULT = 1583;
+constexpr int IDC_WALLPAPER_NONE = 1584;
+constexpr int IDC_WALLPAPER_BITMAP = 1585;
+constexpr int IDC_WALLPAPER_BROWSE = 1708;
+constexpr int IDC_SCREEN_DEFAULTS = 1443;
+// Posted to the dialog at each change the colour picker shows.
+constexpr int IDC_SCREEN_PICKER_CHANGED = 1012;
+constexpr UINT IDS_SCREEN_CLOSE = 16581;
+constexpr UINT IDS_WALLPAPER_FILTER = 17153;
+constexpr UINT IDS_WALLPAPER_TITLE = 17154;
+
+// The profile editor ("Настройки файла инициализации"): the key lines, the key and value
+// fields, "Установить" and "Удалить".
+constexpr UINT IDD_INI_FILES = 254;
+constexpr int IDC_INI_LINES = 1268;
+constexpr int IDC_INI_KEY = 1269;
+constexpr int IDC_INI_VALUE = 1221;
+constexpr int IDC_INI_SET = 1270;
+constexpr int IDC_INI_DELETE = 1184;
+
+// The first start's two dialogs: the offer to carry earlier settings over, and the choice of
+// the earlier INI file; both show bitmap 408 in the place of control 1644.
+constexpr UINT IDD_MIGRATE = 406;
+constexpr UINT IDD_UPGRADE = 407;
+constexpr UINT IDB_MIGRATE = 408;
+constexpr int IDC_MIGRATE_PICTURE = 1644;
+constexpr int IDC_MIGRATE_HELP = 9;
+constexpr int IDC_UPGRADE_FILES = 1645;
+constexpr int IDC_UPGRADE_NOTE = 1337;
+
 void RegisterSettingsUiResources();

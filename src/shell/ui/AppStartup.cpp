@@ -83,8 +83,8 @@ BOOL CZentrickApp::SetUpFirstStart(CRegKeyBase& machine)
 {
     if (machine.GetInt("Migrated Existing Preferences", 0) != 0)
         return TRUE;
-    // Carrying over an earlier program's settings is the settings dialogs' part; the marker
-    // says the first start has been handled.
+    if (const PFNFIRSTSTARTSTEP pfnFirstStart = GetFirstStartStep())
+        pfnFirstStart();
     machine.SetInt("Migrated Existing Preferences", 1);
     CString strProjectDir;
     CRegKeyBase(kMakerKey, nullptr, FALSE, kHiveLocalMachine).GetString("ProjectDir", "", strProjectDir);

@@ -26,6 +26,7 @@
 #include "uikit/PropNumeric.h"
 #include "uikit/PropTime.h"
 #include "uikit/ui/BaseApp.h"
+#include "uikit/ui/ReadoutColors.h"
 
 namespace {
 
@@ -41,7 +42,7 @@ const char* const kPitchNames[kPitchCount] = {"None", "A", "A#", "B", "C", "C#",
 
 // The position bar
 
-CToolBarNow::CToolBarNow() : CDisplayToolBar(IDR_TOOLBAR_NOW, IDB_TOOLBAR_NOW_256, kDisplayGreen)
+CToolBarNow::CToolBarNow() : CDisplayToolBar(IDR_TOOLBAR_NOW, IDB_TOOLBAR_NOW_256, ReadoutGreenColor())
 {
     for (UINT nID : {IDC_TOOLBAR_NOW_MBT, IDC_TOOLBAR_NOW_HMSF}) {
         AddCommand(nID, [this, nID] { EditNowTimeField(this, nID, nID == IDC_TOOLBAR_NOW_HMSF); });
@@ -124,7 +125,7 @@ void CToolBarNow::OnHScroll(UINT nSBCode, UINT nPos, CScrollBar* pScrollBar)
 
 // The tempo bar
 
-CToolBarTempo::CToolBarTempo() : CDisplayToolBar(IDR_TOOLBAR_TEMPO, IDB_TOOLBAR_TEMPO_256, kDisplayGreen)
+CToolBarTempo::CToolBarTempo() : CDisplayToolBar(IDR_TOOLBAR_TEMPO, IDB_TOOLBAR_TEMPO_256, ReadoutGreenColor())
 {
     AddCommand(IDC_TOOLBAR_TEMPO, [this] { EditTempo(); });
     AddUpdateCommandUI(IDC_TOOLBAR_TEMPO, [this](CCmdUI* pCmdUI) { UpdateTempo(pCmdUI); });
@@ -217,7 +218,7 @@ void CToolBarTempo::Apply(int nTempo)
 // The metronome bar
 
 CToolBarMetronome::CToolBarMetronome()
-    : CDisplayToolBar(IDR_TOOLBAR_METRONOME, IDB_TOOLBAR_METRONOME_256, kDisplayGreen)
+    : CDisplayToolBar(IDR_TOOLBAR_METRONOME, IDB_TOOLBAR_METRONOME_256, ReadoutGreenColor())
 {
     AddCommand(IDC_TOOLBAR_COUNT_IN, [this] { EditCountIn(); });
     AddUpdateCommandUI(IDC_TOOLBAR_COUNT_IN, [this](CCmdUI* pCmdUI) {
@@ -275,7 +276,7 @@ void CNamedItemCombo::MeasureItem(LPMEASUREITEMSTRUCT lpMeasureItemStruct)
 }
 
 CToolBarMarkers::CToolBarMarkers()
-    : CDisplayToolBar(IDR_TOOLBAR_MARKERS, IDB_TOOLBAR_MARKERS_256, kDisplayGreen),
+    : CDisplayToolBar(IDR_TOOLBAR_MARKERS, IDB_TOOLBAR_MARKERS_256, ReadoutGreenColor()),
       m_markers([](int nIndex) {
           CSeq* pSeq = GetTransportSeq();
           const CMarkerList* pList = pSeq ? pSeq->GetMarkerList() : nullptr;

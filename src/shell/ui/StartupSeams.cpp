@@ -7,6 +7,7 @@ const CStartupDialogs* g_pStartupDialogs = nullptr;
 const CActivityMonitorSteps* g_pActivityMonitorSteps = nullptr;
 PFNNOTATIONFONTSTEP g_pfnNotationFontStep = nullptr;
 PFNSEQCORESOURCE g_pfnSeqCoreSource = nullptr;
+PFNFIRSTSTARTSTEP g_pfnFirstStartStep = nullptr;
 
 } // namespace
 
@@ -59,4 +60,14 @@ void SetEngineSeqCoreSource(PFNSEQCORESOURCE pfnSource)
 PFNSEQCORESOURCE GetEngineSeqCoreSource()
 {
     return g_pfnSeqCoreSource;
+}
+
+void SetFirstStartStep(PFNFIRSTSTARTSTEP pfnStep)
+{
+    g_pfnFirstStartStep = pfnStep;
+}
+
+PFNFIRSTSTARTSTEP GetFirstStartStep()
+{
+    return g_pfnFirstStartStep;
 }

@@ -1,6 +1,6 @@
 #pragma once
 // Start-up and shut-down steps that belong to parts of the program built elsewhere: the three
-// plug-in managers, the notation font and the dialogs a plain start shows (tip of the day, the notices about
+// plug-in managers, the first start's migration, the notation font and the dialogs a plain start shows (tip of the day, the notices about
 // missing MIDI ports with the MIDI devices dialog, the quick start). Each part installs its
 // steps; a step nobody installed is skipped and reports nothing.
 // Thread: user-interface thread; installed before the application starts.
@@ -60,6 +60,12 @@ using PFNNOTATIONFONTSTEP = BOOL (*)();
 // Null removes the step.
 void SetNotationFontStep(PFNNOTATIONFONTSTEP pfnStep);
 PFNNOTATIONFONTSTEP GetNotationFontStep();
+
+// The first start of an installation, before its marker is set and before the engine starts:
+// carries an earlier program's settings over and sets up the user folders. Null removes it.
+using PFNFIRSTSTARTSTEP = void (*)();
+void SetFirstStartStep(PFNFIRSTSTARTSTEP pfnStep);
+PFNFIRSTSTARTSTEP GetFirstStartStep();
 
 // The MIDI driver the engine starts on; null (the default) is the platform's own. Tests give
 // the virtual driver on a clock they step.

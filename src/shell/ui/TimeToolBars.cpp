@@ -17,6 +17,7 @@
 #include "uikit/PropSamples.h"
 #include "uikit/PropTime.h"
 #include "uikit/ui/BaseApp.h"
+#include "uikit/ui/ReadoutColors.h"
 
 namespace {
 
@@ -24,7 +25,6 @@ constexpr const char* kInitialTime = "1:1:000";
 constexpr int kSoundOnSound = 0;
 constexpr int kOverwrite = 1;
 constexpr int kAutoPunch = 2;
-constexpr COLORREF kRecordDisplayColour = RGB(255, 128, 128);
 void* const kEveryObject = reinterpret_cast<void*>(static_cast<intptr_t>(-1));
 
 CZentrickDoc* ProjectOf(CSeq* pSeq)
@@ -126,7 +126,7 @@ void CTimePairBar::EditTime(int nIndex)
 // The loop bar
 
 CToolBarLoop::CToolBarLoop()
-    : CTimePairBar(IDR_TOOLBAR_LOOP, IDB_TOOLBAR_LOOP_256, kDisplayGreen, 1, IDS_TIP_LOOP_START, IDS_TIP_LOOP_END)
+    : CTimePairBar(IDR_TOOLBAR_LOOP, IDB_TOOLBAR_LOOP_256, ReadoutGreenColor(), 1, IDS_TIP_LOOP_START, IDS_TIP_LOOP_END)
 {
 }
 
@@ -151,7 +151,7 @@ void CToolBarLoop::WriteTimes(CSeq* pSeq, LONGLONG nStart, LONGLONG nEnd)
 // The select bar
 
 CToolBarSelect::CToolBarSelect()
-    : CTimePairBar(IDR_TOOLBAR_SELECT, IDB_TOOLBAR_SELECT_256, kDisplayGreen, 1, IDS_TIP_SELECT_FROM,
+    : CTimePairBar(IDR_TOOLBAR_SELECT, IDB_TOOLBAR_SELECT_256, ReadoutGreenColor(), 1, IDS_TIP_SELECT_FROM,
                    IDS_TIP_SELECT_THRU)
 {
 }
@@ -211,7 +211,7 @@ void CToolBarSelect::WriteTimes(CSeq* pSeq, LONGLONG nStart, LONGLONG nEnd)
 // The record bar
 
 CToolBarRecord::CToolBarRecord()
-    : CTimePairBar(IDR_TOOLBAR_RECORD, IDB_TOOLBAR_RECORD_256, kRecordDisplayColour, 0, IDS_TIP_PUNCH_IN,
+    : CTimePairBar(IDR_TOOLBAR_RECORD, IDB_TOOLBAR_RECORD_256, ReadoutAlertColor(), 0, IDS_TIP_PUNCH_IN,
                    IDS_TIP_PUNCH_OUT)
 {
     AddUpdateCommandUI(IDC_TOOLBAR_RECORD_MODE, [this](CCmdUI* pCmdUI) { UpdateMode(pCmdUI); });

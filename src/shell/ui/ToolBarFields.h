@@ -46,9 +46,6 @@ void ClearNowSlider(CSliderCtrl& slider);
 // start of the thumb's measure, to the start or to the last event; the release does nothing.
 void ScrollNowTime(CSeq* pSeq, UINT nSBCode, int nThumbMeasure);
 
-// The green displays on black of the loop, select, position, tempo and metronome bars.
-constexpr COLORREF kDisplayGreen = RGB(0, 255, 0);
-
 class CDisplayToolBar : public CFlatBar
 {
 public:

@@ -423,6 +423,8 @@ void RegisterShellUiResources()
                                                                   MenuItem("MIDI Устройства...", ID_OPTIONS_MIDI_DEVICES),
                                                                   MenuItem("Опции Звука...", ID_OPTIONS_AUDIO),
                                                                   MenuItem("Назначение инструментов...", ID_OPTIONS_INSTRUMENTS),
+                                                                  MenuItem("Цвета...", ID_OPTIONS_COLORS),
+                                                                  MenuItem("Файл инициализации...", ID_OPTIONS_INI_FILES),
                                                                   MenuItem("Экранная клавиатура", ID_ON_SCREEN_KEYBOARD)});
     const CMenuTemplateItem helpMenu = MenuPopup(
         "&Справка", {MenuItem("Разделы справки", ID_HELP_FINDER), MenuItem("Прочтите меня", ID_HELP_README), MenuItem("Zentrick в Интернете", ID_HELP_WEB_SITE),
@@ -530,7 +532,9 @@ void RegisterShellUiResources()
                              MenuItem("Параметры Метронома...", ID_METRONOME_OPTIONS), MenuSeparator(),
                              MenuItem("MIDI Устройства...", ID_OPTIONS_MIDI_DEVICES),
                              MenuItem("Шрифты Звуков...", ID_SOUND_FONTS),
-                             MenuItem("Монитор активности MIDI", ID_OPTIONS_MIDI_ACTIVITY)}),
+                             MenuItem("Монитор активности MIDI", ID_OPTIONS_MIDI_ACTIVITY), MenuSeparator(),
+                             MenuItem("Цвета...", ID_OPTIONS_COLORS),
+                             MenuItem("Файл инициализации...", ID_OPTIONS_INI_FILES)}),
         deviceMenu,
         // Filled from the registered tools the first time it opens.
         MenuPopup("С&ервис", {MenuItem("ZEL...", ID_TOOLS_ZEL_VIEW), MenuItem("Скомпоновать аудио данные...", ID_COMPACT_AUDIO), MenuItem("Очистить Диск...", ID_CLEAN_AUDIO_DISK), MenuItem("TOOLS ROOT", ID_TOOLS_ROOT)}),

@@ -102,6 +102,8 @@ constexpr UINT ID_OPTIONS_INSTRUMENTS = 32936;
 constexpr UINT ID_OPTIONS_MIDI_ACTIVITY = 32889;
 constexpr UINT ID_OPTIONS_PROJECT = 32914;
 constexpr UINT ID_OPTIONS_GLOBAL = 33015;
+constexpr UINT ID_OPTIONS_COLORS = 32881;
+constexpr UINT ID_OPTIONS_INI_FILES = 32967;
 // The Tools menu's script editor (script/ui handles it).
 constexpr UINT ID_TOOLS_ZEL_VIEW = 32888;
 // The Tools menu's search for audio files no project uses (audio/ui handles it).

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/ui/CDC.h"
+#include "platform/ui/CGdiObject.h"
 #include "platform/ui/SystemMetrics.h"
 
 void CPresetButton::DrawItem(LPDRAWITEMSTRUCT lpDrawItemStruct)

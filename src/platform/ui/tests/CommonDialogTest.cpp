@@ -2,10 +2,10 @@
 
 #include <QApplication>
 #include <QColorDialog>
-#include <QFontDialog>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QFontDialog>
 #include <QHeaderView>
 #include <QListView>
 #include <QTemporaryDir>
@@ -363,14 +363,6 @@ TEST_F(FileDialogTest, ColumnsAndPlacesShowWholeAndNoEmptyRowStaysUnderTheButton
 
 // --- Colour dialog -----------------------------------------------------------------------------
 
-QColorDialog* ShownColourDialog()
-{
-    for (QWidget* pWidget : QApplication::topLevelWidgets())
-        if (auto* pDialog = qobject_cast<QColorDialog*>(pWidget); pDialog && pDialog->isVisible())
-            return pDialog;
-    return nullptr;
-}
-
 TEST_F(CommonDialogTest, TheColourDialogStartsOnTheColourAndGivesBackTheChoice)
 {
     COLORREF custom[16] = {};
@@ -394,6 +386,26 @@ TEST_F(CommonDialogTest, TheColourDialogStartsOnTheColourAndGivesBackTheChoice)
     RunStepsInLoop({[&] { ShownColourDialog()->reject(); }});
     EXPECT_EQ(IDCANCEL, dlg.DoModal());
     EXPECT_EQ(RGB(200, 100, 50), dlg.GetColor());
+}
+
+// Typing in a component's field tells each new colour while the dialog is open.
+TEST_F(CommonDialogTest, TheColourDialogTellsEachChangeOfItsColour)
+{
+    CColorDialog dlg(RGB(0, 0, 0), CC_FULLOPEN);
+    std::vector<COLORREF> heard;
+    dlg.m_onColorChanged = [&](COLORREF cr) { heard.push_back(cr); };
+    RunStepsInLoop({[&] {
+        QColorDialog* pDialog = ShownColourDialog();
+        ASSERT_NE(nullptr, pDialog);
+        QSpinBox* pRed = ColourDialogRedField(pDialog);
+        ASSERT_NE(nullptr, pRed);
+        TypeIntoSpinBox(pRed, QStringLiteral("255"));
+        pDialog->accept();
+    }});
+    ASSERT_EQ(IDOK, dlg.DoModal());
+    EXPECT_EQ(RGB(255, 0, 0), dlg.GetColor());
+    ASSERT_FALSE(heard.empty());
+    EXPECT_EQ(RGB(255, 0, 0), heard.back());
 }
 
 // --- Font dialog -------------------------------------------------------------------------------

@@ -4,6 +4,9 @@
 // nested loop of the dialog the test opens next. A step clicks and reads the dialog's controls
 // as the user does.
 #include <QApplication>
+#include <QColorDialog>
+#include <QLabel>
+#include <QSpinBox>
 #include <QTest>
 #include <QTimer>
 
@@ -59,4 +62,32 @@ inline CWnd* FindShownWindow(const char* pszCaption)
             return CWnd::FromHandle(pWidget->GetHwnd());
     }
     return nullptr;
+}
+
+// The shown colour dialog, or null.
+inline QColorDialog* ShownColourDialog()
+{
+    for (QWidget* pWidget : QApplication::topLevelWidgets())
+        if (auto* pDialog = qobject_cast<QColorDialog*>(pWidget); pDialog && pDialog->isVisible())
+            return pDialog;
+    return nullptr;
+}
+
+// The colour dialog's field of the red component, found by its label in English or Russian.
+inline QSpinBox* ColourDialogRedField(QColorDialog* pDialog)
+{
+    for (QLabel* pLabel : pDialog->findChildren<QLabel*>()) {
+        const QString text = pLabel->text().remove('&');
+        if (text.startsWith(QStringLiteral("Red")) || text.startsWith(QStringLiteral("Красный")))
+            return qobject_cast<QSpinBox*>(pLabel->buddy());
+    }
+    return nullptr;
+}
+
+// Types the text over the whole content of a spin box, as the user does.
+inline void TypeIntoSpinBox(QSpinBox* pField, const QString& text)
+{
+    pField->setFocus();
+    pField->selectAll();
+    QTest::keyClicks(pField, text);
 }

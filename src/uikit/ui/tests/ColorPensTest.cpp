@@ -1,12 +1,14 @@
 #include <gtest/gtest.h>
 
 #include "foundation/RegKey.h"
+#include "foundation/ui/DrawHelpers.h"
 #include "platform/ui/CDC.h"
 #include "platform/ui/SystemMetrics.h"
 #include "platform/ui/UiTesting.h"
 #include "uikit/ColorTable.h"
 #include "uikit/resources.h"
 #include "uikit/ui/ColorPens.h"
+#include "uikit/ui/ReadoutColors.h"
 
 namespace {
 
@@ -56,3 +58,19 @@ TEST(ColorPens, TheKeptObjectsTakeTheTablesColoursAndFollowAnUpdate)
     EXPECT_EQ(nullptr, GetBackgroundBrush()->GetSafeHandle());
     DeleteColorPens();
 }
+
+namespace {
+
+// The window layer's display is true colour: the readouts take their light colours, and the
+// display counts as more than 256 colours, one step above "many colours".
+TEST(ReadoutColors, AreLightOnThisDisplay)
+{
+    InitUiForTesting();
+    EXPECT_TRUE(IsHighColorDisplay());
+    EXPECT_TRUE(DisplayHasManyColors());
+    EXPECT_EQ(RGB(255, 255, 128), ReadoutTextColor());
+    EXPECT_EQ(RGB(255, 128, 128), ReadoutAlertColor());
+    EXPECT_EQ(RGB(0, 255, 0), ReadoutGreenColor());
+}
+
+} // namespace
