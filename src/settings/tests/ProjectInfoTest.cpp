@@ -24,6 +24,7 @@
 #include "platform/audioengine/AudEvent.h"
 #include "platform/base/CMemFile.h"
 #include "platform/base/Profile.h"
+#include "platform/testing/SourceFolder.h"
 #include "plugins/SongSubsystems.h"
 #include "settings/ProjectInfo.h"
 
@@ -192,7 +193,7 @@ TEST_F(ProjectInfo, SmallSongGivesTheLayoutsText)
 {
     MakeSmallSong();
     const std::string text = DescribeSong();
-    const std::string golden = ReadFile(std::string(TONVALE_SOURCE_DIR) + "/src/settings/tests/data/small-song-description.xml");
+    const std::string golden = ReadFile(SourcePath("src/settings/tests/data/small-song-description.xml"));
     ASSERT_FALSE(golden.empty());
     const std::vector<std::string> lines = Lines(text);
     const std::vector<std::string> wanted = Lines(golden);
