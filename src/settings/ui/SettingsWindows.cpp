@@ -16,7 +16,9 @@
 #include "settings/ui/MidiPortsDlg.h"
 #include "settings/ui/MidiPropPage.h"
 #include "settings/ui/ProjectOptionsSheet.h"
+#include "settings/ui/ReportProblemDlg.h"
 #include "settings/ui/resources.h"
+#include "shell/ui/AppServices.h"
 #include "shell/ui/MainFrame.h"
 #include "shell/ui/MainFrameCommands.h"
 #include "shell/ui/ProjectCommands.h"
@@ -49,6 +51,7 @@ const CMainFrameCommand kSettingsMainFrameCommands[] = {
     {ID_OPTIONS_MIDI_DEVICES, [] { ShowMidiPortsDialog(AfxGetMainWnd()); }, &EnableWhileNotPlaying},
     {ID_OPTIONS_AUDIO, &RunAudioOptionsCommand, &EnableWhileNotPlaying},
     {ID_OPTIONS_MIDI_ACTIVITY, &ToggleActivityMonitor, &CheckWhileMonitoring},
+    {ID_HELP_REPORT_PROBLEM, [] { ReportProblem(GetActiveProjectDoc()); }, nullptr},
 };
 
 // The document's table enables them only while nothing plays.
