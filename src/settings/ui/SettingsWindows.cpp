@@ -17,6 +17,7 @@
 #include "settings/ui/MidiPropPage.h"
 #include "settings/ui/ProjectOptionsSheet.h"
 #include "settings/ui/ReportProblemDlg.h"
+#include "settings/ui/ScriptDialog.h"
 #include "settings/ui/resources.h"
 #include "shell/ui/AppServices.h"
 #include "shell/ui/MainFrame.h"
@@ -52,6 +53,7 @@ const CMainFrameCommand kSettingsMainFrameCommands[] = {
     {ID_OPTIONS_AUDIO, &RunAudioOptionsCommand, &EnableWhileNotPlaying},
     {ID_OPTIONS_MIDI_ACTIVITY, &ToggleActivityMonitor, &CheckWhileMonitoring},
     {ID_HELP_REPORT_PROBLEM, [] { ReportProblem(GetActiveProjectDoc()); }, nullptr},
+    {ID_TEST_AUTOMATION_SCRIPTING, &RunScriptTest, nullptr},
 };
 
 // The document's table enables them only while nothing plays.

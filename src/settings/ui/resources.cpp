@@ -381,6 +381,15 @@ void RegisterSettingsUiResources()
             "ваших проблем техподдержке Zentrick.",
             -1, SS_LEFT, {7, 38, 314, 40}},
            {"Button", "OK", IDOK, BS_DEFPUSHBUTTON | WS_TABSTOP, {136, 94, 55, 14}}}}},
+        {IDD_SCRIPT_DIALOG,
+         {"Ввод скрипта", kSettingsDialog, {0, 0, 252, 174}, "MS Shell Dlg", 8,
+          {{"Static", "Тип скрипта:", -1, SS_LEFT, {7, 9, 50, 8}},
+           {"ComboBox", "", IDC_SCRIPT_ENGINE, CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP, {60, 7, 100, 60}},
+           {"Static", "Скрипт:", -1, SS_LEFT, {7, 26, 50, 8}},
+           {"Edit", "", IDC_SCRIPT_TEXT,
+            ES_MULTILINE | ES_AUTOVSCROLL | ES_WANTRETURN | WS_VSCROLL | WS_BORDER | WS_TABSTOP, {7, 37, 238, 110}},
+           {"Button", "OK", IDOK, BS_DEFPUSHBUTTON | WS_TABSTOP, {136, 153, 50, 14}},
+           {"Button", "Отмена", IDCANCEL, kSettingsButton, {195, 153, 50, 14}}}}},
     };
     GetResources().RegisterDialogs("settings ui", kDialogs);
     static const CStringResource kStrings[] = {
