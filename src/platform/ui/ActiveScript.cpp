@@ -134,7 +134,7 @@ public:
         // Compiling the text as a function body checks it without running any of it.
         const QJSValue checked = m_pEngine->globalObject().property("Function").callAsConstructor({QJSValue(strCode)});
         if (checked.isError()) {
-            Report(strCode, checked.property("lineNumber").toInt() - BodyLineOffset(), checked.toString());
+            Report(strCode, SyntaxErrorLine(strCode), checked.toString());
             return OLESCRIPT_E_SYNTAX;
         }
         m_pending.push_back(strCode);
@@ -142,15 +142,15 @@ public:
     }
 
 private:
-    // How many lines the function constructor puts before a body, so that a syntax error's
-    // line is the script's own.
-    int BodyLineOffset()
+    // The line of the text's syntax error, which the function constructor does not tell: the
+    // text compiled again inside a function expression that starts on its first line, in an
+    // engine of its own with nothing of the program bound, so that even a text that closes the
+    // function early reaches nothing. 0 when it cannot be told.
+    static int SyntaxErrorLine(const QString& strCode)
     {
-        if (m_nBodyLineOffset < 0) {
-            const QJSValue probe = m_pEngine->globalObject().property("Function").callAsConstructor({QJSValue("(")});
-            m_nBodyLineOffset = std::max(0, probe.property("lineNumber").toInt() - 1);
-        }
-        return m_nBodyLineOffset;
+        QJSEngine sandbox;
+        const QJSValue result = sandbox.evaluate("(function () {" + strCode + "\n});", "script", 1);
+        return result.isError() ? result.property("lineNumber").toInt() : 0;
     }
 
     void BindItems()
@@ -215,7 +215,6 @@ private:
     std::vector<std::u16string> m_items;
     std::vector<QString> m_pending;
     SCRIPTSTATE m_state = SCRIPTSTATE_UNINITIALIZED;
-    int m_nBodyLineOffset = -1;
 };
 
 }   // namespace
