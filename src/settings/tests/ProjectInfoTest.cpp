@@ -244,6 +244,25 @@ TEST_F(ProjectInfo, AStateOf300BytesGives19HexLines)
     EXPECT_EQ("\t\t\t\t\t\t20 21 22 23 24 25 26 27 28 29 2A 2B ", *(end - 1));
 }
 
+// A stream of another song that shares the events is a member of the clip set, but not one of
+// the linked clips the song's own clips count.
+TEST_F(ProjectInfo, ForeignSharerCountsInTheClipSetOnly)
+{
+    MakeSmallSong();
+    SeqPtr pOther(CSeq::Create());
+    CTrack* pForeign = CTrack::Create(pOther.get(), 5, 0);
+    ASSERT_NE(nullptr, m_pSeq->GetTrack(0)->GetStreamArray().GetAt(0)->Duplicate(pForeign, CStream::kDupLinked, nullptr));
+    const std::vector<std::string> lines = Lines(DescribeSong());
+    const auto has = [&lines](const std::string& strLine) {
+        return std::find(lines.begin(), lines.end(), strLine) != lines.end();
+    };
+    EXPECT_TRUE(has("\t\t<CLIPSET Number=\"1\" Count=\"3\" UID=\"0x1\">"));
+    EXPECT_TRUE(has("\t\t\t<CLIP Number=\"3\" Name=\"\" ParentTrack=\"5\" EventCount=\"2\" AudEventCount=\"0\" "
+                    "LinkedClipsCount=\"0\" UID=\"0x1\">"));
+    EXPECT_TRUE(has("\t\t\t\t<CLIP Number=\"1\" Name=\"\" EventCount=\"2\" AudEventCount=\"0\" LinkedClipsCount=\"1\" "
+                    "UID=\"0x1\">"));
+}
+
 TEST_F(ProjectInfo, LevelsRoundAsTheReportShowsThem)
 {
     struct CCase { const char* szName; double dVolume; double dPan; const char* szLine; };
