@@ -236,23 +236,6 @@ std::vector<BYTE> SavedState(IUnknown* pEffect)
     return bytes;
 }
 
-// The connection type a group stands for: the kind of its first connection.
-GUID GroupConnectionType(IAutomationParamLinks* pLinks)
-{
-    GUID kind = GUID_NULL;
-    IEnumParamConnections* pRawEnum = nullptr;
-    if (FAILED(pLinks->EnumConnections(&pRawEnum)) || !pRawEnum)
-        return kind;
-    CHeld<IEnumParamConnections> pEnum(pRawEnum);
-    IParamConnection* pConnection = nullptr;
-    ULONG nFetched = 0;
-    if (pEnum->Next(1, &pConnection, &nFetched) == S_OK && nFetched == 1 && pConnection) {
-        pConnection->GetKind(&kind);
-        pConnection->Release();
-    }
-    return kind;
-}
-
 std::vector<CHeld<IParamConnection>> GroupConnections(IAutomationParamLinks* pLinks)
 {
     std::vector<CHeld<IParamConnection>> connections;
@@ -489,14 +472,7 @@ void CProjectInfo::WriteClip(CGenLog& log, DWORD dwCategory, CStream* pStream, i
          Format("<CLIP Number=\"%d\" Name=\"%s\" EventCount=\"%d\" AudEventCount=\"%d\" LinkedClipsCount=\"%d\" UID=\"0x%x\">",
                 nIndex + 1, Xml(pStream->GetName()).c_str(), pStream->GetEventCount(), pStream->GetAudioEventCount(),
                 nLinked, nLinkId));
-    CXTime end(pStream->GetTimeBase(), 0);
-    pStream->GetEventsEndTime(end, FALSE);
-    const int nStart = pStream->GetStart().GetRoundedTicks();
-    const int nEnd = end.GetRoundedTicks();
-    Line(log, dwCategory, "\t\t\t\t\t",
-         Format("<START-TIME MBT=\"%s\" Ticks=\"%ld\" />", Mbt(m_seq, nStart).c_str(), static_cast<long>(nStart)));
-    Line(log, dwCategory, "\t\t\t\t\t",
-         Format("<END-TIME MBT=\"%s\" Ticks=\"%ld\" />", Mbt(m_seq, nEnd).c_str(), static_cast<long>(nEnd)));
+    WriteClipTimes(log, dwCategory, pStream, "\t\t\t\t\t");
     if (pStream->GetAudioEventCount() > 0)
         WriteAudioEvents(log, dwCategory, pStream);
     if (pStream->GetKind() != CStream::kClassShape) {
@@ -506,6 +482,18 @@ void CProjectInfo::WriteClip(CGenLog& log, DWORD dwCategory, CStream* pStream, i
         WriteParamConnectionGroups(log, dwCategory, "\t\t\t", clipFilter);
     }
     Line(log, dwCategory, "\t\t\t\t", "</CLIP>");
+}
+
+void CProjectInfo::WriteClipTimes(CGenLog& log, DWORD dwCategory, CStream* pStream, const char* pszPrefix)
+{
+    CXTime end(pStream->GetTimeBase(), 0);
+    pStream->GetEventsEndTime(end, FALSE);
+    const int nStart = pStream->GetStart().GetRoundedTicks();
+    const int nEnd = end.GetRoundedTicks();
+    Line(log, dwCategory, pszPrefix,
+         Format("<START-TIME MBT=\"%s\" Ticks=\"%ld\" />", Mbt(m_seq, nStart).c_str(), static_cast<long>(nStart)));
+    Line(log, dwCategory, pszPrefix,
+         Format("<END-TIME MBT=\"%s\" Ticks=\"%ld\" />", Mbt(m_seq, nEnd).c_str(), static_cast<long>(nEnd)));
 }
 
 void CProjectInfo::WriteAudioEvents(CGenLog& log, DWORD dwCategory, CStream* pStream)
@@ -567,14 +555,7 @@ void CProjectInfo::WriteLinkedClips(CGenLog& log, DWORD dwCategory, CLinkTable& 
                         i + 1, Xml(pMember->GetName()).c_str(), pTrack ? pTrack->GetNumber() : -1,
                         pMember->GetEventCount(), pMember->GetAudioEventCount(), pMember->CountLinkedStreamsInSeq(),
                         nLinkId));
-            CXTime end(pMember->GetTimeBase(), 0);
-            pMember->GetEventsEndTime(end, FALSE);
-            const int nStart = pMember->GetStart().GetRoundedTicks();
-            const int nEnd = end.GetRoundedTicks();
-            Line(log, dwCategory, "\t\t\t\t",
-                 Format("<START-TIME MBT=\"%s\" Ticks=\"%ld\" />", Mbt(m_seq, nStart).c_str(), static_cast<long>(nStart)));
-            Line(log, dwCategory, "\t\t\t\t",
-                 Format("<END-TIME MBT=\"%s\" Ticks=\"%ld\" />", Mbt(m_seq, nEnd).c_str(), static_cast<long>(nEnd)));
+            WriteClipTimes(log, dwCategory, pMember, "\t\t\t\t");
             Line(log, dwCategory, "\t\t\t", "</CLIP>");
         }
         Line(log, dwCategory, "\t\t", "</CLIPSET>");
@@ -595,14 +576,7 @@ void CProjectInfo::WriteBuses(CGenLog& log, DWORD dwCategory)
              Format("<BUS Number=\"%d\" Name=\"%s\" Return=\"%d:%s\" CapabilityFlags=\"%d\">", i + 1,
                     Xml(pLoop->GetName()).c_str(), nReturn + 1,
                     Xml(m_pAudDoc->GetVirtualBusDescription(nReturn)).c_str(), static_cast<int>(pLoop->GetFlags())));
-        IFxChain* pChain = pLoop->GetChain();
-        if (pChain && pChain->GetCount() > 0)
-            WriteEffects(log, dwCategory, kAuxBusKind, i, pChain, "Aux", "\t\t\t");
-        CParamGroupFilter auxFilter;
-        auxFilter.containerKind = kAuxBusKind;
-        auxFilter.nContainer = i;
-        WriteParamConnectionGroups(log, dwCategory, "\t\t\t", auxFilter);
-        Line(log, dwCategory, "\t\t", "</BUS>");
+        WriteBusContents(log, dwCategory, kAuxBusKind, i, pLoop->GetChain(), "Aux");
     }
     Line(log, dwCategory, "\t", "</BUSSES>");
     Blank(log, dwCategory);
@@ -619,16 +593,21 @@ void CProjectInfo::WriteBuses(CGenLog& log, DWORD dwCategory)
              Format("<BUS Number=\"%d\" Name=\"%s\" PrePostSwitch=\"%s\" OutputPort=\"%d:%s\">", i + 1,
                     Xml(m_pAudDoc->GetVirtualBusDescription(i)).c_str(), "PostFader", nDest + 1,
                     Xml(CAudChannels::GetOutputDescription(nDest)).c_str()));
-        IFxChain* pChain = pMaster->GetChain();
-        if (pChain && pChain->GetCount() > 0)
-            WriteEffects(log, dwCategory, kMainBusKind, i, pChain, "Main", "\t\t\t");
-        CParamGroupFilter mainFilter;
-        mainFilter.containerKind = kMainBusKind;
-        mainFilter.nContainer = i;
-        WriteParamConnectionGroups(log, dwCategory, "\t\t\t", mainFilter);
-        Line(log, dwCategory, "\t\t", "</BUS>");
+        WriteBusContents(log, dwCategory, kMainBusKind, i, pMaster->GetChain(), "Main");
     }
     Line(log, dwCategory, "\t", "</BUSSES>");
+}
+
+void CProjectInfo::WriteBusContents(CGenLog& log, DWORD dwCategory, REFGUID busKind, int nBus, IFxChain* pChain,
+                                    const char* pszType)
+{
+    if (pChain && pChain->GetCount() > 0)
+        WriteEffects(log, dwCategory, busKind, nBus, pChain, pszType, "\t\t\t");
+    CParamGroupFilter busFilter;
+    busFilter.containerKind = busKind;
+    busFilter.nContainer = nBus;
+    WriteParamConnectionGroups(log, dwCategory, "\t\t\t", busFilter);
+    Line(log, dwCategory, "\t\t", "</BUS>");
 }
 
 BOOL CProjectInfo::WriteEffects(CGenLog& log, DWORD dwCategory, REFGUID ownerKind, int nOwner, IFxChain* pChain,
@@ -725,7 +704,9 @@ BOOL CProjectInfo::WriteGroups(CGenLog& log, DWORD dwCategory, const char* pszPr
             group.connections = GroupConnections(pLinks.get());
             if (group.connections.empty())
                 continue;
-            const GUID type = GroupConnectionType(pLinks.get());
+            // A group stands for the connection type of its first connection.
+            GUID type = GUID_NULL;
+            group.connections.front()->GetKind(&type);
             if (filter.connectionType != GUID_NULL && filter.connectionType != type)
                 continue;
             group.description = filter;

@@ -80,9 +80,13 @@ private:
     void WriteHeader(CGenLog& log, DWORD dwCategory);
     void WriteTrack(CGenLog& log, DWORD dwCategory, int nTrack, CLinkTable& links);
     void WriteClip(CGenLog& log, DWORD dwCategory, CStream* pStream, int nIndex, CLinkTable& links);
+    void WriteClipTimes(CGenLog& log, DWORD dwCategory, CStream* pStream, const char* pszPrefix);
     void WriteAudioEvents(CGenLog& log, DWORD dwCategory, CStream* pStream);
     void WriteLinkedClips(CGenLog& log, DWORD dwCategory, CLinkTable& links);
     void WriteBuses(CGenLog& log, DWORD dwCategory);
+    // A bus element's effects, connection groups and end.
+    void WriteBusContents(CGenLog& log, DWORD dwCategory, REFGUID busKind, int nBus, IFxChain* pChain,
+                          const char* pszType);
     // The groups matching filter as one block; bAlways writes the block even without groups.
     BOOL WriteGroups(CGenLog& log, DWORD dwCategory, const char* pszPrefix, const CParamGroupFilter& filter,
                      bool bAlways);
