@@ -17,8 +17,11 @@
 #include "settings/ui/MidiPortsDlg.h"
 #include "settings/ui/MidiPropPage.h"
 #include "settings/ui/ProjectOptionsSheet.h"
+#include "settings/ui/ReportProblemDlg.h"
 #include "settings/ui/ScreenColorsDlg.h"
+#include "settings/ui/ScriptDialog.h"
 #include "settings/ui/resources.h"
+#include "shell/ui/AppServices.h"
 #include "shell/ui/MainFrame.h"
 #include "shell/ui/MainFrameCommands.h"
 #include "shell/ui/ProjectCommands.h"
@@ -53,6 +56,8 @@ const CMainFrameCommand kSettingsMainFrameCommands[] = {
     {ID_OPTIONS_MIDI_ACTIVITY, &ToggleActivityMonitor, &CheckWhileMonitoring},
     {ID_OPTIONS_COLORS, &ShowScreenColors, &EnableWhileNotPlaying},
     {ID_OPTIONS_INI_FILES, &ShowIniFiles, &EnableWhileNotPlaying},
+    {ID_HELP_REPORT_PROBLEM, [] { ReportProblem(GetActiveProjectDoc()); }, nullptr},
+    {ID_TEST_AUTOMATION_SCRIPTING, &RunScriptTest, nullptr},
 };
 
 // The document's table enables them only while nothing plays.

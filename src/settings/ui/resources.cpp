@@ -483,6 +483,37 @@ void RegisterSettingsUiResources()
            {"Button", "Спрашивать всегда", IDC_EDIT_ASK, kSettingsCheck, {14, 95, 220, 10}},
            {"Button", "Основное", -1, BS_GROUPBOX, {7, 131, 236, 32}},
            {"Button", "Пересечение затухания при наложении", IDC_EDIT_CROSSFADE, kSettingsCheck, {14, 145, 220, 10}}}}},
+        {IDD_REPORT_PROBLEM,
+         {"Обозреватель проблем Zentrick", kSettingsDialog, {0, 0, 320, 110}, "MS Shell Dlg", 8,
+          {{"Static",
+            "Обозреватель проблем Zentrick это инструмент, который дает основную информацию о вашем компьютере и "
+            "определяет факты о текущем файле проекта.",
+            -1, SS_LEFT, {7, 7, 306, 24}},
+           {"Button", "Отчет через Интернет", IDC_REPORT_OVER_INTERNET, kSettingsCheck, {7, 35, 200, 10}},
+           {"Static",
+            "Этот файл журнала может быть использован техподдержкой Zentrick, когда требуется детальная информация о "
+            "вашем компьютере для решения проблем.",
+            -1, SS_LEFT, {7, 50, 306, 24}},
+           {"Static", "Нажмите Дальше для начала создания файла журнала.", -1, SS_LEFT, {7, 76, 306, 8}},
+           {"Button", "Дальше", IDOK, BS_DEFPUSHBUTTON | WS_TABSTOP, {198, 90, 55, 14}},
+           {"Button", "Отмена", IDCANCEL, kSettingsButton, {258, 90, 55, 14}}}}},
+        {IDD_REPORT_PROBLEM_DONE,
+         {"Отчет о проблемах создан", kSettingsDialog, {0, 0, 328, 116}, "MS Shell Dlg", 8,
+          {{"Static", "Имя файла журнала", IDC_REPORT_FILE_PATH, SS_LEFT, {7, 7, 314, 24}},
+           {"Static",
+            "Отчет о прблемах был создан и сохранен в месте, указанном выше. Пошлите этот файл с детальным описанием "
+            "ваших проблем техподдержке Zentrick.",
+            -1, SS_LEFT, {7, 38, 314, 40}},
+           {"Button", "OK", IDOK, BS_DEFPUSHBUTTON | WS_TABSTOP, {136, 94, 55, 14}}}}},
+        {IDD_SCRIPT_DIALOG,
+         {"Ввод скрипта", kSettingsDialog, {0, 0, 252, 174}, "MS Shell Dlg", 8,
+          {{"Static", "Тип скрипта:", -1, SS_LEFT, {7, 9, 50, 8}},
+           {"ComboBox", "", IDC_SCRIPT_ENGINE, CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP, {60, 7, 100, 60}},
+           {"Static", "Скрипт:", -1, SS_LEFT, {7, 26, 50, 8}},
+           {"Edit", "", IDC_SCRIPT_TEXT,
+            ES_MULTILINE | ES_AUTOVSCROLL | ES_WANTRETURN | WS_VSCROLL | WS_BORDER | WS_TABSTOP, {7, 37, 238, 110}},
+           {"Button", "OK", IDOK, BS_DEFPUSHBUTTON | WS_TABSTOP, {136, 153, 50, 14}},
+           {"Button", "Отмена", IDCANCEL, kSettingsButton, {195, 153, 50, 14}}}}},
     };
     GetResources().RegisterDialogs("settings ui", kDialogs);
     static const CStringResource kStrings[] = {
@@ -520,6 +551,15 @@ void RegisterSettingsUiResources()
                                         "sequencer.  To prevent data loss please DO NOT manually DELETE this directory."},
         {IDS_MIGRATED_DATA_FOLDER_INVALID,
          "Your previous wave data directory:\n%s\ncould not be migrated because it specifies an invalid path"},
+        {ID_HELP_REPORT_PROBLEM, "Collect a problem report on the current project for technical support\nProblem Report"},
+        {ID_TEST_AUTOMATION_SCRIPTING, "Test Automation scripting"},
+        {IDS_REPORT_NO_PASS_PHRASE,
+         "The support pass phrase is not configured, so no problem report was written.\n\nPut the pass phrase "
+         "technical support gave you into the file\n%s\nreadable by you only."},
+        {IDS_REPORT_PASS_PHRASE_NOT_PRIVATE,
+         "The support pass phrase file can be read by other users, so it was not used and no problem report was "
+         "written.\n\nMake the file\n%s\nreadable by you only (chmod 600)."},
+        {IDS_REPORT_NOT_WRITTEN, "The problem report could not be written to\n%s"},
     };
     GetResources().RegisterStrings("settings ui", kStrings);
     static const std::string kActivityPixels[] = {ActivityIconPixels(false, false), ActivityIconPixels(false, true),

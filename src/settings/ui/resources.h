@@ -228,3 +228,19 @@ constexpr int IDC_UPGRADE_FILES = 1645;
 constexpr int IDC_UPGRADE_NOTE = 1337;
 
 void RegisterSettingsUiResources();
+
+// The report-a-problem command (ID_HELP_REPORT_PROBLEM): the dialog that asks to go on, with its check box to send over
+// the Internet, and the notice naming the report file (its static 1951 shows the path).
+constexpr UINT IDD_REPORT_PROBLEM = 109;
+constexpr int IDC_REPORT_OVER_INTERNET = 1950;
+constexpr UINT IDD_REPORT_PROBLEM_DONE = 115;
+constexpr int IDC_REPORT_FILE_PATH = 1951;
+// What the report says when it cannot be written.
+constexpr UINT IDS_REPORT_NO_PASS_PHRASE = 17400;
+constexpr UINT IDS_REPORT_PASS_PHRASE_NOT_PRIVATE = 17401;
+constexpr UINT IDS_REPORT_NOT_WRITTEN = 17402;
+
+// The automation scripting test (ID_TEST_AUTOMATION_SCRIPTING): the script dialog, its engine list and script text.
+constexpr UINT IDD_SCRIPT_DIALOG = 165;
+constexpr int IDC_SCRIPT_ENGINE = 1058;
+constexpr int IDC_SCRIPT_TEXT = 1059;

@@ -432,3 +432,25 @@ void ForgetDocumentObject(CZentrickDoc* pDoc)
     g_pAutomationServer->service.RemoveObject(DocumentPath(it->second));
     g_pAutomationServer->documents.erase(it);
 }
+
+CBusInterface GetApplicationInterface()
+{
+    return MakeApplicationInterface();
+}
+
+BOOL GetAutomationObjectInterface(const std::string& strPath, CBusInterface& members)
+{
+    if (strPath == kApplicationPath) {
+        members = MakeApplicationInterface();
+        return TRUE;
+    }
+    if (!g_pAutomationServer)
+        return FALSE;
+    for (const auto& [pDoc, nNumber] : g_pAutomationServer->documents) {
+        if (DocumentPath(nNumber) == strPath) {
+            members = MakeDocumentInterface(pDoc);
+            return TRUE;
+        }
+    }
+    return FALSE;
+}

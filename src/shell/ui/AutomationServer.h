@@ -12,6 +12,8 @@
 
 #include "platform/base/Types.h"
 
+struct CBusInterface;
+
 class CZentrickDoc;
 
 // Takes the name and serves the application object; FALSE (said once on standard error)
@@ -22,3 +24,10 @@ void StopAutomationServer();
 std::string GetDocumentObjectPath(CZentrickDoc* pDoc);
 // The project goes: its object leaves the bus.
 void ForgetDocumentObject(CZentrickDoc* pDoc);
+
+// The application object's members, the table the bus serves, for other hosts of the same
+// interface (the scripting test host).
+CBusInterface GetApplicationInterface();
+// The members of the object at strPath: the application's, or a project's that the bus serves.
+// FALSE, members unchanged, for any other path.
+BOOL GetAutomationObjectInterface(const std::string& strPath, CBusInterface& members);

@@ -431,6 +431,8 @@ void RegisterShellUiResources()
                      MenuPopup("Ссылки", {MenuItem("Новости", 33562), MenuItem("Поддержка", 33563),
                                           MenuItem("Обновления", 33565), MenuItem("Форум", 33566),
                                           MenuItem("Учебники", 33567), MenuItem("Регистрация", 33568)}),
+                     MenuSeparator(), MenuItem("Обозреватель проблем...", ID_HELP_REPORT_PROBLEM),
+                     MenuItem("Проверка скриптов автоматизации...", ID_TEST_AUTOMATION_SCRIPTING),
                      MenuSeparator(), MenuItem("О программе Tonvale...", ID_APP_ABOUT)});
     // Without a project only new, open and exit make sense.
     CMenuTemplate mainMenu = {

@@ -95,6 +95,9 @@ constexpr UINT ID_MONO_PLAYBACK = 33425;
 // The Help menu's read-me in the data folder and the maker's web site ("Zentrick URL" under
 // the machine's settings, else the default string).
 constexpr UINT ID_HELP_README = 32983;
+// The Help menu's support commands, handled by the settings windows.
+constexpr UINT ID_HELP_REPORT_PROBLEM = 33405;
+constexpr UINT ID_TEST_AUTOMATION_SCRIPTING = 32834;
 // The Options menu's commands, handled by the settings windows.
 constexpr UINT ID_OPTIONS_MIDI_DEVICES = 32933;
 constexpr UINT ID_OPTIONS_AUDIO = 32935;
