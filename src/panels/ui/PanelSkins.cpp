@@ -175,6 +175,10 @@ void InstallPanelSkins()
 {
     for (const CSkinRow& row : kSkins)
         RegisterNamedBitmap(row.pszName, row.pfnMake);
+}
+
+void LoadPanelSkins()
+{
     if (!DisplayHasManyColors())
         return;
     for (const CSkinRow& row : kSkins) {

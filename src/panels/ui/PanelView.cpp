@@ -10,6 +10,7 @@
 #include "panels/Panel.h"
 #include "panels/PanelorixHost.h"
 #include "panels/resources.h"
+#include "panels/ui/PanelSkins.h"
 #include "panels/ui/PanelWnd.h"
 #include "platform/ui/CDocument.h"
 #include "shell/ui/AppServices.h"
@@ -92,6 +93,7 @@ int CPanelView::OnCreate(LPCREATESTRUCT lpCreateStruct)
     CSeq* pSeq = pDoc ? pDoc->GetSeq() : nullptr;
     if (!pSeq)
         return -1;
+    LoadPanelSkins();
     m_pHost = std::make_unique<CPanelViewHost>(pDoc);
     m_pPanel = std::make_unique<CPanel>(pSeq, m_pHost.get());
     m_pWindow = std::make_unique<CPanelWnd>(m_pPanel.get());

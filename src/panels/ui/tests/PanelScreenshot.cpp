@@ -66,6 +66,7 @@ int main(int argc, char** argv)
     RegisterPanelsResources();
     InstallScreenPanelMetrics();
     InstallPanelSkins();
+    LoadPanelSkins();
     CRecordingHost host;
     bool bSaved = false;
     {

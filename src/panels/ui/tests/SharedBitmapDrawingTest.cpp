@@ -130,6 +130,7 @@ TEST_F(SharedBitmapDrawingTest, TilesLieOnTheOriginsGridAndAnEmptyImageFills)
 TEST_F(SharedBitmapDrawingTest, TheSkinsAreDrawnWithTransparentCorners)
 {
     InstallPanelSkins();
+    LoadPanelSkins();
     for (EPanelSkin skin : {EPanelSkin::kButtonBack, EPanelSkin::kButtonFore, EPanelSkin::kKnobBack,
                             EPanelSkin::kKnobFore, EPanelSkin::kSliderFore}) {
         const CSharedBitmap& image = GetPanelSkin(skin);

@@ -81,7 +81,9 @@ TEST_F(MessageLoop, IdleRunsWhenTheQueueEmptiesAndNotAfterMouseMoves)
 
     wnd.m_log.clear();
     m_app.m_idleCounts.clear();
+    // Each move delivered before the next: a busy machine may merge moves queued together.
     QTest::mouseMove(wnd.GetSafeWidget(), QPoint(5, 5));
+    PumpUiEvents();
     QTest::mouseMove(wnd.GetSafeWidget(), QPoint(6, 7));
     PumpUiEvents();
     EXPECT_EQ(2u, wnd.m_log.size());
