@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 #include <initializer_list>
 
+#include "console/tests/ConsoleProjectDataFuzzInput.h"
 #include "model/SeqBag.h"
+#include "platform/testing/Corpus.h"
 
 namespace {
 
@@ -237,4 +239,15 @@ TEST(ConsoleProjectData, BagsAreCreatedOnceAndReplaced)
     ASSERT_NE(nullptr, pBag);
     EXPECT_EQ(Words({3}), std::vector<BYTE>(pBag->GetData(), pBag->GetData() + pBag->GetSize()));
     EXPECT_STREQ(kConsoleStripsBag, pBag->GetName());
+}
+
+// Replays the fuzzing corpus: hand-made seeds and every input that once failed.
+TEST(ConsoleProjectData, TheFuzzingCorpusReplaysClean)
+{
+    const std::vector<CCorpusFile> files = ReadCorpus("src/console/tests/project-data-corpus");
+    for (const CCorpusFile& file : files) {
+        SCOPED_TRACE(file.strName);
+        EXPECT_TRUE(RunConsoleProjectDataFuzzInput(file.bytes.data(), file.bytes.size()));
+    }
+    EXPECT_FALSE(files.empty());
 }
