@@ -123,12 +123,12 @@ void CZentConsoleView::EditRemoteControl()
         settings.feedbackPort.Set(0);
     }
     RemoteControlData data;
-    CopyRemoteSettingsToDialog(settings, data);
+    ExchangeRemoteSettings(settings, data, true);
     CMidiAutomationHost* pHost = AutomationHostOf(GetBaseDocument());
     CConsoleRemoteControlDlg dlg(&data, pHost ? pHost->GetMidiInConnectionMgr() : nullptr, this);
     if (dlg.DoModal() != IDOK)
         return;
-    CopyDialogToRemoteSettings(data, settings);
+    ExchangeRemoteSettings(settings, data, false);
     if (!pConnection) {
         const CWComPtr<CWidgetParamConnection> pOwn = ConnectionOf(pControl);
         pConnection = Adopt(MakeRemoteConnection(pHost, pOwn));

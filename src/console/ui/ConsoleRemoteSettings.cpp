@@ -53,36 +53,38 @@ void ProgramRemoteConnection(CMidiInConnection* pConnection, RemoteSettings& set
     }
 }
 
-void CopyRemoteSettingsToDialog(RemoteSettings& settings, RemoteControlData& data)
+void ExchangeRemoteSettings(RemoteSettings& settings, RemoteControlData& data, bool bToDialog)
 {
-    EMsg msgType = EMsg::kController;
-    // No remote type checks no button of the dialog.
-    data.msgType.Set(RemoteTypeToMsgType(settings.type.Get(), msgType) ? msgType : 9);
-    data.noteOnPitch.Set(settings.noteOnPitch.Get());
-    data.noteOnOffPitch.Set(settings.noteOnOffPitch.Get());
-    data.controllerNum.Set(settings.controller.Get());
-    data.rpnNum.Set(settings.rpn.Get());
-    data.nrpnNum.Set(settings.nrpn.Get());
-    data.feedbackPort.Set(settings.feedbackPort.Get());
-    data.channel.Set(settings.channel.Get());
-    data.sysxStart.SetBytes(settings.sysxStart.GetBytes(), settings.sysxStart.GetCount());
-    data.sysxEnd.SetBytes(settings.sysxEnd.GetBytes(), settings.sysxEnd.GetCount());
-}
-
-void CopyDialogToRemoteSettings(RemoteControlData& data, RemoteSettings& settings)
-{
-    CBaseConsoleControl::RemoteType type = CBaseConsoleControl::kRemoteNone;
-    MsgTypeToRemoteType(static_cast<EMsg>(data.msgType.Get()), type);
-    settings.type.Set(type);
-    settings.noteOnPitch.Set(data.noteOnPitch.Get());
-    settings.noteOnOffPitch.Set(data.noteOnOffPitch.Get());
-    settings.controller.Set(data.controllerNum.Get());
-    settings.rpn.Set(data.rpnNum.Get());
-    settings.nrpn.Set(data.nrpnNum.Get());
-    settings.feedbackPort.Set(data.feedbackPort.Get());
-    settings.channel.Set(data.channel.Get());
-    settings.sysxStart.SetBytes(data.sysxStart.GetBytes(), data.sysxStart.GetCount());
-    settings.sysxEnd.SetBytes(data.sysxEnd.GetBytes(), data.sysxEnd.GetCount());
+    const auto exchange = [bToDialog](auto& own, auto& shown) {
+        if (bToDialog)
+            shown.Set(own.Get());
+        else
+            own.Set(shown.Get());
+    };
+    const auto exchangeBytes = [bToDialog](auto& own, auto& shown) {
+        if (bToDialog)
+            shown.SetBytes(own.GetBytes(), own.GetCount());
+        else
+            own.SetBytes(shown.GetBytes(), shown.GetCount());
+    };
+    if (bToDialog) {
+        EMsg msgType = EMsg::kController;
+        // No remote type checks no button of the dialog.
+        data.msgType.Set(RemoteTypeToMsgType(settings.type.Get(), msgType) ? msgType : 9);
+    } else {
+        CBaseConsoleControl::RemoteType type = CBaseConsoleControl::kRemoteNone;
+        MsgTypeToRemoteType(static_cast<EMsg>(data.msgType.Get()), type);
+        settings.type.Set(type);
+    }
+    exchange(settings.noteOnPitch, data.noteOnPitch);
+    exchange(settings.noteOnOffPitch, data.noteOnOffPitch);
+    exchange(settings.controller, data.controllerNum);
+    exchange(settings.rpn, data.rpnNum);
+    exchange(settings.nrpn, data.nrpnNum);
+    exchange(settings.feedbackPort, data.feedbackPort);
+    exchange(settings.channel, data.channel);
+    exchangeBytes(settings.sysxStart, data.sysxStart);
+    exchangeBytes(settings.sysxEnd, data.sysxEnd);
 }
 
 void CopyLegacyRecordToRemoteSettings(const SLegacyRemoteRecord& record, RemoteSettings& settings)

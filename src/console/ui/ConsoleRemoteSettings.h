@@ -19,7 +19,7 @@ bool ReadRemoteSettings(CMidiInConnection* pConnection, CBaseConsoleControl::CRe
 // the older blocks were restored).
 void ProgramRemoteConnection(CMidiInConnection* pConnection, CBaseConsoleControl::CRemoteSettings& settings,
                              bool bAllTypes, bool bSysx);
-void CopyRemoteSettingsToDialog(CBaseConsoleControl::CRemoteSettings& settings, RemoteControlData& data);
-void CopyDialogToRemoteSettings(RemoteControlData& data, CBaseConsoleControl::CRemoteSettings& settings);
+// Copies the settings into the dialog's record (bToDialog) or the record back into them.
+void ExchangeRemoteSettings(CBaseConsoleControl::CRemoteSettings& settings, RemoteControlData& data, bool bToDialog);
 // The settings of an older block's record.
 void CopyLegacyRecordToRemoteSettings(const SLegacyRemoteRecord& record, CBaseConsoleControl::CRemoteSettings& settings);

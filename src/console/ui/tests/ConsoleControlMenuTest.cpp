@@ -11,8 +11,6 @@
 #include "editing/UndoList.h"
 #include "engine/Transport.h"
 #include "platform/ui/tests/DialogSteps.h"
-#include "shell/ui/ChildFrame.h"
-#include "uikit/ui/BaseDocTemplate.h"
 
 namespace {
 
@@ -66,27 +64,6 @@ protected:
                 return &item;
         }
         return nullptr;
-    }
-    // A console the test makes in a frame of its own: the hardware mixer's.
-    CZentConsoleView* OpenHardwareConsole()
-    {
-        auto* pTemplate = dynamic_cast<CBaseDocTemplate*>(m_pDoc->GetDocTemplate());
-        if (!pTemplate)
-            return nullptr;
-        CBaseDocTemplate::FrameFactory oldFrame;
-        CBaseDocTemplate::ViewFactory oldView;
-        pTemplate->ExchangeCreateInfo([] { return static_cast<CFrameWnd*>(new CChildFrame); },
-                                      [] { return static_cast<CView*>(new CZentConsoleView(TRUE)); }, &oldFrame,
-                                      &oldView);
-        CFrameWnd* pFrame = pTemplate->CreateNewFrame(m_pDoc, nullptr);
-        if (pFrame)
-            pTemplate->InitialUpdateFrame(pFrame, m_pDoc, TRUE);
-        pTemplate->ExchangeCreateInfo(std::move(oldFrame), std::move(oldView), nullptr, nullptr);
-        auto* pView = pFrame ? dynamic_cast<CZentConsoleView*>(FindAppView(pFrame)) : nullptr;
-        if (pView)
-            pView->SetScheduleThread(&m_schedule);
-        PumpUiEvents();
-        return pView;
     }
     CBaseConsoleStrip* TrackStrip(CZentConsoleView* pView, int nTrack)
     {

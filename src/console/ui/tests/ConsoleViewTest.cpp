@@ -125,30 +125,6 @@ protected:
         return lefts;
     }
 
-    CZentConsoleView* OpenHardwareConsole()
-    {
-        return OpenMadeView([] { return static_cast<CView*>(new CZentConsoleView(TRUE)); });
-    }
-    // A console the test makes, in a frame of its own.
-    CZentConsoleView* OpenMadeView(std::function<CView*()> newView)
-    {
-        auto* pTemplate = dynamic_cast<CBaseDocTemplate*>(m_pDoc->GetDocTemplate());
-        if (!pTemplate)
-            return nullptr;
-        CBaseDocTemplate::FrameFactory oldFrame;
-        CBaseDocTemplate::ViewFactory oldView;
-        pTemplate->ExchangeCreateInfo([] { return static_cast<CFrameWnd*>(new CChildFrame); },
-                                      std::move(newView), &oldFrame, &oldView);
-        CFrameWnd* pFrame = pTemplate->CreateNewFrame(m_pDoc, nullptr);
-        if (pFrame)
-            pTemplate->InitialUpdateFrame(pFrame, m_pDoc, TRUE);
-        pTemplate->ExchangeCreateInfo(std::move(oldFrame), std::move(oldView), nullptr, nullptr);
-        auto* pView = pFrame ? dynamic_cast<CZentConsoleView*>(FindAppView(pFrame)) : nullptr;
-        if (pView)
-            pView->SetScheduleThread(&m_schedule);
-        PumpUiEvents();
-        return pView;
-    }
     // The track strips' numbers, left to right.
     static std::vector<int> TrackRow(CZentConsoleView* pView)
     {
