@@ -368,10 +368,10 @@ void CZentConsoleView::ShowControlMenu(CBaseConsoleControl* pControl, int x, int
     CMenu menu;
     if (!menu.LoadMenu(IDR_CONSOLE_STRIP_MENU))
         return;
-    m_pContextControl = pAppControl;
     CMenu* pPopup = menu.GetSubMenu(1);
     if (!pPopup)
         return;
+    m_pContextControl = pAppControl;
     CColorMenu groups(FALSE);
     groups.CreatePopupMenu();
     BOOL bHasGroups = FALSE;
