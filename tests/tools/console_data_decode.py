@@ -8,10 +8,10 @@ window-instance record. A named block is chunk 26: a 32-byte name field, then it
 usage: console_data_decode.py DUMP_PROGRAM WORK_FILE
 """
 import struct
-import subprocess
 import sys
 import uuid
 
+from window_record import compare_with_dump
 from wrkdecode import split_chunks
 
 CONSOLE_VIEW = uuid.UUID("DFFAB14C-C06C-4040-8DDA-ED3A5D6F06EC")
@@ -70,18 +70,5 @@ def decode(work_file):
     return lines
 
 
-def main():
-    program, path = sys.argv[1:-1], sys.argv[-1]
-    expected = subprocess.run(program + [path], check=True, capture_output=True, text=True).stdout.splitlines()
-    with open(path, "rb") as f:
-        decoded = decode(f.read())
-    if decoded != expected:
-        print("expected:\n  " + "\n  ".join(expected))
-        print("decoded:\n  " + "\n  ".join(decoded))
-        return 1
-    print("\n".join(decoded))
-    return 0
-
-
 if __name__ == "__main__":
-    sys.exit(main())
+    sys.exit(compare_with_dump(decode))
