@@ -10,18 +10,19 @@
 #include "engine/MidiPort.h"
 #include "editing/Selection.h"
 
+int ConsoleScriptPort(int nValue, int nPorts, int nBuses)
+{
+    if (nValue >= 0)
+        return nPorts > 0 ? nValue % nPorts : 0;
+    return nBuses > 0 ? -(1 + (-(nValue + 1)) % nBuses) : 0;
+}
+
 void CConsoleCmdTrackPort::ReadScriptValue(CSelection* pSelection, int nWords, char** ppWords, CZelScope* pScope,
                                            CProperty* pTrack)
 {
     CCmdSetTrackProperty::ReadScriptValue(pSelection, nWords, ppWords, pScope, pTrack);
-    const int nValue = GetValue();
-    int nPort = 0;
-    if (nValue >= 0) {
-        const int nPorts = COutPortMap(pSelection ? pSelection->GetSeq() : nullptr).GetPortCount();
-        nPort = nPorts > 0 ? nValue % nPorts : 0;
-    } else if (const int nBuses = GetVirtualBusCount(); nBuses > 0) {
-        nPort = -(1 + (-nValue - 1) % nBuses);
-    }
+    const int nPort = ConsoleScriptPort(GetValue(), COutPortMap(pSelection ? pSelection->GetSeq() : nullptr).GetPortCount(),
+                                        GetVirtualBusCount());
     SetTargets(nPort, nPort);
 }
 

@@ -25,6 +25,10 @@ protected:
                          CProperty* pTrack) override;
 };
 
+// The port a script value of the console's port command chooses among nPorts MIDI ports and
+// nBuses virtual buses.
+int ConsoleScriptPort(int nValue, int nPorts, int nBuses);
+
 // The console's name for the shift of an insertion (undo name "Insert Track").
 using CConsoleCmdTrackShift = CCmdTrackShift;
 
