@@ -204,7 +204,7 @@ protected:
 // Two targets: the value is the audio output (-1, -2, ...) for audio tracks, the MIDI target
 // the port for MIDI tracks; kUnchanged leaves the tracks of that kind alone. Archived tracks,
 // and tracks with clips that would change kind, keep their port.
-class CCmdTrackPort final : public CCmdSetTrackProperty
+class CCmdTrackPort : public CCmdSetTrackProperty
 {
 public:
     static constexpr int kUnchanged = INT_MAX;

@@ -56,3 +56,13 @@ public:
 private:
     T* m_p = nullptr;
 };
+
+// Holds p, whose reference the caller hands over.
+template <class T>
+CWComPtr<T> Adopt(T* p)
+{
+    CWComPtr<T> held(p);
+    if (p)
+        p->Release();
+    return held;
+}

@@ -10,9 +10,7 @@ HardwareMixerReadyHook g_pfnMixerReady = nullptr;
 // Single ids and ranges (first, last) of commands that are never offered. The processing
 // commands of the Edit menu, running a script file, the series of controllers, the automation
 // arm of tracks, the search commands and the effects bins' parameter-envelope picker (0xDA00)
-// have working handlers and are offered. The control menu's range, default, automation and
-// remote-control items (40067, 40073-40075, 40080-40082) act in the track strips, whose control
-// menu is not pruned; the console's is, until the console carries them out.
+// have working handlers and are offered.
 struct CIdRange
 {
     UINT nFirst;
@@ -25,7 +23,7 @@ constexpr CIdRange kRemoved[] = {
     {32966, 32966}, {33011, 33011}, {33140, 33140}, {33245, 33245}, {33260, 33261}, {33263, 33263},
     {33279, 33279}, {33335, 33335}, {33356, 33356}, {33436, 33436}, {33443, 33443}, {33494, 33494},
     {33512, 33512}, {33547, 33547}, {33549, 33549}, {33563, 33563}, {33565, 33567}, {33619, 33619},
-    {40067, 40067}, {40073, 40075}, {40080, 40082}, {0xDA01, 0xDAFF},
+    {0xDA01, 0xDAFF},
 };
 constexpr CIdRange kMixerCommands = {33416, 33423};
 

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "commands/TrackDialogHooks.h"
+#include "commands/TrackInsertStep.h"
 #include "commands/TrackProperties.h"
 #include "commands/TrackRenumbering.h"
 #include "commands/resources.h"
@@ -72,28 +73,15 @@ BOOL CTrackOperations::ApplyShift(CCmdTrackShift* pShift, int nFirst, int nShift
 
 BOOL CTrackOperations::InsertTrack(int nTrack, int nPort, UINT nNameId)
 {
-    if (nTrack < 0 || nTrack > kLastOrdinaryTrack)
-        return FALSE;
-    CPauseEngine guard(m_pDoc->GetSeq());
-    auto pGroup = std::make_unique<CUndoComposite>(nNameId);
-    const auto fail = [&pGroup](CUndoAction* pFailed) {
-        delete pFailed;
-        pGroup->Rollback();
-        return FALSE;
-    };
-    auto* pShift = new CCmdTrackShift(m_pDoc, nTrack, 1);
-    if (!ApplyShift(pShift, nTrack, 1) || !pGroup->Add(pShift))
-        return fail(pShift);
-    // The port command makes the missing track with the port of its kind.
     auto* pPort = new CCmdTrackPort(nTrack);
     pPort->SetTargets(nPort, nPort);
-    if (!pPort->Execute(m_pDoc->GetCommandSelection()) || !pPort->IsDone() || !pGroup->Add(pPort))
-        return fail(pPort);
-    if (!m_pDoc->GetUndoList().Add(pGroup.get()))
-        return fail(nullptr);
-    pGroup.release();
-    m_pDoc->SetCurrentItem(nTrack, TRUE);
-    return TRUE;
+    const BOOL bInserted = InsertTrackAsOneStep(m_pDoc, nTrack, pPort, nNameId,
+                                                [this](CCmdTrackShift* pShift, int nFirst, int nShift) {
+                                                    return ApplyShift(pShift, nFirst, nShift);
+                                                });
+    if (bInserted)
+        m_pDoc->SetCurrentItem(nTrack, TRUE);
+    return bInserted;
 }
 
 BOOL CTrackOperations::InsertAudioTrack(int nTrack, int nPort)

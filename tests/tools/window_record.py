@@ -257,17 +257,23 @@ def window_block(work_file):
     return blocks[0]
 
 
-def main():
+def compare_with_dump(decode_file):
+    """Runs the dump program named on the command line on the work file named last and compares
+    its lines with decode_file's reading of that file's bytes; the exit status."""
     program, path = sys.argv[1:-1], sys.argv[-1]
     expected = subprocess.run(program + [path], check=True, capture_output=True, text=True).stdout.splitlines()
     with open(path, "rb") as f:
-        decoded = decode(window_block(f.read()))
+        decoded = decode_file(f.read())
     if decoded != expected:
         print("expected:\n  " + "\n  ".join(expected))
         print("decoded:\n  " + "\n  ".join(decoded))
         return 1
     print("\n".join(decoded))
     return 0
+
+
+def main():
+    return compare_with_dump(lambda work_file: decode(window_block(work_file)))
 
 
 if __name__ == "__main__":

@@ -10,6 +10,7 @@
 #include <memory>
 #include <vector>
 
+#include "console/ConsoleProjectData.h"   // CMeterSettings
 #include "console/ConsoleScroll.h"
 #include "console/ui/ConsoleStrip.h"
 #include "foundation/ScheduleThread.h"
@@ -58,17 +59,6 @@ struct SStripInfo
     CBaseConsoleStrip* pStrip = nullptr;
     int nKindHidden = 0;   // 1 while the strip's kind is switched off
     int nVisible = 1;      // 0 once the user hid this strip
-};
-
-// One meter group's settings. Flags: bit 0 marks, bit 1 peak hold. Style: bit 0 peak, bit 1
-// RMS, bit 2 peak lock off. Range: the floor in decibels below zero. Tap: where it listens.
-struct CMeterSettings
-{
-    int nOn = 1;
-    int nFlags = 1;
-    int nStyle = 5;
-    int nRange = 60;
-    int nTap = 2;
 };
 
 // The console's font (8 points of the interface's character set, 7 for Japanese), made anew in

@@ -10,6 +10,7 @@
 #include <cmath>
 
 #include "automation/ui/ManageGangDlg.h"
+#include "commands/TrackProperties.h"
 #include "console/ui/ManageTracksDlg.h"
 #include "editing/BaseDocument.h"
 #include "engine/Recorder.h"
@@ -38,10 +39,6 @@
 #include "uikit/ui/ViewState.h"
 
 namespace {
-
-const GUID kConsoleViewGuid{0xDFFAB14C, 0xC06C, 0x4040, {0x8D, 0xDA, 0xED, 0x3A, 0x5D, 0x6F, 0x06, 0xEC}};
-const GUID kConsoleViewGuidV2{0xB9B97F00, 0x20A5, 0x11D2, {0x8C, 0xE5, 0x00, 0xC0, 0x4F, 0xF6, 0x54, 0x9D}};
-const GUID kConsoleViewGuidV1{0x332DC840, 0xD840, 0x11D1, {0x91, 0x34, 0x00, 0x60, 0x08, 0x17, 0xCD, 0xCA}};
 
 constexpr int kSortSlots = 4096;
 constexpr int kFirstOtherSlot = 2048;
@@ -88,7 +85,7 @@ CZentConsoleView::CZentConsoleView(BOOL bHardwareConsole)
             SetCurrentTrackStrip(pStrip);
     });
     for (UINT nId : {ID_CONSOLE_INSERT_AUDIO, ID_CONSOLE_INSERT_MIDI}) {
-        AddCommand(nId, [this] { InsertTrack(); });
+        AddCommand(nId, [this, nId] { InsertTrack(nId); });
         AddUpdateCommandUI(nId, [](CCmdUI* pCmdUI) {
             pCmdUI->Enable(!CTransport::IsPlaying() && !CTransport::IsRecording());
         });
@@ -132,16 +129,6 @@ void CZentConsoleView::GetCaption(CString& strCaption)
     strCaption = strTitle + LoadResString(nullptr, IDS_CONSOLE_CAPTION);
 }
 
-BOOL CZentConsoleView::SaveViewData(CFile* pFile)
-{
-    return SaveFramePlacement(*this, pFile);
-}
-
-BOOL CZentConsoleView::LoadViewData(CFile* pFile, REFGUID, DWORD cbData, BOOL)
-{
-    return LoadFramePlacement(*this, pFile, cbData);
-}
-
 BOOL CZentConsoleView::Create(LPCTSTR lpszClassName, LPCTSTR lpszWindowName, DWORD dwStyle, const RECT& rect,
                               CWnd* pParentWnd, UINT nID, LPVOID lpParam)
 {
@@ -161,7 +148,11 @@ void CZentConsoleView::OnInitialUpdate()
     if (!CreateStrips())
         return;
     ApplyMeterVisibility();
+    ReadVersionChunk();
+    ReadStripChunk();
     RebuildVisibleList();
+    ReadRemoteControlChunk();
+    ReadControlChunk();
     m_bStripsCreated = TRUE;
     m_bSuspendScrollBars = TRUE;
     RecalcLayout(FALSE);
@@ -309,10 +300,30 @@ void CZentConsoleView::HideContextStrip()
     FitFrame(FALSE);
 }
 
-void CZentConsoleView::InsertTrack()
+void CZentConsoleView::InsertTrack(UINT nCommand)
 {
-    // The undoable insertion from the console comes with the console's track commands.
-    MessageBeep(0);
+    CBaseConsoleStrip* pContext = GetContextStrip();
+    if (!pContext)
+        return;
+    int nNumber = 1;
+    BOOL bAtNumber = FALSE;
+    if (IsTrackKind(pContext->GetKind())) {
+        nNumber = pContext->GetTrackNumber();
+        bAtNumber = TRUE;
+    } else {
+        // After the number the strip before the first other strip reports: the last track
+        // strip's in the usual order.
+        const std::vector<SStripInfo*> infos = GetStripInfos();
+        for (size_t i = 1; i < infos.size(); ++i) {
+            if (!IsTrackKind(infos[i]->pStrip->GetKind())) {
+                nNumber = infos[i - 1]->pStrip->GetStripNumber();
+                break;
+            }
+        }
+    }
+    const int nType = nCommand == ID_CONSOLE_INSERT_AUDIO ? 1 : 0;
+    if (InsertTrackFromConsole(nNumber, nType, bAtNumber) && nType == 1)
+        SwitchStoppedSongToAudioClock(GetBaseDocument());
 }
 
 SStripInfo* CZentConsoleView::FindInfo(CBaseConsoleStrip* pStrip)
@@ -363,6 +374,7 @@ void CZentConsoleView::ShowControlMenu(CBaseConsoleControl* pControl, int x, int
     CMenu* pPopup = menu.GetSubMenu(1);
     if (!pPopup)
         return;
+    m_pContextControl = pAppControl;
     CColorMenu groups(FALSE);
     groups.CreatePopupMenu();
     BOOL bHasGroups = FALSE;
@@ -392,11 +404,22 @@ void CZentConsoleView::ShowControlMenu(CBaseConsoleControl* pControl, int x, int
         pPopup->EnableMenuItem(ID_CONSOLE_LEAVE_GROUP, MF_BYCOMMAND | MF_GRAYED);
         pPopup->EnableMenuItem(ID_CONSOLE_GROUP_PROPERTIES, MF_BYCOMMAND | MF_GRAYED);
     }
-    // The range, default, automation and remote-control items are the track strips' so far.
+    if (m_bHardwareConsole) {
+        pPopup->DeleteMenu(ID_CONTROL_ARM, MF_BYCOMMAND);
+        pPopup->DeleteMenu(ID_CONTROL_SNAPSHOT, MF_BYCOMMAND);
+    } else if (pAppControl->IsConnected()) {
+        if (IsOnSwitchParameter(pAppControl)) {
+            pPopup->EnableMenuItem(ID_CONTROL_ARM, MF_BYCOMMAND | MF_GRAYED);
+            pPopup->EnableMenuItem(ID_CONTROL_SNAPSHOT, MF_BYCOMMAND | MF_GRAYED);
+        }
+        if (pAppControl->IsAutomationArmed())
+            pPopup->CheckMenuItem(ID_CONTROL_ARM, MF_BYCOMMAND | MF_CHECKED);
+    }
     PruneMenu(pPopup->GetSafeHmenu());
     const UINT nCommand = static_cast<UINT>(pPopup->TrackPopupMenu(TPM_RIGHTBUTTON | TPM_RETURNCMD, x, y, this));
     if (nCommand)
         RunControlCommand(pAppControl, nCommand);
+    m_pContextControl = nullptr;
 }
 
 void CZentConsoleView::RunControlCommand(CZentConsoleControl* pControl, UINT nCommand)
@@ -414,6 +437,8 @@ void CZentConsoleView::RunControlCommand(CZentConsoleControl* pControl, UINT nCo
             dlg.DoModal();
             pGang->Release();
         }
+    } else {
+        RunBindingCommand(pControl, nCommand);
     }
 }
 
@@ -899,6 +924,7 @@ void CZentConsoleView::OnDocumentActivated(CDocument* pNew, CDocument* pOld)
 void CZentConsoleView::OnDestroyView()
 {
     UnregisterInstance(GetBaseDocument());
+    WriteProjectData();
     UpdateMeterTimer(FALSE);
     StopMeterTimer();
     EnableStripMeters(FALSE);

@@ -16,7 +16,9 @@
 #include "uikit/ui/ViewKind.h"
 #include "uikit/ui/ExternalViewAccess.h"
 
+class CMidiInConnection;
 class CSeq;
+class CSeqBagArray;
 class CTrack;
 
 class CZentConsoleView : public CBaseConsoleView, public CChildFrame::IAdviseSink, public IExternalViewAccess
@@ -45,7 +47,8 @@ public:
     // CAppView
     CBaseAppViewFactory* GetFactory() override;
     void GetCaption(CString& strCaption) override;
-    // The frame's placement, so that a reopened project shows the console in place.
+    // The frame's placement, show flags, strip mode and meter settings (136 bytes); the old
+    // 92-byte form is read for views of the earlier kinds.
     BOOL SaveViewData(CFile* pFile) override;
     BOOL LoadViewData(CFile* pFile, REFGUID chunkGuid, DWORD cbData, BOOL bFromLayout) override;
 
@@ -88,6 +91,45 @@ public:
     int GetArmedCount() const { return m_nArmed; }
     BOOL IsHardwareConsole() const { return m_bHardwareConsole; }
 
+    // The control the control menu's commands act on: the strip's control nControlId when it
+    // is an application console control, else none. Strips set it around their own menus.
+    void SetContextControl(CBaseConsoleStrip* pStrip, int nControlId);
+    void ClearContextControl() { m_pContextControl = nullptr; }
+    CZentConsoleControl* GetContextControl() const { return m_pContextControl; }
+    // The context control's remote-control (MIDI-in) connection: 0 with a reference, 1 when it
+    // has none; E_POINTER without a context control, E_FAIL when it has no parameter
+    // connection, E_UNEXPECTED when that has no parameter or list of connections.
+    HRESULT FindRemoteConnection(CMidiInConnection** ppConnection);
+    // The remote-control dialog on the context control; OK binds (a new connection when it had
+    // none) and programs the connection from the control's settings. Failures end it quietly.
+    void EditRemoteControl();
+    // Takes the context control's remote-control connection away; nothing without one.
+    void CancelRemoteControl();
+
+    // A new audio (nType 1) or MIDI (0) track at nNumber (bAtNumber) or after it, the tracks
+    // from there on moving up, as one "Insert Track" step. While playing only a beep. TRUE
+    // when the track was inserted; otherwise nothing changed and nothing is on the undo list.
+    BOOL InsertTrackFromConsole(int nNumber, int nType, BOOL bAtNumber);
+
+    // The console's project blocks (see console/ConsoleProjectData.h) in the song's bags.
+    BOOL WriteVersionChunk();
+    // FALSE, the version unchanged, for a version block without data; the oldest version when
+    // the project has none.
+    BOOL ReadVersionChunk();
+    BOOL WriteStripChunk();
+    BOOL ReadStripChunk();
+    BOOL WriteControlChunk();
+    BOOL ReadControlChunk();
+    // Turns the older remote-control block into connections and removes it; when the restore
+    // stops early the block keeps the records not restored.
+    BOOL ReadRemoteControlChunk();
+    // Version, strips and controls: before the project is saved and when the view goes.
+    void WriteProjectData();
+    void OnBeforeSave() override { WriteProjectData(); }
+    const GUID& GetConsoleVersion() const { return m_version; }
+    int GetStripMode() const { return m_nStripMode; }
+    int GetShowFlag(int nKind) const;
+
     // What the document's automation interface finds: the strip by kind (an aux bus through its
     // group) and number, and its control object or effects bin.
     void* FindControlObject(int nKind, int nControlId, int nNumber);
@@ -129,7 +171,13 @@ private:
     BOOL CreateStripWindow(CBaseConsoleStrip* pStrip, const CRect& rc);
     void ToggleKind(int nKind);
     void HideContextStrip();
-    void InsertTrack();
+    void InsertTrack(UINT nCommand);
+    // The control menu's range, default, automation and remote-control commands.
+    void RunBindingCommand(CZentConsoleControl* pControl, UINT nCommand);
+    // The saved strip records given to the strips they name, then dropped.
+    void ApplySavedStrips();
+    // The song's bags, or null without a song.
+    CSeqBagArray* GetBags();
     void FocusStrip(CBaseConsoleStrip* pStrip, BOOL bForward);
     SStripInfo* FindInfo(CBaseConsoleStrip* pStrip);
 
@@ -140,6 +188,10 @@ private:
     int m_nShowAudio = 1;
     int m_nShowAux = 1;
     int m_nShowMains = 1;
+    int m_nStripMode = 1;
+    GUID m_version{};
+    std::vector<SStripInfoPersist> m_savedStrips;   // read with the project, applied once
+    CZentConsoleControl* m_pContextControl = nullptr;   // not owned; set while its menu runs
 };
 
 class CZentConsoleViewFactory : public CViewKind
@@ -151,3 +203,7 @@ public:
 };
 
 CZentConsoleViewFactory& GetConsoleViewFactory();
+
+// Whether the control's parameter connection is of the two-state switch kind, which takes no
+// part in automation writing.
+bool IsOnSwitchParameter(CZentConsoleControl* pControl);

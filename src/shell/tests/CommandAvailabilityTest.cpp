@@ -6,7 +6,7 @@ TEST(CommandAvailability, RemovedCommandsAreExactlyTheListedOnes)
 {
     struct CCase { UINT nID; bool bRemoved; };
     const CCase kCases[] = {{32846, true}, {32845, false}, {0xDA00, false}, {0xDA10, true}, {0xDB00, false}, {32775, true},
-                            {32777, false}, {40081, true}, {57600, false},
+                            {32777, false}, {40081, false}, {57600, false},
                             {32869, false}, {32874, false}, {32897, false}, {32898, true}, {33572, false}};
     for (const CCase& c : kCases) {
         SCOPED_TRACE(c.nID);

@@ -4,9 +4,7 @@
 
 #include "automation/MidiAutomationHost.h"
 #include "automation/MidiInConnection.h"
-#include "automation/ParamConnectionTemplate.h"
-#include "automation/ParamLinks.h"
-#include "automation/RemoteControlMgr.h"
+#include "automation/RemoteControlBinding.h"
 #include "automation/ui/ManageGangDlg.h"
 #include "automation/ui/RemoteControlDlg.h"
 #include "editing/BaseDocument.h"
@@ -52,15 +50,6 @@ constexpr int kControlMenuPopup = 1;
 
 int g_nStrips = 0;
 
-// Holds p, whose reference the caller hands over.
-template <class T>
-CWComPtr<T> Adopt(T* p)
-{
-    CWComPtr<T> held(p);
-    if (p)
-        p->Release();
-    return held;
-}
 
 // The parameter a control is bound to; null when it has none.
 CWComPtr<IAutomationParamLinks> ControlParam(const CTVControl* pControl)
@@ -1172,31 +1161,7 @@ HRESULT CTVStripBase::GetRemoteConnection(CTVControl* pControl, CMidiInConnectio
     if (FAILED(pControl->GetConnection(&pOwn)) || !pOwn)
         return E_FAIL;
     const CWComPtr<IParamConnection> own = Adopt(pOwn);
-    IAutomationParam* pParam = nullptr;
-    if (FAILED(own->GetParam(&pParam)) || !pParam)
-        return E_UNEXPECTED;
-    const CWComPtr<IAutomationParam> param = Adopt(pParam);
-    IAutomationParamLinks* pLinks = nullptr;
-    if (FAILED(param->QueryInterface(IID_IAutomationParamLinks, reinterpret_cast<void**>(&pLinks))) || !pLinks)
-        return E_UNEXPECTED;
-    const CWComPtr<IAutomationParamLinks> links = Adopt(pLinks);
-    IEnumParamConnections* pEnum = nullptr;
-    if (FAILED(links->EnumConnections(&pEnum)) || !pEnum)
-        return E_UNEXPECTED;
-    const CWComPtr<IEnumParamConnections> connections = Adopt(pEnum);
-    IParamConnection* pConnection = nullptr;
-    while (connections->Next(1, &pConnection, nullptr) == S_OK) {
-        GUID kind{};
-        auto* pInput = SUCCEEDED(pConnection->GetKind(&kind)) && kind == ParamConnectionIds::kMidiInputKind
-                           ? dynamic_cast<CMidiInConnection*>(pConnection)
-                           : nullptr;
-        if (pInput) {
-            *ppConnection = pInput;   // the enumerator's reference
-            return 0;
-        }
-        pConnection->Release();
-    }
-    return 1;
+    return FindRemoteConnection(own, ppConnection);
 }
 
 void CTVStripBase::EditRemoteControl(CTVControl* pControl)
@@ -1246,43 +1211,11 @@ void CTVStripBase::EditRemoteControl(CTVControl* pControl)
 
 CMidiInConnection* CTVStripBase::MakeRemoteConnection(CTVControl* pControl)
 {
-    CMidiAutomationHost* pHost = GetAutomationHost();
-    IAutomationDoc* pAutomationDoc = pHost ? pHost->GetAutomationDoc() : nullptr;
     IParamConnection* pOwn = nullptr;
-    if (!pAutomationDoc || FAILED(pControl->GetConnection(&pOwn)) || !pOwn)
+    if (FAILED(pControl->GetConnection(&pOwn)) || !pOwn)
         return nullptr;
     const CWComPtr<IParamConnection> own = Adopt(pOwn);
-    CMidiInConnection* pConnection = nullptr;
-    if (FAILED(CMidiInConnection::Create(&pConnection, pAutomationDoc, pHost->GetMidiInConnectionMgr())))
-        return nullptr;
-    // The parameter the control's own connection names: its kind and number, owner, and class.
-    GUID paramId{};
-    int nNumber = 0;
-    GUID ownerType{};
-    int nOwner = 0;
-    GUID category{};
-    GUID classId{};
-    HRESULT hr = own->GetParamId(&paramId, &nNumber);
-    if (SUCCEEDED(hr))
-        hr = own->GetTarget(&ownerType, &nOwner, nullptr);
-    if (SUCCEEDED(hr))
-        hr = own->GetClass(&category, &classId);
-    if (SUCCEEDED(hr))
-        hr = BindConnection(pConnection, ParamConnectionIds::kMidiInputKind, paramId, nNumber, ownerType, nOwner,
-                            nullptr, category, classId);
-    if (SUCCEEDED(hr))
-        hr = pConnection->Connect();
-    auto* pRemote = dynamic_cast<CRemoteControlMgr*>(pHost->GetRemoteControlMgr());
-    if (FAILED(hr) || !pRemote) {
-        DetachFromParam(pConnection);
-        pConnection->Release();
-        return nullptr;
-    }
-    pConnection->SetRemoteMark(1);
-    pConnection->SetSuspended(FALSE);
-    pConnection->Register();
-    pRemote->AddConnection(pConnection);
-    return pConnection;
+    return ::MakeRemoteConnection(GetAutomationHost(), own);
 }
 
 CMidiAutomationHost* CTVStripBase::GetAutomationHost() const
@@ -1295,14 +1228,7 @@ void CTVStripBase::CancelRemoteControl(CTVControl* pControl)
     CMidiInConnection* pConnection = nullptr;
     if (GetRemoteConnection(pControl, &pConnection) != 0)
         return;
-    CMidiAutomationHost* pHost = GetAutomationHost();
-    auto* pRemote = pHost ? dynamic_cast<CRemoteControlMgr*>(pHost->GetRemoteControlMgr()) : nullptr;
-    // The list lets go of its reference and takes the connection off its parameter and input.
-    if (!pRemote || FAILED(pRemote->Remove(pConnection))) {
-        pConnection->Unregister();
-        DetachFromParam(pConnection);
-    }
-    pConnection->SetRemoteMark(FALSE);
+    RemoveRemoteConnection(GetAutomationHost(), pConnection);
     pConnection->Release();
     SetModified();
 }

@@ -8,6 +8,7 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -30,6 +31,8 @@
 #include "model/Track.h"
 #include "platform/ui/UiTesting.h"
 #include "shell/ui/AppServices.h"
+#include "shell/ui/ChildFrame.h"
+#include "uikit/ui/BaseDocTemplate.h"
 #include "shell/ui/ViewKinds.h"
 #include "shell/ui/tests/ShellUiTestSupport.h"
 
@@ -141,6 +144,31 @@ protected:
             return nullptr;
         pParam->Release();   // the automation document keeps it
         return CAudAutomationParam::From(pParam);
+    }
+
+    CZentConsoleView* OpenHardwareConsole()
+    {
+        return OpenMadeView([] { return static_cast<CView*>(new CZentConsoleView(TRUE)); });
+    }
+    // A console the test makes, in a frame of its own.
+    CZentConsoleView* OpenMadeView(std::function<CView*()> newView)
+    {
+        auto* pTemplate = dynamic_cast<CBaseDocTemplate*>(m_pDoc->GetDocTemplate());
+        if (!pTemplate)
+            return nullptr;
+        CBaseDocTemplate::FrameFactory oldFrame;
+        CBaseDocTemplate::ViewFactory oldView;
+        pTemplate->ExchangeCreateInfo([] { return static_cast<CFrameWnd*>(new CChildFrame); },
+                                      std::move(newView), &oldFrame, &oldView);
+        CFrameWnd* pFrame = pTemplate->CreateNewFrame(m_pDoc, nullptr);
+        if (pFrame)
+            pTemplate->InitialUpdateFrame(pFrame, m_pDoc, TRUE);
+        pTemplate->ExchangeCreateInfo(std::move(oldFrame), std::move(oldView), nullptr, nullptr);
+        auto* pView = pFrame ? dynamic_cast<CZentConsoleView*>(FindAppView(pFrame)) : nullptr;
+        if (pView)
+            pView->SetScheduleThread(&m_schedule);
+        PumpUiEvents();
+        return pView;
     }
 
     void Hint(int nHint, intptr_t nObject) { m_pDoc->NotifyViews(nullptr, nHint, reinterpret_cast<void*>(nObject)); }

@@ -126,30 +126,6 @@ protected:
         return lefts;
     }
 
-    CZentConsoleView* OpenHardwareConsole()
-    {
-        return OpenMadeView([] { return static_cast<CView*>(new CZentConsoleView(TRUE)); });
-    }
-    // A console the test makes, in a frame of its own.
-    CZentConsoleView* OpenMadeView(std::function<CView*()> newView)
-    {
-        auto* pTemplate = dynamic_cast<CBaseDocTemplate*>(m_pDoc->GetDocTemplate());
-        if (!pTemplate)
-            return nullptr;
-        CBaseDocTemplate::FrameFactory oldFrame;
-        CBaseDocTemplate::ViewFactory oldView;
-        pTemplate->ExchangeCreateInfo([] { return static_cast<CFrameWnd*>(new CChildFrame); },
-                                      std::move(newView), &oldFrame, &oldView);
-        CFrameWnd* pFrame = pTemplate->CreateNewFrame(m_pDoc, nullptr);
-        if (pFrame)
-            pTemplate->InitialUpdateFrame(pFrame, m_pDoc, TRUE);
-        pTemplate->ExchangeCreateInfo(std::move(oldFrame), std::move(oldView), nullptr, nullptr);
-        auto* pView = pFrame ? dynamic_cast<CZentConsoleView*>(FindAppView(pFrame)) : nullptr;
-        if (pView)
-            pView->SetScheduleThread(&m_schedule);
-        PumpUiEvents();
-        return pView;
-    }
     // The track strips' numbers, left to right.
     static std::vector<int> TrackRow(CZentConsoleView* pView)
     {
@@ -477,7 +453,6 @@ TEST_F(ConsoleViewTest, TheStripMenuHidesAStripAndOffersCurrentTrackOnlyOnTrackS
     ASSERT_NE(nullptr, pView);
     m_pDoc->SetModifiedFlag(FALSE);
     std::vector<CBaseConsoleStrip*> strips = pView->GetLaidOutStrips();
-    const int nWidthBefore = pView->GetTotalWidth();
 
     using Items = std::vector<CMenuItemState>;
     const Items trackItems = {{ID_CONSOLE_SET_CURRENT_TRACK, true},
@@ -491,15 +466,15 @@ TEST_F(ConsoleViewTest, TheStripMenuHidesAStripAndOffersCurrentTrackOnlyOnTrackS
     ASSERT_EQ(kMainBusStrip, pMain->GetKind());
     EXPECT_EQ(Items(trackItems.begin() + 1, trackItems.end()), UseStripMenu(pMain, 0));
 
-    // Inserting a track is the console's later work: the commands only beep for now.
-    const int nBeeps = GetMessageBeepCount();
+    // From the main strip a new track goes after the last track strip.
     pView->SendMessage(WM_COMMAND, ID_CONSOLE_INSERT_MIDI);
-    EXPECT_EQ(nBeeps + 1, GetMessageBeepCount());
+    EXPECT_EQ((std::vector<int>{0, 1, 2, 3}), TrackRow(pView));
+    const int nWidthBefore = pView->GetTotalWidth();
 
     UseStripMenu(strips[0], ID_CONSOLE_HIDE_STRIP);
     EXPECT_FALSE(strips[0]->IsShown());
     EXPECT_TRUE(m_pDoc->IsModified());
-    EXPECT_EQ((std::vector<int>{1, 2}), TrackRow(pView));
+    EXPECT_EQ((std::vector<int>{1, 2, 3}), TrackRow(pView));
     EXPECT_EQ(nWidthBefore - strips[0]->GetStripRect().Width(), pView->GetTotalWidth());
     ExpectPackedRow(pView);
 }
@@ -535,8 +510,15 @@ TEST_F(ConsoleViewTest, TheControlMenuGroupsTheControlAndOpensTheGroupProperties
     const Items menu = UseStripMenu(pStrip, ID_CONSOLE_FIRST_GROUP, at);
     ASSERT_GE(menu.size(), 3u);
     EXPECT_EQ((CMenuItemState{ID_CONSOLE_FIRST_GROUP, true}), menu.front());
-    EXPECT_EQ((Items{{ID_CONSOLE_LEAVE_GROUP, false}, {ID_CONSOLE_GROUP_PROPERTIES, false}}),
-              Items(menu.end() - 2, menu.end()));
+    const auto groupItems = [](const Items& all) {
+        Items found;
+        for (const CMenuItemState& item : all) {
+            if (item.nId == ID_CONSOLE_LEAVE_GROUP || item.nId == ID_CONSOLE_GROUP_PROPERTIES)
+                found.push_back(item);
+        }
+        return found;
+    };
+    EXPECT_EQ((Items{{ID_CONSOLE_LEAVE_GROUP, false}, {ID_CONSOLE_GROUP_PROPERTIES, false}}), groupItems(menu));
     EXPECT_EQ(0, pPan->IsUngrouped());
     EXPECT_TRUE(m_pDoc->IsModified());
 
@@ -553,8 +535,7 @@ TEST_F(ConsoleViewTest, TheControlMenuGroupsTheControlAndOpensTheGroupProperties
     };
     QTimer::singleShot(0, &retries, [&] { closeDialog(200); });
     const Items grouped = UseStripMenu(pStrip, ID_CONSOLE_GROUP_PROPERTIES, at);
-    EXPECT_EQ((Items{{ID_CONSOLE_LEAVE_GROUP, true}, {ID_CONSOLE_GROUP_PROPERTIES, true}}),
-              Items(grouped.end() - 2, grouped.end()));
+    EXPECT_EQ((Items{{ID_CONSOLE_LEAVE_GROUP, true}, {ID_CONSOLE_GROUP_PROPERTIES, true}}), groupItems(grouped));
     EXPECT_TRUE(bShown);
 
     UseStripMenu(pStrip, ID_CONSOLE_LEAVE_GROUP, at);
