@@ -8,6 +8,7 @@
 #include "automation/RemoteControlMgr.h"
 #include "automation/tests/InputConnectionKit.h"
 #include "console/ui/tests/ConsoleProjectFixture.h"
+#include "editing/Command.h"
 #include "editing/UndoList.h"
 #include "engine/Transport.h"
 #include "platform/ui/tests/DialogSteps.h"
