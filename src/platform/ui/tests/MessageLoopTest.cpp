@@ -79,11 +79,12 @@ TEST_F(MessageLoop, IdleRunsWhenTheQueueEmptiesAndNotAfterMouseMoves)
     PumpUiEvents();
     EXPECT_EQ((std::vector<LONG>{0, 1, 2}), m_app.m_idleCounts);
 
+    // The pointer may rest where an earlier window was: a move there would be no move.
+    QTest::mouseMove(wnd.GetSafeWidget(), QPoint(30, 30));
+    PumpUiEvents();
     wnd.m_log.clear();
     m_app.m_idleCounts.clear();
-    // Each move delivered before the next: a busy machine may merge moves queued together.
     QTest::mouseMove(wnd.GetSafeWidget(), QPoint(5, 5));
-    PumpUiEvents();
     QTest::mouseMove(wnd.GetSafeWidget(), QPoint(6, 7));
     PumpUiEvents();
     EXPECT_EQ(2u, wnd.m_log.size());
