@@ -15,6 +15,7 @@
 #include "platform/base/Guid.h"
 #include "platform/base/Paths.h"
 #include "platform/base/Profile.h"
+#include "platform/base/tests/FileContents.h"
 #include "platform/base/SettingsKey.h"
 #include "plugins/PresetStore.h"
 #include "settings/FirstRunMigration.h"
@@ -22,18 +23,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-
-void WriteText(const fs::path& path, const std::string& text)
-{
-    fs::create_directories(path.parent_path());
-    std::ofstream(path) << text;
-}
-
-std::string ReadText(const fs::path& path)
-{
-    std::ifstream in(path);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
 
 // A folder of the test's own, inside its configuration folder so the test run removes it.
 fs::path ScratchFolder(const char* pszName)
@@ -152,8 +141,8 @@ TEST_F(IniMigration, CopiesTheEarlierFilesAndMovesTheRegistrySettings)
 
     const CIniMigrationNotice notice = MigrateIniFiles((m_earlier / "WINZENT.INI").c_str(), m_setFolder);
 
-    EXPECT_EQ("[WINZENT]\nMine=1\n", ReadText(m_config / "ZENTRICK.003"));
-    EXPECT_EQ("first backup", ReadText(m_config / "ZENTRICK.001"));
+    EXPECT_EQ("[WINZENT]\nMine=1\n", ReadAll(m_config / "ZENTRICK.003"));
+    EXPECT_EQ("first backup", ReadAll(m_config / "ZENTRICK.001"));
     EXPECT_EQ("1", IniValue("Options", "Earlier", "VMRSEQ.INI"));
     EXPECT_EQ("<none>", IniValue("WINZENT", "Mine"));
     EXPECT_EQ("yes", IniValue("WINZENT", "KeepMe"));

@@ -11,6 +11,7 @@
 #include "platform/base/MessageBox.h"
 #include "platform/base/Paths.h"
 #include "platform/base/Profile.h"
+#include "platform/base/tests/FileContents.h"
 #include "platform/base/SettingsKey.h"
 #include "platform/ui/tests/DialogSteps.h"
 #include "settings/ui/FirstRunMigrationDlgs.h"
@@ -20,18 +21,6 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr const char* kEarlierRoot = "Software\\Zentrick Reruv Software\\Zentrick Fretmoor\\8.0";
-
-void WriteText(const fs::path& path, const std::string& text)
-{
-    fs::create_directories(path.parent_path());
-    std::ofstream(path) << text;
-}
-
-std::string ReadText(const fs::path& path)
-{
-    std::ifstream in(path);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
 
 class FirstRunMigration : public SettingsUiTest
 {
@@ -136,9 +125,9 @@ TEST_F(FirstRunMigration, TheChosenIniFileIsCopiedFromItsFolder)
     RunFirstRunMigration();
     EXPECT_EQ(2, nListed);
     EXPECT_EQ(newer.string(), strProposed);
-    EXPECT_EQ("[Winzent]\nFrom=old\n", ReadText(fs::path(GetConfigFolder()) / "ZENTRICK.INI"));
-    EXPECT_EQ("[WINZENT]\nFrom=here\n", ReadText(fs::path(GetConfigFolder()) / "ZENTRICK.001"));
-    EXPECT_EQ("[Options]\nFrom=old\n", ReadText(fs::path(GetConfigFolder()) / "VMRSEQ.INI"));
+    EXPECT_EQ("[Winzent]\nFrom=old\n", ReadAll(fs::path(GetConfigFolder()) / "ZENTRICK.INI"));
+    EXPECT_EQ("[WINZENT]\nFrom=here\n", ReadAll(fs::path(GetConfigFolder()) / "ZENTRICK.001"));
+    EXPECT_EQ("[Options]\nFrom=old\n", ReadAll(fs::path(GetConfigFolder()) / "VMRSEQ.INI"));
     EXPECT_EQ(7, CRegKey("", FALSE).GetInt("MaxUndoSteps", 0)) << "the INI file's setting wins";
     ASSERT_EQ(1u, m_boxes.GetCalls().size());
     EXPECT_EQ("Your previous wave data directory:\n" + strWaves + "\ncould not be migrated because it specifies an invalid path",
