@@ -4,6 +4,8 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <chrono>
+#include <thread>
 
 #include "platform/base/MidiBytes.h"
 #include "platform/base/ProgramLog.h"
@@ -31,6 +33,9 @@ void QuietFluidLog()
 }
 
 std::atomic<bool> g_bSilent{false};
+
+// A bank offset beyond every MIDI bank: no program change reaches a font moved there.
+constexpr int kBankOutOfReach = 1 << 20;
 
 // Said once per run: every later open would fail the same way. The user hears of it from the
 // program's own status line (IsBuiltInSynthSilent), not from here.
@@ -218,8 +223,35 @@ void CGmSynth::UnloadBankFile(int nBank)
     const auto it = m_bankFiles.find(nBank);
     if (it == m_bankFiles.end())
         return;
-    fluid_synth_sfunload(m_pSynth, it->second, 1);
+    // FluidSynth frees a font at once only when no voice holds its samples; otherwise it hands
+    // the font to a thread of its own that frees it later, unsynchronised with the synth's
+    // voices, which may still be releasing a sample of it. So no voice may hold the font when it
+    // goes: it is moved out of every bank's reach, the channels choose again, and the voices end.
+    fluid_synth_set_bank_offset(m_pSynth, it->second, kBankOutOfReach);
+    fluid_synth_program_reset(m_pSynth);
+    // A font whose voices did not end in time stays loaded, unreachable, until the synth goes.
+    if (EndAllVoices())
+        fluid_synth_sfunload(m_pSynth, it->second, 1);
     m_bankFiles.erase(it);
+}
+
+bool CGmSynth::EndAllVoices()
+{
+    fluid_synth_all_sounds_off(m_pSynth, -1);
+    // A voice is freed only after a rendered block has ended it: the audio output's thread
+    // renders when the synth plays live, otherwise blocks are rendered here (nothing sounds).
+    constexpr int kBlockFrames = 64;
+    constexpr int kTries = 500;   // half a second of waiting for the audio output
+    float left[kBlockFrames], right[kBlockFrames];
+    for (int nTry = 0; nTry < kTries; ++nTry) {
+        if (fluid_synth_get_active_voice_count(m_pSynth) == 0)
+            return true;
+        if (m_pAudioDriver)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        else
+            fluid_synth_write_float(m_pSynth, kBlockFrames, left, 0, 1, right, 0, 1);
+    }
+    return false;
 }
 
 bool CGmSynth::HasBankFile(int nBank) const

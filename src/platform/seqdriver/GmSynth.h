@@ -60,7 +60,8 @@ public:
     // no SoundFont. Called from the user-interface thread; FluidSynth's own lock orders it
     // against rendering.
     bool LoadBankFile(int nBank, const std::string& strPath);
-    // Channels playing its presets choose again from the files that stay.
+    // Channels playing its presets choose again from the files that stay. Every voice still
+    // sounding is cut, of whatever file: the font may go only when none holds its samples.
     void UnloadBankFile(int nBank);
     bool HasBankFile(int nBank) const;
     // The name of preset nPreset of the file at nBank; empty when there is none.
@@ -72,6 +73,10 @@ public:
     CSynthCapture* GetCapture() { return m_pCapture.get(); }
 
 private:
+    // Cuts every voice and waits until the synth has freed them; false when the audio output
+    // did not render them to their end in time.
+    bool EndAllVoices();
+
     bool m_bLiveOutput;
     std::string m_strSoundFont;
     bool m_bOpen = false;

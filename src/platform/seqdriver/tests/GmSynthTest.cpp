@@ -4,12 +4,14 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cstdio>
-#include <string>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/seqdriver/GmSynth.h"
@@ -120,6 +122,53 @@ TEST(GmSynth, BankFilesLoadAtTheirOffsetNameTheirPresetsAndUnload)
     synth.UnloadBankFile(1);
     EXPECT_FALSE(synth.HasBankFile(1));
     EXPECT_EQ("", synth.GetPresetName(1, 0));
+}
+
+// The threads FluidSynth has made to free a font later, once no voice holds it.
+int FontFreeingThreads()
+{
+    int nThreads = 0;
+    for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
+        std::ifstream comm(task.path() / "comm");
+        std::string strName;
+        std::getline(comm, strName);
+        nThreads += strName == "timer";
+    }
+    return nThreads;
+}
+
+// A bank file unloaded while its note sounds goes at once: the note is cut, no thread is left
+// to free the file behind the synth's back, and the synth plays on from the font that stays.
+TEST(GmSynth, ABankFileUnloadedWhileItsNoteSoundsGoesAtOnce)
+{
+    if (access(CGmSynth::DefaultSoundFont(), R_OK) != 0)
+        GTEST_SKIP() << "no General MIDI SoundFont installed";
+    CGmSynth synth(false, CGmSynth::DefaultSoundFont());
+    ASSERT_TRUE(synth.OpenOutput(0));
+    ASSERT_TRUE(synth.LoadBankFile(1, CGmSynth::DefaultSoundFont()));
+    const int nThreadsBefore = FontFreeingThreads();
+
+    const BYTE play[] = {0xB0, 0x00, 0x01, 0xC0, 0x00, 0x90, 60, 127};
+    ASSERT_TRUE(synth.Send(0, play, 3, 0, 0));
+    ASSERT_TRUE(synth.Send(0, play + 3, 2, 0, 0));
+    ASSERT_TRUE(synth.Send(0, play + 5, 3, 0, 0));
+    const int nFrames = CGmSynth::kSampleRate / 10;
+    std::vector<float> left(nFrames), right(nFrames);
+    ASSERT_TRUE(synth.Render(left.data(), right.data(), nFrames));
+    const double dPlaying = Rms(left, 0, left.size());
+    ASSERT_GT(dPlaying, 1e-3);
+
+    synth.UnloadBankFile(1);
+    EXPECT_FALSE(synth.HasBankFile(1));
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));   // such a thread names itself as it starts
+    EXPECT_EQ(nThreadsBefore, FontFreeingThreads());
+    ASSERT_TRUE(synth.Render(left.data(), right.data(), nFrames));
+    EXPECT_LT(Rms(left, 0, left.size()), dPlaying / 10);
+
+    const BYTE again[] = {0x90, 64, 127};
+    ASSERT_TRUE(synth.Send(0, again, 3, 0, 0));
+    ASSERT_TRUE(synth.Render(left.data(), right.data(), nFrames));
+    EXPECT_GT(Rms(left, 0, left.size()), 1e-3);
 }
 
 TEST(GmSynth, WithoutItsSoundFontTheDeviceDoesNotOpen)
