@@ -339,10 +339,13 @@ TEST_F(DocumentCommandsProgram, AConsoleEntryStoresItsNumberAndOpensTheConsoleVi
 TEST_F(DocumentCommandsProgram, TheViewMenusConsoleEntriesShowTheConsolePicture)
 {
     constexpr UINT kEntry = ID_HARDWARE_CONSOLE_FIRST + 1;
-    CMenu* pMenu = m_pFrame->GetMenu();
+    // The project window's menu is the one on the bar.
+    CMDIChildWnd* pChild = m_pFrame->MDIGetActive();
+    ASSERT_NE(nullptr, pChild);
+    CMenu* pMenu = pChild->GetMenu();
     ASSERT_NE(nullptr, pMenu);
     CMenu* pView = nullptr;
-    for (int i = 0; i < pMenu->GetMenuItemCount() && !pView; ++i) {
+    for (int i = 0; i < static_cast<int>(pMenu->GetMenuItemCount()) && !pView; ++i) {
         CMenu* pSub = pMenu->GetSubMenu(i);
         if (pSub && pSub->GetMenuState(ID_VIEW_CONSOLE, MF_BYCOMMAND) != static_cast<UINT>(-1))
             pView = pSub;
