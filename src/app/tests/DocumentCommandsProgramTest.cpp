@@ -3,6 +3,8 @@
 // the transport and the selection, and the commands change the song as the user sees it.
 #include <gtest/gtest.h>
 
+#include <QMenu>
+#include <QMenuBar>
 #include <QTest>
 
 #include <cmath>
@@ -32,6 +34,7 @@
 #include "platform/ui/CPropertySheet.h"
 #include "platform/ui/CStatusBar.h"
 #include "platform/ui/CtrlDefs.h"
+#include "platform/ui/SystemMetrics.h"
 #include "platform/ui/tests/DialogSteps.h"
 #include "shell/EditCommandIds.h"
 #include "shell/ui/ProjectCommands.h"
@@ -330,6 +333,48 @@ TEST_F(DocumentCommandsProgram, AConsoleEntryStoresItsNumberAndOpensTheConsoleVi
     Command(ID_HARDWARE_CONSOLE_FIRST + 2);
     EXPECT_EQ(2, m_pDoc->m_nPendingConsoleSystem);
     EXPECT_EQ(std::vector<int>{2}, g_consolesAsked);
+}
+
+// A console entry of the View menu shows the console picture beside its name as the menu opens.
+TEST_F(DocumentCommandsProgram, TheViewMenusConsoleEntriesShowTheConsolePicture)
+{
+    constexpr UINT kEntry = ID_HARDWARE_CONSOLE_FIRST + 1;
+    // The project window's menu is the one on the bar.
+    CMDIChildWnd* pChild = m_pFrame->MDIGetActive();
+    ASSERT_NE(nullptr, pChild);
+    CMenu* pMenu = pChild->GetMenu();
+    ASSERT_NE(nullptr, pMenu);
+    CMenu* pView = nullptr;
+    for (int i = 0; i < static_cast<int>(pMenu->GetMenuItemCount()) && !pView; ++i) {
+        CMenu* pSub = pMenu->GetSubMenu(i);
+        if (pSub && pSub->GetMenuState(ID_VIEW_CONSOLE, MF_BYCOMMAND) != static_cast<UINT>(-1))
+            pView = pSub;
+    }
+    ASSERT_NE(nullptr, pView);
+    // The entry as the hardware system's name puts it in the menu.
+    ASSERT_TRUE(pView->AppendMenu(MF_STRING, kEntry, "Qarvex 1"));
+    PumpUiEvents();
+    QMenu* pShown = nullptr;
+    for (QMenu* pBarMenu : m_pFrame->GetSafeWidget()->findChild<QMenuBar*>()->findChildren<QMenu*>())
+        if (pBarMenu->title() == "&Вид")
+            pShown = pBarMenu;
+    ASSERT_NE(nullptr, pShown);
+    pShown->popup(QPoint(0, 0));
+    PumpUiEvents();
+    QIcon entryIcon;
+    for (QAction* pAction : pShown->actions())
+        if (pAction->data().toUInt() == kEntry)
+            entryIcon = pAction->icon();
+    pShown->close();
+    PumpUiEvents();
+    pView->DeleteMenu(kEntry, MF_BYCOMMAND);
+    ASSERT_FALSE(entryIcon.isNull());
+    // The desk: its black frame, its grey body and a white fader cap.
+    const QImage desk = entryIcon.pixmap(QSize(16, 15)).toImage();
+    const auto Rgb = [](COLORREF cr) { return QColor(GetRValue(cr), GetGValue(cr), GetBValue(cr)); };
+    EXPECT_EQ(Rgb(GetSysColor(COLOR_BTNTEXT)), desk.pixelColor(0, 0));
+    EXPECT_EQ(Rgb(GetSysColor(COLOR_BTNSHADOW)), desk.pixelColor(1, 1));
+    EXPECT_EQ(Rgb(GetSysColor(COLOR_BTNHIGHLIGHT)), desk.pixelColor(3, 6));
 }
 
 // Close does nothing while this project plays, and closes it otherwise.

@@ -117,6 +117,7 @@ int CMainFrame::OnCreate(LPCREATESTRUCT lpCreateStruct)
     m_menuManager.SetKeyTextSource(&CommandKeyText);
     for (const CToolBarRow& row : GetToolBarTable())
         m_menuManager.AddToolBarImagesFrom(row.nResource, row.nBitmap);
+    m_menuManager.AddConsoleViewImage();
     SetToolTips();
     SetTimer(kAutoSaveTimer, 500);
     m_pDropTarget = std::make_unique<CFileDropTarget>([this](const std::vector<CString>& paths) { OpenDroppedFiles(paths); });

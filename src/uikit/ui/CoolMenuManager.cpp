@@ -9,11 +9,21 @@
 #include "platform/ui/CMenu.h"
 #include "platform/ui/SystemMetrics.h"
 #include "platform/ui/WinDefs.h"
+#include "uikit/ui/resources.h"
 
 namespace {
 
 // Menu items below the system commands take pictures.
 constexpr UINT kFirstSystemCommand = 0xF000;
+// The View menu's entries that open the hardware mixer's consoles, one per system.
+constexpr UINT kFirstConsoleEntry = 0xDF00;
+constexpr UINT kLastConsoleEntry = 0xDFFF;
+
+// The grey face of the pictures becomes the menu's colour, so they need no mask.
+HBITMAP LoadMenuPictures(UINT nBitmapId)
+{
+    return LoadMappedBitmap(nullptr, nBitmapId, FALSE, COLOR_BTNTEXT, COLOR_BTNSHADOW, COLOR_MENU, COLOR_BTNHIGHLIGHT);
+}
 
 } // namespace
 
@@ -48,34 +58,56 @@ BOOL CCoolMenuManager::AddToolBarImagesFrom(UINT nToolBarId, UINT nBitmapId)
         if (sizeImage != m_sizeImage)
             return FALSE;
     }
-    // The grey face of the pictures becomes the menu's colour, so they need no mask.
     CBitmap strip;
-    strip.Attach(LoadMappedBitmap(nullptr, nBitmapId, FALSE, COLOR_BTNTEXT, COLOR_BTNSHADOW, COLOR_MENU,
-                                  COLOR_BTNHIGHLIGHT));
+    strip.Attach(LoadMenuPictures(nBitmapId));
     if (!strip.GetSafeHandle())
         return FALSE;
     m_sizeImage = sizeImage;
     CDC stripDC;
-    CDC imageDC;
     stripDC.CreateCompatibleDC(nullptr);
-    imageDC.CreateCompatibleDC(nullptr);
     CBitmap* pOldStrip = stripDC.SelectObject(&strip);
     int nPicture = 0;
     for (UINT nCommand : pTemplate->buttons) {
-        if (nCommand == 0)
-            continue;
-        auto pImage = std::make_unique<CBitmap>();
-        pImage->CreateCompatibleBitmap(&stripDC, sizeImage.cx, sizeImage.cy);
-        CBitmap* pOldImage = imageDC.SelectObject(pImage.get());
-        imageDC.BitBlt(0, 0, sizeImage.cx, sizeImage.cy, &stripDC, nPicture * sizeImage.cx, 0, SRCCOPY);
-        imageDC.SelectObject(pOldImage);
-        ++nPicture;
-        m_commandImages[nCommand] = static_cast<int>(m_images.size());
-        m_images.push_back(std::move(pImage));
+        if (nCommand != 0)
+            m_commandImages[nCommand] = AddImage(stripDC, nPicture++);
     }
     stripDC.SelectObject(pOldStrip);
     m_loaded.push_back({nToolBarId, nBitmapId});
     return TRUE;
+}
+
+BOOL CCoolMenuManager::AddConsoleViewImage()
+{
+    // The picture size is the tool bars'.
+    if (m_loaded.empty())
+        return FALSE;
+    CBitmap strip;
+    strip.Attach(LoadMenuPictures(IDB_CONSOLE_VIEW_IMAGE));
+    BITMAP info{};
+    if (!strip.GetSafeHandle() || !strip.GetBitmap(&info) || info.bmWidth < m_sizeImage.cx
+        || info.bmHeight < m_sizeImage.cy)
+        return FALSE;
+    CDC stripDC;
+    stripDC.CreateCompatibleDC(nullptr);
+    CBitmap* pOldStrip = stripDC.SelectObject(&strip);
+    const int nImage = AddImage(stripDC, 0);
+    stripDC.SelectObject(pOldStrip);
+    for (UINT nCommand = kFirstConsoleEntry; nCommand <= kLastConsoleEntry; ++nCommand)
+        m_commandImages[nCommand] = nImage;
+    return TRUE;
+}
+
+int CCoolMenuManager::AddImage(CDC& stripDC, int nPicture)
+{
+    auto pImage = std::make_unique<CBitmap>();
+    pImage->CreateCompatibleBitmap(&stripDC, m_sizeImage.cx, m_sizeImage.cy);
+    CDC imageDC;
+    imageDC.CreateCompatibleDC(nullptr);
+    CBitmap* pOldImage = imageDC.SelectObject(pImage.get());
+    imageDC.BitBlt(0, 0, m_sizeImage.cx, m_sizeImage.cy, &stripDC, nPicture * m_sizeImage.cx, 0, SRCCOPY);
+    imageDC.SelectObject(pOldImage);
+    m_images.push_back(std::move(pImage));
+    return static_cast<int>(m_images.size()) - 1;
 }
 
 int CCoolMenuManager::ImageOfCommand(UINT nCommand) const
@@ -105,6 +137,7 @@ void CCoolMenuManager::ReloadImages()
     Reset();
     for (const CLoadedBar& bar : loaded)
         AddToolBarImagesFrom(bar.nToolBarId, bar.nBitmapId);
+    AddConsoleViewImage();
 }
 
 void CCoolMenuManager::PrepareMenu(HMENU hMenu)

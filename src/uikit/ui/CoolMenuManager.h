@@ -2,7 +2,7 @@
 // Pictures in the main frame's menus: each command item shows the picture the same command has
 // on a tool bar. The manager hooks the frame's window procedure; as a popup opens it gives each
 // command item with a picture that picture (the last tool bar loaded wins for a command on
-// several bars). The pictures take the system colours, so a colour change makes them again
+// several bars); the hardware-mixer console entries all show one console picture. The pictures take the system colours, so a colour change makes them again
 // from the same bitmaps. Given a key-text source, each command item's text then ends with the
 // keys that run the command as they stand when the popup opens (the user may have bound keys
 // since the menus were made).
@@ -38,13 +38,18 @@ public:
     // FALSE when the tool bar or bitmap is missing or refused.
     BOOL AddToolBarImages(UINT nToolBarId) { return AddToolBarImagesFrom(nToolBarId, nToolBarId); }
     BOOL AddToolBarImagesFrom(UINT nToolBarId, UINT nBitmapId);
+    // Gives every hardware-mixer console entry (commands 0xDF00 to 0xDFFF) the first picture of
+    // the console bitmap, replacing a tool bar's. FALSE before a tool bar has fixed the picture
+    // size, or when the bitmap is missing or smaller than one picture.
+    BOOL AddConsoleViewImage();
     // The picture index of a command, -1 for none.
     int ImageOfCommand(UINT nCommand) const;
     // The picture of index nImage, null outside the list.
     CBitmap* GetImage(int nImage) const;
     // Forgets every picture and tool bar.
     void Reset();
-    // Loads the remembered tool bars again, in their order, with the current colours.
+    // Loads the remembered tool bars again, in their order, then the console entries' picture,
+    // with the current colours.
     void ReloadImages();
     // The keys that run a command, as written after an item's tab; empty for none.
     using CKeyTextSource = std::function<std::string(UINT nCommand)>;
@@ -55,6 +60,8 @@ public:
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
 private:
+    // Cuts picture nPicture out of the strip selected into stripDC; its index.
+    int AddImage(CDC& stripDC, int nPicture);
     void SetKeyText(CMenu& menu, UINT nPos, UINT nID) const;
 
     struct CLoadedBar

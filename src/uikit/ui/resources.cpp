@@ -263,6 +263,11 @@ void RegisterUikitUiResources()
         "1000000010000000" "0200000102000001" "0020001000200010" "0002010000020100"
         "0000100000001000" "0001020000010200" "0010002000100020" "0100000201000002";
     static const std::array<COLORREF, 16> kSlate = {RGB(96, 104, 120), RGB(112, 120, 136), RGB(84, 92, 108)};
+    // The hardware-mixer console entries' picture: a desk with four faders and their lights.
+    static const char kConsoleDesk[] =
+        "0000000000000000" "0888888888888880" "088A88A88A889880" "0888888888888880" "0880880880880880"
+        "0880880880880880" "08FFF80880880880" "08808808FFF80880" "0880880880880880" "08808FFF80880880"
+        "08808808808FFF80" "0880880880880880" "0880880880880880" "0888888888888880" "0000000000000000";
     // The tip dialog's bulb: yellow glass over a grey screw cap on white.
     static const char kBulb[] =
         "0000011111000000" "0001122222110000" "0012222222221000" "0122222222222100"
@@ -401,6 +406,7 @@ void RegisterUikitUiResources()
         {IDB_WALLPAPER1, 16, 16, kSlate, kLattice},
         {IDB_WALLPAPER256, 16, 16, kSlate, kLattice},
         {IDB_TIP_BULB, 16, 16, kBulbColours, kBulb},
+        {IDB_CONSOLE_VIEW_IMAGE, 16, 15, kSixteenColourTable, kConsoleDesk},
         {IDB_PHASE_NORMAL, 12, 12, kSixteenColourTable, kPhaseNormal},
         {IDB_PHASE_NORMAL_8BIT, 12, 12, kSixteenColourTable, kPhaseNormal},
         {IDB_PHASE_INVERTED, 12, 12, kSixteenColourTable, kPhaseInverted},

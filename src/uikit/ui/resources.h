@@ -133,6 +133,10 @@ constexpr int IDC_YES_TO_ALL = 26709;
 constexpr int IDC_NO_TO_ALL = 26710;
 constexpr int IDC_YES_NO_ALL_QUESTION = 26711;
 
+// The picture the menus show beside the hardware-mixer console entries: a mixing desk, 16 x 15
+// like the tool bars' pictures.
+constexpr UINT IDB_CONSOLE_VIEW_IMAGE = 646;
+
 // The tip of the day: its frame (painted white with the bulb and the heading), tip text, start-up
 // check box and Next button; the texts for a missing and a damaged tip file.
 constexpr UINT IDD_TIP_OF_THE_DAY = 892;

@@ -1,6 +1,6 @@
 // The tool bars' pictures in a frame's menus: a command on two bars shows the picture of the
-// bar loaded last, a colour change keeps every picture, and a popup's items get theirs as it
-// opens.
+// bar loaded last, the hardware-mixer console entries share the console picture, a colour change
+// keeps every picture, and a popup's items get theirs as it opens.
 #include <gtest/gtest.h>
 
 #include <QMenu>
@@ -15,9 +15,11 @@
 #include "platform/ui/CDC.h"
 #include "platform/ui/CFrameWnd.h"
 #include "platform/ui/CMenu.h"
+#include "platform/ui/SystemMetrics.h"
 #include "platform/ui/UiResources.h"
 #include "platform/ui/UiTesting.h"
 #include "uikit/ui/CoolMenuManager.h"
+#include "uikit/ui/resources.h"
 
 namespace {
 
@@ -49,6 +51,7 @@ void RegisterMenuPictureResources()
         return;
     s_bDone = true;
     RegisterUiResources();
+    RegisterUikitUiResources();
     static const std::string s_a = Pictures("92");      // cut red, copy green
     static const std::string s_b = Pictures("4");       // copy navy
     static const std::string s_wide = Pictures("1", 20);
@@ -66,15 +69,17 @@ void RegisterMenuPictureResources()
                                                      MenuItem("&Close", kIdClear + 1)})});
 }
 
-COLORREF CentreOf(CBitmap* pImage)
+COLORREF PixelOf(CBitmap* pImage, int x, int y)
 {
     CDC dc;
     dc.CreateCompatibleDC(nullptr);
     CBitmap* pOld = dc.SelectObject(pImage);
-    const COLORREF cr = dc.GetPixel(8, 7);
+    const COLORREF cr = dc.GetPixel(x, y);
     dc.SelectObject(pOld);
     return cr;
 }
+
+COLORREF CentreOf(CBitmap* pImage) { return PixelOf(pImage, 8, 7); }
 
 // Counts the commands its menu posts.
 class CCountingFrame : public CFrameWnd
@@ -112,6 +117,34 @@ TEST_F(CoolMenuManager, ACommandOnTwoBarsShowsThePictureOfTheBarLoadedLast)
     EXPECT_FALSE(m_manager.AddToolBarImages(kBarWide)) << "pictures of another size";
     EXPECT_EQ(-1, m_manager.ImageOfCommand(kIdPaste));
     EXPECT_FALSE(m_manager.AddToolBarImages(12345));
+}
+
+// Every console entry, and only those, shows the first picture of the console bitmap; it needs
+// a tool bar's picture size and comes back when the pictures are made again.
+TEST_F(CoolMenuManager, TheConsoleEntriesShareTheConsolePicture)
+{
+    EXPECT_FALSE(m_manager.AddConsoleViewImage()) << "no tool bar has fixed the picture size";
+    ASSERT_TRUE(m_manager.AddToolBarImages(kBarA));
+    ASSERT_TRUE(m_manager.AddConsoleViewImage());
+    const int nConsole = m_manager.ImageOfCommand(0xDF00);
+    ASSERT_NE(-1, nConsole);
+    for (UINT nCommand : {0xDF01u, 0xDF80u, 0xDFFFu})
+        EXPECT_EQ(nConsole, m_manager.ImageOfCommand(nCommand)) << nCommand;
+    for (UINT nCommand : {0xDEFFu, 0xE000u})
+        EXPECT_EQ(-1, m_manager.ImageOfCommand(nCommand)) << nCommand;
+    EXPECT_NE(nConsole, m_manager.ImageOfCommand(kIdCut));
+    // The desk's frame at the top left, its grey body, a fader cap at the first fader's top.
+    const auto ExpectDesk = [&] {
+        CBitmap* pDesk = m_manager.GetImage(m_manager.ImageOfCommand(0xDF42));
+        ASSERT_NE(nullptr, pDesk);
+        EXPECT_EQ(GetSysColor(COLOR_BTNTEXT), PixelOf(pDesk, 0, 0));
+        EXPECT_EQ(GetSysColor(COLOR_BTNSHADOW), PixelOf(pDesk, 1, 1));
+        EXPECT_EQ(GetSysColor(COLOR_BTNHIGHLIGHT), PixelOf(pDesk, 3, 6));
+    };
+    ExpectDesk();
+    m_manager.ReloadImages();
+    EXPECT_EQ(RGB(255, 0, 0), CentreOf(m_manager.GetImage(m_manager.ImageOfCommand(kIdCut))));
+    ExpectDesk();
 }
 
 TEST_F(CoolMenuManager, AColourChangeKeepsEveryPictureAndAnOpeningPopupShowsThem)
