@@ -121,6 +121,12 @@ protected:
         return sheet;
     }
 
+    // Compares rect of window's inside with the reference called name.
+    static void ExpectWindowLike(const QString& window, const QString& name, const QRect& rect)
+    {
+        ExpectScreenLike(name, rect.translated(InsideRectOf(window).topLeft()));
+    }
+
     CDesktopProgram m_program;
     QString m_main;
 };
@@ -131,8 +137,7 @@ protected:
 TEST_F(DesktopPictures, ANewProjectsTitle)
 {
     StartWith({});
-    const QPoint origin = InsideRectOf(m_main).topLeft();
-    ExpectScreenLike(QStringLiteral("new-project-title"), QRect(origin + QPoint(0, 129), QSize(400, 22)));
+    ExpectWindowLike(m_main, QStringLiteral("new-project-title"), QRect(0, 129, 400, 22));
 }
 
 // The audio options sheet's tabs go on into a second row inside the sheet.
@@ -140,8 +145,7 @@ TEST_F(DesktopPictures, TheAudioOptionsSheetsTabRows)
 {
     const QString sheet = OpenAudioOptions();
     ASSERT_FALSE(sheet.isEmpty()) << "the audio options sheet opens";
-    const QPoint origin = InsideRectOf(sheet).topLeft();
-    ExpectScreenLike(QStringLiteral("audio-options-tabs"), QRect(origin + QPoint(10, 6), QSize(390, 54)));
+    ExpectWindowLike(sheet, QStringLiteral("audio-options-tabs"), QRect(10, 6, 390, 54));
 }
 
 // The console's value label is whole and the strips' names stand right of their icons.
@@ -150,8 +154,7 @@ TEST_F(DesktopPictures, TheConsolesValueLabelAndStripNames)
     StartOnSong();
     m_program.Keys({QStringLiteral("alt+3")});
     QThread::msleep(1000);
-    const QPoint origin = InsideRectOf(m_main).topLeft();
-    ExpectScreenLike(QStringLiteral("console-label-and-names"), QRect(origin + QPoint(26, 171), QSize(476, 48)));
+    ExpectWindowLike(m_main, QStringLiteral("console-label-and-names"), QRect(26, 171, 476, 48));
 }
 
 // The event list's type text stops at its column.
@@ -162,8 +165,7 @@ TEST_F(DesktopPictures, TheEventListsTypeColumn)
     QThread::msleep(400);
     m_program.Keys({QStringLiteral("Down"), QStringLiteral("Return")});
     QThread::msleep(1000);
-    const QPoint origin = InsideRectOf(m_main).topLeft();
-    ExpectScreenLike(QStringLiteral("event-list-type-column"), QRect(origin + QPoint(26, 197), QSize(397, 68)));
+    ExpectWindowLike(m_main, QStringLiteral("event-list-type-column"), QRect(26, 197, 397, 68));
 }
 
 // A tool tip at the screen's bottom right corner is shown whole, inside the screen: the
@@ -199,6 +201,5 @@ TEST_F(DesktopPictures, ADisabledCheckBoxsLabel)
     m_program.Keys({QStringLiteral("ctrl+Tab"), QStringLiteral("ctrl+Tab"), QStringLiteral("ctrl+Tab"),
                     QStringLiteral("ctrl+Tab")});
     QThread::msleep(500);
-    const QPoint origin = InsideRectOf(sheet).topLeft();
-    ExpectScreenLike(QStringLiteral("disabled-check-box"), QRect(origin + QPoint(21, 242), QSize(408, 20)));
+    ExpectWindowLike(sheet, QStringLiteral("disabled-check-box"), QRect(21, 242, 408, 20));
 }
