@@ -108,15 +108,21 @@ inline bool WaitOnDesktop(const std::function<bool()>& check)
     return true;
 }
 
-// The outer rectangle of a top-level window on the screen, its frame included.
-inline QRect FrameRectOf(const QString& window)
+// The inside of a window on the screen, its frame left out.
+inline QRect InsideRectOf(const QString& window)
 {
     const QString info = RunXTool(QStringLiteral("xwininfo"), {QStringLiteral("-id"), window});
     const auto number = [&info](const char* pszLabel) {
         const QRegularExpression pattern(QString::fromLatin1(pszLabel) + QStringLiteral(":\\s*(-?\\d+)"));
         return pattern.match(info).captured(1).toInt();
     };
-    QRect rect(number("Absolute upper-left X"), number("Absolute upper-left Y"), number("Width"), number("Height"));
+    return {number("Absolute upper-left X"), number("Absolute upper-left Y"), number("Width"), number("Height")};
+}
+
+// The outer rectangle of a top-level window on the screen, its frame included.
+inline QRect FrameRectOf(const QString& window)
+{
+    QRect rect = InsideRectOf(window);
     // _NET_FRAME_EXTENTS(CARDINAL) = left, right, top, bottom
     const QString extents = RunXTool(QStringLiteral("xprop"), {QStringLiteral("-id"), window, QStringLiteral("_NET_FRAME_EXTENTS")});
     const QStringList sides = extents.section(QLatin1Char('='), 1).split(QLatin1Char(','), Qt::SkipEmptyParts);
@@ -127,13 +133,14 @@ inline QRect FrameRectOf(const QString& window)
 }
 
 // The screen's pixels in rect, grabbed by ffmpeg from the X server, independently of the
-// program; empty when the grab failed.
+// program, without the pointer (wherever an earlier step left it); empty when the grab failed.
 inline QByteArray GrabScreen(const QRect& rect)
 {
     QProcess ffmpeg;
     ffmpeg.start(QStringLiteral("ffmpeg"),
                  {QStringLiteral("-loglevel"), QStringLiteral("error"), QStringLiteral("-f"), QStringLiteral("x11grab"),
-                  QStringLiteral("-video_size"), QStringLiteral("%1x%2").arg(rect.width()).arg(rect.height()),
+                  QStringLiteral("-draw_mouse"), QStringLiteral("0"), QStringLiteral("-video_size"),
+                  QStringLiteral("%1x%2").arg(rect.width()).arg(rect.height()),
                   QStringLiteral("-i"), QStringLiteral("%1+%2,%3").arg(qEnvironmentVariable("DISPLAY")).arg(rect.x()).arg(rect.y()),
                   QStringLiteral("-frames:v"), QStringLiteral("1"), QStringLiteral("-f"), QStringLiteral("rawvideo"),
                   QStringLiteral("-pix_fmt"), QStringLiteral("rgb24"), QStringLiteral("-")});
