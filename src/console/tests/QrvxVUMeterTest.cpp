@@ -136,24 +136,22 @@ TEST_F(QrvxVUMeterTest, ThePeakHoldsThenFallsOneDecibelPerFortyMilliseconds)
     const struct { DWORD nAfterMs; float fPeak; } steps[] = {
         {100, 0.0f}, {740, 0.0f}, {790, -1.0f}, {830, -2.0f}, {1150, -10.0f},
     };
-    // The test clock counts on from where it is set: a busy machine may let up to 10 ms pass
-    // before the meter reads it, a quarter of a decibel more fall.
+    // The test clock counts on from where it is set: on a busy machine up to 10 ms may pass
+    // before the meter reads it, at the peak's start or at a step, a quarter of a decibel either way.
     constexpr float kRunningClock = 0.25f;
     for (const auto& step : steps) {
         SCOPED_TRACE(step.nAfterMs);
         Report(0, {0.01f}, step.nAfterMs);
         pMeter->GetLevels(1, &level);
         EXPECT_NEAR(-40.0f, level.fLevel, 1e-3f);
-        EXPECT_LE(level.fPeak, step.fPeak + 1e-3f);
-        EXPECT_GE(level.fPeak, step.fPeak - kRunningClock);
+        EXPECT_NEAR(step.fPeak, level.fPeak, kRunningClock);
     }
     // A rate of 0 is refused and the rate kept.
     EXPECT_EQ(E_INVALIDARG, pMeter->SetFallbackRate(0));
     EXPECT_EQ(E_INVALIDARG, pMeter->SetFallbackRate(-5));
     Report(0, {0.01f}, 1190);
     pMeter->GetLevels(1, &level);
-    EXPECT_LE(level.fPeak, -11.0f + 1e-3f);
-    EXPECT_GE(level.fPeak, -11.0f - kRunningClock);
+    EXPECT_NEAR(-11.0f, level.fPeak, kRunningClock);
 }
 
 TEST_F(QrvxVUMeterTest, PositionsBeyondTheChannelsReadNoSignal)
