@@ -115,7 +115,7 @@ protected:
         const QStringList before = m_program.Windows();
         m_program.Keys({QStringLiteral("alt+j")});
         QThread::msleep(400);
-        m_program.Keys({QStringLiteral("Down"), QStringLiteral("Down"), QStringLiteral("Down"), QStringLiteral("Return")});
+        m_program.Keys({QStringLiteral("Down"), QStringLiteral("Down"), QStringLiteral("Return")});
         const QString sheet = m_program.WaitForNewWindow(before);
         QThread::msleep(700);
         return sheet;
@@ -161,9 +161,10 @@ TEST_F(DesktopPictures, TheConsolesValueLabelAndStripNames)
 TEST_F(DesktopPictures, TheEventListsTypeColumn)
 {
     StartOnSong();
+    // Alt+D drops the View menu with its first item, the event list, selected: Return opens it.
     m_program.Keys({QStringLiteral("alt+d")});
     QThread::msleep(400);
-    m_program.Keys({QStringLiteral("Down"), QStringLiteral("Return")});
+    m_program.Keys({QStringLiteral("Return")});
     QThread::msleep(1000);
     ExpectWindowLike(m_main, QStringLiteral("event-list-type-column"), QRect(26, 197, 397, 68));
 }

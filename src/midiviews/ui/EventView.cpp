@@ -104,11 +104,28 @@ void CEventView::SetFirstColumn(int nFirst)
         m_pHeader->Invalidate();
 }
 
+// The widths count average characters of the list font; the kind names of our interface are
+// wider than that count allows, so the kind column grows until the widest name shows whole.
+static int KindColumnWidth(int nTableWidth)
+{
+    if (g_nFontAveCharWidth <= 0)
+        return nTableWidth;
+    CClientDC dc(nullptr);
+    CFont* pOldFont = dc.SelectObject(&g_fontBold);
+    int cxWidest = 0;
+    for (int nRow = 0; nRow < kEventDisplayRows; ++nRow)
+        cxWidest = std::max(cxWidest, dc.GetTextExtent(LoadResString(nullptr, GetEventDisplayInfo(nRow).nNameId)).cx);
+    dc.SelectObject(pOldFont);
+    return std::max(nTableWidth, (cxWidest + g_nFontAveCharWidth - 1) / g_nFontAveCharWidth);
+}
+
 void CEventView::SetColumnWidths(BOOL bJapanese)
 {
     g_starts[0] = 0;
     for (int c = 0; c < kColumns; ++c) {
         g_widths[c] = bJapanese ? kEventColumns[c].nJapaneseWidth : kEventColumns[c].nWidth;
+        if (c == kKindColumn)
+            g_widths[c] = KindColumnWidth(g_widths[c]);
         g_starts[c + 1] = g_starts[c] + g_widths[c] + 1;
     }
 }

@@ -220,10 +220,10 @@ void RegisterMidiViewsUiResources()
         {kNoteDotCmd, "Adds half-again to duration."},
         {kNoteTripletCmd, "Triplet"},
         // The tips of the zoom buttons and faders, and the controller pane button.
-        {ID_RULER_ZOOM_IN, "Zoom In Horizontal\nZoom In Horizontal"},
-        {ID_RULER_ZOOM_OUT, "Zoom Out Horizontal\nZoom Out Horizontal"},
+        {ID_RULER_ZOOM_IN, "Zoom In Horizontal\nУвеличение по горизонтали"},
+        {ID_RULER_ZOOM_OUT, "Zoom Out Horizontal\nУменьшение по горизонтали"},
         {ID_PR_ZOOM_IN_VERT, "Zoom In Vertical\nУвеличение по вертикали"},
-        {ID_PR_ZOOM_OUT_VERT, "Zoom Out Vertical\nZoom Out Vertical"},
+        {ID_PR_ZOOM_OUT_VERT, "Zoom Out Vertical\nУменьшение по вертикали"},
         {ID_PR_LASSO, "Lasso\nLasso [Z]"},
         {ID_PR_VERT_FADER, "Vertical Zoom Control\nVertical Zoom Control"},
         {kRulerZoomFaderId, "Horizontal Zoom Control\nHorizontal Zoom Control"},

@@ -420,7 +420,9 @@ BOOL CWnd::CreateEx(DWORD dwExStyle, LPCTSTR lpszClassName, LPCTSTR lpszWindowNa
         m_pWidget->setWindowFlag(Qt::Dialog);
     if (!bChild && !(dwFinalStyle & (WS_CAPTION | WS_THICKFRAME | WS_BORDER)))
         m_pWidget->setWindowFlag(Qt::FramelessWindowHint);
-    m_pWidget->setGeometry(cs.x, cs.y, std::max(cs.cx, 0), std::max(cs.cy, 0));
+    if (!bChild && (dwFinalStyle & WS_CAPTION) == WS_CAPTION)
+        m_pWidget->SetTitleBarStyle(dwFinalStyle);
+    m_pWidget->SetWindowGeometry(QRect(cs.x, cs.y, std::max(cs.cx, 0), std::max(cs.cy, 0)));
     if (cs.lpszName)
         m_pWidget->setWindowTitle(QString::fromUtf8(cs.lpszName));
     if (dwFinalStyle & WS_DISABLED)
@@ -657,8 +659,8 @@ void CWnd::MoveWindow(int x, int y, int nWidth, int nHeight, BOOL bRepaint)
         const int nTop = inner.top() - outer.top();
         const int nRight = outer.right() - inner.right();
         const int nBottom = outer.bottom() - inner.bottom();
-        pPlaced->setGeometry(x + nLeft, y + nTop, std::max(nWidth - nLeft - nRight, 0),
-                             std::max(cy - nTop - nBottom, 0));
+        m_pWidget->SetWindowGeometry(
+            QRect(x + nLeft, y + nTop, std::max(nWidth - nLeft - nRight, 0), std::max(cy - nTop - nBottom, 0)));
     } else {
         pPlaced->setGeometry(x, y, std::max(nWidth, 0), cy);
     }

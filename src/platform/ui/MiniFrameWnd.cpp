@@ -9,7 +9,7 @@
 
 BOOL CMiniDockFrameWnd::Create(CWnd* pParent, DWORD dwBarStyle)
 {
-    if (!CFrameWnd::Create(nullptr, "", WS_POPUP | WS_CAPTION | WS_SYSMENU, CRect(0, 0, 0, 0), pParent, 0))
+    if (!CFrameWnd::Create(nullptr, "", WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME, CRect(0, 0, 0, 0), pParent, 0))
         return FALSE;
     GetSafeWidget()->setWindowFlag(Qt::Tool);
     // The dock bar deletes itself when its window ends, with the mini frame's.

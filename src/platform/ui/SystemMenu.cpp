@@ -110,6 +110,21 @@ QAction* MenuOfLetter(QMenuBar* pBar, char32_t chChar)
     return nullptr;
 }
 
+// A menu dropped from the keyboard comes with its first item selected, so Enter runs it at once.
+void DropWithFirstItemSelected(QMenuBar* pBar, QAction* pMenu)
+{
+    pBar->setActiveAction(pMenu);
+    QMenu* pPopup = pMenu->menu();
+    if (!pPopup || !pPopup->isVisible())
+        return;
+    for (QAction* pItem : pPopup->actions()) {
+        if (pItem->isVisible() && !pItem->isSeparator()) {
+            pPopup->setActiveAction(pItem);
+            return;
+        }
+    }
+}
+
 // Qt's menu bar has the keyboard mode of Win32's (its first menu selected and none dropped,
 // the arrows, Enter and Escape its own) only as its answer to Alt, and only under a style that
 // asks for it. The window layer owns Alt, so the style asks only while the layer hands the bar
@@ -133,7 +148,7 @@ public:
         QAction* pMenu = strText.size() == 1 ? MenuOfLetter(pBar, strText.at(0).unicode()) : nullptr;
         if (!pMenu)
             return false;
-        pBar->setActiveAction(pMenu);
+        DropWithFirstItemSelected(pBar, pMenu);
         return true;
     }
     bool m_bOn = false;
@@ -177,7 +192,7 @@ bool OpenMenuBar(CWnd* pWnd, UINT chChar)
     }
     QAction* pMenu = MenuOfLetter(pBar, chChar);
     if (pMenu)
-        pBar->setActiveAction(pMenu);
+        DropWithFirstItemSelected(pBar, pMenu);
     return pMenu != nullptr;
 }
 

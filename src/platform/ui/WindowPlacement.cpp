@@ -139,7 +139,10 @@ BOOL SetWindowPlacement(HWND hWnd, const WINDOWPLACEMENT* lpwndpl)
     // The normal rectangle is set in the normal state, so the states below return to it.
     if (pWidget->isMaximized() || pWidget->isMinimized())
         pWidget->showNormal();
-    pWidget->setGeometry(pWidget->isWindow() ? rect.marginsRemoved(FrameMargins(pWidget)) : rect);
+    if (auto* pWindow = dynamic_cast<CWndWidget*>(pWidget); pWindow && pWindow->isWindow())
+        pWindow->SetWindowGeometry(rect.marginsRemoved(FrameMargins(pWidget)));
+    else
+        pWidget->setGeometry(pWidget->isWindow() ? rect.marginsRemoved(FrameMargins(pWidget)) : rect);
     pWidget->setProperty(kNormalGeometry, rect);
     CWnd* pWnd = CWnd::FromHandle(hWnd);
     switch (lpwndpl->showCmd) {

@@ -116,6 +116,24 @@ CWndWidget::CWndWidget(HWND hWnd, QWidget* pParent, bool bTopLevel)
     setFocusPolicy(Qt::NoFocus);
 }
 
+void CWndWidget::SetTitleBarStyle(DWORD dwStyle)
+{
+    Qt::WindowFlags flags = windowFlags() | Qt::CustomizeWindowHint | Qt::WindowTitleHint;
+    flags.setFlag(Qt::WindowSystemMenuHint, (dwStyle & WS_SYSMENU) != 0);
+    flags.setFlag(Qt::WindowCloseButtonHint, (dwStyle & WS_SYSMENU) != 0);
+    flags.setFlag(Qt::WindowMinimizeButtonHint, (dwStyle & WS_MINIMIZEBOX) != 0);
+    flags.setFlag(Qt::WindowMaximizeButtonHint, (dwStyle & WS_MAXIMIZEBOX) != 0);
+    setWindowFlags(flags);
+    m_bFixedSize = (dwStyle & WS_THICKFRAME) == 0;
+}
+
+void CWndWidget::SetWindowGeometry(const QRect& rect)
+{
+    if (m_bFixedSize)
+        setFixedSize(rect.size());
+    setGeometry(rect);
+}
+
 CWndWidget::~CWndWidget()
 {
     LeaveRequests().erase(m_hWnd);

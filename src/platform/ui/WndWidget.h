@@ -44,6 +44,12 @@ public:
     // Sends WM_SIZE and WM_MOVE for a size or position not reported yet; a new size resizes
     // the image (keeping what fits) and invalidates the whole client area.
     void SyncGeometry();
+    // A top-level window's title bar as its style names it: a close button with a system
+    // menu, and minimise and maximise buttons only when asked. A window without a sizing
+    // border keeps the size the program gives it; the user cannot resize it.
+    void SetTitleBarStyle(DWORD dwStyle);
+    // Places a top-level window's inside at rect, keeping a fixed size fixed at the new size.
+    void SetWindowGeometry(const QRect& rect);
 
 protected:
     void paintEvent(QPaintEvent* pEvent) override;
@@ -79,6 +85,7 @@ private:
     bool m_bErase = true;
     QSize m_sizeReported{-1, -1};
     QPoint m_posReported{INT32_MIN, INT32_MIN};
+    bool m_bFixedSize = false;
 };
 
 // Turn a Qt input event into the queued message(s) for hWnd, as the widget of a window does

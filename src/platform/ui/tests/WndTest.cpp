@@ -316,4 +316,36 @@ TEST_F(Wnd, CloseAsksTheWindowAndItsDefaultDestroysIt)
     EXPECT_EQ(nullptr, wnd.m_hWnd);
 }
 
+// The title bar offers what the style names, and only a window with a sizing border can be
+// resized by the user; the program still sizes every window.
+TEST_F(Wnd, TheTitleBarAndSizingFollowTheWindowsStyle)
+{
+    const struct {
+        DWORD dwStyle;
+        bool bFixed;
+        bool bMinMax;
+    } kCases[] = {
+        {WS_POPUP | WS_CAPTION | WS_SYSMENU, true, false},
+        {WS_OVERLAPPEDWINDOW, false, true},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.dwStyle);
+        std::vector<std::string> log;
+        CLifeWnd wnd(log, "w");
+        ASSERT_TRUE(wnd.Create(nullptr, "w", c.dwStyle, CRect(0, 0, 200, 100), nullptr, 0));
+        QWidget* pWidget = wnd.GetSafeWidget();
+        EXPECT_TRUE(pWidget->windowFlags().testFlag(Qt::WindowCloseButtonHint));
+        EXPECT_EQ(c.bMinMax, pWidget->windowFlags().testFlag(Qt::WindowMaximizeButtonHint));
+        EXPECT_EQ(c.bMinMax, pWidget->windowFlags().testFlag(Qt::WindowMinimizeButtonHint));
+        EXPECT_EQ(c.bFixed, pWidget->minimumSize() == pWidget->maximumSize());
+
+        wnd.MoveWindow(10, 10, 300, 150);
+        CRect rc;
+        wnd.GetWindowRect(&rc);
+        EXPECT_EQ(CSize(300, 150), rc.Size());
+        EXPECT_EQ(c.bFixed, pWidget->minimumSize() == pWidget->maximumSize());
+        wnd.DestroyWindow();
+    }
+}
+
 } // namespace

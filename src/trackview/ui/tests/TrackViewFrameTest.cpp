@@ -155,9 +155,18 @@ TEST_F(TrackViewFrame, AProjectOpensInTheTrackViewWithItsSixCells)
 
 TEST_F(TrackViewFrame, ButtonsCarryTheTextAfterTheirStringsNewlineAsTip)
 {
-    CString strTip;
-    m_pFrame->GetToolTips().GetText(strTip, &m_pFrame->GetButton(ID_TV_ZOOM_IN_VERT));
-    EXPECT_STREQ("Увеличение по вертикали", strTip);
+    const struct {
+        UINT nId;
+        const char* pszTip;
+    } kZoomButtons[] = {{ID_TV_ZOOM_IN_VERT, "Увеличение по вертикали"},
+                        {ID_TV_ZOOM_OUT_VERT, "Уменьшение по вертикали"},
+                        {ID_RULER_ZOOM_IN, "Увеличение по горизонтали"},
+                        {ID_RULER_ZOOM_OUT, "Уменьшение по горизонтали"}};
+    for (const auto& button : kZoomButtons) {
+        CString strTip;
+        m_pFrame->GetToolTips().GetText(strTip, &m_pFrame->GetButton(button.nId));
+        EXPECT_STREQ(button.pszTip, strTip);
+    }
     EXPECT_EQ(13, m_pFrame->GetToolTips().GetToolCount()) << "ten buttons and three faders";
 }
 
