@@ -13,6 +13,8 @@
 #include "platform/ui/WinDefs.h"
 #include "plugins/ParamPages.h"
 #include "plugins/TrackPlugIns.h"
+#include "plugins/ui/Lv2UiPropPage.h"
+#include "plugins/ui/PlugInPages.h"
 #include "plugins/ui/resources.h"
 
 namespace {
@@ -79,28 +81,6 @@ int ValueStep(const MP_PARAMINFO& info, MP_DATA value)
     return std::clamp(static_cast<int>(std::lround((value - info.mpdMinValue) / dSpan * nSteps)), 0, nSteps);
 }
 
-class CParamPageFactory final : public CUnknownImpl<IClassFactory>
-{
-public:
-    explicit CParamPageFactory(ULONG nGroup) : m_nGroup(nGroup) {}
-    HRESULT CreateInstance(IUnknown* pUnkOuter, REFIID riid, void** ppvObject) override
-    {
-        if (!ppvObject)
-            return E_POINTER;
-        *ppvObject = nullptr;
-        if (pUnkOuter)
-            return CLASS_E_NOAGGREGATION;
-        auto* pPage = new CParamPropPage(m_nGroup);
-        const HRESULT hr = pPage->QueryInterface(riid, ppvObject);
-        pPage->Release();
-        return hr;
-    }
-    HRESULT LockServer(BOOL) override { return S_OK; }
-
-private:
-    ULONG m_nGroup;
-};
-
 }   // namespace
 
 // The page's window: it hands its controls' notifications to the page.
@@ -161,7 +141,7 @@ void CParamPropPage::RegisterClasses()
 {
     static const bool s_bRegistered = [] {
         for (ULONG i = 0; i < kMaxParamPages; ++i) {
-            auto* pFactory = new CParamPageFactory(i);
+            auto* pFactory = new CPropPageFactory([i]() -> IPropertyPage* { return new CParamPropPage(i); });
             DWORD dwCookie = 0;
             CoRegisterClassObject(ParamPageClassId(i), pFactory, CLSCTX_INPROC_SERVER, REGCLS_MULTIPLEUSE, &dwCookie);
             pFactory->Release();
@@ -277,6 +257,7 @@ HRESULT CParamPropPage::Activate(HWND hWndParent, const RECT* pRect, BOOL bModal
     }
     CreateRowControls();
     ShowValues();
+    RememberPlugInFace(m_pObject, false);
     return S_OK;
 }
 

@@ -8,6 +8,21 @@
 #include "platform/base/PropertyPages.h"
 #include "platform/base/TaskMem.h"
 
+HRESULT CPropPageFactory::CreateInstance(IUnknown* pUnkOuter, REFIID riid, void** ppvObject)
+{
+    if (!ppvObject)
+        return E_POINTER;
+    *ppvObject = nullptr;
+    if (pUnkOuter)
+        return CLASS_E_NOAGGREGATION;
+    IPropertyPage* pPage = m_make();
+    if (!pPage)
+        return E_OUTOFMEMORY;
+    const HRESULT hr = pPage->QueryInterface(riid, ppvObject);
+    pPage->Release();
+    return hr;
+}
+
 HRESULT CPlugInPageSite::QueryInterface(REFIID riid, void** ppvObject)
 {
     if (!ppvObject)

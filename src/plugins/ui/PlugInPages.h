@@ -3,9 +3,11 @@
 // for a frame that shows them (the plug-in dialog, the effect property view): each page has the
 // frame as its site, the plug-in as its one object and its page information read.
 // Thread: user-interface thread. Holds one reference to each page until Free or destruction.
+#include <functional>
 #include <vector>
 
 #include "platform/base/CString.h"
+#include "platform/base/Com.h"
 #include "platform/ui/CRect.h"
 #include "platform/ui/OlePropertyPage.h"
 
@@ -28,6 +30,20 @@ protected:
 
 private:
     ULONG m_nSiteRefs = 0;
+};
+
+// The class object of a page class of the host's: each instance asked for is made by make.
+class CPropPageFactory final : public CUnknownImpl<IClassFactory>
+{
+public:
+    explicit CPropPageFactory(std::function<IPropertyPage*()> make) : m_make(std::move(make)) {}
+    // CLASS_E_NOAGGREGATION for an outer object.
+    HRESULT CreateInstance(IUnknown* pUnkOuter, REFIID riid, void** ppvObject) override;
+    HRESULT LockServer(BOOL) override { return S_OK; }
+
+private:
+    ~CPropPageFactory() override = default;
+    std::function<IPropertyPage*()> m_make;
 };
 
 class CPlugInPages

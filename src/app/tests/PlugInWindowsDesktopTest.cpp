@@ -1,0 +1,254 @@
+// Plug-ins' own windows in the running program on a real X server: the X11 interface of our
+// test gain (tests/lv2ui) opens inside the effect property view of a track's effect, at the size
+// it asks for; values set from the program reach it, its writes set the effect's parameter, and
+// closing the view or deleting the effect ends it. A plug-in whose interface cannot be shown
+// opens on its parameter page, which says why.
+#include <gtest/gtest.h>
+
+#include <dlfcn.h>
+
+#include <QGuiApplication>
+#include <QWidget>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "app/tests/ProgramDesktop.h"
+#include "app/tests/SuiteProgram.h"
+#include "model/Seq.h"
+#include "model/Track.h"
+#include "platform/audioengine/AudFx.h"
+#include "platform/base/MediaParams.h"
+#include "plugins/Lv2ClassId.h"
+#include "plugins/Lv2PlugInScan.h"
+#include "plugins/Lv2World.h"
+#include "plugins/tests/Lv2TestSupport.h"
+#include "plugins/ui/EffectPropsView.h"
+#include "plugins/ui/Lv2UiPropPage.h"
+#include "plugins/ui/ParamPropPage.h"
+#include "commands/ApplyEffects.h"
+#include "shell/ui/ZentrickDoc.h"
+#include "uikit/ui/EffectPropsHooks.h"
+
+namespace {
+
+constexpr unsigned kGainPort = 4;
+constexpr int kUiWidth = 321;   // what the test interface asks for
+constexpr int kUiHeight = 123;
+
+// The build's folder of interface test bundles, the first one above the running program.
+std::string TestLv2UiPath()
+{
+    std::filesystem::path folder = std::filesystem::read_symlink("/proc/self/exe").parent_path();
+    while (folder.has_relative_path() && !std::filesystem::exists(folder / "lv2ui" / "tonvale-test-ui.lv2"))
+        folder = folder.parent_path();
+    return (folder / "lv2ui").string();
+}
+
+// The test interface's record, read through its own library (the copy the program loaded).
+class CTestUiRecord
+{
+public:
+    CTestUiRecord()
+    {
+        const std::string strLibrary = TestLv2UiPath() + "/tonvale-test-ui.lv2/test_ui.so";
+        m_hLibrary = dlopen(strLibrary.c_str(), RTLD_NOW | RTLD_LOCAL);
+    }
+    ~CTestUiRecord()
+    {
+        if (m_hLibrary)
+            dlclose(m_hLibrary);
+    }
+    bool IsLoaded() const { return m_hLibrary != nullptr; }
+    int Instances() const { return Call<int (*)()>("tonvale_test_ui_instances")(); }
+    int EventCount(int nPort) const { return Call<int (*)(int)>("tonvale_test_ui_event_count")(nPort); }
+    float LastValue(int nPort) const { return Call<float (*)(int)>("tonvale_test_ui_last_value")(nPort); }
+    unsigned long Window() const { return Call<unsigned long (*)()>("tonvale_test_ui_window")(); }
+    void RequestWrite(int nPort, float fValue) const
+    {
+        Call<void (*)(int, float)>("tonvale_test_ui_request_write")(nPort, fValue);
+    }
+    void Reset() const { Call<void (*)()>("tonvale_test_ui_reset")(); }
+
+private:
+    template <class Fn>
+    Fn Call(const char* pszName) const
+    {
+        return reinterpret_cast<Fn>(dlsym(m_hLibrary, pszName));
+    }
+    void* m_hLibrary = nullptr;
+};
+
+QString HexId(unsigned long nWindow)
+{
+    return QStringLiteral("0x") + QString::number(static_cast<qulonglong>(nWindow), 16);
+}
+
+class PlugInWindowsDesktop : public CSuiteProgramTest
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        // The program's windows are X11 windows here, as on a musician's desktop.
+        s_display = StartPrivateDesktop();
+        if (s_display.isEmpty())
+            return;
+        qputenv("QT_QPA_PLATFORM", "xcb");
+        CSuiteProgramTest::SetUpTestSuite();
+    }
+    void SetUp() override
+    {
+        if (s_display.isEmpty())
+            GTEST_SKIP() << "no X server (Xvfb and openbox are installed by scripts/setup)";
+        CSuiteProgramTest::SetUp();
+        ASSERT_EQ(QStringLiteral("xcb"), QGuiApplication::platformName());
+        setenv("LV2_PATH", TestLv2UiPath().c_str(), 1);
+        m_world.LoadSystemPlugins();
+        m_scan = std::make_unique<CLv2PlugInScan>(m_world);
+        m_scan->Register();
+        m_pTrack = CTrack::Create(m_pSeq, 1, -1);   // an audio track
+        ASSERT_NE(nullptr, m_pTrack);
+        m_pTrack->GetProps().SetInterleave(1);
+        m_pDoc->RebuildTrackDict();
+        ASSERT_TRUE(m_record.IsLoaded());
+        m_record.Reset();
+    }
+    void TearDown() override
+    {
+        if (m_pTrack) {
+            if (IFxChain* pChain = GetTrackEffects(m_pTrack))
+                while (pChain->GetCount() > 0) {
+                    ClosePlugInPropsOf(pChain, 0);
+                    pChain->Remove(0);
+                }
+            PumpUiEvents();
+            CTrack::Delete(m_pTrack);
+            m_pDoc->RebuildTrackDict();
+            m_pDoc->SetModifiedFlag(FALSE);
+        }
+        PumpUiEvents();
+    }
+
+    // The effect's identity in the chain; its reference is given back at once (the chain keeps one).
+    static IUnknown* EffectAt(IFxChain* pChain, int nIndex)
+    {
+        IUnknown* pUnknown = nullptr;
+        if (!pChain->GetUnknown(nIndex, &pUnknown))
+            return nullptr;
+        IUnknown* pIdentity = nullptr;
+        pUnknown->QueryInterface(IID_IUnknown, reinterpret_cast<void**>(&pIdentity));
+        pUnknown->Release();
+        pIdentity->Release();
+        return pIdentity;
+    }
+    static void ClosePlugInPropsOf(IFxChain* pChain, int nIndex)
+    {
+        if (IUnknown* pEffect = EffectAt(pChain, nIndex))
+            CEffectPropsViewFactory::ClosePlugInProps(pEffect);
+    }
+    // The view of the effect first in the track's chain, opened as the strips and bins open it.
+    CEffectPropsView* Open(const char* pszUri)
+    {
+        IFxChain* pChain = InsertTrackLv2Effect(m_pTrack, pszUri);
+        if (!pChain || !ShowPlugInProps(m_pDoc, pChain, 0, kEffectOwnerTrack))
+            return nullptr;
+        PumpUiEvents();
+        m_pChain = pChain;
+        return CEffectPropsView::Find(EffectAt(pChain, 0));
+    }
+    float Gain()
+    {
+        IMediaParams* pParams = nullptr;
+        EffectAt(m_pChain, 0)->QueryInterface(IID_IMediaParams, reinterpret_cast<void**>(&pParams));
+        MP_DATA value = -1;
+        pParams->GetParam(0, &value);
+        pParams->Release();
+        return value;
+    }
+    void SetGain(float fValue)
+    {
+        IMediaParams* pParams = nullptr;
+        EffectAt(m_pChain, 0)->QueryInterface(IID_IMediaParams, reinterpret_cast<void**>(&pParams));
+        pParams->SetParam(0, fValue);
+        pParams->Release();
+    }
+
+    static inline QString s_display;
+    CLv2World m_world;
+    std::unique_ptr<CLv2PlugInScan> m_scan;
+    CTrack* m_pTrack = nullptr;
+    IFxChain* m_pChain = nullptr;
+    CTestUiRecord m_record;
+};
+
+} // namespace
+
+// The interface opens inside the view as an X11 child of the page's window, of the size it
+// asked; the gain set from the program reaches it; its write sets the effect's gain and marks
+// the project changed; closing the view ends the interface.
+TEST_F(PlugInWindowsDesktop, TheOwnWindowLivesInTheEffectPropertyView)
+{
+    CEffectPropsView* pView = Open("urn:tonvale:lv2:test:ui-gain");
+    ASSERT_NE(nullptr, pView);
+    ASSERT_EQ(2, pView->GetPageCount());   // the own window first, then the parameter page
+    auto* pPage = dynamic_cast<CLv2UiPropPage*>(pView->GetPage(0));
+    ASSERT_NE(nullptr, pPage);
+    ASSERT_TRUE(pPage->IsUiOpen()) << static_cast<const char*>(pPage->GetReason());
+    EXPECT_EQ(1, m_record.Instances());
+
+    const QString page = HexId(static_cast<unsigned long>(pPage->GetPageWindow()->GetSafeWidget()->winId()));
+    const QString ui = HexId(m_record.Window());
+    EXPECT_TRUE(WaitOnDesktop([&] {
+        return RunXTool(QStringLiteral("xwininfo"), {QStringLiteral("-children"), QStringLiteral("-id"), page}).contains(ui);
+    }));
+    const QRect rcUi = InsideRectOf(ui);
+    EXPECT_EQ(kUiWidth, rcUi.width());
+    EXPECT_EQ(kUiHeight, rcUi.height());
+    const QSize pageSize = pPage->GetPageWindow()->GetSafeWidget()->size();
+    EXPECT_GE(pageSize.width(), kUiWidth);
+    EXPECT_GE(pageSize.height(), kUiHeight);
+
+    // The program's value reaches the interface at its update rate.
+    SetGain(1.5f);
+    EXPECT_TRUE(WaitOnDesktop([&] { return m_record.LastValue(kGainPort) == 1.5f; }));
+
+    // The interface's write sets the effect's parameter and marks the project changed.
+    m_pDoc->SetModifiedFlag(FALSE);
+    m_record.RequestWrite(kGainPort, 0.25f);
+    EXPECT_TRUE(WaitOnDesktop([&] { return Gain() == 0.25f; }));
+    EXPECT_TRUE(WaitOnDesktop([&] { return m_pDoc->IsModified() != FALSE; }));
+
+    pView->GetParentFrame()->SendMessage(WM_CLOSE, 0, 0);
+    PumpUiEvents();
+    EXPECT_EQ(0, m_record.Instances());
+    EXPECT_EQ(nullptr, CEffectPropsView::Find(EffectAt(m_pChain, 0)));
+}
+
+// Deleting the effect closes its view and ends the interface before the effect goes.
+TEST_F(PlugInWindowsDesktop, DeletingTheEffectEndsItsOwnWindow)
+{
+    ASSERT_NE(nullptr, Open("urn:tonvale:lv2:test:ui-gain"));
+    ASSERT_EQ(1, m_record.Instances());
+    ClosePlugInPropsOf(m_pChain, 0);
+    m_pChain->Remove(0);
+    EXPECT_TRUE(WaitOnDesktop([&] { return m_record.Instances() == 0; }));
+}
+
+// An interface of a toolkit that cannot be embedded: the parameter page opens first and the
+// interface's tab says why.
+TEST_F(PlugInWindowsDesktop, AnInterfaceThatCannotBeShownLeavesTheParameterPage)
+{
+    CEffectPropsView* pView = Open("urn:tonvale:lv2:test:gtk-gain");
+    ASSERT_NE(nullptr, pView);
+    ASSERT_EQ(2, pView->GetPageCount());
+    EXPECT_NE(nullptr, dynamic_cast<CParamPropPage*>(pView->GetPage(0)));
+    auto* pPage = dynamic_cast<CLv2UiPropPage*>(pView->GetPage(1));
+    ASSERT_NE(nullptr, pPage);
+    pView->GetTabs().SetCurSel(1);
+    NMHDR header{pView->GetTabs().GetSafeHwnd(), static_cast<UINT_PTR>(IDC_EFFECT_PROPS_TABS), TCN_SELCHANGE};
+    pView->SendMessage(WM_NOTIFY, IDC_EFFECT_PROPS_TABS, reinterpret_cast<LPARAM>(&header));
+    EXPECT_FALSE(pPage->IsUiOpen());
+    EXPECT_NE(-1, pPage->GetReason().Find("GTK 2"));
+    EXPECT_EQ(0, m_record.Instances());
+}
