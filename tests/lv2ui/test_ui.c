@@ -3,8 +3,9 @@
  * out, 4 the gain, 5 an output control giving the gain back), twice: one with an X11 interface,
  * one described with a GTK interface only (never loaded). The X11 interface opens a window of
  * 321 x 123 inside the host's parent window and asks the host for that size; it records every
- * control value it is told (port_event) and, when a test asks, touches a port, writes a value
- * to it and lets go, on its next idle call (the host's user-interface thread). Tests reach the
+ * control value it is told (port_event) and, when a test asks, touches or lets go of a port or
+ * writes a value to it, one request per idle call (the host's user-interface thread), in the
+ * order asked. Tests reach the
  * record through the tonvale_test_ui_* functions (dlopen of the same file gives the same copy).
  */
 #include <stdbool.h>
@@ -89,24 +90,41 @@ typedef struct {
 static int g_instances;
 static int g_events[PORTS];
 static float g_values[PORTS];
-static int g_write_port = -1;
-static float g_write_value;
 static unsigned long g_window;
+
+/* What the tests asked the interface to do, in order. */
+typedef struct {
+    enum { TOUCH, RELEASE, WRITE } kind;
+    uint32_t port;
+    float value;
+} Request;
+enum { MAX_REQUESTS = 16 };
+static Request g_requests[MAX_REQUESTS];
+static int g_next_request;
+static int g_request_count;
+
+static void ask(Request request)
+{
+    if (g_request_count < MAX_REQUESTS)
+        g_requests[g_request_count++] = request;
+}
 
 TEST_EXPORT int tonvale_test_ui_instances(void) { return g_instances; }
 TEST_EXPORT int tonvale_test_ui_event_count(int port) { return port >= 0 && port < PORTS ? g_events[port] : 0; }
 TEST_EXPORT float tonvale_test_ui_last_value(int port) { return port >= 0 && port < PORTS ? g_values[port] : 0.0f; }
 TEST_EXPORT unsigned long tonvale_test_ui_window(void) { return g_window; }
-TEST_EXPORT void tonvale_test_ui_request_write(int port, float value)
+TEST_EXPORT void tonvale_test_ui_request_write(int port, float value) { ask((Request){WRITE, (uint32_t)port, value}); }
+TEST_EXPORT void tonvale_test_ui_request_touch(int port, int grabbed)
 {
-    g_write_port = port;
-    g_write_value = value;
+    ask((Request){grabbed ? TOUCH : RELEASE, (uint32_t)port, 0.0f});
 }
+/* Whether every request was carried out. */
+TEST_EXPORT int tonvale_test_ui_requests_done(void) { return g_next_request == g_request_count; }
 TEST_EXPORT void tonvale_test_ui_reset(void)
 {
     memset(g_events, 0, sizeof g_events);
     memset(g_values, 0, sizeof g_values);
-    g_write_port = -1;
+    g_next_request = g_request_count = 0;
 }
 
 static const void* feature_data(const LV2_Feature* const* features, const char* uri)
@@ -168,14 +186,12 @@ static void ui_port_event(LV2UI_Handle handle, uint32_t port, uint32_t size, uin
 static int ui_idle(LV2UI_Handle handle)
 {
     Ui* self = (Ui*)handle;
-    if (g_write_port >= 0) {
-        const uint32_t port = (uint32_t)g_write_port;
-        g_write_port = -1;
-        if (self->touch)
-            self->touch->touch(self->touch->handle, port, true);
-        self->write(self->controller, port, sizeof(float), 0, &g_write_value);
-        if (self->touch)
-            self->touch->touch(self->touch->handle, port, false);
+    if (g_next_request < g_request_count) {
+        const Request request = g_requests[g_next_request++];
+        if (request.kind == WRITE)
+            self->write(self->controller, request.port, sizeof(float), 0, &request.value);
+        else if (self->touch)
+            self->touch->touch(self->touch->handle, request.port, request.kind == TOUCH);
     }
     return 0;
 }

@@ -20,6 +20,8 @@
 #include "model/Track.h"
 #include "platform/audioengine/AudFx.h"
 #include "platform/base/MediaParams.h"
+#include "platform/audioengine/AudAutomationParam.h"
+#include "plugins/EffectOwner.h"
 #include "plugins/Lv2ClassId.h"
 #include "plugins/Lv2PlugInScan.h"
 #include "plugins/Lv2World.h"
@@ -69,6 +71,11 @@ public:
     {
         Call<void (*)(int, float)>("tonvale_test_ui_request_write")(nPort, fValue);
     }
+    void RequestTouch(int nPort, bool bGrabbed) const
+    {
+        Call<void (*)(int, int)>("tonvale_test_ui_request_touch")(nPort, bGrabbed ? 1 : 0);
+    }
+    bool RequestsDone() const { return Call<int (*)()>("tonvale_test_ui_requests_done")() != 0; }
     void Reset() const { Call<void (*)()>("tonvale_test_ui_reset")(); }
 
 private:
@@ -174,6 +181,20 @@ protected:
         pParams->Release();
     }
 
+    // The song's automation parameter of the gain of the effect first in the track's chain.
+    CAudAutomationParam* GainParam()
+    {
+        CFxInfo info;
+        CEffectOwner owner;
+        IUnknown* pEffect = EffectAt(m_pChain, 0);
+        if (!m_pChain->GetInfo(0, &info) || !FindEffectOwner(m_pSeq, pEffect, kEffectOwnerTrack, owner))
+            return nullptr;
+        IAutomationParam* pParam = FindEffectParam(m_pSeq, pEffect, owner, info, 0);
+        if (pParam)
+            pParam->Release();   // the song keeps it
+        return CAudAutomationParam::From(pParam);
+    }
+
     static inline QString s_display;
     CLv2World m_world;
     std::unique_ptr<CLv2PlugInScan> m_scan;
@@ -218,11 +239,41 @@ TEST_F(PlugInWindowsDesktop, TheOwnWindowLivesInTheEffectPropertyView)
     m_record.RequestWrite(kGainPort, 0.25f);
     EXPECT_TRUE(WaitOnDesktop([&] { return Gain() == 0.25f; }));
     EXPECT_TRUE(WaitOnDesktop([&] { return m_pDoc->IsModified() != FALSE; }));
+    // It went through the song's parameter, as the console's controls go (normalised 0..1).
+    CAudAutomationParam* pParam = GainParam();
+    ASSERT_NE(nullptr, pParam);
+    EXPECT_DOUBLE_EQ(0.125, pParam->Value());
 
     pView->GetParentFrame()->SendMessage(WM_CLOSE, 0, 0);
     PumpUiEvents();
     EXPECT_EQ(0, m_record.Instances());
     EXPECT_EQ(nullptr, CEffectPropsView::Find(EffectAt(m_pChain, 0)));
+}
+
+// A touch of the interface holds the song's parameter as a touch of the console's controls
+// does (a control gesture: envelope playback leaves it alone, recording writes it while armed),
+// until the interface lets go; closing the view lets go of a parameter still held.
+TEST_F(PlugInWindowsDesktop, TheInterfacesTouchIsAControlGesture)
+{
+    CEffectPropsView* pView = Open("urn:tonvale:lv2:test:ui-gain");
+    ASSERT_NE(nullptr, pView);
+    CAudAutomationParam* pParam = GainParam();
+    ASSERT_NE(nullptr, pParam);
+    ASSERT_FALSE(pParam->IsHeld());
+
+    m_record.RequestTouch(kGainPort, true);
+    EXPECT_TRUE(WaitOnDesktop([&] { return pParam->IsHeld(); }));
+    m_record.RequestWrite(kGainPort, 0.5f);
+    EXPECT_TRUE(WaitOnDesktop([&] { return Gain() == 0.5f; }));
+    EXPECT_TRUE(pParam->IsHeld());
+    m_record.RequestTouch(kGainPort, false);
+    EXPECT_TRUE(WaitOnDesktop([&] { return m_record.RequestsDone() && !pParam->IsHeld(); }));
+
+    m_record.RequestTouch(kGainPort, true);
+    EXPECT_TRUE(WaitOnDesktop([&] { return pParam->IsHeld(); }));
+    pView->GetParentFrame()->SendMessage(WM_CLOSE, 0, 0);
+    PumpUiEvents();
+    EXPECT_FALSE(pParam->IsHeld());
 }
 
 // Deleting the effect closes its view and ends the interface before the effect goes.

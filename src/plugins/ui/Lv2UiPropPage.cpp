@@ -3,10 +3,12 @@
 #include <QGuiApplication>
 #include <QWidget>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <set>
 
+#include "platform/audioengine/AutomationParam.h"
 #include "platform/base/CodePage.h"
 #include "platform/base/Com.h"
 #include "platform/base/MessageBox.h"
@@ -207,6 +209,7 @@ void CLv2UiPropPage::CloseUi()
     if (m_pWnd)
         m_pWnd->KillTimer(kUiTickTimer);
     m_pHost.reset();
+    LetGo();
     m_sent.clear();
 }
 
@@ -274,10 +277,38 @@ CWnd* CLv2UiPropPage::GetPageWindow() const
     return m_pWnd.get();
 }
 
+IAutomationParam* CLv2UiPropPage::AutomationParam(int nParam)
+{
+    IPlugInParamSite* pParamSite = nullptr;
+    if (nParam < 0 || !m_pSite ||
+        FAILED(m_pSite->QueryInterface(IID_IPlugInParamSite, reinterpret_cast<void**>(&pParamSite))))
+        return nullptr;
+    IAutomationParam* pParam = pParamSite->GetAutomationParam(nParam);
+    pParamSite->Release();
+    return pParam;
+}
+
 void CLv2UiPropPage::OnUiPortWrite(unsigned nPort, float fValue)
 {
     const int nParam = m_pUi->GetParamOfPort(nPort);
-    if (nParam < 0 || FAILED(m_pValues->SetParam(static_cast<DWORD>(nParam), fValue)))
+    if (nParam < 0)
+        return;
+    // Through the song's parameter when there is one: its connections (the effect's control,
+    // strips, envelopes recording a gesture) all hear the value.
+    MP_PARAMINFO info;
+    IMediaParamInfo* pInfo = nullptr;
+    IAutomationParam* pParam = AutomationParam(nParam);
+    HRESULT hr = E_FAIL;
+    if (pParam && SUCCEEDED(m_pObject->QueryInterface(IID_IMediaParamInfo, reinterpret_cast<void**>(&pInfo)))) {
+        if (SUCCEEDED(pInfo->GetParamInfo(static_cast<DWORD>(nParam), &info)) && info.mpdMaxValue > info.mpdMinValue)
+            hr = pParam->SetValue(0, std::clamp((static_cast<double>(fValue) - info.mpdMinValue) /
+                                                    (static_cast<double>(info.mpdMaxValue) - info.mpdMinValue),
+                                                0.0, 1.0));
+        pInfo->Release();
+    }
+    if (pParam)
+        pParam->Release();
+    if (FAILED(hr) && FAILED(m_pValues->SetParam(static_cast<DWORD>(nParam), fValue)))
         return;
     // The interface already shows what it wrote.
     if (nPort < m_sent.size())
@@ -286,7 +317,32 @@ void CLv2UiPropPage::OnUiPortWrite(unsigned nPort, float fValue)
         m_pSite->OnStatusChange(PROPPAGESTATUS_DIRTY | PROPPAGESTATUS_VALIDATE);
 }
 
-void CLv2UiPropPage::OnUiTouch(unsigned, bool) {}
+void CLv2UiPropPage::OnUiTouch(unsigned nPort, bool bGrabbed)
+{
+    IAutomationParam* pParam = AutomationParam(m_pUi->GetParamOfPort(nPort));
+    if (!pParam)
+        return;
+    const auto it = std::find(m_held.begin(), m_held.end(), pParam);
+    if (bGrabbed && it == m_held.end() && SUCCEEDED(pParam->BeginEdit())) {
+        m_held.push_back(pParam);
+        return;   // the list keeps the reference
+    }
+    if (!bGrabbed && it != m_held.end()) {
+        pParam->EndEdit();
+        (*it)->Release();
+        m_held.erase(it);
+    }
+    pParam->Release();
+}
+
+void CLv2UiPropPage::LetGo()
+{
+    for (IAutomationParam* pParam : m_held) {
+        pParam->EndEdit();
+        pParam->Release();
+    }
+    m_held.clear();
+}
 
 void CLv2UiPropPage::OnUiResize(int cx, int cy)
 {

@@ -2,9 +2,11 @@
 // The page that shows an LV2 plug-in's own window (its X11 interface embedded in the page, or
 // its own top-level window while the page is shown), a tab beside the program's parameter
 // page. The interface's control writes set the plug-in's parameters the way the parameter page
-// of a frame that stays open does (at once, the page turning dirty); the plug-in's control
-// values, inputs and
-// outputs, reach it at its update rate and it is driven (idle) on the user-interface thread.
+// of a frame that stays open does (at once, the page turning dirty); in a frame beside the
+// song (IPlugInParamSite) they move the song's automation parameter as the console's controls
+// do, and a touch holds it as a control gesture (recorded while armed and recording, as the
+// console's touches are). The plug-in's control values, inputs and outputs, reach it at its
+// update rate and it is driven (idle) on the user-interface thread.
 // When the interface cannot be shown the page says why; when it fails to start the user hears
 // it once per plug-in by name and the parameter page opens first from then on.
 // Thread: user-interface thread. A COM object: the last Release deletes it (and the interface).
@@ -18,6 +20,7 @@
 #include "plugins/Lv2UiHost.h"
 
 class CLv2UiWnd;
+struct IAutomationParam;
 class CWnd;
 
 class CLv2UiPropPage final : public CUnknownImpl<IPropertyPage>, private CLv2UiHost::ISink
@@ -60,6 +63,10 @@ private:
     void OnUiTouch(unsigned nPort, bool bGrabbed) override;
     void OnUiResize(int cx, int cy) override;
 
+    // The song's automation parameter of the plug-in's parameter nParam; null without one.
+    IAutomationParam* AutomationParam(int nParam);
+    // Ends the gestures the interface left open.
+    void LetGo();
     void ReleaseObjects();
     // Starts the interface in the page's window; false, with m_strReason set, when it cannot.
     bool OpenUi();
@@ -74,6 +81,7 @@ private:
     std::unique_ptr<CLv2UiHost> m_pHost;
     std::unique_ptr<CLv2UiWnd> m_pWnd;
     std::vector<float> m_sent;              // per port, the value the interface last heard
+    std::vector<IAutomationParam*> m_held;  // held by the interface's touches, with a reference
     CString m_strReason;
 };
 

@@ -11,6 +11,24 @@
 #include "platform/ui/CRect.h"
 #include "platform/ui/OlePropertyPage.h"
 
+struct IAutomationParam;
+
+// What a frame of plug-in pages that stands beside the song (the effect property view) tells
+// its pages through its site: the song's automation parameter of the plug-in's parameter
+// nParam, with a reference (null when the song holds none), so that a page's controls move
+// and touch it as the console's controls do.
+struct IPlugInParamSite;
+inline constexpr IID IID_IPlugInParamSite = {0x7A1E55C4, 0x2F0B, 0x4C8D, {0xB3, 0x69, 0x50, 0x0E, 0x9A, 0x41, 0xC7, 0x2B}};
+template <> inline constexpr IID IidOf<IPlugInParamSite> = IID_IPlugInParamSite;
+
+struct IPlugInParamSite : IUnknown
+{
+    virtual IAutomationParam* GetAutomationParam(int nParam) = 0;
+
+protected:
+    ~IPlugInParamSite() = default;
+};
+
 // What every frame of plug-in pages answers as their site besides the status change: the
 // interface itself, a count that never deletes the frame (the frame belongs to its window), the
 // interface language's locale, and nothing for the other operations.
