@@ -110,7 +110,8 @@ protected:
             GTEST_SKIP() << "no X server (Xvfb and openbox are installed by scripts/setup)";
         CSuiteProgramTest::SetUp();
         ASSERT_EQ(QStringLiteral("xcb"), QGuiApplication::platformName());
-        setenv("LV2_PATH", TestLv2UiPath().c_str(), 1);
+        // Our bundle and the system's plug-ins (x42's, installed by scripts/setup).
+        setenv("LV2_PATH", (TestLv2UiPath() + ":/usr/lib/lv2").c_str(), 1);
         m_world.LoadSystemPlugins();
         m_scan = std::make_unique<CLv2PlugInScan>(m_world);
         m_scan->Register();
@@ -248,6 +249,33 @@ TEST_F(PlugInWindowsDesktop, TheOwnWindowLivesInTheEffectPropertyView)
     PumpUiEvents();
     EXPECT_EQ(0, m_record.Instances());
     EXPECT_EQ(nullptr, CEffectPropsView::Find(EffectAt(m_pChain, 0)));
+}
+
+// An installed plug-in's own X11 window (x42's compressor) opens inside the view: a child of
+// the page's window that fills the page it asked for.
+TEST_F(PlugInWindowsDesktop, AnInstalledPlugInsOwnWindowOpensInTheView)
+{
+    constexpr const char* pszDarc = "http://gareus.org/oss/lv2/darc#stereo";
+    if (!m_world.FindPlugin(pszDarc))
+        GTEST_SKIP() << "x42-plugins is not installed (scripts/setup installs it)";
+    CEffectPropsView* pView = Open(pszDarc);
+    ASSERT_NE(nullptr, pView);
+    auto* pPage = dynamic_cast<CLv2UiPropPage*>(pView->GetPage(0));
+    ASSERT_NE(nullptr, pPage);
+    ASSERT_TRUE(pPage->IsUiOpen()) << static_cast<const char*>(pPage->GetReason());
+    const QString page = HexId(static_cast<unsigned long>(pPage->GetPageWindow()->GetSafeWidget()->winId()));
+    const QString ui = HexId(pPage->GetUiWindow());
+    EXPECT_TRUE(WaitOnDesktop([&] {
+        return RunXTool(QStringLiteral("xwininfo"), {QStringLiteral("-children"), QStringLiteral("-id"), page}).contains(ui);
+    }));
+    const QRect rcUi = InsideRectOf(ui);
+    EXPECT_GT(rcUi.width(), 0);
+    EXPECT_GT(rcUi.height(), 0);
+    const QSize pageSize = pPage->GetPageWindow()->GetSafeWidget()->size();
+    EXPECT_GE(pageSize.width(), rcUi.width());
+    EXPECT_GE(pageSize.height(), rcUi.height());
+    pView->GetParentFrame()->SendMessage(WM_CLOSE, 0, 0);
+    PumpUiEvents();
 }
 
 // A touch of the interface holds the song's parameter as a touch of the console's controls
