@@ -22,6 +22,19 @@ GUID Lv2UiPageClassId()
 
 namespace {
 
+// The external-UI extension (kxstudio's, also known under the LV2 UI namespace): the interface
+// opens a window of its own, run and shown through its widget; it tells the host when the user
+// closed it.
+constexpr const char* kExternalUi = "http://kxstudio.sf.net/ns/lv2ext/external-ui#Widget";
+constexpr const char* kExternalUiOld = LV2_UI_PREFIX "external";
+constexpr const char* kExternalHost = "http://kxstudio.sf.net/ns/lv2ext/external-ui#Host";
+
+struct CExternalHost
+{
+    void (*ui_closed)(LV2UI_Controller controller);
+    const char* plugin_human_id;
+};
+
 // A lilv node made for one lookup and freed with it.
 class CNode
 {
@@ -44,6 +57,7 @@ const std::set<std::string>& GivenFeatures()
         LV2_URID__map,        LV2_URID__unmap,      LV2_UI__parent,       LV2_UI__resize,
         LV2_UI__portMap,      LV2_UI__portSubscribe, LV2_UI__touch,       LV2_UI__idleInterface,
         LV2_UI__noUserResize, LV2_UI__fixedSize,    LV2_OPTIONS__options, LV2_UI_PREFIX "makeResident",
+        kExternalHost,        kExternalUiOld,
     };
     return s_given;
 }
@@ -107,6 +121,13 @@ void* LoadUiLibrary(const std::string& strPath, std::string* pstrError)
 
 } // namespace
 
+struct CLv2UiHost::CExternalWidget
+{
+    void (*run)(CExternalWidget* pWidget);
+    void (*show)(CExternalWidget* pWidget);
+    void (*hide)(CExternalWidget* pWidget);
+};
+
 // What the open interface was given; it may keep pointers to any of it until its cleanup.
 struct CLv2UiHost::CFeatures
 {
@@ -117,6 +138,8 @@ struct CLv2UiHost::CFeatures
     float fSampleRate = 0;
     float fUpdateRate = kUpdateRate;
     LV2_Options_Option options[3]{};
+    CExternalHost external{};
+    std::string strName;
     std::vector<LV2_Feature> features;
     std::vector<const LV2_Feature*> list;
 };
@@ -129,6 +152,8 @@ CLv2UiHost::CChoice CLv2UiHost::Choose(CLv2World& world, const LilvPlugin* pPlug
     const CNode x11(pWorld, LV2_UI__X11UI);
     const CNode extensionData(pWorld, LV2_CORE__extensionData);
     const CNode showInterface(pWorld, LV2_UI__showInterface);
+    const CNode external(pWorld, kExternalUi);
+    const CNode externalOld(pWorld, kExternalUiOld);
     CChoice ownWindow;
     LILV_FOREACH (uis, i, pUis) {
         const LilvUI* pUi = lilv_uis_get(pUis, i);
@@ -151,7 +176,8 @@ CLv2UiHost::CChoice CLv2UiHost::Choose(CLv2World& world, const LilvPlugin* pPlug
             choice = found;
             break;
         }
-        if (lilv_world_ask(pWorld, pUri, extensionData.Get(), showInterface.Get())) {
+        found.bExternal = lilv_ui_is_a(pUi, external.Get()) || lilv_ui_is_a(pUi, externalOld.Get());
+        if (found.bExternal || lilv_world_ask(pWorld, pUri, extensionData.Get(), showInterface.Get())) {
             found.kind = EKind::OwnWindow;
             ownWindow = found;
             continue;
@@ -223,6 +249,12 @@ bool CLv2UiHost::Open(const CChoice& choice, uintptr_t parent, double dSampleRat
     };
     if (choice.kind == EKind::Embedded)
         given.features.push_back({LV2_UI__parent, reinterpret_cast<void*>(parent)});
+    if (choice.bExternal) {
+        given.strName = m_world.GetName(m_pPlugin);
+        given.external = {&CLv2UiHost::ExternalClosed, given.strName.c_str()};
+        given.features.push_back({kExternalHost, &given.external});
+        given.features.push_back({kExternalUiOld, &given.external});
+    }
     for (const LV2_Feature& feature : given.features)
         given.list.push_back(&feature);
     given.list.push_back(nullptr);
@@ -243,7 +275,11 @@ bool CLv2UiHost::Open(const CChoice& choice, uintptr_t parent, double dSampleRat
         m_pShow = static_cast<const LV2UI_Show_Interface*>(pDescriptor->extension_data(LV2_UI__showInterface));
         m_pUiResize = static_cast<const LV2UI_Resize*>(pDescriptor->extension_data(LV2_UI__resize));
     }
-    if (m_kind == EKind::OwnWindow && (!m_pShow || m_pShow->show(m_hUi) != 0)) {
+    m_bClosedByUser = false;
+    if (choice.bExternal && m_pWidget) {
+        m_pExternal = static_cast<CExternalWidget*>(m_pWidget);
+        m_pExternal->show(m_pExternal);
+    } else if (m_kind == EKind::OwnWindow && (!m_pShow || m_pShow->show(m_hUi) != 0)) {
         *pstrError = "Окно модуля не открылось.";
         Close();
         return false;
@@ -259,7 +295,11 @@ void CLv2UiHost::PortEvent(unsigned nPort, float fValue)
 
 bool CLv2UiHost::Idle()
 {
-    return !m_hUi || !m_pIdle || m_pIdle->idle(m_hUi) == 0;
+    if (!m_hUi)
+        return true;
+    if (m_pExternal)
+        m_pExternal->run(m_pExternal);
+    return !m_bClosedByUser && (!m_pIdle || m_pIdle->idle(m_hUi) == 0);
 }
 
 void CLv2UiHost::Resize(int cx, int cy)
@@ -273,7 +313,9 @@ void CLv2UiHost::Close()
     if (m_hUi) {
         void* hUi = m_hUi;
         m_hUi = nullptr;   // callbacks during cleanup reach no one
-        if (m_kind == EKind::OwnWindow && m_pShow)
+        if (m_pExternal)
+            m_pExternal->hide(m_pExternal);
+        else if (m_kind == EKind::OwnWindow && m_pShow)
             m_pShow->hide(hUi);
         if (m_pDescriptor->cleanup)
             m_pDescriptor->cleanup(hUi);
@@ -283,6 +325,7 @@ void CLv2UiHost::Close()
     m_pIdle = nullptr;
     m_pShow = nullptr;
     m_pUiResize = nullptr;
+    m_pExternal = nullptr;
     m_kind = EKind::None;
     m_pFeatures.reset();
 }
@@ -321,6 +364,11 @@ uint32_t CLv2UiHost::Subscribe(void*, uint32_t, uint32_t nProtocol, const LV2_Fe
 {
     // Every control port is sent at the update rate anyway; only control values are offered.
     return nProtocol == 0 ? 0 : 1;
+}
+
+void CLv2UiHost::ExternalClosed(void* pController)
+{
+    static_cast<CLv2UiHost*>(pController)->m_bClosedByUser = true;
 }
 
 void CLv2UiHost::Touch(void* pHandle, uint32_t nPort, bool bGrabbed)

@@ -1,8 +1,8 @@
 #pragma once
 // The LV2 plug-ins' own user interfaces. A plug-in describes its interfaces in its bundle; the
 // host picks one it can show: an X11 interface, embedded into a window of ours (ui:parent) and
-// sized both ways (ui:resize), else one that opens a window of its own (ui:showInterface), else
-// none (interfaces of toolkits that cannot be embedded here are named in the reason). An open
+// sized both ways (ui:resize), else one that opens a window of its own (ui:showInterface or the
+// external-UI extension), else none (interfaces of toolkits that cannot be embedded here are named in the reason). An open
 // interface is given the URID map, the port map, port subscription, touch, the sample rate and
 // its update rate; its control writes and touches go to the host's sink, control changes
 // reach it through PortEvent, and Idle drives it.
@@ -67,6 +67,7 @@ public:
         std::string strBinary;      // its library's path
         std::string strBundle;      // its bundle's folder, with a trailing slash
         std::string strReason;      // why none can be shown, for the user
+        bool bExternal = false;     // an own window of the external-UI extension
     };
     // What the host does with each event of an open interface.
     class ISink
@@ -112,6 +113,7 @@ private:
     static uint32_t PortIndex(void* pHandle, const char* pszSymbol);
     static uint32_t Subscribe(void* pHandle, uint32_t nPort, uint32_t nProtocol, const LV2_Feature* const* ppFeatures);
     static void Touch(void* pHandle, uint32_t nPort, bool bGrabbed);
+    static void ExternalClosed(void* pController);
 
     struct CFeatures;
 
@@ -126,4 +128,7 @@ private:
     const LV2UI_Idle_Interface* m_pIdle = nullptr;
     const LV2UI_Show_Interface* m_pShow = nullptr;
     const LV2UI_Resize* m_pUiResize = nullptr;   // the interface's own, for sizes we ask of it
+    struct CExternalWidget;
+    CExternalWidget* m_pExternal = nullptr;      // an external interface's widget
+    bool m_bClosedByUser = false;                // an external window was closed by the user
 };

@@ -1,7 +1,8 @@
 /*
  * Test plug-ins with user interfaces. Plug-ins: a stereo gain (ports 0, 1 audio in, 2, 3 audio
  * out, 4 the gain, 5 an output control giving the gain back), twice: one with an X11 interface,
- * one described with a GTK interface only (never loaded). The X11 interface opens a window of
+ * one described with a GTK interface only (never loaded), one whose X11 interface this library
+ * does not have (so that it fails to start). The X11 interface opens a window of
  * 321 x 123 inside the host's parent window and asks the host for that size; it records every
  * control value it is told (port_event) and, when a test asks, touches or lets go of a port or
  * writes a value to it, one request per idle call (the host's user-interface thread), in the
@@ -70,6 +71,7 @@ static void gain_cleanup(LV2_Handle instance)
 static const LV2_Descriptor descriptors[] = {
     {TEST_URI "ui-gain", gain_instantiate, gain_connect_port, NULL, gain_run, NULL, gain_cleanup, NULL},
     {TEST_URI "gtk-gain", gain_instantiate, gain_connect_port, NULL, gain_run, NULL, gain_cleanup, NULL},
+    {TEST_URI "broken-ui-gain", gain_instantiate, gain_connect_port, NULL, gain_run, NULL, gain_cleanup, NULL},
 };
 
 LV2_SYMBOL_EXPORT const LV2_Descriptor* lv2_descriptor(uint32_t index)

@@ -10,16 +10,17 @@
 #include <QGuiApplication>
 #include <QWidget>
 
-#include <filesystem>
 #include <memory>
 #include <string>
 
 #include "app/tests/ProgramDesktop.h"
 #include "app/tests/SuiteProgram.h"
+#include "commands/ApplyEffects.h"
 #include "model/Seq.h"
 #include "model/Track.h"
 #include "platform/audioengine/AudFx.h"
 #include "platform/base/MediaParams.h"
+#include "platform/base/MessageBox.h"
 #include "platform/audioengine/AudAutomationParam.h"
 #include "plugins/EffectOwner.h"
 #include "plugins/Lv2ClassId.h"
@@ -29,7 +30,6 @@
 #include "plugins/ui/EffectPropsView.h"
 #include "plugins/ui/Lv2UiPropPage.h"
 #include "plugins/ui/ParamPropPage.h"
-#include "commands/ApplyEffects.h"
 #include "shell/ui/ZentrickDoc.h"
 #include "uikit/ui/EffectPropsHooks.h"
 
@@ -38,15 +38,6 @@ namespace {
 constexpr unsigned kGainPort = 4;
 constexpr int kUiWidth = 321;   // what the test interface asks for
 constexpr int kUiHeight = 123;
-
-// The build's folder of interface test bundles, the first one above the running program.
-std::string TestLv2UiPath()
-{
-    std::filesystem::path folder = std::filesystem::read_symlink("/proc/self/exe").parent_path();
-    while (folder.has_relative_path() && !std::filesystem::exists(folder / "lv2ui" / "tonvale-test-ui.lv2"))
-        folder = folder.parent_path();
-    return (folder / "lv2ui").string();
-}
 
 // The test interface's record, read through its own library (the copy the program loaded).
 class CTestUiRecord
@@ -302,6 +293,31 @@ TEST_F(PlugInWindowsDesktop, TheInterfacesTouchIsAControlGesture)
     pView->GetParentFrame()->SendMessage(WM_CLOSE, 0, 0);
     PumpUiEvents();
     EXPECT_FALSE(pParam->IsHeld());
+}
+
+// An interface that fails to start: the user hears it once by name, the page says why, and the
+// parameter page opens first from then on.
+TEST_F(PlugInWindowsDesktop, AFailingInterfaceIsReportedOnceAndLeavesTheParameterPage)
+{
+    CMessageBoxScript boxes;
+    CEffectPropsView* pView = Open("urn:tonvale:lv2:test:broken-ui-gain");
+    ASSERT_NE(nullptr, pView);
+    auto* pPage = dynamic_cast<CLv2UiPropPage*>(pView->GetPage(0));
+    ASSERT_NE(nullptr, pPage);
+    EXPECT_FALSE(pPage->IsUiOpen());
+    EXPECT_FALSE(pPage->GetReason().IsEmpty());
+    ASSERT_EQ(1u, boxes.GetCalls().size());
+    EXPECT_NE(std::string::npos, boxes.GetCalls()[0].strText.find("Test broken UI gain"));
+    pView->GetParentFrame()->SendMessage(WM_CLOSE, 0, 0);
+    PumpUiEvents();
+
+    ASSERT_TRUE(ShowPlugInProps(m_pDoc, m_pChain, 0, kEffectOwnerTrack));
+    PumpUiEvents();
+    pView = CEffectPropsView::Find(EffectAt(m_pChain, 0));
+    ASSERT_NE(nullptr, pView);
+    EXPECT_NE(nullptr, dynamic_cast<CParamPropPage*>(pView->GetPage(0)));
+    EXPECT_NE(nullptr, dynamic_cast<CLv2UiPropPage*>(pView->GetPage(1)));
+    EXPECT_EQ(1u, boxes.GetCalls().size());
 }
 
 // Deleting the effect closes its view and ends the interface before the effect goes.

@@ -24,6 +24,16 @@ inline std::string TestLv2Path()
     return (folder / "lv2").string();
 }
 
+// The build's folder of the test bundle of plug-ins with interfaces of their own (build/lv2ui,
+// where tests/lv2ui puts it), kept apart from the plain test bundle.
+inline std::string TestLv2UiPath()
+{
+    std::filesystem::path folder = std::filesystem::read_symlink("/proc/self/exe").parent_path();
+    while (folder.has_relative_path() && !std::filesystem::exists(folder / "lv2ui" / "tonvale-test-ui.lv2"))
+        folder = folder.parent_path();
+    return (folder / "lv2ui").string();
+}
+
 // Points LV2_PATH at the test bundle while it lives.
 class CTestLv2Path
 {
