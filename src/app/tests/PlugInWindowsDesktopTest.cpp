@@ -10,6 +10,7 @@
 #include <QGuiApplication>
 #include <QWidget>
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -23,12 +24,18 @@
 #include "platform/base/MessageBox.h"
 #include "platform/audioengine/AudAutomationParam.h"
 #include "plugins/EffectOwner.h"
+#include "plugins/Lv2AudioEffect.h"
 #include "plugins/Lv2ClassId.h"
+#include "plugins/PlugInWindowChoice.h"
 #include "plugins/Lv2PlugInScan.h"
 #include "plugins/Lv2World.h"
 #include "plugins/tests/Lv2TestSupport.h"
 #include "plugins/ui/EffectPropsView.h"
 #include "plugins/ui/Lv2UiPropPage.h"
+#include "plugins/ui/PlugInDlg.h"
+#include "plugins/ui/resources.h"
+#include "platform/ui/TabCtrl.h"
+#include "platform/ui/tests/DialogSteps.h"
 #include "plugins/ui/ParamPropPage.h"
 #include "shell/ui/ZentrickDoc.h"
 #include "uikit/ui/EffectPropsHooks.h"
@@ -262,9 +269,12 @@ TEST_F(PlugInWindowsDesktop, AnInstalledPlugInsOwnWindowOpensInTheView)
     const QRect rcUi = InsideRectOf(ui);
     EXPECT_GT(rcUi.width(), 0);
     EXPECT_GT(rcUi.height(), 0);
-    const QSize pageSize = pPage->GetPageWindow()->GetSafeWidget()->size();
-    EXPECT_GE(pageSize.width(), rcUi.width());
-    EXPECT_GE(pageSize.height(), rcUi.height());
+    // The view's window holds the whole interface.
+    QWidget* pPageWidget = pPage->GetPageWindow()->GetSafeWidget();
+    EXPECT_TRUE(WaitOnDesktop([&] {
+        const QPoint corner = pPageWidget->mapTo(pPageWidget->window(), QPoint(rcUi.width(), rcUi.height()));
+        return corner.x() <= pPageWidget->window()->width() && corner.y() <= pPageWidget->window()->height();
+    }));
     pView->GetParentFrame()->SendMessage(WM_CLOSE, 0, 0);
     PumpUiEvents();
 }
@@ -318,6 +328,50 @@ TEST_F(PlugInWindowsDesktop, AFailingInterfaceIsReportedOnceAndLeavesTheParamete
     EXPECT_NE(nullptr, dynamic_cast<CParamPropPage*>(pView->GetPage(0)));
     EXPECT_NE(nullptr, dynamic_cast<CLv2UiPropPage*>(pView->GetPage(1)));
     EXPECT_EQ(1u, boxes.GetCalls().size());
+}
+
+// The plug-in dialog offers both faces as tabs; the one the user looked at last opens first
+// next time (the settings store remembers it per plug-in class), and closing the dialog ends
+// the interface.
+TEST_F(PlugInWindowsDesktop, ThePlugInDialogRemembersTheFaceChosen)
+{
+    constexpr const char* pszUri = "urn:tonvale:lv2:test:ui-gain";
+    const CLSID clsid = Lv2ClassId(pszUri);
+    IUnknown* pEffect = nullptr;
+    ASSERT_EQ(S_OK, CreateLv2RunnerObject<CLv2AudioEffect>(m_world, pszUri, CLv2World::Kind::AudioEffect, IID_IUnknown,
+                                                           reinterpret_cast<void**>(&pEffect)));
+    const auto run = [&](const std::function<void(CPlugInDlg&)>& look) {
+        CPlugInDlg dlg(m_pDoc, &clsid, pEffect, "Test UI gain", nullptr);
+        RunStepsInLoop({[&] { look(dlg); }, [&] {
+                            if (dlg.m_hWnd)
+                                dlg.SendMessage(WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED));
+                        }});
+        return dlg.DoModal();
+    };
+    const auto choose = [](CPlugInDlg& dlg, int nTab) {
+        auto* pTabs = static_cast<CTabCtrl*>(dlg.GetDlgItem(IDC_PLUGIN_TABS));
+        pTabs->SetCurSel(nTab);
+        NMHDR header{pTabs->m_hWnd, static_cast<UINT_PTR>(IDC_PLUGIN_TABS), TCN_SELCHANGE};
+        dlg.SendMessage(WM_NOTIFY, IDC_PLUGIN_TABS, reinterpret_cast<LPARAM>(&header));
+    };
+
+    run([&](CPlugInDlg& dlg) {
+        auto* pPage = dynamic_cast<CLv2UiPropPage*>(dlg.GetPage(0));
+        ASSERT_NE(nullptr, pPage);
+        EXPECT_TRUE(pPage->IsUiOpen()) << static_cast<const char*>(pPage->GetReason());
+        EXPECT_EQ(1, m_record.Instances());
+        choose(dlg, 1);   // the parameter page
+        EXPECT_EQ(0, m_record.Instances());
+    });
+    EXPECT_FALSE(PrefersOwnWindow(clsid));
+    run([&](CPlugInDlg& dlg) {
+        EXPECT_NE(nullptr, dynamic_cast<CParamPropPage*>(dlg.GetPage(0)));
+        choose(dlg, 1);   // the own window
+        EXPECT_EQ(1, m_record.Instances());
+    });
+    EXPECT_TRUE(PrefersOwnWindow(clsid));
+    EXPECT_EQ(0, m_record.Instances());
+    pEffect->Release();
 }
 
 // Deleting the effect closes its view and ends the interface before the effect goes.

@@ -1,6 +1,7 @@
 #include "plugins/ui/Lv2UiPropPage.h"
 
 #include <QGuiApplication>
+#include <QTimer>
 #include <QWidget>
 
 #include <algorithm>
@@ -348,14 +349,18 @@ void CLv2UiPropPage::OnUiResize(int cx, int cy)
 {
     if (!m_pWnd)
         return;
-    // The window grows with the page, so that the interface is seen whole.
     QWidget* pPage = m_pWnd->GetSafeWidget();
-    QWidget* pWindow = pPage->window();
-    const int dx = std::max(0, cx - pPage->width());
-    const int dy = std::max(0, cy - pPage->height());
     pPage->resize(std::max(cx, pPage->width()), std::max(cy, pPage->height()));
-    if (pWindow && pWindow != pPage && (dx > 0 || dy > 0))
-        pWindow->resize(pWindow->width() + dx, pWindow->height() + dy);
+    // The window grows to hold the page, so that the interface is seen whole; once its frame
+    // has been fitted to the pages' stated sizes (the interface asks while it starts).
+    QTimer::singleShot(0, pPage, [pPage] {
+        QWidget* pWindow = pPage->window();
+        if (!pWindow || pWindow == pPage)
+            return;
+        const QPoint corner = pPage->mapTo(pWindow, QPoint(pPage->width(), pPage->height()));
+        if (corner.x() > pWindow->width() || corner.y() > pWindow->height())
+            pWindow->resize(std::max(corner.x(), pWindow->width()), std::max(corner.y(), pWindow->height()));
+    });
 }
 
 void RememberPlugInFace(IUnknown* pPlugIn, bool bOwnWindow)
