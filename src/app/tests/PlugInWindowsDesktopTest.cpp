@@ -5,8 +5,6 @@
 // opens on its parameter page, which says why.
 #include <gtest/gtest.h>
 
-#include <dlfcn.h>
-
 #include <QGuiApplication>
 #include <QWidget>
 
@@ -45,45 +43,6 @@ namespace {
 constexpr unsigned kGainPort = 4;
 constexpr int kUiWidth = 321;   // what the test interface asks for
 constexpr int kUiHeight = 123;
-
-// The test interface's record, read through its own library (the copy the program loaded).
-class CTestUiRecord
-{
-public:
-    CTestUiRecord()
-    {
-        const std::string strLibrary = TestLv2UiPath() + "/tonvale-test-ui.lv2/test_ui.so";
-        m_hLibrary = dlopen(strLibrary.c_str(), RTLD_NOW | RTLD_LOCAL);
-    }
-    ~CTestUiRecord()
-    {
-        if (m_hLibrary)
-            dlclose(m_hLibrary);
-    }
-    bool IsLoaded() const { return m_hLibrary != nullptr; }
-    int Instances() const { return Call<int (*)()>("tonvale_test_ui_instances")(); }
-    int EventCount(int nPort) const { return Call<int (*)(int)>("tonvale_test_ui_event_count")(nPort); }
-    float LastValue(int nPort) const { return Call<float (*)(int)>("tonvale_test_ui_last_value")(nPort); }
-    unsigned long Window() const { return Call<unsigned long (*)()>("tonvale_test_ui_window")(); }
-    void RequestWrite(int nPort, float fValue) const
-    {
-        Call<void (*)(int, float)>("tonvale_test_ui_request_write")(nPort, fValue);
-    }
-    void RequestTouch(int nPort, bool bGrabbed) const
-    {
-        Call<void (*)(int, int)>("tonvale_test_ui_request_touch")(nPort, bGrabbed ? 1 : 0);
-    }
-    bool RequestsDone() const { return Call<int (*)()>("tonvale_test_ui_requests_done")() != 0; }
-    void Reset() const { Call<void (*)()>("tonvale_test_ui_reset")(); }
-
-private:
-    template <class Fn>
-    Fn Call(const char* pszName) const
-    {
-        return reinterpret_cast<Fn>(dlsym(m_hLibrary, pszName));
-    }
-    void* m_hLibrary = nullptr;
-};
 
 QString HexId(unsigned long nWindow)
 {

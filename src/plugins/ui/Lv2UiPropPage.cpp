@@ -255,22 +255,15 @@ HRESULT CLv2UiPropPage::Deactivate()
 
 HRESULT CLv2UiPropPage::Show(UINT nCmdShow)
 {
-    if (!m_pWnd)
-        return E_UNEXPECTED;
-    m_pWnd->ShowWindow(static_cast<int>(nCmdShow));
-    return S_OK;
+    return ShowPageWindow(m_pWnd.get(), nCmdShow);
 }
 
 HRESULT CLv2UiPropPage::Move(const RECT* pRect)
 {
-    if (!pRect)
-        return E_POINTER;
-    if (!m_pWnd)
-        return E_UNEXPECTED;
-    m_pWnd->MoveWindow(pRect);
-    if (IsUiOpen())
+    const HRESULT hr = MovePageWindow(m_pWnd.get(), pRect);
+    if (hr == S_OK && IsUiOpen())
         m_pHost->Resize(pRect->right - pRect->left, pRect->bottom - pRect->top);
-    return S_OK;
+    return hr;
 }
 
 CWnd* CLv2UiPropPage::GetPageWindow() const

@@ -382,20 +382,12 @@ HRESULT CParamPropPage::Deactivate()
 
 HRESULT CParamPropPage::Show(UINT nCmdShow)
 {
-    if (!m_pWnd)
-        return E_UNEXPECTED;
-    m_pWnd->ShowWindow(static_cast<int>(nCmdShow));
-    return S_OK;
+    return ShowPageWindow(m_pWnd.get(), nCmdShow);
 }
 
 HRESULT CParamPropPage::Move(const RECT* pRect)
 {
-    if (!pRect)
-        return E_POINTER;
-    if (!m_pWnd)
-        return E_UNEXPECTED;
-    m_pWnd->MoveWindow(pRect);
-    return S_OK;
+    return MovePageWindow(m_pWnd.get(), pRect);
 }
 
 HRESULT CParamPropPage::IsPageDirty()

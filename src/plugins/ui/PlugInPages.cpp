@@ -7,6 +7,7 @@
 #include "platform/base/InterfaceLanguage.h"
 #include "platform/base/PropertyPages.h"
 #include "platform/base/TaskMem.h"
+#include "platform/ui/CWnd.h"
 
 HRESULT CPropPageFactory::CreateInstance(IUnknown* pUnkOuter, REFIID riid, void** ppvObject)
 {
@@ -21,6 +22,24 @@ HRESULT CPropPageFactory::CreateInstance(IUnknown* pUnkOuter, REFIID riid, void*
     const HRESULT hr = pPage->QueryInterface(riid, ppvObject);
     pPage->Release();
     return hr;
+}
+
+HRESULT ShowPageWindow(CWnd* pWnd, UINT nCmdShow)
+{
+    if (!pWnd)
+        return E_UNEXPECTED;
+    pWnd->ShowWindow(static_cast<int>(nCmdShow));
+    return S_OK;
+}
+
+HRESULT MovePageWindow(CWnd* pWnd, const RECT* pRect)
+{
+    if (!pRect)
+        return E_POINTER;
+    if (!pWnd)
+        return E_UNEXPECTED;
+    pWnd->MoveWindow(pRect);
+    return S_OK;
 }
 
 HRESULT CPlugInPageSite::QueryInterface(REFIID riid, void** ppvObject)

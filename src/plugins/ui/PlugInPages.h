@@ -64,6 +64,13 @@ private:
     std::function<IPropertyPage*()> m_make;
 };
 
+class CWnd;
+
+// Show and Move of a page that is one window of its own (null while the page is not active:
+// E_UNEXPECTED); E_POINTER for a null rectangle.
+HRESULT ShowPageWindow(CWnd* pWnd, UINT nCmdShow);
+HRESULT MovePageWindow(CWnd* pWnd, const RECT* pRect);
+
 class CPlugInPages
 {
 public:
