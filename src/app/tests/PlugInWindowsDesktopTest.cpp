@@ -1,8 +1,10 @@
 // Plug-ins' own windows in the running program on a real X server: the X11 interface of our
-// test gain (tests/lv2ui) opens inside the effect property view of a track's effect, at the size
-// it asks for; values set from the program reach it, its writes set the effect's parameter, and
-// closing the view or deleting the effect ends it. A plug-in whose interface cannot be shown
-// opens on its parameter page, which says why.
+// test gain (tests/lv2ui) and an installed x42 plug-in's open inside the effect property view of
+// a track's effect, at the size they ask for; values set from the program reach the interface,
+// its writes and touches move the song's parameter, and closing the view, deleting the effect
+// or closing the project ends it. The plug-in dialog offers both faces and remembers the one
+// chosen. A plug-in whose interface cannot be shown or fails opens on its parameter page, which
+// says why.
 #include <gtest/gtest.h>
 
 #include <QGuiApplication>
@@ -11,36 +13,40 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
+#include "app/tests/InProcessProgram.h"
 #include "app/tests/ProgramDesktop.h"
 #include "app/tests/SuiteProgram.h"
 #include "commands/ApplyEffects.h"
 #include "model/Seq.h"
 #include "model/Track.h"
+#include "platform/audioengine/AudAutomationParam.h"
 #include "platform/audioengine/AudFx.h"
 #include "platform/base/MediaParams.h"
 #include "platform/base/MessageBox.h"
-#include "platform/audioengine/AudAutomationParam.h"
+#include "platform/testing/SourceFolder.h"
+#include "platform/ui/TabCtrl.h"
+#include "platform/ui/tests/DialogSteps.h"
 #include "plugins/EffectOwner.h"
 #include "plugins/Lv2AudioEffect.h"
 #include "plugins/Lv2ClassId.h"
-#include "plugins/PlugInWindowChoice.h"
 #include "plugins/Lv2PlugInScan.h"
 #include "plugins/Lv2World.h"
+#include "plugins/PlugInWindowChoice.h"
 #include "plugins/tests/Lv2TestSupport.h"
 #include "plugins/ui/EffectPropsView.h"
 #include "plugins/ui/Lv2UiPropPage.h"
+#include "plugins/ui/ParamPropPage.h"
 #include "plugins/ui/PlugInDlg.h"
 #include "plugins/ui/resources.h"
-#include "platform/ui/TabCtrl.h"
-#include "platform/ui/tests/DialogSteps.h"
-#include "plugins/ui/ParamPropPage.h"
 #include "shell/ui/ZentrickDoc.h"
 #include "uikit/ui/EffectPropsHooks.h"
 
 namespace {
 
 constexpr unsigned kGainPort = 4;
+constexpr unsigned kLevelPort = 5;   // the output control that gives the gain back
 constexpr int kUiWidth = 321;   // what the test interface asks for
 constexpr int kUiHeight = 123;
 
@@ -188,9 +194,16 @@ TEST_F(PlugInWindowsDesktop, TheOwnWindowLivesInTheEffectPropertyView)
     EXPECT_GE(pageSize.width(), kUiWidth);
     EXPECT_GE(pageSize.height(), kUiHeight);
 
-    // The program's value reaches the interface at its update rate.
+    // The program's value reaches the interface at its update rate, and so does what the
+    // plug-in reports on its output control once a block ran.
     SetGain(1.5f);
     EXPECT_TRUE(WaitOnDesktop([&] { return m_record.LastValue(kGainPort) == 1.5f; }));
+    IFxBlockProcess* pBlocks = nullptr;
+    ASSERT_EQ(S_OK, EffectAt(m_pChain, 0)->QueryInterface(IID_IFxBlockProcess, reinterpret_cast<void**>(&pBlocks)));
+    std::vector<float> block(2 * 64, 0.1f);
+    EXPECT_EQ(S_OK, pBlocks->Process(block.data(), 64, 48000));
+    pBlocks->Release();
+    EXPECT_TRUE(WaitOnDesktop([&] { return m_record.LastValue(kLevelPort) == 1.5f; }));
 
     // The interface's write sets the effect's parameter and marks the project changed.
     m_pDoc->SetModifiedFlag(FALSE);
@@ -359,4 +372,37 @@ TEST_F(PlugInWindowsDesktop, AnInterfaceThatCannotBeShownLeavesTheParameterPage)
     EXPECT_FALSE(pPage->IsUiOpen());
     EXPECT_NE(-1, pPage->GetReason().Find("GTK 2"));
     EXPECT_EQ(0, m_record.Instances());
+}
+
+// Closing the program's project closes its views and with them the interfaces, before the
+// effects go.
+TEST(PlugInWindowsProgram, ClosingTheProjectEndsItsOwnWindows)
+{
+    if (StartPrivateDesktop().isEmpty())
+        GTEST_SKIP() << "no X server (Xvfb and openbox are installed by scripts/setup)";
+    qputenv("QT_QPA_PLATFORM", "xcb");
+    setenv("LV2_PATH", TestLv2UiPath().c_str(), 1);
+    CTestUiRecord record;
+    ASSERT_TRUE(record.IsLoaded());
+    CLv2World world;
+    world.LoadSystemPlugins();
+    CLv2PlugInScan scan(world);
+    scan.Register();
+    {
+        CInProcessProgram program(SourcePath("src/app/tests/OneNote.mid"));
+        ASSERT_TRUE(program.IsStarted());
+        CZentrickDoc* pDoc = GetActiveProjectDoc();
+        ASSERT_NE(nullptr, pDoc);
+        CTrack* pTrack = CTrack::Create(pDoc->GetSeq(), 1, -1);
+        ASSERT_NE(nullptr, pTrack);
+        pTrack->GetProps().SetInterleave(1);
+        pDoc->RebuildTrackDict();
+        IFxChain* pChain = InsertTrackLv2Effect(pTrack, "urn:tonvale:lv2:test:ui-gain");
+        ASSERT_NE(nullptr, pChain);
+        ASSERT_TRUE(ShowPlugInProps(pDoc, pChain, 0, kEffectOwnerTrack));
+        PumpUiEvents();
+        ASSERT_EQ(1, record.Instances());
+        EXPECT_EQ(0, program.Close());
+        EXPECT_EQ(0, record.Instances());
+    }
 }
