@@ -5,7 +5,6 @@
 #include <QWidget>
 
 #include <algorithm>
-#include <cmath>
 #include <limits>
 #include <set>
 
@@ -199,7 +198,12 @@ bool CLv2UiPropPage::OpenUi()
         return false;
     }
     RememberOwnWindow(ClassOf(m_pObject), true);
-    m_sent.assign(lilv_plugin_get_num_ports(m_pUi->GetPlugin()), std::numeric_limits<float>::quiet_NaN());
+    m_controls.clear();
+    const std::vector<CLv2World::PortRole> roles = world.GetPortRoles(m_pUi->GetPlugin());
+    for (unsigned nPort = 0; nPort < roles.size(); ++nPort)
+        if (roles[nPort] == CLv2World::PortRole::ControlIn || roles[nPort] == CLv2World::PortRole::ControlOut)
+            m_controls.push_back(nPort);
+    m_sent.assign(m_controls.size(), std::numeric_limits<float>::quiet_NaN());
     OnTick();
     m_pWnd->SetTimer(kUiTickTimer, static_cast<UINT>(1000 / CLv2UiHost::kUpdateRate));
     return true;
@@ -211,6 +215,7 @@ void CLv2UiPropPage::CloseUi()
         m_pWnd->KillTimer(kUiTickTimer);
     m_pHost.reset();
     LetGo();
+    m_controls.clear();
     m_sent.clear();
 }
 
@@ -229,18 +234,19 @@ void CLv2UiPropPage::OnTick()
 {
     if (!IsUiOpen())
         return;
-    const std::vector<CLv2World::PortRole> roles = m_pUi->GetWorld().GetPortRoles(m_pUi->GetPlugin());
-    for (unsigned nPort = 0; nPort < roles.size() && nPort < m_sent.size(); ++nPort) {
-        if (roles[nPort] != CLv2World::PortRole::ControlIn && roles[nPort] != CLv2World::PortRole::ControlOut)
-            continue;
-        const float fValue = m_pUi->GetPortValue(nPort);
-        if (fValue != m_sent[nPort]) {   // never equal to the NaN of a port not yet sent
-            m_sent[nPort] = fValue;
-            m_pHost->PortEvent(nPort, fValue);
+    for (size_t i = 0; i < m_controls.size(); ++i) {
+        const float fValue = m_pUi->GetPortValue(m_controls[i]);
+        if (fValue != m_sent[i]) {   // never equal to the NaN of a port not yet sent
+            m_sent[i] = fValue;
+            m_pHost->PortEvent(m_controls[i], fValue);
         }
     }
-    if (!m_pHost->Idle())
+    if (!m_pHost->Idle()) {
+        // The user closed the plug-in's own window.
         CloseUi();
+        m_strReason = "Окно модуля закрыто.";
+        ShowReason();
+    }
 }
 
 HRESULT CLv2UiPropPage::Deactivate()
@@ -305,8 +311,9 @@ void CLv2UiPropPage::OnUiPortWrite(unsigned nPort, float fValue)
     if (FAILED(hr) && FAILED(m_pValues->SetParam(static_cast<DWORD>(nParam), fValue)))
         return;
     // The interface already shows what it wrote.
-    if (nPort < m_sent.size())
-        m_sent[nPort] = m_pUi->GetPortValue(nPort);
+    const auto it = std::find(m_controls.begin(), m_controls.end(), nPort);
+    if (it != m_controls.end())
+        m_sent[static_cast<size_t>(it - m_controls.begin())] = m_pUi->GetPortValue(nPort);
     if (m_pSite)
         m_pSite->OnStatusChange(PROPPAGESTATUS_DIRTY | PROPPAGESTATUS_VALIDATE);
 }

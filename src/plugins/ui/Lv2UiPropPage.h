@@ -11,7 +11,6 @@
 // it once per plug-in by name and the parameter page opens first from then on.
 // Thread: user-interface thread. A COM object: the last Release deletes it (and the interface).
 #include <memory>
-#include <string>
 #include <vector>
 
 #include "platform/base/CString.h"
@@ -80,7 +79,8 @@ private:
     CLv2UiHost::CChoice m_choice;
     std::unique_ptr<CLv2UiHost> m_pHost;
     std::unique_ptr<CLv2UiWnd> m_pWnd;
-    std::vector<float> m_sent;              // per port, the value the interface last heard
+    std::vector<unsigned> m_controls;       // the control ports, inputs and outputs
+    std::vector<float> m_sent;              // per control port, the value the interface last heard
     std::vector<IAutomationParam*> m_held;  // held by the interface's touches, with a reference
     CString m_strReason;
 };
