@@ -83,10 +83,7 @@ CLv2UiPropPage::~CLv2UiPropPage()
 void CLv2UiPropPage::RegisterClasses()
 {
     static const bool s_bRegistered = [] {
-        auto* pFactory = new CPropPageFactory([]() -> IPropertyPage* { return new CLv2UiPropPage; });
-        DWORD dwCookie = 0;
-        CoRegisterClassObject(Lv2UiPageClassId(), pFactory, CLSCTX_INPROC_SERVER, REGCLS_MULTIPLEUSE, &dwCookie);
-        pFactory->Release();
+        RegisterPageClass(Lv2UiPageClassId(), []() -> IPropertyPage* { return new CLv2UiPropPage; });
         return true;
     }();
     (void)s_bRegistered;
@@ -94,12 +91,7 @@ void CLv2UiPropPage::RegisterClasses()
 
 HRESULT CLv2UiPropPage::SetPageSite(IPropertyPageSite* pPageSite)
 {
-    if (pPageSite)
-        pPageSite->AddRef();
-    if (m_pSite)
-        m_pSite->Release();
-    m_pSite = pPageSite;
-    return S_OK;
+    return HoldPageSite(&m_pSite, pPageSite);
 }
 
 void CLv2UiPropPage::ReleaseObjects()

@@ -140,12 +140,8 @@ CParamPropPage::~CParamPropPage()
 void CParamPropPage::RegisterClasses()
 {
     static const bool s_bRegistered = [] {
-        for (ULONG i = 0; i < kMaxParamPages; ++i) {
-            auto* pFactory = new CPropPageFactory([i]() -> IPropertyPage* { return new CParamPropPage(i); });
-            DWORD dwCookie = 0;
-            CoRegisterClassObject(ParamPageClassId(i), pFactory, CLSCTX_INPROC_SERVER, REGCLS_MULTIPLEUSE, &dwCookie);
-            pFactory->Release();
-        }
+        for (ULONG i = 0; i < kMaxParamPages; ++i)
+            RegisterPageClass(ParamPageClassId(i), [i]() -> IPropertyPage* { return new CParamPropPage(i); });
         return true;
     }();
     (void)s_bRegistered;
@@ -153,12 +149,7 @@ void CParamPropPage::RegisterClasses()
 
 HRESULT CParamPropPage::SetPageSite(IPropertyPageSite* pPageSite)
 {
-    if (pPageSite)
-        pPageSite->AddRef();
-    if (m_pSite)
-        m_pSite->Release();
-    m_pSite = pPageSite;
-    return S_OK;
+    return HoldPageSite(&m_pSite, pPageSite);
 }
 
 void CParamPropPage::ReleaseObjects()

@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "platform/base/CString.h"
-#include "platform/base/Com.h"
 #include "platform/ui/CRect.h"
 #include "platform/ui/OlePropertyPage.h"
 
@@ -50,19 +49,11 @@ private:
     ULONG m_nSiteRefs = 0;
 };
 
-// The class object of a page class of the host's: each instance asked for is made by make.
-class CPropPageFactory final : public CUnknownImpl<IClassFactory>
-{
-public:
-    explicit CPropPageFactory(std::function<IPropertyPage*()> make) : m_make(std::move(make)) {}
-    // CLASS_E_NOAGGREGATION for an outer object.
-    HRESULT CreateInstance(IUnknown* pUnkOuter, REFIID riid, void** ppvObject) override;
-    HRESULT LockServer(BOOL) override { return S_OK; }
+// Registers make as the class object of the host's page class clsid.
+void RegisterPageClass(REFCLSID clsid, std::function<IPropertyPage*()> make);
 
-private:
-    ~CPropPageFactory() override = default;
-    std::function<IPropertyPage*()> m_make;
-};
+// A page's SetPageSite: *ppHeld takes pNew with a reference and lets its old site go.
+HRESULT HoldPageSite(IPropertyPageSite** ppHeld, IPropertyPageSite* pNew);
 
 class CWnd;
 
