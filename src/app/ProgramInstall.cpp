@@ -18,6 +18,7 @@
 #include "panels/ui/PanelProgramLinks.h"
 #include "panels/ui/PanelSkins.h"
 #include "panels/ui/ScreenPanelMetrics.h"
+#include "plugins/ui/Lv2UiPropPage.h"
 #include "plugins/ui/ParamPropPage.h"
 #include "plugins/ui/PlugInCommandRows.h"
 #include "script/ui/ZelEditor.h"
@@ -39,8 +40,10 @@ void InstallProgram()
     InstallAudioDialogs();
     InstallDocumentCommands();
     InstallPlugInCommands();
-    // The effects bins open effect property views over the plug-ins' pages.
+    // The effects bins open effect property views over the plug-ins' pages: the parameter
+    // pages and the plug-ins' own windows.
     CParamPropPage::RegisterClasses();
+    CLv2UiPropPage::RegisterClasses();
     RegisterZ9MainFrameCommands();
     RegisterRuvWizardCommands();
     RegisterCommandMainFrameCommands();

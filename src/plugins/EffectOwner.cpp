@@ -146,11 +146,35 @@ CString EffectOwnerText(CSeq* pSeq, const CEffectOwner& owner, const char* pszUn
     return strText;
 }
 
-BOOL IsEffectArmed(CSeq* pSeq, IUnknown* pEffect, const CEffectOwner& owner, const CFxInfo& info)
+namespace {
+
+// The song's automation parameters of parameter nParam of the effect; null when none.
+IEnumAutomationParams* EffectParams(CAudAutomationDoc* pAutomation, const CEffectOwner& owner, const CFxInfo& info,
+                                    DWORD nParam)
+{
+    IEnumAutomationParams* pEnum = nullptr;
+    int nFound = 0;
+    if (pAutomation->FindParams(GUID_NULL, kOwnerTargetKinds[owner.nKind], owner.nIndex, info.instanceId,
+                                ParamConnectionIds::kPlugInCategory, info.clsid, kEffectParamKind,
+                                static_cast<int>(nParam), 0, &pEnum, &nFound) != S_OK)
+        return nullptr;
+    return pEnum;
+}
+
+// The song's automation document when the effect sits in a chain of an owner of the song;
+// null otherwise.
+CAudAutomationDoc* OwnersAutomation(CSeq* pSeq, IUnknown* pEffect, const CEffectOwner& owner)
 {
     if (!pSeq || !pEffect || owner.nKind < 0 || owner.nKind > 2 || !pSeq->GetAudDocument())
-        return FALSE;
-    CAudAutomationDoc* pAutomation = CAudAutomationDoc::Of(pSeq->GetAudDocument());
+        return nullptr;
+    return CAudAutomationDoc::Of(pSeq->GetAudDocument());
+}
+
+} // namespace
+
+BOOL IsEffectArmed(CSeq* pSeq, IUnknown* pEffect, const CEffectOwner& owner, const CFxInfo& info)
+{
+    CAudAutomationDoc* pAutomation = OwnersAutomation(pSeq, pEffect, owner);
     IMediaParamInfo* pParams = nullptr;
     DWORD dwCount = 0;
     if (pAutomation && SUCCEEDED(pEffect->QueryInterface(IID_IMediaParamInfo, reinterpret_cast<void**>(&pParams)))) {
@@ -159,12 +183,8 @@ BOOL IsEffectArmed(CSeq* pSeq, IUnknown* pEffect, const CEffectOwner& owner, con
     }
     BOOL bArmed = FALSE;
     for (DWORD i = 0; i < dwCount && !bArmed; ++i) {
-        IEnumAutomationParams* pEnum = nullptr;
-        int nFound = 0;
-        if (pAutomation->FindParams(GUID_NULL, kOwnerTargetKinds[owner.nKind], owner.nIndex, info.instanceId,
-                                    ParamConnectionIds::kPlugInCategory, info.clsid, kEffectParamKind,
-                                    static_cast<int>(i), 0, &pEnum, &nFound) != S_OK ||
-            !pEnum)
+        IEnumAutomationParams* pEnum = EffectParams(pAutomation, owner, info, i);
+        if (!pEnum)
             continue;
         IAutomationParam* pParam = nullptr;
         while (!bArmed && pEnum->Next(1, &pParam, nullptr) == S_OK) {
@@ -180,6 +200,22 @@ BOOL IsEffectArmed(CSeq* pSeq, IUnknown* pEffect, const CEffectOwner& owner, con
     if (pAutomation)
         pAutomation->Release();
     return bArmed;
+}
+
+IAutomationParam* FindEffectParam(CSeq* pSeq, IUnknown* pEffect, const CEffectOwner& owner, const CFxInfo& info,
+                                  int nParam)
+{
+    CAudAutomationDoc* pAutomation = nParam >= 0 ? OwnersAutomation(pSeq, pEffect, owner) : nullptr;
+    if (!pAutomation)
+        return nullptr;
+    IAutomationParam* pParam = nullptr;
+    if (IEnumAutomationParams* pEnum = EffectParams(pAutomation, owner, info, static_cast<DWORD>(nParam))) {
+        if (pEnum->Next(1, &pParam, nullptr) != S_OK)
+            pParam = nullptr;
+        pEnum->Release();
+    }
+    pAutomation->Release();
+    return pParam;
 }
 
 CString EffectPropsTitle(const CString& strEffect, const CString& strOwner, BOOL bArmed, const char* pszArmed,

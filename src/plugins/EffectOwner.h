@@ -9,6 +9,7 @@
 
 class CSeq;
 struct CFxInfo;
+struct IAutomationParam;
 struct IFxChain;
 struct IUnknown;
 
@@ -36,6 +37,10 @@ CString EffectOwnerText(CSeq* pSeq, const CEffectOwner& owner, const char* pszUn
 // Whether the automation document of the song holds a parameter of the effect (by owner, the
 // record's instance and class ids and the parameter number) armed for recording.
 BOOL IsEffectArmed(CSeq* pSeq, IUnknown* pEffect, const CEffectOwner& owner, const CFxInfo& info);
+// The song's automation parameter of the effect's parameter nParam (what its strips, envelopes
+// and the console move), with a reference; null when the song holds none.
+IAutomationParam* FindEffectParam(CSeq* pSeq, IUnknown* pEffect, const CEffectOwner& owner, const CFxInfo& info,
+                                  int nParam);
 // "Effect [Owner]" (the owner left out when empty), then pszArmed (" [Armed] - ") when armed,
 // else " - ", then the document's title.
 CString EffectPropsTitle(const CString& strEffect, const CString& strOwner, BOOL bArmed, const char* pszArmed,

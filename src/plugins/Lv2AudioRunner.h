@@ -18,6 +18,7 @@
 #include "platform/base/Unknown.h"
 #include "plugins/Lv2ClassId.h"
 #include "plugins/Lv2Controls.h"
+#include "plugins/Lv2UiHost.h"
 #include "plugins/ParamPages.h"
 #include "plugins/Lv2World.h"
 
@@ -41,6 +42,8 @@ public:
     CLv2AudioRunner& operator=(const CLv2AudioRunner&) = delete;
 
     CLv2Controls& Controls() { return m_controls; }
+    CLv2World& World() { return m_world; }
+    const LilvPlugin* Plugin() const { return m_pPlugin; }
     // A running instance at nRate with every port wired; false when it fails to start.
     bool Start(int nRate);
     // Runs nFrames; an instrument is given the MIDI messages at their frames (ordered by frame;
@@ -81,12 +84,13 @@ private:
 // (IBaseFilter), their class id and saved control values (IPersistStream), the controls'
 // description (IMediaParamInfo) and values (IMediaParams), the host's generic pages that show
 // them (ISpecifyPropertyPages), and the reset of the block interface
-// (IFxBlockProcess, whose Process each kind writes). A block's run, a reset and loading, saving
+// (IFxBlockProcess, whose Process each kind writes), and what the plug-in's own window needs
+// (ILv2PlugInUi). A block's run, a reset and loading, saving
 // or setting the values take turns under m_lock.
 template <class... Interfaces>
 class CLv2RunnerObject
     : public CUnknownImpl<Interfaces..., IFxBlockProcess, IBaseFilter, IPersistStream, IMediaParamInfo, IMediaParams,
-                          ISpecifyPropertyPages>
+                          ISpecifyPropertyPages, ILv2PlugInUi>
 {
 public:
     CLv2RunnerObject(CLv2World& world, const LilvPlugin* pPlugin, const CLSID& clsid,
@@ -144,7 +148,21 @@ public:
         return m_runner.Controls().SetParam(dwParamIndex, value);
     }
 
-    HRESULT GetPages(CAUUID* pPages) override { return GetParamPages(static_cast<IMediaParamInfo*>(this), pPages); }
+    HRESULT GetPages(CAUUID* pPages) override
+    {
+        return GetLv2PlugInPages(static_cast<IMediaParamInfo*>(this), m_runner.World(), m_runner.Plugin(), m_clsid,
+                                 pPages);
+    }
+
+    CLv2World& GetWorld() override { return m_runner.World(); }
+    const LilvPlugin* GetPlugin() override { return m_runner.Plugin(); }
+    float GetPortValue(unsigned nPort) override
+    {
+        const std::lock_guard<std::mutex> lock(m_lock);
+        CLv2Controls& controls = m_runner.Controls();
+        return nPort < controls.GetPortCount() ? *controls.Port(nPort) : 0.0f;
+    }
+    int GetParamOfPort(unsigned nPort) override { return m_runner.Controls().ParamOfPort(nPort); }
 
 protected:
     ~CLv2RunnerObject() override = default;

@@ -67,6 +67,12 @@ bool CLv2Controls::IsControlInput(unsigned nPort) const
     return std::find(m_inputs.begin(), m_inputs.end(), nPort) != m_inputs.end();
 }
 
+int CLv2Controls::ParamOfPort(unsigned nPort) const
+{
+    const auto it = std::find(m_inputs.begin(), m_inputs.end(), nPort);
+    return it == m_inputs.end() ? -1 : static_cast<int>(it - m_inputs.begin());
+}
+
 HRESULT CLv2Controls::Save(IStream* pStm, BOOL fClearDirty)
 {
     if (!pStm)

@@ -19,6 +19,9 @@ public:
     unsigned GetPortCount() const { return static_cast<unsigned>(m_values.size()); }
     float* Port(unsigned nPort) { return &m_values[nPort]; }
 
+    // The parameter control input nPort is; -1 for any other port.
+    int ParamOfPort(unsigned nPort) const;
+
     bool IsDirty() const { return m_bDirty; }
     HRESULT Save(IStream* pStm, BOOL fClearDirty);
     // E_FAIL, nothing changed, for a short record or a port that is no control input.

@@ -77,6 +77,9 @@ public:
 
     LV2_URID Map(const char* pszUri);
     LV2_URID_Map* GetUridMap() { return &m_map; }
+    LV2_URID_Unmap* GetUridUnmap() { return &m_unmap; }
+    // For lookups the host makes beyond these (the plug-ins' user interfaces).
+    LilvWorld* GetLilvWorld() const { return m_pWorld; }
 
 private:
     static LV2_URID MapUri(LV2_URID_Map_Handle handle, const char* pszUri);

@@ -2,6 +2,8 @@
 // What the LV2 tests and benchmarks share: an LV2 path that is exactly our own test bundle
 // (build/lv2, where tests/lv2 puts it), found on the path as the system's plug-ins would be,
 // and the saved state of an effect (a u32 count, then per control port its index and value).
+#include <dlfcn.h>
+
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -23,6 +25,56 @@ inline std::string TestLv2Path()
         folder = folder.parent_path();
     return (folder / "lv2").string();
 }
+
+// The build's folder of the test bundle of plug-ins with interfaces of their own (build/lv2ui,
+// where tests/lv2ui puts it), kept apart from the plain test bundle.
+inline std::string TestLv2UiPath()
+{
+    std::filesystem::path folder = std::filesystem::read_symlink("/proc/self/exe").parent_path();
+    while (folder.has_relative_path() && !std::filesystem::exists(folder / "lv2ui" / "tonvale-test-ui.lv2"))
+        folder = folder.parent_path();
+    return (folder / "lv2ui").string();
+}
+
+// The record of the test interface (tests/lv2ui), read through its own library: the copy the
+// host loaded.
+class CTestUiRecord
+{
+public:
+    CTestUiRecord()
+    {
+        const std::string strLibrary = TestLv2UiPath() + "/tonvale-test-ui.lv2/test_ui.so";
+        m_hLibrary = dlopen(strLibrary.c_str(), RTLD_NOW | RTLD_LOCAL);
+    }
+    ~CTestUiRecord()
+    {
+        if (m_hLibrary)
+            dlclose(m_hLibrary);
+    }
+    bool IsLoaded() const { return m_hLibrary != nullptr; }
+    int Instances() const { return Call<int (*)()>("tonvale_test_ui_instances")(); }
+    int EventCount(int nPort) const { return Call<int (*)(int)>("tonvale_test_ui_event_count")(nPort); }
+    float LastValue(int nPort) const { return Call<float (*)(int)>("tonvale_test_ui_last_value")(nPort); }
+    unsigned long Window() const { return Call<unsigned long (*)()>("tonvale_test_ui_window")(); }
+    void RequestWrite(int nPort, float fValue) const
+    {
+        Call<void (*)(int, float)>("tonvale_test_ui_request_write")(nPort, fValue);
+    }
+    void RequestTouch(int nPort, bool bGrabbed) const
+    {
+        Call<void (*)(int, int)>("tonvale_test_ui_request_touch")(nPort, bGrabbed ? 1 : 0);
+    }
+    bool RequestsDone() const { return Call<int (*)()>("tonvale_test_ui_requests_done")() != 0; }
+    void Reset() const { Call<void (*)()>("tonvale_test_ui_reset")(); }
+
+private:
+    template <class Fn>
+    Fn Call(const char* pszName) const
+    {
+        return reinterpret_cast<Fn>(dlsym(m_hLibrary, pszName));
+    }
+    void* m_hLibrary = nullptr;
+};
 
 // Points LV2_PATH at the test bundle while it lives.
 class CTestLv2Path

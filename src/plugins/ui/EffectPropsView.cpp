@@ -418,6 +418,24 @@ void CEffectPropsView::ReleaseAll()
     m_pEffect = nullptr;
 }
 
+HRESULT CEffectPropsView::QueryInterface(REFIID riid, void** ppvObject)
+{
+    if (!ppvObject || riid != IID_IPlugInParamSite)
+        return CPlugInPageSite::QueryInterface(riid, ppvObject);
+    *ppvObject = static_cast<IPlugInParamSite*>(&m_paramSite);
+    AddRef();
+    return S_OK;
+}
+
+IAutomationParam* CEffectPropsView::CParamSite::GetAutomationParam(int nParam)
+{
+    CEffectOwner owner;
+    CSeq* pSeq = m_view.GetSeq();
+    if (!FindEffectOwner(pSeq, m_view.m_pEffect, m_view.m_nOwnerKind, owner))
+        return nullptr;
+    return FindEffectParam(pSeq, m_view.m_pEffect, owner, m_view.m_info, nParam);
+}
+
 HRESULT CEffectPropsView::OnStatusChange(DWORD dwFlags)
 {
     if (dwFlags & PROPPAGESTATUS_DIRTY)

@@ -80,6 +80,8 @@ public:
     // record or the place does not fit, the frame is closed (WM_CLOSE posted).
     BOOL LoadViewData(CFile* pFile, REFGUID chunkGuid, DWORD cbData, BOOL bFromLayout) override;
 
+    // The site answers IPlugInParamSite too.
+    HRESULT QueryInterface(REFIID riid, void** ppvObject) override;
     // A dirty page: the view hears it through a posted WM_EFFECT_PROPS_DIRTY.
     HRESULT OnStatusChange(DWORD dwFlags) override;
     // A preset was loaded: the shown page shows the effect's values again.
@@ -107,6 +109,20 @@ protected:
     void OnSetFocus(CWnd* pOldWnd) override;
 
 private:
+    // The song's parameters of the effect, for its pages.
+    class CParamSite final : public IPlugInParamSite
+    {
+    public:
+        explicit CParamSite(CEffectPropsView& view) : m_view(view) {}
+        HRESULT QueryInterface(REFIID riid, void** ppvObject) override { return m_view.QueryInterface(riid, ppvObject); }
+        ULONG AddRef() override { return m_view.AddRef(); }
+        ULONG Release() override { return m_view.Release(); }
+        IAutomationParam* GetAutomationParam(int nParam) override;
+
+    private:
+        CEffectPropsView& m_view;
+    };
+
     void CreateControls();
     void OnTabChange();
     void OnSavePreset();
@@ -136,6 +152,7 @@ private:
     CPresetButton m_deleteButton{CPresetButton::ESign::Delete};
     CPresetButton m_resetButton{CPresetButton::ESign::Reset};
     CToolTipCtrl m_toolTips;
+    CParamSite m_paramSite{*this};
 };
 
 // The view's floating frame: it never docks into the MDI area.

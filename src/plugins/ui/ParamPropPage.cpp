@@ -13,6 +13,8 @@
 #include "platform/ui/WinDefs.h"
 #include "plugins/ParamPages.h"
 #include "plugins/TrackPlugIns.h"
+#include "plugins/ui/Lv2UiPropPage.h"
+#include "plugins/ui/PlugInPages.h"
 #include "plugins/ui/resources.h"
 
 namespace {
@@ -79,28 +81,6 @@ int ValueStep(const MP_PARAMINFO& info, MP_DATA value)
     return std::clamp(static_cast<int>(std::lround((value - info.mpdMinValue) / dSpan * nSteps)), 0, nSteps);
 }
 
-class CParamPageFactory final : public CUnknownImpl<IClassFactory>
-{
-public:
-    explicit CParamPageFactory(ULONG nGroup) : m_nGroup(nGroup) {}
-    HRESULT CreateInstance(IUnknown* pUnkOuter, REFIID riid, void** ppvObject) override
-    {
-        if (!ppvObject)
-            return E_POINTER;
-        *ppvObject = nullptr;
-        if (pUnkOuter)
-            return CLASS_E_NOAGGREGATION;
-        auto* pPage = new CParamPropPage(m_nGroup);
-        const HRESULT hr = pPage->QueryInterface(riid, ppvObject);
-        pPage->Release();
-        return hr;
-    }
-    HRESULT LockServer(BOOL) override { return S_OK; }
-
-private:
-    ULONG m_nGroup;
-};
-
 }   // namespace
 
 // The page's window: it hands its controls' notifications to the page.
@@ -160,12 +140,8 @@ CParamPropPage::~CParamPropPage()
 void CParamPropPage::RegisterClasses()
 {
     static const bool s_bRegistered = [] {
-        for (ULONG i = 0; i < kMaxParamPages; ++i) {
-            auto* pFactory = new CParamPageFactory(i);
-            DWORD dwCookie = 0;
-            CoRegisterClassObject(ParamPageClassId(i), pFactory, CLSCTX_INPROC_SERVER, REGCLS_MULTIPLEUSE, &dwCookie);
-            pFactory->Release();
-        }
+        for (ULONG i = 0; i < kMaxParamPages; ++i)
+            RegisterPageClass(ParamPageClassId(i), [i]() -> IPropertyPage* { return new CParamPropPage(i); });
         return true;
     }();
     (void)s_bRegistered;
@@ -173,12 +149,7 @@ void CParamPropPage::RegisterClasses()
 
 HRESULT CParamPropPage::SetPageSite(IPropertyPageSite* pPageSite)
 {
-    if (pPageSite)
-        pPageSite->AddRef();
-    if (m_pSite)
-        m_pSite->Release();
-    m_pSite = pPageSite;
-    return S_OK;
+    return HoldPageSite(&m_pSite, pPageSite);
 }
 
 void CParamPropPage::ReleaseObjects()
@@ -277,6 +248,7 @@ HRESULT CParamPropPage::Activate(HWND hWndParent, const RECT* pRect, BOOL bModal
     }
     CreateRowControls();
     ShowValues();
+    RememberPlugInFace(m_pObject, false);
     return S_OK;
 }
 
@@ -401,20 +373,12 @@ HRESULT CParamPropPage::Deactivate()
 
 HRESULT CParamPropPage::Show(UINT nCmdShow)
 {
-    if (!m_pWnd)
-        return E_UNEXPECTED;
-    m_pWnd->ShowWindow(static_cast<int>(nCmdShow));
-    return S_OK;
+    return ShowPageWindow(m_pWnd.get(), nCmdShow);
 }
 
 HRESULT CParamPropPage::Move(const RECT* pRect)
 {
-    if (!pRect)
-        return E_POINTER;
-    if (!m_pWnd)
-        return E_UNEXPECTED;
-    m_pWnd->MoveWindow(pRect);
-    return S_OK;
+    return MovePageWindow(m_pWnd.get(), pRect);
 }
 
 HRESULT CParamPropPage::IsPageDirty()

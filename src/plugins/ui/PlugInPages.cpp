@@ -7,6 +7,74 @@
 #include "platform/base/InterfaceLanguage.h"
 #include "platform/base/PropertyPages.h"
 #include "platform/base/TaskMem.h"
+#include "platform/ui/CWnd.h"
+
+namespace {
+
+// The class object of a page class of the host's: each instance asked for is made by make.
+class CPropPageFactory final : public CUnknownImpl<IClassFactory>
+{
+public:
+    explicit CPropPageFactory(std::function<IPropertyPage*()> make) : m_make(std::move(make)) {}
+    // CLASS_E_NOAGGREGATION for an outer object.
+    HRESULT CreateInstance(IUnknown* pUnkOuter, REFIID riid, void** ppvObject) override
+    {
+        if (!ppvObject)
+            return E_POINTER;
+        *ppvObject = nullptr;
+        if (pUnkOuter)
+            return CLASS_E_NOAGGREGATION;
+        IPropertyPage* pPage = m_make();
+        if (!pPage)
+            return E_OUTOFMEMORY;
+        const HRESULT hr = pPage->QueryInterface(riid, ppvObject);
+        pPage->Release();
+        return hr;
+    }
+    HRESULT LockServer(BOOL) override { return S_OK; }
+
+private:
+    ~CPropPageFactory() override = default;
+    std::function<IPropertyPage*()> m_make;
+};
+
+} // namespace
+
+void RegisterPageClass(REFCLSID clsid, std::function<IPropertyPage*()> make)
+{
+    auto* pFactory = new CPropPageFactory(std::move(make));
+    DWORD dwCookie = 0;
+    CoRegisterClassObject(clsid, pFactory, CLSCTX_INPROC_SERVER, REGCLS_MULTIPLEUSE, &dwCookie);
+    pFactory->Release();
+}
+
+HRESULT HoldPageSite(IPropertyPageSite** ppHeld, IPropertyPageSite* pNew)
+{
+    if (pNew)
+        pNew->AddRef();
+    if (*ppHeld)
+        (*ppHeld)->Release();
+    *ppHeld = pNew;
+    return S_OK;
+}
+
+HRESULT ShowPageWindow(CWnd* pWnd, UINT nCmdShow)
+{
+    if (!pWnd)
+        return E_UNEXPECTED;
+    pWnd->ShowWindow(static_cast<int>(nCmdShow));
+    return S_OK;
+}
+
+HRESULT MovePageWindow(CWnd* pWnd, const RECT* pRect)
+{
+    if (!pRect)
+        return E_POINTER;
+    if (!pWnd)
+        return E_UNEXPECTED;
+    pWnd->MoveWindow(pRect);
+    return S_OK;
+}
 
 HRESULT CPlugInPageSite::QueryInterface(REFIID riid, void** ppvObject)
 {

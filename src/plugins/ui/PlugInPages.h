@@ -3,11 +3,30 @@
 // for a frame that shows them (the plug-in dialog, the effect property view): each page has the
 // frame as its site, the plug-in as its one object and its page information read.
 // Thread: user-interface thread. Holds one reference to each page until Free or destruction.
+#include <functional>
 #include <vector>
 
 #include "platform/base/CString.h"
 #include "platform/ui/CRect.h"
 #include "platform/ui/OlePropertyPage.h"
+
+struct IAutomationParam;
+
+// What a frame of plug-in pages that stands beside the song (the effect property view) tells
+// its pages through its site: the song's automation parameter of the plug-in's parameter
+// nParam, with a reference (null when the song holds none), so that a page's controls move
+// and touch it as the console's controls do.
+struct IPlugInParamSite;
+inline constexpr IID IID_IPlugInParamSite = {0x7A1E55C4, 0x2F0B, 0x4C8D, {0xB3, 0x69, 0x50, 0x0E, 0x9A, 0x41, 0xC7, 0x2B}};
+template <> inline constexpr IID IidOf<IPlugInParamSite> = IID_IPlugInParamSite;
+
+struct IPlugInParamSite : IUnknown
+{
+    virtual IAutomationParam* GetAutomationParam(int nParam) = 0;
+
+protected:
+    ~IPlugInParamSite() = default;
+};
 
 // What every frame of plug-in pages answers as their site besides the status change: the
 // interface itself, a count that never deletes the frame (the frame belongs to its window), the
@@ -29,6 +48,19 @@ protected:
 private:
     ULONG m_nSiteRefs = 0;
 };
+
+// Registers make as the class object of the host's page class clsid.
+void RegisterPageClass(REFCLSID clsid, std::function<IPropertyPage*()> make);
+
+// A page's SetPageSite: *ppHeld takes pNew with a reference and lets its old site go.
+HRESULT HoldPageSite(IPropertyPageSite** ppHeld, IPropertyPageSite* pNew);
+
+class CWnd;
+
+// Show and Move of a page that is one window of its own (null while the page is not active:
+// E_UNEXPECTED); E_POINTER for a null rectangle.
+HRESULT ShowPageWindow(CWnd* pWnd, UINT nCmdShow);
+HRESULT MovePageWindow(CWnd* pWnd, const RECT* pRect);
 
 class CPlugInPages
 {

@@ -1,0 +1,408 @@
+// Plug-ins' own windows in the running program on a real X server: the X11 interface of our
+// test gain (tests/lv2ui) and an installed x42 plug-in's open inside the effect property view of
+// a track's effect, at the size they ask for; values set from the program reach the interface,
+// its writes and touches move the song's parameter, and closing the view, deleting the effect
+// or closing the project ends it. The plug-in dialog offers both faces and remembers the one
+// chosen. A plug-in whose interface cannot be shown or fails opens on its parameter page, which
+// says why.
+#include <gtest/gtest.h>
+
+#include <QGuiApplication>
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/tests/InProcessProgram.h"
+#include "app/tests/ProgramDesktop.h"
+#include "app/tests/SuiteProgram.h"
+#include "commands/ApplyEffects.h"
+#include "model/Seq.h"
+#include "model/Track.h"
+#include "platform/audioengine/AudAutomationParam.h"
+#include "platform/audioengine/AudFx.h"
+#include "platform/base/MediaParams.h"
+#include "platform/base/MessageBox.h"
+#include "platform/testing/SourceFolder.h"
+#include "platform/ui/TabCtrl.h"
+#include "platform/ui/tests/DialogSteps.h"
+#include "plugins/EffectOwner.h"
+#include "plugins/Lv2AudioEffect.h"
+#include "plugins/Lv2ClassId.h"
+#include "plugins/Lv2PlugInScan.h"
+#include "plugins/Lv2World.h"
+#include "plugins/PlugInWindowChoice.h"
+#include "plugins/tests/Lv2TestSupport.h"
+#include "plugins/ui/EffectPropsView.h"
+#include "plugins/ui/Lv2UiPropPage.h"
+#include "plugins/ui/ParamPropPage.h"
+#include "plugins/ui/PlugInDlg.h"
+#include "plugins/ui/resources.h"
+#include "shell/ui/ZentrickDoc.h"
+#include "uikit/ui/EffectPropsHooks.h"
+
+namespace {
+
+constexpr unsigned kGainPort = 4;
+constexpr unsigned kLevelPort = 5;   // the output control that gives the gain back
+constexpr int kUiWidth = 321;   // what the test interface asks for
+constexpr int kUiHeight = 123;
+
+QString HexId(unsigned long nWindow)
+{
+    return QStringLiteral("0x") + QString::number(static_cast<qulonglong>(nWindow), 16);
+}
+
+class PlugInWindowsDesktop : public CSuiteProgramTest
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        // The program's windows are X11 windows here, as on a musician's desktop.
+        s_display = StartPrivateDesktop();
+        if (s_display.isEmpty())
+            return;
+        qputenv("QT_QPA_PLATFORM", "xcb");
+        CSuiteProgramTest::SetUpTestSuite();
+    }
+    void SetUp() override
+    {
+        if (s_display.isEmpty())
+            GTEST_SKIP() << "no X server (Xvfb and openbox are installed by scripts/setup)";
+        CSuiteProgramTest::SetUp();
+        ASSERT_EQ(QStringLiteral("xcb"), QGuiApplication::platformName());
+        // Our bundle and the system's plug-ins (x42's, installed by scripts/setup).
+        setenv("LV2_PATH", (TestLv2UiPath() + ":/usr/lib/lv2").c_str(), 1);
+        m_world.LoadSystemPlugins();
+        m_scan = std::make_unique<CLv2PlugInScan>(m_world);
+        m_scan->Register();
+        m_pTrack = CTrack::Create(m_pSeq, 1, -1);   // an audio track
+        ASSERT_NE(nullptr, m_pTrack);
+        m_pTrack->GetProps().SetInterleave(1);
+        m_pDoc->RebuildTrackDict();
+        ASSERT_TRUE(m_record.IsLoaded());
+        m_record.Reset();
+    }
+    void TearDown() override
+    {
+        if (m_pTrack) {
+            if (IFxChain* pChain = GetTrackEffects(m_pTrack))
+                while (pChain->GetCount() > 0) {
+                    ClosePlugInPropsOf(pChain, 0);
+                    pChain->Remove(0);
+                }
+            PumpUiEvents();
+            CTrack::Delete(m_pTrack);
+            m_pDoc->RebuildTrackDict();
+            m_pDoc->SetModifiedFlag(FALSE);
+        }
+        PumpUiEvents();
+    }
+
+    // The effect's identity in the chain; its reference is given back at once (the chain keeps one).
+    static IUnknown* EffectAt(IFxChain* pChain, int nIndex)
+    {
+        IUnknown* pUnknown = nullptr;
+        if (!pChain->GetUnknown(nIndex, &pUnknown))
+            return nullptr;
+        IUnknown* pIdentity = nullptr;
+        pUnknown->QueryInterface(IID_IUnknown, reinterpret_cast<void**>(&pIdentity));
+        pUnknown->Release();
+        pIdentity->Release();
+        return pIdentity;
+    }
+    static void ClosePlugInPropsOf(IFxChain* pChain, int nIndex)
+    {
+        if (IUnknown* pEffect = EffectAt(pChain, nIndex))
+            CEffectPropsViewFactory::ClosePlugInProps(pEffect);
+    }
+    // The view of the effect first in the track's chain, opened as the strips and bins open it.
+    CEffectPropsView* Open(const char* pszUri)
+    {
+        IFxChain* pChain = InsertTrackLv2Effect(m_pTrack, pszUri);
+        if (!pChain || !ShowPlugInProps(m_pDoc, pChain, 0, kEffectOwnerTrack))
+            return nullptr;
+        PumpUiEvents();
+        m_pChain = pChain;
+        return CEffectPropsView::Find(EffectAt(pChain, 0));
+    }
+    float Gain()
+    {
+        IMediaParams* pParams = nullptr;
+        EffectAt(m_pChain, 0)->QueryInterface(IID_IMediaParams, reinterpret_cast<void**>(&pParams));
+        MP_DATA value = -1;
+        pParams->GetParam(0, &value);
+        pParams->Release();
+        return value;
+    }
+    void SetGain(float fValue)
+    {
+        IMediaParams* pParams = nullptr;
+        EffectAt(m_pChain, 0)->QueryInterface(IID_IMediaParams, reinterpret_cast<void**>(&pParams));
+        pParams->SetParam(0, fValue);
+        pParams->Release();
+    }
+
+    // The song's automation parameter of the gain of the effect first in the track's chain.
+    CAudAutomationParam* GainParam()
+    {
+        CFxInfo info;
+        CEffectOwner owner;
+        IUnknown* pEffect = EffectAt(m_pChain, 0);
+        if (!m_pChain->GetInfo(0, &info) || !FindEffectOwner(m_pSeq, pEffect, kEffectOwnerTrack, owner))
+            return nullptr;
+        IAutomationParam* pParam = FindEffectParam(m_pSeq, pEffect, owner, info, 0);
+        if (pParam)
+            pParam->Release();   // the song keeps it
+        return CAudAutomationParam::From(pParam);
+    }
+
+    static inline QString s_display;
+    CLv2World m_world;
+    std::unique_ptr<CLv2PlugInScan> m_scan;
+    CTrack* m_pTrack = nullptr;
+    IFxChain* m_pChain = nullptr;
+    CTestUiRecord m_record;
+};
+
+} // namespace
+
+// The interface opens inside the view as an X11 child of the page's window, of the size it
+// asked; the gain set from the program reaches it; its write sets the effect's gain and marks
+// the project changed; closing the view ends the interface.
+TEST_F(PlugInWindowsDesktop, TheOwnWindowLivesInTheEffectPropertyView)
+{
+    CEffectPropsView* pView = Open("urn:tonvale:lv2:test:ui-gain");
+    ASSERT_NE(nullptr, pView);
+    ASSERT_EQ(2, pView->GetPageCount());   // the own window first, then the parameter page
+    auto* pPage = dynamic_cast<CLv2UiPropPage*>(pView->GetPage(0));
+    ASSERT_NE(nullptr, pPage);
+    ASSERT_TRUE(pPage->IsUiOpen()) << static_cast<const char*>(pPage->GetReason());
+    EXPECT_EQ(1, m_record.Instances());
+
+    const QString page = HexId(static_cast<unsigned long>(pPage->GetPageWindow()->GetSafeWidget()->winId()));
+    const QString ui = HexId(m_record.Window());
+    EXPECT_TRUE(WaitOnDesktop([&] {
+        return RunXTool(QStringLiteral("xwininfo"), {QStringLiteral("-children"), QStringLiteral("-id"), page}).contains(ui);
+    }));
+    const QRect rcUi = InsideRectOf(ui);
+    EXPECT_EQ(kUiWidth, rcUi.width());
+    EXPECT_EQ(kUiHeight, rcUi.height());
+    const QSize pageSize = pPage->GetPageWindow()->GetSafeWidget()->size();
+    EXPECT_GE(pageSize.width(), kUiWidth);
+    EXPECT_GE(pageSize.height(), kUiHeight);
+
+    // The program's value reaches the interface at its update rate, and so does what the
+    // plug-in reports on its output control once a block ran.
+    SetGain(1.5f);
+    EXPECT_TRUE(WaitOnDesktop([&] { return m_record.LastValue(kGainPort) == 1.5f; }));
+    IFxBlockProcess* pBlocks = nullptr;
+    ASSERT_EQ(S_OK, EffectAt(m_pChain, 0)->QueryInterface(IID_IFxBlockProcess, reinterpret_cast<void**>(&pBlocks)));
+    std::vector<float> block(2 * 64, 0.1f);
+    EXPECT_EQ(S_OK, pBlocks->Process(block.data(), 64, 48000));
+    pBlocks->Release();
+    EXPECT_TRUE(WaitOnDesktop([&] { return m_record.LastValue(kLevelPort) == 1.5f; }));
+
+    // The interface's write sets the effect's parameter and marks the project changed.
+    m_pDoc->SetModifiedFlag(FALSE);
+    m_record.RequestWrite(kGainPort, 0.25f);
+    EXPECT_TRUE(WaitOnDesktop([&] { return Gain() == 0.25f; }));
+    EXPECT_TRUE(WaitOnDesktop([&] { return m_pDoc->IsModified() != FALSE; }));
+    // It went through the song's parameter, as the console's controls go (normalised 0..1).
+    CAudAutomationParam* pParam = GainParam();
+    ASSERT_NE(nullptr, pParam);
+    EXPECT_DOUBLE_EQ(0.125, pParam->Value());
+
+    pView->GetParentFrame()->SendMessage(WM_CLOSE, 0, 0);
+    PumpUiEvents();
+    EXPECT_EQ(0, m_record.Instances());
+    EXPECT_EQ(nullptr, CEffectPropsView::Find(EffectAt(m_pChain, 0)));
+}
+
+// An installed plug-in's own X11 window (x42's compressor) opens inside the view: a child of
+// the page's window that fills the page it asked for.
+TEST_F(PlugInWindowsDesktop, AnInstalledPlugInsOwnWindowOpensInTheView)
+{
+    constexpr const char* pszDarc = "http://gareus.org/oss/lv2/darc#stereo";
+    if (!m_world.FindPlugin(pszDarc))
+        GTEST_SKIP() << "x42-plugins is not installed (scripts/setup installs it)";
+    CEffectPropsView* pView = Open(pszDarc);
+    ASSERT_NE(nullptr, pView);
+    auto* pPage = dynamic_cast<CLv2UiPropPage*>(pView->GetPage(0));
+    ASSERT_NE(nullptr, pPage);
+    ASSERT_TRUE(pPage->IsUiOpen()) << static_cast<const char*>(pPage->GetReason());
+    const QString page = HexId(static_cast<unsigned long>(pPage->GetPageWindow()->GetSafeWidget()->winId()));
+    const QString ui = HexId(pPage->GetUiWindow());
+    EXPECT_TRUE(WaitOnDesktop([&] {
+        return RunXTool(QStringLiteral("xwininfo"), {QStringLiteral("-children"), QStringLiteral("-id"), page}).contains(ui);
+    }));
+    const QRect rcUi = InsideRectOf(ui);
+    EXPECT_GT(rcUi.width(), 0);
+    EXPECT_GT(rcUi.height(), 0);
+    // The view's window holds the whole interface.
+    QWidget* pPageWidget = pPage->GetPageWindow()->GetSafeWidget();
+    EXPECT_TRUE(WaitOnDesktop([&] {
+        const QPoint corner = pPageWidget->mapTo(pPageWidget->window(), QPoint(rcUi.width(), rcUi.height()));
+        return corner.x() <= pPageWidget->window()->width() && corner.y() <= pPageWidget->window()->height();
+    }));
+    pView->GetParentFrame()->SendMessage(WM_CLOSE, 0, 0);
+    PumpUiEvents();
+}
+
+// A touch of the interface holds the song's parameter as a touch of the console's controls
+// does (a control gesture: envelope playback leaves it alone, recording writes it while armed),
+// until the interface lets go; closing the view lets go of a parameter still held.
+TEST_F(PlugInWindowsDesktop, TheInterfacesTouchIsAControlGesture)
+{
+    CEffectPropsView* pView = Open("urn:tonvale:lv2:test:ui-gain");
+    ASSERT_NE(nullptr, pView);
+    CAudAutomationParam* pParam = GainParam();
+    ASSERT_NE(nullptr, pParam);
+    ASSERT_FALSE(pParam->IsHeld());
+
+    m_record.RequestTouch(kGainPort, true);
+    EXPECT_TRUE(WaitOnDesktop([&] { return pParam->IsHeld(); }));
+    m_record.RequestWrite(kGainPort, 0.5f);
+    EXPECT_TRUE(WaitOnDesktop([&] { return Gain() == 0.5f; }));
+    EXPECT_TRUE(pParam->IsHeld());
+    m_record.RequestTouch(kGainPort, false);
+    EXPECT_TRUE(WaitOnDesktop([&] { return m_record.RequestsDone() && !pParam->IsHeld(); }));
+
+    m_record.RequestTouch(kGainPort, true);
+    EXPECT_TRUE(WaitOnDesktop([&] { return pParam->IsHeld(); }));
+    pView->GetParentFrame()->SendMessage(WM_CLOSE, 0, 0);
+    PumpUiEvents();
+    EXPECT_FALSE(pParam->IsHeld());
+}
+
+// An interface that fails to start: the user hears it once by name, the page says why, and the
+// parameter page opens first from then on.
+TEST_F(PlugInWindowsDesktop, AFailingInterfaceIsReportedOnceAndLeavesTheParameterPage)
+{
+    CMessageBoxScript boxes;
+    CEffectPropsView* pView = Open("urn:tonvale:lv2:test:broken-ui-gain");
+    ASSERT_NE(nullptr, pView);
+    auto* pPage = dynamic_cast<CLv2UiPropPage*>(pView->GetPage(0));
+    ASSERT_NE(nullptr, pPage);
+    EXPECT_FALSE(pPage->IsUiOpen());
+    EXPECT_FALSE(pPage->GetReason().IsEmpty());
+    ASSERT_EQ(1u, boxes.GetCalls().size());
+    EXPECT_NE(std::string::npos, boxes.GetCalls()[0].strText.find("Test broken UI gain"));
+    pView->GetParentFrame()->SendMessage(WM_CLOSE, 0, 0);
+    PumpUiEvents();
+
+    ASSERT_TRUE(ShowPlugInProps(m_pDoc, m_pChain, 0, kEffectOwnerTrack));
+    PumpUiEvents();
+    pView = CEffectPropsView::Find(EffectAt(m_pChain, 0));
+    ASSERT_NE(nullptr, pView);
+    EXPECT_NE(nullptr, dynamic_cast<CParamPropPage*>(pView->GetPage(0)));
+    EXPECT_NE(nullptr, dynamic_cast<CLv2UiPropPage*>(pView->GetPage(1)));
+    EXPECT_EQ(1u, boxes.GetCalls().size());
+}
+
+// The plug-in dialog offers both faces as tabs; the one the user looked at last opens first
+// next time (the settings store remembers it per plug-in class), and closing the dialog ends
+// the interface.
+TEST_F(PlugInWindowsDesktop, ThePlugInDialogRemembersTheFaceChosen)
+{
+    constexpr const char* pszUri = "urn:tonvale:lv2:test:ui-gain";
+    const CLSID clsid = Lv2ClassId(pszUri);
+    IUnknown* pEffect = nullptr;
+    ASSERT_EQ(S_OK, CreateLv2RunnerObject<CLv2AudioEffect>(m_world, pszUri, CLv2World::Kind::AudioEffect, IID_IUnknown,
+                                                           reinterpret_cast<void**>(&pEffect)));
+    const auto run = [&](const std::function<void(CPlugInDlg&)>& look) {
+        CPlugInDlg dlg(m_pDoc, &clsid, pEffect, "Test UI gain", nullptr);
+        RunStepsInLoop({[&] { look(dlg); }, [&] {
+                            if (dlg.m_hWnd)
+                                dlg.SendMessage(WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED));
+                        }});
+        return dlg.DoModal();
+    };
+    const auto choose = [](CPlugInDlg& dlg, int nTab) {
+        auto* pTabs = static_cast<CTabCtrl*>(dlg.GetDlgItem(IDC_PLUGIN_TABS));
+        pTabs->SetCurSel(nTab);
+        NMHDR header{pTabs->m_hWnd, static_cast<UINT_PTR>(IDC_PLUGIN_TABS), TCN_SELCHANGE};
+        dlg.SendMessage(WM_NOTIFY, IDC_PLUGIN_TABS, reinterpret_cast<LPARAM>(&header));
+    };
+
+    run([&](CPlugInDlg& dlg) {
+        auto* pPage = dynamic_cast<CLv2UiPropPage*>(dlg.GetPage(0));
+        ASSERT_NE(nullptr, pPage);
+        EXPECT_TRUE(pPage->IsUiOpen()) << static_cast<const char*>(pPage->GetReason());
+        EXPECT_EQ(1, m_record.Instances());
+        choose(dlg, 1);   // the parameter page
+        EXPECT_EQ(0, m_record.Instances());
+    });
+    EXPECT_FALSE(PrefersOwnWindow(clsid));
+    run([&](CPlugInDlg& dlg) {
+        EXPECT_NE(nullptr, dynamic_cast<CParamPropPage*>(dlg.GetPage(0)));
+        choose(dlg, 1);   // the own window
+        EXPECT_EQ(1, m_record.Instances());
+    });
+    EXPECT_TRUE(PrefersOwnWindow(clsid));
+    EXPECT_EQ(0, m_record.Instances());
+    pEffect->Release();
+}
+
+// Deleting the effect closes its view and ends the interface before the effect goes.
+TEST_F(PlugInWindowsDesktop, DeletingTheEffectEndsItsOwnWindow)
+{
+    ASSERT_NE(nullptr, Open("urn:tonvale:lv2:test:ui-gain"));
+    ASSERT_EQ(1, m_record.Instances());
+    ClosePlugInPropsOf(m_pChain, 0);
+    m_pChain->Remove(0);
+    EXPECT_TRUE(WaitOnDesktop([&] { return m_record.Instances() == 0; }));
+}
+
+// An interface of a toolkit that cannot be embedded: the parameter page opens first and the
+// interface's tab says why.
+TEST_F(PlugInWindowsDesktop, AnInterfaceThatCannotBeShownLeavesTheParameterPage)
+{
+    CEffectPropsView* pView = Open("urn:tonvale:lv2:test:gtk-gain");
+    ASSERT_NE(nullptr, pView);
+    ASSERT_EQ(2, pView->GetPageCount());
+    EXPECT_NE(nullptr, dynamic_cast<CParamPropPage*>(pView->GetPage(0)));
+    auto* pPage = dynamic_cast<CLv2UiPropPage*>(pView->GetPage(1));
+    ASSERT_NE(nullptr, pPage);
+    pView->GetTabs().SetCurSel(1);
+    NMHDR header{pView->GetTabs().GetSafeHwnd(), static_cast<UINT_PTR>(IDC_EFFECT_PROPS_TABS), TCN_SELCHANGE};
+    pView->SendMessage(WM_NOTIFY, IDC_EFFECT_PROPS_TABS, reinterpret_cast<LPARAM>(&header));
+    EXPECT_FALSE(pPage->IsUiOpen());
+    EXPECT_NE(-1, pPage->GetReason().Find("GTK 2"));
+    EXPECT_EQ(0, m_record.Instances());
+}
+
+// Closing the program's project closes its views and with them the interfaces, before the
+// effects go.
+TEST(PlugInWindowsProgram, ClosingTheProjectEndsItsOwnWindows)
+{
+    if (StartPrivateDesktop().isEmpty())
+        GTEST_SKIP() << "no X server (Xvfb and openbox are installed by scripts/setup)";
+    qputenv("QT_QPA_PLATFORM", "xcb");
+    setenv("LV2_PATH", TestLv2UiPath().c_str(), 1);
+    CTestUiRecord record;
+    ASSERT_TRUE(record.IsLoaded());
+    CLv2World world;
+    world.LoadSystemPlugins();
+    CLv2PlugInScan scan(world);
+    scan.Register();
+    {
+        CInProcessProgram program(SourcePath("src/app/tests/OneNote.mid"));
+        ASSERT_TRUE(program.IsStarted());
+        CZentrickDoc* pDoc = GetActiveProjectDoc();
+        ASSERT_NE(nullptr, pDoc);
+        CTrack* pTrack = CTrack::Create(pDoc->GetSeq(), 1, -1);
+        ASSERT_NE(nullptr, pTrack);
+        pTrack->GetProps().SetInterleave(1);
+        pDoc->RebuildTrackDict();
+        IFxChain* pChain = InsertTrackLv2Effect(pTrack, "urn:tonvale:lv2:test:ui-gain");
+        ASSERT_NE(nullptr, pChain);
+        ASSERT_TRUE(ShowPlugInProps(pDoc, pChain, 0, kEffectOwnerTrack));
+        PumpUiEvents();
+        ASSERT_EQ(1, record.Instances());
+        EXPECT_EQ(0, program.Close());
+        EXPECT_EQ(0, record.Instances());
+    }
+}
