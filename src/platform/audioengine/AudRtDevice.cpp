@@ -16,6 +16,7 @@
 #include <RtAudio.h>
 
 #include "platform/audioengine/AudDevice.h"
+#include "platform/audioengine/AudJackDevice.h"
 #include "platform/base/ProgramLog.h"
 
 namespace {
@@ -377,6 +378,9 @@ std::unique_ptr<CAudDevice> AudCreateRtDevice(const char* pszBackend, const CAud
             info.strInputName = inputInfo.name.c_str();
             info.nInputs = static_cast<int>(std::min<unsigned>(inputInfo.inputChannels, CAudDeviceInfo::kMaxInputs));
         }
+        // On JACK the program's own client names its ports and follows the server.
+        if (pAudio->getCurrentApi() == RtAudio::UNIX_JACK)
+            return AudCreateJackDevice(info);
         return std::make_unique<CAudRtDevice>(std::move(pAudio), info, ids, request);
     } catch (const RtAudioError&) {
         return nullptr;

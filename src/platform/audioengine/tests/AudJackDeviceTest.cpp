@@ -33,6 +33,11 @@ namespace {
 
 constexpr double kPlayedHz = 1000.0;
 constexpr double kHeardHz = 500.0;
+// The program's ports, as the server names them.
+const std::string kOutput1 = "Tonvale:Выход 1";
+const std::string kOutput2 = "Tonvale:Выход 2";
+const std::string kInput1 = "Tonvale:Вход 1";
+const std::string kInput2 = "Tonvale:Вход 2";
 
 // Plays a sine on every output and keeps what input 0 brings.
 class CToneClient final : public IAudDeviceClient
@@ -139,32 +144,40 @@ TEST_F(AudJackDeviceTest, ListsEachSystemsDevicesAsTheLibraryReportsThem)
     EXPECT_TRUE(listed("jack:system"));
 }
 
-TEST_F(AudJackDeviceTest, StreamOpensAsAskedWhereTheServerLetsIt)
+TEST_F(AudJackDeviceTest, StreamRunsAtTheServersRateBufferAndFormatWhateverIsAsked)
 {
     struct CCase
     {
         int nBits;
         int nBuffers;
-        int nExpectedBits;
+        int nFrames;
     };
-    for (const CCase& c : {CCase{16, 2, 16}, CCase{24, 4, 24}, CCase{20, 3, 24}}) {
+    for (const CCase& c : {CCase{16, 2, 1024}, CCase{24, 4, 64}, CCase{20, 3, 256}}) {
         std::unique_ptr<CAudDevice> pDevice = OpenJack("jack:system", c.nBits, c.nBuffers);
         ASSERT_TRUE(pDevice);
         EXPECT_STREQ("system", pDevice->GetInfo().strOutputName);
         CToneClient client(pDevice->GetInfo().nOutputs);
-        // JACK runs at its own buffer length whatever the latency asks: the server's is taken.
-        ASSERT_TRUE(pDevice->Start(CJackDummyServer::kRate, 1024, &client));
+        ASSERT_TRUE(pDevice->Start(CJackDummyServer::kRate, c.nFrames, &client));
         const CAudStreamFigures figures = pDevice->GetStreamFigures();
         EXPECT_EQ(CJackDummyServer::kRate, figures.nRate);
         EXPECT_EQ(CJackDummyServer::kBufferFrames, figures.nBufferFrames);
         EXPECT_EQ(CJackDummyServer::kBufferFrames, pDevice->GetBufferFrames());
-        EXPECT_EQ(c.nExpectedBits, figures.nBits);
+        // The server's own format, which it takes from every client.
+        EXPECT_EQ(32, figures.nBits);
         EXPECT_GE(figures.nLatencyFrames, 0);
-        // The server's rate is the only one it runs at, which the device names.
-        EXPECT_EQ(CJackDummyServer::kRate, pDevice->GetSupportedRate(44100));
         pDevice->Stop();
         EXPECT_EQ(0, pDevice->GetStreamFigures().nRate);
     }
+}
+
+TEST_F(AudJackDeviceTest, AnotherRateThanTheServersIsRefusedAndTheServersNamed)
+{
+    std::unique_ptr<CAudDevice> pDevice = OpenJack("jack:system");
+    ASSERT_TRUE(pDevice);
+    CToneClient client(pDevice->GetInfo().nOutputs);
+    EXPECT_FALSE(pDevice->Start(44100, 256, &client));
+    EXPECT_TRUE(CJackDummyServer::Ports("Tonvale:").empty());
+    EXPECT_EQ(CJackDummyServer::kRate, pDevice->GetSupportedRate(44100));
 }
 
 TEST_F(AudJackDeviceTest, ProgramPortsArePlayedIntoAndRecordedFrom)
@@ -173,15 +186,20 @@ TEST_F(AudJackDeviceTest, ProgramPortsArePlayedIntoAndRecordedFrom)
     ASSERT_TRUE(pDevice);
     CToneClient client(pDevice->GetInfo().nOutputs);
     ASSERT_TRUE(pDevice->Start(CJackDummyServer::kRate, CJackDummyServer::kBufferFrames, &client));
-    const std::vector<std::string> ports = CJackDummyServer::Ports("Tonvale:");
-    ASSERT_EQ(4u, ports.size());  // two outputs and two inputs of the dummy's "system"
-    EXPECT_TRUE(std::count(ports.begin(), ports.end(), "Tonvale:outport 0"));
-    EXPECT_TRUE(std::count(ports.begin(), ports.end(), "Tonvale:inport 0"));
+    // Two outputs and two inputs of the dummy's "system", named as the program names its
+    // channels, each connected to its own of the system's.
+    std::vector<std::string> ports = CJackDummyServer::Ports("Tonvale:");
+    std::sort(ports.begin(), ports.end());
+    EXPECT_EQ((std::vector<std::string>{kInput1, kInput2, kOutput1, kOutput2}), ports);
+    EXPECT_EQ(std::vector<std::string>{"system:playback_1"}, CJackDummyServer::ConnectionsOf(kOutput1));
+    EXPECT_EQ(std::vector<std::string>{"system:playback_2"}, CJackDummyServer::ConnectionsOf(kOutput2));
+    EXPECT_EQ(std::vector<std::string>{"system:capture_1"}, CJackDummyServer::ConnectionsOf(kInput1));
+    EXPECT_EQ(std::vector<std::string>{"system:capture_2"}, CJackDummyServer::ConnectionsOf(kInput2));
 
     CJackTestClient listener;
     ASSERT_TRUE(listener.IsOpen());
-    ASSERT_TRUE(listener.RecordFrom("Tonvale:outport 0"));
-    ASSERT_TRUE(listener.PlayInto("Tonvale:inport 0", kHeardHz));
+    ASSERT_TRUE(listener.RecordFrom(kOutput1));
+    ASSERT_TRUE(listener.PlayInto(kInput1, kHeardHz));
     ASSERT_TRUE(WaitFor([&] { return FromFirstSound(listener.Recorded()).size() >= CJackDummyServer::kRate / 4; }));
     ASSERT_TRUE(WaitFor([&] { return FromFirstSound(client.Input()).size() >= CJackDummyServer::kRate / 4; }));
     pDevice->Stop();
@@ -288,7 +306,8 @@ TEST_F(AudJackConfiguredTest, PagesListTheDevicesAndTheChosenOneIsOpenedAsSet)
     ASSERT_TRUE(pDevice->Start(CJackDummyServer::kRate, CJackDummyServer::kRate / 100, &client));
     const CAudStreamFigures figures = pDevice->GetStreamFigures();
     EXPECT_EQ(CJackDummyServer::kRate, figures.nRate);
-    EXPECT_EQ(24, figures.nBits);
+    // 24 bits asked, float taken: the server takes nothing else from its clients.
+    EXPECT_EQ(32, figures.nBits);
     // 10 ms asked, the server's 256 frames taken: JACK sets the buffer length.
     EXPECT_EQ(CJackDummyServer::kBufferFrames, figures.nBufferFrames);
     EXPECT_EQ(4u, CJackDummyServer::Ports("Tonvale:").size());
@@ -317,7 +336,7 @@ TEST_F(AudJackConfiguredTest, SongWithAnAudioTrackPlaysIntoTheProgramsPorts)
     ASSERT_TRUE(listener.IsOpen());
     CAudTransport::PreRoll(0);
     CAudTransport::Start();
-    ASSERT_TRUE(listener.RecordFrom("Tonvale:outport 0"));
+    ASSERT_TRUE(listener.RecordFrom(kOutput1));
     // The play thread's part: keep the queue filled until the song has been heard.
     for (int nTry = 0; nTry < 300 && listener.FramesSeen() < 2 * kSongFrames; ++nTry) {
         CAudTransport::PumpData();

@@ -104,6 +104,22 @@ std::vector<std::string> CJackDummyServer::Ports(const std::string& strPart)
     return ports;
 }
 
+std::vector<std::string> CJackDummyServer::ConnectionsOf(const std::string& strPort)
+{
+    std::vector<std::string> connections;
+    jack_client_t* pClient = OpenClient("tonvale-lister");
+    if (!pClient)
+        return connections;
+    if (const jack_port_t* pPort = jack_port_by_name(pClient, strPort.c_str()))
+        if (const char** ppNames = jack_port_get_all_connections(pClient, pPort)) {
+            for (const char** pp = ppNames; *pp; ++pp)
+                connections.emplace_back(*pp);
+            jack_free(ppNames);
+        }
+    jack_client_close(pClient);
+    return connections;
+}
+
 CJackTestClient::CJackTestClient() : m_pClient(OpenClient("tonvale-test-client"))
 {
     if (!m_pClient)

@@ -34,6 +34,8 @@ public:
     void Stop();
     // The full names of the ports whose names hold strPart.
     static std::vector<std::string> Ports(const std::string& strPart);
+    // The full names of the ports the port strPort is connected to.
+    static std::vector<std::string> ConnectionsOf(const std::string& strPort);
 
 private:
     int m_pid = 0;          // the server's process while it runs
