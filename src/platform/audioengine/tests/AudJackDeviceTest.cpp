@@ -16,8 +16,10 @@
 
 #include <RtAudio.h>
 
+#include "platform/audioengine/AudChannels.h"
 #include "platform/audioengine/AudDevice.h"
 #include "platform/audioengine/AudDocument.h"
+#include "platform/audioengine/AudFileImport.h"
 #include "platform/audioengine/AudFilterGraph.h"
 #include "platform/audioengine/AudRtDevice.h"
 #include "platform/audioengine/AudSettings.h"
@@ -273,6 +275,61 @@ protected:
         }
         return -1;
     }
+
+    // Chooses the JACK server's "system" as the playback and recording device, as the pages do,
+    // with its input monitored or not.
+    static void ChooseJackSystem(bool bMonitored)
+    {
+        AudReloadSettings();
+        IAudConfig* pConfig = nullptr;
+        ASSERT_EQ(S_OK, AudGetAudioConfig(&pConfig));
+        std::string strShown;
+        for (const CAudBackend& backend : AudGetBackends())
+            if (backend.strName == "jack:system")
+                strShown = static_cast<const char*>(backend.strDescription);
+        // Every driver is enabled, so device and driver numbers agree.
+        const int nDevice = DriverShownAs(pConfig, strShown);
+        ASSERT_GE(nDevice, 0);
+        EXPECT_EQ(S_OK, pConfig->SetPlaybackDevice(nDevice));
+        EXPECT_EQ(S_OK, pConfig->SetRecordingDevice(nDevice));
+        EXPECT_EQ(S_OK, pConfig->SetInputMonitored(nDevice, bMonitored));
+        EXPECT_EQ(S_OK, pConfig->Commit());
+        pConfig->Release();
+        CAudStreamer::Get().SetDevice(nullptr);
+    }
+
+    // A document at the server's rate whose track 1 plays a sine of kPlayedHz for nFrames on
+    // the first output, the event kept by the test.
+    std::unique_ptr<CAudDocument> MakeSongOfSine(int nFrames)
+    {
+        std::unique_ptr<CAudDocument> pDoc = MakeSineDocument(CJackDummyServer::kRate);
+        m_pSine.reset(MakeSineEvent(kPlayedHz, -6.0, CJackDummyServer::kRate, nFrames));
+        CAudTrack* pTrack = pDoc->GetTrack(1, TRUE);
+        pTrack->SetOutputChannel(0);
+        pTrack->SetPan(0.0);
+        EXPECT_TRUE(pTrack->Add(0, m_pSine.get(), nullptr, nullptr, 0));
+        return pDoc;
+    }
+
+    // The play thread's part while pred waits: keeps the queue filled. FALSE when pred did not
+    // come true within three seconds; pred is asked until it first answers true.
+    template <class TPred>
+    static bool PumpUntil(TPred pred)
+    {
+        for (int nTry = 0; nTry < 300; ++nTry) {
+            if (pred())
+                return true;
+            CAudTransport::PumpData();
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        return false;
+    }
+
+    struct CEventDeleter
+    {
+        void operator()(CAudEvent* p) const { CAudEvent::Destroy(p); }
+    };
+    std::unique_ptr<CAudEvent, CEventDeleter> m_pSine;
 };
 
 TEST_F(AudJackConfiguredTest, PagesListTheDevicesAndTheChosenOneIsOpenedAsSet)
@@ -318,17 +375,7 @@ TEST_F(AudJackConfiguredTest, SongWithAnAudioTrackPlaysIntoTheProgramsPorts)
     ASSERT_TRUE(WritePrivateProfileString("Aud", "Device", "jack:system", "AUD.INI"));
     AudReloadSettings();
     constexpr int kSongFrames = CJackDummyServer::kRate / 2;
-    std::unique_ptr<CAudDocument> pDoc = MakeSineDocument(CJackDummyServer::kRate);
-    ASSERT_TRUE(pDoc);
-    struct CEventDeleter
-    {
-        void operator()(CAudEvent* p) const { CAudEvent::Destroy(p); }
-    };
-    std::unique_ptr<CAudEvent, CEventDeleter> pEvent(MakeSineEvent(kPlayedHz, -6.0, CJackDummyServer::kRate, kSongFrames));
-    CAudTrack* pTrack = pDoc->GetTrack(1, TRUE);
-    pTrack->SetOutputChannel(0);
-    pTrack->SetPan(0.0);
-    ASSERT_TRUE(pTrack->Add(0, pEvent.get(), nullptr, nullptr, 0));
+    std::unique_ptr<CAudDocument> pDoc = MakeSongOfSine(kSongFrames);
     CAudStreamer::Get().SetDevice(nullptr);
     CAudTransport::SetPlayDocument(pDoc.get(), TRUE);
 
@@ -337,11 +384,8 @@ TEST_F(AudJackConfiguredTest, SongWithAnAudioTrackPlaysIntoTheProgramsPorts)
     CAudTransport::PreRoll(0);
     CAudTransport::Start();
     ASSERT_TRUE(listener.RecordFrom(kOutput1));
-    // The play thread's part: keep the queue filled until the song has been heard.
-    for (int nTry = 0; nTry < 300 && listener.FramesSeen() < 2 * kSongFrames; ++nTry) {
-        CAudTransport::PumpData();
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
+    // Until the song has been heard.
+    PumpUntil([&] { return listener.FramesSeen() >= 2 * kSongFrames; });
     CAudTransport::Stop(FALSE);
 
     const std::vector<float> recorded = listener.Recorded();
@@ -363,8 +407,7 @@ TEST_F(AudJackConfiguredTest, ServerThatStopsWhilePlayingIsToldOnceTheClockGoesO
 {
     ASSERT_TRUE(WritePrivateProfileString("Aud", "Device", "jack:system", "AUD.INI"));
     AudReloadSettings();
-    std::unique_ptr<CAudDocument> pDoc = MakeSineDocument(CJackDummyServer::kRate);
-    ASSERT_TRUE(pDoc);
+    std::unique_ptr<CAudDocument> pDoc = MakeSongOfSine(10 * CJackDummyServer::kRate);
     CAudStreamer::Get().SetDevice(nullptr);
     CAudTransport::SetPlayDocument(pDoc.get(), TRUE);
     CAudTransport::PreRoll(0);
@@ -391,7 +434,79 @@ TEST_F(AudJackConfiguredTest, ServerThatStopsWhilePlayingIsToldOnceTheClockGoesO
     CAudTransport::PreRoll(0);
     CAudTransport::Start();
     EXPECT_EQ(4u, CJackDummyServer::Ports("Tonvale:").size());
+    CJackTestClient listener;
+    ASSERT_TRUE(listener.RecordFrom(kOutput1));
+    EXPECT_TRUE(PumpUntil([&] { return FromFirstSound(listener.Recorded()).size() >= CJackDummyServer::kRate / 4; }));
     CAudTransport::Stop(FALSE);
+    EXPECT_NEAR(kPlayedHz, ToneFrequency(FromFirstSound(listener.Recorded()), CJackDummyServer::kRate), 10.0);
+}
+
+TEST_F(AudJackConfiguredTest, ToneIntoTheProgramsInputIsRecordedAndHeardThroughTheMonitoredTrack)
+{
+    ChooseJackSystem(true);
+    std::unique_ptr<CAudDocument> pDoc = MakeSineDocument(CJackDummyServer::kRate);
+    ASSERT_TRUE(pDoc);
+    CAudTrack* pTrack = pDoc->GetTrack(1, TRUE);
+    pTrack->SetOutputChannel(0);
+    pTrack->SetInputChannel(0);
+    pTrack->SetArm(TRUE);
+    pTrack->SetPan(0.0);
+    CAudTransport::SetPlayDocument(pDoc.get(), TRUE);
+
+    CJackTestClient musician;
+    ASSERT_TRUE(musician.IsOpen());
+    CAudTransport::BeginStartRecord();
+    CAudTransport::PreRoll(0);
+    CAudTransport::Start();
+    ASSERT_TRUE(CAudTransport::IsRecording());
+    ASSERT_TRUE(musician.PlayInto(kInput1, kHeardHz));
+    ASSERT_TRUE(musician.RecordFrom(kOutput1));
+    EXPECT_TRUE(PumpUntil([&] { return FromFirstSound(musician.Recorded()).size() >= CJackDummyServer::kRate / 2; }));
+    CAudTransport::Stop(FALSE);
+
+    CAudTrack taken;
+    ASSERT_EQ(1, CAudChannels::GetRecordEvents(0, &taken));
+    std::unique_ptr<CAudEvent, CEventDeleter> pTake(taken.GetEvent(0));
+    ASSERT_EQ(1, pTake->GetRegionCount());
+    const std::shared_ptr<const CAudSource> pSource = CAudSourceStore::Find(pTake->GetRegion(0).nSourceId);
+    ASSERT_TRUE(pSource);
+    const std::vector<float> recorded = FromFirstSound(pSource->samples);
+    ASSERT_GE(recorded.size(), static_cast<std::size_t>(CJackDummyServer::kRate / 4)) << "the take is silent";
+    EXPECT_NEAR(0.5f, PeakLevel(recorded), 0.01f);
+    EXPECT_NEAR(kHeardHz, ToneFrequency(recorded, CJackDummyServer::kRate), 5.0);
+    // Monitored: the musician hears the input back on the track's output, hard left at unity.
+    const std::vector<float> monitored = FromFirstSound(musician.Recorded());
+    EXPECT_NEAR(0.5f, PeakLevel(monitored), 0.01f);
+    EXPECT_NEAR(kHeardHz, ToneFrequency(monitored, CJackDummyServer::kRate), 5.0);
+}
+
+TEST_F(AudJackConfiguredTest, ServerThatComesBackWhilePlayingIsPlayedIntoAgain)
+{
+    ChooseJackSystem(false);
+    std::unique_ptr<CAudDocument> pDoc = MakeSongOfSine(20 * CJackDummyServer::kRate);
+    CAudTransport::SetPlayDocument(pDoc.get(), TRUE);
+    CAudTransport::PreRoll(0);
+    CAudTransport::Start();
+    ASSERT_EQ(4u, CJackDummyServer::Ports("Tonvale:").size());
+
+    m_server.Stop();
+    ASSERT_TRUE(PumpUntil([&] {
+        CAudStreamer::Get().FollowLostDevice();
+        return !AudTakeDeviceNotice().IsEmpty();
+    }));
+    ASSERT_TRUE(m_server.Start());
+    // The status bar's idle update finds the server back within the retry's interval.
+    ASSERT_TRUE(PumpUntil([&] {
+        CAudStreamer::Get().FollowLostDevice();
+        return CJackDummyServer::Ports("Tonvale:").size() == 4u;
+    }));
+    EXPECT_TRUE(AudTakeDeviceNotice().IsEmpty());
+    CJackTestClient listener;
+    ASSERT_TRUE(listener.RecordFrom(kOutput1));
+    EXPECT_TRUE(PumpUntil([&] { return FromFirstSound(listener.Recorded()).size() >= CJackDummyServer::kRate / 4; }));
+    CAudTransport::Stop(FALSE);
+    const std::vector<float> heard = FromFirstSound(listener.Recorded());
+    EXPECT_NEAR(kPlayedHz, ToneFrequency(heard, CJackDummyServer::kRate), 10.0);
 }
 
 } // namespace
