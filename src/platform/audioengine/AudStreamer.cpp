@@ -123,11 +123,13 @@ bool CAudStreamer::SwitchDevice(std::unique_ptr<CAudDevice> pDevice, int nDevice
     return StartDevice(nDeviceRate);
 }
 
-void CAudStreamer::MakeDevice()
+void CAudStreamer::MakeDevice(bool bStarting)
 {
-    // A configured device gives way when another back-end was chosen since it was made, and
-    // the stand-in for a lost one to the configured device again.
-    if (m_pDevice && (m_bStandIn || (m_bConfiguredDevice && m_strDeviceBackend != AudGetBackend())))
+    // A configured device gives way when another back-end was chosen since it was made or when
+    // it stands in for a chosen device that was gone (which may be back), and the stand-in for
+    // a lost one to the configured device again.
+    if (m_pDevice && (m_bStandIn || (m_bConfiguredDevice && (m_strDeviceBackend != AudGetBackend() ||
+                                                             (bStarting && m_pDevice->GetInfo().bInPlaceOfChosen)))))
         m_pDevice.reset();
     m_pLostDevice.reset();
     m_bStandIn = false;
@@ -177,7 +179,7 @@ void CAudStreamer::Start(CAudDocument* pDoc, LONGLONG nPosition, CAudTimeAdvise*
         m_dwLeaderClock = pLeader->GetClockCount();
         m_nLeaderClocks = 0;
     }
-    MakeDevice();
+    MakeDevice(true);
     // The device's channels are known before it calls, and stay while it runs; the first
     // second is mixed for its outputs before it asks for it.
     SetChannels(m_pDevice->GetInfo());
@@ -243,7 +245,7 @@ void CAudStreamer::SetChannels(const CAudDeviceInfo& info)
 CAudDeviceInfo CAudStreamer::GetDeviceInfo()
 {
     if (!IsRunning())
-        MakeDevice();
+        MakeDevice(false);
     return m_pDevice->GetInfo();
 }
 

@@ -170,8 +170,9 @@ private:
     // frames made (fewer when the queue runs dry). The caller holds m_io.
     int ResampleLocked(float* pOut, int nFrames, double dRatio);
 
-    // Makes the configured device unless one is there (see SetDevice).
-    void MakeDevice();
+    // Makes the configured device unless one is there (see SetDevice); bStarting for a start
+    // of the transport, which looks again for a chosen device that was gone.
+    void MakeDevice(bool bStarting);
     // While standing in: plays through the lost device again when it is back.
     void TryLostDevice();
     // Stops the device playing and starts pDevice in its place, the queue mixed anew from the

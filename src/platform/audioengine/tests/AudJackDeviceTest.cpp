@@ -480,6 +480,35 @@ TEST_F(AudJackConfiguredTest, ToneIntoTheProgramsInputIsRecordedAndHeardThroughT
     EXPECT_NEAR(kHeardHz, ToneFrequency(monitored, CJackDummyServer::kRate), 5.0);
 }
 
+TEST_F(AudJackConfiguredTest, ChosenInterfaceThatIsGoneIsStoodInForAndPlayedIntoWhenItIsBack)
+{
+    constexpr const char* kChosen = "jack:tonvale-interface";
+    ASSERT_TRUE(WritePrivateProfileString("Aud", "Device", kChosen, "AUD.INI"));
+    AudReloadSettings();
+    CAudStreamer::Get().SetDevice(nullptr);
+    std::unique_ptr<CAudDocument> pDoc = MakeSongOfSine(CJackDummyServer::kRate);
+    CAudTransport::SetPlayDocument(pDoc.get(), TRUE);
+    auto playedInto = [] {
+        CAudTransport::PreRoll(0);
+        CAudTransport::Start();
+        std::vector<std::string> connections = CJackDummyServer::ConnectionsOf(kOutput1);
+        CAudTransport::Stop(FALSE);
+        return connections;
+    };
+    EXPECT_EQ(std::vector<std::string>{"system:playback_1"}, playedInto());
+    EXPECT_NE(nullptr, strstr(AudTakeDeviceNotice(), "«tonvale-interface»"));
+    EXPECT_EQ(std::vector<std::string>{"system:playback_1"}, playedInto());
+    EXPECT_TRUE(AudTakeDeviceNotice().IsEmpty()) << "told once";
+    char szSaved[64] = {};
+    GetPrivateProfileString("Aud", "Device", "", szSaved, sizeof szSaved, "AUD.INI");
+    EXPECT_STREQ(kChosen, szSaved);
+
+    const CJackInterface plugged("tonvale-interface", 2);
+    ASSERT_TRUE(plugged.IsOpen());
+    EXPECT_EQ(std::vector<std::string>{"tonvale-interface:playback_1"}, playedInto());
+    EXPECT_TRUE(AudTakeDeviceNotice().IsEmpty());
+}
+
 TEST_F(AudJackConfiguredTest, ServerThatComesBackWhilePlayingIsPlayedIntoAgain)
 {
     ChooseJackSystem(false);

@@ -183,6 +183,24 @@ int CJackTestClient::OnProcess(unsigned int nFrames, void* pUser)
     return 0;
 }
 
+CJackInterface::CJackInterface(const char* pszName, int nPorts)
+    : m_pClient(jack_client_open(pszName, static_cast<jack_options_t>(JackNoStartServer | JackUseExactName), nullptr))
+{
+    if (!m_pClient)
+        return;
+    for (int i = 1; i <= nPorts; ++i) {
+        jack_port_register(m_pClient, ("playback_" + std::to_string(i)).c_str(), JACK_DEFAULT_AUDIO_TYPE, JackPortIsInput, 0);
+        jack_port_register(m_pClient, ("capture_" + std::to_string(i)).c_str(), JACK_DEFAULT_AUDIO_TYPE, JackPortIsOutput, 0);
+    }
+    jack_activate(m_pClient);
+}
+
+CJackInterface::~CJackInterface()
+{
+    if (m_pClient)
+        jack_client_close(m_pClient);
+}
+
 double ToneFrequency(const std::vector<float>& samples, int nRate)
 {
     std::vector<std::size_t> periods;

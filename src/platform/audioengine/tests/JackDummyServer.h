@@ -74,6 +74,22 @@ private:
     std::vector<float> m_recorded;
 };
 
+// A client standing for an audio interface that is plugged in: nPorts silent playback ports
+// ("playback_n", which clients play into) and as many capture ports ("capture_n").
+class CJackInterface
+{
+public:
+    CJackInterface(const char* pszName, int nPorts);
+    ~CJackInterface();
+    CJackInterface(const CJackInterface&) = delete;
+    CJackInterface& operator=(const CJackInterface&) = delete;
+
+    bool IsOpen() const { return m_pClient != nullptr; }
+
+private:
+    _jack_client* m_pClient = nullptr;
+};
+
 // The frequency of a tone from the median of its periods (rising zero crossings), so that a
 // buffer the loaded machine dropped does not count.
 double ToneFrequency(const std::vector<float>& samples, int nRate);
