@@ -116,7 +116,7 @@ void CAudJackDevice::ConnectPorts()
             ProgramLog("JACK: %s would not connect to %s", capture[i].c_str(), jack_port_name(m_inputs[i]));
 }
 
-BOOL CAudJackDevice::Start(int nRate, int /*nFrames*/, IAudDeviceClient* pClient)
+BOOL CAudJackDevice::Start(int nRate, int nFrames, IAudDeviceClient* pClient)
 {
     if (nRate <= 0 || !pClient)
         return FALSE;
@@ -135,7 +135,10 @@ BOOL CAudJackDevice::Start(int nRate, int /*nFrames*/, IAudDeviceClient* pClient
     m_pClient = pClient;
     m_bLost = false;
     m_bDropout = false;
+    // The server sets every client's buffer length; the mixing latency asked for gives way.
     m_nBufferFrames = static_cast<int>(jack_get_buffer_size(m_pJack));
+    if (m_nBufferFrames != nFrames)
+        ProgramLog("JACK: the server's buffers of %d frames are used instead of %d", m_nBufferFrames.load(), nFrames);
     jack_set_process_callback(m_pJack, &CAudJackDevice::OnProcess, this);
     jack_set_buffer_size_callback(m_pJack, &CAudJackDevice::OnBufferSize, this);
     jack_set_xrun_callback(m_pJack, &CAudJackDevice::OnXrun, this);

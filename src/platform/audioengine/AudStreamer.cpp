@@ -99,7 +99,7 @@ void CAudStreamer::TryLostDevice()
         return;
     m_lostTried = now;
     // A device whose audio system is still gone names no rate.
-    const int nRate = m_pLostDevice->GetSupportedRate(m_nRate);
+    const int nRate = m_pLostDevice->GetSupportedRate(GetSampleRate());
     if (nRate <= 0)
         return;
     std::unique_ptr<CAudDevice> pStandIn = std::move(m_pDevice);

@@ -10,13 +10,8 @@
 #include <vector>
 
 #include "platform/audioengine/AudDevice.h"
-#include "platform/audioengine/AudDocument.h"
-#include "platform/audioengine/AudFilterGraph.h"
-#include "platform/audioengine/AudSettings.h"
-#include "platform/audioengine/AudStreamer.h"
 #include "platform/audioengine/AudTrack.h"
-#include "platform/audioengine/AudTransport.h"
-#include "platform/base/Profile.h"
+#include "platform/audioengine/tests/AudTestObjects.h"
 
 namespace {
 
@@ -38,14 +33,7 @@ struct CMonitorCase
 class AudInputMonitorTest : public ::testing::TestWithParam<CMonitorCase>
 {
 protected:
-    void TearDown() override
-    {
-        CAudTransport::Stop(FALSE);
-        CAudTransport::SetPlayDocument(nullptr, FALSE);
-        CAudStreamer::Get().SetDevice(nullptr);
-        WritePrivateProfileString("Aud", nullptr, nullptr, "AUD.INI");
-        AudReloadSettings();
-    }
+    void TearDown() override { ResetTransportAndAudioOptions(); }
 };
 
 constexpr float kCentreGain = 0.70710678f;   // constant power, -3 dB each side
@@ -62,10 +50,7 @@ TEST_P(AudInputMonitorTest, ArmedTrackHearsItsInputThroughItsOutput)
         kMonitorOutputs);
     CAudNullDevice* pDevice = pOwned.get();
     CAudStreamer::Get().SetDevice(std::move(pOwned));
-    IAudFilterGraph* pGraph = nullptr;
-    ASSERT_EQ(S_OK, CAudFilterGraphFactory::Create(&pGraph));
-    std::unique_ptr<CAudDocument> pDoc(CAudDocument::Create(pGraph, nullptr, -1, -1));
-    pGraph->Release();
+    std::unique_ptr<CAudDocument> pDoc = MakeDocument();
     ASSERT_TRUE(pDoc->SetVirtualBusHardwareDest(0, c.nDest));
     CAudTrack* pTrack = pDoc->GetTrack(1, TRUE);
     pTrack->SetOutputChannel(0);

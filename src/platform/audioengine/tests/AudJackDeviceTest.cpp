@@ -28,6 +28,7 @@
 #include "platform/audioengine/AudTransport.h"
 #include "platform/audioengine/AudioEngine.h"
 #include "platform/audioengine/tests/AudSineEvents.h"
+#include "platform/audioengine/tests/AudTestObjects.h"
 #include "platform/base/Profile.h"
 #include "platform/audioengine/tests/JackDummyServer.h"
 
@@ -85,6 +86,13 @@ std::vector<float> FromFirstSound(const std::vector<float>& samples)
 {
     const auto it = std::find_if(samples.begin(), samples.end(), [](float f) { return std::abs(f) > 0.05f; });
     return {it, samples.end()};
+}
+
+// Expects samples to hold a tone of dHz at fLevel.
+void ExpectTone(const std::vector<float>& samples, float fLevel, double dHz, double dHzTolerance)
+{
+    EXPECT_NEAR(fLevel, PeakLevel(samples), 0.01f);
+    EXPECT_NEAR(dHz, ToneFrequency(samples, CJackDummyServer::kRate), dHzTolerance);
 }
 
 template <class TPred>
@@ -206,12 +214,8 @@ TEST_F(AudJackDeviceTest, ProgramPortsArePlayedIntoAndRecordedFrom)
     ASSERT_TRUE(WaitFor([&] { return FromFirstSound(client.Input()).size() >= CJackDummyServer::kRate / 4; }));
     pDevice->Stop();
 
-    const std::vector<float> played = FromFirstSound(listener.Recorded());
-    EXPECT_NEAR(0.5f, PeakLevel(played), 0.01f);
-    EXPECT_NEAR(kPlayedHz, ToneFrequency(played, CJackDummyServer::kRate), 10.0);
-    const std::vector<float> heard = FromFirstSound(client.Input());
-    EXPECT_NEAR(0.5f, PeakLevel(heard), 0.01f);
-    EXPECT_NEAR(kHeardHz, ToneFrequency(heard, CJackDummyServer::kRate), 10.0);
+    ExpectTone(FromFirstSound(listener.Recorded()), 0.5f, kPlayedHz, 10.0);
+    ExpectTone(FromFirstSound(client.Input()), 0.5f, kHeardHz, 10.0);
 }
 
 TEST_F(AudJackDeviceTest, GoneDeviceOpensTheDefaultAndIsToldOnce)
@@ -253,14 +257,7 @@ TEST_F(AudJackDeviceTest, ServerThatStopsWhilePlayingIsFollowedWhenItReturns)
 class AudJackConfiguredTest : public AudJackDeviceTest
 {
 protected:
-    void TearDown() override
-    {
-        CAudTransport::Stop(FALSE);
-        CAudTransport::SetPlayDocument(nullptr, FALSE);
-        CAudStreamer::Get().SetDevice(nullptr);
-        WritePrivateProfileString("Aud", nullptr, nullptr, "AUD.INI");
-        AudReloadSettings();
-    }
+    void TearDown() override { ResetTransportAndAudioOptions(); }
 
     // The driver the pages list under strShown, or -1.
     static int DriverShownAs(IAudConfig* pConfig, const std::string& strShown)
@@ -325,11 +322,7 @@ protected:
         return false;
     }
 
-    struct CEventDeleter
-    {
-        void operator()(CAudEvent* p) const { CAudEvent::Destroy(p); }
-    };
-    std::unique_ptr<CAudEvent, CEventDeleter> m_pSine;
+    EventPtr m_pSine;
 };
 
 TEST_F(AudJackConfiguredTest, PagesListTheDevicesAndTheChosenOneIsOpenedAsSet)
@@ -466,18 +459,15 @@ TEST_F(AudJackConfiguredTest, ToneIntoTheProgramsInputIsRecordedAndHeardThroughT
 
     CAudTrack taken;
     ASSERT_EQ(1, CAudChannels::GetRecordEvents(0, &taken));
-    std::unique_ptr<CAudEvent, CEventDeleter> pTake(taken.GetEvent(0));
+    const EventPtr pTake(taken.GetEvent(0));
     ASSERT_EQ(1, pTake->GetRegionCount());
     const std::shared_ptr<const CAudSource> pSource = CAudSourceStore::Find(pTake->GetRegion(0).nSourceId);
     ASSERT_TRUE(pSource);
     const std::vector<float> recorded = FromFirstSound(pSource->samples);
     ASSERT_GE(recorded.size(), static_cast<std::size_t>(CJackDummyServer::kRate / 4)) << "the take is silent";
-    EXPECT_NEAR(0.5f, PeakLevel(recorded), 0.01f);
-    EXPECT_NEAR(kHeardHz, ToneFrequency(recorded, CJackDummyServer::kRate), 5.0);
+    ExpectTone(recorded, 0.5f, kHeardHz, 5.0);
     // Monitored: the musician hears the input back on the track's output, hard left at unity.
-    const std::vector<float> monitored = FromFirstSound(musician.Recorded());
-    EXPECT_NEAR(0.5f, PeakLevel(monitored), 0.01f);
-    EXPECT_NEAR(kHeardHz, ToneFrequency(monitored, CJackDummyServer::kRate), 5.0);
+    ExpectTone(FromFirstSound(musician.Recorded()), 0.5f, kHeardHz, 5.0);
 }
 
 TEST_F(AudJackConfiguredTest, ChosenInterfaceThatIsGoneIsStoodInForAndPlayedIntoWhenItIsBack)

@@ -158,6 +158,14 @@ protected:
         for (int i = kProfilesPage; i >= kGeneralPage; --i)
             Sheet()->SetActivePage(i);
     }
+    // Selects (or clears) every line of the active page's list box nID, as the user's clicks do.
+    static void SelectEveryLine(int nID, BOOL bSelect)
+    {
+        CWnd* pPage = Page();
+        auto* pList = static_cast<CListBox*>(pPage->GetDlgItem(nID));
+        pList->SetSel(-1, bSelect);
+        pPage->SendMessage(WM_COMMAND, MAKEWPARAM(nID, LBN_SELCHANGE), reinterpret_cast<LPARAM>(pList->GetSafeHwnd()));
+    }
     static void PressOk() { Click(Sheet()->GetDlgItem(IDOK)); }
     static void PressCancel() { Click(Sheet()->GetDlgItem(IDCANCEL)); }
     static std::vector<std::string> ComboEntries(CWnd* pPage, int nID)
@@ -222,11 +230,7 @@ TEST_F(AudioOptionsSheet, NoOutputDriverLeavesNoPlaybackDeviceAndAsksForARestart
         CMessageBoxScript boxes;
         RunStepsInLoop({[] {
             Sheet()->SetActivePage(kDriversPage);
-            CWnd* pPage = Page();
-            auto* pOutputs = static_cast<CListBox*>(pPage->GetDlgItem(IDC_AUDIO_OUTPUT_LIST));
-            pOutputs->SetSel(-1, FALSE);
-            pPage->SendMessage(WM_COMMAND, MAKEWPARAM(IDC_AUDIO_OUTPUT_LIST, LBN_SELCHANGE),
-                               reinterpret_cast<LPARAM>(pOutputs->GetSafeHwnd()));
+            SelectEveryLine(IDC_AUDIO_OUTPUT_LIST, FALSE);
             PressOk();
         }});
         EXPECT_EQ(S_OK, ShowAudioOptions(nullptr, nStartPage));
@@ -415,11 +419,7 @@ TEST_F(AudioOptionsSheet, AMissingDataFolderIsOfferedForCreation)
 TEST_F(AudioOptionsSheet, TheMonitoringPageWritesItsSelection)
 {
     RunStepsInLoop({[] {
-        CWnd* pPage = Page();
-        auto* pInputs = static_cast<CListBox*>(pPage->GetDlgItem(IDC_AUDIO_INPUT_LIST));
-        pInputs->SetSel(-1, TRUE);
-        pPage->SendMessage(WM_COMMAND, MAKEWPARAM(IDC_AUDIO_INPUT_LIST, LBN_SELCHANGE),
-                           reinterpret_cast<LPARAM>(pInputs->GetSafeHwnd()));
+        SelectEveryLine(IDC_AUDIO_INPUT_LIST, TRUE);
         PressOk();
     }});
     EXPECT_EQ(S_OK, ShowAudioOptions(nullptr, kMonitorPage));
@@ -468,11 +468,7 @@ TEST_F(AudioOptionsSheet, AnInputMonitoredOnThePageIsHeardThroughAnArmedTrack)
     for (const BOOL bSelect : {TRUE, FALSE}) {
         SCOPED_TRACE(bSelect);
         RunStepsInLoop({[bSelect] {
-            CWnd* pPage = Page();
-            auto* pInputs = static_cast<CListBox*>(pPage->GetDlgItem(IDC_AUDIO_INPUT_LIST));
-            pInputs->SetSel(-1, bSelect);
-            pPage->SendMessage(WM_COMMAND, MAKEWPARAM(IDC_AUDIO_INPUT_LIST, LBN_SELCHANGE),
-                               reinterpret_cast<LPARAM>(pInputs->GetSafeHwnd()));
+            SelectEveryLine(IDC_AUDIO_INPUT_LIST, bSelect);
             PressOk();
         }});
         EXPECT_EQ(S_OK, ShowAudioOptions(nullptr, kMonitorPage));
