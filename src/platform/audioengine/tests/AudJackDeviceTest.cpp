@@ -273,6 +273,16 @@ protected:
         return -1;
     }
 
+    // The device number of the JACK server's "system" (every driver is enabled, so device and
+    // driver numbers agree), or -1.
+    static int JackSystemDevice(IAudConfig* pConfig)
+    {
+        for (const CAudBackend& backend : AudGetBackends())
+            if (backend.strName == "jack:system")
+                return DriverShownAs(pConfig, static_cast<const char*>(backend.strDescription));
+        return -1;
+    }
+
     // Chooses the JACK server's "system" as the playback and recording device, as the pages do,
     // with its input monitored or not.
     static void ChooseJackSystem(bool bMonitored)
@@ -280,12 +290,7 @@ protected:
         AudReloadSettings();
         IAudConfig* pConfig = nullptr;
         ASSERT_EQ(S_OK, AudGetAudioConfig(&pConfig));
-        std::string strShown;
-        for (const CAudBackend& backend : AudGetBackends())
-            if (backend.strName == "jack:system")
-                strShown = static_cast<const char*>(backend.strDescription);
-        // Every driver is enabled, so device and driver numbers agree.
-        const int nDevice = DriverShownAs(pConfig, strShown);
+        const int nDevice = JackSystemDevice(pConfig);
         ASSERT_GE(nDevice, 0);
         EXPECT_EQ(S_OK, pConfig->SetPlaybackDevice(nDevice));
         EXPECT_EQ(S_OK, pConfig->SetRecordingDevice(nDevice));
@@ -295,16 +300,16 @@ protected:
         CAudStreamer::Get().SetDevice(nullptr);
     }
 
-    // A document at the server's rate whose track 1 plays a sine of kPlayedHz for nFrames on
-    // the first output, the event kept by the test.
-    std::unique_ptr<CAudDocument> MakeSongOfSine(int nFrames)
+    // A document at the server's rate whose track 1 plays a sine of kPlayedHz for nFrames from
+    // sample nAt on the first output, the event kept by the test.
+    std::unique_ptr<CAudDocument> MakeSongOfSine(int nFrames, LONGLONG nAt = 0)
     {
         std::unique_ptr<CAudDocument> pDoc = MakeSineDocument(CJackDummyServer::kRate);
         m_pSine.reset(MakeSineEvent(kPlayedHz, -6.0, CJackDummyServer::kRate, nFrames));
         CAudTrack* pTrack = pDoc->GetTrack(1, TRUE);
         pTrack->SetOutputChannel(0);
         pTrack->SetPan(0.0);
-        EXPECT_TRUE(pTrack->Add(0, m_pSine.get(), nullptr, nullptr, 0));
+        EXPECT_TRUE(pTrack->Add(nAt, m_pSine.get(), nullptr, nullptr, 0));
         return pDoc;
     }
 
@@ -330,15 +335,10 @@ TEST_F(AudJackConfiguredTest, PagesListTheDevicesAndTheChosenOneIsOpenedAsSet)
     AudReloadSettings();
     IAudConfig* pConfig = nullptr;
     ASSERT_EQ(S_OK, AudGetAudioConfig(&pConfig));
-    std::string strJackSystem;
-    for (const CAudBackend& backend : AudGetBackends()) {
+    for (const CAudBackend& backend : AudGetBackends())
         EXPECT_GE(DriverShownAs(pConfig, static_cast<const char*>(backend.strDescription)), 0)
             << static_cast<const char*>(backend.strDescription);
-        if (backend.strName == "jack:system")
-            strJackSystem = static_cast<const char*>(backend.strDescription);
-    }
-    // Every driver is enabled, so playback device and driver numbers agree.
-    const int nDevice = DriverShownAs(pConfig, strJackSystem);
+    const int nDevice = JackSystemDevice(pConfig);
     ASSERT_GE(nDevice, 0);
     ASSERT_EQ(S_OK, pConfig->SetPlaybackDevice(nDevice));
     ASSERT_EQ(S_OK, pConfig->SetRecordingDevice(nDevice));
@@ -368,7 +368,9 @@ TEST_F(AudJackConfiguredTest, SongWithAnAudioTrackPlaysIntoTheProgramsPorts)
     ASSERT_TRUE(WritePrivateProfileString("Aud", "Device", "jack:system", "AUD.INI"));
     AudReloadSettings();
     constexpr int kSongFrames = CJackDummyServer::kRate / 2;
-    std::unique_ptr<CAudDocument> pDoc = MakeSongOfSine(kSongFrames);
+    // The sine begins after the time the listener takes to connect on a loaded machine.
+    constexpr int kLeadIn = CJackDummyServer::kRate / 2;
+    std::unique_ptr<CAudDocument> pDoc = MakeSongOfSine(kSongFrames, kLeadIn);
     CAudStreamer::Get().SetDevice(nullptr);
     CAudTransport::SetPlayDocument(pDoc.get(), TRUE);
 
@@ -377,8 +379,8 @@ TEST_F(AudJackConfiguredTest, SongWithAnAudioTrackPlaysIntoTheProgramsPorts)
     CAudTransport::PreRoll(0);
     CAudTransport::Start();
     ASSERT_TRUE(listener.RecordFrom(kOutput1));
-    // Until the song has been heard.
-    PumpUntil([&] { return listener.FramesSeen() >= 2 * kSongFrames; });
+    // Until the song has been played out.
+    PumpUntil([&] { return CAudTransport::GetPosition() >= kLeadIn + kSongFrames + CJackDummyServer::kRate / 4; });
     CAudTransport::Stop(FALSE);
 
     const std::vector<float> recorded = listener.Recorded();
