@@ -69,7 +69,7 @@ void BM_JackRoundTrip(benchmark::State& state)
     const int nConfiguredFrames = CJackDummyServer::kRate * nLatencyMsec / 1000;
     pDevice->Start(CJackDummyServer::kRate, nConfiguredFrames, &client);
     CJackTestClient patch;
-    patch.Connect("Tonvale:outport 0", "Tonvale:inport 0");
+    patch.Connect("Tonvale:Выход 1", "Tonvale:Вход 1");
     for (auto _ : state) {
         client.m_nRoundTrip = -1;
         while (client.m_nRoundTrip < 0)

@@ -43,6 +43,9 @@ struct CAudDeviceInfo
     CString strOutputName;      // empty: likewise the outputs
     int nInputs = 0;            // 0 .. kMaxInputs
     int nOutputs = 0;
+    // The device chosen was gone and this one, its system's default, stands in for it: the
+    // chosen one is looked for again when the transport next starts.
+    bool bInPlaceOfChosen = false;
 };
 
 // An opened stream as the audio system took it.

@@ -284,6 +284,31 @@ void CAudMixer::Route(const float* pStereo, int nMainBus, int nFrames, int nOutp
     }
 }
 
+void CAudMixer::GetInputGains(int nTrack, int nOutputs, float* pGains) const
+{
+    std::fill(pGains, pGains + nOutputs, 0.0f);
+    const auto it = m_trackFaders.find(nTrack);
+    if (it == m_trackFaders.end())
+        return;
+    const CTrackFader& fader = it->second;
+    if (fader.nBus < 0 || fader.nBus >= static_cast<int>(m_busGains.size()))
+        return;
+    const int nDest = m_doc.GetVirtualBusHardwareDest(fader.nBus);
+    if (nDest < 0 || nDest >= nOutputs)
+        return;
+    const CStereoGain track = PanGains(1, fader.dPan, fader.bInverted ? -fader.dGain : fader.dGain);
+    const CStereoGain& bus = m_busGains[fader.nBus];
+    float fLeft = track.fLeft * bus.fLeft;
+    float fRight = track.fRight * bus.fRight;
+    // A mono bus, or a stereo one on the last output, plays the mean of its sides.
+    if (m_busInterleave[fader.nBus] != 2 || nDest + 1 >= nOutputs) {
+        pGains[nDest] = 0.5f * (fLeft + fRight);
+        return;
+    }
+    pGains[nDest] = fLeft;
+    pGains[nDest + 1] = fRight;
+}
+
 void CAudMixer::MixBuses(LONGLONG nStart, int nFrames, std::vector<CAudMeterReading>* pReadings)
 {
     m_pReadings = pReadings;
@@ -299,6 +324,8 @@ void CAudMixer::MixBuses(LONGLONG nStart, int nFrames, std::vector<CAudMeterRead
     const int nVirtualBuses = m_doc.GetVirtualBusCount();
     m_buses.assign(2 * static_cast<std::size_t>(nVirtualBuses + m_nAuxBuses) * nFrames, 0.0f);
     m_busInterleave.assign(static_cast<std::size_t>(nVirtualBuses), 2);
+    m_busGains.assign(static_cast<std::size_t>(nVirtualBuses), CStereoGain{1.0f, 1.0f});
+    m_trackFaders.clear();
     const std::vector<int> numbers = m_doc.GetTrackNumbers();
     // An archived track is out of the song's sound: it neither plays nor silences by solo.
     bool bSolo = false;
@@ -340,6 +367,7 @@ void CAudMixer::MixBuses(LONGLONG nStart, int nFrames, std::vector<CAudMeterRead
             AddReading(kTapBusPostMixer, nBus, levels.Scaled(mean.fLeft, mean.fRight));
         }
         ScaleRamped(pBus, nFrames, gain);
+        m_busGains[nBus] = gain.to;
         m_busInterleave[nBus] = m_levels.BusInterleave(nBus, m_doc.GetVirtualBusInterleave(nBus));
         if (m_busInterleave[nBus] == 1)
             for (int i = 0; i < nFrames; ++i)
@@ -420,6 +448,14 @@ void CAudMixer::MixTrack(int nTrack, const CAudTrack& track, LONGLONG nStart, in
     if (!track.GetPhase())
         for (float& f : m_track)
             f = -f;
+    // The fader is read also where the track plays nothing: a live input may be heard
+    // through it.
+    const int nBus = track.GetOutputChannel();
+    using L = CAudMixerLevels;
+    const CLevelRamp volume = m_levels.Level(L::ETarget::Track, nTrack, L::EParam::Volume, nBus, track.GetVolume());
+    const CLevelRamp pan = m_levels.Level(L::ETarget::Track, nTrack, L::EParam::Pan, nBus, track.GetPan());
+    double dTrim = std::pow(10.0, track.GetTrimDB() / 20.0);
+    m_trackFaders[nTrack] = {nBus, dTrim * volume.dTo, pan.dTo, !track.GetPhase()};
     IFxInsert* pInsert = m_doc.GetFxInsert(nTrack, FALSE);
     IFxChain* pChain = pInsert ? pInsert->GetChain() : nullptr;
     const bool bEffects = AudChainSounds(pChain);
@@ -434,7 +470,6 @@ void CAudMixer::MixTrack(int nTrack, const CAudTrack& track, LONGLONG nStart, in
         return;
     }
     // The trim goes into the gains below, unless effects sit between it and the fader.
-    double dTrim = std::pow(10.0, track.GetTrimDB() / 20.0);
     if (bEffects) {
         const auto fTrim = static_cast<float>(dTrim);
         for (float& f : m_track)
@@ -454,12 +489,8 @@ void CAudMixer::MixTrack(int nTrack, const CAudTrack& track, LONGLONG nStart, in
                 m_track[i] = 0.5f * (m_stereo[2 * i] + m_stereo[2 * i + 1]);
         }
     }
-    const int nBus = track.GetOutputChannel();
     const int nVirtualBuses = m_doc.GetVirtualBusCount();
-    using L = CAudMixerLevels;
-    const CLevelRamp volume = m_levels.Level(L::ETarget::Track, nTrack, L::EParam::Volume, nBus, track.GetVolume());
-    const CStereoRamp gain = PanRamp(
-        nLaw, m_levels.Level(L::ETarget::Track, nTrack, L::EParam::Pan, nBus, track.GetPan()), volume, dTrim);
+    const CStereoRamp gain = PanRamp(nLaw, pan, volume, dTrim);
     if (IsMetered(kTapTrackPreMixer, nTrack) || IsMetered(kTapTrackPostMixer, nTrack)) {
         // Both taps follow from one measure, the post-mixer one through the block's mean gains.
         CAudBlockLevels levels;

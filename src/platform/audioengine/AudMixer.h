@@ -17,6 +17,7 @@
 // Pan laws: a mono track is panned at constant power (-3 dB each side at the centre), a
 // stereo track is balanced (the centre leaves both sides whole).
 // Thread: any one thread at a time; the document must not change during a Mix.
+#include <map>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -78,6 +79,13 @@ public:
     void MixToBusStems(LONGLONG nStart, int nFrames, float* pStems,
                        std::vector<CAudMeterReading>* pReadings = nullptr);
 
+    // The gains a live mono input monitored through track nTrack takes to each of nOutputs
+    // hardware outputs (pGains), as the last block mixed left the track's trim, volume, pan
+    // (at constant power) and phase and its main bus's fader, interleave and destination,
+    // routed as MixToOutputs routes the bus. All 0 for a track that block did not sound (muted,
+    // soloed out, archived) or without a bus. The track's effects and sends are not applied.
+    void GetInputGains(int nTrack, int nOutputs, float* pGains) const;
+
 private:
     // The main bus aux bus nAux returns to: the one its FX loop names, else bus 0.
     int AuxReturnBus(int nAux) const;
@@ -114,6 +122,16 @@ private:
     std::vector<float> m_stereo;        // a mono track's frames as stereo, for its inserts
     std::vector<int> m_busInterleave;   // each virtual bus's interleave in the block
     CAudMixerLevels m_levels;           // the block's levels, ramped from the block before
+    // What the last block left of the faders, for the inputs monitored through them.
+    struct CTrackFader
+    {
+        int nBus;
+        double dGain;                   // trim and volume
+        double dPan;
+        bool bInverted;
+    };
+    std::map<int, CTrackFader> m_trackFaders;   // by track number, the tracks that sounded
+    std::vector<CStereoGain> m_busGains;        // each virtual bus's volume and balance
     LONGLONG m_rtBlock = 0;             // the block's start in song time (100-nanosecond units)
     // While a Mix measures: the meters that are on, and where their readings go.
     std::vector<std::shared_ptr<CAudMeterSlot>> m_meters;

@@ -16,6 +16,7 @@
 #include <RtAudio.h>
 
 #include "platform/audioengine/AudDevice.h"
+#include "platform/audioengine/AudJackDevice.h"
 #include "platform/base/ProgramLog.h"
 
 namespace {
@@ -295,12 +296,15 @@ void TellDeviceGone(const std::string& strDevice)
     AudPostDeviceNotice(strText);
 }
 
-// The device the choice names, else the system's default (told when a name was given).
-unsigned int ChosenDevice(RtAudio& audio, const CRtChoice& choice, bool bOutput)
+// The device the choice names, else the system's default (told when a name was given, and
+// *pbInPlace set).
+unsigned int ChosenDevice(RtAudio& audio, const CRtChoice& choice, bool bOutput, bool* pbInPlace)
 {
     unsigned int nId = bOutput ? audio.getDefaultOutputDevice() : audio.getDefaultInputDevice();
-    if (!choice.strDevice.empty() && !FindDevice(audio, choice.strDevice, bOutput, &nId))
+    if (!choice.strDevice.empty() && !FindDevice(audio, choice.strDevice, bOutput, &nId)) {
         TellDeviceGone(choice.strDevice);
+        *pbInPlace = true;
+    }
     return nId;
 }
 
@@ -356,20 +360,21 @@ std::unique_ptr<CAudDevice> AudCreateRtDevice(const char* pszBackend, const CAud
         }
         if (pAudio->getDeviceCount() == 0)
             return nullptr;
+        CAudDeviceInfo info;
         if (api == RtAudio::UNSPECIFIED && !output.strDevice.empty()) {
             TellDeviceGone(output.strDevice);
             output.strDevice.clear();
+            info.bInPlaceOfChosen = true;
         }
         CRtChoice input(request.strInputDriver);
         if (input.strSystem != RtAudio::getApiName(pAudio->getCurrentApi()))
             input = CRtChoice(nullptr);
         CRtDeviceIds ids;
-        ids.nOutput = ChosenDevice(*pAudio, output, true);
-        ids.nInput = ChosenDevice(*pAudio, input, false);
+        ids.nOutput = ChosenDevice(*pAudio, output, true, &info.bInPlaceOfChosen);
+        ids.nInput = ChosenDevice(*pAudio, input, false, &info.bInPlaceOfChosen);
         const RtAudio::DeviceInfo outputInfo = pAudio->getDeviceInfo(ids.nOutput);
         if (outputInfo.outputChannels < 2)
             return nullptr;
-        CAudDeviceInfo info;
         info.strOutputName = outputInfo.name.c_str();
         info.nOutputs = request.bMono ? 1 : static_cast<int>(outputInfo.outputChannels);
         const RtAudio::DeviceInfo inputInfo = pAudio->getDeviceInfo(ids.nInput);
@@ -377,6 +382,9 @@ std::unique_ptr<CAudDevice> AudCreateRtDevice(const char* pszBackend, const CAud
             info.strInputName = inputInfo.name.c_str();
             info.nInputs = static_cast<int>(std::min<unsigned>(inputInfo.inputChannels, CAudDeviceInfo::kMaxInputs));
         }
+        // On JACK the program's own client names its ports and follows the server.
+        if (pAudio->getCurrentApi() == RtAudio::UNIX_JACK)
+            return AudCreateJackDevice(info);
         return std::make_unique<CAudRtDevice>(std::move(pAudio), info, ids, request);
     } catch (const RtAudioError&) {
         return nullptr;

@@ -1,6 +1,7 @@
 #pragma once
 // The machine's audio devices, over the RtAudio library with whichever of JACK, PulseAudio or
-// ALSA the machine runs. Nothing else in the engine sees RtAudio.
+// ALSA the machine runs (on JACK, RtAudio lists and chooses the devices and the program's own
+// client plays them). Nothing else in the engine sees RtAudio.
 // A back-end name chooses an audio system and one of its devices: "jack", "pulse" or "alsa"
 // alone is that system's default devices; "<system>:<device name>" (kAudDeviceSeparator) is
 // the device of that name, found by its name wherever the system lists it now.
@@ -21,5 +22,6 @@ std::vector<CAudBackend> AudGetRtBackends();
 // the same audio system (else the system's default input). A device named but gone gives way
 // to its system's default, told once a name (AudPostDeviceNotice). A system that offers no device
 // (or no name) gives way to the first that offers one; null when the machine has none (or the
-// library cannot be used). The stream opens with the request's buffers and sample format.
+// library cannot be used). The stream opens with the request's buffers and sample format. On
+// JACK the devices chosen are opened as the program's own client (AudJackDevice.h).
 std::unique_ptr<CAudDevice> AudCreateRtDevice(const char* pszBackend, const CAudStreamRequest& request);

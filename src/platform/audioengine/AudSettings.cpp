@@ -317,6 +317,14 @@ int AudGetPlaybackLatencyMsec()
     return nDriver >= 0 ? settings.drivers[nDriver].nLatencyMsec : kWithoutDevice;
 }
 
+BOOL AudIsRecordingInputMonitored()
+{
+    auto lock = AudLockSettings();
+    const CAudSettings& settings = AudGetSettingsLocked();
+    const int nDriver = settings.RecordingDriver(settings.RecordingDevice());
+    return nDriver >= 0 && settings.drivers[nDriver].bMonitored;
+}
+
 CAudStreamRequest AudGetStreamRequest(const char* pszBackend)
 {
     constexpr int kMonoAccess = 1;

@@ -106,6 +106,9 @@ struct CAudStreamRequest
 };
 // The request for the driver named pszBackend (the defaults for a name no driver has).
 CAudStreamRequest AudGetStreamRequest(const char* pszBackend);
+// Whether the recording device's input is monitored: the armed tracks' inputs are heard
+// through the tracks while the transport runs.
+BOOL AudIsRecordingInputMonitored();
 // The mixing latency of the playback device, in milliseconds: the length of the buffers the
 // transport asks its device for. 20 without a playback device.
 int AudGetPlaybackLatencyMsec();

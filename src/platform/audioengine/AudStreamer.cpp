@@ -65,13 +65,20 @@ void CAudStreamer::SetDevice(std::unique_ptr<CAudDevice> pDevice)
 {
     Stop();
     m_pDevice = std::move(pDevice);
+    m_pLostDevice.reset();
     m_bConfiguredDevice = false;
     m_bStandIn = false;
 }
 
 void CAudStreamer::FollowLostDevice()
 {
-    if (!IsRunning() || !m_pDevice || !m_pDevice->IsLost())
+    if (!IsRunning() || !m_pDevice)
+        return;
+    if (m_bStandIn) {
+        TryLostDevice();
+        return;
+    }
+    if (!m_pDevice->IsLost())
         return;
     const CString strName = m_pDevice->GetInfo().strOutputName;
     CString strText;
@@ -79,19 +86,52 @@ void CAudStreamer::FollowLostDevice()
                    strName.IsEmpty() ? "" : " «", static_cast<const char*>(strName), strName.IsEmpty() ? "" : "»");
     AudPostDeviceNotice(strText);
     m_pDevice->Stop();
-    m_pDevice = std::make_unique<CAudNullDevice>(true, nullptr, m_nOutputs);
+    m_pLostDevice = std::move(m_pDevice);
+    m_lostTried = std::chrono::steady_clock::now();
     m_bStandIn = true;
-    SetChannels(m_pDevice->GetInfo());
-    Pump();
-    StartDevice(m_nDeviceRate);
+    SwitchDevice(std::make_unique<CAudNullDevice>(true, nullptr, m_nOutputs), m_nDeviceRate);
 }
 
-void CAudStreamer::MakeDevice()
+void CAudStreamer::TryLostDevice()
 {
-    // A configured device gives way when another back-end was chosen since it was made, and
-    // the stand-in for a lost one to the configured device again.
-    if (m_pDevice && (m_bStandIn || (m_bConfiguredDevice && m_strDeviceBackend != AudGetBackend())))
+    const auto now = std::chrono::steady_clock::now();
+    if (!m_pLostDevice || now - m_lostTried < std::chrono::milliseconds(kLostDeviceRetryMsec))
+        return;
+    m_lostTried = now;
+    // A device whose audio system is still gone names no rate.
+    const int nRate = m_pLostDevice->GetSupportedRate(GetSampleRate());
+    if (nRate <= 0)
+        return;
+    std::unique_ptr<CAudDevice> pStandIn = std::move(m_pDevice);
+    if (SwitchDevice(std::move(m_pLostDevice), nRate)) {
+        m_bStandIn = false;
+        return;
+    }
+    // It answered but would not start: the stand-in plays on, and it is tried again later.
+    m_pDevice->Stop();
+    m_pLostDevice = std::move(m_pDevice);
+    SwitchDevice(std::move(pStandIn), m_nDeviceRate);
+}
+
+bool CAudStreamer::SwitchDevice(std::unique_ptr<CAudDevice> pDevice, int nDeviceRate)
+{
+    if (m_pDevice)
+        m_pDevice->Stop();
+    m_pDevice = std::move(pDevice);
+    SetChannels(m_pDevice->GetInfo());
+    Pump();
+    return StartDevice(nDeviceRate);
+}
+
+void CAudStreamer::MakeDevice(bool bStarting)
+{
+    // A configured device gives way when another back-end was chosen since it was made or when
+    // it stands in for a chosen device that was gone (which may be back), and the stand-in for
+    // a lost one to the configured device again.
+    if (m_pDevice && (m_bStandIn || (m_bConfiguredDevice && (m_strDeviceBackend != AudGetBackend() ||
+                                                             (bStarting && m_pDevice->GetInfo().bInPlaceOfChosen)))))
         m_pDevice.reset();
+    m_pLostDevice.reset();
     m_bStandIn = false;
     if (m_pDevice)
         return;
@@ -120,6 +160,7 @@ void CAudStreamer::Start(CAudDocument* pDoc, LONGLONG nPosition, CAudTimeAdvise*
         std::lock_guard io(m_io);
         m_nRate = nRate;
         m_inputMeters.clear();
+        m_monitorRoutes.clear();
         m_nPosition = nPosition;
         m_nSkipped = 0;
         m_nDeviceDropouts = 0;
@@ -138,7 +179,7 @@ void CAudStreamer::Start(CAudDocument* pDoc, LONGLONG nPosition, CAudTimeAdvise*
         m_dwLeaderClock = pLeader->GetClockCount();
         m_nLeaderClocks = 0;
     }
-    MakeDevice();
+    MakeDevice(true);
     // The device's channels are known before it calls, and stay while it runs; the first
     // second is mixed for its outputs before it asks for it.
     SetChannels(m_pDevice->GetInfo());
@@ -192,6 +233,7 @@ void CAudStreamer::SetChannels(const CAudDeviceInfo& info)
     std::lock_guard io(m_io);
     m_nInputs = info.nInputs;
     m_capture.clear();
+    m_monitorRoutes.clear();
     m_nOutputs = std::max(1, info.nOutputs);
     m_queue.assign(static_cast<std::size_t>(m_nRate) * kQueueMsec / 1000 * m_nOutputs, 0.0f);
     m_nQueueRead = 0;
@@ -203,7 +245,7 @@ void CAudStreamer::SetChannels(const CAudDeviceInfo& info)
 CAudDeviceInfo CAudStreamer::GetDeviceInfo()
 {
     if (!IsRunning())
-        MakeDevice();
+        MakeDevice(false);
     return m_pDevice->GetInfo();
 }
 
@@ -231,6 +273,7 @@ void CAudStreamer::Stop()
     m_nQueued = 0;
     m_meteredBlocks.clear();
     m_inputMeters.clear();
+    m_monitorRoutes.clear();
     m_fMixLoad = 0.0f;
     m_fStreamLoad = 0.0f;
 }
@@ -309,6 +352,7 @@ BOOL CAudStreamer::Pump()
     std::lock_guard pump(m_pump);
     std::size_t nFree = 0;
     int nOutputs = 0;
+    int nInputs = 0;
     int nRate = 0;
     CLoop loop;
     {
@@ -320,6 +364,7 @@ BOOL CAudStreamer::Pump()
         const std::size_t nCapacity = m_queue.size() / m_nOutputs;
         nFree = nCapacity - m_nQueued;
         nOutputs = m_nOutputs;
+        nInputs = m_bScrub ? 0 : m_nInputs;     // a scrub plays what is under the cursor, nothing live
         nRate = m_nRate;
         // The first pump of a start fills an empty queue the device has not used yet.
         if (m_bPumpedSinceStart && nCapacity > 0)
@@ -377,7 +422,43 @@ BOOL CAudStreamer::Pump()
         const std::chrono::duration<double> spent = std::chrono::steady_clock::now() - mixStart;
         m_fMixLoad = static_cast<float>(spent.count() * nRate / static_cast<double>(nMixed));
     }
+    std::vector<CMonitorRoute> routes = MonitorRoutes(nOutputs, nInputs);
+    {
+        std::lock_guard io(m_io);
+        if (m_nOutputs == nOutputs)
+            m_monitorRoutes.swap(routes);
+    }
     return TRUE;
+}
+
+std::vector<CAudStreamer::CMonitorRoute> CAudStreamer::MonitorRoutes(int nOutputs, int nInputs) const
+{
+    std::vector<CMonitorRoute> routes;
+    if (!m_pMixer || nInputs <= 0 || !AudIsRecordingInputMonitored())
+        return routes;
+    for (int nTrack : m_pDoc->GetTrackNumbers()) {
+        const CAudTrack& track = *m_pDoc->GetTrack(nTrack, FALSE);
+        const int nInput = track.GetInputChannel();
+        if (!track.GetArm() || nInput < 0 || nInput >= nInputs)
+            continue;
+        CMonitorRoute route{nInput, std::vector<float>(static_cast<std::size_t>(nOutputs))};
+        m_pMixer->GetInputGains(nTrack, nOutputs, route.gains.data());
+        if (std::any_of(route.gains.begin(), route.gains.end(), [](float f) { return f != 0.0f; }))
+            routes.push_back(std::move(route));
+    }
+    return routes;
+}
+
+void CAudStreamer::MonitorInputsLocked(const float* pIn, float* pOut, int nFrames) const
+{
+    const auto nInputs = static_cast<std::size_t>(m_nInputs);
+    const auto nOutputs = static_cast<std::size_t>(m_nOutputs);
+    for (const CMonitorRoute& route : m_monitorRoutes)
+        for (std::size_t i = 0; i < static_cast<std::size_t>(nFrames); ++i) {
+            const float fIn = pIn[i * nInputs + static_cast<std::size_t>(route.nInput)];
+            for (std::size_t o = 0; o < nOutputs; ++o)
+                pOut[i * nOutputs + o] += route.gains[o] * fIn;
+        }
 }
 
 void CAudStreamer::DrainCaptureLocked()
@@ -464,6 +545,7 @@ void CAudStreamer::Process(const float* pIn, float* pOut, int nFrames)
                 m_nSkipped = 0;
             }
         }
+        MonitorInputsLocked(pIn, pOut, nFrames);
         MeterInputsLocked(pIn, nFrames);
         if (m_bCapture) {
             const std::size_t nInputs = static_cast<std::size_t>(m_nInputs);

@@ -16,6 +16,10 @@
 // rate runs at the rate it names: the mix is resampled the same way at the ratio of the two
 // rates (around which the follower corrects while it follows a leader), the clock still counts
 // song frames, and what the inputs capture is resampled to the song's rate.
+// Input monitoring: while the recording device's input is monitored (the audio options), each
+// armed track with an input is heard live: the device's input goes straight into the buffer
+// it plays, through the gains the track's fader and main bus give it (CAudMixer::GetInputGains,
+// taken at each pump), so it is heard without the mix's one second ahead.
 // Meters (AudMeter.h) follow what is heard: the levels the mix measured for a block wait with
 // it in the queue and are published as the device begins to play it; the inputs' meters are
 // measured and published as the device captures.
@@ -23,6 +27,7 @@
 // user-interface thread; Process on the device's. m_io guards what the device thread shares,
 // held for a copy of one buffer, never across a mix or a call out.
 #include <atomic>
+#include <chrono>
 #include <deque>
 #include <memory>
 #include <mutex>
@@ -73,7 +78,10 @@ public:
     // While running: when the audio system ended the device's stream (a sound server that
     // stopped), says so once and goes on through a paced null device, so the clock and what
     // follows it (MIDI) go on in silence; the next start makes the configured device again.
-    // Called at idle on the user-interface thread.
+    // Meanwhile the lost device is tried again, at most every kLostDeviceRetryMsec, and played
+    // through from the clock's position once it names a rate it runs at again (the server is
+    // back). Called at idle on the user-interface thread.
+    static constexpr int kLostDeviceRetryMsec = 1000;
     void FollowLostDevice();
     // Stops the device; returns once it has ended. The position stays where the clock stood.
     void Stop();
@@ -140,6 +148,17 @@ private:
     void PlayMetersLocked(std::size_t nFrames, bool bHeard);
     // Measures and publishes the metered inputs of a captured buffer; the caller holds m_io.
     void MeterInputsLocked(const float* pIn, int nFrames);
+    // The monitored inputs' routes as the mix's faders stand now, for nOutputs outputs; the
+    // caller holds m_pump.
+    struct CMonitorRoute
+    {
+        int nInput;
+        std::vector<float> gains;       // one per output
+    };
+    std::vector<CMonitorRoute> MonitorRoutes(int nOutputs, int nInputs) const;
+    // Adds the monitored inputs of a captured buffer to what the device plays; the caller
+    // holds m_io.
+    void MonitorInputsLocked(const float* pIn, float* pOut, int nFrames) const;
     // Starts the device at nDeviceRate, resampling to it when the song's rate differs, and
     // following the leader taken at the start (if any). FALSE when the device will not start.
     bool StartDevice(int nDeviceRate);
@@ -151,12 +170,20 @@ private:
     // frames made (fewer when the queue runs dry). The caller holds m_io.
     int ResampleLocked(float* pOut, int nFrames, double dRatio);
 
-    // Makes the configured device unless one is there (see SetDevice).
-    void MakeDevice();
+    // Makes the configured device unless one is there (see SetDevice); bStarting for a start
+    // of the transport, which looks again for a chosen device that was gone.
+    void MakeDevice(bool bStarting);
+    // While standing in: plays through the lost device again when it is back.
+    void TryLostDevice();
+    // Stops the device playing and starts pDevice in its place, the queue mixed anew from the
+    // clock's position for its outputs, at nDeviceRate. FALSE when it will not start.
+    bool SwitchDevice(std::unique_ptr<CAudDevice> pDevice, int nDeviceRate);
 
     std::unique_ptr<CAudDevice> m_pDevice;
     bool m_bConfiguredDevice = false;   // m_pDevice was made by AudCreateDevice
     bool m_bStandIn = false;            // m_pDevice stands in for a configured device lost
+    std::unique_ptr<CAudDevice> m_pLostDevice;   // while standing in
+    std::chrono::steady_clock::time_point m_lostTried;  // when it was last tried
     CString m_strDeviceBackend;         // the back-end chosen when it was made
     int m_nBufferMsec = 0;              // of the device started, while it runs
 
@@ -193,6 +220,7 @@ private:
         std::vector<CAudMeterReading> readings;
     };
     std::deque<CMeteredBlock> m_meteredBlocks;
+    std::vector<CMonitorRoute> m_monitorRoutes;   // for m_nOutputs outputs
     // The inputs' meters: each with the device input it measures.
     std::vector<std::pair<std::shared_ptr<CAudMeterSlot>, int>> m_inputMeters;
     CAudTimeAdvise* m_pAdvise = nullptr;

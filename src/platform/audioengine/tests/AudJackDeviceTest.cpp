@@ -16,8 +16,10 @@
 
 #include <RtAudio.h>
 
+#include "platform/audioengine/AudChannels.h"
 #include "platform/audioengine/AudDevice.h"
 #include "platform/audioengine/AudDocument.h"
+#include "platform/audioengine/AudFileImport.h"
 #include "platform/audioengine/AudFilterGraph.h"
 #include "platform/audioengine/AudRtDevice.h"
 #include "platform/audioengine/AudSettings.h"
@@ -26,6 +28,7 @@
 #include "platform/audioengine/AudTransport.h"
 #include "platform/audioengine/AudioEngine.h"
 #include "platform/audioengine/tests/AudSineEvents.h"
+#include "platform/audioengine/tests/AudTestObjects.h"
 #include "platform/base/Profile.h"
 #include "platform/audioengine/tests/JackDummyServer.h"
 
@@ -33,6 +36,11 @@ namespace {
 
 constexpr double kPlayedHz = 1000.0;
 constexpr double kHeardHz = 500.0;
+// The program's ports, as the server names them.
+const std::string kOutput1 = "Tonvale:Выход 1";
+const std::string kOutput2 = "Tonvale:Выход 2";
+const std::string kInput1 = "Tonvale:Вход 1";
+const std::string kInput2 = "Tonvale:Вход 2";
 
 // Plays a sine on every output and keeps what input 0 brings.
 class CToneClient final : public IAudDeviceClient
@@ -78,6 +86,13 @@ std::vector<float> FromFirstSound(const std::vector<float>& samples)
 {
     const auto it = std::find_if(samples.begin(), samples.end(), [](float f) { return std::abs(f) > 0.05f; });
     return {it, samples.end()};
+}
+
+// Expects samples to hold a tone of dHz at fLevel.
+void ExpectTone(const std::vector<float>& samples, float fLevel, double dHz, double dHzTolerance)
+{
+    EXPECT_NEAR(fLevel, PeakLevel(samples), 0.01f);
+    EXPECT_NEAR(dHz, ToneFrequency(samples, CJackDummyServer::kRate), dHzTolerance);
 }
 
 template <class TPred>
@@ -139,32 +154,40 @@ TEST_F(AudJackDeviceTest, ListsEachSystemsDevicesAsTheLibraryReportsThem)
     EXPECT_TRUE(listed("jack:system"));
 }
 
-TEST_F(AudJackDeviceTest, StreamOpensAsAskedWhereTheServerLetsIt)
+TEST_F(AudJackDeviceTest, StreamRunsAtTheServersRateBufferAndFormatWhateverIsAsked)
 {
     struct CCase
     {
         int nBits;
         int nBuffers;
-        int nExpectedBits;
+        int nFrames;
     };
-    for (const CCase& c : {CCase{16, 2, 16}, CCase{24, 4, 24}, CCase{20, 3, 24}}) {
+    for (const CCase& c : {CCase{16, 2, 1024}, CCase{24, 4, 64}, CCase{20, 3, 256}}) {
         std::unique_ptr<CAudDevice> pDevice = OpenJack("jack:system", c.nBits, c.nBuffers);
         ASSERT_TRUE(pDevice);
         EXPECT_STREQ("system", pDevice->GetInfo().strOutputName);
         CToneClient client(pDevice->GetInfo().nOutputs);
-        // JACK runs at its own buffer length whatever the latency asks: the server's is taken.
-        ASSERT_TRUE(pDevice->Start(CJackDummyServer::kRate, 1024, &client));
+        ASSERT_TRUE(pDevice->Start(CJackDummyServer::kRate, c.nFrames, &client));
         const CAudStreamFigures figures = pDevice->GetStreamFigures();
         EXPECT_EQ(CJackDummyServer::kRate, figures.nRate);
         EXPECT_EQ(CJackDummyServer::kBufferFrames, figures.nBufferFrames);
         EXPECT_EQ(CJackDummyServer::kBufferFrames, pDevice->GetBufferFrames());
-        EXPECT_EQ(c.nExpectedBits, figures.nBits);
+        // The server's own format, which it takes from every client.
+        EXPECT_EQ(32, figures.nBits);
         EXPECT_GE(figures.nLatencyFrames, 0);
-        // The server's rate is the only one it runs at, which the device names.
-        EXPECT_EQ(CJackDummyServer::kRate, pDevice->GetSupportedRate(44100));
         pDevice->Stop();
         EXPECT_EQ(0, pDevice->GetStreamFigures().nRate);
     }
+}
+
+TEST_F(AudJackDeviceTest, AnotherRateThanTheServersIsRefusedAndTheServersNamed)
+{
+    std::unique_ptr<CAudDevice> pDevice = OpenJack("jack:system");
+    ASSERT_TRUE(pDevice);
+    CToneClient client(pDevice->GetInfo().nOutputs);
+    EXPECT_FALSE(pDevice->Start(44100, 256, &client));
+    EXPECT_TRUE(CJackDummyServer::Ports("Tonvale:").empty());
+    EXPECT_EQ(CJackDummyServer::kRate, pDevice->GetSupportedRate(44100));
 }
 
 TEST_F(AudJackDeviceTest, ProgramPortsArePlayedIntoAndRecordedFrom)
@@ -173,25 +196,26 @@ TEST_F(AudJackDeviceTest, ProgramPortsArePlayedIntoAndRecordedFrom)
     ASSERT_TRUE(pDevice);
     CToneClient client(pDevice->GetInfo().nOutputs);
     ASSERT_TRUE(pDevice->Start(CJackDummyServer::kRate, CJackDummyServer::kBufferFrames, &client));
-    const std::vector<std::string> ports = CJackDummyServer::Ports("Tonvale:");
-    ASSERT_EQ(4u, ports.size());  // two outputs and two inputs of the dummy's "system"
-    EXPECT_TRUE(std::count(ports.begin(), ports.end(), "Tonvale:outport 0"));
-    EXPECT_TRUE(std::count(ports.begin(), ports.end(), "Tonvale:inport 0"));
+    // Two outputs and two inputs of the dummy's "system", named as the program names its
+    // channels, each connected to its own of the system's.
+    std::vector<std::string> ports = CJackDummyServer::Ports("Tonvale:");
+    std::sort(ports.begin(), ports.end());
+    EXPECT_EQ((std::vector<std::string>{kInput1, kInput2, kOutput1, kOutput2}), ports);
+    EXPECT_EQ(std::vector<std::string>{"system:playback_1"}, CJackDummyServer::ConnectionsOf(kOutput1));
+    EXPECT_EQ(std::vector<std::string>{"system:playback_2"}, CJackDummyServer::ConnectionsOf(kOutput2));
+    EXPECT_EQ(std::vector<std::string>{"system:capture_1"}, CJackDummyServer::ConnectionsOf(kInput1));
+    EXPECT_EQ(std::vector<std::string>{"system:capture_2"}, CJackDummyServer::ConnectionsOf(kInput2));
 
     CJackTestClient listener;
     ASSERT_TRUE(listener.IsOpen());
-    ASSERT_TRUE(listener.RecordFrom("Tonvale:outport 0"));
-    ASSERT_TRUE(listener.PlayInto("Tonvale:inport 0", kHeardHz));
+    ASSERT_TRUE(listener.RecordFrom(kOutput1));
+    ASSERT_TRUE(listener.PlayInto(kInput1, kHeardHz));
     ASSERT_TRUE(WaitFor([&] { return FromFirstSound(listener.Recorded()).size() >= CJackDummyServer::kRate / 4; }));
     ASSERT_TRUE(WaitFor([&] { return FromFirstSound(client.Input()).size() >= CJackDummyServer::kRate / 4; }));
     pDevice->Stop();
 
-    const std::vector<float> played = FromFirstSound(listener.Recorded());
-    EXPECT_NEAR(0.5f, PeakLevel(played), 0.01f);
-    EXPECT_NEAR(kPlayedHz, ToneFrequency(played, CJackDummyServer::kRate), 10.0);
-    const std::vector<float> heard = FromFirstSound(client.Input());
-    EXPECT_NEAR(0.5f, PeakLevel(heard), 0.01f);
-    EXPECT_NEAR(kHeardHz, ToneFrequency(heard, CJackDummyServer::kRate), 10.0);
+    ExpectTone(FromFirstSound(listener.Recorded()), 0.5f, kPlayedHz, 10.0);
+    ExpectTone(FromFirstSound(client.Input()), 0.5f, kHeardHz, 10.0);
 }
 
 TEST_F(AudJackDeviceTest, GoneDeviceOpensTheDefaultAndIsToldOnce)
@@ -233,14 +257,7 @@ TEST_F(AudJackDeviceTest, ServerThatStopsWhilePlayingIsFollowedWhenItReturns)
 class AudJackConfiguredTest : public AudJackDeviceTest
 {
 protected:
-    void TearDown() override
-    {
-        CAudTransport::Stop(FALSE);
-        CAudTransport::SetPlayDocument(nullptr, FALSE);
-        CAudStreamer::Get().SetDevice(nullptr);
-        WritePrivateProfileString("Aud", nullptr, nullptr, "AUD.INI");
-        AudReloadSettings();
-    }
+    void TearDown() override { ResetTransportAndAudioOptions(); }
 
     // The driver the pages list under strShown, or -1.
     static int DriverShownAs(IAudConfig* pConfig, const std::string& strShown)
@@ -255,6 +272,62 @@ protected:
         }
         return -1;
     }
+
+    // The device number of the JACK server's "system" (every driver is enabled, so device and
+    // driver numbers agree), or -1.
+    static int JackSystemDevice(IAudConfig* pConfig)
+    {
+        for (const CAudBackend& backend : AudGetBackends())
+            if (backend.strName == "jack:system")
+                return DriverShownAs(pConfig, static_cast<const char*>(backend.strDescription));
+        return -1;
+    }
+
+    // Chooses the JACK server's "system" as the playback and recording device, as the pages do,
+    // with its input monitored or not.
+    static void ChooseJackSystem(bool bMonitored)
+    {
+        AudReloadSettings();
+        IAudConfig* pConfig = nullptr;
+        ASSERT_EQ(S_OK, AudGetAudioConfig(&pConfig));
+        const int nDevice = JackSystemDevice(pConfig);
+        ASSERT_GE(nDevice, 0);
+        EXPECT_EQ(S_OK, pConfig->SetPlaybackDevice(nDevice));
+        EXPECT_EQ(S_OK, pConfig->SetRecordingDevice(nDevice));
+        EXPECT_EQ(S_OK, pConfig->SetInputMonitored(nDevice, bMonitored));
+        EXPECT_EQ(S_OK, pConfig->Commit());
+        pConfig->Release();
+        CAudStreamer::Get().SetDevice(nullptr);
+    }
+
+    // A document at the server's rate whose track 1 plays a sine of kPlayedHz for nFrames from
+    // sample nAt on the first output, the event kept by the test.
+    std::unique_ptr<CAudDocument> MakeSongOfSine(int nFrames, LONGLONG nAt = 0)
+    {
+        std::unique_ptr<CAudDocument> pDoc = MakeSineDocument(CJackDummyServer::kRate);
+        m_pSine.reset(MakeSineEvent(kPlayedHz, -6.0, CJackDummyServer::kRate, nFrames));
+        CAudTrack* pTrack = pDoc->GetTrack(1, TRUE);
+        pTrack->SetOutputChannel(0);
+        pTrack->SetPan(0.0);
+        EXPECT_TRUE(pTrack->Add(nAt, m_pSine.get(), nullptr, nullptr, 0));
+        return pDoc;
+    }
+
+    // The play thread's part while pred waits: keeps the queue filled. FALSE when pred did not
+    // come true within three seconds; pred is asked until it first answers true.
+    template <class TPred>
+    static bool PumpUntil(TPred pred)
+    {
+        for (int nTry = 0; nTry < 300; ++nTry) {
+            if (pred())
+                return true;
+            CAudTransport::PumpData();
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        return false;
+    }
+
+    EventPtr m_pSine;
 };
 
 TEST_F(AudJackConfiguredTest, PagesListTheDevicesAndTheChosenOneIsOpenedAsSet)
@@ -262,15 +335,10 @@ TEST_F(AudJackConfiguredTest, PagesListTheDevicesAndTheChosenOneIsOpenedAsSet)
     AudReloadSettings();
     IAudConfig* pConfig = nullptr;
     ASSERT_EQ(S_OK, AudGetAudioConfig(&pConfig));
-    std::string strJackSystem;
-    for (const CAudBackend& backend : AudGetBackends()) {
+    for (const CAudBackend& backend : AudGetBackends())
         EXPECT_GE(DriverShownAs(pConfig, static_cast<const char*>(backend.strDescription)), 0)
             << static_cast<const char*>(backend.strDescription);
-        if (backend.strName == "jack:system")
-            strJackSystem = static_cast<const char*>(backend.strDescription);
-    }
-    // Every driver is enabled, so playback device and driver numbers agree.
-    const int nDevice = DriverShownAs(pConfig, strJackSystem);
+    const int nDevice = JackSystemDevice(pConfig);
     ASSERT_GE(nDevice, 0);
     ASSERT_EQ(S_OK, pConfig->SetPlaybackDevice(nDevice));
     ASSERT_EQ(S_OK, pConfig->SetRecordingDevice(nDevice));
@@ -288,7 +356,8 @@ TEST_F(AudJackConfiguredTest, PagesListTheDevicesAndTheChosenOneIsOpenedAsSet)
     ASSERT_TRUE(pDevice->Start(CJackDummyServer::kRate, CJackDummyServer::kRate / 100, &client));
     const CAudStreamFigures figures = pDevice->GetStreamFigures();
     EXPECT_EQ(CJackDummyServer::kRate, figures.nRate);
-    EXPECT_EQ(24, figures.nBits);
+    // 24 bits asked, float taken: the server takes nothing else from its clients.
+    EXPECT_EQ(32, figures.nBits);
     // 10 ms asked, the server's 256 frames taken: JACK sets the buffer length.
     EXPECT_EQ(CJackDummyServer::kBufferFrames, figures.nBufferFrames);
     EXPECT_EQ(4u, CJackDummyServer::Ports("Tonvale:").size());
@@ -299,17 +368,9 @@ TEST_F(AudJackConfiguredTest, SongWithAnAudioTrackPlaysIntoTheProgramsPorts)
     ASSERT_TRUE(WritePrivateProfileString("Aud", "Device", "jack:system", "AUD.INI"));
     AudReloadSettings();
     constexpr int kSongFrames = CJackDummyServer::kRate / 2;
-    std::unique_ptr<CAudDocument> pDoc = MakeSineDocument(CJackDummyServer::kRate);
-    ASSERT_TRUE(pDoc);
-    struct CEventDeleter
-    {
-        void operator()(CAudEvent* p) const { CAudEvent::Destroy(p); }
-    };
-    std::unique_ptr<CAudEvent, CEventDeleter> pEvent(MakeSineEvent(kPlayedHz, -6.0, CJackDummyServer::kRate, kSongFrames));
-    CAudTrack* pTrack = pDoc->GetTrack(1, TRUE);
-    pTrack->SetOutputChannel(0);
-    pTrack->SetPan(0.0);
-    ASSERT_TRUE(pTrack->Add(0, pEvent.get(), nullptr, nullptr, 0));
+    // The sine begins after the time the listener takes to connect on a loaded machine.
+    constexpr int kLeadIn = CJackDummyServer::kRate / 2;
+    std::unique_ptr<CAudDocument> pDoc = MakeSongOfSine(kSongFrames, kLeadIn);
     CAudStreamer::Get().SetDevice(nullptr);
     CAudTransport::SetPlayDocument(pDoc.get(), TRUE);
 
@@ -317,12 +378,9 @@ TEST_F(AudJackConfiguredTest, SongWithAnAudioTrackPlaysIntoTheProgramsPorts)
     ASSERT_TRUE(listener.IsOpen());
     CAudTransport::PreRoll(0);
     CAudTransport::Start();
-    ASSERT_TRUE(listener.RecordFrom("Tonvale:outport 0"));
-    // The play thread's part: keep the queue filled until the song has been heard.
-    for (int nTry = 0; nTry < 300 && listener.FramesSeen() < 2 * kSongFrames; ++nTry) {
-        CAudTransport::PumpData();
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
+    ASSERT_TRUE(listener.RecordFrom(kOutput1));
+    // Until the song has been played out.
+    PumpUntil([&] { return CAudTransport::GetPosition() >= kLeadIn + kSongFrames + CJackDummyServer::kRate / 4; });
     CAudTransport::Stop(FALSE);
 
     const std::vector<float> recorded = listener.Recorded();
@@ -344,8 +402,7 @@ TEST_F(AudJackConfiguredTest, ServerThatStopsWhilePlayingIsToldOnceTheClockGoesO
 {
     ASSERT_TRUE(WritePrivateProfileString("Aud", "Device", "jack:system", "AUD.INI"));
     AudReloadSettings();
-    std::unique_ptr<CAudDocument> pDoc = MakeSineDocument(CJackDummyServer::kRate);
-    ASSERT_TRUE(pDoc);
+    std::unique_ptr<CAudDocument> pDoc = MakeSongOfSine(10 * CJackDummyServer::kRate);
     CAudStreamer::Get().SetDevice(nullptr);
     CAudTransport::SetPlayDocument(pDoc.get(), TRUE);
     CAudTransport::PreRoll(0);
@@ -372,7 +429,105 @@ TEST_F(AudJackConfiguredTest, ServerThatStopsWhilePlayingIsToldOnceTheClockGoesO
     CAudTransport::PreRoll(0);
     CAudTransport::Start();
     EXPECT_EQ(4u, CJackDummyServer::Ports("Tonvale:").size());
+    CJackTestClient listener;
+    ASSERT_TRUE(listener.RecordFrom(kOutput1));
+    EXPECT_TRUE(PumpUntil([&] { return FromFirstSound(listener.Recorded()).size() >= CJackDummyServer::kRate / 4; }));
     CAudTransport::Stop(FALSE);
+    EXPECT_NEAR(kPlayedHz, ToneFrequency(FromFirstSound(listener.Recorded()), CJackDummyServer::kRate), 10.0);
+}
+
+TEST_F(AudJackConfiguredTest, ToneIntoTheProgramsInputIsRecordedAndHeardThroughTheMonitoredTrack)
+{
+    ChooseJackSystem(true);
+    std::unique_ptr<CAudDocument> pDoc = MakeSineDocument(CJackDummyServer::kRate);
+    ASSERT_TRUE(pDoc);
+    CAudTrack* pTrack = pDoc->GetTrack(1, TRUE);
+    pTrack->SetOutputChannel(0);
+    pTrack->SetInputChannel(0);
+    pTrack->SetArm(TRUE);
+    pTrack->SetPan(0.0);
+    CAudTransport::SetPlayDocument(pDoc.get(), TRUE);
+
+    CJackTestClient musician;
+    ASSERT_TRUE(musician.IsOpen());
+    CAudTransport::BeginStartRecord();
+    CAudTransport::PreRoll(0);
+    CAudTransport::Start();
+    ASSERT_TRUE(CAudTransport::IsRecording());
+    ASSERT_TRUE(musician.PlayInto(kInput1, kHeardHz));
+    ASSERT_TRUE(musician.RecordFrom(kOutput1));
+    EXPECT_TRUE(PumpUntil([&] { return FromFirstSound(musician.Recorded()).size() >= CJackDummyServer::kRate / 2; }));
+    CAudTransport::Stop(FALSE);
+
+    CAudTrack taken;
+    ASSERT_EQ(1, CAudChannels::GetRecordEvents(0, &taken));
+    const EventPtr pTake(taken.GetEvent(0));
+    ASSERT_EQ(1, pTake->GetRegionCount());
+    const std::shared_ptr<const CAudSource> pSource = CAudSourceStore::Find(pTake->GetRegion(0).nSourceId);
+    ASSERT_TRUE(pSource);
+    const std::vector<float> recorded = FromFirstSound(pSource->samples);
+    ASSERT_GE(recorded.size(), static_cast<std::size_t>(CJackDummyServer::kRate / 4)) << "the take is silent";
+    ExpectTone(recorded, 0.5f, kHeardHz, 5.0);
+    // Monitored: the musician hears the input back on the track's output, hard left at unity.
+    ExpectTone(FromFirstSound(musician.Recorded()), 0.5f, kHeardHz, 5.0);
+}
+
+TEST_F(AudJackConfiguredTest, ChosenInterfaceThatIsGoneIsStoodInForAndPlayedIntoWhenItIsBack)
+{
+    constexpr const char* kChosen = "jack:tonvale-interface";
+    ASSERT_TRUE(WritePrivateProfileString("Aud", "Device", kChosen, "AUD.INI"));
+    AudReloadSettings();
+    CAudStreamer::Get().SetDevice(nullptr);
+    std::unique_ptr<CAudDocument> pDoc = MakeSongOfSine(CJackDummyServer::kRate);
+    CAudTransport::SetPlayDocument(pDoc.get(), TRUE);
+    auto playedInto = [] {
+        CAudTransport::PreRoll(0);
+        CAudTransport::Start();
+        std::vector<std::string> connections = CJackDummyServer::ConnectionsOf(kOutput1);
+        CAudTransport::Stop(FALSE);
+        return connections;
+    };
+    EXPECT_EQ(std::vector<std::string>{"system:playback_1"}, playedInto());
+    EXPECT_NE(nullptr, strstr(AudTakeDeviceNotice(), "«tonvale-interface»"));
+    EXPECT_EQ(std::vector<std::string>{"system:playback_1"}, playedInto());
+    EXPECT_TRUE(AudTakeDeviceNotice().IsEmpty()) << "told once";
+    char szSaved[64] = {};
+    GetPrivateProfileString("Aud", "Device", "", szSaved, sizeof szSaved, "AUD.INI");
+    EXPECT_STREQ(kChosen, szSaved);
+
+    const CJackInterface plugged("tonvale-interface", 2);
+    ASSERT_TRUE(plugged.IsOpen());
+    EXPECT_EQ(std::vector<std::string>{"tonvale-interface:playback_1"}, playedInto());
+    EXPECT_TRUE(AudTakeDeviceNotice().IsEmpty());
+}
+
+TEST_F(AudJackConfiguredTest, ServerThatComesBackWhilePlayingIsPlayedIntoAgain)
+{
+    ChooseJackSystem(false);
+    std::unique_ptr<CAudDocument> pDoc = MakeSongOfSine(20 * CJackDummyServer::kRate);
+    CAudTransport::SetPlayDocument(pDoc.get(), TRUE);
+    CAudTransport::PreRoll(0);
+    CAudTransport::Start();
+    ASSERT_EQ(4u, CJackDummyServer::Ports("Tonvale:").size());
+
+    m_server.Stop();
+    ASSERT_TRUE(PumpUntil([&] {
+        CAudStreamer::Get().FollowLostDevice();
+        return !AudTakeDeviceNotice().IsEmpty();
+    }));
+    ASSERT_TRUE(m_server.Start());
+    // The status bar's idle update finds the server back within the retry's interval.
+    ASSERT_TRUE(PumpUntil([&] {
+        CAudStreamer::Get().FollowLostDevice();
+        return CJackDummyServer::Ports("Tonvale:").size() == 4u;
+    }));
+    EXPECT_TRUE(AudTakeDeviceNotice().IsEmpty());
+    CJackTestClient listener;
+    ASSERT_TRUE(listener.RecordFrom(kOutput1));
+    EXPECT_TRUE(PumpUntil([&] { return FromFirstSound(listener.Recorded()).size() >= CJackDummyServer::kRate / 4; }));
+    CAudTransport::Stop(FALSE);
+    const std::vector<float> heard = FromFirstSound(listener.Recorded());
+    EXPECT_NEAR(kPlayedHz, ToneFrequency(heard, CJackDummyServer::kRate), 10.0);
 }
 
 } // namespace

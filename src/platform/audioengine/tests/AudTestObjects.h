@@ -1,6 +1,6 @@
 #pragma once
 // Engine objects the tests make and own: events that go back to the engine when the test ends,
-// and documents on a graph of their own.
+// and documents on a graph of their own; and the transport and audio options left as found.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -8,6 +8,10 @@
 #include "platform/audioengine/AudDocument.h"
 #include "platform/audioengine/AudEvent.h"
 #include "platform/audioengine/AudFilterGraph.h"
+#include "platform/audioengine/AudSettings.h"
+#include "platform/audioengine/AudStreamer.h"
+#include "platform/audioengine/AudTransport.h"
+#include "platform/base/Profile.h"
 
 struct CEventDeleter
 {
@@ -32,4 +36,15 @@ inline std::unique_ptr<CAudDocument> MakeDocument(int nSampleRate = -1)
     pGraph->SetDocument(pDoc.get());
     pGraph->Release();
     return pDoc;
+}
+
+// The transport stopped without a play document, the configured device to be made again and
+// the audio options of AUD.INI gone, as a test that played through them found them.
+inline void ResetTransportAndAudioOptions()
+{
+    CAudTransport::Stop(FALSE);
+    CAudTransport::SetPlayDocument(nullptr, FALSE);
+    CAudStreamer::Get().SetDevice(nullptr);
+    WritePrivateProfileString("Aud", nullptr, nullptr, "AUD.INI");
+    AudReloadSettings();
 }

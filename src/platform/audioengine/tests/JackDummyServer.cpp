@@ -104,6 +104,22 @@ std::vector<std::string> CJackDummyServer::Ports(const std::string& strPart)
     return ports;
 }
 
+std::vector<std::string> CJackDummyServer::ConnectionsOf(const std::string& strPort)
+{
+    std::vector<std::string> connections;
+    jack_client_t* pClient = OpenClient("tonvale-lister");
+    if (!pClient)
+        return connections;
+    if (const jack_port_t* pPort = jack_port_by_name(pClient, strPort.c_str()))
+        if (const char** ppNames = jack_port_get_all_connections(pClient, pPort)) {
+            for (const char** pp = ppNames; *pp; ++pp)
+                connections.emplace_back(*pp);
+            jack_free(ppNames);
+        }
+    jack_client_close(pClient);
+    return connections;
+}
+
 CJackTestClient::CJackTestClient() : m_pClient(OpenClient("tonvale-test-client"))
 {
     if (!m_pClient)
@@ -165,6 +181,24 @@ int CJackTestClient::OnProcess(unsigned int nFrames, void* pUser)
     }
     pThis->m_nFrames += nFrames;
     return 0;
+}
+
+CJackInterface::CJackInterface(const char* pszName, int nPorts)
+    : m_pClient(jack_client_open(pszName, static_cast<jack_options_t>(JackNoStartServer | JackUseExactName), nullptr))
+{
+    if (!m_pClient)
+        return;
+    for (int i = 1; i <= nPorts; ++i) {
+        jack_port_register(m_pClient, ("playback_" + std::to_string(i)).c_str(), JACK_DEFAULT_AUDIO_TYPE, JackPortIsInput, 0);
+        jack_port_register(m_pClient, ("capture_" + std::to_string(i)).c_str(), JACK_DEFAULT_AUDIO_TYPE, JackPortIsOutput, 0);
+    }
+    jack_activate(m_pClient);
+}
+
+CJackInterface::~CJackInterface()
+{
+    if (m_pClient)
+        jack_client_close(m_pClient);
 }
 
 double ToneFrequency(const std::vector<float>& samples, int nRate)

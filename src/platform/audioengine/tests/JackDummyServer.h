@@ -34,6 +34,8 @@ public:
     void Stop();
     // The full names of the ports whose names hold strPart.
     static std::vector<std::string> Ports(const std::string& strPart);
+    // The full names of the ports the port strPort is connected to.
+    static std::vector<std::string> ConnectionsOf(const std::string& strPort);
 
 private:
     int m_pid = 0;          // the server's process while it runs
@@ -70,6 +72,22 @@ private:
     mutable std::mutex m_mutex;     // guards the two below
     unsigned int m_nFirstFrameTime = 0;     // the server's frame time of m_recorded[0]
     std::vector<float> m_recorded;
+};
+
+// A client standing for an audio interface that is plugged in: nPorts silent playback ports
+// ("playback_n", which clients play into) and as many capture ports ("capture_n").
+class CJackInterface
+{
+public:
+    CJackInterface(const char* pszName, int nPorts);
+    ~CJackInterface();
+    CJackInterface(const CJackInterface&) = delete;
+    CJackInterface& operator=(const CJackInterface&) = delete;
+
+    bool IsOpen() const { return m_pClient != nullptr; }
+
+private:
+    _jack_client* m_pClient = nullptr;
 };
 
 // The frequency of a tone from the median of its periods (rising zero crossings), so that a

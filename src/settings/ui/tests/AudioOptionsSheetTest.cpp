@@ -3,6 +3,8 @@
 // engine's configuration as the machine offers it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <map>
@@ -15,8 +17,12 @@
 #include "foundation/resources.h"
 #include "platform/audioengine/AudConfigObject.h"
 #include "platform/audioengine/AudDevice.h"
+#include "platform/audioengine/AudDocument.h"
+#include "platform/audioengine/AudFilterGraph.h"
 #include "platform/audioengine/AudSettings.h"
 #include "platform/audioengine/AudStreamer.h"
+#include "platform/audioengine/AudTrack.h"
+#include "platform/audioengine/AudTransport.h"
 #include "platform/base/MessageBox.h"
 #include "platform/base/Profile.h"
 #include "platform/base/SettingsKey.h"
@@ -152,6 +158,14 @@ protected:
         for (int i = kProfilesPage; i >= kGeneralPage; --i)
             Sheet()->SetActivePage(i);
     }
+    // Selects (or clears) every line of the active page's list box nID, as the user's clicks do.
+    static void SelectEveryLine(int nID, BOOL bSelect)
+    {
+        CWnd* pPage = Page();
+        auto* pList = static_cast<CListBox*>(pPage->GetDlgItem(nID));
+        pList->SetSel(-1, bSelect);
+        pPage->SendMessage(WM_COMMAND, MAKEWPARAM(nID, LBN_SELCHANGE), reinterpret_cast<LPARAM>(pList->GetSafeHwnd()));
+    }
     static void PressOk() { Click(Sheet()->GetDlgItem(IDOK)); }
     static void PressCancel() { Click(Sheet()->GetDlgItem(IDCANCEL)); }
     static std::vector<std::string> ComboEntries(CWnd* pPage, int nID)
@@ -216,11 +230,7 @@ TEST_F(AudioOptionsSheet, NoOutputDriverLeavesNoPlaybackDeviceAndAsksForARestart
         CMessageBoxScript boxes;
         RunStepsInLoop({[] {
             Sheet()->SetActivePage(kDriversPage);
-            CWnd* pPage = Page();
-            auto* pOutputs = static_cast<CListBox*>(pPage->GetDlgItem(IDC_AUDIO_OUTPUT_LIST));
-            pOutputs->SetSel(-1, FALSE);
-            pPage->SendMessage(WM_COMMAND, MAKEWPARAM(IDC_AUDIO_OUTPUT_LIST, LBN_SELCHANGE),
-                               reinterpret_cast<LPARAM>(pOutputs->GetSafeHwnd()));
+            SelectEveryLine(IDC_AUDIO_OUTPUT_LIST, FALSE);
             PressOk();
         }});
         EXPECT_EQ(S_OK, ShowAudioOptions(nullptr, nStartPage));
@@ -409,11 +419,7 @@ TEST_F(AudioOptionsSheet, AMissingDataFolderIsOfferedForCreation)
 TEST_F(AudioOptionsSheet, TheMonitoringPageWritesItsSelection)
 {
     RunStepsInLoop({[] {
-        CWnd* pPage = Page();
-        auto* pInputs = static_cast<CListBox*>(pPage->GetDlgItem(IDC_AUDIO_INPUT_LIST));
-        pInputs->SetSel(-1, TRUE);
-        pPage->SendMessage(WM_COMMAND, MAKEWPARAM(IDC_AUDIO_INPUT_LIST, LBN_SELCHANGE),
-                           reinterpret_cast<LPARAM>(pInputs->GetSafeHwnd()));
+        SelectEveryLine(IDC_AUDIO_INPUT_LIST, TRUE);
         PressOk();
     }});
     EXPECT_EQ(S_OK, ShowAudioOptions(nullptr, kMonitorPage));
@@ -427,6 +433,48 @@ TEST_F(AudioOptionsSheet, TheMonitoringPageWritesItsSelection)
         EXPECT_TRUE(bMonitored) << i;
     }
     pConfig->Release();
+}
+
+// What the monitoring page selects the engine acts on: an armed track's input is heard while
+// the transport runs, and no longer once the line is cleared.
+TEST_F(AudioOptionsSheet, AnInputMonitoredOnThePageIsHeardThroughAnArmedTrack)
+{
+    IAudFilterGraph* pGraph = nullptr;
+    ASSERT_EQ(S_OK, CAudFilterGraphFactory::Create(&pGraph));
+    std::unique_ptr<CAudDocument> pDoc(CAudDocument::Create(pGraph, nullptr, -1, -1));
+    pGraph->Release();
+    CAudTrack* pTrack = pDoc->GetTrack(1, TRUE);
+    pTrack->SetOutputChannel(0);
+    pTrack->SetInputChannel(0);
+    pTrack->SetArm(TRUE);
+    auto playedPeak = [&] {
+        float fPeak = 0.0f;
+        auto pOwned = std::make_unique<CAudNullDevice>(false, [&](const float* pOut, int nFrames) {
+            for (int i = 0; i < 2 * nFrames; ++i)
+                fPeak = std::max(fPeak, std::abs(pOut[i]));
+        });
+        CAudNullDevice* pDevice = pOwned.get();
+        CAudStreamer::Get().SetDevice(std::move(pOwned));
+        CAudTransport::SetPlayDocument(pDoc.get(), TRUE);
+        CAudTransport::PreRoll(0);
+        CAudTransport::Start();
+        pDevice->RunFrames(4410);
+        CAudTransport::Stop(FALSE);
+        CAudTransport::SetPlayDocument(nullptr, FALSE);
+        CAudStreamer::Get().SetDevice(nullptr);
+        return fPeak;
+    };
+    EXPECT_EQ(0.0f, playedPeak());
+    for (const BOOL bSelect : {TRUE, FALSE}) {
+        SCOPED_TRACE(bSelect);
+        RunStepsInLoop({[bSelect] {
+            SelectEveryLine(IDC_AUDIO_INPUT_LIST, bSelect);
+            PressOk();
+        }});
+        EXPECT_EQ(S_OK, ShowAudioOptions(nullptr, kMonitorPage));
+        // The null device's input 0 (half of full scale) through the centred track, at -3 dB.
+        EXPECT_NEAR(bSelect ? 0.5f * 0.7071f : 0.0f, playedPeak(), 0.01f);
+    }
 }
 
 // The browse buttons put the folder chosen into their edits, with their own titles.

@@ -1,0 +1,258 @@
+#include "platform/audioengine/AudJackDevice.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include <jack/jack.h>
+
+#include "platform/audioengine/AudDevice.h"
+#include "platform/base/ProgramLog.h"
+
+namespace {
+
+// What libjack says (a server that does not answer, a port that will not connect) goes to the
+// program's log, not to the terminal.
+void SayToLog(const char* pszText)
+{
+    ProgramLog("JACK: %s", pszText);
+}
+
+jack_client_t* OpenClient()
+{
+    static const bool bQuiet = [] {
+        jack_set_error_function(&SayToLog);
+        jack_set_info_function(&SayToLog);
+        return true;
+    }();
+    (void)bQuiet;
+    // Never a server of its own: one the user stopped stays stopped.
+    return jack_client_open(kAudJackClientName, JackNoStartServer, nullptr);
+}
+
+// The full names of client strClient's audio ports of the kind nFlags asks for, in the
+// server's order.
+std::vector<std::string> PortsOf(jack_client_t* pJack, const std::string& strClient, unsigned long nFlags)
+{
+    std::vector<std::string> names;
+    if (strClient.empty())
+        return names;
+    const char** ppPorts = jack_get_ports(pJack, nullptr, JACK_DEFAULT_AUDIO_TYPE, nFlags);
+    for (const char** pp = ppPorts; pp && *pp; ++pp)
+        if (std::string(*pp).rfind(strClient + ':', 0) == 0)
+            names.emplace_back(*pp);
+    jack_free(ppPorts);
+    return names;
+}
+
+class CAudJackDevice final : public CAudDevice
+{
+public:
+    explicit CAudJackDevice(const CAudDeviceInfo& info) : m_info(info) {}
+    ~CAudJackDevice() override { Stop(); }
+
+    BOOL Start(int nRate, int nFrames, IAudDeviceClient* pClient) override;
+    void Stop() override;
+    BOOL IsHardware() const override { return TRUE; }
+    CAudDeviceInfo GetInfo() const override { return m_info; }
+    int GetBufferFrames() const override { return m_pJack ? m_nBufferFrames.load() : 0; }
+    // The server runs at one rate only.
+    int GetSupportedRate(int nRate) const override;
+    BOOL IsLost() const override { return m_pJack && m_bLost.load(); }
+    CAudStreamFigures GetStreamFigures() const override;
+
+private:
+    // Registers the ports, nCount of a kind, named "<pszKind> n".
+    bool RegisterPorts(std::vector<jack_port_t*>* pPorts, int nCount, const char* pszKind, unsigned long nFlags);
+    // Connects the ports to the device's, in order, as far as both go.
+    void ConnectPorts();
+    void Close();
+
+    static int OnProcess(jack_nframes_t nFrames, void* pThis);
+    static int OnBufferSize(jack_nframes_t nFrames, void* pThis);
+    static int OnXrun(void* pThis);
+    static void OnShutdown(jack_status_t, const char* pszReason, void* pThis);
+
+    const CAudDeviceInfo m_info;
+    jack_client_t* m_pJack = nullptr;       // while started
+    IAudDeviceClient* m_pClient = nullptr;
+    int m_nRate = 0;                        // the server's, as the stream started
+    std::vector<jack_port_t*> m_outputs;
+    std::vector<jack_port_t*> m_inputs;
+    std::atomic<int> m_nBufferFrames{0};
+    std::atomic<bool> m_bLost{false};       // the server ended the client
+    std::atomic<bool> m_bDropout{false};    // the server reported an xrun since the last buffer
+    // Interleaved frames for the client, on JACK's process thread only.
+    std::vector<float> m_input;
+    std::vector<float> m_output;
+};
+
+bool CAudJackDevice::RegisterPorts(std::vector<jack_port_t*>* pPorts, int nCount, const char* pszKind,
+                                   unsigned long nFlags)
+{
+    pPorts->clear();
+    for (int i = 0; i < nCount; ++i) {
+        char szName[64];
+        std::snprintf(szName, sizeof szName, "%s %d", pszKind, i + 1);
+        jack_port_t* pPort = jack_port_register(m_pJack, szName, JACK_DEFAULT_AUDIO_TYPE, nFlags, 0);
+        if (!pPort)
+            return false;
+        pPorts->push_back(pPort);
+    }
+    return true;
+}
+
+void CAudJackDevice::ConnectPorts()
+{
+    const std::vector<std::string> playback = PortsOf(m_pJack, static_cast<const char*>(m_info.strOutputName), JackPortIsInput);
+    for (std::size_t i = 0; i < std::min(playback.size(), m_outputs.size()); ++i)
+        if (jack_connect(m_pJack, jack_port_name(m_outputs[i]), playback[i].c_str()) != 0)
+            ProgramLog("JACK: %s would not connect to %s", jack_port_name(m_outputs[i]), playback[i].c_str());
+    const std::vector<std::string> capture = PortsOf(m_pJack, static_cast<const char*>(m_info.strInputName), JackPortIsOutput);
+    for (std::size_t i = 0; i < std::min(capture.size(), m_inputs.size()); ++i)
+        if (jack_connect(m_pJack, capture[i].c_str(), jack_port_name(m_inputs[i])) != 0)
+            ProgramLog("JACK: %s would not connect to %s", capture[i].c_str(), jack_port_name(m_inputs[i]));
+}
+
+BOOL CAudJackDevice::Start(int nRate, int nFrames, IAudDeviceClient* pClient)
+{
+    if (nRate <= 0 || !pClient)
+        return FALSE;
+    Stop();
+    m_pJack = OpenClient();
+    if (!m_pJack) {
+        ProgramLog("JACK: no server answers");
+        return FALSE;
+    }
+    m_nRate = static_cast<int>(jack_get_sample_rate(m_pJack));
+    if (m_nRate != nRate) {
+        ProgramLog("JACK: the server runs at %d Hz, not %d Hz", m_nRate, nRate);
+        Close();
+        return FALSE;
+    }
+    m_pClient = pClient;
+    m_bLost = false;
+    m_bDropout = false;
+    // The server sets every client's buffer length; the mixing latency asked for gives way.
+    m_nBufferFrames = static_cast<int>(jack_get_buffer_size(m_pJack));
+    if (m_nBufferFrames != nFrames)
+        ProgramLog("JACK: the server's buffers of %d frames are used instead of %d", m_nBufferFrames.load(), nFrames);
+    jack_set_process_callback(m_pJack, &CAudJackDevice::OnProcess, this);
+    jack_set_buffer_size_callback(m_pJack, &CAudJackDevice::OnBufferSize, this);
+    jack_set_xrun_callback(m_pJack, &CAudJackDevice::OnXrun, this);
+    jack_on_info_shutdown(m_pJack, &CAudJackDevice::OnShutdown, this);
+    // The buffers sized before the server first calls, so that its thread allocates nothing.
+    m_input.assign(static_cast<std::size_t>(m_nBufferFrames) * m_info.nInputs, 0.0f);
+    m_output.assign(static_cast<std::size_t>(m_nBufferFrames) * m_info.nOutputs, 0.0f);
+    if (!RegisterPorts(&m_outputs, m_info.nOutputs, "Выход", JackPortIsOutput) ||
+        !RegisterPorts(&m_inputs, m_info.nInputs, "Вход", JackPortIsInput) || jack_activate(m_pJack) != 0) {
+        ProgramLog("JACK: the ports of \"%s\" could not be set up", kAudJackClientName);
+        Close();
+        return FALSE;
+    }
+    ConnectPorts();
+    return TRUE;
+}
+
+void CAudJackDevice::Stop()
+{
+    if (!m_pJack)
+        return;
+    // A client the server ended has nothing to deactivate, and is closed all the same.
+    if (!m_bLost)
+        jack_deactivate(m_pJack);
+    Close();
+}
+
+void CAudJackDevice::Close()
+{
+    jack_client_close(m_pJack);
+    m_pJack = nullptr;
+    m_pClient = nullptr;
+    m_outputs.clear();
+    m_inputs.clear();
+}
+
+int CAudJackDevice::GetSupportedRate(int /*nRate*/) const
+{
+    if (m_pJack)
+        return m_nRate;
+    jack_client_t* pProbe = OpenClient();
+    if (!pProbe)
+        return 0;
+    const int nServerRate = static_cast<int>(jack_get_sample_rate(pProbe));
+    jack_client_close(pProbe);
+    return nServerRate;
+}
+
+CAudStreamFigures CAudJackDevice::GetStreamFigures() const
+{
+    CAudStreamFigures figures;
+    if (!m_pJack || m_bLost)
+        return figures;
+    figures.nRate = m_nRate;
+    figures.nBufferFrames = m_nBufferFrames;
+    figures.nBits = 32;
+    // The server counts no playback buffers of its clients': what the output takes to be heard.
+    if (!m_outputs.empty()) {
+        jack_latency_range_t range{};
+        jack_port_get_latency_range(m_outputs.front(), JackPlaybackLatency, &range);
+        figures.nLatencyFrames = static_cast<int>(range.max);
+    }
+    return figures;
+}
+
+int CAudJackDevice::OnProcess(jack_nframes_t nFrames, void* pThis)
+{
+    auto* pDevice = static_cast<CAudJackDevice*>(pThis);
+    if (pDevice->m_bDropout.exchange(false))
+        pDevice->m_pClient->OnDeviceDropout();
+    const std::size_t nInputs = pDevice->m_inputs.size();
+    const std::size_t nOutputs = pDevice->m_outputs.size();
+    // A server that grew its buffers between the size callback and this one.
+    if (pDevice->m_output.size() < nFrames * nOutputs || pDevice->m_input.size() < nFrames * nInputs) {
+        pDevice->m_input.resize(nFrames * nInputs);
+        pDevice->m_output.resize(nFrames * nOutputs);
+    }
+    for (std::size_t c = 0; c < nInputs; ++c) {
+        const auto* pIn = static_cast<const float*>(jack_port_get_buffer(pDevice->m_inputs[c], nFrames));
+        for (jack_nframes_t i = 0; i < nFrames; ++i)
+            pDevice->m_input[i * nInputs + c] = pIn[i];
+    }
+    pDevice->m_pClient->Process(pDevice->m_input.data(), pDevice->m_output.data(), static_cast<int>(nFrames));
+    for (std::size_t c = 0; c < nOutputs; ++c) {
+        auto* pOut = static_cast<float*>(jack_port_get_buffer(pDevice->m_outputs[c], nFrames));
+        for (jack_nframes_t i = 0; i < nFrames; ++i)
+            pOut[i] = pDevice->m_output[i * nOutputs + c];
+    }
+    return 0;
+}
+
+int CAudJackDevice::OnBufferSize(jack_nframes_t nFrames, void* pThis)
+{
+    auto* pDevice = static_cast<CAudJackDevice*>(pThis);
+    pDevice->m_nBufferFrames = static_cast<int>(nFrames);
+    return 0;
+}
+
+int CAudJackDevice::OnXrun(void* pThis)
+{
+    static_cast<CAudJackDevice*>(pThis)->m_bDropout = true;
+    return 0;
+}
+
+void CAudJackDevice::OnShutdown(jack_status_t, const char* pszReason, void* pThis)
+{
+    // No JACK call may be made here: the client is closed by the next Stop.
+    static_cast<CAudJackDevice*>(pThis)->m_bLost = true;
+    ProgramLog("JACK: the server ended the client: %s", pszReason ? pszReason : "");
+}
+
+} // namespace
+
+std::unique_ptr<CAudDevice> AudCreateJackDevice(const CAudDeviceInfo& info)
+{
+    return std::make_unique<CAudJackDevice>(info);
+}
