@@ -93,7 +93,9 @@ bool MakeTestVideo(const std::string& path, int nWidth, int nHeight, int nFrames
         return false;
     std::unique_ptr<AVFormatContext, CFormatCloser> pFormat(pRawFormat);
     const bool bLossless = codec == ETestVideoCodec::kLossless;
-    const AVCodec* pEncoder = avcodec_find_encoder(bLossless ? AV_CODEC_ID_FFV1 : AV_CODEC_ID_MPEG4);
+    const AVCodec* pEncoder = avcodec_find_encoder(bLossless                          ? AV_CODEC_ID_FFV1
+                                                     : codec == ETestVideoCodec::kMpeg1 ? AV_CODEC_ID_MPEG1VIDEO
+                                                                                        : AV_CODEC_ID_MPEG4);
     AVStream* pStream = pEncoder ? avformat_new_stream(pFormat.get(), nullptr) : nullptr;
     if (!pStream)
         return false;

@@ -12,6 +12,7 @@ enum class ETestVideoCodec
 {
     kLossless,   // FFV1 in Matroska: every frame a key frame, colours exact
     kMpeg4,      // MPEG-4 part 2 in Matroska with a key frame every second: seeking decodes on
+    kMpeg1,      // MPEG-1 video in Matroska, as kMpeg4 otherwise (a standard rate such as 25 only)
 };
 
 // A sound stream for a test video: interleaved 16-bit PCM, stored as it is.
