@@ -200,16 +200,8 @@ void CVideoFileSaveDlg::FillCompressorCombo(const std::vector<CVideoCompressorEn
     CWnd* pCombo = GetDlgItem(nID);
     if (!pCombo || entries.empty())
         return;
-    CString strDefault;
-    if (pCombo->SendMessage(CB_GETCOUNT, 0, 0) > 0) {
-        char szText[256] = {};
-        pCombo->SendMessage(CB_GETLBTEXT, 0, reinterpret_cast<LPARAM>(szText));
-        strDefault = szText;
-    } else {
-        pCombo->GetWindowText(strDefault);
-    }
-    if (strDefault.IsEmpty())
-        strDefault = LoadResString(nullptr, IDS_VIDEO_DEFAULT_CODEC);
+    // The default entry is the container's own choice of encoder, so it is named for that.
+    const CString strDefault = LoadResString(nullptr, IDS_VIDEO_DEFAULT_CODEC);
     pCombo->SendMessage(CB_RESETCONTENT, 0, 0);
     for (std::size_t i = 1; i < entries.size(); ++i) {
         const LRESULT nItem = pCombo->SendMessage(CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(entries[i].strName.c_str()));

@@ -42,8 +42,7 @@ protected:
     void OnHScroll(UINT nSBCode, UINT nPos, CScrollBar* pScrollBar) override;
 
 private:
-    // The list's entries in the combo, sorted by name, the default entry first under the
-    // combo's own first text.
+    // The list's entries in the combo, sorted by name, the default entry first.
     void FillCompressorCombo(const std::vector<CVideoCompressorEntry>& entries, int nID);
     void OnVideoSelect();
     void OnAudioSelect();

@@ -21,6 +21,7 @@
 #include "platform/audioengine/VideoPlayer.h"
 #include "platform/audioengine/VideoTrack.h"
 #include "platform/base/MessageBox.h"
+#include "platform/ui/CDocument.h"
 #include "platform/ui/WaitCursor.h"
 #include "shell/FileDialogFilters.h"
 #include "shell/ui/AppServices.h"
@@ -68,7 +69,10 @@ CString WithEngineText(UINT nID, HRESULT hr)
 class CVideoImport
 {
 public:
-    CVideoImport(CBaseDocument* pDoc, int nTick) : m_pDoc(pDoc), m_nTick(nTick) {}
+    CVideoImport(CBaseDocument* pDoc, int nTick, BOOL bWasModified)
+        : m_pDoc(pDoc), m_nTick(nTick), m_bWasModified(bWasModified)
+    {
+    }
     ~CVideoImport() { delete m_pComposite; }
 
     BOOL Run(const CString& strPath);
@@ -79,9 +83,12 @@ private:
     BOOL ImportSound();
     // Puts the project back as it was and says why; the import reports 0.
     BOOL FailForMemory(HRESULT hr);
+    // The track changes that were rolled back marked the project; it is as it was before.
+    void RestoreModifiedFlag() { m_pDoc->SetModifiedFlag(m_bWasModified); }
 
     CBaseDocument* m_pDoc;
     int m_nTick;
+    BOOL m_bWasModified;
     CUndoComposite* m_pComposite = nullptr;
     HRESULT m_hrLast = S_OK;
 };
@@ -113,6 +120,7 @@ BOOL CVideoImport::Run(const CString& strPath)
             pAdd->Apply(CVideoCmdVideoTrackModify::kRemoveClip);
         delete pAdd;
         m_pComposite->Rollback();
+        RestoreModifiedFlag();
         WarningBox(WithEngineText(IDS_VIDEO_IMPORT_FAILED, m_hrLast));
         return FALSE;
     }
@@ -174,6 +182,7 @@ BOOL CVideoImport::FailForMemory(HRESULT hr)
 {
     if (m_pComposite)
         m_pComposite->Rollback();
+    RestoreModifiedFlag();
     WarningBox(WithEngineText(IDS_VIEWS_OUT_OF_MEMORY, hr));
     return FALSE;
 }
@@ -287,6 +296,8 @@ BOOL RemoveVideoClip(CBaseDocument* pDoc, CUndoComposite* pComposite, int nClip)
 
 BOOL ImportVideo(CBaseDocument* pDoc, int nTick)
 {
+    auto* pFile = dynamic_cast<CDocument*>(pDoc);
+    const BOOL bWasModified = pFile ? pFile->IsModified() : TRUE;
     if (!IsTransportPlaying())
         if (auto* pProject = dynamic_cast<CZentrickDoc*>(pDoc))
             SwitchHardwareState(pProject);
@@ -295,7 +306,7 @@ BOOL ImportVideo(CBaseDocument* pDoc, int nTick)
     CVideoFileOpenDlg dlg(AfxGetMainWnd());
     if (dlg.DoModal() != IDOK)
         return FALSE;
-    CVideoImport import(pDoc, nTick);
+    CVideoImport import(pDoc, nTick, bWasModified);
     return import.Run(dlg.GetPathName());
 }
 
