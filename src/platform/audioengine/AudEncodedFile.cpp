@@ -28,6 +28,16 @@ AVSampleFormat InputSampleFormat(const CAudPcmFormat& format)
 
 } // namespace
 
+int AudOpenEncoder(AVCodecContext* pContext, const AVCodec* pEncoder, const std::map<std::string, std::string>& options)
+{
+    AVDictionary* pOptions = nullptr;
+    for (const auto& [name, value] : options)
+        av_dict_set(&pOptions, name.c_str(), value.c_str(), 0);
+    const int nOpened = avcodec_open2(pContext, pEncoder, &pOptions);
+    av_dict_free(&pOptions);
+    return nOpened;
+}
+
 bool CAudPcmFormat::IsValid() const
 {
     const bool bInteger = nFormatTag == 1 && (nBitsPerSample == 8 || nBitsPerSample == 16 || nBitsPerSample == 24
@@ -115,12 +125,7 @@ HRESULT CAudEncodedFile::OpenEncoder(const AVCodec* pEncoder, const std::map<std
     m_pCodec->time_base = AVRational{1, nRate};
     if (m_pFormat->oformat->flags & AVFMT_GLOBALHEADER)
         m_pCodec->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
-    AVDictionary* pOptions = nullptr;
-    for (const auto& [name, value] : options)
-        av_dict_set(&pOptions, name.c_str(), value.c_str(), 0);
-    const int nOpened = avcodec_open2(m_pCodec, pEncoder, &pOptions);
-    av_dict_free(&pOptions);
-    if (nOpened < 0 || avcodec_parameters_from_context(m_pStream->codecpar, m_pCodec) < 0) {
+    if (AudOpenEncoder(m_pCodec, pEncoder, options) < 0 || avcodec_parameters_from_context(m_pStream->codecpar, m_pCodec) < 0) {
         Free();
         return E_INVALIDARG;
     }

@@ -20,6 +20,10 @@ struct AVAudioFifo;
 struct AVStream;
 struct SwrContext;
 
+// Opens pContext with pEncoder and the encoder's own options (name -> value, as FFmpeg's option
+// parser takes them); FFmpeg's result.
+int AudOpenEncoder(AVCodecContext* pContext, const AVCodec* pEncoder, const std::map<std::string, std::string>& options);
+
 // The PCM that goes in: 8, 16, 24 or 32-bit integers (tag 1) or 32-bit floats (tag 3).
 struct CAudPcmFormat
 {

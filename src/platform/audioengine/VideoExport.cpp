@@ -118,12 +118,7 @@ public:
         }
         if (pFormat->oformat->flags & AVFMT_GLOBALHEADER)
             m_pCodec->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
-        AVDictionary* pOptions = nullptr;
-        for (const auto& [name, value] : options)
-            av_dict_set(&pOptions, name.c_str(), value.c_str(), 0);
-        const int nOpened = avcodec_open2(m_pCodec, pEncoder, &pOptions);
-        av_dict_free(&pOptions);
-        if (nOpened < 0 || avcodec_parameters_from_context(m_pStream->codecpar, m_pCodec) < 0)
+        if (AudOpenEncoder(m_pCodec, pEncoder, options) < 0 || avcodec_parameters_from_context(m_pStream->codecpar, m_pCodec) < 0)
             return E_FAIL;
         m_pStream->time_base = m_pCodec->time_base;
         m_pStream->avg_frame_rate = frameRate;

@@ -1,6 +1,5 @@
 #include "views/ui/AuxDocumentCommands.h"
 
-#include "engine/Transport.h"
 #include "model/Seq.h"
 #include "platform/audioengine/AudChannels.h"
 #include "platform/audioengine/AudDocument.h"
@@ -52,7 +51,7 @@ void UpdateImportVideo(CZentrickDoc& doc, CCmdUI& cmdUI)
 {
     CAudDocument* pAudio = doc.GetSeq() ? doc.GetSeq()->GetAudDocument() : nullptr;
     IAudFilterGraph* pGraph = nullptr;
-    const bool bUsable = !CTransport::IsPlaying() && pAudio && SUCCEEDED(pAudio->GetFilterGraph(&pGraph)) && pGraph;
+    const bool bUsable = !IsAppPlaying() && pAudio && SUCCEEDED(pAudio->GetFilterGraph(&pGraph)) && pGraph;
     if (pGraph)
         pGraph->Release();
     cmdUI.Enable(bUsable);
@@ -63,7 +62,7 @@ void UpdateExportVideo(CZentrickDoc& doc, CCmdUI& cmdUI)
 {
     CAudDocument* pAudio = doc.GetSeq() ? doc.GetSeq()->GetAudDocument() : nullptr;
     CVideoTrack* pTrack = pAudio ? pAudio->GetVideoTrack() : nullptr;
-    cmdUI.Enable(!CTransport::IsPlaying() && pTrack && pTrack->GetClipCount(TRUE) > 0 &&
+    cmdUI.Enable(!IsAppPlaying() && pTrack && pTrack->GetClipCount(TRUE) > 0 &&
                  CAudChannels::IsOfflineMixdownSupported());
 }
 

@@ -25,6 +25,7 @@
 #include "shell/ui/AppServices.h"
 #include "shell/ui/ZentrickApp.h"
 #include "shell/ui/resources.h"
+#include "views/ui/VideoImport.h"
 #include "views/ui/VideoView.h"
 #include "views/ui/resources.h"
 
@@ -129,15 +130,9 @@ CVideoFileSaveDlg::CVideoFileSaveDlg(CBaseDocument* pDoc, const std::vector<CVid
                          OFN_OVERWRITEPROMPT,
                      MakeFileDialogFilter(LoadResString(nullptr, IDS_VIDEO_SAVE_FILTER)), pParentWnd),
       m_keyFrames(kNoValue, kNoValue, nMaxKeyFrames), m_dataRate(kNoValue, kNoValue, INT_MAX), m_modifyAvi(FALSE),
-      m_pDoc(pDoc), m_strTitle(GetMenuCommandName(ID_EXPORT_VIDEO)), m_video(video), m_audio(audio)
+      m_pDoc(pDoc), m_video(video), m_audio(audio)
 {
-    if (CZentrickApp* pApp = GetZentrickApp())
-        m_strFolder = pApp->m_pathVideo.GetCurrentFolder();
-    if (!m_strFolder.IsEmpty())
-        m_ofn.lpstrInitialDir = m_strFolder;
-    if (!m_strTitle.IsEmpty())
-        m_ofn.lpstrTitle = m_strTitle;
-    m_ofn.lpTemplateName = MAKEINTRESOURCE(IDD_VIDEO_SAVE_PANEL);
+    StartInVideoFolder(m_ofn, ID_EXPORT_VIDEO, IDD_VIDEO_SAVE_PANEL, m_strFolder, m_strTitle);
     AddProperty(IDC_VIDEO_KEY_FRAMES, &m_keyFrames);
     AddProperty(IDC_VIDEO_DATA_RATE, &m_dataRate);
     AddProperty(IDC_VIDEO_MODIFY_AVI, &m_modifyAvi);

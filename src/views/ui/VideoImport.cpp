@@ -310,6 +310,18 @@ BOOL ImportVideo(CBaseDocument* pDoc, int nTick)
     return import.Run(dlg.GetPathName());
 }
 
+void StartInVideoFolder(OPENFILENAME& ofn, UINT nCommandId, UINT nTemplateId, CString& strFolder, CString& strTitle)
+{
+    if (CZentrickApp* pApp = GetZentrickApp())
+        strFolder = pApp->m_pathVideo.GetCurrentFolder();
+    if (!strFolder.IsEmpty())
+        ofn.lpstrInitialDir = strFolder;
+    strTitle = GetMenuCommandName(nCommandId);
+    if (!strTitle.IsEmpty())
+        ofn.lpstrTitle = strTitle;
+    ofn.lpTemplateName = MAKEINTRESOURCE(nTemplateId);
+}
+
 CVideoImportOptions& GetVideoImportOptions()
 {
     static CVideoImportOptions s_options;
@@ -320,17 +332,10 @@ CVideoFileOpenDlg::CVideoFileOpenDlg(CWnd* pParentWnd)
     : CFileDialog(TRUE, LoadResString(nullptr, IDS_VIDEO_EXTENSION), nullptr,
                   OFN_EXPLORER | OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST | OFN_ENABLETEMPLATE | OFN_SHOWHELP |
                       OFN_HIDEREADONLY,
-                  MakeFileDialogFilter(LoadResString(nullptr, IDS_VIDEO_OPEN_FILTER)), pParentWnd),
-      m_strTitle(GetMenuCommandName(ID_IMPORT_VIDEO))
+                  MakeFileDialogFilter(LoadResString(nullptr, IDS_VIDEO_OPEN_FILTER)), pParentWnd)
 {
-    if (CZentrickApp* pApp = GetZentrickApp())
-        m_strFolder = pApp->m_pathVideo.GetCurrentFolder();
-    if (!m_strFolder.IsEmpty())
-        m_ofn.lpstrInitialDir = m_strFolder;
-    if (!m_strTitle.IsEmpty())
-        m_ofn.lpstrTitle = m_strTitle;
+    StartInVideoFolder(m_ofn, ID_IMPORT_VIDEO, IDD_VIDEO_OPEN_PANEL, m_strFolder, m_strTitle);
     m_ofn.nFilterIndex = GetVideoImportOptions().nFilterIndex;
-    m_ofn.lpTemplateName = MAKEINTRESOURCE(IDD_VIDEO_OPEN_PANEL);
     AddCommand(IDC_VIDEO_IMPORT_AUDIO, [this] {
         GetVideoImportOptions().bImportAudio = IsDlgButtonChecked(IDC_VIDEO_IMPORT_AUDIO) == BST_CHECKED;
         GetDlgItem(IDC_VIDEO_SPLIT_STEREO)->EnableWindow(GetVideoImportOptions().bImportAudio);

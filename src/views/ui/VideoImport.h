@@ -49,6 +49,11 @@ BOOL RemoveVideoClip(CBaseDocument* pDoc, CUndoComposite* pComposite, int nClip)
 // the project as it was (the user was told).
 BOOL ImportVideo(CBaseDocument* pDoc, int nTick);
 
+// A video file dialog opens in the "VideoFileFolder" user path's current folder, titled with
+// the menu text of its command; strFolder and strTitle hold the texts m_ofn points to and
+// must live as long as the dialog.
+void StartInVideoFolder(OPENFILENAME& ofn, UINT nCommandId, UINT nTemplateId, CString& strFolder, CString& strTitle);
+
 // The import dialog's choices, kept for the program run.
 struct CVideoImportOptions
 {

@@ -1,6 +1,7 @@
 #include "platform/audioengine/tests/TestVideo.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <memory>
 
@@ -171,4 +172,30 @@ bool MakeTestVideo(const std::string& path, int nWidth, int nHeight, int nFrames
     av_frame_free(&pFrame);
     avcodec_free_context(&pCodec);
     return bOk;
+}
+
+CTestVideoSound MakeTestStereoSound(int nFrames)
+{
+    CTestVideoSound sound;
+    for (int i = 0; i < nFrames; ++i) {
+        sound.samples.push_back(static_cast<int16_t>(i % 20000));
+        sound.samples.push_back(static_cast<int16_t>(-(i % 15000)));
+    }
+    return sound;
+}
+
+std::string ProbeMediaStream(const std::string& strPath, const char* pszStream, const char* pszEntry)
+{
+    const std::string strCommand = std::string("ffprobe -v error -count_frames -select_streams ") + pszStream +
+                                   ":0 -show_entries stream=" + pszEntry + " -of csv=p=0 '" + strPath + "' 2>/dev/null";
+    std::string strOut;
+    if (FILE* pPipe = popen(strCommand.c_str(), "r")) {
+        char szBuffer[256];
+        while (fgets(szBuffer, sizeof szBuffer, pPipe))
+            strOut += szBuffer;
+        pclose(pPipe);
+    }
+    while (!strOut.empty() && (strOut.back() == '\n' || strOut.back() == '\r'))
+        strOut.pop_back();
+    return strOut;
 }

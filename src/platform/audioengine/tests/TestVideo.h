@@ -31,3 +31,11 @@ bool MakeTestVideo(const std::string& path, int nWidth, int nHeight, int nFrames
 // gives back.
 DWORD TestVideoColour(int nFrame);
 int TestVideoFrameOf(DWORD nPixel);
+
+// nFrames of stereo for a test video's sound: the left channel counts up, the right one down,
+// so each channel's samples can be told apart and compared after an import.
+CTestVideoSound MakeTestStereoSound(int nFrames);
+
+// What ffprobe, a reader independent of ours, reports of one entry of a file's first video
+// ("v") or audio ("a") stream (nb_read_frames counts the frames); empty when there is none.
+std::string ProbeMediaStream(const std::string& strPath, const char* pszStream, const char* pszEntry);

@@ -2,7 +2,6 @@
 // and the AVI export checked with ffprobe, an independent reader.
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -16,40 +15,13 @@
 
 namespace {
 
+constexpr int kSoundFrames = 90405;   // 2.05 seconds at 44.1 kHz
+
 struct CImportedEventDeleter
 {
     void operator()(CAudEvent* pEvent) const { CAudEvent::Destroy(pEvent); }
 };
 using ImportedEventPtr = std::unique_ptr<CAudEvent, CImportedEventDeleter>;
-
-// 2.05 seconds of stereo at 44.1 kHz: the left channel counts up, the right one down.
-CTestVideoSound MakeVideoSound()
-{
-    CTestVideoSound sound;
-    const int nFrames = 90405;
-    for (int i = 0; i < nFrames; ++i) {
-        sound.samples.push_back(static_cast<int16_t>(i % 20000));
-        sound.samples.push_back(static_cast<int16_t>(-(i % 15000)));
-    }
-    return sound;
-}
-
-// What ffprobe reports of one entry of a file's first video ("v") or audio ("a") stream.
-std::string ProbeStream(const std::string& strPath, const char* pszStream, const char* pszEntry)
-{
-    const std::string strCommand = std::string("ffprobe -v error -count_frames -select_streams ") + pszStream +
-                                   ":0 -show_entries stream=" + pszEntry + " -of csv=p=0 '" + strPath + "' 2>/dev/null";
-    std::string strOut;
-    if (FILE* pPipe = popen(strCommand.c_str(), "r")) {
-        char szBuffer[256];
-        while (fgets(szBuffer, sizeof szBuffer, pPipe))
-            strOut += szBuffer;
-        pclose(pPipe);
-    }
-    while (!strOut.empty() && (strOut.back() == '\n' || strOut.back() == '\r'))
-        strOut.pop_back();
-    return strOut;
-}
 
 class VideoExportTest : public ::testing::Test
 {
@@ -58,7 +30,7 @@ protected:
     {
         m_folder = MakeTestFolder();
         m_strVideo = (m_folder / "scene.mkv").string();
-        const CTestVideoSound sound = MakeVideoSound();
+        const CTestVideoSound sound = MakeTestStereoSound(kSoundFrames);
         // 41 frames at 20 a second: 2.05 seconds, as long as the sound.
         ASSERT_TRUE(MakeTestVideo(m_strVideo, 64, 48, 20, 41, ETestVideoCodec::kLossless, &sound));
         ASSERT_EQ(S_OK, m_track.AddClip(m_strVideo.c_str(), nullptr, TRUE));
@@ -74,8 +46,8 @@ protected:
 
 TEST_F(VideoExportTest, TheClipsSoundBecomesEventsWholeOrSplit)
 {
-    const CTestVideoSound sound = MakeVideoSound();
-    const LONGLONG nFrames = static_cast<LONGLONG>(sound.samples.size()) / 2;
+    const CTestVideoSound sound = MakeTestStereoSound(kSoundFrames);
+    const LONGLONG nFrames = kSoundFrames;
     CAudEvent* pRawLeft = nullptr;
     CAudEvent* pRawRight = nullptr;
     ASSERT_EQ(S_OK, m_player.ImportAudio(m_track.GetClip(0), &pRawLeft, &pRawRight));
@@ -179,16 +151,16 @@ TEST_F(VideoExportTest, TheAviHoldsTheTracksPicturesAndTheMix)
     options.pVideoCompressor = &mpeg4;
     options.nDataRate = 150000;
     ASSERT_EQ(S_OK, m_player.ExportAVI(strAvi.c_str(), options, strMix.c_str()));
-    EXPECT_EQ("mpeg4", ProbeStream(strAvi, "v", "codec_name"));
-    EXPECT_EQ("41", ProbeStream(strAvi, "v", "nb_read_frames"));
-    EXPECT_FALSE(ProbeStream(strAvi, "a", "codec_name").empty());
-    EXPECT_NEAR(1.5, std::atof(ProbeStream(strAvi, "a", "duration").c_str()), 0.05);
+    EXPECT_EQ("mpeg4", ProbeMediaStream(strAvi, "v", "codec_name"));
+    EXPECT_EQ("41", ProbeMediaStream(strAvi, "v", "nb_read_frames"));
+    EXPECT_FALSE(ProbeMediaStream(strAvi, "a", "codec_name").empty());
+    EXPECT_NEAR(1.5, std::atof(ProbeMediaStream(strAvi, "a", "duration").c_str()), 0.05);
 
     // Moved on in the song, the clip starts later: the frames before it repeat its first.
     ASSERT_EQ(S_OK, m_track.MoveClip(0, 5000000));
     ASSERT_EQ(S_OK, m_player.ExportAVI(strAvi.c_str(), CVideoPlayer::COMPRESSION_OPTIONS{}, nullptr));
-    EXPECT_EQ("51", ProbeStream(strAvi, "v", "nb_read_frames"));
-    EXPECT_EQ("", ProbeStream(strAvi, "a", "codec_name"));
+    EXPECT_EQ("51", ProbeMediaStream(strAvi, "v", "nb_read_frames"));
+    EXPECT_EQ("", ProbeMediaStream(strAvi, "a", "codec_name"));
 }
 
 TEST_F(VideoExportTest, AFailedExportLeavesNoFile)

@@ -6,7 +6,6 @@
 #include <QTest>
 
 #include <cmath>
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -34,34 +33,6 @@ namespace {
 
 constexpr int kSoundFrames = 90405;   // 2.05 seconds at 44.1 kHz
 
-// 2.05 seconds of stereo: the left channel counts up, the right one down.
-CTestVideoSound MakeStereoSound()
-{
-    CTestVideoSound sound;
-    for (int i = 0; i < kSoundFrames; ++i) {
-        sound.samples.push_back(static_cast<int16_t>(i % 20000));
-        sound.samples.push_back(static_cast<int16_t>(-(i % 15000)));
-    }
-    return sound;
-}
-
-// What ffprobe reports of one entry of a file's first video ("v") or audio ("a") stream.
-std::string ProbeAvi(const std::string& strPath, const char* pszStream, const char* pszEntry)
-{
-    const std::string strCommand = std::string("ffprobe -v error -count_frames -select_streams ") + pszStream +
-                                   ":0 -show_entries stream=" + pszEntry + " -of csv=p=0 '" + strPath + "' 2>/dev/null";
-    std::string strOut;
-    if (FILE* pPipe = popen(strCommand.c_str(), "r")) {
-        char szBuffer[256];
-        while (fgets(szBuffer, sizeof szBuffer, pPipe))
-            strOut += szBuffer;
-        pclose(pPipe);
-    }
-    while (!strOut.empty() && (strOut.back() == '\n' || strOut.back() == '\r'))
-        strOut.pop_back();
-    return strOut;
-}
-
 // The open dialog with its file-name notification reachable, as the view's selection sends it.
 class COpenDlgUnderTest : public CVideoFileOpenDlg
 {
@@ -77,7 +48,7 @@ protected:
         AuxViewTest::SetUp();
         m_folder = MakeTestFolder();
         m_strVideo = (m_folder / "scene.mkv").string();
-        const CTestVideoSound sound = MakeStereoSound();
+        const CTestVideoSound sound = MakeTestStereoSound(kSoundFrames);
         // 41 frames at 20 a second: 2.05 seconds, as long as the sound.
         ASSERT_TRUE(MakeTestVideo(m_strVideo, 64, 48, 20, 41, ETestVideoCodec::kLossless, &sound));
         GetVideoImportOptions() = CVideoImportOptions();
@@ -143,7 +114,7 @@ TEST_F(VideoImportExportTest, ASplitImportGivesLeftAndRightTracksInOneUndoStep)
     EXPECT_TRUE(m_boxes.GetCalls().empty()) << "nothing asked without a clip";
     ASSERT_EQ(1, Track()->GetClipCount(TRUE));
     ASSERT_EQ(nBefore + 2, TrackCount());
-    const CTestVideoSound sound = MakeStereoSound();
+    const CTestVideoSound sound = MakeTestStereoSound(kSoundFrames);
     const struct { int nTrack; const char* pszName; int nPan; int nChannel; } kTracks[] = {
         {nCurrent, "scene(L)", 0, 0}, {nCurrent + 1, "scene(R)", 127, 1}};
     for (const auto& expected : kTracks) {
@@ -328,9 +299,9 @@ TEST_F(VideoImportExportTest, TheExportWritesTheVideoAndTheMix)
         EXPECT_TRUE(ExportVideoAvi(m_pDoc));
     }
     EXPECT_TRUE(m_boxes.GetCalls().empty());
-    EXPECT_EQ(std::to_string(Track()->GetFrameCount(FALSE)), ProbeAvi(strAvi, "v", "nb_read_frames"));
-    EXPECT_FALSE(ProbeAvi(strAvi, "v", "codec_name").empty());
-    EXPECT_NEAR(2.05, std::atof(ProbeAvi(strAvi, "a", "duration").c_str()), 0.1);
+    EXPECT_EQ(std::to_string(Track()->GetFrameCount(FALSE)), ProbeMediaStream(strAvi, "v", "nb_read_frames"));
+    EXPECT_FALSE(ProbeMediaStream(strAvi, "v", "codec_name").empty());
+    EXPECT_NEAR(2.05, std::atof(ProbeMediaStream(strAvi, "a", "duration").c_str()), 0.1);
     char szFolder[1024] = {};
     ASSERT_TRUE(CAudFileSys::GetWaveFileDir(szFolder, sizeof szFolder));
     std::error_code error;
@@ -354,7 +325,7 @@ TEST_F(VideoImportExportTest, TheDefaultCodecOfAnMpegSourceIsQuestioned)
     EXPECT_EQ(2u, files.GetTitles().size());
     ASSERT_EQ(2u, m_boxes.GetCalls().size());
     EXPECT_EQ(0u, m_boxes.GetCalls()[0].strText.find("Warning: AVI files created using the 'default' video codec"));
-    EXPECT_EQ("10", ProbeAvi(strAvi, "v", "nb_read_frames"));
+    EXPECT_EQ("10", ProbeMediaStream(strAvi, "v", "nb_read_frames"));
 }
 
 // The video view's insert goes through the same import; delete takes the active clip off and is
