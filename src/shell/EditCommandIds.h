@@ -61,6 +61,10 @@ constexpr UINT ID_INSERT_TIME = 33055;
 constexpr UINT ID_INSERT_CONTROLLERS = 32897;
 constexpr UINT ID_INSERT_BANK_PATCH = 32891;
 constexpr UINT ID_INSERT_AUDIO_FILE = 32892;
+// The project's video: a file onto its video track, and the video with the mixed sound out to
+// an AVI file.
+constexpr UINT ID_IMPORT_VIDEO = 33134;
+constexpr UINT ID_EXPORT_VIDEO = 33135;
 constexpr UINT ID_SELECT_ALL = 32844;
 constexpr UINT ID_SELECT_NONE = 32845;
 constexpr UINT ID_SELECT_ALL_OR_NONE = 33589;

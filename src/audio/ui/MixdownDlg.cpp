@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "audio/ui/resources.h"
+#include "commands/ui/MixdownOptionsDlg.h"
 #include "editing/BaseDocument.h"
 #include "foundation/Dict.h"
 #include "foundation/ResString.h"
@@ -17,15 +18,6 @@ namespace {
 // The layouts of a bounce to tracks, in the order of their channel formats.
 constexpr const char* kTrackLayouts[] = {"Mix to Single Track Stereo Event(s)", "Mix to Separate Left and Right Tracks",
                                          "Mix Stereo Content to Mono"};
-// The options dialog offers stereo and mono only.
-constexpr const char* kStreamLayouts[] = {"Mix To Stereo Stream", "Mix To Mono Stream"};
-
-template <size_t N>
-void FillLayouts(CWnd* pDlg, const char* const (&layouts)[N])
-{
-    for (const char* pszLayout : layouts)
-        pDlg->SendDlgItemMessage(IDC_MIX_LAYOUT, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(pszLayout));
-}
 
 void AddDestination(CWnd* pCombo, int nShown, const CString& strName, int nTrack)
 {
@@ -47,7 +39,7 @@ CMixdownDlg::CMixdownDlg(CBaseDocument* pDoc, CMixdownOptions& options, CWnd* pP
 
 BOOL CMixdownDlg::OnInitDialog()
 {
-    FillLayouts(this, kTrackLayouts);
+    FillMixdownLayouts(this, kTrackLayouts);
     CGenDialog::OnInitDialog();
     if (!Init(this)) {
         EndDialog(IDCANCEL);
@@ -87,41 +79,6 @@ void CMixdownDlg::OnOK()
     const LRESULT nItem = pCombo->SendMessage(CB_GETCURSEL, 0, 0);
     if (nItem >= 0)
         m_options.nFirstTrack = static_cast<int>(pCombo->SendMessage(CB_GETITEMDATA, static_cast<WPARAM>(nItem), 0));
-    ReadSources(this);
-    EndDialog(IDOK);
-}
-
-CMixdownOptionsDlg::CMixdownOptionsDlg(CBaseDocument* pDoc, CMixdownOptions& options, CWnd* pParent)
-    : CGenDialog(IDD_MIXDOWN_OPTIONS, pParent), CMixDlgHlpr(pDoc, options)
-{
-    AddControlNotify(LBN_KILLFOCUS, IDC_MIX_SOURCES, [this] { UpdateEachSourceCheck(this); });
-    m_nLayoutEntry = options.nChannelLayout == kExportMono ? 1 : 0;
-}
-
-BOOL CMixdownOptionsDlg::OnInitDialog()
-{
-    FillLayouts(this, kStreamLayouts);
-    CGenDialog::OnInitDialog();
-    if (!Init(this)) {
-        EndDialog(IDCANCEL);
-        return FALSE;
-    }
-    return TRUE;
-}
-
-void CMixdownOptionsDlg::DoDataExchange(CDataExchange* pDX)
-{
-    CGenDialog::DoDataExchange(pDX);
-    DDX_CBIndex(pDX, IDC_MIX_LAYOUT, m_nLayoutEntry);
-    ExchangeMixBoxes(pDX);
-}
-
-void CMixdownOptionsDlg::OnOK()
-{
-    if (!UpdateData(TRUE))
-        return;
-    // The second entry is the mono mix, not the mix into separate sides.
-    m_options.nChannelLayout = m_nLayoutEntry == 1 ? kExportMono : kExportStereo;
     ReadSources(this);
     EndDialog(IDOK);
 }

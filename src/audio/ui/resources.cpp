@@ -6,45 +6,9 @@
 #include "platform/resources/Resources.h"
 #include "platform/ui/CtrlDefs.h"
 #include "platform/ui/WinDefs.h"
+#include "commands/ui/MixdownOptionsDlg.h"
 #include "shell/ui/MixDlgHlpr.h"
 #include "shell/ui/resources.h"
-
-namespace {
-
-// The controls of the mixdown dialogs; the bounce to tracks adds its destination list and the
-// per-source box.
-std::vector<CDialogItemTemplate> MixdownControls(bool bBounce)
-{
-    std::vector<CDialogItemTemplate> items;
-    if (bBounce) {
-        items.push_back({"Static", "Назначение:", -1, SS_LEFT, {7, 9, 50, 8}});
-        items.push_back({"ComboBox", "", IDC_MIX_DESTINATION, CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP, {60, 7, 166, 100}});
-    }
-    items.push_back({"Static", "Формат:", -1, SS_LEFT, {7, 25, 50, 8}});
-    items.push_back({"ComboBox", "", IDC_MIX_LAYOUT, CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP, {60, 23, 166, 60}});
-    items.push_back({"Static", "Шины источники:", -1, SS_LEFT, {7, 41, 100, 8}});
-    items.push_back({"ListBox", "", IDC_MIX_SOURCES, LBS_EXTENDEDSEL | LBS_NOTIFY | WS_VSCROLL | WS_BORDER | WS_TABSTOP,
-                     {7, 51, 100, 96}});
-    if (bBounce)
-        items.push_back({"Button", "Каждый источник разделяет микс", IDC_MIX_EACH_SOURCE, BS_AUTOCHECKBOX | WS_TABSTOP,
-                         {7, 151, 140, 10}});
-    // What the mix includes: a column of boxes beside the source list.
-    const std::pair<const char*, int> boxes[] = {
-        {"Приглушить/Соло", IDC_MIX_MUTE_SOLO}, {"Авто. трека", IDC_MIX_TRACK_AUTOMATION},
-        {"Авто. клипа", IDC_MIX_CLIP_AUTOMATION}, {"Дополнительно", IDC_MIX_ADDITIONAL},
-        {"FX Авто.", IDC_MIX_EFFECT_AUTOMATION}, {"Основаная Авто.", IDC_MIX_MAIN_AUTOMATION},
-        {"Лучший FX", IDC_MIX_TOP_EFFECTS}, {"FX Трека", IDC_MIX_TRACK_EFFECTS}, {"Возвращение", IDC_MIX_RETURNS}};
-    short nTop = 41;
-    for (const auto& [pszLabel, nID] : boxes) {
-        items.push_back({"Button", pszLabel, nID, BS_AUTOCHECKBOX | WS_TABSTOP, {120, nTop, 100, 10}});
-        nTop += 13;
-    }
-    items.push_back({"Button", "OK", IDOK, BS_DEFPUSHBUTTON | WS_TABSTOP, {233, 7, 50, 14}});
-    items.push_back({"Button", "Отмена", IDCANCEL, BS_PUSHBUTTON | WS_TABSTOP, {233, 25, 50, 14}});
-    return items;
-}
-
-} // namespace
 
 void RegisterAudioUiResources()
 {
@@ -148,9 +112,7 @@ void RegisterAudioUiResources()
            {"Button", "Удалить все", IDC_CLEAN_DELETE_ALL, BS_PUSHBUTTON | WS_TABSTOP, {243, 103, 50, 14}},
            {"Button", "Закрыть", IDOK, BS_DEFPUSHBUTTON | WS_TABSTOP, {243, 7, 50, 14}},
            {"Button", "Помощь", ID_HELP, BS_PUSHBUTTON | WS_TABSTOP, {243, 25, 50, 14}}}}},
-        {IDD_MIXDOWN, {"Отразить в трек", kDialog, {0, 0, 290, 170}, "MS Shell Dlg", 8, MixdownControls(true)}},
-        {IDD_MIXDOWN_OPTIONS,
-         {"Опции сведения фонограмм", kDialog, {0, 0, 290, 170}, "MS Shell Dlg", 8, MixdownControls(false)}},
+        {IDD_MIXDOWN, {"Отразить в трек", kDialog, {0, 0, 290, 170}, "MS Shell Dlg", 8, MixdownDialogControls(true)}},
     };
     GetResources().RegisterDialogs("audio ui", kDialogs);
     static const CStringResource kStrings[] = {

@@ -88,10 +88,9 @@ constexpr UINT IDS_CLEAN_FILES_FOUND = 16893;
 constexpr UINT IDS_CLEAN_CANNOT_DELETE = 17070;
 constexpr UINT IDS_CLEAN_CAPTION = 30879;
 
-// The mixdown dialogs: the bounce to tracks, with its destination list and the name of the new
-// track offered last, and the options alone. Their controls are the shared mixdown controls.
+// The bounce-to-tracks dialog, with its destination list and the name of the new track offered
+// last. Its controls are the shared mixdown controls (commands/ui/MixdownOptionsDlg.h).
 constexpr UINT IDD_MIXDOWN = 261;
-constexpr UINT IDD_MIXDOWN_OPTIONS = 852;
 constexpr UINT IDS_MIXDOWN_NEW_TRACK = 17391;
 
 void RegisterAudioUiResources();

@@ -22,7 +22,7 @@ int BoxKind(EControllerType type)
     return type == EControllerType::kPitchWheel ? 1 : static_cast<int>(type) + 2;
 }
 
-bool IsMidiTrack(CTrack* pTrack)
+bool IsMidiPortTrack(CTrack* pTrack)
 {
     return pTrack && pTrack->GetProps().GetPort() >= 0;
 }
@@ -38,12 +38,12 @@ int FindNameTrack(CSelection* pSelection)
     for (int i = 0; i < tracks.GetCount(); ++i) {
         int nNumber = 0;
         CTrack* pTrack = nullptr;
-        if (tracks.GetEntryAt(i, nNumber, pTrack) && IsMidiTrack(pTrack) && pSelection->IsTrackSelected(nNumber, FALSE))
+        if (tracks.GetEntryAt(i, nNumber, pTrack) && IsMidiPortTrack(pTrack) && pSelection->IsTrackSelected(nNumber, FALSE))
             return nNumber;
     }
     CBaseDocument* pDoc = pSelection->GetDocument();
     const int nCurrent = pDoc ? pDoc->GetCurrentItem() : -1;
-    return IsMidiTrack(pSeq->GetTrack(nCurrent)) ? nCurrent : -1;
+    return IsMidiPortTrack(pSeq->GetTrack(nCurrent)) ? nCurrent : -1;
 }
 
 }  // namespace

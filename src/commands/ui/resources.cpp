@@ -1,5 +1,7 @@
 #include "commands/ui/resources.h"
 
+#include "commands/ui/MixdownOptionsDlg.h"
+
 #include "platform/resources/Resources.h"
 #include "platform/ui/CommCtrlDefs.h"
 #include "platform/ui/CtrlDefs.h"
@@ -16,6 +18,9 @@ void RegisterCommandUiResources()
     constexpr DWORD kEqSlider = TBS_VERT | TBS_AUTOTICKS | TBS_BOTH | WS_TABSTOP;
     constexpr DWORD kPortCombo = CBS_DROPDOWNLIST | CBS_OWNERDRAWFIXED | CBS_HASSTRINGS | WS_VSCROLL | WS_TABSTOP;
     static const CDialogResource kDialogs[] = {
+        {IDD_MIXDOWN_OPTIONS,
+         {"Опции сведения фонограмм", DS_MODALFRAME | WS_POPUP | WS_CAPTION | WS_SYSMENU, {0, 0, 290, 170},
+          "MS Shell Dlg", 8, MixdownDialogControls(false)}},
         {IDD_EDIT_QUANTIZE,
          {"Квантование", kPage, {0, 0, 200, 124}, "MS Shell Dlg", 8,
           {{"ComboBox", "", IDC_QUANTIZE_RESOLUTION, CBS_DROPDOWN | WS_VSCROLL | WS_TABSTOP, {7, 7, 90, 120}},

@@ -1,5 +1,6 @@
 #include "platform/audioengine/AudEncodedFile.h"
 
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -26,6 +27,16 @@ AVSampleFormat InputSampleFormat(const CAudPcmFormat& format)
 }
 
 } // namespace
+
+int AudOpenEncoder(AVCodecContext* pContext, const AVCodec* pEncoder, const std::map<std::string, std::string>& options)
+{
+    AVDictionary* pOptions = nullptr;
+    for (const auto& [name, value] : options)
+        av_dict_set(&pOptions, name.c_str(), value.c_str(), 0);
+    const int nOpened = avcodec_open2(pContext, pEncoder, &pOptions);
+    av_dict_free(&pOptions);
+    return nOpened;
+}
 
 bool CAudPcmFormat::IsValid() const
 {
@@ -56,9 +67,51 @@ HRESULT CAudEncodedFile::Open(const char* pszPath, const char* pszContainer, con
         return E_FAIL;
     if (!input.IsValid() || nRate <= 0 || nChannels < 1 || nChannels > 2 || nBitRate <= 0)
         return E_INVALIDARG;
-    m_input = input;
     if (avformat_alloc_output_context2(&m_pFormat, nullptr, pszContainer, pszPath) < 0 || !m_pFormat)
         return E_FAIL;
+    const HRESULT hr = OpenEncoder(pEncoder, {}, input, nRate, nChannels, nBitRate);
+    if (FAILED(hr))
+        return hr;
+    if (avio_open(&m_pFormat->pb, pszPath, AVIO_FLAG_WRITE) < 0) {
+        Free();
+        return E_ACCESSDENIED;
+    }
+    return S_OK;
+}
+
+HRESULT CAudEncodedFile::AddStream(AVFormatContext* pFormat, const char* pszEncoder,
+                                   const std::map<std::string, std::string>& options, const CAudPcmFormat& input,
+                                   int nRate, int nChannels, int nBitRate)
+{
+    Free();
+    const AVCodec* pEncoder = pszEncoder ? avcodec_find_encoder_by_name(pszEncoder) : nullptr;
+    if (!pEncoder || !pFormat)
+        return E_FAIL;
+    if (!input.IsValid() || nRate <= 0 || nChannels < 1 || nChannels > 2 || nBitRate < 0)
+        return E_INVALIDARG;
+    // The nearest rate the encoder takes; the resampler makes up the difference.
+    if (pEncoder->supported_samplerates) {
+        int nBest = pEncoder->supported_samplerates[0];
+        for (const int* pRate = pEncoder->supported_samplerates; *pRate; ++pRate)
+            if (std::abs(*pRate - nRate) < std::abs(nBest - nRate))
+                nBest = *pRate;
+        nRate = nBest;
+    }
+    m_pFormat = pFormat;
+    m_bShared = true;
+    m_bHeaderWritten = true;
+    return OpenEncoder(pEncoder, options, input, nRate, nChannels, nBitRate);
+}
+
+double CAudEncodedFile::GetTimeBase() const
+{
+    return m_pStream ? av_q2d(m_pStream->time_base) : 0.0;
+}
+
+HRESULT CAudEncodedFile::OpenEncoder(const AVCodec* pEncoder, const std::map<std::string, std::string>& options,
+                                     const CAudPcmFormat& input, int nRate, int nChannels, int nBitRate)
+{
+    m_input = input;
     m_pStream = avformat_new_stream(m_pFormat, nullptr);
     m_pCodec = avcodec_alloc_context3(pEncoder);
     if (!m_pStream || !m_pCodec) {
@@ -72,7 +125,7 @@ HRESULT CAudEncodedFile::Open(const char* pszPath, const char* pszContainer, con
     m_pCodec->time_base = AVRational{1, nRate};
     if (m_pFormat->oformat->flags & AVFMT_GLOBALHEADER)
         m_pCodec->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
-    if (avcodec_open2(m_pCodec, pEncoder, nullptr) < 0 || avcodec_parameters_from_context(m_pStream->codecpar, m_pCodec) < 0) {
+    if (AudOpenEncoder(m_pCodec, pEncoder, options) < 0 || avcodec_parameters_from_context(m_pStream->codecpar, m_pCodec) < 0) {
         Free();
         return E_INVALIDARG;
     }
@@ -89,10 +142,6 @@ HRESULT CAudEncodedFile::Open(const char* pszPath, const char* pszContainer, con
     if (nSwr < 0 || swr_init(m_pSwr) < 0 || !m_pFifo || !m_pFrame) {
         Free();
         return E_FAIL;
-    }
-    if (avio_open(&m_pFormat->pb, pszPath, AVIO_FLAG_WRITE) < 0) {
-        Free();
-        return E_ACCESSDENIED;
     }
     return S_OK;
 }
@@ -219,6 +268,8 @@ HRESULT CAudEncodedFile::Finish()
         hr = DrainFifo(true);
     if (SUCCEEDED(hr))
         hr = EncodeFrame(nullptr);
+    if (m_bShared)
+        return hr;
     if (SUCCEEDED(hr) && av_write_trailer(m_pFormat) < 0)
         hr = E_FAIL;
     if (avio_closep(&m_pFormat->pb) < 0 && SUCCEEDED(hr))
@@ -235,13 +286,14 @@ void CAudEncodedFile::Free()
     }
     swr_free(&m_pSwr);
     avcodec_free_context(&m_pCodec);
-    if (m_pFormat) {
+    if (m_pFormat && !m_bShared) {
         if (m_pFormat->pb)
             avio_closep(&m_pFormat->pb);
         avformat_free_context(m_pFormat);
-        m_pFormat = nullptr;
     }
+    m_pFormat = nullptr;
     m_pStream = nullptr;
+    m_bShared = false;
     m_pending.clear();
     m_nNextPts = 0;
     m_bHeaderWritten = false;

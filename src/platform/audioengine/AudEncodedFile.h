@@ -4,18 +4,25 @@
 // count; it is mixed and resampled to the codec's form, encoded and written. The header is
 // written with the first audio (so metadata set before that reaches it) and the trailer at
 // Finish.
+// It can also be one stream of a container another writer owns (AddStream), as the audio of a
+// video file; that writer writes the header and the trailer.
 // Thread: one thread at a time.
 #include <map>
 #include <string>
 
 #include "platform/base/Types.h"
 
+struct AVCodec;
 struct AVCodecContext;
 struct AVFormatContext;
 struct AVFrame;
 struct AVAudioFifo;
 struct AVStream;
 struct SwrContext;
+
+// Opens pContext with pEncoder and the encoder's own options (name -> value, as FFmpeg's option
+// parser takes them); FFmpeg's result.
+int AudOpenEncoder(AVCodecContext* pContext, const AVCodec* pEncoder, const std::map<std::string, std::string>& options);
 
 // The PCM that goes in: 8, 16, 24 or 32-bit integers (tag 1) or 32-bit floats (tag 3).
 struct CAudPcmFormat
@@ -45,15 +52,28 @@ public:
     // refuse, E_ACCESSDENIED when the file cannot be made.
     HRESULT Open(const char* pszPath, const char* pszContainer, const char* pszEncoder, const CAudPcmFormat& input,
                  int nRate, int nChannels, int nBitRate);
+    // The audio stream of pFormat, which the caller owns and whose header it writes after all
+    // its streams were added and before the first Write: the encoder by FFmpeg's name with
+    // its own options (name -> value), the coded channels, a rate the encoder takes nearest
+    // to nRate, nBitRate 0 for the encoder's default. E_FAIL for a missing encoder,
+    // E_INVALIDARG for settings it refuses.
+    HRESULT AddStream(AVFormatContext* pFormat, const char* pszEncoder,
+                      const std::map<std::string, std::string>& options, const CAudPcmFormat& input, int nRate,
+                      int nChannels, int nBitRate);
+    // The time base of the stream's packets (for the owner's interleaving): seconds per unit.
+    double GetTimeBase() const;
     // A metadata text of the file (UTF-8); before the first audio only.
     void SetTag(const std::string& key, const std::string& value) { m_tags[key] = value; }
     // Whole frames of interleaved input; a partial frame at the end is kept for the next call.
     HRESULT Write(const BYTE* pData, size_t nBytes);
-    // Flushes the resampler and the encoder and writes the trailer. Once only.
+    // Flushes the resampler and the encoder and writes the trailer (not in a shared container,
+    // whose owner writes it). Once only.
     HRESULT Finish();
     BOOL IsOpen() const { return m_pFormat != nullptr; }
 
 private:
+    HRESULT OpenEncoder(const AVCodec* pEncoder, const std::map<std::string, std::string>& options,
+                        const CAudPcmFormat& input, int nRate, int nChannels, int nBitRate);
     HRESULT WriteHeader();
     HRESULT Encode(const BYTE* pInterleaved, int nFrames);
     HRESULT EncodeFrame(const AVFrame* pFrame);
@@ -72,4 +92,5 @@ private:
     long long m_nNextPts = 0;
     bool m_bHeaderWritten = false;
     bool m_bFinished = false;
+    bool m_bShared = false;            // m_pFormat belongs to another writer
 };

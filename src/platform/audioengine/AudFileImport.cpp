@@ -150,8 +150,9 @@ BOOL AddImportedSource(const std::shared_ptr<const CAudSource>& pStored, const c
     return TRUE;
 }
 
-// The import of a file libsndfile does not open: FFmpeg's decoders (ASF, MPEG audio).
-BOOL ImportMediaFile(const char* pszPath, int nSampleRate, CAudEvent* pEvent, CAudEvent* pRight)
+} // namespace
+
+BOOL AudImportMediaFile(const char* pszPath, int nSampleRate, CAudEvent* pEvent, CAudEvent* pRight)
 {
     std::shared_ptr<const CAudSource> pStored;
     try {
@@ -170,8 +171,6 @@ BOOL ImportMediaFile(const char* pszPath, int nSampleRate, CAudEvent* pEvent, CA
         return AudSetFileError(AUD_ERR_INCOMPATIBLE_FORMAT, pszPath, "the sample rate cannot be converted");
     return AddImportedSource(pStored, pszPath, pEvent, pRight);
 }
-
-} // namespace
 
 int CAudSourceStore::Add(std::shared_ptr<const CAudSource> pSource)
 {
@@ -215,7 +214,7 @@ BOOL AudImportAudioFile(const char* pszPath, int nSampleRate, CAudEvent* pEvent,
     SF_INFO info{};
     SNDFILE* pFile = sf_open(pszPath, SFM_READ, &info);
     if (!pFile)
-        return ImportMediaFile(pszPath, nSampleRate, pEvent, pRight);
+        return AudImportMediaFile(pszPath, nSampleRate, pEvent, pRight);
     if (info.channels < 1 || info.channels > 2 || info.samplerate <= 0) {
         sf_close(pFile);
         return AudSetFileError(AUD_ERR_INCOMPATIBLE_FORMAT, pszPath, "only mono and stereo files are read");

@@ -52,3 +52,6 @@ public:
 // With pRight given, a stereo file is split: its left channel goes to pEvent and its right one
 // to pRight, each as a mono source; a mono file leaves pRight unchanged.
 BOOL AudImportAudioFile(const char* pszPath, int nSampleRate, CAudEvent* pEvent, CAudEvent* pRight = nullptr);
+// As AudImportAudioFile, for the first audio stream of any media file FFmpeg reads (a video
+// file's sound, ASF, MPEG audio), without trying libsndfile first.
+BOOL AudImportMediaFile(const char* pszPath, int nSampleRate, CAudEvent* pEvent, CAudEvent* pRight = nullptr);

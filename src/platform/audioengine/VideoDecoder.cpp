@@ -108,7 +108,9 @@ HRESULT CVideoDecoder::Open(const char* pszPath)
         return E_FAIL;
     const unsigned nTag = pStream->codecpar->codec_tag;
     m_subtype = MEDIATYPE_Video;
-    if (nTag != 0)
+    if (pStream->codecpar->codec_id == AV_CODEC_ID_MPEG1VIDEO)
+        m_subtype = MEDIASUBTYPE_MPEG1Payload;
+    else if (nTag != 0)
         m_subtype.Data1 = nTag;
 
     m_bHasAudio = false;

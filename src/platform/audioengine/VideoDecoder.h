@@ -28,6 +28,9 @@ constexpr LONGLONG kRefTimePerSecond = 10000000;
 // The format type of a clip's audio and the fallback video subtype (no FOURCC known).
 inline constexpr GUID FORMAT_WaveFormatEx{0x05589F81, 0xC356, 0x11CE,
                                           {0xBF, 0x01, 0x00, 0xAA, 0x00, 0x55, 0x59, 0x5A}};
+// The video subtype of MPEG-1 video, which has no FOURCC of its own.
+inline constexpr GUID MEDIASUBTYPE_MPEG1Payload{0xE436EB84, 0x524F, 0x11CE,
+                                                {0x9F, 0x53, 0x00, 0x20, 0xAF, 0x0B, 0xA7, 0x70}};
 inline constexpr GUID MEDIATYPE_Video{0x73646976, 0x0000, 0x0010,
                                       {0x80, 0x00, 0x00, 0xAA, 0x00, 0x38, 0x9B, 0x71}};
 
@@ -50,8 +53,8 @@ public:
     double GetFrameRate() const { return m_dFrameRate; }
     int GetWidth() const { return m_nWidth; }
     int GetHeight() const { return m_nHeight; }
-    // The video subtype: the codec's FOURCC in the media-subtype form; MEDIATYPE_Video when the
-    // codec has none.
+    // The video subtype: the codec's FOURCC in the media-subtype form, MEDIASUBTYPE_MPEG1Payload
+    // for MPEG-1 video; MEDIATYPE_Video when the codec has none.
     GUID GetSubtype() const { return m_subtype; }
     // The codec, size, frame rate, pixel format and bit rate in one line.
     std::string Describe() const;

@@ -98,14 +98,18 @@ LONGLONG CVideoPlayer::GetClipFrame() const
     const int nActive = m_track.GetActiveClip();
     if (nActive < 0 || !m_track.GetClip(nActive)->GetState())
         return -1;
-    const CVideoClip& clip = *m_track.GetClip(nActive);
+    return ClipFrameAt(*m_track.GetClip(nActive), m_nPosition);
+}
+
+LONGLONG CVideoPlayer::ClipFrameAt(const CVideoClip& clip, LONGLONG nTime)
+{
     const double dRate = clip.GetDecoder().GetFrameRate();
     LONGLONG nIn = 0;
     LONGLONG nOut = 0;
     clip.GetTrim(nIn, nOut);
     const LONGLONG nFirst = RefTimeToFrame(nIn, dRate);
     const LONGLONG nLast = std::max(nFirst, RefTimeToFrame(nOut, dRate) - 1);
-    return std::clamp(RefTimeToFrame(m_nPosition - clip.GetPosition() + nIn, dRate), nFirst, nLast);
+    return std::clamp(RefTimeToFrame(nTime - clip.GetPosition() + nIn, dRate), nFirst, nLast);
 }
 
 HRESULT CVideoPlayer::RefreshWindow()

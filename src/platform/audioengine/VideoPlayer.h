@@ -9,12 +9,16 @@
 // Ownership: the audio document owns its player; the player owns its renderer. Interface
 // pointers handed out are borrowed and live as long as the player.
 #include <deque>
+#include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/audioengine/VideoDecoder.h"
 #include "platform/base/Types.h"
 
+class CAudEvent;
+class CVideoClip;
 class CVideoTrack;
 
 // Units of positions exchanged with the player.
@@ -111,6 +115,30 @@ struct IVideoRenderer : IVideoWindow, IFullScreenVideo
 using VideoRendererFactory = std::unique_ptr<IVideoRenderer> (*)(IVideoEventSink& sink);
 void SetVideoRendererFactory(VideoRendererFactory pfnFactory);
 
+// A compressor the AVI export offers: FFmpeg's encoder by its name (the handle; empty for the
+// container's default) and the name shown for it.
+struct CVideoCompressorEntry
+{
+    std::string strEncoder;
+    std::string strName;
+};
+
+// A compressor chosen for one export: the encoder and the values of its own options that the
+// user set ("name" -> value as FFmpeg's option parser takes it).
+struct CVideoCompressor
+{
+    std::string strEncoder;
+    std::map<std::string, std::string> options;
+};
+
+// One of an encoder's own options with the value it has by default, as text.
+struct CVideoCompressorOption
+{
+    std::string strName;
+    std::string strHelp;
+    std::string strDefault;
+};
+
 class CVideoPlayer final : IBasicVideo, IMediaEventEx, IVideoEventSink
 {
 public:
@@ -159,6 +187,38 @@ public:
     // used part); -1 without an active open clip.
     LONGLONG GetClipFrame() const;
 
+    // What the AVI export applies. A null compressor is the container's default; -1 leaves
+    // the encoder's own default: key-frame rate (group-of-pictures size), data rate (bits per
+    // second), quality (0.0 worst .. 1.0 best). The modify flag has no counterpart here.
+    struct COMPRESSION_OPTIONS
+    {
+        const CVideoCompressor* pVideoCompressor = nullptr;
+        const CVideoCompressor* pAudioCompressor = nullptr;
+        long nKeyFrameRate = -1;
+        long nDataRate = -1;
+        double dQuality = -1.0;
+        BOOL bModifyAvi = FALSE;
+    };
+
+    // The audio stream of pClip's file decoded whole, at the document's rate, into new events:
+    // *ppLeft gets it all, or with ppRight given and a stereo stream, the left channel, and
+    // *ppRight the right one (a mono stream leaves *ppRight empty). The caller destroys both.
+    // E_INVALIDARG without a clip or pointer, E_FAIL (nothing made) when the stream does not
+    // decode, E_OUTOFMEMORY.
+    HRESULT ImportAudio(const CVideoClip* pClip, CAudEvent** ppLeft, CAudEvent** ppRight);
+    // Appends the encoders of this FFmpeg that an AVI file takes and that run without
+    // special hardware, by display name.
+    static HRESULT EnumerateCompressors(std::vector<CVideoCompressorEntry>& video,
+                                        std::vector<CVideoCompressorEntry>& audio);
+    // The encoder's own options with their defaults; E_INVALIDARG for an unknown encoder.
+    static HRESULT GetCompressorOptions(const std::string& strEncoder, std::vector<CVideoCompressorOption>& options);
+    // Writes an AVI file at pszPath: the video track's pictures from the song's start to the
+    // end of the active clip's used part at the clip's frame rate, and, with pszAudioFile
+    // given, that wave file as the audio stream. E_FAIL without an open active clip or when
+    // an encoder refuses its settings, E_ACCESSDENIED when the file cannot be made,
+    // E_OUTOFMEMORY. A failed export leaves no file behind.
+    HRESULT ExportAVI(const char* pszPath, const COMPRESSION_OPTIONS& options, const char* pszAudioFile) const;
+
 private:
     enum EState { kStopped, kPaused, kPlaying };
 
@@ -168,6 +228,8 @@ private:
     HRESULT FreeEventParams(long nCode, LPARAM nParam1, LPARAM nParam2) override;
     void OnRendererEvent(long nCode) override;
     bool MakeRenderer();
+    // The frame of clip that shows at song time nTime (clamped to its used part).
+    static LONGLONG ClipFrameAt(const CVideoClip& clip, LONGLONG nTime);
 
     CVideoTrack& m_track;
     int m_nSampleRate;
@@ -181,3 +243,13 @@ private:
     long m_nNotifyMessage = 0;
     LPARAM m_nNotifyInstance = 0;
 };
+
+// What the export's options set on the video encoder; -1 leaves the encoder's own default.
+// The quality becomes a fixed quantiser scale (global quality in FFmpeg's lambda units).
+struct CVideoEncoderSettings
+{
+    int nGopSize = -1;
+    LONGLONG nBitRate = -1;
+    int nGlobalQuality = -1;
+};
+CVideoEncoderSettings VideoEncoderSettings(const CVideoPlayer::COMPRESSION_OPTIONS& options);

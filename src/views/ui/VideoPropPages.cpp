@@ -34,6 +34,22 @@ CString FormatVideoLength(const char* pszTemplate, long nFrames, LONGLONG nDurat
     return text;
 }
 
+BOOL DescribeClipAudio(const CVideoClip& clip, const char* pszFormatTemplate, CString& strType, CString& strFormat,
+                       WAVEFORMATEX* pWave)
+{
+    GUID formatType;
+    WAVEFORMATEX wave;
+    if (!clip.GetAudioFormat(formatType, wave) || formatType != FORMAT_WaveFormatEx)
+        return FALSE;
+    if (wave.wFormatTag == kWaveFormatPcm)
+        strType = LoadResString(nullptr, IDS_VIDEO_PCM);
+    strFormat.Format(pszFormatTemplate, static_cast<long>(wave.nSamplesPerSec), static_cast<int>(wave.wBitsPerSample),
+                     LoadResString(nullptr, wave.nChannels == 1 ? IDS_VIDEO_MONO : IDS_VIDEO_STEREO));
+    if (pWave)
+        *pWave = wave;
+    return TRUE;
+}
+
 CVideoSettingsPropPage::CVideoSettingsPropPage(CSeq* pSeq, CVideoClip* pClip, CVideoPlayer* pPlayer, int nStart,
                                                int nTrimIn, int nTrimOut, int nMaxFrames)
     : CGenPropertyPage(IDD_VIDEO_SETTINGS), m_start(nStart, 0, INT_MAX), m_trimIn(nTrimIn, 0, nMaxFrames),
@@ -97,13 +113,8 @@ BOOL CVideoInfoPropPage::OnInitDialog()
     if (!m_pClip)
         return TRUE;
     SetDlgItemText(IDC_VIDEO_PATH, m_pClip->GetClipFileName());
-    GUID formatType;
-    WAVEFORMATEX wave;
-    if (m_pClip->GetAudioFormat(formatType, wave) && formatType == FORMAT_WaveFormatEx) {
-        if (wave.wFormatTag == kWaveFormatPcm)
-            SetDlgItemText(IDC_VIDEO_AUDIO_TYPE, LoadResString(nullptr, IDS_VIDEO_PCM));
-        text.Format(strAudioFormat, static_cast<long>(wave.nSamplesPerSec), static_cast<int>(wave.wBitsPerSample),
-                    LoadResString(nullptr, wave.nChannels == 1 ? IDS_VIDEO_MONO : IDS_VIDEO_STEREO));
+    if (DescribeClipAudio(*m_pClip, strAudioFormat, strAudioType, text)) {
+        SetDlgItemText(IDC_VIDEO_AUDIO_TYPE, strAudioType);
         SetDlgItemText(IDC_VIDEO_AUDIO_FORMAT, text);
     } else {
         SetDlgItemText(IDC_VIDEO_AUDIO_FORMAT, "");

@@ -11,6 +11,7 @@
 
 class CSeq;
 class CVideoClip;
+struct WAVEFORMATEX;
 class CVideoPlayer;
 
 class CVideoSettingsPropPage : public CGenPropertyPage
@@ -63,3 +64,8 @@ private:
 
 // The length line of the information page: frames, then seconds with two-digit hundredths.
 CString FormatVideoLength(const char* pszTemplate, long nFrames, LONGLONG nDuration);
+// The clip's sound as the information lines show it: strType becomes "PCM" for PCM (else it
+// stays), strFormat the format template filled with the rate, bits and "Mono" or "Stereo".
+// FALSE, all unchanged, when the clip's file has no sound.
+BOOL DescribeClipAudio(const CVideoClip& clip, const char* pszFormatTemplate, CString& strType, CString& strFormat,
+                       WAVEFORMATEX* pWave = nullptr);

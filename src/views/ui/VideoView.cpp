@@ -25,6 +25,7 @@
 #include "uikit/PropTime.h"
 #include "uikit/ui/BaseApp.h"
 #include "views/ui/TimeFont.h"
+#include "views/ui/VideoImport.h"
 #include "views/ui/resources.h"
 
 namespace {
@@ -620,7 +621,7 @@ void CVideoView::OnRButtonDown(UINT nFlags, CPoint point)
     CMenu menu;
     if (menu.LoadMenu(IDR_VIDEO_CONTEXT)) {
         const HMENU hPopup = ::GetSubMenu(menu.GetSafeHmenu(), 0);
-        for (const UINT nID : {ID_VIDEO_ANIMATE, ID_VIDEO_STRETCH_NATIVE, ID_VIDEO_STRETCH_WINDOW,
+        for (const UINT nID : {ID_VIDEO_ANIMATE, ID_VIDEO_INSERT, ID_VIDEO_DELETE, ID_VIDEO_STRETCH_NATIVE, ID_VIDEO_STRETCH_WINDOW,
                                ID_VIDEO_STRETCH_ASPECT, ID_VIDEO_STRETCH_INTEGRAL, ID_VIDEO_FULL_SCREEN,
                                ID_VIDEO_TIME_MBT, ID_VIDEO_TIME_SMPTE, ID_VIDEO_TIME_FRAMES, ID_VIDEO_TIME_NONE,
                                ID_VIDEO_FONT, ID_VIDEO_BACK_BLACK, ID_VIDEO_BACK_WHITE, ID_VIDEO_PROPERTIES}) {
@@ -660,8 +661,10 @@ void CVideoView::GetCommandState(UINT nID, BOOL& bEnabled, BOOL& bChecked)
         bChecked = pPlayer && pPlayer->GetAnimate();
     } else if (nID == ID_VIDEO_BACK_BLACK || nID == ID_VIDEO_BACK_WHITE) {
         bChecked = m_nBackground == (nID == ID_VIDEO_BACK_WHITE ? 1 : 0);
-    } else if (nID == ID_VIDEO_PROPERTIES) {
+    } else if (nID == ID_VIDEO_PROPERTIES || nID == ID_VIDEO_DELETE) {
         bEnabled = !bFullScreen && pTrack && pTrack->GetClipCount(TRUE) > 0 && pPlayer && !pPlayer->IsPlaying();
+    } else if (nID == ID_VIDEO_INSERT) {
+        bEnabled = !bFullScreen && !CTransport::IsPlaying();
     }
 }
 
@@ -700,6 +703,14 @@ BOOL CVideoView::RunCommand(UINT nID)
     case ID_VIDEO_PROPERTIES:
         if (EditVideoProperties() && GetBaseDocument())
             GetBaseDocument()->NotifyViews(this, kVideoHintTrackChange, reinterpret_cast<void*>(-1));
+        return TRUE;
+    case ID_VIDEO_INSERT:
+        if (ImportVideo(GetBaseDocument(), 0) && GetBaseDocument())
+            GetBaseDocument()->NotifyViews(this, kVideoHintTrackChange, reinterpret_cast<void*>(-1));
+        return TRUE;
+    case ID_VIDEO_DELETE:
+        if (CVideoTrack* pTrack = GetVideoTrack(); pTrack && pTrack->GetActiveClip() >= 0)
+            RemoveVideoClip(GetBaseDocument(), nullptr, pTrack->GetActiveClip());
         return TRUE;
     default:
         return FALSE;

@@ -119,6 +119,36 @@ constexpr UINT IDS_TEMPO_CAPTION = 17227;
 constexpr UINT IDS_DRAW_TEMPOS = 16543;
 constexpr UINT IDS_CHANGE_TEMPO = 16895;
 constexpr UINT IDS_VIEWS_OUT_OF_MEMORY = 17146;
+// Video import and export: the undo names, the questions and messages, the file dialogs'
+// extension, filters and panels.
+constexpr UINT IDS_VIDEO_INSERT = 16578;
+constexpr UINT IDS_VIDEO_REMOVE = 16579;
+constexpr UINT IDS_VIDEO_REPLACE = 17353;
+constexpr UINT IDS_VIDEO_IMPORT_FAILED = 17358;
+constexpr UINT IDS_VIDEO_EXPORT_FAILED = 17364;
+constexpr UINT IDS_VIDEO_MPEG_WARNING = 18096;
+constexpr UINT IDS_VIDEO_EXTENSION = 16950;
+constexpr UINT IDS_VIDEO_OPEN_FILTER = 16874;
+constexpr UINT IDS_VIDEO_SAVE_FILTER = 16949;
+constexpr UINT IDS_VIDEO_DEFAULT_CODEC = 16955;
+constexpr UINT IDD_VIDEO_OPEN_PANEL = 552;
+constexpr int IDC_VIDEO_IMPORT_AUDIO = 1745;
+constexpr int IDC_VIDEO_SPLIT_STEREO = 1258;
+constexpr int IDC_VIDEO_SHOW_INFO = 1800;
+constexpr UINT IDD_VIDEO_SAVE_PANEL = 575;
+constexpr int IDC_VIDEO_CODEC = 1807;
+constexpr int IDC_VIDEO_AUDIO_CODEC = 1809;
+constexpr int IDC_VIDEO_KEY_FRAMES = 1812;
+constexpr int IDC_VIDEO_DATA_RATE = 1813;
+constexpr int IDC_VIDEO_QUALITY = 1814;
+constexpr int IDC_VIDEO_QUALITY_TEXT = 1818;
+constexpr int IDC_VIDEO_MODIFY_AVI = 1806;
+constexpr int IDC_VIDEO_CODEC_PROPS = 1810;
+constexpr int IDC_VIDEO_AUDIO_CODEC_PROPS = 1811;
+constexpr int IDC_VIDEO_MIX_OPTIONS = 2072;
+// The list of an encoder's own options that its "Свойства" button opens.
+constexpr UINT IDD_VIDEO_CODEC_OPTIONS = 578;
+constexpr int IDC_VIDEO_CODEC_OPTION_TEXT = 1000;
 // The document commands the views serve.
 constexpr UINT ID_INSERT_TEMPO_SERIES = 32898;
 constexpr UINT ID_INSERT_METER_KEY_AT_NOW = 32894;

@@ -2,6 +2,8 @@
 // per-source box, the selected range in the caption, the bounce's destinations, the options
 // dialog's layouts, and the Edit menu's bounce to tracks run through its dialog.
 #include "audio/ui/MixdownDlg.h"
+#include "commands/ui/MixdownOptionsDlg.h"
+#include "commands/ui/resources.h"
 
 #include <gtest/gtest.h>
 
@@ -71,6 +73,7 @@ protected:
         RegisterUikitUiResources();
         RegisterShellResources();
         RegisterCommandResources();
+        RegisterCommandUiResources();
         RegisterAudioUiResources();
         CBaseApp::CreateFonts(8, 0, 700);
         CAudDocument* pAudio = song.pSeq->GetAudDocument();

@@ -1,5 +1,8 @@
 #include "platform/audioengine/tests/TestVideo.h"
 
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
 #include <memory>
 
 extern "C" {
@@ -54,21 +57,69 @@ int TestVideoFrameOf(DWORD nPixel)
     return static_cast<int>(((nPixel >> 16) & 0xFF) | (((nPixel >> 8) & 0xFF) << 8));
 }
 
+namespace {
+
+// The sound's stream, PCM as it is, in blocks of 1024 frames.
+bool WriteSound(AVFormatContext* pFormat, AVStream* pStream, AVCodecContext* pCodec, const CTestVideoSound& sound)
+{
+    constexpr int kBlock = 1024;
+    AVFrame* pFrame = av_frame_alloc();
+    bool bOk = pFrame != nullptr;
+    const int nTotal = static_cast<int>(sound.samples.size()) / sound.nChannels;
+    for (int nFrom = 0; bOk && nFrom < nTotal; nFrom += kBlock) {
+        av_frame_unref(pFrame);
+        pFrame->nb_samples = std::min(kBlock, nTotal - nFrom);
+        pFrame->format = pCodec->sample_fmt;
+        pFrame->sample_rate = sound.nRate;
+        bOk = av_channel_layout_copy(&pFrame->ch_layout, &pCodec->ch_layout) >= 0 && av_frame_get_buffer(pFrame, 0) >= 0;
+        if (!bOk)
+            break;
+        std::memcpy(pFrame->data[0], sound.samples.data() + static_cast<std::size_t>(nFrom) * sound.nChannels,
+                    static_cast<std::size_t>(pFrame->nb_samples) * sound.nChannels * sizeof(int16_t));
+        pFrame->pts = nFrom;
+        bOk = WritePackets(pCodec, pFormat, pStream, pFrame);
+    }
+    bOk = bOk && WritePackets(pCodec, pFormat, pStream, nullptr);
+    av_frame_free(&pFrame);
+    return bOk;
+}
+
+}   // namespace
+
 bool MakeTestVideo(const std::string& path, int nWidth, int nHeight, int nFramesPerSecond, int nFrames,
-                   ETestVideoCodec codec)
+                   ETestVideoCodec codec, const CTestVideoSound* pSound)
 {
     AVFormatContext* pRawFormat = nullptr;
     if (avformat_alloc_output_context2(&pRawFormat, nullptr, "matroska", path.c_str()) < 0)
         return false;
     std::unique_ptr<AVFormatContext, CFormatCloser> pFormat(pRawFormat);
     const bool bLossless = codec == ETestVideoCodec::kLossless;
-    const AVCodec* pEncoder = avcodec_find_encoder(bLossless ? AV_CODEC_ID_FFV1 : AV_CODEC_ID_MPEG4);
+    const AVCodec* pEncoder = avcodec_find_encoder(bLossless                          ? AV_CODEC_ID_FFV1
+                                                     : codec == ETestVideoCodec::kMpeg1 ? AV_CODEC_ID_MPEG1VIDEO
+                                                                                        : AV_CODEC_ID_MPEG4);
     AVStream* pStream = pEncoder ? avformat_new_stream(pFormat.get(), nullptr) : nullptr;
     if (!pStream)
         return false;
     AVCodecContext* pCodec = avcodec_alloc_context3(pEncoder);
     AVFrame* pFrame = av_frame_alloc();
     bool bOk = pCodec && pFrame;
+    AVCodecContext* pSoundCodec = nullptr;
+    AVStream* pSoundStream = nullptr;
+    if (bOk && pSound) {
+        const AVCodec* pPcm = avcodec_find_encoder(AV_CODEC_ID_PCM_S16LE);
+        pSoundStream = avformat_new_stream(pFormat.get(), nullptr);
+        pSoundCodec = pPcm ? avcodec_alloc_context3(pPcm) : nullptr;
+        bOk = pSoundStream && pSoundCodec;
+        if (bOk) {
+            pSoundCodec->sample_fmt = AV_SAMPLE_FMT_S16;
+            pSoundCodec->sample_rate = pSound->nRate;
+            av_channel_layout_default(&pSoundCodec->ch_layout, pSound->nChannels);
+            pSoundCodec->time_base = AVRational{1, pSound->nRate};
+            pSoundStream->time_base = pSoundCodec->time_base;
+            bOk = avcodec_open2(pSoundCodec, pPcm, nullptr) >= 0 &&
+                  avcodec_parameters_from_context(pSoundStream->codecpar, pSoundCodec) >= 0;
+        }
+    }
     if (bOk) {
         pCodec->width = nWidth;
         pCodec->height = nHeight;
@@ -114,8 +165,37 @@ bool MakeTestVideo(const std::string& path, int nWidth, int nHeight, int nFrames
         pFrame->pts = nIndex;
         bOk = bOk && WritePackets(pCodec, pFormat.get(), pStream, pFrame);
     }
-    bOk = bOk && WritePackets(pCodec, pFormat.get(), pStream, nullptr) && av_write_trailer(pFormat.get()) >= 0;
+    bOk = bOk && WritePackets(pCodec, pFormat.get(), pStream, nullptr);
+    bOk = bOk && (!pSound || WriteSound(pFormat.get(), pSoundStream, pSoundCodec, *pSound));
+    bOk = bOk && av_write_trailer(pFormat.get()) >= 0;
+    avcodec_free_context(&pSoundCodec);
     av_frame_free(&pFrame);
     avcodec_free_context(&pCodec);
     return bOk;
+}
+
+CTestVideoSound MakeTestStereoSound(int nFrames)
+{
+    CTestVideoSound sound;
+    for (int i = 0; i < nFrames; ++i) {
+        sound.samples.push_back(static_cast<int16_t>(i % 20000));
+        sound.samples.push_back(static_cast<int16_t>(-(i % 15000)));
+    }
+    return sound;
+}
+
+std::string ProbeMediaStream(const std::string& strPath, const char* pszStream, const char* pszEntry)
+{
+    const std::string strCommand = std::string("ffprobe -v error -count_frames -select_streams ") + pszStream +
+                                   ":0 -show_entries stream=" + pszEntry + " -of csv=p=0 '" + strPath + "' 2>/dev/null";
+    std::string strOut;
+    if (FILE* pPipe = popen(strCommand.c_str(), "r")) {
+        char szBuffer[256];
+        while (fgets(szBuffer, sizeof szBuffer, pPipe))
+            strOut += szBuffer;
+        pclose(pPipe);
+    }
+    while (!strOut.empty() && (strOut.back() == '\n' || strOut.back() == '\r'))
+        strOut.pop_back();
+    return strOut;
 }

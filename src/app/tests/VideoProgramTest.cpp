@@ -1,0 +1,90 @@
+// The project's video import and AVI export in the running program, installed as main()
+// installs it: the menu items, their states, the import opening the video view, and the export
+// read back with ffprobe.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "app/tests/SuiteProgram.h"
+#include "editing/Command.h"
+#include "platform/audioengine/AudDocument.h"
+#include "platform/audioengine/VideoTrack.h"
+#include "platform/audioengine/tests/TestVideo.h"
+#include "platform/base/MessageBox.h"
+#include "platform/base/tests/TestFolder.h"
+#include "platform/ui/CommonDialogScript.h"
+#include "shell/EditCommandIds.h"
+#include "views/ui/VideoImport.h"
+#include "views/ui/VideoView.h"
+
+namespace {
+
+class VideoProgram : public CSuiteProgramTest
+{
+protected:
+    void TearDown() override
+    {
+        s_pStarted->app.m_bPlaying = false;
+        m_pDoc->SetModifiedFlag(FALSE);
+        PumpUiEvents();
+    }
+    bool Enabled(UINT nID)
+    {
+        CCommandUiState state(nID);
+        state.DoUpdate(m_pFrame, FALSE);
+        return state.bEnabled;
+    }
+    // "1" or "0" stopped, then playing.
+    std::string EnabledStoppedAndPlaying(UINT nID)
+    {
+        std::string strEnabled(1, Enabled(nID) ? '1' : '0');
+        s_pStarted->app.m_bPlaying = true;
+        strEnabled += Enabled(nID) ? '1' : '0';
+        s_pStarted->app.m_bPlaying = false;
+        return strEnabled;
+    }
+};
+
+} // namespace
+
+TEST_F(VideoProgram, ImportOpensTheVideoViewAndExportWritesTheAvi)
+{
+    EXPECT_EQ(CString("Импорт Видео файла"), GetMenuCommandName(ID_IMPORT_VIDEO));
+    EXPECT_EQ(CString("Экспорт Видео в AVI"), GetMenuCommandName(ID_EXPORT_VIDEO));
+    CVideoTrack* pTrack = m_pSeq->GetAudDocument()->GetVideoTrack();
+    ASSERT_EQ(0, pTrack->GetClipCount(TRUE));
+    EXPECT_EQ("10", EnabledStoppedAndPlaying(ID_IMPORT_VIDEO));
+    EXPECT_EQ("00", EnabledStoppedAndPlaying(ID_EXPORT_VIDEO)) << "no clips";
+
+    const std::filesystem::path folder = MakeTestFolder();
+    const std::string strVideo = (folder / "scene.mkv").string();
+    CTestVideoSound sound;
+    sound.samples.assign(2 * 44100, 1000);
+    ASSERT_TRUE(MakeTestVideo(strVideo, 64, 48, 20, 20, ETestVideoCodec::kLossless, &sound));
+    const int nTracks = m_pSeq->GetTrackDict().GetCount();
+    {
+        CCommonDialogScript files({{IDOK, {strVideo}}});
+        Command(ID_IMPORT_VIDEO);
+        EXPECT_EQ(std::vector<std::string>{"Импорт Видео файла"}, files.GetTitles());
+    }
+    PumpUiEvents();
+    EXPECT_EQ(1, pTrack->GetClipCount(TRUE));
+    EXPECT_EQ(nTracks + 1, m_pSeq->GetTrackDict().GetCount());
+    CVideoView* pView = FindVideoView(m_pDoc);
+    ASSERT_NE(nullptr, pView);
+    EXPECT_TRUE(pView->IsAttached());
+    EXPECT_EQ("10", EnabledStoppedAndPlaying(ID_EXPORT_VIDEO));
+
+    const std::string strAvi = (folder / "scene.avi").string();
+    {
+        CMessageBoxScript boxes;
+        CCommonDialogScript files({{IDOK, {strAvi}}});
+        Command(ID_EXPORT_VIDEO);
+        EXPECT_EQ(std::vector<std::string>{"Экспорт Видео в AVI"}, files.GetTitles());
+        EXPECT_TRUE(boxes.GetCalls().empty());
+    }
+    EXPECT_EQ("20", ProbeMediaStream(strAvi, "v", "nb_read_frames"));
+    EXPECT_FALSE(ProbeMediaStream(strAvi, "a", "codec_name").empty());
+    EXPECT_TRUE(pView->IsAttached()) << "the view has its picture back";
+}
