@@ -99,6 +99,8 @@ public:
     // the host that the document changed.
     void SetModified();
     void ClearModified();
+    // Sets the customized flag alone (the panel undo history puts it back as it was).
+    void SetCustomized();
     void ClearCustomized();
     BOOL IsModified() const { return m_bModified; }
     BOOL IsCustomized() const { return m_bCustomized; }
@@ -138,6 +140,14 @@ public:
     // Saves as strName (trimmed, checked) with the panel-file extension into strFolder, asking
     // before a file is replaced; FALSE, with a message unless the user cancelled, otherwise.
     BOOL SaveToFolder(const std::string& strFolder, const std::string& strName);
+    // The save flow: the author's lock checked, the name and password asked, the panel saved
+    // into the host's panel folder. FALSE without a host, when cancelled or when saving fails
+    // (the name and password then stay as they were); an empty name or one beginning with a
+    // blank beeps.
+    BOOL SaveAs();
+    // TRUE when the panel is unlocked or has no password; else asks for the password until it
+    // is typed (letter case aside), beeping at each wrong one; FALSE when cancelled.
+    BOOL CheckPassword();
 
     // Actions run only while enabled: not while a body is read, pasted or built, so opening a
     // panel sends nothing and runs nothing.
@@ -220,8 +230,10 @@ public:
     // The selection as the clipboard and the undo history carry it: the count, each widget's
     // chunk, the bitmaps they use. Ring ids name only widgets written too.
     BOOL WriteSelection(CFile& file);
-    // Reads nLength bytes of such data as new widgets under the root (in an undo snapshot's
-    // copy context, under their recorded parents) and selects them; they get fresh ids. FALSE for damaged data (widgets read until then stay).
+    // Reads nLength bytes of such data as new widgets under the root and selects them; they
+    // get fresh ids, except in an undo snapshot's copy context, where they go back under
+    // their recorded parents with their recorded ids. FALSE for damaged data (widgets read
+    // until then stay).
     BOOL ReadSelection(CFile& file, ULONGLONG nLength);
 
     // Builds the panel the view opens on tracks: one cluster per track (ascending), with mute,
@@ -244,6 +256,9 @@ public:
     static void AddCopyParent(DWORD nParentId);
     // The next recorded parent id; FALSE without a parent list or when it is used up.
     static BOOL NextCopyParent(DWORD& nParentId);
+    // While an undo snapshot is read back: the id its next widget had when it was written
+    // (widgets are listed and read in the same order); FALSE outside a snapshot's context.
+    static BOOL NextCopyId(DWORD& nId);
 
     // Enters pNode into the registry of its kind; a variable goes to its sorted place (before
     // the first variable whose name is not less).

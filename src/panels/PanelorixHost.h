@@ -25,6 +25,8 @@ public:
     virtual void SetDocumentModified() = 0;
     // The name of the panel file being opened (its title without the extension).
     virtual std::string GetPendingPanelName() = 0;
+    // The folder panel files are saved into (the application's panel folder).
+    virtual std::string GetPanelFolder() = 0;
     // The program's settings every panel copies when it is made (see CPanel's program-wide
     // settings).
     virtual int GetMaxPanelUndoSteps() = 0;

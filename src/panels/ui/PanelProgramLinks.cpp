@@ -2,6 +2,8 @@
 
 #include "panels/Panel.h"
 #include "panels/PanelSystemHooks.h"
+#include "panels/ui/PanelClipboard.h"
+#include "panels/ui/PanelDialogs.h"
 #include "platform/ui/KeyInput.h"
 #include "platform/ui/MessageBeep.h"
 #include "shell/ui/TransportCommands.h"
@@ -31,6 +33,11 @@ void FinishRecordingsOnStop(CBaseDocument*, ETransportEvent nEvent)
         CPanel::FinishAllRecordings();
 }
 
+BOOL CopyToClipboard(CPanel& panel)
+{
+    return CPanelClipboard::CopySelection(panel, nullptr);
+}
+
 }   // namespace
 
 void InstallPanelProgramLinks()
@@ -39,6 +46,9 @@ void InstallPanelProgramLinks()
     hooks.pfnKeyEvent = PressOrRelease;
     hooks.pfnTypeCharacter = TypeCharacter;
     hooks.pfnBeep = Beep;
+    hooks.pfnCopySelection = CopyToClipboard;
+    hooks.pfnAskSaveAs = AskPanelSaveAs;
+    hooks.pfnAskPassword = AskPanelPassword;
     SetPanelSystemHooks(hooks);
     AddTransportListener(&FinishRecordingsOnStop);
 }

@@ -16,6 +16,7 @@
 #include "shell/ui/AppServices.h"
 #include "shell/ui/KindFrames.h"
 #include "shell/ui/MDIHost.h"
+#include "shell/ui/ZentrickApp.h"
 
 namespace {
 
@@ -45,6 +46,11 @@ public:
             m_pDoc->SetModifiedFlag(TRUE);
     }
     std::string GetPendingPanelName() override { return {}; }
+    std::string GetPanelFolder() override
+    {
+        CZentrickApp* pApp = GetZentrickApp();
+        return pApp ? std::string(pApp->m_pathPanel.GetFolder().c_str()) : std::string();
+    }
     int GetMaxPanelUndoSteps() override { return 128; }
     int GetBaseOctave() override { return 0; }
     int GetShowWidgetBitmaps() override { return 1; }
