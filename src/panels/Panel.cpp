@@ -27,6 +27,8 @@ bool g_bOwnsCopyIds = false;
 // The parent ids of an undo snapshot's widgets, and the next one a read takes; null otherwise.
 CWArray<DWORD>* g_pCopyParents = nullptr;
 int g_nCopyParentCursor = 0;
+// The next id a read of an undo snapshot gives back to a re-created widget.
+int g_nCopyIdCursor = 0;
 
 // The program-wide settings, as the last panel made with a host read them.
 int g_nMaxUndoSteps = 128;
@@ -145,6 +147,12 @@ void CPanel::SetModified()
 void CPanel::ClearModified()
 {
     m_bModified = FALSE;
+    TitleChanged();
+}
+
+void CPanel::SetCustomized()
+{
+    m_bCustomized = TRUE;
     TitleChanged();
 }
 
@@ -383,6 +391,7 @@ void CPanel::BeginCopy(CWArray<DWORD>& ids, CWArray<DWORD>& parentIds)
     g_bOwnsCopyIds = false;
     g_pCopyParents = &parentIds;
     g_nCopyParentCursor = 0;
+    g_nCopyIdCursor = 0;
 }
 
 void CPanel::EndCopy()
@@ -393,6 +402,7 @@ void CPanel::EndCopy()
     g_bOwnsCopyIds = false;
     g_pCopyParents = nullptr;
     g_nCopyParentCursor = 0;
+    g_nCopyIdCursor = 0;
 }
 
 BOOL CPanel::HasCopyParents()
@@ -411,6 +421,14 @@ BOOL CPanel::NextCopyParent(DWORD& nParentId)
     if (!g_pCopyParents || g_nCopyParentCursor >= g_pCopyParents->GetCount())
         return FALSE;
     nParentId = g_pCopyParents->GetAt(g_nCopyParentCursor++);
+    return TRUE;
+}
+
+BOOL CPanel::NextCopyId(DWORD& nId)
+{
+    if (!g_pCopyParents || !g_pCopyIds || g_nCopyIdCursor >= g_pCopyIds->GetCount())
+        return FALSE;
+    nId = g_pCopyIds->GetAt(g_nCopyIdCursor++);
     return TRUE;
 }
 

@@ -99,6 +99,8 @@ public:
     // the host that the document changed.
     void SetModified();
     void ClearModified();
+    // Sets the customized flag alone (the panel undo history puts it back as it was).
+    void SetCustomized();
     void ClearCustomized();
     BOOL IsModified() const { return m_bModified; }
     BOOL IsCustomized() const { return m_bCustomized; }
@@ -220,8 +222,10 @@ public:
     // The selection as the clipboard and the undo history carry it: the count, each widget's
     // chunk, the bitmaps they use. Ring ids name only widgets written too.
     BOOL WriteSelection(CFile& file);
-    // Reads nLength bytes of such data as new widgets under the root (in an undo snapshot's
-    // copy context, under their recorded parents) and selects them; they get fresh ids. FALSE for damaged data (widgets read until then stay).
+    // Reads nLength bytes of such data as new widgets under the root and selects them; they
+    // get fresh ids, except in an undo snapshot's copy context, where they go back under
+    // their recorded parents with their recorded ids. FALSE for damaged data (widgets read
+    // until then stay).
     BOOL ReadSelection(CFile& file, ULONGLONG nLength);
 
     // Builds the panel the view opens on tracks: one cluster per track (ascending), with mute,
@@ -244,6 +248,9 @@ public:
     static void AddCopyParent(DWORD nParentId);
     // The next recorded parent id; FALSE without a parent list or when it is used up.
     static BOOL NextCopyParent(DWORD& nParentId);
+    // While an undo snapshot is read back: the id its next widget had when it was written
+    // (widgets are listed and read in the same order); FALSE outside a snapshot's context.
+    static BOOL NextCopyId(DWORD& nId);
 
     // Enters pNode into the registry of its kind; a variable goes to its sorted place (before
     // the first variable whose name is not less).

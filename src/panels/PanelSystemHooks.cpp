@@ -33,3 +33,8 @@ void PanelBeep()
     if (g_hooks.pfnBeep)
         g_hooks.pfnBeep();
 }
+
+BOOL PanelCopySelection(CPanel& panel)
+{
+    return g_hooks.pfnCopySelection ? g_hooks.pfnCopySelection(panel) : FALSE;
+}

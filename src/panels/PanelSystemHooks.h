@@ -1,10 +1,12 @@
 #pragma once
 // What the panel engine asks of the desktop without linking a window library: a synthesised
 // key press or release and a typed character (keystroke macros), and the system beep (a
-// refused track arm). The
-// window side installs both at start-up; before that, keys go nowhere and beeps are silent.
+// refused track arm), and the clipboard for a redone cut. The window side installs them at
+// start-up; before that, keys go nowhere, beeps are silent and nothing reaches the clipboard.
 // Thread: user-interface thread only.
 #include "platform/base/Types.h"
+
+class CPanel;
 
 struct CPanelSystemHooks
 {
@@ -13,6 +15,8 @@ struct CPanelSystemHooks
     // Types one character (a Unicode code point) as the keyboard would.
     void (*pfnTypeCharacter)(UINT nChar) = nullptr;
     void (*pfnBeep)() = nullptr;
+    // Puts the panel's selection on the clipboard; FALSE when it cannot.
+    BOOL (*pfnCopySelection)(CPanel& panel) = nullptr;
 };
 
 // Replaces the hooks; a default-constructed set removes them.
@@ -23,3 +27,5 @@ const CPanelSystemHooks& GetPanelSystemHooks();
 void PanelKeyEvent(BYTE nVirtKey, BOOL bKeyUp);
 void PanelTypeCharacter(UINT nChar);
 void PanelBeep();
+// FALSE without a hook.
+BOOL PanelCopySelection(CPanel& panel);

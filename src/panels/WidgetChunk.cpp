@@ -102,9 +102,13 @@ BOOL CWidget::Read(CChunkReader& reader)
     ApplyRecord(record);
     SetValueSource(TextOrNull(texts[1]));
     // A body read into an emptied panel keeps its ids, so that writing it again gives the same
-    // bytes; pasted widgets join a panel that may hold those ids already.
+    // bytes; pasted widgets join a panel that may hold those ids already. Widgets an undo
+    // re-creates take back the ids the history knows them by.
+    DWORD nUndoId = 0;
     if (CPanel* pPanel = GetPanel(); pPanel && pPanel->IsKeepingStoredIds())
         TakeStoredId(static_cast<DWORD>(record.Get(CWidgetRecord::kId)));
+    else if (CPanel::NextCopyId(nUndoId))
+        TakeStoredId(nUndoId);
     return TRUE;
 }
 

@@ -6,6 +6,7 @@
 
 #include "editing/Selection.h"
 #include "editing/UndoData.h"
+#include "foundation/ResString.h"
 #include "foundation/XTime.h"
 #include "model/Event.h"
 #include "model/Seq.h"

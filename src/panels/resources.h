@@ -79,4 +79,25 @@ constexpr UINT IDS_PANEL_MENU_BACK_COLOR = 29204;
 // The panel view's accelerator table.
 constexpr UINT kPanelViewAccelerators = 396;
 
+// The panel's undo history: the Edit menu's prefixes and accelerator texts, the history
+// dialog's first state and its question, and the names of the recorded edits.
+constexpr UINT IDS_PANEL_UNDO_PREFIX = 29053;
+constexpr UINT IDS_PANEL_UNDO_KEY = 29054;
+constexpr UINT IDS_PANEL_REDO_PREFIX = 29055;
+constexpr UINT IDS_PANEL_REDO_KEY = 29056;
+constexpr UINT IDS_PANEL_UNDO_START = 29057;
+constexpr UINT IDS_PANEL_UNDO_CLEAR_ASK = 29061;
+constexpr UINT IDS_PANEL_UNDO_INSERT = 29239;
+constexpr UINT IDS_PANEL_UNDO_DELETE = 29240;
+constexpr UINT IDS_PANEL_UNDO_CUT = 29241;
+constexpr UINT IDS_PANEL_UNDO_PASTE = 29242;
+constexpr UINT IDS_PANEL_UNDO_DRAG_MOVE = 29243;
+constexpr UINT IDS_PANEL_UNDO_DRAG_COPY = 29244;
+constexpr UINT IDS_PANEL_UNDO_DRAG_SIZE = 29245;
+constexpr UINT IDS_PANEL_UNDO_EDIT_PROPERTIES = 29246;
+constexpr UINT IDS_PANEL_UNDO_FOREGROUND_BITMAP = 29247;
+constexpr UINT IDS_PANEL_UNDO_BACKGROUND_BITMAP = 29248;
+constexpr UINT IDS_PANEL_UNDO_FOREGROUND_COLOR = 29249;
+constexpr UINT IDS_PANEL_UNDO_BACKGROUND_COLOR = 29250;
+
 void RegisterPanelsResources();

@@ -2,6 +2,7 @@
 
 #include "panels/Panel.h"
 #include "panels/PanelSystemHooks.h"
+#include "panels/ui/PanelClipboard.h"
 #include "platform/ui/KeyInput.h"
 #include "platform/ui/MessageBeep.h"
 #include "shell/ui/TransportCommands.h"
@@ -31,6 +32,11 @@ void FinishRecordingsOnStop(CBaseDocument*, ETransportEvent nEvent)
         CPanel::FinishAllRecordings();
 }
 
+BOOL CopyToClipboard(CPanel& panel)
+{
+    return CPanelClipboard::CopySelection(panel, nullptr);
+}
+
 }   // namespace
 
 void InstallPanelProgramLinks()
@@ -39,6 +45,7 @@ void InstallPanelProgramLinks()
     hooks.pfnKeyEvent = PressOrRelease;
     hooks.pfnTypeCharacter = TypeCharacter;
     hooks.pfnBeep = Beep;
+    hooks.pfnCopySelection = CopyToClipboard;
     SetPanelSystemHooks(hooks);
     AddTransportListener(&FinishRecordingsOnStop);
 }
