@@ -20,12 +20,14 @@
 #include "panels/ui/PanelViewFrame.h"
 #include "panels/ui/PanelWnd.h"
 #include "panels/ui/PanelorixHostApp.h"
+#include "platform/base/CFileException.h"
 #include "platform/base/CMemFile.h"
 #include "platform/base/MessageBox.h"
 #include "platform/base/WindowPlacementRecord.h"
 #include "platform/ui/Accelerators.h"
 #include "platform/ui/CCmdUI.h"
 #include "platform/ui/CDC.h"
+#include "platform/ui/CWinThread.h"
 #include "platform/ui/GdiDefs.h"
 #include "platform/ui/MessageBeep.h"
 #include "platform/ui/SystemMetrics.h"
@@ -34,6 +36,7 @@
 #include "shell/EditCommandIds.h"
 #include "shell/ui/AppServices.h"
 #include "shell/ui/MDIHost.h"
+#include "shell/resources.h"
 #include "shell/ui/resources.h"
 #include "shell/ui/ZentrickDoc.h"
 #include "uikit/ui/ChkBit.h"
@@ -73,18 +76,18 @@ using CPanelViewCommand = CWindowCommand<CPanelView>;
 const CPanelViewCommand kCommands[] = {
     {CPanelView::kSnapshotButton, CPanelView::kSnapshotButton, [](CPanelView& v, UINT) { v.OnSnapshot(); }, &EnableWithPanel},
     {CPanelView::kSnapshotCommand, CPanelView::kSnapshotCommand, [](CPanelView& v, UINT) { v.OnSnapshot(); }, &EnableWithPanel},
-    {CPanelView::kRecordButton, CPanelView::kRecordButton, [](CPanelView& v, UINT) { v.OnRecordMode(); },
+    {CPanelView::kRecordButton, CPanelView::kRecordButton, [](CPanelView& v, UINT) { v.OnRecordMode(FALSE); },
      [](CPanelView& v, CCmdUI& ui) {
          ui.Enable(v.GetPanel() != nullptr);
          ui.SetCheck(v.GetRecordMode());
      }},
-    {CPanelView::kRecordCommand, CPanelView::kRecordCommand, [](CPanelView& v, UINT) { v.OnRecordMode(); }, &EnableWithPanel},
-    {CPanelView::kFollowButton, CPanelView::kFollowButton, [](CPanelView& v, UINT) { v.OnFollowMode(); },
+    {CPanelView::kRecordCommand, CPanelView::kRecordCommand, [](CPanelView& v, UINT) { v.OnRecordMode(TRUE); }, &EnableWithPanel},
+    {CPanelView::kFollowButton, CPanelView::kFollowButton, [](CPanelView& v, UINT) { v.OnFollowMode(FALSE); },
      [](CPanelView& v, CCmdUI& ui) {
          ui.Enable(v.GetPanel() != nullptr);
          ui.SetCheck(v.GetFollowMode());
      }},
-    {CPanelView::kFollowCommand, CPanelView::kFollowCommand, [](CPanelView& v, UINT) { v.OnFollowMode(); }, &EnableWithPanel},
+    {CPanelView::kFollowCommand, CPanelView::kFollowCommand, [](CPanelView& v, UINT) { v.OnFollowMode(TRUE); }, &EnableWithPanel},
     {CPanelView::kDesignModeCommand, CPanelView::kDesignModeCommand, [](CPanelView& v, UINT) { v.OnDesignMode(); },
      [](CPanelView& v, CCmdUI& ui) {
          ui.Enable(v.GetPanel() != nullptr);
@@ -108,6 +111,9 @@ const CPanelViewCommand kCommands[] = {
 };
 
 // The application's dialog font: the buttons and the strip are measured in it.
+// CChkBit's style bits of a button that toggles its check at each click.
+constexpr DWORD kToggleButtonStyle = 0x3;
+
 void DialogFontSize(CWnd& wnd, int& nCharWidth, int& nHeight)
 {
     CClientDC dc(&wnd);
@@ -162,7 +168,7 @@ void CPanelView::GetCaption(CString& strCaption)
     }
     std::string strName = m_pPanel->GetName();
     if (strName.empty())
-        strName = LoadResString(nullptr, m_pPanel->IsCustomized() ? IDS_UNTITLED_PANEL : IDS_PANEL_VIEW_CAPTION);
+        strName = LoadResString(nullptr, m_pPanel->IsCustomized() ? IDS_UNTITLED : IDS_PANEL_VIEW_CAPTION);
     strCaption = pDoc->GetTitle() + " - " + strName.c_str();
     if (m_pPanel->IsModified())
         strCaption += "*";
@@ -269,9 +275,9 @@ void CPanelView::CreateButtons()
     // Captions in place of the pictures; each button's tool tip names what it does.
     const CButtonSpec specs[] = {
         {m_pSnapshotButton, kSnapshotButton, "S", 0},
-        {m_pRecordButton, kRecordButton, "R", BS_AUTOCHECKBOX},
-        {m_pFollowButton, kFollowButton, "F", BS_AUTOCHECKBOX},
-        {m_pDesignButton, kDesignModeCommand, "D", BS_AUTOCHECKBOX},
+        {m_pRecordButton, kRecordButton, "R", kToggleButtonStyle},
+        {m_pFollowButton, kFollowButton, "F", kToggleButtonStyle},
+        {m_pDesignButton, kDesignModeCommand, "D", kToggleButtonStyle},
     };
     int x = 0;
     for (const CButtonSpec& spec : specs) {
@@ -283,7 +289,7 @@ void CPanelView::CreateButtons()
     // The insertion tools follow after a gap; they show in Design mode only.
     x += 2 * w;
     for (int nKind = 0; nKind < GetFactoryCount(); ++nKind) {
-        CWidgetCtlFactory* pFactory = GetFactory(nKind);
+        CWidgetCtlFactory* pFactory = ::GetFactory(nKind);
         auto pButton = std::make_unique<CChkBit>(2, FALSE);
         pButton->Create(pFactory ? pFactory->GetName().c_str() : "", WS_CHILD, RECT{x, 2, x + 4 * w, nBottom}, this,
                         kFirstInsertCommand + static_cast<UINT>(nKind), pFactory ? pFactory->GetImageId() : 0);
@@ -386,23 +392,22 @@ void CPanelView::OnSnapshot()
         RunDocumentCommand(pDoc, new CCmdWidgetSnapShot(m_pPanel.get()));
 }
 
-void CPanelView::OnRecordMode()
+void CPanelView::OnRecordMode(BOOL bToggleButton)
 {
     if (!m_pPanel)
         return;
-    // The key toggles as the button does.
-    if (GetCurrentMessage() == nullptr || LOWORD(GetCurrentMessage()->wParam) == kRecordCommand)
+    if (bToggleButton)
         m_pRecordButton->SetCheck(!m_pRecordButton->GetCheck());
     m_nRecordMode = m_pRecordButton->GetCheck() ? 1 : 0;
     CRegKey(kSettingsKey, 1).SetInt(kRecordModeValue, m_nRecordMode);
     m_pPanel->SetModes(m_nRecordMode, m_nFollowMode);
 }
 
-void CPanelView::OnFollowMode()
+void CPanelView::OnFollowMode(BOOL bToggleButton)
 {
     if (!m_pPanel)
         return;
-    if (GetCurrentMessage() == nullptr || LOWORD(GetCurrentMessage()->wParam) == kFollowCommand)
+    if (bToggleButton)
         m_pFollowButton->SetCheck(!m_pFollowButton->GetCheck());
     m_nFollowMode = m_pFollowButton->GetCheck() ? 1 : 0;
     CRegKey(kSettingsKey, 1).SetInt(kFollowModeValue, m_nFollowMode);
@@ -433,7 +438,7 @@ void CPanelView::OnSnapToGrid()
 void CPanelView::OnInsertTool(UINT nCommand)
 {
     if (IsDesignMode())
-        m_pWindow->ArmInsertionTool(GetFactory(static_cast<int>(nCommand - kFirstInsertCommand)));
+        m_pWindow->ArmInsertionTool(::GetFactory(static_cast<int>(nCommand - kFirstInsertCommand)));
 }
 
 void CPanelView::ReadModes()
@@ -475,28 +480,28 @@ void CPanelView::OnUpdate(CView*, LPARAM lHint, CObject* pHint)
     const auto nObject = reinterpret_cast<intptr_t>(pHint);
     CSeq* pSeq = m_pPanel->GetSeq();
     switch (lHint) {
-    case CZentrickDoc::kHintTrackProps:
-    case CZentrickDoc::kHintTrackOutput:
-    case CZentrickDoc::kHintTrackVolPan:
+    case kHintTrackProps:
+    case kHintTrackOutput:
+    case kHintTrackVolPan:
         m_pPanel->NotifyTrackChanged(static_cast<int>(nObject));
         break;
-    case CZentrickDoc::kHintNowTime:
+    case kHintNowTime:
         if (!IsMinimized())
             m_pPanel->Follow(static_cast<int>(nObject), FALSE);
         break;
-    case CZentrickDoc::kHintTrackEvents:
+    case kHintTrackEvents:
         m_pPanel->BuildTrkStreams();
         m_pPanel->GetRoot()->Invalidate();
         if (!IsMinimized() && pSeq)
             m_pPanel->Follow(pSeq->GetNowTicks(), TRUE);
         break;
-    case CZentrickDoc::kHintTrackDeleted:
+    case kHintTrackDeleted:
         if (CWidgetCtl* pControl = m_pPanel->GetRoot()->GetControl())
             pControl->SetEnabled(FALSE);
         m_pPanel->BuildTrkStreams();
         Redraw();
         break;
-    case CZentrickDoc::kHintTracksShifted: {
+    case kHintTracksShifted: {
         // The shift is signed; only tracks at or after the first moved track move with it.
         const int nShift = static_cast<int16_t>(static_cast<uint32_t>(nObject) >> 16);
         const int nFirst = static_cast<int>(nObject & 0xFFFF);
@@ -505,7 +510,7 @@ void CPanelView::OnUpdate(CView*, LPARAM lHint, CObject* pHint)
             MoveRootTrack(nNumber + nShift);
         break;
     }
-    case CZentrickDoc::kHintTracksRemapped: {
+    case kHintTracksRemapped: {
         // Indexed by the old 0-based number, giving the new 0-based number.
         const auto* pTable = reinterpret_cast<const WORD*>(pHint);
         const int nNumber = m_pPanel->GetRoot()->GetTrackNumber();
@@ -513,7 +518,7 @@ void CPanelView::OnUpdate(CView*, LPARAM lHint, CObject* pHint)
             MoveRootTrack(pTable[nNumber - 1] + 1);
         break;
     }
-    case CZentrickDoc::kHintInstruments:
+    case kHintInstruments:
         Redraw();
         break;
     default:

@@ -69,8 +69,9 @@ public:
 
     // The commands; also what the strip's buttons and the accelerators reach.
     void OnSnapshot();
-    void OnRecordMode();
-    void OnFollowMode();
+    // From the button (already toggled) or from the key (bToggleButton: the button follows).
+    void OnRecordMode(BOOL bToggleButton);
+    void OnFollowMode(BOOL bToggleButton);
     void OnDesignMode();
     void OnSnapToGrid();
     void OnInsertTool(UINT nCommand);

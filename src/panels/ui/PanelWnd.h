@@ -10,10 +10,12 @@
 // arrow keys nudge; the right button opens the editing menu.
 // Thread: user-interface thread only.
 // Ownership: the panel is not owned; its owner clears the panel's window before either goes.
+#include "panels/PanelUndoHistory.h"
 #include "panels/PanelWindow.h"
 #include "platform/ui/CWnd.h"
 
 class CPanel;
+class CPanelUndoAction;
 class CWidget;
 class CWidgetCtlFactory;
 
@@ -79,6 +81,9 @@ public:
     // Values of 0 or less are stored as 1.
     void SetSnapGrid(int nGridX, int nGridY);
     void GetSnapGrid(int& nGridX, int& nGridY) const;
+    // Appends a recorded layout edit to the window's undo history (taking it).
+    void AddUndo(CPanelUndoAction* pAction);
+    CPanelUndoHistory& GetUndoHistory() { return m_undoHistory; }
     // The zone of the last hit test (EPanelZone flags); it chose the cursor.
     int GetHitZone() const { return m_nZone; }
     // Whether a Design-mode command can run now (its menu item's state).
@@ -155,6 +160,7 @@ private:
     bool m_bUpdatingScroll[2] = {false, false};   // re-entrancy guards: horizontal, vertical
 
     // Design mode.
+    CPanelUndoHistory m_undoHistory;
     CWidgetCtlFactory* m_pInsertFactory = nullptr;
     int m_nZone = 0;
     int m_nAnchorX = -1;
