@@ -141,10 +141,14 @@ protected:
             widgets.push_back(m_pPanel->GetSelectedAt(i));
         return widgets;
     }
-    // A point of the root cluster that no other widget covers and that lies in its move zone.
+    // A point of the root cluster that no other widget covers and that lies in its move zone;
+    // the root is made wider than its clusters for it.
     QPoint RootMiddle()
     {
         RECT root;
+        m_pPanel->GetRootRect(root);
+        if (root.right - root.left < 300)
+            m_pPanel->GetRoot()->SetRect(0, 0, 300, root.bottom - root.top);
         m_pPanel->GetRootRect(root);
         for (int y = root.bottom - 6; y > root.top; --y)
             for (int x = root.right - 6; x > root.left; --x)
@@ -371,11 +375,12 @@ TEST_F(PanelDesignProgram, ACustomizedPanelComesBackWithTheProjectAndAsksBeforeI
     Key(Qt::Key_D);
     ASSERT_TRUE(m_pPanel->IsCustomized());
 
-    CMemFile before(1024);
-    ASSERT_TRUE(m_pPanel->WriteBody(before));
     const std::string strPath = GetConfigFolder() + "/panel.wrk";
     m_pDoc->GetSeq()->SetFileKind(0);
     ASSERT_TRUE(m_pDoc->DoSave(strPath.c_str(), TRUE));
+    // The body as the project keeps it, its placement taken when it was saved.
+    CMemFile before(1024);
+    ASSERT_TRUE(m_pPanel->WriteBody(before));
     m_pPanel = nullptr;
     m_pDoc->OnCloseDocument();
     PumpUiEvents();
