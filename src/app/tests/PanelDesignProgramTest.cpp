@@ -7,6 +7,8 @@
 #include <QTest>
 
 #include <cstring>
+#include <filesystem>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -22,14 +24,18 @@
 #include "panels/ControlFactories.h"
 #include "panels/Panel.h"
 #include "panels/PanelDesign.h"
+#include "panels/Variable.h"
 #include "panels/Widget.h"
 #include "panels/WidgetCtl.h"
 #include "panels/ui/PanelEventObserver.h"
 #include "panels/ui/PanelView.h"
 #include "panels/ui/PanelWnd.h"
 #include "platform/base/CMemFile.h"
+#include "platform/base/GlobalAtoms.h"
 #include "platform/base/Paths.h"
 #include "platform/ui/Cursor.h"
+#include "shell/KeyBindingTable.h"
+#include "shell/ui/KeyBindings.h"
 #include "trackview/ui/TrackView.h"
 #include "trackview/ui/TrackViewFrame.h"
 #include "uikit/ui/AppView.h"
@@ -165,6 +171,20 @@ protected:
     CPanelWnd* m_pWnd = nullptr;
     QWidget* m_pWidget = nullptr;
 };
+
+}   // namespace
+
+namespace {
+
+// Gives the first cluster's mute button a script action setting its own variable.
+CWidget* GiveScript(CPanel& panel, const char* pszScript)
+{
+    auto* pCluster = static_cast<CWCluster*>(panel.GetRoot()->GetChild(0));
+    CWidget* pButton = pCluster->GetChild(0);
+    pButton->SetValueSource("ScriptValue");
+    EXPECT_EQ(kSetActionOk, pButton->GetAction1().SetAction(kActionScript, nullptr, pszScript, nullptr, 0, 0));
+    return pButton;
+}
 
 }   // namespace
 
@@ -374,8 +394,13 @@ TEST_F(PanelDesignProgram, ACustomizedPanelComesBackWithTheProjectAndAsksBeforeI
     Drag(Center(Rect(pSlider)), QPoint(8, 0));
     Key(Qt::Key_D);
     ASSERT_TRUE(m_pPanel->IsCustomized());
+    // Its script was the program's: the project saved outside the configuration folder brings
+    // it back without a question.
+    std::filesystem::remove(GetConfigFolder() + "/TrustedScripts.txt");
+    GiveScript(*m_pPanel, "(= ScriptValue 97)");
 
-    const std::string strPath = GetConfigFolder() + "/panel.wrk";
+    const std::string strPath =
+        (std::filesystem::path(GetConfigFolder()).parent_path() / "panel-project.wrk").string();
     m_pDoc->GetSeq()->SetFileKind(0);
     ASSERT_TRUE(m_pDoc->DoSave(strPath.c_str(), TRUE));
     // The body as the project keeps it, its placement taken when it was saved.
@@ -399,6 +424,10 @@ TEST_F(PanelDesignProgram, ACustomizedPanelComesBackWithTheProjectAndAsksBeforeI
     EXPECT_EQ(0, std::memcmp(pBefore, pAfter, nLength));
     free(pBefore);
     free(pAfter);
+    auto* pCluster = static_cast<CWCluster*>(m_pPanel->GetRoot()->GetChild(0));
+    pCluster->GetChild(0)->SetValue(1, TRUE, nullptr, TRUE);
+    EXPECT_EQ(97, m_pPanel->GetVariable("ScriptValue")->GetValue());
+    EXPECT_TRUE(m_program.Boxes().GetCalls().empty());
 
     // Closing asks; Cancel keeps the frame.
     m_program.Boxes().AddAnswer(IDCANCEL);
@@ -409,4 +438,62 @@ TEST_F(PanelDesignProgram, ACustomizedPanelComesBackWithTheProjectAndAsksBeforeI
     const auto calls = m_program.Boxes().GetCalls();
     ASSERT_FALSE(calls.empty());
     EXPECT_NE(std::string::npos, calls.back().strText.find("has been customized"));
+}
+
+
+TEST_F(PanelDesignProgram, PanelFilesFromElsewhereAskOnceBeforeTheirScriptsRun)
+{
+    std::filesystem::remove(GetConfigFolder() + "/TrustedScripts.txt");
+    // Built in the program: runs without a question.
+    CWidget* pButton = GiveScript(*m_pPanel, "(= ScriptValue 99)");
+    pButton->SetValue(1, TRUE, nullptr, TRUE);
+    EXPECT_EQ(99, m_pPanel->GetVariable("ScriptValue")->GetValue());
+    EXPECT_TRUE(m_program.Boxes().GetCalls().empty());
+
+    // Saved as a panel file in a folder of the user's, then opened through a key binding.
+    const std::filesystem::path folder = std::filesystem::path(GetConfigFolder()).parent_path() / "panel-scripts";
+    std::filesystem::create_directories(folder);
+    ASSERT_TRUE(m_pPanel->SaveFile((folder / "Scripted.ZentrickPanelorix").string()));
+    GiveScript(*m_pPanel, "(= ScriptValue 98)");
+    ASSERT_TRUE(m_pPanel->SaveFile((folder / "Refused.ZentrickPanelorix").string()));
+    m_program.App().m_pathPanel.SetFolder(folder.string().c_str(), FALSE);
+
+    const auto Open = [this](const char* pszName) -> CPanelView* {
+        const std::set<CBaseAppView*> before = GetAppViews();
+        const DWORD dwBinding = MAKELONG(kBindPanelFile, GlobalAddAtom(pszName));
+        EXPECT_EQ(kBindingDone, GetAppKeyBindings()->Execute(dwBinding));
+        PumpUiEvents();
+        for (CBaseAppView* pView : GetAppViews())
+            if (!before.count(pView))
+                return dynamic_cast<CPanelView*>(pView);
+        return nullptr;
+    };
+    const auto Trigger = [](CPanelView* pView) {
+        auto* pCluster = static_cast<CWCluster*>(pView->GetPanel()->GetRoot()->GetChild(0));
+        CWidget* pScripted = pCluster->GetChild(0);
+        pScripted->SetValue(1, TRUE, nullptr, TRUE);
+        return pView->GetPanel()->GetVariable("ScriptValue")->GetValue();
+    };
+
+    m_program.Boxes().AddAnswer(IDYES);
+    CPanelView* pOpened = Open("Scripted");
+    ASSERT_NE(nullptr, pOpened);
+    EXPECT_EQ("Scripted", pOpened->GetPanel()->GetName());
+    EXPECT_EQ(99, Trigger(pOpened));
+    ASSERT_EQ(1u, m_program.Boxes().GetCalls().size());
+    EXPECT_NE(std::string::npos, m_program.Boxes().GetCalls()[0].strText.find("Scripted"));
+    // Asked once: neither the next run nor the file opened again asks.
+    EXPECT_EQ(99, Trigger(pOpened));
+    CPanelView* pAgain = Open("Scripted");
+    ASSERT_NE(nullptr, pAgain);
+    EXPECT_EQ(99, Trigger(pAgain));
+    EXPECT_EQ(1u, m_program.Boxes().GetCalls().size());
+
+    // Answered No, the panel's scripts do nothing while it stays open.
+    m_program.Boxes().AddAnswer(IDNO);
+    CPanelView* pRefused = Open("Refused");
+    ASSERT_NE(nullptr, pRefused);
+    EXPECT_EQ(1, Trigger(pRefused));
+    EXPECT_EQ(1, Trigger(pRefused));
+    EXPECT_EQ(2u, m_program.Boxes().GetCalls().size());
 }
