@@ -15,11 +15,13 @@
 
 #include "app/tests/InProcessProgram.h"
 #include "app/tests/ProgramSongFiles.h"
+#include "editing/Command.h"
 #include "editing/UndoList.h"
 #include "engine/EngineThreads.h"
 #include "foundation/RegKey.h"
 #include "model/Seq.h"
 #include "panels/Cluster.h"
+#include "panels/Controls.h"
 #include "panels/Action.h"
 #include "panels/ControlFactories.h"
 #include "panels/Panel.h"
@@ -35,6 +37,7 @@
 #include "platform/base/Paths.h"
 #include "platform/ui/Cursor.h"
 #include "shell/KeyBindingTable.h"
+#include "shell/ui/resources.h"
 #include "shell/ui/KeyBindings.h"
 #include "trackview/ui/TrackView.h"
 #include "trackview/ui/TrackViewFrame.h"
@@ -50,7 +53,8 @@ std::string WriteThreeTrackSong()
     for (int i = 0; i < 3; ++i) {
         tracks[static_cast<size_t>(i)].emplace_back(0, QByteArray("\xFF\x03", 2) + static_cast<char>(std::strlen(names[i])) + names[i]);
         tracks[static_cast<size_t>(i)].emplace_back(0, ShortMessage(0x90 + i, 60, 100));
-        tracks[static_cast<size_t>(i)].emplace_back(480, ShortMessage(0x80 + i, 60, 0));
+        // Long enough to play on while a test works the panel.
+        tracks[static_cast<size_t>(i)].emplace_back(480 * 400, ShortMessage(0x80 + i, 60, 0));
     }
     const std::string strPath = GetConfigFolder() + "/panel-design-tracks.mid";
     EXPECT_TRUE(WriteFile(QString::fromStdString(strPath), SmfBytes(1, 120, std::move(tracks))));
@@ -496,4 +500,35 @@ TEST_F(PanelDesignProgram, PanelFilesFromElsewhereAskOnceBeforeTheirScriptsRun)
     EXPECT_EQ(1, Trigger(pRefused));
     EXPECT_EQ(1, Trigger(pRefused));
     EXPECT_EQ(2u, m_program.Boxes().GetCalls().size());
+}
+
+TEST_F(PanelDesignProgram, StoppingTheTransportEndsAWidgetRecordingAsOneUndoStep)
+{
+    if (!m_pView->GetRecordMode())
+        m_pView->SendMessage(WM_COMMAND, CPanelView::kRecordCommand, 0);
+    const int nSteps = m_pDoc->GetUndoList().GetCount();
+    // The transport as the program's state has it while the song plays.
+    m_program.App().m_bPlaying = true;
+
+    // The volume slider pulled to the bottom of its track while the song plays.
+    CWidget* pVolume = Member(-1);
+    auto* pSlider = dynamic_cast<CWSlider*>(pVolume->GetControl());
+    ASSERT_NE(nullptr, pSlider);
+    const RECT track = pSlider->GetTrack();
+    const int x = (track.left + track.right) / 2;
+    const QPoint press = ToClient(QPoint(x, track.top + 2));
+    const QPoint bottom = ToClient(QPoint(x, track.bottom));
+    QTest::mouseMove(m_pWidget, press);
+    QTest::mousePress(m_pWidget, Qt::LeftButton, Qt::NoModifier, press);
+    QTest::mouseMove(m_pWidget, bottom);
+    PumpUiEvents();
+    ASSERT_TRUE(m_pPanel->IsTakeOpen());
+    QTest::mouseRelease(m_pWidget, Qt::LeftButton, Qt::NoModifier, bottom);
+    PumpUiEvents();
+
+    m_program.MainFrame()->SendMessage(WM_COMMAND, ID_TRANSPORT_STOP, 0);
+    PumpUiEvents();
+    EXPECT_FALSE(IsAppPlaying());
+    ASSERT_EQ(nSteps + 1, m_pDoc->GetUndoList().GetCount());
+    EXPECT_EQ("Recording", std::string(m_pDoc->GetUndoList().GetAt(nSteps)->GetName().c_str()));
 }
