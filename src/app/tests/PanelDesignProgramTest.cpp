@@ -37,10 +37,12 @@
 #include "platform/base/Paths.h"
 #include "platform/ui/Cursor.h"
 #include "shell/KeyBindingTable.h"
+#include "shell/ui/ViewFrameSwitch.h"
 #include "shell/ui/resources.h"
 #include "shell/ui/KeyBindings.h"
 #include "trackview/ui/TrackView.h"
 #include "trackview/ui/TrackViewFrame.h"
+#include "uikit/ui/AppFrame.h"
 #include "uikit/ui/AppView.h"
 
 namespace {
@@ -531,4 +533,37 @@ TEST_F(PanelDesignProgram, StoppingTheTransportEndsAWidgetRecordingAsOneUndoStep
     EXPECT_FALSE(IsAppPlaying());
     ASSERT_EQ(nSteps + 1, m_pDoc->GetUndoList().GetCount());
     EXPECT_EQ("Recording", std::string(m_pDoc->GetUndoList().GetAt(nSteps)->GetName().c_str()));
+}
+
+TEST_F(PanelDesignProgram, FloatingAndDockingKeepThePanelsBody)
+{
+    // The body after the empty password and the frame's placement, which the new frame has
+    // its own of.
+    const auto Body = [](CPanel* pPanel) {
+        CMemFile file(1024);
+        EXPECT_TRUE(pPanel->WriteBody(file));
+        const auto nLength = static_cast<size_t>(file.GetLength());
+        BYTE* pBytes = file.Detach();
+        std::string bytes(reinterpret_cast<const char*>(pBytes), nLength);
+        free(pBytes);
+        return bytes.substr(4 + CPanel::kPlacementSize);
+    };
+    m_pPanel->GetRoot()->SetTrackNumber(2);
+    const std::string strBody = Body(m_pPanel);
+
+    CBaseAppView* pFloating = ReplaceViewFrame(m_pView, kFloatingFrameKind, RECT{100, 100, 500, 500});
+    PumpUiEvents();
+    auto* pFloatingView = dynamic_cast<CPanelView*>(pFloating);
+    ASSERT_NE(nullptr, pFloatingView);
+    m_pView = pFloatingView;
+    m_pPanel = pFloatingView->GetPanel();
+    EXPECT_TRUE(strBody == Body(m_pPanel));
+
+    DockViewIntoMDI(pFloatingView->GetParentFrame());
+    PumpUiEvents();
+    m_pView = FindView<CPanelView>();
+    ASSERT_NE(nullptr, m_pView);
+    m_pPanel = m_pView->GetPanel();
+    EXPECT_TRUE(strBody == Body(m_pPanel));
+    EXPECT_EQ(2, m_pPanel->GetRoot()->GetTrackNumber());
 }
