@@ -373,6 +373,11 @@ TEST_F(PanelDesignProgram, MidiInputReachesThePanelsOnTheUserInterfaceThreadOnly
     ASSERT_EQ(kSetActionOk, pMute->GetAction1().SetAction(kActionNote, "3", "60", "NoteVelocity", 0, 0));
     pMute->SetValueSource("NoteVelocity");
     pMute->SetValue(127, FALSE, nullptr, TRUE);
+    // A knob takes its value from the middle byte of a system-exclusive message.
+    CWidget* pKnob = Member(1);
+    ASSERT_EQ(kSetActionOk, pKnob->GetAction1().SetAction(kActionSysxData, nullptr, "$F0 $7D SysxValue $F7", nullptr, 0, 0));
+    pKnob->SetValueSource("SysxValue");
+    pKnob->SetValue(0, FALSE, nullptr, TRUE);
     if (!m_pView->GetFollowMode())
         m_pView->SendMessage(WM_COMMAND, CPanelView::kFollowCommand, 0);
 
@@ -380,8 +385,14 @@ TEST_F(PanelDesignProgram, MidiInputReachesThePanelsOnTheUserInterfaceThreadOnly
         CMidiInputMonitor::NotifyShortMsg(0xB0 | (7 << 8) | (40 << 16));
         CMidiInputMonitor::NotifyShortMsg(0x92 | (60 << 8) | (0 << 16));
         // A message in three chunks arrives once; a chunk without F0 before it is dropped.
-        const BYTE stray[] = {0x01, 0x02, 0xF7};
+        const BYTE stray[] = {0x7D, 0x09, 0xF7};
         CMidiInputMonitor::NotifyLongMsg(stray, sizeof stray);
+        const BYTE start[] = {0xF0, 0x7D};
+        const BYTE middle[] = {0x05};
+        const BYTE end[] = {0xF7};
+        CMidiInputMonitor::NotifyLongMsg(start, sizeof start);
+        CMidiInputMonitor::NotifyLongMsg(middle, sizeof middle);
+        CMidiInputMonitor::NotifyLongMsg(end, sizeof end);
     });
     input.join();
     // Nothing reached the panel on the input thread.
@@ -389,6 +400,7 @@ TEST_F(PanelDesignProgram, MidiInputReachesThePanelsOnTheUserInterfaceThreadOnly
     PumpUiEvents();
     EXPECT_EQ(40, pVolume->GetValue());
     EXPECT_EQ(0, pMute->GetValue());
+    EXPECT_EQ(5, pKnob->GetValue());
 }
 
 TEST_F(PanelDesignProgram, ACustomizedPanelComesBackWithTheProjectAndAsksBeforeItCloses)
