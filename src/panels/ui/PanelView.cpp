@@ -31,6 +31,7 @@
 #include "platform/ui/GdiDefs.h"
 #include "platform/ui/MessageBeep.h"
 #include "platform/ui/SystemMetrics.h"
+#include "platform/ui/ToolTipCtrl.h"
 #include "platform/ui/WaitCursor.h"
 #include "script/ZelFile.h"
 #include "shell/EditCommandIds.h"
@@ -271,19 +272,22 @@ void CPanelView::CreateButtons()
         UINT nCommand;
         const char* pszCaption;
         DWORD dwStyle;
+        UINT nTip;
     };
-    // Captions in place of the pictures; each button's tool tip names what it does.
+    // Captions (the keys that do the same) in place of pictures; the tool tips say what they do.
     const CButtonSpec specs[] = {
-        {m_pSnapshotButton, kSnapshotButton, "S", 0},
-        {m_pRecordButton, kRecordButton, "R", kToggleButtonStyle},
-        {m_pFollowButton, kFollowButton, "F", kToggleButtonStyle},
-        {m_pDesignButton, kDesignModeCommand, "D", kToggleButtonStyle},
+        {m_pSnapshotButton, kSnapshotButton, "S", 0, IDS_PANEL_SNAPSHOT_TIP},
+        {m_pRecordButton, kRecordButton, "R", kToggleButtonStyle, IDS_PANEL_RECORD_TIP},
+        {m_pFollowButton, kFollowButton, "F", kToggleButtonStyle, IDS_PANEL_FOLLOW_TIP},
+        {m_pDesignButton, kDesignModeCommand, "D", kToggleButtonStyle, IDS_PANEL_DESIGN_MODE},
     };
+    m_toolTip.Create(this);
     int x = 0;
     for (const CButtonSpec& spec : specs) {
         spec.pButton = std::make_unique<CChkBit>(1, FALSE);
         spec.pButton->Create(spec.pszCaption, WS_CHILD | WS_VISIBLE | spec.dwStyle, RECT{x, 2, x + 4 * w, nBottom}, this,
                              spec.nCommand, 0);
+        m_toolTip.AddTool(spec.pButton.get(), LoadResString(nullptr, spec.nTip));
         x += 4 * w;
     }
     // The insertion tools follow after a gap; they show in Design mode only.
@@ -293,6 +297,8 @@ void CPanelView::CreateButtons()
         auto pButton = std::make_unique<CChkBit>(2, FALSE);
         pButton->Create(pFactory ? pFactory->GetName().c_str() : "", WS_CHILD, RECT{x, 2, x + 4 * w, nBottom}, this,
                         kFirstInsertCommand + static_cast<UINT>(nKind), pFactory ? pFactory->GetImageId() : 0);
+        if (pFactory)
+            m_toolTip.AddTool(pButton.get(), pFactory->GetTooltip().c_str());
         m_insertButtons.push_back(std::move(pButton));
         x += 4 * w;
     }
@@ -304,6 +310,14 @@ void CPanelView::ShowInsertButtons()
 {
     for (auto& pButton : m_insertButtons)
         pButton->ShowWindow(IsDesignMode() ? SW_SHOW : SW_HIDE);
+}
+
+void CPanelView::OnInitialUpdate()
+{
+    CView::OnInitialUpdate();
+    // A new panel's frame fits around it; a stored one takes its placement when it is read.
+    if (m_pHost)
+        m_pHost->RestoreView();
 }
 
 void CPanelView::OnDestroy()
@@ -394,26 +408,26 @@ void CPanelView::OnSnapshot()
 
 void CPanelView::OnRecordMode(BOOL bToggleButton)
 {
-    if (!m_pPanel)
-        return;
-    if (bToggleButton)
-        m_pRecordButton->SetCheck(!m_pRecordButton->GetCheck());
-    m_nRecordMode = m_pRecordButton->GetCheck() ? 1 : 0;
-    CRegKey(kSettingsKey, 1).SetInt(kRecordModeValue, m_nRecordMode);
-    m_pPanel->SetModes(m_nRecordMode, m_nFollowMode);
+    TakeMode(*m_pRecordButton, m_nRecordMode, kRecordModeValue, bToggleButton);
 }
 
 void CPanelView::OnFollowMode(BOOL bToggleButton)
 {
+    TakeMode(*m_pFollowButton, m_nFollowMode, kFollowModeValue, bToggleButton);
+    // Following again starts from where the song stands now.
+    if (m_pPanel && m_nFollowMode && m_pPanel->GetSeq())
+        m_pPanel->Follow(m_pPanel->GetSeq()->GetNowTicks(), TRUE);
+}
+
+void CPanelView::TakeMode(CChkBit& button, int& nMode, const char* pszValueName, BOOL bToggleButton)
+{
     if (!m_pPanel)
         return;
     if (bToggleButton)
-        m_pFollowButton->SetCheck(!m_pFollowButton->GetCheck());
-    m_nFollowMode = m_pFollowButton->GetCheck() ? 1 : 0;
-    CRegKey(kSettingsKey, 1).SetInt(kFollowModeValue, m_nFollowMode);
+        button.SetCheck(!button.GetCheck());
+    nMode = button.GetCheck() ? 1 : 0;
+    CRegKey(kSettingsKey, 1).SetInt(pszValueName, nMode);
     m_pPanel->SetModes(m_nRecordMode, m_nFollowMode);
-    if (m_nFollowMode && m_pPanel->GetSeq())
-        m_pPanel->Follow(m_pPanel->GetSeq()->GetNowTicks(), TRUE);
 }
 
 void CPanelView::OnDesignMode()
@@ -573,10 +587,8 @@ BOOL CPanelView::LoadViewData(CFile* pFile, REFGUID chunkGuid, DWORD cbData, BOO
     CZentrickDoc* pDoc = GetProjectDoc();
     const CString strSource = bFromLayout ? GetLayoutFileBeingLoaded() : (pDoc ? pDoc->GetPathName() : CString());
     m_pHost->SetScriptSource(strSource.c_str(), std::move(bytes));
-    if (m_pWindow && m_pWindow->GetSafeHwnd()) {
+    if (m_pWindow && m_pWindow->GetSafeHwnd())
         m_pWindow->UpdateVerticalScroll();
-        RestorePlacement();
-    }
     UpdateFrameTitle();
     return bRead;
 }
@@ -595,7 +607,7 @@ void CPanelView::RestorePlacement()
 {
     RECT root;
     CFrameWnd* pFrame = GetParentFrame();
-    if (!m_pPanel || !m_pPanel->GetRootRect(root) || !pFrame)
+    if (!m_pPanel || !m_pPanel->GetRootRect(root) || !pFrame || !m_pWindow || !m_pWindow->GetSafeHwnd())
         return;
     WINDOWPLACEMENT placement;
     if (!GetFramePlacement(&placement))

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/ui/CView.h"
+#include "platform/ui/ToolTipCtrl.h"
 #include "uikit/ui/AppView.h"
 #include "uikit/ui/ViewKind.h"
 
@@ -66,6 +67,8 @@ public:
     BOOL QueryClose();
     // Writes the frame's left and top as where the next panel frame opens.
     void SavePlacement();
+    // Sizes the frame around the panel's root and puts it where the last panel frame was.
+    void RestorePlacement();
 
     // The commands; also what the strip's buttons and the accelerators reach.
     void OnSnapshot();
@@ -81,6 +84,7 @@ public:
 
 protected:
     int OnCreate(LPCREATESTRUCT lpCreateStruct) override;
+    void OnInitialUpdate() override;
     void OnDestroy() override;
     void OnSize(UINT nType, int cx, int cy) override;
     void OnSetFocus(CWnd* pOldWnd) override;
@@ -90,6 +94,9 @@ protected:
     BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) override;
 
 private:
+    // A mode becomes its button's state (toggled first for a key), is written to the registry
+    // under pszValueName and given to the panel.
+    void TakeMode(CChkBit& button, int& nMode, const char* pszValueName, BOOL bToggleButton);
     int StripHeight() const;
     void CreateButtons();
     // The insert buttons show only in Design mode.
@@ -98,8 +105,6 @@ private:
     // The root cluster's track moves to nNumber (limited to 1..2047); the panel is rebuilt.
     void MoveRootTrack(int nNumber);
     void Redraw();
-    // Sizes the frame around the panel's root and puts it where the last panel frame was.
-    void RestorePlacement();
     BOOL IsMinimized();
 
     int m_nRecordMode = 1;
@@ -113,6 +118,7 @@ private:
     std::unique_ptr<CChkBit> m_pFollowButton;
     std::unique_ptr<CChkBit> m_pDesignButton;
     std::vector<std::unique_ptr<CChkBit>> m_insertButtons;
+    CToolTipCtrl m_toolTip;
 };
 
 CViewKind& GetPanelViewKind();

@@ -64,12 +64,10 @@ void CPanelorixHostApp::RestoreView()
     if (!pPanel)
         return;
     pPanel->GetStoredPlacement(bytes);
-    // A panel never placed (a new one, a file from before placements were kept) keeps the
-    // frame where it opened.
-    if (std::all_of(bytes, bytes + sizeof bytes, [](BYTE b) { return b == 0; }))
-        return;
-    if (WindowPlacementFromBytes(bytes, sizeof bytes, placement))
+    if (WindowPlacementFromBytes(bytes, sizeof bytes, placement) && placement.rcNormalPosition.right > placement.rcNormalPosition.left)
         m_pView->RestoreFramePlacement(placement);
+    else
+        m_pView->RestorePlacement();
 }
 
 void CPanelorixHostApp::SetScriptSource(std::string strPath, std::string bytes)
