@@ -36,6 +36,7 @@
 #include "uikit/ui/resources.h"
 #include "midiviews/ui/resources.h"
 #include "views/ui/resources.h"
+#include "panels/ui/PanelDialogResources.h"
 #include "plugins/SoundFontBanks.h"
 #endif
 
@@ -75,6 +76,7 @@ void RegisterProgramResources()
     RegisterScriptUiResources();
     RegisterAudioUiResources();
     RegisterViewsUiResources();
+    RegisterPanelsUiResources();
     RegisterTrackViewUiResources();
     RegisterSettingsUiResources();
     RegisterMidiViewsUiResources();

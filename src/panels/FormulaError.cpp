@@ -1,7 +1,10 @@
 #include "panels/FormulaError.h"
 
+#include "foundation/ResString.h"
 #include "panels/ExprScanner.h"
 #include "panels/PanelThread.h"
+#include "panels/resources.h"
+#include "platform/base/MessageBox.h"
 
 namespace {
 
@@ -59,4 +62,14 @@ int GetFormulaError(int* pPosition, int* pEnd)
 UINT GetFormulaErrorMessage()
 {
     return Record().nMessageId;
+}
+
+void ShowFormulaError()
+{
+    CMessageBoxCall call;
+    call.nIDPrompt = GetFormulaErrorMessage();
+    call.strText = LoadResString(nullptr, call.nIDPrompt);
+    call.strCaption = LoadResString(nullptr, IDS_PANEL_ERROR);
+    call.nType = MB_OK | MB_ICONERROR;
+    ShowMessageBox(call);
 }

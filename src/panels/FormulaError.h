@@ -16,3 +16,5 @@ void ReportFormulaError(const CExprScanner* pScanner, UINT nMessageId);
 int GetFormulaError(int* pPosition, int* pEnd);
 // The recorded message's string id; meaningful while the flag is set.
 UINT GetFormulaErrorMessage();
+// Shows the recorded message in a box captioned "Error" with the error icon.
+void ShowFormulaError();

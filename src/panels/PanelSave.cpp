@@ -5,9 +5,12 @@
 
 #include "foundation/ResString.h"
 #include "panels/Panel.h"
+#include "panels/PanelSystemHooks.h"
 #include "panels/PanelText.h"
+#include "panels/PanelorixHost.h"
 #include "panels/resources.h"
 #include "platform/base/MessageBox.h"
+#include "platform/base/TextCase.h"
 
 namespace {
 
@@ -52,4 +55,47 @@ BOOL CPanel::SaveToFolder(const std::string& strFolder, const std::string& strNa
         return FALSE;
     }
     return TRUE;
+}
+
+BOOL CPanel::SaveAs()
+{
+    if (!m_pHost || !CheckPassword())
+        return FALSE;
+    std::string strName = m_strName;
+    std::string strPassword = m_strPassword;
+    if (!PanelAskSaveAs(*this, strName, strPassword))
+        return FALSE;
+    if (strName.empty() || strName[0] == ' ' || strName[0] == '\t') {
+        PanelBeep();
+        return FALSE;
+    }
+    const std::string strOldName = m_strName;
+    const std::string strOldPassword = m_strPassword;
+    SetName(strName.c_str());
+    SetPassword(strPassword.c_str());
+    if (!SaveToFolder(m_pHost->GetPanelFolder(), strName)) {
+        SetName(strOldName.c_str());
+        SetPassword(strOldPassword.c_str());
+        return FALSE;
+    }
+    if (m_strName != strOldName || m_strPassword != strOldPassword)
+        m_pHost->SetDocumentModified();
+    ClearCustomized();
+    return TRUE;
+}
+
+BOOL CPanel::CheckPassword()
+{
+    if (m_bUnlocked || m_strPassword.empty())
+        return TRUE;
+    const std::string strFolded = UpperCaseUtf8(m_strPassword);
+    std::string strText;
+    while (PanelAskPassword(*this, strText)) {
+        if (UpperCaseUtf8(strText) == strFolded) {
+            m_bUnlocked = TRUE;
+            return TRUE;
+        }
+        PanelBeep();
+    }
+    return FALSE;
 }

@@ -38,3 +38,13 @@ BOOL PanelCopySelection(CPanel& panel)
 {
     return g_hooks.pfnCopySelection ? g_hooks.pfnCopySelection(panel) : FALSE;
 }
+
+BOOL PanelAskSaveAs(CPanel& panel, std::string& strName, std::string& strPassword)
+{
+    return g_hooks.pfnAskSaveAs ? g_hooks.pfnAskSaveAs(panel, strName, strPassword) : FALSE;
+}
+
+BOOL PanelAskPassword(CPanel& panel, std::string& strText)
+{
+    return g_hooks.pfnAskPassword ? g_hooks.pfnAskPassword(panel, strText) : FALSE;
+}

@@ -1,9 +1,12 @@
 #pragma once
 // What the panel engine asks of the desktop without linking a window library: a synthesised
 // key press or release and a typed character (keystroke macros), and the system beep (a
-// refused track arm), and the clipboard for a redone cut. The window side installs them at
-// start-up; before that, keys go nowhere, beeps are silent and nothing reaches the clipboard.
+// refused track arm), the clipboard for a redone cut, and the dialogs of the save flow. The
+// window side installs them at start-up; before that, keys go nowhere, beeps are silent,
+// nothing reaches the clipboard and the dialogs answer as cancelled.
 // Thread: user-interface thread only.
+#include <string>
+
 #include "platform/base/Types.h"
 
 class CPanel;
@@ -17,6 +20,11 @@ struct CPanelSystemHooks
     void (*pfnBeep)() = nullptr;
     // Puts the panel's selection on the clipboard; FALSE when it cannot.
     BOOL (*pfnCopySelection)(CPanel& panel) = nullptr;
+    // The save dialog, opened with the panel's name and password and left with the ones
+    // typed; FALSE when cancelled.
+    BOOL (*pfnAskSaveAs)(CPanel& panel, std::string& strName, std::string& strPassword) = nullptr;
+    // The password dialog: the text typed; FALSE when cancelled.
+    BOOL (*pfnAskPassword)(CPanel& panel, std::string& strText) = nullptr;
 };
 
 // Replaces the hooks; a default-constructed set removes them.
@@ -27,5 +35,7 @@ const CPanelSystemHooks& GetPanelSystemHooks();
 void PanelKeyEvent(BYTE nVirtKey, BOOL bKeyUp);
 void PanelTypeCharacter(UINT nChar);
 void PanelBeep();
-// FALSE without a hook.
+// FALSE without a hook (as if cancelled).
 BOOL PanelCopySelection(CPanel& panel);
+BOOL PanelAskSaveAs(CPanel& panel, std::string& strName, std::string& strPassword);
+BOOL PanelAskPassword(CPanel& panel, std::string& strText);

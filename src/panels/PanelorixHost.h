@@ -26,6 +26,8 @@ public:
     virtual void SetDocumentModified() = 0;
     // The name of the panel file being opened (its title without the extension).
     virtual std::string GetPendingPanelName() = 0;
+    // The folder panel files are saved into (the application's panel folder).
+    virtual std::string GetPanelFolder() = 0;
     // The program's settings every panel copies when it is made (see CPanel's program-wide
     // settings).
     virtual int GetMaxPanelUndoSteps() = 0;
@@ -63,8 +65,6 @@ public:
     virtual DWORD ReadCommandList(CComboBox*) { return 0xFFFFFFFF; }
     // A key the panel window does not handle itself; 0 declines it.
     virtual int HandleKey(UINT) { return 0; }
-    // The folder of the panel files.
-    virtual std::string GetPanelFolder() { return {}; }
     // The application's shared percent-done report; FALSE when the user cancelled.
     virtual BOOL ReportProgress(long long, long long, const char*, BOOL) { return TRUE; }
     virtual int GetCompilationEnable() { return 0; }

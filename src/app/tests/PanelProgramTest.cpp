@@ -1,10 +1,16 @@
 // The panels as the program installs them: the screen's text metrics, the program's texts in a
-// panel built on tracks, widgets through the clipboard, and keystroke macros typed into the
-// program's own focus window.
+// panel built on tracks, widgets through the clipboard, keystroke macros typed into the
+// program's own focus window, and the save flow and the undo history with the program's
+// dialogs and clipboard.
 #include <gtest/gtest.h>
 
+#include <QClipboard>
 #include <QGuiApplication>
 #include <QScreen>
+
+#include <unistd.h>
+
+#include <filesystem>
 
 #include "app/ProgramInstall.h"
 #include "model/Seq.h"
@@ -14,13 +20,18 @@
 #include "panels/Panel.h"
 #include "panels/PanelDisplay.h"
 #include "panels/PanelSystemHooks.h"
+#include "panels/PanelUndoActions.h"
+#include "panels/PanelUndoHistory.h"
 #include "panels/PanelorixHost.h"
 #include "panels/Widget.h"
 #include "panels/WidgetCtl.h"
 #include "panels/ui/PanelClipboard.h"
+#include "panels/ui/PanelDialogKit.h"
+#include "panels/ui/PanelDialogResources.h"
 #include "platform/base/VirtualKeys.h"
 #include "platform/ui/CWnd.h"
 #include "platform/ui/UiTesting.h"
+#include "platform/ui/tests/DialogSteps.h"
 
 namespace {
 
@@ -35,6 +46,7 @@ public:
     int IsTrackUsable(int) override { return 1; }
     void SetDocumentModified() override {}
     std::string GetPendingPanelName() override { return {}; }
+    std::string GetPanelFolder() override { return m_strPanelFolder; }
     int GetMaxPanelUndoSteps() override { return 128; }
     int GetBaseOctave() override { return 0; }
     int GetShowWidgetBitmaps() override { return 1; }
@@ -46,6 +58,8 @@ public:
     int RunScript(const char*, const char*, int*) override { return 0; }
     int GetHardwareMode() override { return 0; }
     void SendHardwareCommand(const char*, int) override {}
+
+    std::string m_strPanelFolder;
 };
 
 class PanelProgramTest : public ::testing::Test
@@ -142,3 +156,49 @@ TEST_F(PanelProgramTest, AKeystrokeMacroTypesIntoTheFocusWindowInOrder)
 }
 
 }   // namespace
+
+// Saving a locked panel asks for the author's password, then for the name, in the program's
+// dialogs, and writes the panel file into the host's panel folder.
+TEST_F(PanelProgramTest, SavingALockedPanelAsksThePasswordAndTheName)
+{
+    const std::filesystem::path folder =
+        std::filesystem::temp_directory_path() / ("panel-program-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(folder);
+    m_host.m_strPanelFolder = folder.string();
+    CPanel panel(m_pSeq, &m_host);
+    ASSERT_TRUE(panel.BuildTrackPanel({0}));
+    panel.SetPassword("Key");
+    panel.SetUnlocked(FALSE);
+    auto answer = [](const char* pszName) {
+        return [=] {
+            CPanelDialog* pDlg = GetOpenPanelDialog();
+            ASSERT_NE(nullptr, pDlg);
+            pDlg->SetDlgItemText(IDC_PANEL_NAME, pszName);
+            Click(pDlg->GetDlgItem(IDOK));
+        };
+    };
+    RunStepsInLoop({answer("kEY"), [] {}, answer("Desk")});
+    EXPECT_TRUE(panel.SaveAs());
+    EXPECT_TRUE(std::filesystem::exists(folder / "Desk.ZentrickPanelorix"));
+    std::filesystem::remove_all(folder);
+}
+
+// Redoing a cut puts the widgets on the clipboard again.
+TEST_F(PanelProgramTest, ARedoneCutReachesTheClipboard)
+{
+    CPanel panel(m_pSeq);
+    ASSERT_TRUE(panel.BuildTrackPanel({0}));
+    panel.ToggleSelect(panel.GetRoot()->GetChild(0));
+    CPanelUndoHistory history;
+    auto* pCut = new CPanelUndoCut(&panel);
+    ASSERT_TRUE(CPanelClipboard::CutSelection(panel, nullptr));
+    pCut->Complete();
+    history.Add(pCut);
+    ASSERT_TRUE(history.Undo());
+    EXPECT_EQ(1, panel.GetRoot()->GetChildCount());
+    QGuiApplication::clipboard()->clear();
+    ASSERT_FALSE(CPanelClipboard::CanPaste());
+    ASSERT_TRUE(history.Redo());
+    EXPECT_EQ(0, panel.GetRoot()->GetChildCount());
+    EXPECT_TRUE(CPanelClipboard::CanPaste());
+}

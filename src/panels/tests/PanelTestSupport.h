@@ -44,6 +44,7 @@ public:
     int IsTrackUsable(int) override { return 1; }
     void SetDocumentModified() override { ++m_nDocumentModified; }
     std::string GetPendingPanelName() override { return m_strPendingName; }
+    std::string GetPanelFolder() override { return m_strPanelFolder; }
     int GetMaxPanelUndoSteps() override { return m_nMaxUndoSteps; }
     int GetBaseOctave() override { return m_nBaseOctave; }
     int GetShowWidgetBitmaps() override { return m_nShowWidgetBitmaps; }
@@ -76,6 +77,7 @@ public:
     int m_nCurrentTrack = 1;
     int m_nDocumentModified = 0;
     std::string m_strPendingName;
+    std::string m_strPanelFolder;
     int m_nMaxUndoSteps = 128;
     int m_nBaseOctave = 0;
     int m_nShowWidgetBitmaps = 1;

@@ -3,6 +3,7 @@
 #include "panels/Panel.h"
 #include "panels/PanelSystemHooks.h"
 #include "panels/ui/PanelClipboard.h"
+#include "panels/ui/PanelDialogs.h"
 #include "platform/ui/KeyInput.h"
 #include "platform/ui/MessageBeep.h"
 #include "shell/ui/TransportCommands.h"
@@ -46,6 +47,8 @@ void InstallPanelProgramLinks()
     hooks.pfnTypeCharacter = TypeCharacter;
     hooks.pfnBeep = Beep;
     hooks.pfnCopySelection = CopyToClipboard;
+    hooks.pfnAskSaveAs = AskPanelSaveAs;
+    hooks.pfnAskPassword = AskPanelPassword;
     SetPanelSystemHooks(hooks);
     AddTransportListener(&FinishRecordingsOnStop);
 }

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <fstream>
+#include <iterator>
 #include <string>
 
 #include "foundation/RegKey.h"
@@ -94,6 +96,7 @@ const CPanelViewCommand kCommands[] = {
          ui.Enable(v.GetPanel() != nullptr);
          ui.SetCheck(v.IsDesignMode());
      }},
+    {CPanelView::kSaveAsCommand, CPanelView::kSaveAsCommand, [](CPanelView& v, UINT) { v.OnSaveAs(); }, &EnableWithPanel},
     {CPanelView::kSnapCommand, CPanelView::kSnapCommand, [](CPanelView& v, UINT) { v.OnSnapToGrid(); },
      [](CPanelView& v, CCmdUI& ui) {
          ui.Enable(v.GetPanelWindow() != nullptr);
@@ -112,6 +115,17 @@ const CPanelViewCommand kCommands[] = {
 };
 
 // The application's dialog font: the buttons and the strip are measured in it.
+constexpr const char* kPanelFileExtension = ".ZentrickPanelorix";
+
+bool ReadFileBytes(const std::string& strPath, std::string& bytes)
+{
+    std::ifstream file(strPath, std::ios::binary);
+    if (!file)
+        return false;
+    bytes.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+    return !file.bad();
+}
+
 // CChkBit's style bits of a button that toggles its check at each click.
 constexpr DWORD kToggleButtonStyle = 0x3;
 
@@ -280,6 +294,7 @@ void CPanelView::CreateButtons()
         {m_pRecordButton, kRecordButton, "R", kToggleButtonStyle, IDS_PANEL_RECORD_TIP},
         {m_pFollowButton, kFollowButton, "F", kToggleButtonStyle, IDS_PANEL_FOLLOW_TIP},
         {m_pDesignButton, kDesignModeCommand, "D", kToggleButtonStyle, IDS_PANEL_DESIGN_MODE},
+        {m_pSaveAsButton, kSaveAsCommand, "V", 0, IDS_PANEL_SAVE_AS_TIP},
     };
     m_toolTip.Create(this);
     int x = 0;
@@ -443,6 +458,18 @@ void CPanelView::OnDesignMode()
     m_pWindow->Invalidate(TRUE);
 }
 
+void CPanelView::OnSaveAs()
+{
+    if (!m_pPanel || !m_pPanel->SaveAs())
+        return;
+    // The program wrote the file: opening it again asks nothing, unless the user refused the
+    // panel's scripts.
+    const std::string strPath = m_pHost->GetPanelFolder() + "/" + m_pPanel->GetName() + kPanelFileExtension;
+    std::string bytes;
+    if (m_pHost->MayRunScriptsWithoutAsking() && ReadFileBytes(strPath, bytes))
+        TrustWrittenScriptBytes(bytes);
+}
+
 void CPanelView::OnSnapToGrid()
 {
     if (m_pWindow)
@@ -584,8 +611,11 @@ BOOL CPanelView::LoadViewData(CFile* pFile, REFGUID chunkGuid, DWORD cbData, BOO
     CMemFile body(reinterpret_cast<BYTE*>(bytes.data()), cbData);
     const BOOL bRead =
         m_pPanel->ReadBody(body, cbData, bFromLayout ? CPanel::kReadPanelFile : CPanel::kReadInstance);
+    // A panel file is judged by the whole file, a project's panel by its body.
     CZentrickDoc* pDoc = GetProjectDoc();
     const CString strSource = bFromLayout ? GetLayoutFileBeingLoaded() : (pDoc ? pDoc->GetPathName() : CString());
+    if (bFromLayout && !ReadFileBytes(strSource.c_str(), bytes))
+        bytes.clear();
     m_pHost->SetScriptSource(strSource.c_str(), std::move(bytes));
     if (m_pWindow && m_pWindow->GetSafeHwnd())
         m_pWindow->UpdateVerticalScroll();

@@ -76,6 +76,8 @@ public:
     void OnRecordMode(BOOL bToggleButton);
     void OnFollowMode(BOOL bToggleButton);
     void OnDesignMode();
+    // Saves the panel as a panel file in the panel folder (asking its name and password).
+    void OnSaveAs();
     void OnSnapToGrid();
     void OnInsertTool(UINT nCommand);
     // An edit command (cut, copy, paste, delete, undo, redo, history) acted on by the panel;
@@ -117,6 +119,7 @@ private:
     std::unique_ptr<CChkBit> m_pRecordButton;
     std::unique_ptr<CChkBit> m_pFollowButton;
     std::unique_ptr<CChkBit> m_pDesignButton;
+    std::unique_ptr<CChkBit> m_pSaveAsButton;
     std::vector<std::unique_ptr<CChkBit>> m_insertButtons;
     CToolTipCtrl m_toolTip;
 };

@@ -14,6 +14,7 @@
 #include "panels/WidgetCtl.h"
 #include "panels/resources.h"
 #include "panels/ui/PanelClipboard.h"
+#include "panels/ui/PanelDialogs.h"
 #include "panels/ui/PanelWnd.h"
 #include "platform/base/CRect.h"
 #include "platform/base/VirtualKeys.h"
@@ -588,14 +589,16 @@ BOOL CPanelWnd::DesignCommand(UINT nCommand)
         if (!m_undoHistory.CanRedo() || !m_undoHistory.Redo())
             RefuseEdit();
         break;
+    case kHistoryCommand:
+        RunHistoryDialog(m_undoHistory, m_pPanel->GetSeq(), this);
+        break;
     case kPropertiesCommand:
     case kForeBitmapCommand:
     case kBackBitmapCommand:
     case kForeColorCommand:
     case kBackColorCommand:
-    case kHistoryCommand:
-        // The property, look and history dialogs open over this window; without them the
-        // commands do nothing.
+        // The property and look dialogs open over this window; without them the commands do
+        // nothing.
         break;
     default:
         return FALSE;

@@ -107,6 +107,12 @@ void SetMessageBoxStringLoader(MessageBoxStringLoader pfnLoader)
     g_pfnStringLoader = pfnLoader;
 }
 
+bool IsMessageBoxScripted()
+{
+    std::lock_guard guard(ServiceLock());
+    return g_pScript != nullptr;
+}
+
 CMessageBoxScript::CMessageBoxScript(std::initializer_list<int> answers) : m_answers(answers)
 {
     std::lock_guard guard(ServiceLock());

@@ -69,6 +69,9 @@ int AfxMessageBox(LPCTSTR lpszText, UINT nType = MB_OK, UINT nIDHelp = 0);
 int AfxMessageBox(UINT nIDPrompt, UINT nType = MB_OK, UINT nIDHelp = static_cast<UINT>(-1));
 int MessageBox(void* hWnd, LPCTSTR lpText, LPCTSTR lpCaption, UINT uType);
 
+// Whether a CMessageBoxScript lives: boxes a program builds itself ask ShowMessageBox then.
+bool IsMessageBoxScripted();
+
 // Shows a box for real: installed by the window layer; null puts back the stderr stand-in.
 using MessageBoxPresenter = int (*)(const CMessageBoxCall& call);
 void SetMessageBoxPresenter(MessageBoxPresenter pfnPresenter);

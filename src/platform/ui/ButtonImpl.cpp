@@ -29,8 +29,16 @@ public:
     using TButton::TButton;
     bool m_bAuto = true;
     std::function<void()> m_onAutoRadio;
+    std::function<void()> m_onDoubleClick;
 
 protected:
+    void mouseDoubleClickEvent(QMouseEvent* pEvent) override
+    {
+        TButton::mouseDoubleClickEvent(pEvent);
+        if (m_onDoubleClick)
+            m_onDoubleClick();
+    }
+
     void nextCheckState() override
     {
         if (!m_bAuto)
@@ -90,8 +98,12 @@ public:
         if (pButton) {
             CButtonImpl* pSelf = pImpl.get();
             QObject::connect(pButton, &QAbstractButton::clicked, pImpl.get(), [pSelf] { pSelf->Notify(BN_CLICKED); });
-            if (auto* pRadio = dynamic_cast<CWin32CheckButton<QRadioButton>*>(pButton); pRadio && pRadio->m_bAuto)
-                pRadio->m_onAutoRadio = [pSelf] { pSelf->ClearGroup(); };
+            if (auto* pRadio = dynamic_cast<CWin32CheckButton<QRadioButton>*>(pButton)) {
+                if (pRadio->m_bAuto)
+                    pRadio->m_onAutoRadio = [pSelf] { pSelf->ClearGroup(); };
+                // Radio buttons tell their parent of a double click, with or without BS_NOTIFY.
+                pRadio->m_onDoubleClick = [pSelf] { pSelf->Notify(BN_DOUBLECLICKED); };
+            }
         }
         return pImpl;
     }

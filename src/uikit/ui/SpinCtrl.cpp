@@ -39,7 +39,7 @@ CRect CSpinCtrl::BandRect(Band band) const
 {
     CRect rc;
     GetClientRect(&rc);
-    const int cyButton = rc.Height() * 2 / 5;
+    const int cyButton = GetArrowHeight(rc.Height());
     switch (band) {
     case kUpBand:
         return CRect(rc.left, rc.top, rc.right, rc.top + cyButton);
@@ -120,8 +120,7 @@ void CSpinCtrl::Press(Band band, bool bRight)
         return;
     m_pressed = band;
     m_bRight = bRight;
-    m_pEdit->SetFocus();
-    m_pEdit->UpdateWindow();
+    OnPressStart();
     SetCapture();
     Invalidate();
     UpdateWindow();
@@ -132,6 +131,29 @@ void CSpinCtrl::Press(Band band, bool bRight)
     }
     SendStep(band == kUpBand);
     SetTimer(kRepeatTimer, kFirstRepeatMs);
+}
+
+void CSpinCtrl::OnPressStart()
+{
+    m_pEdit->SetFocus();
+    m_pEdit->UpdateWindow();
+}
+
+void CSpinCtrl::OnPressEnd()
+{
+    if (CWnd* pParent = GetParent())
+        pParent->PostMessage(GetSpinCtrlDroppedMsg(), static_cast<WPARAM>(m_pEdit->GetDlgCtrlID()), 0);
+    if (m_pEdit->m_hWnd)
+        m_pEdit->SetFocus();
+}
+
+bool CSpinCtrl::EndedOffBand()
+{
+    if (!EndsWhenPointerLeaves() || m_pressed == kNoBand || m_pressed == kDragBand ||
+        BandAt(m_ptCursor) == m_pressed)
+        return false;
+    Release();
+    return true;
 }
 
 void CSpinCtrl::SendStep(bool bUp)
@@ -152,6 +174,8 @@ void CSpinCtrl::OnTimer(UINT_PTR nIDEvent)
         Release();
         return;
     }
+    if (EndedOffBand())
+        return;
     // The repeat waits while the cursor is off the pressed button, and goes on when it is back.
     if (BandAt(m_ptCursor) == m_pressed)
         SendStep(m_pressed == kUpBand);
@@ -161,7 +185,7 @@ void CSpinCtrl::OnTimer(UINT_PTR nIDEvent)
 void CSpinCtrl::OnMouseMove(UINT, CPoint point)
 {
     m_ptCursor = point;
-    if (m_pressed != kDragBand)
+    if (EndedOffBand() || m_pressed != kDragBand)
         return;
     if (!m_pEdit->m_hWnd || !m_pEdit->IsWindowEnabled()) {
         Release();
@@ -183,12 +207,9 @@ void CSpinCtrl::Release()
         return;
     m_pressed = kNoBand;
     KillTimer(kRepeatTimer);
-    if (CWnd* pParent = GetParent())
-        pParent->PostMessage(GetSpinCtrlDroppedMsg(), static_cast<WPARAM>(m_pEdit->GetDlgCtrlID()), 0);
+    OnPressEnd();
     if (GetCapture() == this)
         ReleaseCapture();
-    if (m_pEdit->m_hWnd)
-        m_pEdit->SetFocus();
     Invalidate();
 }
 

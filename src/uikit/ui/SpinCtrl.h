@@ -22,6 +22,8 @@ public:
     BOOL Create(CWnd* pEdit, const RECT& rect, CWnd* pParent);
 
 protected:
+    enum Band { kNoBand = -1, kUpBand, kDragBand, kDownBand };
+
     BOOL PreCreateWindow(CREATESTRUCT& cs) override;
     void OnPaint() override;
     void OnLButtonDown(UINT nFlags, CPoint point) override;
@@ -33,15 +35,28 @@ protected:
     void OnCaptureChanged(CWnd* pWnd) override;
     BOOL OnSetCursor(CWnd* pWnd, UINT nHitTest, UINT message) override;
 
-private:
-    enum Band { kNoBand = -1, kUpBand, kDragBand, kDownBand };
+    // What a spin of another kind does differently. The height of each arrow band.
+    virtual int GetArrowHeight(int nHeight) const { return nHeight * 2 / 5; }
+    // A press has begun (the capture is taken next); the base focuses the edit.
+    virtual void OnPressStart();
+    // A press or drag has ended (the capture is let go next); the base posts
+    // "spinctrl_dropped" and focuses the edit.
+    virtual void OnPressEnd();
+    // Whether leaving the pressed arrow ends the press; the base only pauses the repeat.
+    virtual bool EndsWhenPointerLeaves() const { return false; }
 
-    Band BandAt(CPoint point) const;
     CRect BandRect(Band band) const;
+    Band GetPressedBand() const { return m_pressed; }
+    CWnd* GetEdit() const { return m_pEdit; }
+
+private:
+    Band BandAt(CPoint point) const;
     void Press(Band band, bool bRight);
     void SendStep(bool bUp);
     // Ends the press or drag: tells the parent, lets the capture go, focuses the edit.
     void Release();
+    // Ends an arrow press whose pointer has left its band, when this kind of spin does so.
+    bool EndedOffBand();
 
     CWnd* m_pEdit = nullptr;
     Band m_pressed = kNoBand;

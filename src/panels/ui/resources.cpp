@@ -1,0 +1,109 @@
+#include <cstring>
+
+#include "panels/ui/PanelDialogResources.h"
+#include "platform/resources/Resources.h"
+#include "platform/ui/CtrlDefs.h"
+#include "platform/ui/Cursor.h"
+
+namespace {
+
+constexpr DWORD kDialogStyle = DS_MODALFRAME | WS_POPUP | WS_CAPTION | WS_SYSMENU;
+constexpr DWORD kEditStyle = ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP;
+
+struct CNamedResource
+{
+    const char* pszName;
+    UINT nId;
+};
+
+const CNamedResource kNamedResources[] = {
+    {"PANEL_SAVE", IDD_PANEL_SAVE},
+    {"PANEL_PASSWORD", IDD_PANEL_PASSWORD},
+    {"Undo", IDD_PANEL_UNDO},
+    {"WidgetProps", IDD_WIDGET_PROPS},
+    {"WidgetAssign", IDD_WIDGET_ASSIGN},
+    {"WIDGET_BITMAP", IDD_WIDGET_BITMAP},
+    {"WidgetSnapGrid", IDD_WIDGET_SNAP_GRID},
+    {"SPINCTRL_DRAG", IDC_SPINCTRL_DRAG},
+};
+
+}   // namespace
+
+UINT FindPanelResourceId(const char* pszName)
+{
+    for (const CNamedResource& resource : kNamedResources) {
+        if (pszName && std::strcmp(resource.pszName, pszName) == 0)
+            return resource.nId;
+    }
+    return 0;
+}
+
+HCURSOR LoadPanelDragCursor()
+{
+    return LoadCursor(reinterpret_cast<HINSTANCE>(1),
+                      MAKEINTRESOURCE(FindPanelResourceId("SPINCTRL_DRAG")));
+}
+
+void RegisterPanelsUiResources()
+{
+    static const CStringResource kStrings[] = {
+        {IDS_PANEL_OUT_OF_MEMORY, "Out of memory."},
+        {IDS_PANEL_NUMBER_RANGE, "Number must be %d..%d."},
+        {IDS_PANEL_TRY_AGAIN, "Please try again."},
+        {IDS_PANEL_BOX_OK, "OK"},
+        {IDS_PANEL_BOX_CANCEL, "Отмена"},
+        {IDS_PANEL_BOX_HELP, "Справка"},
+        {IDS_PANEL_BOX_FONT, "MS Sans Serif"},
+    };
+    GetResources().RegisterStrings("panels ui", kStrings);
+
+    static const CDialogResource kDialogs[] = {
+        {IDD_PANEL_SAVE,
+         {"Сохранить панель", kDialogStyle, {0, 0, 232, 62}, "MS Sans Serif", 8,
+          {{"Static", "Имя:", -1, SS_LEFT, {7, 9, 40, 8}},
+           {"Edit", "", IDC_PANEL_NAME, kEditStyle, {50, 7, 120, 12}},
+           {"Static", "Пароль:", -1, SS_LEFT, {7, 27, 40, 8}},
+           {"Edit", "", IDC_PANEL_PASSWORD, kEditStyle | ES_PASSWORD, {50, 25, 120, 12}},
+           {"Button", "OK", IDOK, BS_DEFPUSHBUTTON | WS_TABSTOP, {176, 7, 50, 14}},
+           {"Button", "Отмена", IDCANCEL, BS_PUSHBUTTON | WS_TABSTOP, {176, 24, 50, 14}},
+           {"Button", "Справка", IDC_PANEL_HELP, BS_PUSHBUTTON | WS_TABSTOP, {176, 41, 50, 14}}}}},
+        {IDD_PANEL_PASSWORD,
+         {"Пароль", kDialogStyle, {0, 0, 232, 62}, "MS Sans Serif", 8,
+          {{"Static", "Пароль автора панели:", -1, SS_LEFT, {7, 9, 160, 8}},
+           {"Edit", "", IDC_PANEL_NAME, kEditStyle | ES_PASSWORD, {7, 22, 160, 12}},
+           {"Button", "OK", IDOK, BS_DEFPUSHBUTTON | WS_TABSTOP, {176, 7, 50, 14}},
+           {"Button", "Отмена", IDCANCEL, BS_PUSHBUTTON | WS_TABSTOP, {176, 24, 50, 14}},
+           {"Button", "Справка", IDC_PANEL_HELP, BS_PUSHBUTTON | WS_TABSTOP, {176, 41, 50, 14}}}}},
+        {IDD_PANEL_UNDO,
+         {"История правок панели", kDialogStyle, {0, 0, 220, 140}, "MS Sans Serif", 8,
+          {{"ListBox", "", IDC_PANEL_UNDO_LIST,
+            LBS_NOTIFY | LBS_NOINTEGRALHEIGHT | WS_VSCROLL | WS_BORDER | WS_TABSTOP, {7, 7, 150, 126}},
+           {"Button", "OK", IDOK, BS_DEFPUSHBUTTON | WS_TABSTOP, {163, 7, 50, 14}},
+           {"Button", "Отмена", IDCANCEL, BS_PUSHBUTTON | WS_TABSTOP, {163, 24, 50, 14}},
+           {"Button", "Справка", IDC_PANEL_HELP, BS_PUSHBUTTON | WS_TABSTOP, {163, 41, 50, 14}},
+           {"Button", "Очистить...", IDC_PANEL_UNDO_CLEAR, BS_PUSHBUTTON | WS_TABSTOP, {163, 119, 50, 14}}}}},
+    };
+    GetResources().RegisterDialogs("panels ui", kDialogs);
+
+    // The drag cursor: a double arrow pointing up and down with a bar across its middle.
+    static const CCursorResource kCursors[] = {
+        {IDC_SPINCTRL_DRAG, 16, 16, 7, 7,
+         ".......0........"
+         "......010......."
+         ".....01110......"
+         "....0111110....."
+         "...000010000...."
+         "......010......."
+         "..00000100000..."
+         "..01111111110..."
+         "..00000100000..."
+         "......010......."
+         "...000010000...."
+         "....0111110....."
+         ".....01110......"
+         "......010......."
+         ".......0........"
+         "................"},
+    };
+    GetResources().RegisterCursors("panels ui", kCursors);
+}
