@@ -6,6 +6,7 @@
 
 #include "platform/base/Types.h"
 
+class CComboBox;
 class CWidgetTakes;
 
 class IPanelorixHostApp
@@ -51,4 +52,20 @@ public:
     // by it), and a named transport command with a value sent to it.
     virtual int GetHardwareMode() = 0;
     virtual void SendHardwareCommand(const char* pszCommand, int nValue) = 0;
+
+    // The services only a view's host gives; a host without a view answers as nothing is
+    // attached.
+    // The panel window inserted a widget with its armed tool.
+    virtual void OnToolUsed() {}
+    // The frame's placement and the view's record and follow modes go into the panel.
+    virtual void StorePlacement() {}
+    // Fills a combo box with the application's commands, selecting dwSelected; reads the
+    // chosen one (0xFFFFFFFF without a choice) and frees the list's entries.
+    virtual void FillCommandList(CComboBox*, DWORD) {}
+    virtual DWORD ReadCommandList(CComboBox*) { return 0xFFFFFFFF; }
+    // A key the panel window does not handle itself; 0 declines it.
+    virtual int HandleKey(UINT) { return 0; }
+    // The application's shared percent-done report; FALSE when the user cancelled.
+    virtual BOOL ReportProgress(long long, long long, const char*, BOOL) { return TRUE; }
+    virtual int GetCompilationEnable() { return 0; }
 };

@@ -1,5 +1,7 @@
 #include "panels/resources.h"
 
+#include "platform/base/VirtualKeys.h"
+#include "platform/resources/MenuResources.h"
 #include "platform/resources/Resources.h"
 
 void RegisterPanelsResources()
@@ -8,6 +10,23 @@ void RegisterPanelsResources()
         {IDS_PANEL_ERROR, "Error"},
         {IDS_PANEL_VIEW_NAME, "Panelorix"},
         {IDS_PANEL_VIEW_CAPTION, "Панель"},
+        {IDS_PANEL_SNAPSHOT_TIP, "SNAPSHOT"},
+        {IDS_PANEL_RECORD_TIP, "Record widget movements as events in tracks"},
+        {IDS_PANEL_FOLLOW_TIP, "Update widget values to follow events in tracks and MIDI input"},
+        {IDS_PANEL_SAVE_AS_TIP, "Save this panel as a View Layout"},
+        {IDS_PANEL_DESIGN_MODE, "Design mode"},
+        {IDS_PANEL_CUSTOMIZED_CLOSE,
+         "Panel '%s' has been customized!  Closing the view will discard it from this workfile."},
+        {IDS_PANEL_UNNAMED, "<untitled>"},
+        {IDS_PANEL_MENU_PROPERTIES, "Свойства..."},
+        {IDS_PANEL_MENU_GROUP, "Группа"},
+        {IDS_PANEL_MENU_RADIO_GROUP, "Радио группа"},
+        {IDS_PANEL_MENU_TO_FRONT, "Перенести наверх"},
+        {IDS_PANEL_MENU_TO_BACK, "Послать назад"},
+        {IDS_PANEL_MENU_FORE_BITMAP, "Foreground Bitmap..."},
+        {IDS_PANEL_MENU_FORE_COLOR, "Foreground Color..."},
+        {IDS_PANEL_MENU_BACK_BITMAP, "Background Bitmap..."},
+        {IDS_PANEL_MENU_BACK_COLOR, "Background Color..."},
         {IDS_FORMULA_OUT_OF_MEMORY, "Out of memory!"},
         {IDS_FORMULA_ILLEGAL_CHARACTER, "Illegal character in expression!"},
         {IDS_FORMULA_PARAMETER_MISSING, "A required parameter is missing!"},
@@ -211,4 +230,29 @@ void RegisterPanelsResources()
          "7777777777777777"},
     };
     GetResources().RegisterBitmaps("panels", kBitmaps);
+
+    // The panel view's keys; a letter works with or without Shift.
+    static const ACCEL kViewKeys[] = {
+        {FVIRTKEY, 'S', 33031},
+        {FVIRTKEY | FSHIFT, 'S', 33031},
+        {FVIRTKEY, 'R', 32796},
+        {FVIRTKEY | FSHIFT, 'R', 32796},
+        {FVIRTKEY, VK_SPACE, 32797},
+        {FVIRTKEY, 'W', 32798},
+        {FVIRTKEY | FSHIFT, 'W', 32798},
+        {FVIRTKEY, 'D', 33035},
+        {FVIRTKEY | FSHIFT, 'D', 33035},
+        {FVIRTKEY, 'N', 33036},
+        {FVIRTKEY | FSHIFT, 'N', 33036},
+        {FVIRTKEY | FCONTROL, 'X', 57635},
+        {FVIRTKEY | FSHIFT, VK_DELETE, 57635},
+        {FVIRTKEY | FCONTROL, 'C', 57634},
+        {FVIRTKEY | FCONTROL, VK_INSERT, 57634},
+        {FVIRTKEY | FCONTROL, 'V', 57637},
+        {FVIRTKEY | FSHIFT, VK_INSERT, 57637},
+        {FVIRTKEY, VK_DELETE, 32800},
+        {FVIRTKEY | FCONTROL, 'Z', 57643},
+        {FVIRTKEY | FCONTROL, 'A', 57644},
+    };
+    GetResources().RegisterAccelerators("panels", kPanelViewAccelerators, kViewKeys);
 }

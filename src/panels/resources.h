@@ -56,6 +56,29 @@ constexpr UINT IDS_PANEL_CANNOT_CREATE = 29171;
 constexpr UINT IDS_PANEL_VIEW_NAME = 18184;
 constexpr UINT IDS_PANEL_VIEW_CAPTION = 17183;
 
+// The panel view's strip (tool tips of snapshot, record, follow, save and Design mode), the
+// frame's question before a customized panel is closed and the name it gives an unnamed panel.
+constexpr UINT IDS_PANEL_SNAPSHOT_TIP = 17242;
+constexpr UINT IDS_PANEL_RECORD_TIP = 17243;
+constexpr UINT IDS_PANEL_FOLLOW_TIP = 17244;
+constexpr UINT IDS_PANEL_SAVE_AS_TIP = 17245;
+constexpr UINT IDS_PANEL_DESIGN_MODE = 17246;
+constexpr UINT IDS_PANEL_CUSTOMIZED_CLOSE = 17360;
+constexpr UINT IDS_PANEL_UNNAMED = 17259;
+// The Design-mode context menu's items, in menu order (29200 is not used).
+constexpr UINT IDS_PANEL_MENU_PROPERTIES = 29195;
+constexpr UINT IDS_PANEL_MENU_GROUP = 29196;
+constexpr UINT IDS_PANEL_MENU_RADIO_GROUP = 29197;
+constexpr UINT IDS_PANEL_MENU_TO_FRONT = 29198;
+constexpr UINT IDS_PANEL_MENU_TO_BACK = 29199;
+constexpr UINT IDS_PANEL_MENU_FORE_BITMAP = 29201;
+constexpr UINT IDS_PANEL_MENU_FORE_COLOR = 29202;
+constexpr UINT IDS_PANEL_MENU_BACK_BITMAP = 29203;
+constexpr UINT IDS_PANEL_MENU_BACK_COLOR = 29204;
+
+// The panel view's accelerator table.
+constexpr UINT kPanelViewAccelerators = 396;
+
 // The panel's undo history: the Edit menu's prefixes and accelerator texts, the history
 // dialog's first state and its question, and the names of the recorded edits.
 constexpr UINT IDS_PANEL_UNDO_PREFIX = 29053;

@@ -95,6 +95,13 @@ bool IsPathName(const char* pszName)
 
 } // namespace
 
+void TrustWrittenScriptBytes(std::string_view bytes)
+{
+    const std::string strHash = ContentHash(bytes);
+    if (!strHash.empty() && !IsTrusted(strHash))
+        Trust(strHash);
+}
+
 BOOL AskToRunScriptFile(const char* pszPath, std::string_view bytes)
 {
     if (IsInsideFolder(pszPath, GetConfigFolder()))

@@ -14,6 +14,9 @@ class CBaseDocument;
 // Whether the script text bytes read from pszPath may run: TRUE without asking inside the
 // configuration folder or for content answered Yes before; otherwise the question.
 BOOL AskToRunScriptFile(const char* pszPath, std::string_view bytes);
+// Remembers bytes the program itself wrote (a panel saved into a project or a panel file) as
+// answered Yes, so that reading them back asks nothing.
+void TrustWrittenScriptBytes(std::string_view bytes);
 
 // The program's text of a script file's bytes: valid UTF-8 as it is, anything else read in
 // the OEM code page, which the script editor writes.

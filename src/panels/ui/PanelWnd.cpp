@@ -180,12 +180,13 @@ LRESULT CPanelWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
     if (!m_pPanel)
         return DefWindowProc(message, wParam, lParam);
-    // Design mode edits the layout with its own mouse and key handling; until that editor is
-    // attached, only painting, sizing and scrolling run in it.
-    const bool bUseModeInput = message == WM_CANCELMODE || message == WM_KEYDOWN ||
-                               message == WM_CHAR || (message >= WM_MOUSEFIRST && message <= WM_MOUSELAST);
-    if (bUseModeInput && m_pPanel->IsDesignMode())
-        return DefWindowProc(message, wParam, lParam);
+    // Design mode edits the layout with its own mouse, keys and commands; painting, sizing and
+    // scrolling are the same in both modes.
+    const bool bModeInput = message == WM_CANCELMODE || message == WM_KEYDOWN || message == WM_KEYUP
+                            || message == WM_CHAR || message == WM_COMMAND
+                            || (message >= WM_MOUSEFIRST && message <= WM_MOUSELAST && message != WM_MOUSEWHEEL);
+    if (bModeInput && m_pPanel->IsDesignMode())
+        return DesignWindowProc(message, wParam, lParam);
     if (message == WM_CANCELMODE) {
         CancelGesture();
         return DefWindowProc(message, wParam, lParam);
@@ -201,6 +202,19 @@ void CPanelWnd::OnPaint()
     ToPanelRect(clip);
     if (CWCluster* pRoot = m_pPanel ? m_pPanel->GetRoot() : nullptr)
         PaintWidget(dc, *pRoot, &clip);
+    if (m_pPanel && m_pPanel->IsDesignMode())
+        PaintSelection(dc);
+}
+
+void CPanelWnd::ResetScroll()
+{
+    m_nScrollX = 0;
+    m_nScrollY = 0;
+    SetScrollRange(SB_HORZ, 0, 1, FALSE);
+    SetScrollRange(SB_VERT, 0, 1, FALSE);
+    SetScrollPos(SB_HORZ, 0, FALSE);
+    SetScrollPos(SB_VERT, 0, FALSE);
+    UpdateVerticalScroll();
 }
 
 void CPanelWnd::OnSize(UINT nType, int cx, int cy)

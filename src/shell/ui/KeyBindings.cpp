@@ -95,6 +95,9 @@ int LoadNamedLayout(WORD nAtom, bool bPanel)
     if (!pDoc || !IsValidLayoutName(strName))
         return kBindingFailed;
     const CString strPath = bPanel ? PanelFilePath(strName) : MakeLayoutPath(strName);
+    // The panel opened from the file is named after it.
+    if (bPanel)
+        g_strLayoutPanelTitle = strName;
     return LoadLayoutByPath(pDoc, strPath, bPanel ? TRUE : FALSE) ? kBindingDone : kBindingFailed;
 }
 

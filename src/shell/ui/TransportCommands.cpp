@@ -34,6 +34,8 @@
 
 namespace {
 
+bool g_bPanelRecording = false;
+
 std::vector<TransportListener>& TransportListeners()
 {
     static std::vector<TransportListener> s_listeners;
@@ -503,6 +505,11 @@ void ServiceTransportEnd()
         pDoc->NotifyViews(nullptr, kHintNowTime, reinterpret_cast<void*>(static_cast<intptr_t>(pSeq->GetNowTicks())));
 }
 
+void SetPanelRecordingFlag(bool bRecording)
+{
+    g_bPanelRecording = bRecording;
+}
+
 void CMainFrame::AddTransportCommands()
 {
     AddCommand(ID_TRANSPORT_PLAY, &OnPlay);
@@ -532,7 +539,7 @@ void CMainFrame::AddTransportCommands()
     AddUpdateCommandUI(ID_TRANSPORT_REWIND, [](CCmdUI* pCmdUI) { pCmdUI->Enable(GetActiveSeq() != nullptr); });
     AddUpdateCommandUI(ID_TRANSPORT_RECORD, [](CCmdUI* pCmdUI) {
         pCmdUI->Enable(IsRecordEnabled());
-        pCmdUI->SetCheck(IsAppRecording() ? 1 : 0);
+        pCmdUI->SetCheck(IsAppRecording() || g_bPanelRecording ? 1 : 0);
     });
     AddUpdateCommandUI(ID_TRANSPORT_REJECT_TAKE, [](CCmdUI* pCmdUI) {
         pCmdUI->Enable(IsAppRecording() && HasFinishedTakes());

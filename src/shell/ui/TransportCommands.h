@@ -27,6 +27,8 @@ enum ETransportEvent
 };
 using TransportListener = void (*)(CBaseDocument* pDoc, ETransportEvent nEvent);
 void AddTransportListener(TransportListener pfn);
+// Set while a panel records widget motion: the record button shows checked meanwhile.
+void SetPanelRecordingFlag(bool bRecording);
 void RemoveTransportListener(TransportListener pfn);
 
 // What the play list hears of the transport; its answer is 0 when it does nothing.

@@ -1,7 +1,7 @@
 #pragma once
 // The view kinds the application registers, each under the View-menu command that opens it, or
 // under command id 0 when its own subsystem opens it (markers, meter and key, system exclusive,
-// panels, remote control, effect properties): every kind is registered so that its windows are
+// remote control, effect properties); panels open under the project's panel command: every kind is registered so that its windows are
 // saved with projects and reopen in place. The view libraries lie above the shell, so the
 // program hands their rows to the shell before it starts.
 // Thread: user-interface thread, during start-up.

@@ -390,12 +390,30 @@ BOOL SaveLayoutFile(CBaseDocument* pDoc, const char* pszPath)
     return bWritten;
 }
 
+namespace {
+
+CString& LayoutFileBeingLoaded()
+{
+    static CString s_strPath;
+    return s_strPath;
+}
+
+}   // namespace
+
+const CString& GetLayoutFileBeingLoaded()
+{
+    return LayoutFileBeingLoaded();
+}
+
 BOOL LoadLayoutFile(CBaseDocument* pDoc, const char* pszPath)
 {
     CFile file;
     if (!file.Open(pszPath, CFile::modeRead))
         return FALSE;
-    return ReadWindowRecords(pDoc, &file, TRUE);
+    LayoutFileBeingLoaded() = pszPath;
+    const BOOL bRead = ReadWindowRecords(pDoc, &file, TRUE);
+    LayoutFileBeingLoaded().Empty();
+    return bRead;
 }
 
 BOOL WriteWindowRecords(CBaseDocument* pDoc, CFile* pFile)

@@ -12,6 +12,7 @@
 // short record ends the read with 0 (windows restored before stay), and a chunk of an unknown
 // kind is skipped with its frame record, the later windows still restored.
 // Thread: user-interface thread.
+#include "platform/base/CString.h"
 #include "platform/base/Types.h"
 
 class CBaseAppView;
@@ -61,6 +62,9 @@ BOOL SaveLayoutFile(CBaseDocument* pDoc, const char* pszPath);
 // Restores the windows of a layout file (the current item is left alone); FALSE when the file
 // does not open or its record is damaged.
 BOOL LoadLayoutFile(CBaseDocument* pDoc, const char* pszPath);
+// While LoadLayoutFile reads, the path of its file (views whose data may run scripts ask by
+// it); empty otherwise.
+const CString& GetLayoutFileBeingLoaded();
 
 BOOL WriteWindowRecords(CBaseDocument* pDoc, CFile* pFile);
 BOOL WriteWindowRecord(CBaseDocument* pDoc, CFile* pFile, CBaseAppView* pView);

@@ -86,7 +86,8 @@ TEST_F(ViewCommands, KindsWithoutAFactoryOpenNothingAndLeaveTheMenus)
     for (UINT nID : {32802u, 32877u, 32826u, 32883u, 33260u}) {
         Run(nID);
         EXPECT_EQ(nViews, GetAppViews().size()) << nID;
-        EXPECT_TRUE(IsCommandRemoved(nID)) << nID;
+        // The panel command stays in the menus: the program registers the panel view under it.
+        EXPECT_EQ(nID != 32877u, IsCommandRemoved(nID) != FALSE) << nID;
         CCommandUiState state(nID);
         m_pProject->OnCmdMsg(nID, CN_UPDATE_COMMAND_UI, &state, nullptr);
         EXPECT_FALSE(state.bEnabled) << nID;

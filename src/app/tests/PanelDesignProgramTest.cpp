@@ -1,0 +1,581 @@
+// A panel view in the program as main() installs it, opened on tracks selected in the real
+// track view: Design mode's selection, drags, snap, insertion, nudge keys and its own undo;
+// the document's hints about moved tracks; MIDI input reaching the panels across threads; the
+// panel kept in a project and closed with a question.
+#include <gtest/gtest.h>
+
+#include <QTest>
+
+#include <cstring>
+#include <filesystem>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "app/tests/InProcessProgram.h"
+#include "app/tests/ProgramSongFiles.h"
+#include "editing/Command.h"
+#include "editing/UndoList.h"
+#include "engine/EngineThreads.h"
+#include "foundation/RegKey.h"
+#include "model/Seq.h"
+#include "panels/Cluster.h"
+#include "panels/Controls.h"
+#include "panels/Action.h"
+#include "panels/ControlFactories.h"
+#include "panels/Panel.h"
+#include "panels/PanelDesign.h"
+#include "panels/Variable.h"
+#include "panels/Widget.h"
+#include "panels/WidgetCtl.h"
+#include "panels/ui/PanelEventObserver.h"
+#include "panels/ui/PanelView.h"
+#include "panels/ui/PanelWnd.h"
+#include "platform/base/CMemFile.h"
+#include "platform/base/GlobalAtoms.h"
+#include "platform/base/Paths.h"
+#include "platform/ui/Cursor.h"
+#include "shell/KeyBindingTable.h"
+#include "shell/ui/ViewFrameSwitch.h"
+#include "shell/ui/resources.h"
+#include "shell/ui/KeyBindings.h"
+#include "trackview/ui/TrackView.h"
+#include "trackview/ui/TrackViewFrame.h"
+#include "uikit/ui/AppFrame.h"
+#include "uikit/ui/AppView.h"
+
+namespace {
+
+// Three named tracks with a note each, on channels 1 to 3.
+std::string WriteThreeTrackSong()
+{
+    std::vector<CSmfEvents> tracks(3);
+    const char* names[3] = {"Piano", "Bass", "Drums"};
+    for (int i = 0; i < 3; ++i) {
+        tracks[static_cast<size_t>(i)].emplace_back(0, QByteArray("\xFF\x03", 2) + static_cast<char>(std::strlen(names[i])) + names[i]);
+        tracks[static_cast<size_t>(i)].emplace_back(0, ShortMessage(0x90 + i, 60, 100));
+        // Long enough to play on while a test works the panel.
+        tracks[static_cast<size_t>(i)].emplace_back(480 * 400, ShortMessage(0x80 + i, 60, 0));
+    }
+    const std::string strPath = GetConfigFolder() + "/panel-design-tracks.mid";
+    EXPECT_TRUE(WriteFile(QString::fromStdString(strPath), SmfBytes(1, 120, std::move(tracks))));
+    return strPath;
+}
+
+template <class TView>
+TView* FindView()
+{
+    for (CBaseAppView* pView : GetAppViews())
+        if (auto* pFound = dynamic_cast<TView*>(pView))
+            return pFound;
+    return nullptr;
+}
+
+QPoint Center(const RECT& rect)
+{
+    return QPoint((rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2);
+}
+
+class PanelDesignProgram : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_program.IsStarted());
+        m_pDoc = GetActiveProjectDoc();
+        ASSERT_NE(nullptr, m_pDoc);
+        // Tracks 1 and 2 selected in the track view.
+        auto* pTrackFrame = FindView<CTrackViewFrame>();
+        ASSERT_NE(nullptr, pTrackFrame);
+        pTrackFrame->GetTrackView()->SelectTrack(0, TRUE);
+        pTrackFrame->GetTrackView()->SelectTrack(1, TRUE);
+        m_program.MainFrame()->SendMessage(WM_COMMAND, 32877, 0);
+        PumpUiEvents();
+        m_pView = FindView<CPanelView>();
+        ASSERT_NE(nullptr, m_pView);
+        m_pPanel = m_pView->GetPanel();
+        m_pWnd = m_pView->GetPanelWindow();
+        ASSERT_TRUE(m_pPanel && m_pWnd && m_pWnd->GetSafeHwnd());
+        m_pView->GetParentFrame()->MoveWindow(0, 0, 900, 700);
+        PumpUiEvents();
+        m_pWidget = m_pWnd->GetSafeWidget();
+    }
+    void TearDown() override
+    {
+        if (m_pPanel)
+            m_pPanel->ClearCustomized();
+        EXPECT_EQ(0, m_program.Close());
+    }
+
+    CWidget* Cluster(int i) { return m_pPanel->GetRoot()->GetChild(i); }
+    // A widget of the first track's cluster: the mute button first, the volume slider last.
+    CWidget* Member(int i)
+    {
+        auto* pCluster = static_cast<CWCluster*>(Cluster(0));
+        return pCluster->GetChild(i < 0 ? pCluster->GetChildCount() + i : i);
+    }
+    static RECT Rect(CWidget* pWidget) { return pWidget->GetControl()->GetPosition(); }
+    QPoint ToClient(QPoint point) const { return point - QPoint(m_pWnd->GetScrollX(), m_pWnd->GetScrollY()); }
+
+    void Click(QPoint panelPoint, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+    {
+        const QPoint point = ToClient(panelPoint);
+        QTest::mouseMove(m_pWidget, point);
+        QTest::mousePress(m_pWidget, Qt::LeftButton, modifiers, point);
+        QTest::mouseRelease(m_pWidget, Qt::LeftButton, modifiers, point);
+        PumpUiEvents();
+    }
+    void Drag(QPoint from, QPoint by, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+    {
+        const QPoint start = ToClient(from);
+        QTest::mouseMove(m_pWidget, start);
+        QTest::mousePress(m_pWidget, Qt::LeftButton, modifiers, start);
+        QTest::mouseMove(m_pWidget, start + by);
+        QTest::mouseRelease(m_pWidget, Qt::LeftButton, modifiers, start + by);
+        PumpUiEvents();
+    }
+    void Key(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+    {
+        m_pWnd->SetFocus();
+        QTest::keyClick(m_pWidget, key, modifiers);
+        PumpUiEvents();
+    }
+    void EnterDesignMode()
+    {
+        Key(Qt::Key_D);
+        ASSERT_TRUE(m_pPanel->IsDesignMode());
+    }
+    std::vector<CWidget*> Selection() const
+    {
+        std::vector<CWidget*> widgets;
+        for (int i = 0; i < m_pPanel->GetSelectionCount(); ++i)
+            widgets.push_back(m_pPanel->GetSelectedAt(i));
+        return widgets;
+    }
+    // A point of the root cluster that no other widget covers and that lies in its move zone;
+    // the root is made wider than its clusters for it.
+    QPoint RootMiddle()
+    {
+        RECT root;
+        m_pPanel->GetRootRect(root);
+        if (root.right - root.left < 300)
+            m_pPanel->GetRoot()->SetRect(0, 0, 300, root.bottom - root.top);
+        m_pPanel->GetRootRect(root);
+        for (int y = root.bottom - 6; y > root.top; --y)
+            for (int x = root.right - 6; x > root.left; --x)
+                if (m_pPanel->HitTest(x, y) == m_pPanel->GetRoot() && PanelHitZone(root, x, y) == kZoneMove)
+                    return QPoint(x, y);
+        ADD_FAILURE() << "the root has no free place";
+        return QPoint();
+    }
+
+    CInProcessProgram m_program{WriteThreeTrackSong()};
+    CZentrickDoc* m_pDoc = nullptr;
+    CPanelView* m_pView = nullptr;
+    CPanel* m_pPanel = nullptr;
+    CPanelWnd* m_pWnd = nullptr;
+    QWidget* m_pWidget = nullptr;
+};
+
+}   // namespace
+
+namespace {
+
+// Gives the first cluster's mute button a script action setting its own variable.
+CWidget* GiveScript(CPanel& panel, const char* pszScript)
+{
+    auto* pCluster = static_cast<CWCluster*>(panel.GetRoot()->GetChild(0));
+    CWidget* pButton = pCluster->GetChild(0);
+    pButton->SetValueSource("ScriptValue");
+    EXPECT_EQ(kSetActionOk, pButton->GetAction1().SetAction(kActionScript, nullptr, pszScript, nullptr, 0, 0));
+    return pButton;
+}
+
+}   // namespace
+
+TEST_F(PanelDesignProgram, TheTracksSelectedInTheTrackViewGetAPanelThatDesignModeSelects)
+{
+    EXPECT_EQ(2, m_pPanel->GetRoot()->GetChildCount());
+    EXPECT_EQ(2, m_pPanel->GetTrackCount());
+    EnterDesignMode();
+
+    CWidget* pSlider = Member(-1);
+    CWidget* pMute = Member(0);
+    Click(Center(Rect(pSlider)));
+    EXPECT_EQ(std::vector<CWidget*>{pSlider}, Selection());
+    Click(Center(Rect(pMute)), Qt::ShiftModifier);
+    EXPECT_EQ(2u, Selection().size());
+    // A plain click on one of several selected leaves it alone selected.
+    Click(Center(Rect(pSlider)));
+    EXPECT_EQ(std::vector<CWidget*>{pSlider}, Selection());
+    // Ctrl adds, and takes away again what was selected before the press.
+    Click(Center(Rect(pMute)), Qt::ControlModifier);
+    EXPECT_EQ(2u, Selection().size());
+    Click(Center(Rect(pMute)), Qt::ControlModifier);
+    EXPECT_EQ(std::vector<CWidget*>{pSlider}, Selection());
+
+    // A point 3 inside the left edge and 7 below the top sizes from the north-west corner.
+    const RECT rect = Rect(pSlider);
+    QTest::mouseMove(m_pWidget, ToClient(QPoint(rect.left + 3, rect.top + 7)));
+    PumpUiEvents();
+    EXPECT_EQ(kZoneLeft | kZoneTop, m_pWnd->GetHitZone());
+    EXPECT_EQ(LoadCursor(nullptr, IDC_SIZENWSE), GetCursor());
+}
+
+TEST_F(PanelDesignProgram, ADragStartsPastThreePixelsAndSnapsToTheGrid)
+{
+    EnterDesignMode();
+    CWidget* pSlider = Member(-1);
+    Click(Center(Rect(pSlider)));
+    const RECT before = Rect(pSlider);
+    Drag(Center(before), QPoint(3, 3));
+    EXPECT_EQ(before.left, Rect(pSlider).left);
+    EXPECT_EQ(0, m_pWnd->GetUndoHistory().GetCount());
+    Drag(Center(before), QPoint(4, 0));
+    EXPECT_EQ(before.left + 4, Rect(pSlider).left);
+    EXPECT_EQ(1, m_pWnd->GetUndoHistory().GetCount());
+
+    // N snaps: the selection's left edge lands on the grid of 5.
+    Key(Qt::Key_N);
+    ASSERT_TRUE(m_pWnd->IsSnapping());
+    const int nLeft = Rect(pSlider).left;
+    Drag(Center(Rect(pSlider)), QPoint(10, 0));
+    EXPECT_EQ(nLeft + 10 - (nLeft + 10) % 5, Rect(pSlider).left);
+    EXPECT_EQ(0, Rect(pSlider).left % 5);
+}
+
+TEST_F(PanelDesignProgram, DraggingTheRootByItsMiddleRecordsNothing)
+{
+    EnterDesignMode();
+    RECT before;
+    m_pPanel->GetRootRect(before);
+    const QPoint middle = RootMiddle();
+    Click(middle);
+    Drag(middle, QPoint(20, 15));
+    RECT after;
+    m_pPanel->GetRootRect(after);
+    EXPECT_EQ(before.left, after.left);
+    EXPECT_EQ(before.top, after.top);
+    EXPECT_EQ(0, m_pWnd->GetUndoHistory().GetCount());
+}
+
+TEST_F(PanelDesignProgram, RightArrowOverTheRightEdgeWidensTheSelectionAndMovesThePointer)
+{
+    EnterDesignMode();
+    CWidget* pSlider = Member(-1);
+    Click(Center(Rect(pSlider)));
+    const RECT before = Rect(pSlider);
+    const QPoint edge(before.right - 2, (before.top + before.bottom) / 2);
+    QTest::mouseMove(m_pWidget, ToClient(edge));
+    PumpUiEvents();
+    ASSERT_EQ(kZoneRight, m_pWnd->GetHitZone());
+    POINT pointerBefore{};
+    GetCursorPos(&pointerBefore);
+    Key(Qt::Key_Right);
+    EXPECT_EQ(before.right - before.left + 1, Rect(pSlider).right - Rect(pSlider).left);
+    EXPECT_EQ(before.left, Rect(pSlider).left);
+    POINT pointerAfter{};
+    GetCursorPos(&pointerAfter);
+    EXPECT_EQ(pointerBefore.x + 1, pointerAfter.x);
+    EXPECT_EQ(1, m_pWnd->GetUndoHistory().GetCount());
+}
+
+TEST_F(PanelDesignProgram, AnInsertButtonPlacesOneWidgetAndCtrlZUndoesItInThePanel)
+{
+    // A snapshot is one step of the document's undo list.
+    const int nDocumentSteps = m_pDoc->GetUndoList().GetCount();
+    m_pView->SendMessage(WM_COMMAND, CPanelView::kSnapshotCommand, 0);
+    PumpUiEvents();
+    ASSERT_EQ(nDocumentSteps + 1, m_pDoc->GetUndoList().GetCount());
+
+    EnterDesignMode();
+    const int nWidgets = m_pPanel->GetWidgetCount();
+    m_pView->SendMessage(WM_COMMAND, CPanelView::kFirstInsertCommand + kControlKnob, 0);
+    ASSERT_EQ(GetFactory(kControlKnob), m_pWnd->GetInsertionTool());
+    Click(RootMiddle());
+    EXPECT_EQ(nWidgets + 1, m_pPanel->GetWidgetCount());
+    EXPECT_EQ(nullptr, m_pWnd->GetInsertionTool());
+    EXPECT_EQ(1, m_pWnd->GetUndoHistory().GetCount());
+    ASSERT_EQ(1, m_pPanel->GetSelectionCount());
+    int nWidth = 0;
+    int nHeight = 0;
+    GetFactory(kControlKnob)->GetDefaultSize(nWidth, nHeight);
+    const RECT inserted = Rect(m_pPanel->GetFirstSelected());
+    EXPECT_EQ(nWidth, inserted.right - inserted.left);
+    EXPECT_EQ(nHeight, inserted.bottom - inserted.top);
+
+    Key(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(nWidgets, m_pPanel->GetWidgetCount());
+    EXPECT_EQ(nDocumentSteps + 1, m_pDoc->GetUndoList().GetCursor());
+
+    // Outside Design mode Ctrl+Z is the document's.
+    Key(Qt::Key_D);
+    ASSERT_FALSE(m_pPanel->IsDesignMode());
+    Key(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(nDocumentSteps, m_pDoc->GetUndoList().GetCursor());
+}
+
+TEST_F(PanelDesignProgram, MovedTracksMoveThePanelsRootTrack)
+{
+    CWCluster* pRoot = m_pPanel->GetRoot();
+    struct CCase
+    {
+        const char* szName;
+        int nRootTrack;
+        int nShift;
+        int nFirst;
+        int nExpected;
+    };
+    const CCase kCases[] = {
+        {"one track up from the first", 3, -1, 0, 2},
+        {"far past the end", 3, 2100, 0, 2047},
+        {"a shift after the panel's track", 2, 3, 5, 2},
+    };
+    for (const CCase& c : kCases) {
+        SCOPED_TRACE(c.szName);
+        pRoot->SetTrackNumber(c.nRootTrack);
+        m_pDoc->NotifyViews(nullptr, kHintTracksShifted,
+                            CBaseDocument::NumberHint(static_cast<intptr_t>((c.nShift << 16) | (c.nFirst & 0xFFFF))));
+        EXPECT_EQ(c.nExpected, pRoot->GetTrackNumber());
+    }
+    // The sort's table gives each old 0-based number its new one.
+    std::vector<WORD> table(2048);
+    for (size_t i = 0; i < table.size(); ++i)
+        table[i] = static_cast<WORD>(i);
+    table[2] = 0;
+    pRoot->SetTrackNumber(3);
+    m_pDoc->NotifyViews(nullptr, kHintTracksRemapped, table.data());
+    EXPECT_EQ(1, pRoot->GetTrackNumber());
+}
+
+TEST_F(PanelDesignProgram, TheRecordAndFollowButtonsKeepTheirModesInTheRegistry)
+{
+    m_pView->SendMessage(WM_COMMAND, CPanelView::kRecordCommand, 0);
+    m_pView->SendMessage(WM_COMMAND, CPanelView::kFollowCommand, 0);
+    CRegKey key("Panel View", 0);
+    EXPECT_EQ(m_pView->GetRecordMode(), key.GetInt("RecordMode", -1));
+    EXPECT_EQ(m_pView->GetFollowMode(), key.GetInt("UpdateMode", -1));
+    int nRecord = 0;
+    int nFollow = 0;
+    m_pPanel->GetModes(nRecord, nFollow);
+    EXPECT_EQ(m_pView->GetRecordMode(), nRecord);
+    EXPECT_EQ(m_pView->GetFollowMode(), nFollow);
+    m_pView->SendMessage(WM_COMMAND, CPanelView::kRecordCommand, 0);
+    EXPECT_EQ(m_pView->GetRecordMode(), key.GetInt("RecordMode", -1));
+}
+
+TEST_F(PanelDesignProgram, MidiInputReachesThePanelsOnTheUserInterfaceThreadOnly)
+{
+    CWidget* pVolume = Member(-1);
+    CWidget* pMute = Member(0);
+    // The mute button listens for note 60 on channel 3 and shows its velocity.
+    ASSERT_EQ(kSetActionOk, pMute->GetAction1().SetAction(kActionNote, "3", "60", "NoteVelocity", 0, 0));
+    pMute->SetValueSource("NoteVelocity");
+    pMute->SetValue(127, FALSE, nullptr, TRUE);
+    // A knob takes its value from the middle byte of a system-exclusive message.
+    CWidget* pKnob = Member(1);
+    ASSERT_EQ(kSetActionOk, pKnob->GetAction1().SetAction(kActionSysxData, nullptr, "$F0 $7D SysxValue $F7", nullptr, 0, 0));
+    pKnob->SetValueSource("SysxValue");
+    pKnob->SetValue(0, FALSE, nullptr, TRUE);
+    if (!m_pView->GetFollowMode())
+        m_pView->SendMessage(WM_COMMAND, CPanelView::kFollowCommand, 0);
+
+    std::thread input([] {
+        CMidiInputMonitor::NotifyShortMsg(0xB0 | (7 << 8) | (40 << 16));
+        CMidiInputMonitor::NotifyShortMsg(0x92 | (60 << 8) | (0 << 16));
+        // A message in three chunks arrives once; a chunk without F0 before it is dropped.
+        const BYTE stray[] = {0x7D, 0x09, 0xF7};
+        CMidiInputMonitor::NotifyLongMsg(stray, sizeof stray);
+        const BYTE start[] = {0xF0, 0x7D};
+        const BYTE middle[] = {0x05};
+        const BYTE end[] = {0xF7};
+        CMidiInputMonitor::NotifyLongMsg(start, sizeof start);
+        CMidiInputMonitor::NotifyLongMsg(middle, sizeof middle);
+        CMidiInputMonitor::NotifyLongMsg(end, sizeof end);
+    });
+    input.join();
+    // Nothing reached the panel on the input thread.
+    EXPECT_NE(40, pVolume->GetValue());
+    PumpUiEvents();
+    EXPECT_EQ(40, pVolume->GetValue());
+    EXPECT_EQ(0, pMute->GetValue());
+    EXPECT_EQ(5, pKnob->GetValue());
+}
+
+TEST_F(PanelDesignProgram, ACustomizedPanelComesBackWithTheProjectAndAsksBeforeItCloses)
+{
+    // Customized: a widget moved in Design mode.
+    EnterDesignMode();
+    CWidget* pSlider = Member(-1);
+    Click(Center(Rect(pSlider)));
+    Drag(Center(Rect(pSlider)), QPoint(8, 0));
+    Key(Qt::Key_D);
+    ASSERT_TRUE(m_pPanel->IsCustomized());
+    // Its script was the program's: the project saved outside the configuration folder brings
+    // it back without a question.
+    std::filesystem::remove(GetConfigFolder() + "/TrustedScripts.txt");
+    GiveScript(*m_pPanel, "(= ScriptValue 97)");
+
+    const std::string strPath =
+        (std::filesystem::path(GetConfigFolder()).parent_path() / "panel-project.wrk").string();
+    m_pDoc->GetSeq()->SetFileKind(0);
+    ASSERT_TRUE(m_pDoc->DoSave(strPath.c_str(), TRUE));
+    // The body as the project keeps it, its placement taken when it was saved.
+    CMemFile before(1024);
+    ASSERT_TRUE(m_pPanel->WriteBody(before));
+    m_pPanel = nullptr;
+    m_pDoc->OnCloseDocument();
+    PumpUiEvents();
+    m_pDoc = dynamic_cast<CZentrickDoc*>(m_program.App().OpenDocumentFile(strPath.c_str()));
+    ASSERT_NE(nullptr, m_pDoc);
+    PumpUiEvents();
+    m_pView = FindView<CPanelView>();
+    ASSERT_NE(nullptr, m_pView);
+    m_pPanel = m_pView->GetPanel();
+    CMemFile after(1024);
+    ASSERT_TRUE(m_pPanel->WriteBody(after));
+    ASSERT_EQ(before.GetLength(), after.GetLength());
+    const auto nLength = static_cast<size_t>(before.GetLength());
+    BYTE* pBefore = before.Detach();
+    BYTE* pAfter = after.Detach();
+    EXPECT_EQ(0, std::memcmp(pBefore, pAfter, nLength));
+    free(pBefore);
+    free(pAfter);
+    auto* pCluster = static_cast<CWCluster*>(m_pPanel->GetRoot()->GetChild(0));
+    pCluster->GetChild(0)->SetValue(1, TRUE, nullptr, TRUE);
+    EXPECT_EQ(97, m_pPanel->GetVariable("ScriptValue")->GetValue());
+    EXPECT_TRUE(m_program.Boxes().GetCalls().empty());
+
+    // Closing asks; Cancel keeps the frame.
+    m_program.Boxes().AddAnswer(IDCANCEL);
+    CFrameWnd* pFrame = m_pView->GetParentFrame();
+    pFrame->SendMessage(WM_CLOSE, 0, 0);
+    PumpUiEvents();
+    EXPECT_EQ(m_pView, FindView<CPanelView>());
+    const auto calls = m_program.Boxes().GetCalls();
+    ASSERT_FALSE(calls.empty());
+    EXPECT_NE(std::string::npos, calls.back().strText.find("has been customized"));
+}
+
+
+TEST_F(PanelDesignProgram, PanelFilesFromElsewhereAskOnceBeforeTheirScriptsRun)
+{
+    std::filesystem::remove(GetConfigFolder() + "/TrustedScripts.txt");
+    // Built in the program: runs without a question.
+    CWidget* pButton = GiveScript(*m_pPanel, "(= ScriptValue 99)");
+    pButton->SetValue(1, TRUE, nullptr, TRUE);
+    EXPECT_EQ(99, m_pPanel->GetVariable("ScriptValue")->GetValue());
+    EXPECT_TRUE(m_program.Boxes().GetCalls().empty());
+
+    // Saved as a panel file in a folder of the user's, then opened through a key binding.
+    const std::filesystem::path folder = std::filesystem::path(GetConfigFolder()).parent_path() / "panel-scripts";
+    std::filesystem::create_directories(folder);
+    ASSERT_TRUE(m_pPanel->SaveFile((folder / "Scripted.ZentrickPanelorix").string()));
+    GiveScript(*m_pPanel, "(= ScriptValue 98)");
+    ASSERT_TRUE(m_pPanel->SaveFile((folder / "Refused.ZentrickPanelorix").string()));
+    m_program.App().m_pathPanel.SetFolder(folder.string().c_str(), FALSE);
+
+    const auto Open = [this](const char* pszName) -> CPanelView* {
+        const std::set<CBaseAppView*> before = GetAppViews();
+        const DWORD dwBinding = MAKELONG(kBindPanelFile, GlobalAddAtom(pszName));
+        EXPECT_EQ(kBindingDone, GetAppKeyBindings()->Execute(dwBinding));
+        PumpUiEvents();
+        for (CBaseAppView* pView : GetAppViews())
+            if (!before.count(pView))
+                return dynamic_cast<CPanelView*>(pView);
+        return nullptr;
+    };
+    const auto Trigger = [](CPanelView* pView) {
+        auto* pCluster = static_cast<CWCluster*>(pView->GetPanel()->GetRoot()->GetChild(0));
+        CWidget* pScripted = pCluster->GetChild(0);
+        pScripted->SetValue(1, TRUE, nullptr, TRUE);
+        return pView->GetPanel()->GetVariable("ScriptValue")->GetValue();
+    };
+
+    m_program.Boxes().AddAnswer(IDYES);
+    CPanelView* pOpened = Open("Scripted");
+    ASSERT_NE(nullptr, pOpened);
+    EXPECT_EQ("Scripted", pOpened->GetPanel()->GetName());
+    EXPECT_EQ(99, Trigger(pOpened));
+    ASSERT_EQ(1u, m_program.Boxes().GetCalls().size());
+    EXPECT_NE(std::string::npos, m_program.Boxes().GetCalls()[0].strText.find("Scripted"));
+    // Asked once: neither the next run nor the file opened again asks.
+    EXPECT_EQ(99, Trigger(pOpened));
+    CPanelView* pAgain = Open("Scripted");
+    ASSERT_NE(nullptr, pAgain);
+    EXPECT_EQ(99, Trigger(pAgain));
+    EXPECT_EQ(1u, m_program.Boxes().GetCalls().size());
+
+    // Answered No, the panel's scripts do nothing while it stays open.
+    m_program.Boxes().AddAnswer(IDNO);
+    CPanelView* pRefused = Open("Refused");
+    ASSERT_NE(nullptr, pRefused);
+    EXPECT_EQ(1, Trigger(pRefused));
+    EXPECT_EQ(1, Trigger(pRefused));
+    EXPECT_EQ(2u, m_program.Boxes().GetCalls().size());
+}
+
+TEST_F(PanelDesignProgram, StoppingTheTransportEndsAWidgetRecordingAsOneUndoStep)
+{
+    if (!m_pView->GetRecordMode())
+        m_pView->SendMessage(WM_COMMAND, CPanelView::kRecordCommand, 0);
+    const int nSteps = m_pDoc->GetUndoList().GetCount();
+    // The transport as the program's state has it while the song plays.
+    m_program.App().m_bPlaying = true;
+
+    // The volume slider pulled to the bottom of its track while the song plays.
+    CWidget* pVolume = Member(-1);
+    auto* pSlider = dynamic_cast<CWSlider*>(pVolume->GetControl());
+    ASSERT_NE(nullptr, pSlider);
+    const RECT track = pSlider->GetTrack();
+    const int x = (track.left + track.right) / 2;
+    const QPoint press = ToClient(QPoint(x, track.top + 2));
+    const QPoint bottom = ToClient(QPoint(x, track.bottom));
+    QTest::mouseMove(m_pWidget, press);
+    QTest::mousePress(m_pWidget, Qt::LeftButton, Qt::NoModifier, press);
+    QTest::mouseMove(m_pWidget, bottom);
+    PumpUiEvents();
+    ASSERT_TRUE(m_pPanel->IsTakeOpen());
+    QTest::mouseRelease(m_pWidget, Qt::LeftButton, Qt::NoModifier, bottom);
+    PumpUiEvents();
+
+    m_program.MainFrame()->SendMessage(WM_COMMAND, ID_TRANSPORT_STOP, 0);
+    PumpUiEvents();
+    EXPECT_FALSE(IsAppPlaying());
+    ASSERT_EQ(nSteps + 1, m_pDoc->GetUndoList().GetCount());
+    EXPECT_EQ("Recording", std::string(m_pDoc->GetUndoList().GetAt(nSteps)->GetName().c_str()));
+}
+
+TEST_F(PanelDesignProgram, FloatingAndDockingKeepThePanelsBody)
+{
+    // The body after the empty password and the frame's placement, which the new frame has
+    // its own of.
+    const auto Body = [](CPanel* pPanel) {
+        CMemFile file(1024);
+        EXPECT_TRUE(pPanel->WriteBody(file));
+        const auto nLength = static_cast<size_t>(file.GetLength());
+        BYTE* pBytes = file.Detach();
+        std::string bytes(reinterpret_cast<const char*>(pBytes), nLength);
+        free(pBytes);
+        return bytes.substr(4 + CPanel::kPlacementSize);
+    };
+    m_pPanel->GetRoot()->SetTrackNumber(2);
+    const std::string strBody = Body(m_pPanel);
+
+    CBaseAppView* pFloating = ReplaceViewFrame(m_pView, kFloatingFrameKind, RECT{100, 100, 500, 500});
+    PumpUiEvents();
+    auto* pFloatingView = dynamic_cast<CPanelView*>(pFloating);
+    ASSERT_NE(nullptr, pFloatingView);
+    m_pView = pFloatingView;
+    m_pPanel = pFloatingView->GetPanel();
+    EXPECT_TRUE(strBody == Body(m_pPanel));
+
+    DockViewIntoMDI(pFloatingView->GetParentFrame());
+    PumpUiEvents();
+    m_pView = FindView<CPanelView>();
+    ASSERT_NE(nullptr, m_pView);
+    m_pPanel = m_pView->GetPanel();
+    EXPECT_TRUE(strBody == Body(m_pPanel));
+    EXPECT_EQ(2, m_pPanel->GetRoot()->GetTrackNumber());
+}
