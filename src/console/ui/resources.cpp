@@ -3,12 +3,18 @@
 #include "automation/Z9Device.h"
 #include "console/ui/BaseConsoleView.h"
 #include "console/ui/PatchPointCtrl.h"
+#include "console/ui/QarvexDialogs.h"
 #include "console/ui/RuvWizardResources.h"
 #include "console/ui/StripBitmaps.h"
 #include "console/ui/Z9MixerDlg.h"
 #include "platform/resources/MenuResources.h"
 #include "platform/resources/Resources.h"
 #include "platform/ui/CtrlDefs.h"
+
+namespace {
+constexpr DWORD kHardwareDialog = DS_MODALFRAME | WS_POPUP | WS_CAPTION | WS_SYSMENU;
+constexpr DWORD kSortedMultiList = LBS_SORT | LBS_MULTIPLESEL | LBS_NOTIFY | WS_VSCROLL | WS_BORDER | WS_TABSTOP;
+}   // namespace
 
 void RegisterConsoleUiResources()
 {
@@ -62,6 +68,8 @@ void RegisterConsoleUiResources()
         {IDS_MAIN_STRIP_METER_TIP, "Основной Уровень"},
         {IDS_MAIN_STRIP_LEFT_PEAK_TIP, "Индикатор Пиков для Левого Канала"},
         {IDS_MAIN_STRIP_RIGHT_PEAK_TIP, "Индикатор Пиков для Правого Каналаr"},
+        {IDS_QARVEX_CLOCK_REFUSED, "The application was unable to set the current clock source to your last selection. "
+                                   "The input may not be correctly configured."},
     };
     GetResources().RegisterStrings("console", kStrings);
 
@@ -70,6 +78,29 @@ void RegisterConsoleUiResources()
         {IDD_Z9_MIXER,
          {"Смеситель Halbrek Z-9", WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX, {0, 0, 181, 303},
           "MS Sans Serif", 8, {}}},
+        {IDD_QARVEX_CLOCK_SOURCES,
+         {"Выбрать источник импульсов", kHardwareDialog, {0, 0, 186, 218}, "MS Sans Serif", 8,
+          {{"Static", "Доступные генераторы:", -1, SS_LEFT, {7, 7, 172, 8}},
+           {"ListBox", "", IDC_QARVEX_CLOCK_LIST, kSortedMultiList, {7, 18, 172, 172}},
+           {"Button", "Скорость...", IDC_QARVEX_VARISPEED, WS_TABSTOP, {7, 197, 60, 14}},
+           {"Button", "Готово", IDOK, BS_DEFPUSHBUTTON | WS_TABSTOP, {119, 197, 60, 14}}}}},
+        {IDD_QARVEX_VARISPEED,
+         {"Скорость генератора", kHardwareDialog, {0, 0, 118, 191}, "MS Sans Serif", 8,
+          {{"Button", "", IDC_QARVEX_FADER_PLACE, BS_GROUPBOX, {7, 7, 30, 150}},
+           {"Static", "Cкорость:", -1, SS_LEFT, {44, 20, 67, 8}},
+           {"Static", "", IDC_QARVEX_SPEED_TEXT, SS_LEFT, {44, 30, 67, 8}},
+           {"Static", "Частота:", -1, SS_LEFT, {44, 50, 67, 8}},
+           {"Static", "", IDC_QARVEX_RATE_TEXT, SS_LEFT, {44, 60, 67, 8}},
+           {"Button", "Готово", IDOK, BS_DEFPUSHBUTTON | WS_TABSTOP, {51, 170, 60, 14}}}}},
+        {IDD_QRVX_BUS_OUTPUT,
+         {"Выпуск патчера", kHardwareDialog, {0, 0, 201, 207}, "MS Sans Serif", 8,
+          {{"Static", "Выбрать группу:", -1, SS_LEFT, {7, 7, 187, 8}},
+           {"ComboBox", "", IDC_QRVX_GROUP_COMBO, CBS_DROPDOWNLIST | CBS_SORT | WS_VSCROLL | WS_TABSTOP,
+            {7, 18, 187, 100}},
+           {"Static", "Доступные выводы:", -1, SS_LEFT, {7, 38, 187, 8}},
+           {"ListBox", "", IDC_QRVX_OUTPUT_LIST, kSortedMultiList, {7, 49, 187, 130}},
+           {"Button", "OK", IDOK, BS_DEFPUSHBUTTON | WS_TABSTOP, {83, 186, 53, 14}},
+           {"Button", "Отмена", IDCANCEL, WS_TABSTOP, {141, 186, 53, 14}}}}},
     };
     GetResources().RegisterDialogs("console", kDialogs);
     RegisterStripBitmaps();
