@@ -68,4 +68,19 @@ constexpr UINT IDS_MAIN_STRIP_RIGHT_PEAK_TIP = 26795;
 // The aux strip's output selector tip, which the track view's strips share.
 constexpr UINT IDS_AUX_STRIP_OUTPUT_TIP = 17306;
 
+// The hardware bus strips' tips, remote-control names and the text of a value it cannot read.
+constexpr UINT IDS_QRVX_NOT_AVAILABLE = 16780;
+constexpr UINT IDS_QRVX_LEFT_VOLUME_NAME = 18128;
+constexpr UINT IDS_QRVX_VOLUME_NAME = 18129;
+constexpr UINT IDS_QRVX_RIGHT_VOLUME_NAME = 18132;
+constexpr UINT IDS_QRVX_BUS_MUTE_TIP = 18138;
+constexpr UINT IDS_QRVX_BUS_PHASE_TIP = 18139;
+constexpr UINT IDS_QRVX_BUS_ATTENUATOR_TIP = 18141;
+constexpr UINT IDS_QRVX_ATTENUATOR_CAPTION = 18142;
+constexpr UINT IDS_QRVX_BUS_ATTENUATION_VALUE_TIP = 18143;
+constexpr UINT IDS_QRVX_BUS_VOLUME_TIP = 18144;
+constexpr UINT IDS_QRVX_BUS_LEFT_VOLUME_TIP = 18145;
+constexpr UINT IDS_QRVX_BUS_RIGHT_VOLUME_TIP = 18146;
+constexpr UINT IDS_QRVX_BUS_VOLUME_VALUE_TIP = 18147;
+
 void RegisterConsoleUiResources();
