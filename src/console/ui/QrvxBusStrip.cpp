@@ -40,6 +40,21 @@ CString TakeInsertName(QRVXINSERTINFO* pInfo, CLSID* pClsid)
     return strName;
 }
 
+// A stereo bus's quieter side can lie below the volume's range (a balance wider than the range
+// allows); the fader then holds that position with its thumb at the end of its travel, and
+// its label tells the value.
+void ShowFaderPosition(CZentConsoleFader& fader, float fPosition)
+{
+    if (fPosition >= fader.GetLower() && fPosition <= fader.GetUpper()) {
+        fader.SetValue(fPosition, kChangeByStripPushed);
+        return;
+    }
+    fader.CBaseConsoleControl::SetValue(fPosition, kChangeByStripPushed);
+    fader.CMFC_Fader::SetRange(fader.GetMin(), fader.GetMax(), fPosition, fader.GetLower(), fader.GetUpper());
+    if (fader.GetSafeHwnd())
+        fader.Invalidate(FALSE);
+}
+
 }   // namespace
 
 CConsoleQrvxBusBase::CConsoleQrvxBusBase(CConsoleStripHost* pView, CBaseDocument* pDoc, int nKind,
@@ -187,6 +202,10 @@ BOOL CConsoleQrvxBusBase::CreateControls(BOOL bWithNameBox)
 
     m_nWidth = nWidth;
     m_rcStrip.right = m_rcStrip.left + nWidth;
+    if (ControlInfo* pName = FindControlInfo(kStripNameBox)) {
+        pName->rect.right = pName->rect.left + nWidth - 4;
+        UpdateControlTip(*pName);
+    }
     m_rcStrip.bottom = std::max<int>(m_rcStrip.bottom, m_rcStrip.top + y + 4);
     auto* pMeter = new CQrvxVUMeter(m_pSystem, m_pControl);
     pMeter->SetFlags(5);
@@ -307,13 +326,26 @@ HRESULT CConsoleQrvxBusBase::BindParameters()
     for (const CBinding& binding : bindings) {
         if (!binding.bExists)
             continue;
+        // Binding shows the parameter's value on the control: the hardware's value is put back
+        // (and not sent to the hardware) and becomes the parameter's.
+        const float fValue = binding.pControl->GetValue();
+        m_bBinding = TRUE;
         const HRESULT hr = binding.pControl->Connect(strBus, binding.dDefault, ParamConnectionIds::kStripKind,
                                                      kQrvxStripOwnerKind, m_nBus, busId, kQrvxStripValueKind,
                                                      GUID_NULL, binding.paramId,
                                                      GetParameterName(binding.paramId), -1);
+        m_bBinding = FALSE;
         if (FAILED(hr))
             return hr;
-        binding.pControl->PushValue(binding.pControl->GetValue());
+        if (binding.pControl == &m_leftFader || binding.pControl == &m_rightFader) {
+            ShowFaderPosition(static_cast<CZentConsoleFader&>(*binding.pControl), fValue);
+        } else if (binding.pControl == &m_attenuator) {
+            m_attenuator.CZoomFader::SetValue(fValue, FALSE);
+            m_attenuator.CBaseConsoleControl::SetValue(fValue, kChangeByStripPushed);
+        } else {
+            binding.pControl->SetValue(fValue, kChangeSilent);
+        }
+        binding.pControl->PushValue(fValue);
     }
     return S_OK;
 }
@@ -354,9 +386,9 @@ void CConsoleQrvxBusBase::ApplyVolume(int nSource, float fLeft, float fRight, in
         MarkDocumentModified();
     }
     if (nFlags & kShow) {
-        m_leftFader.SetValue(fLeft, kChangeByStripPushed);
+        ShowFaderPosition(m_leftFader, fLeft);
         if (bStereo)
-            m_rightFader.SetValue(fRight, kChangeByStripPushed);
+            ShowFaderPosition(m_rightFader, fRight);
     }
     SetLabel(kQrvxLeftVolumeLabel, QrvxPositionLabel(fLeft));
     if (bStereo)
@@ -410,7 +442,7 @@ void CConsoleQrvxBusBase::ApplyButton(int nControlId, int nSource, float fValue,
 void CConsoleQrvxBusBase::ApplyControlValue(int nControlId, int nHow)
 {
     CConsolePaintedButton* pButton = Button(nControlId);
-    if (!pButton)
+    if (!pButton || m_bBinding)
         return;
     // A parameter's change (automation, remote control) reaches the hardware as well.
     if (nHow == kControlChangedByParameter)
@@ -837,9 +869,12 @@ BOOL CConsoleQrvxBusBase::OnCommand(WPARAM wParam, LPARAM lParam)
     }
     if (nId == kQrvxAttenuator) {
         if (nNotification == kZoomNotifyValue) {
-            const bool bFromParameter = m_attenuator.GetChangeSource() == kChangeByParameter;
-            ApplyAttenuator(bFromParameter ? kSourceParameter : kSourceUser, m_attenuator.GetValue(), kWrite);
-            // Later moves of the bar are the user's again.
+            // The bar's own moves leave its source alone: after a parameter's or the strip's
+            // change is handled, the next moves are the user's.
+            const int nSource = m_attenuator.GetChangeSource();
+            if (nSource != kChangeByStripPushed)
+                ApplyAttenuator(nSource == kChangeByParameter ? kSourceParameter : kSourceUser,
+                                m_attenuator.GetValue(), kWrite);
             m_attenuator.CBaseConsoleControl::SetValue(m_attenuator.GetValue(), kChangeToPush);
         } else if (nNotification == kZoomNotifyRightUp) {
             CRect rc;

@@ -166,6 +166,7 @@ private:
     CConsolePaintedButton m_phase;
     BOOL m_bMuteEnabled = FALSE;             // the last read of the hardware's mute succeeded
     BOOL m_bPhaseEnabled = FALSE;
+    BOOL m_bBinding = FALSE;                  // a binding shows its parameter: not the user's change
     std::unique_ptr<CMutePhaseSection> m_pButtonSection;
     std::unique_ptr<CVerticalMeterCtrl> m_pMeter;
     std::unique_ptr<CPeakIndicator> m_pPeaks[2];
