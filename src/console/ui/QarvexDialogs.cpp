@@ -59,6 +59,28 @@ void ForEachQrvxItem(Enum* pEnum, Each each)
 
 }   // namespace
 
+BOOL RunQrvxOutputPatcher(IQrvxSystem* pSystem, CWnd* pParent)
+{
+    IEnumQrvxIO* pOutputs = nullptr;
+    if (!pSystem || FAILED(pSystem->EnumOutputs(&pOutputs)) || !pOutputs)
+        return FALSE;
+    CQrvxBusOutputDlg dlg(pOutputs, pParent);
+    pOutputs->Release();
+    dlg.DoModal();
+    return TRUE;
+}
+
+BOOL RunQarvexClockSources(IQrvxSystem* pSystem, CWnd* pParent)
+{
+    IEnumQrvxClockSources* pSources = nullptr;
+    if (!pSystem || FAILED(pSystem->EnumClockSources(&pSources)) || !pSources)
+        return FALSE;
+    CQarvexClockSourcesDlg dlg(pSources, pParent);
+    pSources->Release();
+    dlg.DoModal();
+    return TRUE;
+}
+
 // ---------------------------------------------------------------------------------------------
 
 CQarvexClockSourcesDlg::CQarvexClockSourcesDlg(IEnumQrvxClockSources* pSources, CWnd* pParent)

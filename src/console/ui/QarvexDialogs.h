@@ -14,6 +14,7 @@
 #include "uikit/ui/MFCFader.h"
 
 struct IEnumQrvxClockSources;
+struct IQrvxSystem;
 struct IEnumQrvxIO;
 struct IQrvxClockSource;
 struct IQrvxIO;
@@ -34,6 +35,11 @@ constexpr int IDC_QARVEX_VARISPEED = 1964;
 constexpr int IDC_QARVEX_VARISPEED_FADER = 33768;
 // "The application was unable to set the current clock source ..."
 constexpr UINT IDS_QARVEX_CLOCK_REFUSED = 16934;
+
+// The hardware console's commands: the dialog over the system's outputs (output patcher) or its
+// clock sources, run modally; nothing when the system cannot give them. FALSE then.
+BOOL RunQrvxOutputPatcher(IQrvxSystem* pSystem, CWnd* pParent);
+BOOL RunQarvexClockSources(IQrvxSystem* pSystem, CWnd* pParent);
 
 // Which of the hardware's clock sources are active: a multiple-selection list of their names.
 class CQarvexClockSourcesDlg : public CGenDialog

@@ -308,6 +308,31 @@ TEST_F(QarvexDialogsTest, PatcherRefusalDeselectsAndOkKeepsThePatches)
     dlg.DestroyWindow();
 }
 
+TEST_F(QarvexDialogsTest, TheConsoleCommandsRunTheDialogsOverTheSystem)
+{
+    struct CCase
+    {
+        const char* pszCaption;
+        BOOL (*pfnRun)(IQrvxSystem*, CWnd*);
+        int nList;
+        int nLines;
+    };
+    for (const CCase& c : {CCase{"Выпуск патчера", &RunQrvxOutputPatcher, IDC_QRVX_OUTPUT_LIST, 3},
+                           CCase{"Выбрать источник импульсов", &RunQarvexClockSources, IDC_QARVEX_CLOCK_LIST, 3}}) {
+        SCOPED_TRACE(c.pszCaption);
+        int nShown = -1;
+        RunStepsInLoop({[&] {
+            CWnd* pDlg = FindShownWindow(c.pszCaption);
+            ASSERT_TRUE(pDlg);
+            nShown = static_cast<CListBox*>(pDlg->GetDlgItem(c.nList))->GetCount();
+            pDlg->SendMessage(WM_COMMAND, IDOK, 0);
+        }});
+        EXPECT_TRUE(c.pfnRun(m_pSystem.get(), &m_parent));
+        EXPECT_EQ(c.nLines, nShown);
+        EXPECT_FALSE(c.pfnRun(nullptr, &m_parent));
+    }
+}
+
 class QarvexDialogsEmptyMixerTest : public QarvexDialogsTest
 {
 protected:
