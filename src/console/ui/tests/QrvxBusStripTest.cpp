@@ -371,6 +371,31 @@ TEST_F(QrvxBusStripTest, TabStopsAtTheLastFaderAndShiftTabAtTheMute)
     EXPECT_EQ(1, MixerBus(kMain).nPhase);
 }
 
+TEST_F(QrvxBusStripTest, TheMeterShowsTheHardwaresLevelsAndPeaksOnlyModeItsLights)
+{
+    CConsoleQrvxBusStrip& strip = MakeStrip(kMain);
+    CConsoleQrvxBusStrip& mono = MakeStrip(kAux);
+    ASSERT_EQ(S_OK, BusObject(kMain)->SetMetering(TRUE));
+    ASSERT_TRUE(m_pMixer->ReportLevels({kTargetBus, kMain, 0, 0, 0}, {0.5f, 0.25f}));
+    Settle();
+    ASSERT_TRUE(strip.GetMeter());
+    const float fFloor = strip.GetMeter()->GetLevel(0);
+    strip.UpdateMeters();
+    EXPECT_GT(strip.GetMeter()->GetLevel(0), fFloor);
+    EXPECT_GT(strip.GetMeter()->GetLevel(0), strip.GetMeter()->GetLevel(1));
+
+    for (CConsoleQrvxBusStrip* pStrip : {&strip, &mono})
+        pStrip->SetPeaksOnlyMetering(TRUE);
+    EXPECT_FALSE(strip.GetMeter());
+    EXPECT_TRUE(strip.GetPeakLight(0) && strip.GetPeakLight(1));
+    EXPECT_TRUE(mono.GetPeakLight(0));
+    EXPECT_FALSE(mono.GetPeakLight(1));
+    strip.UpdateMeters();
+    strip.SetPeaksOnlyMetering(FALSE);
+    EXPECT_TRUE(strip.GetMeter());
+    EXPECT_FALSE(strip.GetPeakLight(0));
+}
+
 TEST_F(QrvxBusStripTest, AutomationOfTheVolumeMovesTheHardware)
 {
     CConsoleQrvxBusStrip& strip = MakeStrip(kAux);
