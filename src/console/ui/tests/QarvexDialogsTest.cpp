@@ -8,17 +8,14 @@
 #include <vector>
 
 #include "console/ui/QarvexDialogs.h"
-#include "console/ui/resources.h"
-#include "engine/tests/QrvxSystemTestKit.h"
 #include "foundation/ResString.h"
 #include "platform/base/MessageBox.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/CtrlDefs.h"
 #include "platform/ui/UiClock.h"
-#include "platform/ui/UiTesting.h"
 #include "platform/ui/WinDefs.h"
 #include "platform/ui/tests/DialogSteps.h"
-#include "uikit/ui/resources.h"
+#include "QrvxConsoleUiTest.h"
 
 namespace {
 
@@ -45,7 +42,7 @@ COutput Output(const char* pszName, std::vector<int> groups, int nGroup)
     return output;
 }
 
-class QarvexDialogsTest : public CQrvxSystemTest
+class QarvexDialogsTest : public CQrvxConsoleUiTest
 {
 protected:
     CDescription MixerDescription() const override
@@ -61,19 +58,13 @@ protected:
     }
     void SetUp() override
     {
-        InitUiForTesting();
-        RegisterUikitUiResources();
-        RegisterConsoleUiResources();
-        CQrvxSystemTest::SetUp();
-        m_pSystem = CreateSystem();
-        ASSERT_TRUE(m_pSystem);
+        CQrvxConsoleUiTest::SetUp();
         ASSERT_TRUE(m_parent.Create(nullptr, "console", WS_POPUP | WS_VISIBLE, CRect(0, 0, 400, 400), nullptr, 0));
     }
     void TearDown() override
     {
         m_parent.DestroyWindow();
-        m_pSystem.reset();
-        CQrvxSystemTest::TearDown();
+        CQrvxConsoleUiTest::TearDown();
     }
 
     ComPtr<IEnumQrvxClockSources> ClockSources()
@@ -143,7 +134,6 @@ protected:
     }
 
     bool m_bEmpty = false;
-    ComPtr<IQrvxSystem> m_pSystem;
     CWnd m_parent;
 };
 

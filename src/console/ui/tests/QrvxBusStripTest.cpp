@@ -13,16 +13,13 @@
 
 #include "console/GainTaper.h"
 #include "console/ui/QrvxBusStrip.h"
-#include "console/ui/resources.h"
-#include "engine/tests/QrvxSystemTestKit.h"
 #include "platform/audioengine/AudAutomationDoc.h"
 #include "platform/audioengine/AudFx.h"
 #include "platform/audioengine/AutomationInterfaces.h"
-#include "platform/ui/UiTesting.h"
 #include "platform/ui/WinDefs.h"
 #include "plugins/FxDragBlock.h"
 #include "uikit/ui/EffectPropsHooks.h"
-#include "uikit/ui/resources.h"
+#include "QrvxConsoleUiTest.h"
 
 namespace {
 
@@ -130,7 +127,7 @@ BOOL RecordShow(CBaseDocument*, IUnknown* pEffect, const CFxInfo& info, int nOwn
     return TRUE;
 }
 
-class QrvxBusStripTest : public CQrvxSystemTest
+class QrvxBusStripTest : public CQrvxConsoleUiTest
 {
 protected:
     enum { kMain, kAux, kNoBalance, kQuad };
@@ -154,21 +151,15 @@ protected:
     }
     void SetUp() override
     {
-        InitUiForTesting();
-        RegisterUikitUiResources();
-        RegisterConsoleUiResources();
-        CQrvxSystemTest::SetUp();
-        m_pSystem = CreateSystem();
-        ASSERT_TRUE(m_pSystem);
+        CQrvxConsoleUiTest::SetUp();
         ASSERT_TRUE(m_console.CreateEx(0, nullptr, "console", WS_POPUP | WS_VISIBLE, CRect(0, 0, 500, 500), nullptr, 0));
     }
     void TearDown() override
     {
         m_strips.clear();
         m_console.DestroyWindow();
-        m_pSystem.reset();
         SetPlugInPropsHooks(nullptr, nullptr);
-        CQrvxSystemTest::TearDown();
+        CQrvxConsoleUiTest::TearDown();
     }
 
     ComPtr<IQrvxBus> BusObject(int n)
@@ -231,7 +222,6 @@ protected:
         PumpUiEvents();
     }
 
-    ComPtr<IQrvxSystem> m_pSystem;
     CBusTestConsole m_console;
     std::vector<std::unique_ptr<CConsoleQrvxBusStrip>> m_strips;
 };
