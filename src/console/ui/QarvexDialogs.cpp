@@ -8,6 +8,7 @@
 #include "platform/hwmixer/QrvxInterfaces.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/CtrlDefs.h"
+#include "platform/ui/LoadImage.h"
 #include "platform/ui/WaitCursor.h"
 #include "platform/ui/WinDefs.h"
 

@@ -15,6 +15,7 @@
 #include "platform/base/TaskMem.h"
 #include "platform/hwmixer/QrvxInterfaces.h"
 #include "platform/ui/CDC.h"
+#include "platform/ui/LoadImage.h"
 #include "platform/ui/SystemMetrics.h"
 #include "platform/ui/WinDefs.h"
 #include "plugins/FxDragBlock.h"
@@ -150,10 +151,10 @@ BOOL CConsoleQrvxBusBase::CreateControls(BOOL bWithNameBox)
     y += kButtonSize + 2;
 
     if (m_attenuator.Create(nullptr, "", WS_CHILD | WS_VISIBLE, CRect(2, y, 2 + nInner, y + nLine + 2), this,
-                            kQrvxAttenuator)) {
-        AddTippedWindow(&m_attenuator, kQrvxAttenuator, IDS_QRVX_BUS_ATTENUATOR_TIP);
+                            kChannelAttenuator)) {
+        AddTippedWindow(&m_attenuator, kChannelAttenuator, IDS_QRVX_BUS_ATTENUATOR_TIP);
         m_attenuator.SetStrip(this);
-        m_attenuator.SetControlId(kQrvxAttenuator);
+        m_attenuator.SetControlId(kChannelAttenuator);
         m_attenuator.SetName(strBus);
         m_attenuator.GetControlAddress()[2] = m_nBus + kQrvxBusAttenuatorParamBase;
         m_attenuator.SetDefaultValue(GainToMixerPosition(1.0f));
@@ -169,7 +170,7 @@ BOOL CConsoleQrvxBusBase::CreateControls(BOOL bWithNameBox)
         }
     }
     y += nLine + 2;
-    AddControlInfo(kQrvxAttenuatorLabel, CRect(2, y, 2 + nInner, y + nLine), &strEmpty,
+    AddControlInfo(kChannelAttenuatorValue, CRect(2, y, 2 + nInner, y + nLine), &strEmpty,
                    LoadResString(nullptr, IDS_QRVX_BUS_ATTENUATION_VALUE_TIP));
     ShowAttenuatorFromHardware();
     y += nLine + 6;
@@ -187,9 +188,9 @@ BOOL CConsoleQrvxBusBase::CreateControls(BOOL bWithNameBox)
     y += kFaderHeight;
     const CString strValueTip = LoadResString(nullptr, IDS_QRVX_BUS_VOLUME_VALUE_TIP);
     const int nLabelWidth = bStereo ? nInner / 2 : nInner;
-    AddControlInfo(kQrvxLeftVolumeLabel, CRect(2, y, 2 + nLabelWidth, y + nLine), &strEmpty, strValueTip);
+    AddControlInfo(kChannelVolumeValue, CRect(2, y, 2 + nLabelWidth, y + nLine), &strEmpty, strValueTip);
     if (bStereo)
-        AddControlInfo(kQrvxRightVolumeLabel, CRect(2 + nLabelWidth, y, 2 + nInner, y + nLine), &strEmpty,
+        AddControlInfo(kBusRightVolumeValue, CRect(2 + nLabelWidth, y, 2 + nInner, y + nLine), &strEmpty,
                        strValueTip);
     ShowVolumeFromHardware();
 
@@ -390,9 +391,9 @@ void CConsoleQrvxBusBase::ApplyVolume(int nSource, float fLeft, float fRight, in
         if (bStereo)
             ShowFaderPosition(m_rightFader, fRight);
     }
-    SetLabel(kQrvxLeftVolumeLabel, QrvxPositionLabel(fLeft));
+    SetLabel(kChannelVolumeValue, QrvxPositionLabel(fLeft));
     if (bStereo)
-        SetLabel(kQrvxRightVolumeLabel, QrvxPositionLabel(fRight));
+        SetLabel(kBusRightVolumeValue, QrvxPositionLabel(fRight));
 }
 
 void CConsoleQrvxBusBase::ApplyAttenuator(int nSource, float fPosition, int nFlags)
@@ -412,7 +413,7 @@ void CConsoleQrvxBusBase::ApplyAttenuator(int nSource, float fPosition, int nFla
         m_attenuator.CZoomFader::SetValue(fPosition, FALSE);
     CString strText;
     FormatDecibels(strText, fDb, TRUE);
-    SetLabel(kQrvxAttenuatorLabel, strText);
+    SetLabel(kChannelAttenuatorValue, strText);
 }
 
 void CConsoleQrvxBusBase::ApplyButton(int nControlId, int nSource, float fValue, int nFlags)
@@ -455,7 +456,7 @@ BOOL CConsoleQrvxBusBase::ShowVolumeFromHardware()
 {
     float fVolume = 0.0f;
     if (!m_pControl || FAILED(m_pControl->GetVolume(&fVolume))) {
-        DisableFader(m_leftFader, kQrvxLeftVolumeLabel);
+        DisableFader(m_leftFader, kChannelVolumeValue);
         return FALSE;
     }
     float fMin = 0.0f;
@@ -484,7 +485,7 @@ BOOL CConsoleQrvxBusBase::ShowAttenuatorFromHardware()
 {
     float fGain = 0.1f;
     if (!m_pControl || FAILED(m_pControl->GetAttenuator(&fGain))) {
-        DisableFader(m_attenuator, kQrvxAttenuatorLabel);
+        DisableFader(m_attenuator, kChannelAttenuatorValue);
         return FALSE;
     }
     ApplyAttenuator(kSourceUser, GainToMixerPosition(fGain), kShow);
@@ -508,7 +509,7 @@ void CConsoleQrvxBusBase::DisableFader(CWnd& fader, EStripControlIds label)
 {
     if (fader.GetSafeHwnd())
         fader.EnableWindow(FALSE);
-    SetLabel(label, LoadResString(nullptr, IDS_QRVX_NOT_AVAILABLE));
+    SetLabel(label, LoadResString(nullptr, IDS_CHANNEL_NOT_AVAILABLE));
 }
 
 void CConsoleQrvxBusBase::SetLabel(EStripControlIds id, const CString& strText)
@@ -561,14 +562,14 @@ CBaseConsoleControl* CConsoleQrvxBusBase::GetControl(int nControlId)
     case kStripPhase: return Button(nControlId);
     case kStripVolume: return m_leftFader.GetSafeHwnd() ? &m_leftFader : nullptr;
     case kStripBalance: return m_rightFader.GetSafeHwnd() ? &m_rightFader : nullptr;
-    case kQrvxAttenuator: return m_attenuator.GetSafeHwnd() ? &m_attenuator : nullptr;
+    case kChannelAttenuator: return m_attenuator.GetSafeHwnd() ? &m_attenuator : nullptr;
     default: return nullptr;
     }
 }
 
 void CConsoleQrvxBusBase::AddFaderControls(std::vector<CBaseConsoleControl*>& list)
 {
-    for (int nId : {static_cast<int>(kQrvxAttenuator), static_cast<int>(kStripVolume), static_cast<int>(kStripBalance)})
+    for (int nId : {static_cast<int>(kChannelAttenuator), static_cast<int>(kStripVolume), static_cast<int>(kStripBalance)})
         if (CBaseConsoleControl* pControl = GetControl(nId))
             list.push_back(pControl);
 }
@@ -612,7 +613,7 @@ BOOL CConsoleQrvxBusBase::FocusNext(int nControlId)
             return TRUE;
         }
         [[fallthrough]];
-    case kQrvxAttenuator:
+    case kChannelAttenuator:
         if (m_leftFader.GetSafeHwnd()) {
             m_leftFader.CWnd::SetFocus();
             return TRUE;
@@ -644,7 +645,7 @@ BOOL CConsoleQrvxBusBase::FocusPrevious(int nControlId)
             return TRUE;
         }
         [[fallthrough]];
-    case kQrvxAttenuator:
+    case kChannelAttenuator:
         if (FindControlInfo(kStripPhase)) {
             FocusPaintedControl(kStripPhase);
             return TRUE;
@@ -757,8 +758,8 @@ void CConsoleQrvxBusBase::OnPaint()
         DrawBitmapButton(&dc, *pInfo,
                          m_bPhaseEnabled && m_phase.GetValue() >= 0.5f ? &bitmaps.phaseOn : &bitmaps.phaseOff, nullptr);
     CStripTextPainting text(dc, GetViewFont());
-    for (int nId : {static_cast<int>(kQrvxAttenuatorLabel), static_cast<int>(kQrvxLeftVolumeLabel),
-                    static_cast<int>(kQrvxRightVolumeLabel)}) {
+    for (int nId : {static_cast<int>(kChannelAttenuatorValue), static_cast<int>(kChannelVolumeValue),
+                    static_cast<int>(kBusRightVolumeValue)}) {
         if (ControlInfo* pInfo = FindControlInfo(nId); pInfo && pInfo->pText) {
             CRect rc = pInfo->rect;
             dc.DrawText(*pInfo->pText, &rc, DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
@@ -867,7 +868,7 @@ BOOL CConsoleQrvxBusBase::OnCommand(WPARAM wParam, LPARAM lParam)
             HandleContinuousNotification(fader, nNotification, lParam, [write] { write(kSourceUser); });
         return TRUE;
     }
-    if (nId == kQrvxAttenuator) {
+    if (nId == kChannelAttenuator) {
         if (nNotification == kZoomNotifyValue) {
             // The bar's own moves leave its source alone: after a parameter's or the strip's
             // change is handled, the next moves are the user's.

@@ -31,12 +31,6 @@ class CBaseDocument;
 // The strip kind of a hardware bus.
 constexpr int kHardwareBusStrip = 6;
 
-// The hardware strips' ids beyond the track strips'.
-constexpr EStripControlIds kQrvxAttenuator = static_cast<EStripControlIds>(545);
-constexpr EStripControlIds kQrvxAttenuatorLabel = static_cast<EStripControlIds>(546);
-constexpr EStripControlIds kQrvxLeftVolumeLabel = static_cast<EStripControlIds>(1219);
-constexpr EStripControlIds kQrvxRightVolumeLabel = static_cast<EStripControlIds>(1220);
-
 // The automation ids of the hardware strips' parameters and owners.
 inline constexpr GUID kQrvxStripOwnerKind = {0x449E2274, 0xA538, 0x41D9, {0xBF, 0xF2, 0x13, 0xBF, 0xA6, 0x42, 0xF5, 0x58}};
 inline constexpr GUID kQrvxStripValueKind = {0x4B94EB27, 0x9AD7, 0x4DDE, {0xA6, 0xE8, 0xB1, 0x1F, 0xEB, 0xBE, 0xB7, 0x34}};
@@ -72,7 +66,7 @@ public:
 
     // Reads every value from the hardware again and shows it; a failed read disables its
     // control ("n/a" on its label).
-    void RefreshFromHardware();
+    void RefreshFromHardware() override;
     // Volume positions (the mixer taper's) of the left and right faders (the right one is
     // ignored for a mono bus).
     void ApplyVolume(int nSource, float fLeft, float fRight, int nFlags);
