@@ -1,7 +1,8 @@
 // The hardware-mixer console in the running program, against the tests' simulated mixer on the
 // MIDI port pair configured for the program's MIDI hardware-mixer system: the View menu lists
-// the mixer, its entry opens the console with a strip per channel, the strips drive the mixer
-// and read it back, and the project keeps the console and the mixer's values.
+// the mixer, its entry opens the console with a strip per channel and per bus, the strips drive
+// the mixer and read it back, the console's commands open the hardware dialogs, and the project
+// keeps the console and the mixer's values.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -13,23 +14,28 @@
 #include "app/tests/InProcessProgram.h"
 #include "console/QarvexConsoleData.h"
 #include "console/ui/ConsoleChannelStrip.h"
+#include "console/GainTaper.h"
 #include "console/ui/QarvexConsoleView.h"
+#include "console/ui/QrvxBusStrip.h"
 #include "engine/QrvxClassList.h"
 #include "engine/QrvxMidiSystem.h"
 #include "engine/tests/SimulatedMixer.h"
 #include "model/Seq.h"
 #include "model/SeqBag.h"
 #include "platform/base/Guid.h"
+#include "platform/base/Paths.h"
 #include "platform/base/Profile.h"
 #include "platform/base/Registry.h"
 #include "platform/seqdriver/SeqCore.h"
 #include "platform/seqdriver/VirtualMidi.h"
 #include "platform/testing/SourceFolder.h"
 #include "platform/ui/CMenu.h"
+#include "platform/ui/tests/DialogSteps.h"
 #include "shell/EditCommandIds.h"
 #include "shell/ui/AppServices.h"
 #include "shell/ui/MainFrame.h"
 #include "shell/ui/ZentrickDoc.h"
+#include "shell/ui/ZentrickDocTemplate.h"
 #include "uikit/ui/resources.h"
 
 namespace {
@@ -60,6 +66,23 @@ CDescription ThreeChannels()
     CStrip bus;
     bus.strName = "FX";
     description.buses = {bus};
+    return description;
+}
+
+// A channel and three buses: a stereo one with a balance, a stereo one without and a mono one.
+CDescription ThreeBuses()
+{
+    CDescription description;
+    description.channels = {MakeChannel("Vox", 1, {})};
+    for (const char* pszName : {"Main", "Wide", "Aux"}) {
+        CStrip bus = MakeChannel(pszName, std::string(pszName) == "Aux" ? 1 : 2, {});
+        bus.id = {0xB0500000u + static_cast<DWORD>(description.buses.size()), 7, 7, {1, 2, 3, 4, 5, 6, 7, 8}};
+        bus.nFeatures = kHasMute | kHasPhase | (std::string(pszName) == "Main" ? kHasBalance : 0);
+        description.buses.push_back(bus);
+    }
+    description.groups = {"Bus 1-2"};
+    description.clocks = {CClock{"Internal", 1, true, 0.9f, 1.1f, 1.0f, 44100}};
+    description.outputs = {COutput{"Out A", 2, {0}, -1}};
     return description;
 }
 
@@ -128,6 +151,26 @@ protected:
         return strips;
     }
 
+    static std::vector<CConsoleQrvxBusStrip*> BusStrips(CQarvexConsoleView* pView)
+    {
+        std::vector<CConsoleQrvxBusStrip*> strips;
+        for (SStripInfo* pInfo : pView->GetStripInfos()) {
+            if (auto* pStrip = dynamic_cast<CConsoleQrvxBusStrip*>(pInfo->pStrip))
+                strips.push_back(pStrip);
+        }
+        return strips;
+    }
+    // The last value of parameter nParam of bus nBus the mixer was sent; nothing sent: -100.
+    float LastSent(int nBus, BYTE nParam) const
+    {
+        float fValue = -100.0f;
+        for (const CMessage& m : m_pMixer->Received())
+            if (m.nCommand == kSet && m.address.nTarget == kTargetBus && m.address.nIndex == nBus &&
+                m.address.nParam == nParam)
+                fValue = m.fValue;
+        return fValue;
+    }
+
     std::unique_ptr<CSimulatedMixer> m_pMixer;
     std::unique_ptr<CInProcessProgram> m_pProgram;
 };
@@ -155,6 +198,83 @@ TEST_F(HardwareConsoleProgram, TheViewMenuListsTheMixerAndItsEntryOpensAStripPer
     EXPECT_EQ(0.0f, strips[2]->GetPanFader().GetValue());
     EXPECT_TRUE(strips[1]->IsStereo());
     EXPECT_FALSE(strips[2]->IsStereo());
+}
+
+TEST_F(HardwareConsoleProgram, BusFadersDriveTheMixerAndTheirValuesComeBackWithTheProject)
+{
+    StartProgram(ThreeBuses(), SourcePath("src/app/tests/OneNote.mid"));
+    // A project of the program's own format, which keeps the console's blocks.
+    ASSERT_NE(nullptr, GetZentrickDocTemplate()->OpenDocumentFile(nullptr));
+    CQarvexConsoleView* pView = OpenConsole(0);
+    ASSERT_NE(nullptr, pView);
+    std::vector<CConsoleQrvxBusStrip*> buses = BusStrips(pView);
+    ASSERT_EQ(3u, buses.size());
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(i < 2, buses[i]->GetRightFader().GetSafeHwnd() != nullptr);
+        EXPECT_EQ(i < 2 ? 102 : 53, buses[i]->GetStripRect().Width());
+    }
+    EXPECT_EQ("Main", std::string(buses[0]->GetName()));
+
+    // Raising the right fader sends its gain as the volume and a balance to the right; the
+    // bus without a balance gets the volume only.
+    m_pMixer->ClearReceived();
+    for (CConsoleQrvxBusStrip* pStrip : {buses[0], buses[1]}) {
+        pStrip->GetRightFader().SetValue(GainToMixerPosition(1.5f), kChangeToPush);
+        PumpUiEvents();
+    }
+    m_pMixer->WaitIdle();
+    EXPECT_NEAR(1.5f, LastSent(0, kParamVolume), 1e-3);
+    EXPECT_NEAR(0.5f / 1.9f, LastSent(0, kParamBalance), 1e-3);
+    EXPECT_NEAR(1.5f, LastSent(1, kParamVolume), 1e-3);
+    EXPECT_EQ(-100.0f, LastSent(1, kParamBalance));
+    buses[2]->GetLeftFader().SetValue(GainToMixerPosition(0.5f), kChangeToPush);
+    PumpUiEvents();
+
+    // The console's commands open the hardware dialogs.
+    struct CDialogCase
+    {
+        UINT nCommand;
+        const char* pszCaption;
+    };
+    for (const CDialogCase& c : {CDialogCase{ID_QARVEX_CLOCK_SOURCE, "Выбрать источник импульсов"},
+                                 CDialogCase{ID_QARVEX_OUTPUT_PATCHER, "Выпуск патчера"}}) {
+        SCOPED_TRACE(c.pszCaption);
+        bool bShown = false;
+        RunStepsInLoop({[&] {
+            CWnd* pDlg = FindShownWindow(c.pszCaption);
+            bShown = pDlg != nullptr;
+            if (pDlg)
+                pDlg->SendMessage(WM_COMMAND, IDCANCEL, 0);
+        }});
+        pView->SendMessage(WM_COMMAND, c.nCommand, 0);
+        PumpUiEvents();
+        EXPECT_TRUE(bShown);
+    }
+
+    // Saved, and opened again by a program started afresh against a mixer at its defaults.
+    const std::string strPath = GetConfigFolder() + "/hardware-buses.wrk";
+    ASSERT_TRUE(GetActiveProjectDoc()->DoSave(strPath.c_str(), TRUE));
+    EXPECT_EQ(0, m_pProgram->Close());
+    m_pProgram.reset();
+    m_pMixer.reset();
+    StartProgram(ThreeBuses(), strPath);
+    PumpUiEvents();
+    pView = FindAppView<CQarvexConsoleView>();
+    if (!pView)
+        pView = OpenConsole(0);
+    ASSERT_NE(nullptr, pView);
+    m_pMixer->WaitIdle();
+    const CDescription mixer = m_pMixer->GetDescription();
+    EXPECT_NEAR(1.5f, mixer.buses[0].fVolume, 1e-3);
+    EXPECT_NEAR(0.5f / 1.9f, mixer.buses[0].fBalance, 1e-3);
+    EXPECT_NEAR(1.5f, mixer.buses[1].fVolume, 1e-3);
+    EXPECT_NEAR(0.5f, mixer.buses[2].fVolume, 1e-3);
+    buses = BusStrips(pView);
+    ASSERT_EQ(3u, buses.size());
+    EXPECT_NEAR(GainToMixerPosition(1.5f), buses[0]->GetRightFader().GetValue(), 1e-2);
+    EXPECT_NEAR(GainToMixerPosition(1.0f), buses[0]->GetLeftFader().GetValue(), 1e-2);
+    EXPECT_NEAR(GainToMixerPosition(0.5f), buses[2]->GetLeftFader().GetValue(), 1e-2);
 }
 
 }   // namespace
