@@ -7,6 +7,7 @@
 #include "console/QrvxBusLayout.h"
 #include "console/QrvxVUMeter.h"
 #include "console/ui/StripBitmaps.h"
+#include "console/ui/ZentConsoleView.h"
 #include "console/ui/resources.h"
 #include "foundation/ParamFormat.h"
 #include "foundation/ResString.h"
@@ -772,6 +773,8 @@ void CConsoleQrvxBusBase::OnLButtonDown(UINT /*nFlags*/, CPoint point)
     ControlInfo* pInfo = ControlFromPoint(point);
     if (!pInfo || (pInfo->id != kStripMute && pInfo->id != kStripPhase))
         return;
+    if (CZentConsoleView* pView = GetConsoleView())
+        pView->SetContextControl(this, pInfo->id);
     ToggleButton(pInfo->id);
     FocusPaintedControl(pInfo->id);
 }
@@ -860,6 +863,11 @@ BOOL CConsoleQrvxBusBase::OnCommand(WPARAM wParam, LPARAM lParam)
         const auto write = [this](int nSource) {
             ApplyVolume(nSource, m_leftFader.GetValue(), m_rightFader.GetValue(), kWrite);
         };
+        // The console knows the control under the mouse while the button is down.
+        if (CZentConsoleView* pView = GetConsoleView(); pView && nNotification == kCtrlNotifyDragStart)
+            pView->SetContextControl(this, nId);
+        else if (pView && nNotification == kCtrlNotifyDragEnd)
+            pView->ClearContextControl();
         if (nNotification == kCtrlNotifyValueChanged && fader.GetChangeSource() == kChangeByParameter)
             write(kSourceParameter);
         else if (nNotification == kCtrlNotifyRightButton)
