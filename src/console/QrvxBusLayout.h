@@ -40,7 +40,8 @@ CQrvxBusFaders QrvxBusFadersOf(float fVolume, float fBalance, float fRange);
 // gains over fRange as the balance (0 when fRange is not positive).
 CQrvxBusLevel QrvxBusLevelOf(const CQrvxBusFaders& faders, float fRange);
 
-// The value label of a fader position: its decibels, trimmed ("0dB", "-.5dB", "-12dB").
+// The value label of a fader position on a hardware strip (bus or channel): its decibels,
+// trimmed ("0dB", "-.5dB", "-12dB").
 CString QrvxPositionLabel(float fPosition);
 // An attenuator scale mark's text: "%.1fdB" of the gain's decibels.
 CString QrvxAttenuatorMarkLabel(float fGain);

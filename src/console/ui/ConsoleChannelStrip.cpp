@@ -6,6 +6,7 @@
 
 #include "automation/ParamConnectionTemplate.h"
 #include "console/GainTaper.h"
+#include "console/QrvxBusLayout.h"
 #include "console/QrvxVUMeter.h"
 #include "console/ui/QarvexConsoleView.h"
 #include "console/ui/StripBitmaps.h"
@@ -74,13 +75,6 @@ bool HasName(IUnknown* pObject)
         return false;
     pNamed->Release();
     return true;
-}
-
-CString DecibelText(float fPosition)
-{
-    CString strText;
-    FormatDecibels(strText, MixerPositionToDb(fPosition), TRUE);
-    return strText;
 }
 
 CString PanText(float fPosition)
@@ -425,7 +419,7 @@ void CConsoleChannelStrip::ShowRead(CZentConsoleControl& control, int nLabel, HR
     }
     EnableControl(control, TRUE);
     ShowQuietly(control, fPosition);
-    SetLabel(nLabel, bPan ? PanText(fPosition) : DecibelText(fPosition));
+    SetLabel(nLabel, bPan ? PanText(fPosition) : QrvxPositionLabel(fPosition));
 }
 
 void CConsoleChannelStrip::ReadSendControls()
@@ -494,7 +488,7 @@ BOOL CConsoleChannelStrip::ApplyVolume(int nSource, float fPosition, int nFlags)
     }
     if (nFlags & kShow)
         ShowQuietly(m_volume, fPosition);
-    SetLabel(kChannelVolumeValue, DecibelText(fPosition));
+    SetLabel(kChannelVolumeValue, QrvxPositionLabel(fPosition));
     return TRUE;
 }
 
@@ -524,7 +518,7 @@ BOOL CConsoleChannelStrip::ApplyAttenuator(int nSource, float fPosition, int nFl
     }
     if (nFlags & kShow)
         ShowQuietly(m_attenuator, fPosition);
-    SetLabel(kChannelAttenuatorValue, DecibelText(fPosition));
+    SetLabel(kChannelAttenuatorValue, QrvxPositionLabel(fPosition));
     return TRUE;
 }
 
@@ -542,7 +536,7 @@ BOOL CConsoleChannelStrip::ApplySendLevel(int nSource, float fPosition, int nFla
     }
     if (nFlags & kShow)
         ShowQuietly(m_sendLevel, fPosition);
-    SetLabel(kChannelSendLevelValue, DecibelText(fPosition));
+    SetLabel(kChannelSendLevelValue, QrvxPositionLabel(fPosition));
     return TRUE;
 }
 
