@@ -16,6 +16,7 @@
 #include "commands/ui/ProjInfoDlg.h"
 #include "commands/ui/TrackCommandDlgs.h"
 #include "console/ui/BaseConsoleView.h"
+#include "console/ui/QarvexConsoleView.h"
 #include "console/ui/Z9WindowHost.h"
 #include "editing/EditingHost.h"
 #include "editing/ui/EditingDialogsUi.h"
@@ -74,6 +75,7 @@ const CPlugInManagerSteps kSoftSynthPlugInManagerSteps = {
     [] { return static_cast<BOOL>(CSynthPlugInManager::Enumerate()); },
     &CSynthPlugInManager::Shutdown,
 };
+const CHardwareConsoleSteps kHardwareConsoleSteps = {&AreQarvexSystemsDirty, &RefreshQarvexConsoles};
 
 // The envelope settings live in the application's profile.
 class CAppEnvelopeProfile final : public IEnvelopeProfile
@@ -163,6 +165,7 @@ auto MakeProgramHosts()
             .pfnConsolesHearTransport = &CBaseConsoleView::OnTransportEvent,
             .pfnTrackViewsHearTransport = &CTVBaseView::OnTransportEvent,
             .pfnStaffViewsHearTransport = &TellStaffViewsOfTransport,
+            .pHardwareConsoles = &kHardwareConsoleSteps,
         },
         CCommandsUiHost{
             .pfnAssignInstruments = &ShowAssignInstrumentsDlg,

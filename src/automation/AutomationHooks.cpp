@@ -99,10 +99,12 @@ void InstallAutomationFactories()
     CAudParamCollectionFactory::Install(&CAudClipParams::Create);
     SetSmfAutomationRender(&g_smfRender);
     RegisterParamNameService();
+    RegisterAutomationDocClass();
 }
 
 void RemoveAutomationFactories()
 {
+    RevokeAutomationDocClass();
     RevokeParamNameService();
     SetSmfAutomationRender(nullptr);
     CAudParamCollectionFactory::Install(nullptr);

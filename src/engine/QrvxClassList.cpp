@@ -80,6 +80,21 @@ void InstallQrvxClassList()
     SetQrvxClassList(&s_list);
 }
 
+int CountQarvexSystems()
+{
+    return static_cast<int>(CRegistryClassList::Names().size());
+}
+
+HRESULT GetQarvexSystemClsid(int nIndex, CLSID* pClsid)
+{
+    if (!pClsid)
+        return E_POINTER;
+    const std::vector<std::string> names = CRegistryClassList::Names();
+    if (nIndex < 0 || nIndex >= static_cast<int>(names.size()))
+        return E_INVALIDARG;
+    return GuidFromString(names[static_cast<std::size_t>(nIndex)], *pClsid) ? S_OK : CO_E_CLASSSTRING;
+}
+
 BOOL GetQrvxClassTypeName(REFCLSID clsid, CString& strName)
 {
     HKEY hKey = nullptr;

@@ -12,5 +12,11 @@
 // CreateQrvxSystems (SetQrvxClassList).
 void InstallQrvxClassList();
 
+// The installed systems: the subkeys of "Qarvex" in registry order (0 without the key), and the
+// class id named by subkey nIndex; E_INVALIDARG for a number past the list, and
+// CO_E_CLASSSTRING for a name that is no class id.
+int CountQarvexSystems();
+HRESULT GetQarvexSystemClsid(int nIndex, CLSID* pClsid);
+
 // The full user type name of a class, from the registry; FALSE when it has none.
 BOOL GetQrvxClassTypeName(REFCLSID clsid, CString& strName);

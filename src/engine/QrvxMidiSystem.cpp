@@ -197,8 +197,11 @@ protected:
         *ppGroup = m_pSelParts->Group(static_cast<int>(f));
         return *ppGroup ? S_OK : S_FALSE;
     }
+    // Null takes the group away, as GetSource reports none.
     HRESULT Choose(IQrvxPatchGroup* pGroup)
     {
+        if (!pGroup)
+            return m_pSelParts->pLink->SetValue(m_sourceAddress, -1.0f);
         if (TestChoice(pGroup) != S_OK)
             return E_INVALIDARG;
         return m_pSelParts->pLink->SetValue(m_sourceAddress, static_cast<float>(IndexOf(pGroup)));

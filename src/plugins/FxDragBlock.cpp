@@ -83,3 +83,13 @@ void SetFxInfoName(CFxInfo* pInfo, const CString& strName)
     std::memset(pInfo->szName, 0, sizeof pInfo->szName);
     std::memcpy(pInfo->szName, ansi.data(), ansi.size());
 }
+
+void InitEffectSlotInfo(CFxInfo* pInfo)
+{
+    pInfo->dwVersion = 2;
+    pInfo->clsid = GUID_NULL;
+    pInfo->dwFlag1 = 0;
+    pInfo->dwFlag2 = 0;
+    pInfo->bBypassed = 0;
+    pInfo->instanceId = GUID_NULL;
+}

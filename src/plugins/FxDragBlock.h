@@ -37,3 +37,6 @@ bool Read(const BYTE* pData, std::size_t nSize, CContents* pContents);
 CString GetFxInfoName(const CFxInfo& info);
 // Stores strName (UTF-8) as the record's ANSI name, cut to what the field holds.
 void SetFxInfoName(CFxInfo* pInfo, const CString& strName);
+// Prepares a record for an effect slot: version 2, class id, flags and instance id cleared;
+// the name is left as it is.
+void InitEffectSlotInfo(CFxInfo* pInfo);

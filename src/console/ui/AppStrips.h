@@ -83,6 +83,8 @@ public:
     void* GetControlObject(int /*nControlId*/) override { return nullptr; }
     // Re-reads the parameters into the controls; 0 when there is nothing to read.
     virtual HRESULT RefreshControls() { return 0; }
+    // A hardware-mixer strip reads every value back from the hardware; others have none.
+    virtual void RefreshFromHardware() {}
     // Takes the controls off their parameters (bAll: every connection of each parameter).
     virtual void DetachControls(BOOL /*bAll*/) {}
     // The strip's effects bin, or null while it has none.

@@ -66,6 +66,21 @@ enum EStripControlIds : int32_t
     // An audio track's output selector and interleave button.
     kAudioOutputField = kMainOutputField,
     kStripInterleave = kMainInterleaveField,
+    // A hardware-mixer channel's controls and value labels: the pan and attenuator, the send
+    // bus and the controls of the send to it, and the volume's value.
+    kChannelPanValue = 544,
+    kChannelAttenuator = 545,
+    kChannelAttenuatorValue = 546,
+    kChannelBusBox = 1211,
+    kChannelSendPrePost = 1212,
+    kChannelSendMute = 1213,
+    kChannelSendPan = 1214,
+    kChannelSendLevel = 1215,
+    kChannelSendPanValue = 1217,
+    kChannelSendLevelValue = 1218,
+    kChannelVolumeValue = 1219,
+    // A stereo hardware bus's right volume value.
+    kBusRightVolumeValue = 1220,
 };
 
 // A painted control: its rectangle in strip client coordinates, its text (none for a bitmap

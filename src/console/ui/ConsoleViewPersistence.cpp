@@ -76,8 +76,9 @@ BOOL CZentConsoleView::ReadVersionChunk()
     return TRUE;
 }
 
-BOOL CZentConsoleView::WriteStripChunk()
+BOOL CZentConsoleView::WriteStripChunk(const char* pszName)
 {
+    const char* pszBag = pszName ? pszName : kConsoleStripsBag;
     CSeqBagArray* pBags = GetBags();
     if (!pBags)
         return FALSE;
@@ -89,22 +90,24 @@ BOOL CZentConsoleView::WriteStripChunk()
     }
     if (records.empty())
         return TRUE;
-    return WriteConsoleBag(*pBags, kConsoleStripsBag, WriteStripRecords(records)) ? TRUE : FALSE;
+    return WriteConsoleBag(*pBags, pszBag, WriteStripRecords(records)) ? TRUE : FALSE;
 }
 
-BOOL CZentConsoleView::ReadStripChunk()
+BOOL CZentConsoleView::ReadStripChunk(const char* pszName)
 {
+    const char* pszBag = pszName ? pszName : kConsoleStripsBag;
     m_savedStrips.clear();
     CSeqBagArray* pBags = GetBags();
-    const CSeqBag* pBag = pBags ? FindConsoleBag(*pBags, kConsoleStripsBag) : nullptr;
+    const CSeqBag* pBag = pBags ? FindConsoleBag(*pBags, pszBag) : nullptr;
     if (!pBag)
         return FALSE;
     m_savedStrips = ReadStripRecords(pBag->GetData(), pBag->GetSize(), StripRecordSize(m_version));
     return TRUE;
 }
 
-BOOL CZentConsoleView::WriteControlChunk()
+BOOL CZentConsoleView::WriteControlChunk(const char* pszName)
 {
+    const char* pszBag = pszName ? pszName : kConsoleControlsBag;
     CSeqBagArray* pBags = GetBags();
     if (!pBags)
         return FALSE;
@@ -122,13 +125,14 @@ BOOL CZentConsoleView::WriteControlChunk()
             records.push_back(record);
         }
     }
-    return WriteConsoleBag(*pBags, kConsoleControlsBag, WriteControlRecords(records)) ? TRUE : FALSE;
+    return WriteConsoleBag(*pBags, pszBag, WriteControlRecords(records)) ? TRUE : FALSE;
 }
 
-BOOL CZentConsoleView::ReadControlChunk()
+BOOL CZentConsoleView::ReadControlChunk(const char* pszName)
 {
+    const char* pszBag = pszName ? pszName : kConsoleControlsBag;
     CSeqBagArray* pBags = GetBags();
-    const CSeqBag* pBag = pBags ? FindConsoleBag(*pBags, kConsoleControlsBag) : nullptr;
+    const CSeqBag* pBag = pBags ? FindConsoleBag(*pBags, pszBag) : nullptr;
     if (!pBag)
         return FALSE;
     for (const ControlPersistRecord& record : ReadControlRecords(pBag->GetData(), pBag->GetSize())) {
@@ -140,10 +144,11 @@ BOOL CZentConsoleView::ReadControlChunk()
     return TRUE;
 }
 
-BOOL CZentConsoleView::ReadRemoteControlChunk()
+BOOL CZentConsoleView::ReadRemoteControlChunk(const char* pszName)
 {
+    const char* pszBag = pszName ? pszName : kConsoleLegacyRemoteBag;
     CSeqBagArray* pBags = GetBags();
-    const CSeqBag* pBag = pBags ? FindConsoleBag(*pBags, kConsoleLegacyRemoteBag) : nullptr;
+    const CSeqBag* pBag = pBags ? FindConsoleBag(*pBags, pszBag) : nullptr;
     if (!pBag)
         return FALSE;
     const std::vector<SLegacyRemoteRecord> records = ReadLegacyRemoteRecords(pBag->GetData(), pBag->GetSize());
@@ -152,7 +157,7 @@ BOOL CZentConsoleView::ReadRemoteControlChunk()
         // What could not be restored stays for a later opening rather than being lost.
         const std::vector<SLegacyRemoteRecord> left(records.begin() + static_cast<std::ptrdiff_t>(nTaken),
                                                     records.end());
-        return WriteConsoleBag(*pBags, kConsoleLegacyRemoteBag, WriteLegacyRemoteRecords(left)) ? TRUE : FALSE;
+        return WriteConsoleBag(*pBags, pszBag, WriteLegacyRemoteRecords(left)) ? TRUE : FALSE;
     }
     pBags->RemoveBag(pBag, TRUE);
     return TRUE;

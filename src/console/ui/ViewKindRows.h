@@ -1,5 +1,6 @@
 #pragma once
-// The console's row of the program's view-kind table: the console under its View-menu command.
+// The console's rows of the program's view-kind table: the console and the hardware-mixer
+// console under their View-menu commands.
 // Thread: user-interface thread, during start-up.
 #include <span>
 

@@ -116,18 +116,22 @@ public:
     // FALSE, the version unchanged, for a version block without data; the oldest version when
     // the project has none.
     BOOL ReadVersionChunk();
-    BOOL WriteStripChunk();
-    BOOL ReadStripChunk();
-    BOOL WriteControlChunk();
-    BOOL ReadControlChunk();
+    // pszName names the block in place of the console's own (the hardware console numbers its
+    // blocks per system).
+    BOOL WriteStripChunk(const char* pszName = nullptr);
+    BOOL ReadStripChunk(const char* pszName = nullptr);
+    BOOL WriteControlChunk(const char* pszName = nullptr);
+    BOOL ReadControlChunk(const char* pszName = nullptr);
     // Turns the older remote-control block into connections and removes it; when the restore
     // stops early the block keeps the records not restored.
-    BOOL ReadRemoteControlChunk();
+    BOOL ReadRemoteControlChunk(const char* pszName = nullptr);
     // Version, strips and controls: before the project is saved and when the view goes.
     void WriteProjectData();
     void OnBeforeSave() override { WriteProjectData(); }
     const GUID& GetConsoleVersion() const { return m_version; }
     int GetStripMode() const { return m_nStripMode; }
+    void SetStripMode(int nMode) { m_nStripMode = nMode; }
+    void SetConsoleVersion(REFGUID version) { m_version = version; }
     int GetShowFlag(int nKind) const;
 
     // What the document's automation interface finds: the strip by kind (an aux bus through its
@@ -156,6 +160,10 @@ protected:
     void OnInitialUpdate() override;
     void OnUpdate(CView* pSender, LPARAM lHint, CObject* pHint) override;
     void RunMeterTick() override;
+    // The saved strip records given to the strips they name, then dropped.
+    void ApplySavedStrips();
+    // The song's bags, or null without a song.
+    CSeqBagArray* GetBags();
 
 private:
     // The control menu's command nCommand on pControl; the group commands mark the project modified.
@@ -174,10 +182,6 @@ private:
     void InsertTrack(UINT nCommand);
     // The control menu's range, default, automation and remote-control commands.
     void RunBindingCommand(CZentConsoleControl* pControl, UINT nCommand);
-    // The saved strip records given to the strips they name, then dropped.
-    void ApplySavedStrips();
-    // The song's bags, or null without a song.
-    CSeqBagArray* GetBags();
     void FocusStrip(CBaseConsoleStrip* pStrip, BOOL bForward);
     SStripInfo* FindInfo(CBaseConsoleStrip* pStrip);
 

@@ -40,6 +40,12 @@ void CSimulatedMixer::SetAnswer(BYTE nCommand, EAnswer answer, HRESULT hrRefusal
     m_answers[nCommand] = {answer, hrRefusal, nTimes};
 }
 
+void CSimulatedMixer::SetExclusiveClocks(bool bOn)
+{
+    std::lock_guard lock(m_mutex);
+    m_bExclusiveClocks = bOn;
+}
+
 void CSimulatedMixer::ChangeByItself(const CAddress& address, float fValue)
 {
     CMessage change;
@@ -185,9 +191,17 @@ void CSimulatedMixer::Handle(const std::vector<BYTE>& bytes)
         const bool bDone = !bRefuse && ApplyValue(changed, message->address, message->fValue);
         const bool bDirtied = bDone && message->address.nParam != kParamDirty &&
                               message->address.nParam != kParamMetering && !m_description.nDirty;
+        std::vector<int> switchedOff;
+        if (bDone && m_bExclusiveClocks && message->address.nTarget == kTargetClock &&
+            message->address.nParam == kParamClockActive && message->fValue != 0.0f)
+            for (std::size_t i = 0; i < changed.clocks.size(); ++i)
+                if (static_cast<int>(i) != message->address.nIndex && changed.clocks[i].nActive)
+                    switchedOff.push_back(static_cast<int>(i));
         if (bDone)
             m_description = changed;
         lock.unlock();
+        for (int nClock : switchedOff)
+            ChangeByItself({kTargetClock, nClock, 0, 0, kParamClockActive}, 0);
         if (bDirtied)
             ChangeByItself({kTargetSystem, 0, 0, 0, kParamDirty}, 1);
         AckOrRefuse(*message, bDone, bRefuse ? answer.second : E_INVALIDARG);

@@ -35,6 +35,10 @@ public:
     void SetAnswer(BYTE nCommand, EAnswer answer, HRESULT hrRefusal = static_cast<HRESULT>(0x80004005),
                    int nTimes = -1);
 
+    // bOn: activating a clock source switches the other active ones off (a mixer that runs on
+    // one clock at a time), told to the program as changes before the acknowledgement.
+    void SetExclusiveClocks(bool bOn);
+
     // The mixer's own doings, sent to the program (and waited for until the program's input
     // thread could have taken them: Settle).
     void ChangeByItself(const QrvxProtocol::CAddress& address, float fValue);
@@ -76,6 +80,7 @@ private:
         int nTimes = -1;
     };
     std::map<BYTE, CAnswerRule> m_answers;
+    bool m_bExclusiveClocks = false;
     std::vector<QrvxProtocol::CMessage> m_received;
     std::vector<std::vector<BYTE>> m_receivedShort;
     std::thread m_worker;

@@ -7,6 +7,7 @@
 
 #include "platform/audioengine/AudDocument.h"
 #include "platform/audioengine/AudEnumItems.h"
+#include "platform/base/Com.h"
 #include "platform/base/Guid.h"
 #include "platform/base/Stream.h"
 
@@ -102,6 +103,60 @@ HRESULT CAudAutomationDoc::Create(IAutomationDoc** ppDoc)
         return E_POINTER;
     *ppDoc = new (std::nothrow) CAudAutomationDoc;
     return *ppDoc ? S_OK : E_OUTOFMEMORY;
+}
+
+namespace {
+
+class CAutomationDocFactory final : public CUnknownImpl<IClassFactory>
+{
+public:
+    HRESULT CreateInstance(IUnknown* pUnkOuter, REFIID riid, void** ppvObject) override
+    {
+        if (!ppvObject)
+            return E_POINTER;
+        *ppvObject = nullptr;
+        if (pUnkOuter)
+            return CLASS_E_NOAGGREGATION;
+        IAutomationDoc* pDoc = nullptr;
+        const HRESULT hr = CAudAutomationDoc::Create(&pDoc);
+        if (FAILED(hr))
+            return hr;
+        const HRESULT hrQuery = pDoc->QueryInterface(riid, ppvObject);
+        pDoc->Release();
+        return hrQuery;
+    }
+    HRESULT LockServer(BOOL) override { return S_OK; }
+};
+
+DWORD g_dwAutomationDocCookie = 0;
+
+}   // namespace
+
+HRESULT RegisterAutomationDocClass()
+{
+    if (g_dwAutomationDocCookie != 0)
+        return S_FALSE;
+    IClassFactory* pFactory = new (std::nothrow) CAutomationDocFactory;
+    if (!pFactory)
+        return E_OUTOFMEMORY;
+    DWORD dwCookie = 0;
+    const HRESULT hr =
+        CoRegisterClassObject(CLSID_AutomationDoc, pFactory, CLSCTX_INPROC_SERVER, REGCLS_MULTIPLEUSE, &dwCookie);
+    pFactory->Release();
+    if (hr == CO_E_OBJISREG)
+        return S_FALSE;
+    if (SUCCEEDED(hr))
+        g_dwAutomationDocCookie = dwCookie;
+    return hr;
+}
+
+HRESULT RevokeAutomationDocClass()
+{
+    if (g_dwAutomationDocCookie == 0)
+        return S_FALSE;
+    const HRESULT hr = CoRevokeClassObject(g_dwAutomationDocCookie);
+    g_dwAutomationDocCookie = 0;
+    return hr;
 }
 
 CAudAutomationDoc* CAudAutomationDoc::Of(const CAudDocument* pDoc)

@@ -24,6 +24,9 @@ struct IAutomationDoc;
 inline constexpr IID IID_IAutomationDoc = {0x6270F4C3, 0x0FC9, 0x11D4,
                                            {0x85, 0x4B, 0x00, 0x90, 0x27, 0xDC, 0x74, 0x5A}};
 template <> inline constexpr IID IidOf<IAutomationDoc> = IID_IAutomationDoc;
+// The class of a free-standing automation document (the hardware console keeps its own).
+inline constexpr CLSID CLSID_AutomationDoc = {0x6270F4C2, 0x0FC9, 0x11D4,
+                                              {0x85, 0x4B, 0x00, 0x90, 0x27, 0xDC, 0x74, 0x5A}};
 
 struct IAutomationDoc : IUnknown
 {
@@ -227,3 +230,8 @@ HRESULT EnsureDefaultAutomationGroups(IUnknown* pAutomationDoc);
 // Empties every group, so that groups and parameters no longer hold each other (a document
 // going away).
 HRESULT DetachAutomationGroups(IUnknown* pAutomationDoc);
+
+// Enters CLSID_AutomationDoc in the class registry, and takes it out; S_FALSE when it already
+// is (or is not) there.
+HRESULT RegisterAutomationDocClass();
+HRESULT RevokeAutomationDocClass();

@@ -181,7 +181,7 @@ struct IQrvxSourceSelect : IUnknown
     virtual HRESULT TestSource(IQrvxPatchGroup* pGroup) = 0;                      // 4: S_OK when taken
     virtual HRESULT GetSourceCount(int* pnCount) = 0;                             // 5
     virtual HRESULT GetSource(IQrvxPatchGroup** ppGroup) = 0;                     // 6: S_FALSE, null: none
-    virtual HRESULT SetSource(IQrvxPatchGroup* pGroup) = 0;                       // 7
+    virtual HRESULT SetSource(IQrvxPatchGroup* pGroup) = 0;                       // 7: null: none
 
 protected:
     ~IQrvxSourceSelect() = default;

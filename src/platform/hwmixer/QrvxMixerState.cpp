@@ -85,6 +85,17 @@ void Locate(Description& d, const CAddress& a, auto*& pfValue, auto*& pnValue)
     }
 }
 
+// A clock source's sample rate, which only the mixer changes (it follows the clock it locks to).
+template <class Description>
+auto* ClockRateAt(Description& d, const CAddress& a)
+{
+    using Rate = std::conditional_t<std::is_const_v<Description>, const DWORD, DWORD>;
+    if (a.nTarget != kTargetClock || a.nParam != kParamClockRate || a.nIndex < 0 ||
+        a.nIndex >= static_cast<int>(d.clocks.size()))
+        return static_cast<Rate*>(nullptr);
+    return &d.clocks[static_cast<std::size_t>(a.nIndex)].dwRate;
+}
+
 }   // namespace
 
 CStrip* StripAt(CDescription& d, const CAddress& a)
@@ -99,6 +110,10 @@ const CStrip* StripAt(const CDescription& d, const CAddress& a)
 
 bool ValueAt(const CDescription& d, const CAddress& a, float* pfValue)
 {
+    if (const DWORD* pdwRate = ClockRateAt(d, a)) {
+        *pfValue = static_cast<float>(*pdwRate);
+        return true;
+    }
     const float* pf = nullptr;
     const int* pn = nullptr;
     Locate(d, a, pf, pn);
@@ -111,6 +126,12 @@ bool ValueAt(const CDescription& d, const CAddress& a, float* pfValue)
 
 bool ApplyValue(CDescription& d, const CAddress& a, float fValue)
 {
+    if (DWORD* pdwRate = ClockRateAt(d, a)) {
+        if (!(fValue > 0.0f && fValue < 1e7f))
+            return false;
+        *pdwRate = static_cast<DWORD>(fValue);
+        return true;
+    }
     float* pf = nullptr;
     int* pn = nullptr;
     Locate(d, a, pf, pn);

@@ -58,6 +58,7 @@ enum EParam : BYTE
     kParamInsertParam = 32,     // sub: the insert's index, item: its parameter's index
     kParamClockActive = 48,
     kParamClockSpeed = 49,
+    kParamClockRate = 50,       // Hz; changed by the mixer only
     kParamMetering = 64,        // system
     kParamDirty = 65,           // system: 0 clears the flag
 };

@@ -26,6 +26,7 @@ constexpr UINT kSwitchRetryMs = 1000;
 
 CZentrickDoc* g_pHardwareProject = nullptr;   // holds the hardware state
 CZentrickDoc* g_pPendingProject = nullptr;    // waits for timer 2
+const CHardwareConsoleSteps* g_pHardwareConsoleSteps = nullptr;
 
 void CancelPendingSwitch()
 {
@@ -51,6 +52,16 @@ bool IsSwitchUnwelcome(CMainFrame* pFrame)
 
 } // namespace
 
+void SetHardwareConsoleSteps(const CHardwareConsoleSteps* pSteps)
+{
+    g_pHardwareConsoleSteps = pSteps;
+}
+
+const CHardwareConsoleSteps* GetHardwareConsoleSteps()
+{
+    return g_pHardwareConsoleSteps;
+}
+
 CZentrickDoc* GetHardwareStateProject()
 {
     return g_pHardwareProject;
@@ -75,6 +86,8 @@ void SwitchHardwareState(CZentrickDoc* pDoc)
     CTransport::SetPlaySequence(pSeq, 0);
     SoundFontLoadProject(pDoc->GetPathName(), pSeq);
     pDoc->NotifyViews(nullptr, kHintHardwareState, nullptr);
+    if (g_pHardwareConsoleSteps && g_pHardwareConsoleSteps->pfnRefresh)
+        g_pHardwareConsoleSteps->pfnRefresh(pDoc);
     pDoc->SendTrackPatch(pDoc->GetCurrentItem());
     AutoSendSysxBanks(pDoc);
     CachePatches(pSeq);

@@ -6,14 +6,27 @@
 // Thread: user-interface thread.
 #include "platform/base/Types.h"
 
+class CBaseDocument;
 class CMainFrame;
 class CZentrickDoc;
+
+// What the hardware-mixer consoles answer for a project: whether the systems they show hold
+// values the project has not saved yet, and a new reading of their strips from the hardware.
+// src/app installs them; without them a project has no hardware consoles.
+struct CHardwareConsoleSteps
+{
+    BOOL (*pfnAreSystemsDirty)(CBaseDocument* pDoc) = nullptr;
+    void (*pfnRefresh)(CBaseDocument* pDoc) = nullptr;
+};
+void SetHardwareConsoleSteps(const CHardwareConsoleSteps* pSteps);
+const CHardwareConsoleSteps* GetHardwareConsoleSteps();
 
 // The main frame's timer that runs a pending switch: 3 s after the activation, then 1 s
 // retries while the user is busy.
 constexpr UINT kHardwareSwitchTimer = 2;
 
-// Moves the hardware state to pDoc (never null) at once; nothing while playing.
+// Moves the hardware state to pDoc (never null) at once; nothing while playing. The project's
+// hardware consoles read their mixers again.
 void SwitchHardwareState(CZentrickDoc* pDoc);
 // pDoc closes: it no longer holds the hardware state nor waits for it.
 void ForgetProjectForHardwareState(CZentrickDoc* pDoc);

@@ -1,10 +1,13 @@
 // The main frame's menus: the plug-in popup one place after the File menu (the audio and MIDI
 // plug-in managers' submenus put in as it opens), the menu-loop flag, the status-bar prompts of
 // the envelope menus' ids.
+#include <algorithm>
 #include <string>
 
 #include "automation/EnvelopeManager.h"
+#include "engine/QrvxClassList.h"
 #include "foundation/ResString.h"
+#include "platform/base/Guid.h"
 #include "platform/ui/CMenu.h"
 #include "plugins/PlugInManagers.h"
 #include "shell/EditCommandIds.h"
@@ -50,10 +53,39 @@ void AddPlugInMenus(CMenu& menu)
     BuildPlugInMenu(*CMidiPlugInManager::GetInstance(), menu, false);
 }
 
+// The View menu lists one console entry per installed hardware system, by the system's name,
+// after the console's own entry; the list is made again each time the menu opens.
+void AddHardwareConsoleEntries(CMenu& menu)
+{
+    int nConsole = -1;
+    for (int nItem = static_cast<int>(menu.GetMenuItemCount()); nItem-- > 0;) {
+        const UINT nId = menu.GetMenuItemID(nItem);
+        if (nId >= ID_HARDWARE_CONSOLE_FIRST && nId <= ID_HARDWARE_CONSOLE_LAST)
+            menu.DeleteMenu(static_cast<UINT>(nItem), MF_BYPOSITION);
+    }
+    for (int nItem = 0; nItem < static_cast<int>(menu.GetMenuItemCount()); ++nItem) {
+        if (menu.GetMenuItemID(nItem) == ID_VIEW_CONSOLE)
+            nConsole = nItem;
+    }
+    if (nConsole < 0)
+        return;
+    const int nSystems = std::min(CountQarvexSystems(), static_cast<int>(ID_HARDWARE_CONSOLE_LAST - ID_HARDWARE_CONSOLE_FIRST) + 1);
+    for (int i = 0; i < nSystems; ++i) {
+        CLSID clsid{};
+        CString strName;
+        if (FAILED(GetQarvexSystemClsid(i, &clsid)) || !GetQrvxClassTypeName(clsid, strName))
+            strName = GuidToString(clsid).c_str();
+        menu.InsertMenu(static_cast<UINT>(nConsole + 1 + i), MF_BYPOSITION | MF_STRING,
+                        ID_HARDWARE_CONSOLE_FIRST + static_cast<UINT>(i), strName);
+    }
+}
+
 } // namespace
 
 void CMainFrame::OnMenuPopup(HMENU hPopup)
 {
+    if (CMenu* pPopup = CMenu::FromHandle(hPopup); pPopup && pPopup->GetMenuState(ID_VIEW_CONSOLE, MF_BYCOMMAND) != static_cast<UINT>(-1))
+        AddHardwareConsoleEntries(*pPopup);
     // The bar shows the active project frame's menu, else the frame's own.
     CMDIChildWnd* pChild = MDIGetActive();
     CMenu* pBar = pChild && pChild->GetMenu() ? pChild->GetMenu() : GetMenu();

@@ -6,6 +6,7 @@
 #include "platform/base/HostSlots.h"
 #include "shell/ui/AppKeyRouting.h"
 #include "shell/ui/FileCommands.h"
+#include "shell/ui/HardwareState.h"
 #include "shell/ui/StartupSeams.h"
 #include "shell/ui/TransportCommands.h"
 
@@ -25,6 +26,7 @@ struct CShellUiHost
     TransportListener pfnConsolesHearTransport = nullptr;
     TransportListener pfnTrackViewsHearTransport = nullptr;
     TransportListener pfnStaffViewsHearTransport = nullptr;
+    const CHardwareConsoleSteps* pHardwareConsoles = nullptr;
 
     CHostSlots Slots() const
     {
@@ -39,7 +41,8 @@ struct CShellUiHost
                 {"CShellUiHost::pfnOpenPlayList", pfnOpenPlayList != nullptr},
                 {"CShellUiHost::pfnConsolesHearTransport", pfnConsolesHearTransport != nullptr},
                 {"CShellUiHost::pfnTrackViewsHearTransport", pfnTrackViewsHearTransport != nullptr},
-                {"CShellUiHost::pfnStaffViewsHearTransport", pfnStaffViewsHearTransport != nullptr}};
+                {"CShellUiHost::pfnStaffViewsHearTransport", pfnStaffViewsHearTransport != nullptr},
+                {"CShellUiHost::pHardwareConsoles", pHardwareConsoles != nullptr}};
     }
     // The listeners are added (each is heard once however often this runs); the other slots
     // replace what was installed.
@@ -54,6 +57,7 @@ struct CShellUiHost
         SetEffectPropsFrameTest(pfnEffectPropsFrameTest);
         SetWorkFileSaveNotice(pfnWorkFileSaveNotice);
         SetPlayListOpener(pfnOpenPlayList);
+        SetHardwareConsoleSteps(pHardwareConsoles);
         for (TransportListener pfn : {pfnConsolesHearTransport, pfnTrackViewsHearTransport, pfnStaffViewsHearTransport})
             if (pfn)
                 AddTransportListener(pfn);

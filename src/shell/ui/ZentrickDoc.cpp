@@ -227,6 +227,14 @@ BOOL CZentrickDoc::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINF
         || CDocument::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);
 }
 
+BOOL CZentrickDoc::IsModified()
+{
+    const CHardwareConsoleSteps* pSteps = GetHardwareConsoleSteps();
+    if (pSteps && pSteps->pfnAreSystemsDirty && pSteps->pfnAreSystemsDirty(this))
+        return TRUE;
+    return CDocument::IsModified();
+}
+
 CSelection* CZentrickDoc::GetCommandSelection()
 {
     return m_pSelection ? m_pSelection->GetSelection() : nullptr;

@@ -128,6 +128,8 @@ public:
     // takes the new path. FALSE when cancelled or failed.
     BOOL DoSave(LPCTSTR lpszPathName, BOOL bReplace = TRUE);
     BOOL DoSaveAs(LPCTSTR lpszPathName, BOOL bReplace) { return DoSave(lpszPathName, bReplace); }
+    // Modified also while a hardware console's mixer holds values the project has not saved.
+    BOOL IsModified() override;
     // Asks to save a modified project (Yes saves, No discards, Cancel keeps it open).
     BOOL SaveModified() override;
     // TRUE at once when not modified; else asks (OK saves, to the dialog when untitled; Cancel
@@ -172,6 +174,9 @@ public:
     // The hardware-mixer system the next hardware console view shows (-1 none): the View menu's
     // console entries set it, the console view reads and resets it.
     int m_nPendingConsoleSystem = -1;
+    // The hardware systems whose consoles this project has bound, in binding order: a system's
+    // place plus 1 numbers its console's blocks.
+    std::vector<CLSID> m_qarvexSystems;
 
     // Recording: the ranges an overwrite pass wipes, the track a record start armed because
     // none was (-1 none; the completion disarms it), and the passes that recorded something

@@ -22,11 +22,19 @@ BOOL ShowPlugInProps(CBaseDocument* pDoc, IFxChain* pChain, int nIndex, int nOwn
     if (!g_pShowPlugInProps || !pDoc || !pChain || !pChain->GetInfo(nIndex, &info) ||
         !pChain->GetUnknown(nIndex, &pUnknown))
         return FALSE;
-    // Views know an effect by its IUnknown identity, whatever interface the chain hands out.
-    IUnknown* pIdentity = nullptr;
-    const HRESULT hr = pUnknown->QueryInterface(IID_IUnknown, reinterpret_cast<void**>(&pIdentity));
+    const BOOL bShown = ShowPlugInProps(pDoc, pUnknown, info, nOwnerKind);
     pUnknown->Release();
-    return SUCCEEDED(hr) && g_pShowPlugInProps(pDoc, pIdentity, info, nOwnerKind);
+    return bShown;
+}
+
+BOOL ShowPlugInProps(CBaseDocument* pDoc, IUnknown* pEffect, const CFxInfo& info, int nOwnerKind)
+{
+    // Views know an effect by its IUnknown identity, whatever interface its owner hands out.
+    IUnknown* pIdentity = nullptr;
+    if (!g_pShowPlugInProps || !pEffect ||
+        FAILED(pEffect->QueryInterface(IID_IUnknown, reinterpret_cast<void**>(&pIdentity))))
+        return FALSE;
+    return g_pShowPlugInProps(pDoc, pIdentity, info, nOwnerKind);
 }
 
 void ClosePlugInProps(IFxChain* pChain, int nIndex)

@@ -26,5 +26,9 @@ void SetPlugInPropsHooks(ShowPlugInPropsHook pShow, ClosePlugInPropsHook pClose)
 // The view of effect nIndex of pChain, owned as nOwnerKind says; FALSE when no opening is
 // installed, the chain has no effect there or the view cannot be made.
 BOOL ShowPlugInProps(CBaseDocument* pDoc, IFxChain* pChain, int nIndex, int nOwnerKind);
+// The view of pEffect (any of its interfaces; no reference taken) described by info, for effects
+// outside the engine's chains (a hardware mixer's inserts); FALSE when no opening is installed
+// or the view cannot be made.
+BOOL ShowPlugInProps(CBaseDocument* pDoc, IUnknown* pEffect, const CFxInfo& info, int nOwnerKind);
 // Closes the view of effect nIndex of pChain before the effect leaves the chain.
 void ClosePlugInProps(IFxChain* pChain, int nIndex);

@@ -28,6 +28,7 @@
 #include "platform/ui/WinDefs.h"
 #include "uikit/ui/resources.h"
 #include "uikit/ui/tests/EffectBinTesting.h"
+#include "QrvxConsoleUiTest.h"
 
 namespace {
 
@@ -44,7 +45,7 @@ CInsert Insert(const std::string& strName, bool bFixed = false)
     return insert;
 }
 
-class PatchPointCtrlExTest : public CQrvxSystemTest
+class PatchPointCtrlExTest : public CQrvxConsoleUiTest
 {
 protected:
     CDescription MixerDescription() const override
@@ -63,13 +64,8 @@ protected:
     }
     void SetUp() override
     {
-        InitUiForTesting();
-        // The well's glint and the scroll buttons' arrows, as the program registers them.
-        RegisterUikitUiResources();
-        RegisterConsoleUiResources();
-        CQrvxSystemTest::SetUp();
-        m_pSystem = CreateSystem();
-        ASSERT_TRUE(m_pSystem);
+        // The well's glint and the scroll buttons' arrows come registered as the program has them.
+        CQrvxConsoleUiTest::SetUp();
         ASSERT_TRUE(m_parent.Create(nullptr, "strip", WS_POPUP | WS_VISIBLE, CRect(100, 100, 300, 300), nullptr, 0));
         for (int i = 0; i < 3; ++i) {
             ASSERT_TRUE(m_lists[i].Create(nullptr, "", WS_CHILD | WS_VISIBLE, CRect(5, 5 + 50 * i, 85, 45 + 50 * i),
@@ -89,8 +85,7 @@ protected:
         for (CPatchPointCtrlEx& list : m_lists)
             list.DestroyWindow();
         m_parent.DestroyWindow();
-        m_pSystem.reset();
-        CQrvxSystemTest::TearDown();
+        CQrvxConsoleUiTest::TearDown();
     }
 
     static QPoint ItemPoint(const CPatchPointCtrlEx& list, int nIndex)
@@ -138,7 +133,6 @@ protected:
         bool bCtrl = false;
         int nDrags = 0;
     };
-    ComPtr<IQrvxSystem> m_pSystem;
     CWnd m_parent;
     CPatchPointCtrlEx m_lists[3];
     CPlannedDrop m_drop;
