@@ -2,6 +2,8 @@
 // MIDI port pair configured for the program's MIDI hardware-mixer system: the View menu lists
 // the mixer, its entry opens the console with a strip per channel, the strips drive the mixer
 // and read it back, and the project keeps the console and the mixer's values.
+#include <QTest>
+#include <QWidget>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -11,6 +13,8 @@
 
 #include "app/tests/AppViews.h"
 #include "app/tests/InProcessProgram.h"
+#include "console/ConsoleProjectData.h"
+#include "console/GainTaper.h"
 #include "console/QarvexConsoleData.h"
 #include "console/ui/ConsoleChannelStrip.h"
 #include "console/ui/QarvexConsoleView.h"
@@ -20,6 +24,8 @@
 #include "model/Seq.h"
 #include "model/SeqBag.h"
 #include "platform/base/Guid.h"
+#include "platform/base/MessageBox.h"
+#include "platform/base/Paths.h"
 #include "platform/base/Profile.h"
 #include "platform/base/Registry.h"
 #include "platform/seqdriver/SeqCore.h"
@@ -79,6 +85,11 @@ protected:
     void TearDown() override
     {
         if (m_pProgram) {
+            // A console that goes saves the mixer's values with the project, so that closing
+            // the program asks nothing.
+            for (CQarvexConsoleView* pView : CQarvexConsoleView::FindViews(nullptr))
+                pView->GetParentFrame()->DestroyWindow();
+            PumpUiEvents();
             EXPECT_EQ(0, m_pProgram->Close());
         }
         m_pProgram.reset();
@@ -155,6 +166,208 @@ TEST_F(HardwareConsoleProgram, TheViewMenuListsTheMixerAndItsEntryOpensAStripPer
     EXPECT_EQ(0.0f, strips[2]->GetPanFader().GetValue());
     EXPECT_TRUE(strips[1]->IsStereo());
     EXPECT_FALSE(strips[2]->IsStereo());
+}
+
+// The mixer's channel as the program's set messages left it.
+CStrip MixerChannel(CSimulatedMixer& mixer, int nChannel)
+{
+    mixer.WaitIdle();
+    return mixer.GetDescription().channels[static_cast<size_t>(nChannel)];
+}
+
+std::vector<CMessage> SetsOf(CSimulatedMixer& mixer, BYTE nParam)
+{
+    mixer.WaitIdle();
+    std::vector<CMessage> sets;
+    for (const CMessage& message : mixer.Received()) {
+        if (message.nCommand == kSet && message.address.nParam == nParam)
+            sets.push_back(message);
+    }
+    return sets;
+}
+
+// A drag of channel 1's volume fader reaches the mixer as the protocol's set and as controller
+// 7 on MIDI channel 1, and the project is modified.
+TEST_F(HardwareConsoleProgram, AFaderMovedWithTheMouseDrivesTheMixer)
+{
+    StartProgram(ThreeChannels(), SourcePath("src/app/tests/OneNote.mid"));
+    CQarvexConsoleView* pView = OpenConsole(0);
+    ASSERT_NE(nullptr, pView);
+    CConsoleChannelStrip* pStrip = Strips(pView).at(0);
+    CZentrickDoc* pDoc = GetActiveProjectDoc();
+    pDoc->SetModifiedFlag(FALSE);
+    m_pMixer->ClearReceived();
+    CZentConsoleFader& fader = pStrip->GetVolumeFader();
+    ASSERT_TRUE(fader.IsConnected());
+    QWidget* pWidget = fader.GetSafeWidget();
+    const int nThumb = fader.GetThumbPos();
+    QTest::mousePress(pWidget, Qt::LeftButton, Qt::NoModifier, QPoint(8, nThumb));
+    QTest::mouseMove(pWidget, QPoint(8, nThumb + 40));
+    QTest::mouseRelease(pWidget, Qt::LeftButton, Qt::NoModifier, QPoint(8, nThumb + 40));
+    PumpUiEvents();
+    const std::vector<CMessage> sets = SetsOf(*m_pMixer, kParamVolume);
+    ASSERT_FALSE(sets.empty());
+    EXPECT_EQ(kTargetChannel, sets.back().address.nTarget);
+    EXPECT_EQ(0, sets.back().address.nIndex);
+    EXPECT_NEAR(MixerPositionToGain(fader.GetValue()), MixerChannel(*m_pMixer, 0).fVolume, 1e-4);
+    const std::vector<std::vector<BYTE>> shortMessages = m_pMixer->ReceivedShort();
+    EXPECT_TRUE(std::any_of(shortMessages.begin(), shortMessages.end(), [](const std::vector<BYTE>& bytes) {
+        return bytes.size() == 3 && bytes[0] == 0xB0 && bytes[1] == 7;
+    }));
+    EXPECT_TRUE(pDoc->CDocument::IsModified());
+    EXPECT_EQ(pStrip->GetLabelText(kChannelVolumeValue), [&] {
+        CString strText;
+        FormatDecibels(strText, MixerPositionToDb(fader.GetValue()), TRUE);
+        return strText;
+    }());
+}
+
+// A value from automation or remote control goes to the mixer but is not written back to the
+// parameter; a write the mixer refuses or leaves unanswered changes neither the control nor the
+// project.
+TEST_F(HardwareConsoleProgram, ParameterValuesReachTheMixerAndRefusedWritesChangeNothing)
+{
+    StartProgram(ThreeChannels(), SourcePath("src/app/tests/OneNote.mid"));
+    CQarvexConsoleView* pView = OpenConsole(0);
+    ASSERT_NE(nullptr, pView);
+    CConsoleChannelStrip* pStrip = Strips(pView).at(0);
+    CZentConsoleFader& fader = pStrip->GetVolumeFader();
+    ASSERT_EQ(S_OK, fader.RefreshFromParameter(FALSE));
+    const float fParameter = fader.GetCachedValue();
+    const float fTarget = GainToMixerPosition(0.5f);
+    ASSERT_TRUE(pStrip->ApplyVolume(CConsoleChannelStrip::kSourceParameter, fTarget,
+                                    CConsoleChannelStrip::kSend | CConsoleChannelStrip::kShow));
+    EXPECT_NEAR(0.5f, MixerChannel(*m_pMixer, 0).fVolume, 1e-4);
+    ASSERT_EQ(S_OK, fader.RefreshFromParameter(FALSE));
+    EXPECT_EQ(fParameter, fader.GetCachedValue());
+
+    for (CSimulatedMixer::EAnswer answer : {CSimulatedMixer::kRefuse, CSimulatedMixer::kSilent}) {
+        SCOPED_TRACE(answer);
+        GetActiveProjectDoc()->SetModifiedFlag(FALSE);
+        m_pMixer->SetAnswer(kSet, answer, static_cast<HRESULT>(0x80004005), 1);
+        const CString strLabel = pStrip->GetLabelText(kChannelVolumeValue);
+        EXPECT_FALSE(pStrip->ApplyVolume(CConsoleChannelStrip::kSourceUser, GainToMixerPosition(1.5f),
+                                         CConsoleChannelStrip::kSend | CConsoleChannelStrip::kShow));
+        PumpUiEvents();
+        EXPECT_EQ(fTarget, fader.GetValue());
+        EXPECT_EQ(strLabel, pStrip->GetLabelText(kChannelVolumeValue));
+        EXPECT_FALSE(GetActiveProjectDoc()->CDocument::IsModified());
+        EXPECT_NEAR(0.5f, MixerChannel(*m_pMixer, 0).fVolume, 1e-4);
+    }
+}
+
+// Soloing two strips mutes every other strip once; the second's end mutes it again while the
+// first stays soloed; the first's end gives every strip the mute the mixer had at the start.
+TEST_F(HardwareConsoleProgram, SoloMutesTheOthersAndItsEndRestoresTheMixersMutes)
+{
+    CDescription description = ThreeChannels();
+    description.channels[2].nMute = 1;
+    StartProgram(description, SourcePath("src/app/tests/OneNote.mid"));
+    CQarvexConsoleView* pView = OpenConsole(0);
+    ASSERT_NE(nullptr, pView);
+    const std::vector<CConsoleChannelStrip*> strips = Strips(pView);
+    ASSERT_EQ(3u, strips.size());
+    const auto mutes = [&] {
+        std::vector<int> values;
+        for (int i = 0; i < 3; ++i)
+            values.push_back(MixerChannel(*m_pMixer, i).nMute);
+        return values;
+    };
+    m_pMixer->ClearReceived();
+    strips[0]->ToggleSolo();
+    EXPECT_TRUE(pView->IsSoloActive());
+    EXPECT_EQ((std::vector<int>{0, 1, 1}), mutes());
+    strips[1]->ToggleSolo();
+    EXPECT_EQ((std::vector<int>{0, 0, 1}), mutes());
+    // Channel 2 was muted by the first solo only: one mute set reached it.
+    int nKeysMutes = 0;
+    for (const CMessage& set : SetsOf(*m_pMixer, kParamMute))
+        nKeysMutes += set.address.nIndex == 1 && set.fValue == 1.0f ? 1 : 0;
+    EXPECT_EQ(1, nKeysMutes);
+    strips[1]->ToggleSolo();
+    EXPECT_TRUE(strips[0]->IsSoloed());
+    EXPECT_EQ((std::vector<int>{0, 1, 1}), mutes());
+    strips[0]->ToggleSolo();
+    EXPECT_FALSE(pView->IsSoloActive());
+    EXPECT_EQ((std::vector<int>{0, 0, 1}), mutes());
+}
+
+// 'u' reads what the mixer changed by itself; 'H' asks, then resets the mixer; the project is
+// modified while the mixer holds unsaved values and saving it clears that.
+TEST_F(HardwareConsoleProgram, KeysRefreshAndResetAndTheMixersValuesModifyTheProject)
+{
+    StartProgram(ThreeChannels(), SourcePath("src/app/tests/OneNote.mid"));
+    CQarvexConsoleView* pView = OpenConsole(0);
+    ASSERT_NE(nullptr, pView);
+    CConsoleChannelStrip* pStrip = Strips(pView).at(0);
+    CZentrickDoc* pDoc = GetActiveProjectDoc();
+    const std::string strPath = GetConfigFolder() + "/hardware-keys.wrk";
+    ASSERT_TRUE(pDoc->DoSave(strPath.c_str(), TRUE));
+    EXPECT_FALSE(pDoc->IsModified());
+
+    CAddress volume;
+    volume.nTarget = kTargetChannel;
+    volume.nIndex = 0;
+    volume.nParam = kParamVolume;
+    m_pMixer->ChangeByItself(volume, 0.25f);
+    PumpUiEvents();
+    pView->SendMessage(WM_CHAR, 'u', 0);
+    PumpUiEvents();
+    EXPECT_NEAR(GainToMixerPosition(0.25f), pStrip->GetVolumeFader().GetValue(), 1e-3);
+
+    // A value the program set is the mixer's unsaved change, whatever the project's own flag.
+    ASSERT_TRUE(pStrip->ApplyPan(CConsoleChannelStrip::kSourceUser, 32.0f, CConsoleChannelStrip::kSend));
+    pDoc->SetModifiedFlag(FALSE);
+    EXPECT_TRUE(pDoc->IsModified());
+    ASSERT_TRUE(pDoc->DoSave(strPath.c_str(), TRUE));
+    EXPECT_FALSE(pDoc->IsModified());
+
+    {
+        CMessageBoxScript boxes({IDCANCEL});
+        pView->SendMessage(WM_CHAR, 'H', 0);
+        PumpUiEvents();
+        ASSERT_EQ(1u, boxes.GetCalls().size());
+        EXPECT_EQ(0, m_pMixer->CountReceived(kReset));
+    }
+    CMessageBoxScript boxes({IDOK});
+    pView->SendMessage(WM_CHAR, 'h', 0);
+    PumpUiEvents();
+    m_pMixer->WaitIdle();
+    EXPECT_EQ(1, m_pMixer->CountReceived(kReset));
+    EXPECT_NEAR(GainToMixerPosition(1.0f), pStrip->GetVolumeFader().GetValue(), 1e-3);
+}
+
+// A project saved with the console open reopens it against a fresh mixer, bound to the same
+// system under the same block number, and gives the mixer the values it was saved with.
+TEST_F(HardwareConsoleProgram, AReopenedProjectRestoresTheConsoleAndTheMixersValues)
+{
+    StartProgram(ThreeChannels(), SourcePath("src/app/tests/OneNote.mid"));
+    CQarvexConsoleView* pView = OpenConsole(0);
+    ASSERT_NE(nullptr, pView);
+    ASSERT_TRUE(Strips(pView).at(1)->ApplyVolume(CConsoleChannelStrip::kSourceUser, GainToMixerPosition(0.5f),
+                                                 CConsoleChannelStrip::kSend | CConsoleChannelStrip::kShow));
+    CZentrickDoc* pDoc = GetActiveProjectDoc();
+    const std::string strPath = GetConfigFolder() + "/hardware-console.wrk";
+    ASSERT_TRUE(pDoc->DoSave(strPath.c_str(), TRUE));
+    CSeqBagArray& bags = pDoc->GetSeq()->GetBags();
+    for (const char* pszBase : {kQarvexStripsBag, kQarvexAutoDocBag, kQarvexConfigBag, kQarvexSystemStateBag})
+        EXPECT_NE(nullptr, FindConsoleBag(bags, QarvexBlockName(pszBase, 1).c_str())) << pszBase;
+    pDoc->OnCloseDocument();
+    PumpUiEvents();
+
+    // The same mixer switched off and on: its own defaults again.
+    m_pMixer.reset();
+    m_pMixer = std::make_unique<CSimulatedMixer>(static_cast<CSeqCore*>(SeqCoreGetObject())->GetVirtual(), 0, 0,
+                                                 ThreeChannels());
+    pDoc = dynamic_cast<CZentrickDoc*>(m_pProgram->App().OpenDocumentFile(strPath.c_str()));
+    ASSERT_NE(nullptr, pDoc);
+    PumpUiEvents();
+    pView = FindAppView<CQarvexConsoleView>();
+    ASSERT_NE(nullptr, pView);
+    EXPECT_TRUE(pView->IsBound());
+    EXPECT_EQ(1, pView->GetBlockNumber());
+    EXPECT_NEAR(0.5f, MixerChannel(*m_pMixer, 1).fVolume, 1e-4);
+    EXPECT_NEAR(GainToMixerPosition(0.5f), Strips(pView).at(1)->GetVolumeFader().GetValue(), 1e-3);
 }
 
 }   // namespace
