@@ -36,6 +36,7 @@
 #include "shell/ui/AppServices.h"
 #include "shell/ui/MainFrame.h"
 #include "shell/ui/ZentrickDoc.h"
+#include "shell/ui/resources.h"
 #include "uikit/ui/resources.h"
 
 namespace {
@@ -368,6 +369,109 @@ TEST_F(HardwareConsoleProgram, AReopenedProjectRestoresTheConsoleAndTheMixersVal
     EXPECT_EQ(1, pView->GetBlockNumber());
     EXPECT_NEAR(0.5f, MixerChannel(*m_pMixer, 1).fVolume, 1e-4);
     EXPECT_NEAR(GainToMixerPosition(0.5f), Strips(pView).at(1)->GetVolumeFader().GetValue(), 1e-3);
+}
+
+// Peaks only: one light on a mono strip, two on a stereo one; otherwise the meter shows the
+// level the mixer reports.
+TEST_F(HardwareConsoleProgram, MetersShowTheMixersLevelsOrOneLightPerChannel)
+{
+    StartProgram(ThreeChannels(), SourcePath("src/app/tests/OneNote.mid"));
+    CQarvexConsoleView* pView = OpenConsole(0);
+    ASSERT_NE(nullptr, pView);
+    std::vector<CConsoleChannelStrip*> strips = Strips(pView);
+    CVerticalMeterCtrl* pMeter = strips[0]->GetMeter();
+    ASSERT_NE(nullptr, pMeter);
+    CAddress vox;
+    vox.nTarget = kTargetChannel;
+    ASSERT_TRUE(m_pMixer->ReportLevels(vox, {0.5f}));
+    PumpUiEvents();
+    pView->EnterStripLock();
+    strips[0]->UpdateMeters();
+    pView->LeaveStripLock();
+    EXPECT_GT(pMeter->GetLevel(0), pMeter->GetFloor());
+
+    pView->SendMessage(WM_COMMAND, ID_CONSOLE_PEAKS_ONLY, 0);
+    PumpUiEvents();
+    ASSERT_TRUE(pView->IsPeaksOnly());
+    EXPECT_EQ(nullptr, strips[0]->GetMeter());
+    EXPECT_EQ(1, strips[0]->CountPeakLights());
+    EXPECT_EQ(2, strips[1]->CountPeakLights());
+}
+
+// The ways a console ends up bound to nothing: no system installed, a pending number past the
+// list, a system whose class is gone (its id in the message) and a mixer that does not answer
+// (its name in the message). A console that never bound writes no block.
+TEST_F(HardwareConsoleProgram, ConsolesWithoutASystemTellWhyAndWriteNothing)
+{
+    CDescription description = ThreeChannels();
+    StartProgram(description, SourcePath("src/app/tests/OneNote.mid"));
+    CZentrickDoc* pDoc = GetActiveProjectDoc();
+    const int nBags = pDoc->GetSeq()->GetBags().GetCount();
+
+    // A pending number equal to the count opens a console bound to nothing.
+    pDoc->m_nPendingConsoleSystem = CountQarvexSystems();
+    m_pProgram->MainFrame()->SendMessage(WM_COMMAND, ID_VIEW_QARVEX_CONSOLE, 0);
+    PumpUiEvents();
+    CQarvexConsoleView* pView = FindAppView<CQarvexConsoleView>();
+    ASSERT_NE(nullptr, pView);
+    EXPECT_FALSE(pView->IsBound());
+    EXPECT_TRUE(Strips(pView).empty());
+    pView->GetParentFrame()->DestroyWindow();
+    PumpUiEvents();
+    EXPECT_EQ(nBags, pDoc->GetSeq()->GetBags().GetCount());
+
+    // A class that no longer exists, listed beside the MIDI system.
+    constexpr CLSID kGone = {0x0BADC1A5, 0x0000, 0x4000, {0x80, 0, 0, 0, 0, 0, 0, 1}};
+    HKEY hKey = nullptr;
+    ASSERT_EQ(ERROR_SUCCESS, RegCreateKeyEx(HKEY_CLASSES_ROOT, ("Qarvex\\" + GuidToString(kGone)).c_str(), 0,
+                                            nullptr, 0, KEY_WRITE, nullptr, &hKey, nullptr));
+    RegCloseKey(hKey);
+    ASSERT_EQ(2, CountQarvexSystems());
+    EXPECT_EQ(2u, ConsoleEntries().size());
+    int nGone = -1;
+    for (int i = 0; i < 2; ++i) {
+        CLSID clsid{};
+        if (SUCCEEDED(GetQarvexSystemClsid(i, &clsid)) && clsid == kGone)
+            nGone = i;
+    }
+    ASSERT_GE(nGone, 0);
+    {
+        CMessageBoxScript boxes;
+        EXPECT_EQ(nullptr, OpenConsole(nGone));
+        ASSERT_EQ(1u, boxes.GetCalls().size());
+        EXPECT_NE(std::string::npos, boxes.GetCalls()[0].strText.find(GuidToString(kGone)));
+        EXPECT_EQ("Qarvex Initialization Failed", boxes.GetCalls()[0].strCaption);
+    }
+    RegDeleteTree(HKEY_CLASSES_ROOT, ("Qarvex\\" + GuidToString(kGone)).c_str());
+    // The failure leaves nothing behind: the installed system's console opens as before.
+    CQarvexConsoleView* pAgain = OpenConsole(0);
+    ASSERT_NE(nullptr, pAgain);
+    EXPECT_TRUE(pAgain->IsBound());
+    pAgain->GetParentFrame()->DestroyWindow();
+    PumpUiEvents();
+    const int nBoundBags = pDoc->GetSeq()->GetBags().GetCount();
+    EXPECT_EQ(-1, pDoc->m_nPendingConsoleSystem);
+
+    // A mixer that stays silent: the system's name in the message.
+    m_pMixer->SetAnswer(kIdentityRequest, CSimulatedMixer::kSilent);
+    m_pMixer->SetAnswer(kDescribeRequest, CSimulatedMixer::kSilent);
+    CMessageBoxScript boxes;
+    EXPECT_EQ(nullptr, OpenConsole(0));
+    ASSERT_EQ(1u, boxes.GetCalls().size());
+    EXPECT_EQ(std::string("Unable to initialize ") + kQrvxMidiSystemTypeName + " Qarvex System",
+              boxes.GetCalls()[0].strText);
+    EXPECT_EQ(nBoundBags, pDoc->GetSeq()->GetBags().GetCount());
+}
+
+// Without the ports configured for the MIDI system no system is installed: the View menu has no
+// console entries.
+TEST_F(HardwareConsoleProgram, NoSystemsNoConsoleEntries)
+{
+    SetQrvxMidiSystemPorts("", "");
+    m_pProgram = std::make_unique<CInProcessProgram>(SourcePath("src/app/tests/OneNote.mid"));
+    ASSERT_TRUE(m_pProgram->IsStarted());
+    EXPECT_EQ(0, CountQarvexSystems());
+    EXPECT_TRUE(ConsoleEntries().empty());
 }
 
 }   // namespace
