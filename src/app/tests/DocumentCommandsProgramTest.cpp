@@ -14,13 +14,16 @@
 #include <string>
 #include <vector>
 
+#include "app/tests/AppViews.h"
 #include "app/tests/SuiteProgram.h"
 #include "commands/AudioFileToTrack.h"
 #include "commands/tests/SoxMeasures.h"
 #include "commands/ui/resources.h"
+#include "console/ui/QarvexConsoleView.h"
 #include "editing/TrkEvtSelection.h"
 #include "editing/UndoList.h"
 #include "engine/Transport.h"
+#include "engine/QrvxClassList.h"
 #include "engine/tests/RecordingMidiOut.h"
 #include "foundation/ResString.h"
 #include "model/Seq.h"
@@ -30,6 +33,7 @@
 #include "platform/audioengine/AudFileSys.h"
 #include "platform/audioengine/tests/SndfileWave.h"
 #include "platform/base/MessageBox.h"
+#include "platform/base/Registry.h"
 #include "platform/base/tests/TestFolder.h"
 #include "platform/ui/CPropertySheet.h"
 #include "platform/ui/CStatusBar.h"
@@ -42,17 +46,6 @@
 #include "views/ui/resources.h"
 
 namespace {
-
-constexpr UINT kHardwareConsoleView = 32880;
-
-// The hardware console view's command as the console entries ask for it, with the system
-// number pending at that moment.
-std::vector<int> g_consolesAsked;
-
-const CProjectCommand kConsoleViewSpy[] = {
-    {kHardwareConsoleView, kHardwareConsoleView,
-     [](CZentrickDoc& doc, UINT) { g_consolesAsked.push_back(doc.m_nPendingConsoleSystem); }, nullptr},
-};
 
 // The transport states an item is asked in, in this order.
 enum ETransport { kStopped, kPlayingThis, kPlayingOther, kRecording };
@@ -323,16 +316,21 @@ TEST_F(DocumentCommandsProgram, DragAndDropOptionsAreReloadedAndStoredOnOkOnly)
     EXPECT_EQ(1, CRegKey("DragDrop", FALSE).GetInt("AskEveryTime", -1));
 }
 
-// A console entry stores its system number for the console view, whatever was pending, and
-// asks for the hardware console view.
+// A console entry stores its system number, whatever was pending, and opens the hardware console
+// view; a number past the installed systems binds the console to nothing and stays pending.
 TEST_F(DocumentCommandsProgram, AConsoleEntryStoresItsNumberAndOpensTheConsoleView)
 {
-    AddProjectCommands(kConsoleViewSpy);
-    g_consolesAsked.clear();
+    ASSERT_LE(CountQarvexSystems(), 2);
     m_pDoc->m_nPendingConsoleSystem = 5;
     Command(ID_HARDWARE_CONSOLE_FIRST + 2);
+    PumpUiEvents();
     EXPECT_EQ(2, m_pDoc->m_nPendingConsoleSystem);
-    EXPECT_EQ(std::vector<int>{2}, g_consolesAsked);
+    auto* pConsole = FindAppView<CQarvexConsoleView>();
+    ASSERT_NE(nullptr, pConsole);
+    EXPECT_FALSE(pConsole->IsBound());
+    pConsole->GetParentFrame()->DestroyWindow();
+    m_pDoc->m_nPendingConsoleSystem = -1;
+    PumpUiEvents();
 }
 
 // A console entry of the View menu shows the console picture beside its name as the menu opens.
@@ -351,8 +349,15 @@ TEST_F(DocumentCommandsProgram, TheViewMenusConsoleEntriesShowTheConsolePicture)
             pView = pSub;
     }
     ASSERT_NE(nullptr, pView);
-    // The entry as the hardware system's name puts it in the menu.
-    ASSERT_TRUE(pView->AppendMenu(MF_STRING, kEntry, "Qarvex 1"));
+    // Two installed systems: the menu lists them as it opens.
+    const std::vector<std::string> keys = {"Qarvex\\{1E0F4A11-0000-4000-8000-000000000001}",
+                                           "Qarvex\\{1E0F4A11-0000-4000-8000-000000000002}"};
+    for (const std::string& strKey : keys) {
+        HKEY hKey = nullptr;
+        ASSERT_EQ(ERROR_SUCCESS, RegCreateKeyEx(HKEY_CLASSES_ROOT, strKey.c_str(), 0, nullptr, 0, KEY_WRITE, nullptr,
+                                                &hKey, nullptr));
+        RegCloseKey(hKey);
+    }
     PumpUiEvents();
     QMenu* pShown = nullptr;
     for (QMenu* pBarMenu : m_pFrame->GetSafeWidget()->findChild<QMenuBar*>()->findChildren<QMenu*>())
@@ -367,7 +372,8 @@ TEST_F(DocumentCommandsProgram, TheViewMenusConsoleEntriesShowTheConsolePicture)
             entryIcon = pAction->icon();
     pShown->close();
     PumpUiEvents();
-    pView->DeleteMenu(kEntry, MF_BYCOMMAND);
+    for (const std::string& strKey : keys)
+        RegDeleteTree(HKEY_CLASSES_ROOT, strKey.c_str());
     ASSERT_FALSE(entryIcon.isNull());
     // The desk: its black frame, its grey body and a white fader cap.
     const QImage desk = entryIcon.pixmap(QSize(16, 15)).toImage();

@@ -3,6 +3,8 @@
 // the mixer, its entry opens the console with a strip per channel and per bus, the strips drive
 // the mixer and read it back, the console's commands open the hardware dialogs, and the project
 // keeps the console and the mixer's values.
+#include <QTest>
+#include <QWidget>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -12,9 +14,10 @@
 
 #include "app/tests/AppViews.h"
 #include "app/tests/InProcessProgram.h"
+#include "console/ConsoleProjectData.h"
+#include "console/GainTaper.h"
 #include "console/QarvexConsoleData.h"
 #include "console/ui/ConsoleChannelStrip.h"
-#include "console/GainTaper.h"
 #include "console/ui/QarvexConsoleView.h"
 #include "console/ui/QrvxBusStrip.h"
 #include "engine/QrvxClassList.h"
@@ -23,6 +26,7 @@
 #include "model/Seq.h"
 #include "model/SeqBag.h"
 #include "platform/base/Guid.h"
+#include "platform/base/MessageBox.h"
 #include "platform/base/Paths.h"
 #include "platform/base/Profile.h"
 #include "platform/base/Registry.h"
@@ -36,6 +40,7 @@
 #include "shell/ui/MainFrame.h"
 #include "shell/ui/ZentrickDoc.h"
 #include "shell/ui/ZentrickDocTemplate.h"
+#include "shell/ui/resources.h"
 #include "uikit/ui/resources.h"
 
 namespace {
@@ -102,6 +107,11 @@ protected:
     void TearDown() override
     {
         if (m_pProgram) {
+            // A console that goes saves the mixer's values with the project, so that closing
+            // the program asks nothing.
+            for (CQarvexConsoleView* pView : CQarvexConsoleView::FindViews(nullptr))
+                pView->GetParentFrame()->DestroyWindow();
+            PumpUiEvents();
             EXPECT_EQ(0, m_pProgram->Close());
         }
         m_pProgram.reset();
@@ -275,6 +285,309 @@ TEST_F(HardwareConsoleProgram, BusFadersDriveTheMixerAndTheirValuesComeBackWithT
     EXPECT_NEAR(GainToMixerPosition(1.5f), buses[0]->GetRightFader().GetValue(), 1e-2);
     EXPECT_NEAR(GainToMixerPosition(1.0f), buses[0]->GetLeftFader().GetValue(), 1e-2);
     EXPECT_NEAR(GainToMixerPosition(0.5f), buses[2]->GetLeftFader().GetValue(), 1e-2);
+// The mixer's channel as the program's set messages left it.
+CStrip MixerChannel(CSimulatedMixer& mixer, int nChannel)
+{
+    mixer.WaitIdle();
+    return mixer.GetDescription().channels[static_cast<size_t>(nChannel)];
+}
+
+std::vector<CMessage> SetsOf(CSimulatedMixer& mixer, BYTE nParam)
+{
+    mixer.WaitIdle();
+    std::vector<CMessage> sets;
+    for (const CMessage& message : mixer.Received()) {
+        if (message.nCommand == kSet && message.address.nParam == nParam)
+            sets.push_back(message);
+    }
+    return sets;
+}
+
+// A drag of channel 1's volume fader reaches the mixer as the protocol's set and as controller
+// 7 on MIDI channel 1, and the project is modified.
+TEST_F(HardwareConsoleProgram, AFaderMovedWithTheMouseDrivesTheMixer)
+{
+    StartProgram(ThreeChannels(), SourcePath("src/app/tests/OneNote.mid"));
+    CQarvexConsoleView* pView = OpenConsole(0);
+    ASSERT_NE(nullptr, pView);
+    CConsoleChannelStrip* pStrip = Strips(pView).at(0);
+    CZentrickDoc* pDoc = GetActiveProjectDoc();
+    pDoc->SetModifiedFlag(FALSE);
+    m_pMixer->ClearReceived();
+    CZentConsoleFader& fader = pStrip->GetVolumeFader();
+    ASSERT_TRUE(fader.IsConnected());
+    QWidget* pWidget = fader.GetSafeWidget();
+    const int nThumb = fader.GetThumbPos();
+    QTest::mousePress(pWidget, Qt::LeftButton, Qt::NoModifier, QPoint(8, nThumb));
+    QTest::mouseMove(pWidget, QPoint(8, nThumb + 40));
+    QTest::mouseRelease(pWidget, Qt::LeftButton, Qt::NoModifier, QPoint(8, nThumb + 40));
+    PumpUiEvents();
+    const std::vector<CMessage> sets = SetsOf(*m_pMixer, kParamVolume);
+    ASSERT_FALSE(sets.empty());
+    EXPECT_EQ(kTargetChannel, sets.back().address.nTarget);
+    EXPECT_EQ(0, sets.back().address.nIndex);
+    EXPECT_NEAR(MixerPositionToGain(fader.GetValue()), MixerChannel(*m_pMixer, 0).fVolume, 1e-4);
+    const std::vector<std::vector<BYTE>> shortMessages = m_pMixer->ReceivedShort();
+    EXPECT_TRUE(std::any_of(shortMessages.begin(), shortMessages.end(), [](const std::vector<BYTE>& bytes) {
+        return bytes.size() == 3 && bytes[0] == 0xB0 && bytes[1] == 7;
+    }));
+    EXPECT_TRUE(pDoc->CDocument::IsModified());
+    EXPECT_EQ(pStrip->GetLabelText(kChannelVolumeValue), [&] {
+        CString strText;
+        FormatDecibels(strText, MixerPositionToDb(fader.GetValue()), TRUE);
+        return strText;
+    }());
+}
+
+// A value from automation or remote control goes to the mixer but is not written back to the
+// parameter; a write the mixer refuses or leaves unanswered changes neither the control nor the
+// project.
+TEST_F(HardwareConsoleProgram, ParameterValuesReachTheMixerAndRefusedWritesChangeNothing)
+{
+    StartProgram(ThreeChannels(), SourcePath("src/app/tests/OneNote.mid"));
+    CQarvexConsoleView* pView = OpenConsole(0);
+    ASSERT_NE(nullptr, pView);
+    CConsoleChannelStrip* pStrip = Strips(pView).at(0);
+    CZentConsoleFader& fader = pStrip->GetVolumeFader();
+    ASSERT_EQ(S_OK, fader.RefreshFromParameter(FALSE));
+    const float fParameter = fader.GetCachedValue();
+    const float fTarget = GainToMixerPosition(0.5f);
+    ASSERT_TRUE(pStrip->ApplyVolume(CConsoleChannelStrip::kSourceParameter, fTarget,
+                                    CConsoleChannelStrip::kSend | CConsoleChannelStrip::kShow));
+    EXPECT_NEAR(0.5f, MixerChannel(*m_pMixer, 0).fVolume, 1e-4);
+    ASSERT_EQ(S_OK, fader.RefreshFromParameter(FALSE));
+    EXPECT_EQ(fParameter, fader.GetCachedValue());
+
+    for (CSimulatedMixer::EAnswer answer : {CSimulatedMixer::kRefuse, CSimulatedMixer::kSilent}) {
+        SCOPED_TRACE(answer);
+        GetActiveProjectDoc()->SetModifiedFlag(FALSE);
+        m_pMixer->SetAnswer(kSet, answer, static_cast<HRESULT>(0x80004005), 1);
+        const CString strLabel = pStrip->GetLabelText(kChannelVolumeValue);
+        EXPECT_FALSE(pStrip->ApplyVolume(CConsoleChannelStrip::kSourceUser, GainToMixerPosition(1.5f),
+                                         CConsoleChannelStrip::kSend | CConsoleChannelStrip::kShow));
+        PumpUiEvents();
+        EXPECT_EQ(fTarget, fader.GetValue());
+        EXPECT_EQ(strLabel, pStrip->GetLabelText(kChannelVolumeValue));
+        EXPECT_FALSE(GetActiveProjectDoc()->CDocument::IsModified());
+        EXPECT_NEAR(0.5f, MixerChannel(*m_pMixer, 0).fVolume, 1e-4);
+    }
+}
+
+// Soloing two strips mutes every other strip once; the second's end mutes it again while the
+// first stays soloed; the first's end gives every strip the mute the mixer had at the start.
+TEST_F(HardwareConsoleProgram, SoloMutesTheOthersAndItsEndRestoresTheMixersMutes)
+{
+    CDescription description = ThreeChannels();
+    description.channels[2].nMute = 1;
+    StartProgram(description, SourcePath("src/app/tests/OneNote.mid"));
+    CQarvexConsoleView* pView = OpenConsole(0);
+    ASSERT_NE(nullptr, pView);
+    const std::vector<CConsoleChannelStrip*> strips = Strips(pView);
+    ASSERT_EQ(3u, strips.size());
+    const auto mutes = [&] {
+        std::vector<int> values;
+        for (int i = 0; i < 3; ++i)
+            values.push_back(MixerChannel(*m_pMixer, i).nMute);
+        return values;
+    };
+    m_pMixer->ClearReceived();
+    strips[0]->ToggleSolo();
+    EXPECT_TRUE(pView->IsSoloActive());
+    EXPECT_EQ((std::vector<int>{0, 1, 1}), mutes());
+    strips[1]->ToggleSolo();
+    EXPECT_EQ((std::vector<int>{0, 0, 1}), mutes());
+    // Channel 2 was muted by the first solo only: one mute set reached it.
+    int nKeysMutes = 0;
+    for (const CMessage& set : SetsOf(*m_pMixer, kParamMute))
+        nKeysMutes += set.address.nIndex == 1 && set.fValue == 1.0f ? 1 : 0;
+    EXPECT_EQ(1, nKeysMutes);
+    strips[1]->ToggleSolo();
+    EXPECT_TRUE(strips[0]->IsSoloed());
+    EXPECT_EQ((std::vector<int>{0, 1, 1}), mutes());
+    strips[0]->ToggleSolo();
+    EXPECT_FALSE(pView->IsSoloActive());
+    EXPECT_EQ((std::vector<int>{0, 0, 1}), mutes());
+}
+
+// 'u' reads what the mixer changed by itself; 'H' asks, then resets the mixer; the project is
+// modified while the mixer holds unsaved values and saving it clears that.
+TEST_F(HardwareConsoleProgram, KeysRefreshAndResetAndTheMixersValuesModifyTheProject)
+{
+    StartProgram(ThreeChannels(), SourcePath("src/app/tests/OneNote.mid"));
+    CQarvexConsoleView* pView = OpenConsole(0);
+    ASSERT_NE(nullptr, pView);
+    CConsoleChannelStrip* pStrip = Strips(pView).at(0);
+    CZentrickDoc* pDoc = GetActiveProjectDoc();
+    const std::string strPath = GetConfigFolder() + "/hardware-keys.wrk";
+    ASSERT_TRUE(pDoc->DoSave(strPath.c_str(), TRUE));
+    EXPECT_FALSE(pDoc->IsModified());
+
+    CAddress volume;
+    volume.nTarget = kTargetChannel;
+    volume.nIndex = 0;
+    volume.nParam = kParamVolume;
+    m_pMixer->ChangeByItself(volume, 0.25f);
+    PumpUiEvents();
+    pView->SendMessage(WM_CHAR, 'u', 0);
+    PumpUiEvents();
+    EXPECT_NEAR(GainToMixerPosition(0.25f), pStrip->GetVolumeFader().GetValue(), 1e-3);
+
+    // A value the program set is the mixer's unsaved change, whatever the project's own flag.
+    ASSERT_TRUE(pStrip->ApplyPan(CConsoleChannelStrip::kSourceUser, 32.0f, CConsoleChannelStrip::kSend));
+    pDoc->SetModifiedFlag(FALSE);
+    EXPECT_TRUE(pDoc->IsModified());
+    ASSERT_TRUE(pDoc->DoSave(strPath.c_str(), TRUE));
+    EXPECT_FALSE(pDoc->IsModified());
+
+    {
+        CMessageBoxScript boxes({IDCANCEL});
+        pView->SendMessage(WM_CHAR, 'H', 0);
+        PumpUiEvents();
+        ASSERT_EQ(1u, boxes.GetCalls().size());
+        EXPECT_EQ(0, m_pMixer->CountReceived(kReset));
+    }
+    CMessageBoxScript boxes({IDOK});
+    pView->SendMessage(WM_CHAR, 'h', 0);
+    PumpUiEvents();
+    m_pMixer->WaitIdle();
+    EXPECT_EQ(1, m_pMixer->CountReceived(kReset));
+    EXPECT_NEAR(GainToMixerPosition(1.0f), pStrip->GetVolumeFader().GetValue(), 1e-3);
+}
+
+// A project saved with the console open reopens it against a fresh mixer, bound to the same
+// system under the same block number, and gives the mixer the values it was saved with.
+TEST_F(HardwareConsoleProgram, AReopenedProjectRestoresTheConsoleAndTheMixersValues)
+{
+    StartProgram(ThreeChannels(), SourcePath("src/app/tests/OneNote.mid"));
+    CQarvexConsoleView* pView = OpenConsole(0);
+    ASSERT_NE(nullptr, pView);
+    ASSERT_TRUE(Strips(pView).at(1)->ApplyVolume(CConsoleChannelStrip::kSourceUser, GainToMixerPosition(0.5f),
+                                                 CConsoleChannelStrip::kSend | CConsoleChannelStrip::kShow));
+    CZentrickDoc* pDoc = GetActiveProjectDoc();
+    const std::string strPath = GetConfigFolder() + "/hardware-console.wrk";
+    ASSERT_TRUE(pDoc->DoSave(strPath.c_str(), TRUE));
+    CSeqBagArray& bags = pDoc->GetSeq()->GetBags();
+    for (const char* pszBase : {kQarvexStripsBag, kQarvexAutoDocBag, kQarvexConfigBag, kQarvexSystemStateBag})
+        EXPECT_NE(nullptr, FindConsoleBag(bags, QarvexBlockName(pszBase, 1).c_str())) << pszBase;
+    pDoc->OnCloseDocument();
+    PumpUiEvents();
+
+    // The same mixer switched off and on: its own defaults again.
+    m_pMixer.reset();
+    m_pMixer = std::make_unique<CSimulatedMixer>(static_cast<CSeqCore*>(SeqCoreGetObject())->GetVirtual(), 0, 0,
+                                                 ThreeChannels());
+    pDoc = dynamic_cast<CZentrickDoc*>(m_pProgram->App().OpenDocumentFile(strPath.c_str()));
+    ASSERT_NE(nullptr, pDoc);
+    PumpUiEvents();
+    pView = FindAppView<CQarvexConsoleView>();
+    ASSERT_NE(nullptr, pView);
+    EXPECT_TRUE(pView->IsBound());
+    EXPECT_EQ(1, pView->GetBlockNumber());
+    EXPECT_NEAR(0.5f, MixerChannel(*m_pMixer, 1).fVolume, 1e-4);
+    EXPECT_NEAR(GainToMixerPosition(0.5f), Strips(pView).at(1)->GetVolumeFader().GetValue(), 1e-3);
+}
+
+// Peaks only: one light on a mono strip, two on a stereo one; otherwise the meter shows the
+// level the mixer reports.
+TEST_F(HardwareConsoleProgram, MetersShowTheMixersLevelsOrOneLightPerChannel)
+{
+    StartProgram(ThreeChannels(), SourcePath("src/app/tests/OneNote.mid"));
+    CQarvexConsoleView* pView = OpenConsole(0);
+    ASSERT_NE(nullptr, pView);
+    std::vector<CConsoleChannelStrip*> strips = Strips(pView);
+    CVerticalMeterCtrl* pMeter = strips[0]->GetMeter();
+    ASSERT_NE(nullptr, pMeter);
+    CAddress vox;
+    vox.nTarget = kTargetChannel;
+    ASSERT_TRUE(m_pMixer->ReportLevels(vox, {0.5f}));
+    PumpUiEvents();
+    pView->EnterStripLock();
+    strips[0]->UpdateMeters();
+    pView->LeaveStripLock();
+    EXPECT_GT(pMeter->GetLevel(0), pMeter->GetFloor());
+
+    pView->SendMessage(WM_COMMAND, ID_CONSOLE_PEAKS_ONLY, 0);
+    PumpUiEvents();
+    ASSERT_TRUE(pView->IsPeaksOnly());
+    EXPECT_EQ(nullptr, strips[0]->GetMeter());
+    EXPECT_EQ(1, strips[0]->CountPeakLights());
+    EXPECT_EQ(2, strips[1]->CountPeakLights());
+}
+
+// The ways a console ends up bound to nothing: no system installed, a pending number past the
+// list, a system whose class is gone (its id in the message) and a mixer that does not answer
+// (its name in the message). A console that never bound writes no block.
+TEST_F(HardwareConsoleProgram, ConsolesWithoutASystemTellWhyAndWriteNothing)
+{
+    CDescription description = ThreeChannels();
+    StartProgram(description, SourcePath("src/app/tests/OneNote.mid"));
+    CZentrickDoc* pDoc = GetActiveProjectDoc();
+    const int nBags = pDoc->GetSeq()->GetBags().GetCount();
+
+    // A pending number equal to the count opens a console bound to nothing.
+    pDoc->m_nPendingConsoleSystem = CountQarvexSystems();
+    m_pProgram->MainFrame()->SendMessage(WM_COMMAND, ID_VIEW_QARVEX_CONSOLE, 0);
+    PumpUiEvents();
+    CQarvexConsoleView* pView = FindAppView<CQarvexConsoleView>();
+    ASSERT_NE(nullptr, pView);
+    EXPECT_FALSE(pView->IsBound());
+    EXPECT_TRUE(Strips(pView).empty());
+    pView->GetParentFrame()->DestroyWindow();
+    PumpUiEvents();
+    EXPECT_EQ(nBags, pDoc->GetSeq()->GetBags().GetCount());
+
+    // A class that no longer exists, listed beside the MIDI system.
+    constexpr CLSID kGone = {0x0BADC1A5, 0x0000, 0x4000, {0x80, 0, 0, 0, 0, 0, 0, 1}};
+    HKEY hKey = nullptr;
+    ASSERT_EQ(ERROR_SUCCESS, RegCreateKeyEx(HKEY_CLASSES_ROOT, ("Qarvex\\" + GuidToString(kGone)).c_str(), 0,
+                                            nullptr, 0, KEY_WRITE, nullptr, &hKey, nullptr));
+    RegCloseKey(hKey);
+    ASSERT_EQ(2, CountQarvexSystems());
+    EXPECT_EQ(2u, ConsoleEntries().size());
+    int nGone = -1;
+    for (int i = 0; i < 2; ++i) {
+        CLSID clsid{};
+        if (SUCCEEDED(GetQarvexSystemClsid(i, &clsid)) && clsid == kGone)
+            nGone = i;
+    }
+    ASSERT_GE(nGone, 0);
+    {
+        CMessageBoxScript boxes;
+        EXPECT_EQ(nullptr, OpenConsole(nGone));
+        ASSERT_EQ(1u, boxes.GetCalls().size());
+        EXPECT_NE(std::string::npos, boxes.GetCalls()[0].strText.find(GuidToString(kGone)));
+        EXPECT_EQ("Qarvex Initialization Failed", boxes.GetCalls()[0].strCaption);
+    }
+    RegDeleteTree(HKEY_CLASSES_ROOT, ("Qarvex\\" + GuidToString(kGone)).c_str());
+    // The failure leaves nothing behind: the installed system's console opens as before.
+    CQarvexConsoleView* pAgain = OpenConsole(0);
+    ASSERT_NE(nullptr, pAgain);
+    EXPECT_TRUE(pAgain->IsBound());
+    pAgain->GetParentFrame()->DestroyWindow();
+    PumpUiEvents();
+    const int nBoundBags = pDoc->GetSeq()->GetBags().GetCount();
+    EXPECT_EQ(-1, pDoc->m_nPendingConsoleSystem);
+
+    // A mixer that stays silent: the system's name in the message.
+    m_pMixer->SetAnswer(kIdentityRequest, CSimulatedMixer::kSilent);
+    m_pMixer->SetAnswer(kDescribeRequest, CSimulatedMixer::kSilent);
+    CMessageBoxScript boxes;
+    EXPECT_EQ(nullptr, OpenConsole(0));
+    ASSERT_EQ(1u, boxes.GetCalls().size());
+    EXPECT_EQ(std::string("Unable to initialize ") + kQrvxMidiSystemTypeName + " Qarvex System",
+              boxes.GetCalls()[0].strText);
+    EXPECT_EQ(nBoundBags, pDoc->GetSeq()->GetBags().GetCount());
+}
+
+// Without the ports configured for the MIDI system no system is installed: the View menu has no
+// console entries.
+TEST_F(HardwareConsoleProgram, NoSystemsNoConsoleEntries)
+{
+    SetQrvxMidiSystemPorts("", "");
+    m_pProgram = std::make_unique<CInProcessProgram>(SourcePath("src/app/tests/OneNote.mid"));
+    ASSERT_TRUE(m_pProgram->IsStarted());
+    EXPECT_EQ(0, CountQarvexSystems());
+    EXPECT_TRUE(ConsoleEntries().empty());
 }
 
 }   // namespace

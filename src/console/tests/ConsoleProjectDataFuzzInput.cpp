@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "console/ConsoleProjectData.h"
+#include "console/QarvexConsoleData.h"
 
 namespace {
 
@@ -56,6 +57,13 @@ bool RunConsoleProjectDataFuzzInput(const uint8_t* pData, size_t nSize)
         const auto written = WriteConsoleViewData(data);
         if (!ReadConsoleViewData(written.data(), written.size(), false, again)
             || WriteConsoleViewData(again) != written)
+            return false;
+    }
+    CQarvexWindowRecord record;
+    if (ReadQarvexWindowRecord(p, nSize, record)) {
+        const auto written = WriteQarvexWindowRecord(record);
+        CQarvexWindowRecord again;
+        if (!ReadQarvexWindowRecord(written.data(), written.size(), again) || WriteQarvexWindowRecord(again) != written)
             return false;
     }
     return true;

@@ -344,6 +344,8 @@ BOOL CConsoleChannelStrip::CreateControls(BOOL bWithNameBox)
     IQrvxMeterSource* pSource = nullptr;
     if (FAILED(m_pChannel->QueryInterface(IID_IQrvxMeterSource, reinterpret_cast<void**>(&pSource))) || !pSource)
         return FALSE;
+    // The hardware reports levels only while its metering is on.
+    pSource->SetMetering(TRUE);
     auto* pMeter = new CQrvxVUMeter(m_pSystem, pSource);
     pSource->Release();
     pMeter->SetFlags(CQrvxVUMeter::kFlagMetering | CQrvxVUMeter::kFlagPeakFallback);

@@ -70,13 +70,7 @@ CQarvexConsoleView::CQarvexConsoleView() : CZentConsoleView(TRUE)
 CQarvexConsoleView::~CQarvexConsoleView()
 {
     // The strips go first: their controls leave the automation document while it still exists.
-    {
-        CSingleLock lock(&m_lock, TRUE);
-        m_visible.clear();
-        for (auto& pInfo : m_strips)
-            delete pInfo->pStrip;
-        m_strips.clear();
-    }
+    DeleteStrips();
     m_pRemoteMgr.reset();
     if (m_pSystem)
         m_pSystem->Release();

@@ -101,6 +101,11 @@ CZentConsoleView::CZentConsoleView(BOOL bHardwareConsole)
 
 CZentConsoleView::~CZentConsoleView()
 {
+    DeleteStrips();
+}
+
+void CZentConsoleView::DeleteStrips()
+{
     CSingleLock lock(&m_lock, TRUE);
     m_visible.clear();
     for (auto& pInfo : m_strips)

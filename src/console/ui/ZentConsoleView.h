@@ -162,6 +162,8 @@ protected:
     void RunMeterTick() override;
     // The saved strip records given to the strips they name, then dropped.
     void ApplySavedStrips();
+    // Every strip goes, under the strip lock.
+    void DeleteStrips();
     // The song's bags, or null without a song.
     CSeqBagArray* GetBags();
 

@@ -135,6 +135,8 @@ protected:
     void OnRenderAllFormats();
     // A popup of the frame's menu bar opens: the one after the File menu gets the plug-ins.
     void OnMenuPopup(HMENU hPopup);
+    // The View menu opens: one console entry per installed hardware system.
+    void OnViewMenuPopup(HMENU hPopup);
 
 private:
     void SavePlacement();

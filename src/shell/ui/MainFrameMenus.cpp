@@ -69,7 +69,8 @@ void AddHardwareConsoleEntries(CMenu& menu)
     }
     if (nConsole < 0)
         return;
-    const int nSystems = std::min(CountQarvexSystems(), static_cast<int>(ID_HARDWARE_CONSOLE_LAST - ID_HARDWARE_CONSOLE_FIRST) + 1);
+    const int nSystems =
+        std::min(CountQarvexSystems(), static_cast<int>(ID_HARDWARE_CONSOLE_LAST - ID_HARDWARE_CONSOLE_FIRST) + 1);
     for (int i = 0; i < nSystems; ++i) {
         CLSID clsid{};
         CString strName;
@@ -82,10 +83,15 @@ void AddHardwareConsoleEntries(CMenu& menu)
 
 } // namespace
 
+void CMainFrame::OnViewMenuPopup(HMENU hPopup)
+{
+    CMenu* pPopup = CMenu::FromHandle(hPopup);
+    if (pPopup && pPopup->GetMenuState(ID_VIEW_CONSOLE, MF_BYCOMMAND) != static_cast<UINT>(-1))
+        AddHardwareConsoleEntries(*pPopup);
+}
+
 void CMainFrame::OnMenuPopup(HMENU hPopup)
 {
-    if (CMenu* pPopup = CMenu::FromHandle(hPopup); pPopup && pPopup->GetMenuState(ID_VIEW_CONSOLE, MF_BYCOMMAND) != static_cast<UINT>(-1))
-        AddHardwareConsoleEntries(*pPopup);
     // The bar shows the active project frame's menu, else the frame's own.
     CMDIChildWnd* pChild = MDIGetActive();
     CMenu* pBar = pChild && pChild->GetMenu() ? pChild->GetMenu() : GetMenu();
