@@ -285,6 +285,8 @@ TEST_F(HardwareConsoleProgram, BusFadersDriveTheMixerAndTheirValuesComeBackWithT
     EXPECT_NEAR(GainToMixerPosition(1.5f), buses[0]->GetRightFader().GetValue(), 1e-2);
     EXPECT_NEAR(GainToMixerPosition(1.0f), buses[0]->GetLeftFader().GetValue(), 1e-2);
     EXPECT_NEAR(GainToMixerPosition(0.5f), buses[2]->GetLeftFader().GetValue(), 1e-2);
+}
+
 // The mixer's channel as the program's set messages left it.
 CStrip MixerChannel(CSimulatedMixer& mixer, int nChannel)
 {

@@ -43,6 +43,7 @@
 #include "platform/ui/tests/DialogSteps.h"
 #include "shell/resources.h"
 #include "shell/ui/StartupSeams.h"
+#include "shell/ui/resources.h"
 #include "uikit/ui/QuickStartDlg.h"
 
 namespace {
