@@ -16,11 +16,15 @@
 // Mute silences a track, sends included; while any track is soloed only soloed tracks sound.
 // Pan laws: a mono track is panned at constant power (-3 dB each side at the centre), a
 // stereo track is balanced (the centre leaves both sides whole).
+// A block allocates nothing and takes no lock once the mixer has mixed a block as large: its
+// sources are found through its own cache, and each track's events are read ahead of the next
+// block (prefetched), so that many tracks stream from memory at once.
 // Thread: any one thread at a time; the document must not change during a Mix.
 #include <memory>
 #include <optional>
 #include <vector>
 
+#include "platform/audioengine/AudFileImport.h"
 #include "platform/audioengine/AudMixerLevels.h"
 #include "platform/base/Types.h"
 
@@ -86,6 +90,9 @@ private:
     void MixBuses(LONGLONG nStart, int nFrames, std::vector<CAudMeterReading>* pReadings);
     void Route(const float* pStereo, int nMainBus, int nFrames, int nOutputs, float* pOut) const;
     void MixTrack(int nTrack, const CAudTrack& track, LONGLONG nStart, int nFrames);
+    // Adds the block's sounding events up in m_track (nFrames frames of nChannels), each
+    // through its clip's gains, as a track of nLaw channels plays them.
+    void MixTrackSignal(int nChannels, int nLaw, int nFrames);
     // Aux bus nAux's block: send master, effects, return.
     void MixAuxBus(int nAux, float* pBus, int nFrames);
     // Whether a meter watches nTap of nId in this block.
@@ -114,6 +121,7 @@ private:
     std::vector<float> m_stereo;        // a mono track's frames as stereo, for its inserts
     std::vector<int> m_busInterleave;   // each virtual bus's interleave in the block
     CAudMixerLevels m_levels;           // the block's levels, ramped from the block before
+    CAudSourceCache m_sources;
     LONGLONG m_rtBlock = 0;             // the block's start in song time (100-nanosecond units)
     // While a Mix measures: the meters that are on, and where their readings go.
     std::vector<std::shared_ptr<CAudMeterSlot>> m_meters;
@@ -123,6 +131,14 @@ private:
 // Adds nFrames of event's audio, from frame nFrom of the event on, to pOut as nChannels (1 or
 // 2) interleaved channels: a mono region goes to both sides of stereo, a stereo region into
 // mono as the mean of its sides. Frames outside the event, and regions whose source holds no
-// samples, add nothing.
+// samples, add nothing. pSources, when given, finds the sources instead of the store.
 void AudAddEventFrames(const CAudEvent& event, LONGLONG nFrom, int nFrames, int nChannels,
-                       float* pOut);
+                       float* pOut, CAudSourceCache* pSources = nullptr);
+// The samples of nFrames of event from frame nFrom on as they are stored, when one region's
+// source holds them all in nChannels (1 or 2) interleaved channels; else null. Valid until
+// sources' EndBlock.
+const float* AudEventFramesInPlace(const CAudEvent& event, LONGLONG nFrom, int nFrames, int nChannels,
+                                   CAudSourceCache& sources);
+// Asks the processor to fetch the samples of nFrames of event from frame nFrom on into its
+// caches, without waiting for them.
+void AudPrefetchEventFrames(const CAudEvent& event, LONGLONG nFrom, int nFrames, CAudSourceCache& sources);
