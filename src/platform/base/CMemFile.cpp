@@ -5,9 +5,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#include <sys/mman.h>
-
 #include "platform/base/CFileException.h"
+#include "platform/base/LargeBlocks.h"
 
 CMemFile::CMemFile(UINT nGrowBytes) : m_nGrowBytes(nGrowBytes)
 {
@@ -37,13 +36,12 @@ void CMemFile::Attach(BYTE* lpBuffer, UINT nBufferSize, UINT nGrowBytes)
 BYTE* CMemFile::Detach()
 {
     BYTE* lpBuffer = m_lpBuffer;
-    if (m_bMapped) {
+    if (m_bLargeBlock) {
         // The caller releases the block with free(): it gets a copy from the heap.
         lpBuffer = static_cast<BYTE*>(std::malloc(std::max<std::size_t>(m_nFileSize, 1)));
         if (lpBuffer && m_nFileSize > 0)
             std::memcpy(lpBuffer, m_lpBuffer, m_nFileSize);
         Free(m_lpBuffer);
-        m_bMapped = false;
     }
     m_lpBuffer = nullptr;
     m_nBufferSize = m_nFileSize = m_nPosition = 0;
@@ -137,57 +135,24 @@ void CMemFile::Abort()
     Release();
 }
 
-namespace {
-
-BYTE* MapBlock(std::size_t nBytes)
-{
-    void* p = mmap(nullptr, nBytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (p == MAP_FAILED)
-        return nullptr;
-    // Large pages fault a block in with a five-hundredth of the faults; only advice.
-    madvise(p, nBytes, MADV_HUGEPAGE);
-    return static_cast<BYTE*>(p);
-}
-
-}   // namespace
-
 BYTE* CMemFile::Alloc(std::size_t nBytes)
 {
-    if (nBytes < kMappedBytes)
-        return static_cast<BYTE*>(std::malloc(nBytes));
-    BYTE* lpMem = MapBlock(nBytes);
-    m_bMapped = lpMem != nullptr;
-    return lpMem;
+    m_bLargeBlock = nBytes >= kLargeBlockBytes;
+    return static_cast<BYTE*>(ReallocLargeBlock(nullptr, 0, nBytes));
 }
 
 BYTE* CMemFile::Realloc(BYTE* lpMem, std::size_t nBytes)
 {
-    if (nBytes < kMappedBytes)
-        return static_cast<BYTE*>(std::realloc(lpMem, nBytes));
-    if (m_bMapped) {
-        void* p = mremap(lpMem, m_nBufferSize, nBytes, MREMAP_MAYMOVE);
-        if (p == MAP_FAILED)
-            return nullptr;
-        madvise(p, nBytes, MADV_HUGEPAGE);
-        return static_cast<BYTE*>(p);
-    }
-    BYTE* lpNew = MapBlock(nBytes);
-    if (!lpNew)
-        return nullptr;
-    std::memcpy(lpNew, lpMem, m_nBufferSize);
-    std::free(lpMem);
-    m_bMapped = true;
+    BYTE* lpNew = static_cast<BYTE*>(ReallocLargeBlock(lpMem, m_nBufferSize, nBytes));
+    if (lpNew)
+        m_bLargeBlock = nBytes >= kLargeBlockBytes;
     return lpNew;
 }
 
 void CMemFile::Free(BYTE* lpMem)
 {
-    if (m_bMapped && lpMem == m_lpBuffer) {
-        munmap(lpMem, m_nBufferSize);
-        m_bMapped = false;
-        return;
-    }
-    std::free(lpMem);
+    FreeLargeBlock(lpMem, m_nBufferSize);
+    m_bLargeBlock = false;
 }
 
 void CMemFile::GrowFile(std::size_t nNewLength)
@@ -220,5 +185,5 @@ void CMemFile::Release()
     m_lpBuffer = nullptr;
     m_nBufferSize = m_nFileSize = m_nPosition = 0;
     m_bOwnsBuffer = false;
-    m_bMapped = false;
+    m_bLargeBlock = false;
 }

@@ -1,10 +1,9 @@
 #pragma once
 // A file held in memory, with CFile's read, write and seek behaviour. The block grows in whole
 // steps of nGrowBytes, by at least half its size each time (so writing a large file costs a
-// bounded number of copies). A block of kMappedBytes or more is a memory mapping of its own,
-// grown by remapping rather than copying and backed by large pages where the system allows,
-// so that saving a large song to memory costs time in proportion to its size rather than
-// to page faults on ever new copies; a file without a grow step (an attached fixed buffer) throws a CFileException*
+// bounded number of copies). Its blocks are large blocks (LargeBlocks.h), so that saving a
+// large song to memory costs time in proportion to its size rather than to page faults on
+// ever new copies; a file without a grow step (an attached fixed buffer) throws a CFileException*
 // with cause diskFull instead of growing, and so does a failed allocation. A write past the end
 // fills the gap with zeros.
 // Subclasses that keep the block elsewhere override Alloc, Realloc and Free, and call Close()
@@ -28,8 +27,8 @@ public:
     // when it outgrows it, moves to a block of its own. Any current block is released first.
     void Attach(BYTE* lpBuffer, UINT nBufferSize, UINT nGrowBytes = 0);
     // Hands the block over to the caller and leaves the file empty. A block the file allocated
-    // itself is released with Free's counterpart (free(), unless a subclass allocates otherwise;
-    // a mapped block is handed over as a copy that free() releases); take GetLength() before
+    // itself is released with free() (unless a subclass allocates otherwise: then with Free's
+    // counterpart); a large block is handed over as a copy on the heap. Take GetLength() before
     // detaching.
     BYTE* Detach();
 
@@ -46,11 +45,9 @@ public:
     void Close() override;
     void Abort() override;
 
-    static constexpr std::size_t kMappedBytes = std::size_t{8} << 20;
-
 protected:
-    // nullptr when no memory is available. The ones here keep blocks of kMappedBytes or more
-    // mapped; Realloc and Free are only ever given the file's current block.
+    // nullptr when no memory is available. Realloc and Free are only ever given the file's
+    // current block.
     virtual BYTE* Alloc(std::size_t nBytes);
     virtual BYTE* Realloc(BYTE* lpMem, std::size_t nBytes);
     virtual void Free(BYTE* lpMem);
@@ -66,5 +63,5 @@ private:
     std::size_t m_nFileSize = 0;
     std::size_t m_nPosition = 0;
     bool m_bOwnsBuffer = false;
-    bool m_bMapped = false;   // the block is a mapping Alloc or Realloc made
+    bool m_bLargeBlock = false;   // the block is a mapping the file's own Alloc or Realloc made
 };

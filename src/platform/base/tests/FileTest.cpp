@@ -14,6 +14,7 @@
 #include "platform/base/CFile.h"
 #include "platform/base/CFileException.h"
 #include "platform/base/CMemFile.h"
+#include "platform/base/LargeBlocks.h"
 #include "platform/base/tests/FileContents.h"
 #include "platform/base/tests/TestFolder.h"
 
@@ -396,13 +397,13 @@ TEST(MemFile, AGrowingBufferMovesOutWithoutFreeingTheOriginal)
     std::free(block);
 }
 
-// A file written past kMappedBytes moves from the heap into a mapping and keeps growing there:
+// A file written past kLargeBlockBytes moves from the heap into a mapping and keeps growing there:
 // its bytes, zero-filled gaps and detached copy stay as a small file's.
 TEST(MemFile, ALargeFileKeepsItsBytesAsItGrowsPastTheHeap)
 {
     CMemFile file;
     std::string expected;
-    for (int i = 0; expected.size() < 3 * CMemFile::kMappedBytes; ++i) {
+    for (int i = 0; expected.size() < 3 * kLargeBlockBytes; ++i) {
         const std::string record = std::to_string(i) + ";";
         file.Write(record.data(), static_cast<UINT>(record.size()));
         expected += record;
@@ -411,8 +412,8 @@ TEST(MemFile, ALargeFileKeepsItsBytesAsItGrowsPastTheHeap)
     file.Write("!", 1);
     expected += std::string(5, '\0') + "!";
     EXPECT_EQ(expected, ReadBack(file));
-    file.SetLength(expected.size() + 2 * CMemFile::kMappedBytes);
-    expected.resize(expected.size() + 2 * CMemFile::kMappedBytes, '\0');
+    file.SetLength(expected.size() + 2 * kLargeBlockBytes);
+    expected.resize(expected.size() + 2 * kLargeBlockBytes, '\0');
     EXPECT_EQ(expected, ReadBack(file));
 
     const ULONGLONG nLength = file.GetLength();
