@@ -230,22 +230,6 @@ const float* AudEventFramesInPlace(const CAudEvent& event, LONGLONG nFrom, int n
     return nParts == 1 ? pFrames : nullptr;
 }
 
-void AudPrefetchEventFrames(const CAudEvent& event, LONGLONG nFrom, int nFrames, CAudSourceCache& sources)
-{
-    ForEachRegionPart(event, nFrom, nFrames, &sources,
-                      [](const CAudSource& source, LONGLONG nSourceFrom, LONGLONG, LONGLONG nCount) {
-                          const LONGLONG nFirst = std::max<LONGLONG>(0, nSourceFrom);
-                          const LONGLONG nEnd = std::min(source.GetFrameCount(), nSourceFrom + nCount);
-                          if (nFirst >= nEnd)
-                              return;
-                          const char* pBegin = reinterpret_cast<const char*>(source.samples.data() + nFirst * source.nChannels);
-                          const char* pEnd = reinterpret_cast<const char*>(source.samples.data() + nEnd * source.nChannels);
-                          constexpr std::ptrdiff_t kLine = 64;
-                          for (const char* p = pBegin; p < pEnd; p += kLine)
-                              __builtin_prefetch(p);
-                      });
-}
-
 CAudMixer::CAudMixer(CAudDocument& doc)
     : m_doc(doc), m_nAuxBuses(std::min(AudGetBusCounts().nAuxBuses, CAudTrack::kSendCount))
 {
@@ -468,10 +452,6 @@ void CAudMixer::MixTrack(int nTrack, const CAudTrack& track, LONGLONG nStart, in
         pSignal = AudEventFramesInPlace(*m_sounding[0].pEvent, m_sounding[0].nFrom, nFrames, nChannels, m_sources);
     if (!pSignal)
         MixTrackSignal(nChannels, nLaw, nFrames);
-    for (const CSoundingEvent& sounding : m_sounding)
-        // A block of frames as long most likely follows: its samples come in while other
-        // tracks mix.
-        AudPrefetchEventFrames(*sounding.pEvent, sounding.nFrom + sounding.nCount, nFrames, m_sources);
     const bool bAny = !m_sounding.empty();
     if (!pSignal && !track.GetPhase())
         for (float& f : m_track)

@@ -16,9 +16,9 @@
 // Mute silences a track, sends included; while any track is soloed only soloed tracks sound.
 // Pan laws: a mono track is panned at constant power (-3 dB each side at the centre), a
 // stereo track is balanced (the centre leaves both sides whole).
-// A block allocates nothing and takes no lock once the mixer has mixed a block as large: its
-// sources are found through its own cache, and each track's events are read ahead of the next
-// block (prefetched), so that many tracks stream from memory at once.
+// A block allocates nothing and takes no lock once the mixer has mixed a block as large (its
+// sources are found through its own cache), and a track that plays one event through the whole
+// block without effects is mixed from the event's stored samples in place.
 // Thread: any one thread at a time; the document must not change during a Mix.
 #include <memory>
 #include <optional>
@@ -139,6 +139,4 @@ void AudAddEventFrames(const CAudEvent& event, LONGLONG nFrom, int nFrames, int 
 // sources' EndBlock.
 const float* AudEventFramesInPlace(const CAudEvent& event, LONGLONG nFrom, int nFrames, int nChannels,
                                    CAudSourceCache& sources);
-// Asks the processor to fetch the samples of nFrames of event from frame nFrom on into its
-// caches, without waiting for them.
-void AudPrefetchEventFrames(const CAudEvent& event, LONGLONG nFrom, int nFrames, CAudSourceCache& sources);
+
