@@ -176,11 +176,13 @@ CStreamImpT<TStream>* CStreamImpT<TStream>::Create(TStream* pStream, int nExpect
     const int nCapacity = EventCapacityFor(nExpected < 0 ? 0 : nExpected);
     const std::size_t nBytes = sizeof(CEvent) * static_cast<std::size_t>(nCapacity);
     pImp->m_pEvents = static_cast<CEvent*>(ReallocEventStorage(nullptr, 0, nBytes));
+    // The block is released by its size, also when the stream is refused below.
+    if (pImp->m_pEvents)
+        pImp->m_nCapacity = nCapacity;
     if (!pImp->m_pEvents || !pImp->Add(pStream)) {
         delete pImp;
         return nullptr;
     }
-    pImp->m_nCapacity = nCapacity;
     return pImp;
 }
 
