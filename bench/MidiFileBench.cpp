@@ -2,9 +2,21 @@
 // 10^5 and 10^6 events. The time per event should stay about flat between the two sizes. The
 // counters give the size of the saved file against the loaded one (running status keeps them
 // close) and the process's peak resident memory.
+// A first load runs in a fresh process (zk_smfload), where every page the song takes is new
+// (goal: within twice the time of a load that reuses the process's memory), beside midicsv
+// reading the same file in a whole process of its own (goal at 10^6 events: the first load's
+// whole process four times as fast).
 #include <benchmark/benchmark.h>
 
 #include <sys/resource.h>
+#include <sys/wait.h>
+#include <spawn.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <string>
 
 #include "SmfGenerator.h"
 #include "fileio/MidiFileReader.h"
@@ -72,7 +84,103 @@ void BM_LoadAndSaveSmf(benchmark::State& state)
     state.counters["peak_MiB"] = PeakResidentMiB();
 }
 
+// The benchmark's file of nEvents events on disk while it lives.
+class CBenchSmfFile
+{
+public:
+    explicit CBenchSmfFile(int nEvents)
+        : m_path(std::filesystem::temp_directory_path() /
+                 ("zk_bench_" + std::to_string(getpid()) + "_" + std::to_string(nEvents) + ".mid"))
+    {
+        const std::vector<uint8_t> data = MakeBenchSmf(nEvents);
+        if (FILE* pFile = std::fopen(m_path.c_str(), "wb")) {
+            std::fwrite(data.data(), 1, data.size(), pFile);
+            std::fclose(pFile);
+        }
+    }
+    ~CBenchSmfFile() { std::filesystem::remove(m_path); }
+    CBenchSmfFile(const CBenchSmfFile&) = delete;
+    CBenchSmfFile& operator=(const CBenchSmfFile&) = delete;
+
+    std::string GetPath() const { return m_path.string(); }
+
+private:
+    std::filesystem::path m_path;
+};
+
+// Runs argv to its end with its standard output in *pOutput (null: discarded); false when it
+// could not start or failed.
+bool RunProcess(const std::vector<std::string>& args, std::string* pOutput)
+{
+    int fds[2];
+    if (pipe(fds) != 0)
+        return false;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO);
+    posix_spawn_file_actions_addclose(&actions, fds[0]);
+    std::vector<char*> argv;
+    for (const std::string& arg : args)
+        argv.push_back(const_cast<char*>(arg.c_str()));
+    argv.push_back(nullptr);
+    pid_t pid = 0;
+    const int nSpawned = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    close(fds[1]);
+    char buffer[4096];
+    for (ssize_t n; (n = read(fds[0], buffer, sizeof buffer)) > 0;)
+        if (pOutput)
+            pOutput->append(buffer, static_cast<std::size_t>(n));
+    close(fds[0]);
+    int nStatus = 0;
+    return nSpawned == 0 && waitpid(pid, &nStatus, 0) == pid && WIFEXITED(nStatus) && WEXITSTATUS(nStatus) == 0;
+}
+
+// The load alone, in a fresh process.
+void BM_LoadSmfFirstInProcess(benchmark::State& state)
+{
+    const CBenchSmfFile file(static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        std::string strOutput;
+        if (!RunProcess({ZK_SMFLOAD, file.GetPath()}, &strOutput)) {
+            state.SkipWithError("zk_smfload failed");
+            break;
+        }
+        state.SetIterationTime(std::stod(strOutput) * 1e-9);
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
+// A whole process: program start, reading the file, the load and the exit, as midicsv's below.
+void TimeWholeProcess(benchmark::State& state, const std::vector<std::string>& args)
+{
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        if (!RunProcess(args, nullptr)) {
+            state.SkipWithError((args[0] + " failed").c_str());
+            break;
+        }
+        state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
+void BM_LoadSmfProcess(benchmark::State& state)
+{
+    const CBenchSmfFile file(static_cast<int>(state.range(0)));
+    TimeWholeProcess(state, {ZK_SMFLOAD, file.GetPath()});
+}
+
+void BM_MidicsvProcess(benchmark::State& state)
+{
+    const CBenchSmfFile file(static_cast<int>(state.range(0)));
+    TimeWholeProcess(state, {"midicsv", file.GetPath(), "/dev/null"});
+}
+
 } // namespace
 
+BENCHMARK(BM_LoadSmfFirstInProcess)->Arg(100000)->Arg(1000000)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadSmfProcess)->Arg(100000)->Arg(1000000)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MidicsvProcess)->Arg(100000)->Arg(1000000)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadSmf)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadAndSaveSmf)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);

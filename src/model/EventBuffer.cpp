@@ -1,16 +1,12 @@
 #include "model/EventBuffer.h"
 
 #include <atomic>
-#include <cstdlib>
+
+#include "platform/base/LargeBlocks.h"
 
 namespace {
 
-void* SystemRealloc(void* pBlock, std::size_t nBytes)
-{
-    return std::realloc(pBlock, nBytes);
-}
-
-std::atomic<EventStorageRealloc> g_pfnRealloc{SystemRealloc};
+std::atomic<EventStorageRealloc> g_pfnRealloc{ReallocLargeBlock};
 
 }   // namespace
 
@@ -21,10 +17,15 @@ int EventCapacityFor(int nCount)
 
 void SetEventStorageRealloc(EventStorageRealloc pfnRealloc)
 {
-    g_pfnRealloc.store(pfnRealloc ? pfnRealloc : SystemRealloc);
+    g_pfnRealloc.store(pfnRealloc ? pfnRealloc : ReallocLargeBlock);
 }
 
-void* ReallocEventStorage(void* pBlock, std::size_t nBytes)
+void* ReallocEventStorage(void* pBlock, std::size_t nOldBytes, std::size_t nNewBytes)
 {
-    return g_pfnRealloc.load()(pBlock, nBytes);
+    return g_pfnRealloc.load()(pBlock, nOldBytes, nNewBytes);
+}
+
+void FreeEventStorage(void* pBlock, std::size_t nBytes)
+{
+    FreeLargeBlock(pBlock, nBytes);
 }

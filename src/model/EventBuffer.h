@@ -46,11 +46,13 @@
 int EventCapacityFor(int nCount);
 constexpr int kMaxEventCount = 0x7FFFFEFF;
 
-// The allocation of event storage (realloc semantics: null keeps the old block; blocks are
-// freed with free). Tests replace it to make allocations fail; null restores the system's.
-using EventStorageRealloc = void* (*)(void* pBlock, std::size_t nBytes);
+// The allocation of event storage: large blocks (platform/base/LargeBlocks.h), so that a large
+// song's events take few page faults, with realloc semantics (null keeps the old block).
+// Tests replace it to make allocations fail; null restores the system's.
+using EventStorageRealloc = void* (*)(void* pBlock, std::size_t nOldBytes, std::size_t nNewBytes);
 void SetEventStorageRealloc(EventStorageRealloc pfnRealloc);
-void* ReallocEventStorage(void* pBlock, std::size_t nBytes);
+void* ReallocEventStorage(void* pBlock, std::size_t nOldBytes, std::size_t nNewBytes);
+void FreeEventStorage(void* pBlock, std::size_t nBytes);
 
 template <class TStream>
 class CStreamImpT : public CSet<TStream*>
@@ -173,12 +175,14 @@ CStreamImpT<TStream>* CStreamImpT<TStream>::Create(TStream* pStream, int nExpect
         return nullptr;
     const int nCapacity = EventCapacityFor(nExpected < 0 ? 0 : nExpected);
     const std::size_t nBytes = sizeof(CEvent) * static_cast<std::size_t>(nCapacity);
-    pImp->m_pEvents = static_cast<CEvent*>(ReallocEventStorage(nullptr, nBytes));
+    pImp->m_pEvents = static_cast<CEvent*>(ReallocEventStorage(nullptr, 0, nBytes));
+    // The block is released by its size, also when the stream is refused below.
+    if (pImp->m_pEvents)
+        pImp->m_nCapacity = nCapacity;
     if (!pImp->m_pEvents || !pImp->Add(pStream)) {
         delete pImp;
         return nullptr;
     }
-    pImp->m_nCapacity = nCapacity;
     return pImp;
 }
 
@@ -187,7 +191,7 @@ CStreamImpT<TStream>::~CStreamImpT()
 {
     for (int i = 0; i < m_nCount; ++i)
         m_pEvents[i].~CEvent();
-    std::free(m_pEvents);
+    FreeEventStorage(m_pEvents, sizeof(CEvent) * static_cast<std::size_t>(m_nCapacity));
 }
 
 template <class TStream>
@@ -603,7 +607,8 @@ BOOL CStreamImpT<TStream>::SetCount(int n)
         return TRUE;
     }
     // Moves the events: the play thread must be paused (edit guard).
-    void* pBlock = ReallocEventStorage(m_pEvents, sizeof(CEvent) * static_cast<std::size_t>(nCapacity));
+    void* pBlock = ReallocEventStorage(m_pEvents, sizeof(CEvent) * static_cast<std::size_t>(m_nCapacity),
+                                       sizeof(CEvent) * static_cast<std::size_t>(nCapacity));
     if (!pBlock) {
         if (nCapacity > m_nCapacity)
             return FALSE;

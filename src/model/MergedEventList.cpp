@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <functional>
 #include <new>
 
 #include "foundation/XTime.h"
@@ -120,7 +121,7 @@ BOOL CMergedEventList::Next()
         // The cursor that moved is on top: take its new tick down to its place.
         CCursor& cursor = m_pCursors[m_nCurrent];
         if (cursor.nNext < cursor.pStream->GetEventCount()) {
-            cursor.nTicks = EventTicks(cursor.pStream, cursor.nNext);
+            m_heap.front() = HeapKey(NextTicks(cursor), m_nCurrent);
             SiftDownTop();
         } else {
             m_heap.front() = m_heap.back();
@@ -129,13 +130,13 @@ BOOL CMergedEventList::Next()
         }
     }
     // A stream that lost events since the walk began has nothing left to give.
-    while (!m_heap.empty() &&
-           m_pCursors[m_heap.front()].nNext >= m_pCursors[m_heap.front()].pStream->GetEventCount()) {
+    while (!m_heap.empty() && m_pCursors[CursorOf(m_heap.front())].nNext >=
+                                  m_pCursors[CursorOf(m_heap.front())].pStream->GetEventCount()) {
         m_heap.front() = m_heap.back();
         m_heap.pop_back();
         SiftDownTop();
     }
-    m_nCurrent = m_heap.empty() ? -1 : m_heap.front();
+    m_nCurrent = m_heap.empty() ? -1 : CursorOf(m_heap.front());
     return TRUE;
 }
 
@@ -317,19 +318,25 @@ void CMergedEventList::BuildHeap()
     for (int i = 0; i < m_nCount; ++i) {
         CCursor& cursor = m_pCursors[i];
         if (cursor.nNext < cursor.pStream->GetEventCount()) {
-            cursor.nTicks = EventTicks(cursor.pStream, cursor.nNext);
-            m_heap.push_back(i);
+            cursor.nStartUTicks = cursor.pStream->GetStart().GetTicks();
+            m_heap.push_back(HeapKey(NextTicks(cursor), i));
         }
     }
-    std::make_heap(m_heap.begin(), m_heap.end(), [this](int a, int b) { return IsLaterInHeap(a, b); });
+    std::make_heap(m_heap.begin(), m_heap.end(), std::greater<>());
     m_bHeapValid = true;
 }
 
-bool CMergedEventList::IsLaterInHeap(int a, int b) const
+std::uint64_t CMergedEventList::HeapKey(int nTicks, int nCursor)
 {
-    const int nA = m_pCursors[a].nTicks;
-    const int nB = m_pCursors[b].nTicks;
-    return nA != nB ? nA > nB : a > b;
+    // The sign bit flipped keeps negative ticks before positive ones as unsigned numbers.
+    const std::uint64_t nOrderedTicks = static_cast<std::uint32_t>(nTicks) ^ 0x80000000u;
+    return nOrderedTicks << 32 | static_cast<std::uint32_t>(nCursor);
+}
+
+int CMergedEventList::NextTicks(const CCursor& cursor)
+{
+    const CEvent* pEvent = cursor.pStream->GetChild(cursor.nNext);
+    return RoundUTicksToTicks(cursor.nStartUTicks + pEvent->GetTimeUTicksFrom(cursor.nStartUTicks));
 }
 
 void CMergedEventList::SiftDownTop()
@@ -337,15 +344,15 @@ void CMergedEventList::SiftDownTop()
     const size_t nSize = m_heap.size();
     if (nSize < 2)
         return;
-    const int nMoving = m_heap.front();
+    const std::uint64_t nMoving = m_heap.front();
     size_t i = 0;
     for (;;) {
         size_t nChild = 2 * i + 1;
         if (nChild >= nSize)
             break;
-        if (nChild + 1 < nSize && IsLaterInHeap(m_heap[nChild], m_heap[nChild + 1]))
+        if (nChild + 1 < nSize && m_heap[nChild + 1] < m_heap[nChild])
             ++nChild;
-        if (!IsLaterInHeap(nMoving, m_heap[nChild]))
+        if (nMoving <= m_heap[nChild])
             break;
         m_heap[i] = m_heap[nChild];
         i = nChild;

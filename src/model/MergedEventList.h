@@ -5,15 +5,19 @@
 // same tick, the stream that comes first (lower track number, then track stream order) comes
 // first. Walking forwards keeps the cursors in a heap by (tick, stream order), so a step costs
 // the logarithm of the stream count rather than a look at every stream; songs of hundreds of
-// tracks are walked whole by views, playback and export. CPatchTracker uses the walk to tell
+// tracks are walked whole by views, playback and export. The heap holds each cursor's tick and
+// number in one integer and each stream's start as the walk began, so that a step reads no
+// more than the event it reaches. CPatchTracker uses the walk to tell
 // which bank and patch are in effect at a tick.
 // Thread: user-interface thread, like the tracks it walks.
 // Ownership: owns its cursors; the track dictionary and the streams stay their owners'. The
 // list holds plain stream pointers: after streams were added to or removed from the tracks it
 // must be rebuilt (ResetAt) before walking again. Next keeps the ticks it read of each
-// stream's next event: after event times were edited, seek (SeekTick, Seek) before Next.
+// stream's next event and each stream's start: after event times or clip starts were edited,
+// seek (SeekTick, Seek) before Next.
 // A filter, when set, leaves events out of the walk: positions and the total count only the
 // events it lists. It is asked once per event at each Rebuild, which remembers the answers.
+#include <cstdint>
 #include <functional>
 #include <utility>
 #include <vector>
@@ -88,7 +92,7 @@ private:
     {
         CStream* pStream;
         int nNext;       // index of the stream's next listed event
-        int nTicks = 0;  // that event's absolute tick, while the cursor is in the heap
+        LONGLONG nStartUTicks = 0;   // the stream's start, while the cursor is in the heap
         // With a filter: entry i counts the listed events before index i, for every index up
         // to the stream's event count at the build.
         std::vector<int> listedBefore;
@@ -110,8 +114,13 @@ private:
     // Next's heap: every cursor before its stream's end, the earliest (as FindEarliestCursor
     // tells it) on top. Made on the first Next after any other move.
     void BuildHeap();
-    bool IsLaterInHeap(int a, int b) const;
-    // Restores the heap after the top cursor's tick grew.
+    // A heap entry: the cursor's next tick above its number, so that one comparison orders
+    // by tick, then stream order.
+    static std::uint64_t HeapKey(int nTicks, int nCursor);
+    static int CursorOf(std::uint64_t nKey) { return static_cast<int>(nKey & 0xFFFFFFFFu); }
+    // The absolute tick of the cursor's next event, from the start read by BuildHeap.
+    static int NextTicks(const CCursor& cursor);
+    // Restores the heap after the top entry's key grew.
     void SiftDownTop();
 
     int m_nPosition = 0;
@@ -119,7 +128,7 @@ private:
     CCursor* m_pCursors = nullptr;   // owned, m_nCount records
     int m_nCount = 0;
     int m_nCurrent = -1;             // cursor holding the event at the position, -1 none
-    std::vector<int> m_heap;         // cursor numbers; top m_nCurrent while m_bHeapValid
+    std::vector<std::uint64_t> m_heap;   // HeapKey entries; top m_nCurrent while m_bHeapValid
     bool m_bHeapValid = false;
     CDict<int, CTrack*>& m_tracks;   // not owned
     CEventFilter m_filter;

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "automation/tests/AllocationCounter.h"
 #include "automation/tests/AutomationSongKit.h"
 #include "automation/tests/EnvelopeStreamKit.h"
 #include "platform/base/tests/TestFolder.h"
@@ -197,6 +198,27 @@ TEST_F(AutomationMix, AMovedFaderRampsAcrossTheNextBlock)
     m_pTrack->GetProps().SetVolume(0.0);
     for (double d : Left(10 * kBlock))
         ASSERT_EQ(0.0, d);
+}
+
+// After its first block the mix allocates nothing, as the player needs of it: not while the
+// track plays straight from its source, nor while a moved fader ramps.
+TEST_F(AutomationMix, BlocksAfterTheFirstAllocateNothing)
+{
+    PlayConstant();
+    ASSERT_NE(nullptr, AddEnvelopeStream(m_pTrack, PARAMKIND_AudioVolume, 0, {}));
+    CAudMixer mixer(*m_pAudio);
+    std::vector<float> out(2 * kBlock);
+    mixer.Mix(0, kBlock, out.data());
+    long nAllocations = 0;
+    const std::array<double, 4> volumes = {kUnity, kUnity, 0.5, 0.5};
+    for (std::size_t b = 0; b < volumes.size(); ++b) {
+        m_pTrack->GetProps().SetVolume(volumes[b]);
+        CAllocationCount count;
+        mixer.Mix(static_cast<LONGLONG>(b + 1) * kBlock, kBlock, out.data());
+        nAllocations += count.Allocations();
+    }
+    EXPECT_EQ(0, nAllocations);
+    EXPECT_NEAR(kCentre * FaderPosToGain(0.5f), out[2 * (kBlock - 1)], 1e-5);
 }
 
 // Past its last node an envelope leaves the level where it brought it, as playback leaves the

@@ -92,7 +92,7 @@ std::vector<int> TickTimes(const CImp& imp)
 class CFailingStorage
 {
 public:
-    CFailingStorage() { SetEventStorageRealloc([](void*, std::size_t) -> void* { return nullptr; }); }
+    CFailingStorage() { SetEventStorageRealloc([](void*, std::size_t, std::size_t) -> void* { return nullptr; }); }
     ~CFailingStorage() { SetEventStorageRealloc(nullptr); }
 };
 

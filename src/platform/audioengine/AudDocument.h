@@ -71,6 +71,14 @@ public:
     BOOL SwapTrackDocument(int nTrack, CAudDocument* pOther);
     // Numbers of the tracks, ascending.
     std::vector<int> GetTrackNumbers() const;
+    // Calls visit(nTrack, track) for each track, by ascending number; the mix walks them so
+    // every block without making a list.
+    template <typename Visit>
+    void ForEachTrack(Visit visit) const
+    {
+        for (const auto& [nTrack, pTrack] : m_tracks)
+            visit(nTrack, static_cast<const CAudTrack&>(*pTrack));
+    }
     // Refreshes whether any track is soloed, after tracks came or went.
     void ScanForSoloTracks();
     BOOL IsSoloActive() const { return m_bSoloActive; }

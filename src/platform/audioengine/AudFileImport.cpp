@@ -204,6 +204,23 @@ std::shared_ptr<const CAudSource> CAudSourceStore::Hold(int nSourceId)
     return pSource;
 }
 
+const CAudSource* CAudSourceCache::Find(int nSourceId)
+{
+    const auto found = m_known.find(nSourceId);
+    std::shared_ptr<const CAudSource> pSource =
+        found != m_known.end() ? found->second.lock() : CAudSourceStore::Find(nSourceId);
+    if (!pSource) {
+        // Gone for good (or not yet stored): asked again, the store answers.
+        if (found != m_known.end())
+            m_known.erase(found);
+        return nullptr;
+    }
+    if (found == m_known.end())
+        m_known.emplace(nSourceId, pSource);
+    m_held.push_back(std::move(pSource));
+    return m_held.back().get();
+}
+
 BOOL AudImportAudioFile(const char* pszPath, int nSampleRate, CAudEvent* pEvent, CAudEvent* pRight)
 {
     if (!pszPath || !pEvent)

@@ -10,6 +10,7 @@
 // Thread: the store may be used from any thread; one lock guards the table, held for a lookup
 // or an insertion only. A source never changes once stored, so readers hold it without the lock.
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/base/Types.h"
@@ -43,6 +44,22 @@ public:
     // As Find, for a holder that keeps the source from now on: the store lets go of its own
     // hold, so that the source ends with its last holder.
     static std::shared_ptr<const CAudSource> Hold(int nSourceId);
+};
+
+// What a mixer has looked up in the store, so that its blocks find their sources without the
+// store's lock. It holds no source beyond a block: a source whose last holder lets go ends as
+// it would without the cache (numbers are never given twice, so a remembered one stays right).
+// Thread: its owner's.
+class CAudSourceCache
+{
+public:
+    // As CAudSourceStore::Find; the source stays held until EndBlock.
+    const CAudSource* Find(int nSourceId);
+    void EndBlock() { m_held.clear(); }
+
+private:
+    std::unordered_map<int, std::weak_ptr<const CAudSource>> m_known;
+    std::vector<std::shared_ptr<const CAudSource>> m_held;
 };
 
 // Reads the audio file at pszPath (mono or stereo), converts it to nSampleRate when that is

@@ -172,8 +172,14 @@ void AddSourceFrames(const CAudSource& source, LONGLONG nFrom, LONGLONG nFrames,
 
 } // namespace
 
-void AudAddEventFrames(const CAudEvent& event, LONGLONG nFrom, int nFrames, int nChannels,
-                       float* pOut)
+namespace {
+
+// Calls visit(source, nSourceFrom, nFirst, nCount) for each region part of frames nFrom to
+// nFrom + nFrames of event whose source is found: nCount frames from the source's frame
+// nSourceFrom, which are the event's frames nFirst on.
+template <typename Visit>
+void ForEachRegionPart(const CAudEvent& event, LONGLONG nFrom, int nFrames, CAudSourceCache* pSources,
+                       Visit visit)
 {
     const LONGLONG nEnd = nFrom + nFrames;
     LONGLONG nRegionStart = 0;
@@ -182,12 +188,46 @@ void AudAddEventFrames(const CAudEvent& event, LONGLONG nFrom, int nFrames, int 
         const LONGLONG nRegionEnd = nRegionStart + region.nLength;
         const LONGLONG nFirst = std::max(nFrom, nRegionStart);
         const LONGLONG nLast = std::min(nEnd, nRegionEnd);
-        if (nFirst < nLast)
-            if (const auto pSource = CAudSourceStore::Find(region.nSourceId))
-                AddSourceFrames(*pSource, region.nSourceStart + nFirst - nRegionStart,
-                                nLast - nFirst, nChannels, pOut + (nFirst - nFrom) * nChannels);
+        if (nFirst < nLast) {
+            std::shared_ptr<const CAudSource> pStored;
+            const CAudSource* pSource = nullptr;
+            if (pSources) {
+                pSource = pSources->Find(region.nSourceId);
+            } else {
+                pStored = CAudSourceStore::Find(region.nSourceId);
+                pSource = pStored.get();
+            }
+            if (pSource)
+                visit(*pSource, region.nSourceStart + nFirst - nRegionStart, nFirst, nLast - nFirst);
+        }
         nRegionStart = nRegionEnd;
     }
+}
+
+} // namespace
+
+void AudAddEventFrames(const CAudEvent& event, LONGLONG nFrom, int nFrames, int nChannels,
+                       float* pOut, CAudSourceCache* pSources)
+{
+    ForEachRegionPart(event, nFrom, nFrames, pSources,
+                      [&](const CAudSource& source, LONGLONG nSourceFrom, LONGLONG nFirst, LONGLONG nCount) {
+                          AddSourceFrames(source, nSourceFrom, nCount, nChannels, pOut + (nFirst - nFrom) * nChannels);
+                      });
+}
+
+const float* AudEventFramesInPlace(const CAudEvent& event, LONGLONG nFrom, int nFrames, int nChannels,
+                                   CAudSourceCache& sources)
+{
+    const float* pFrames = nullptr;
+    int nParts = 0;
+    ForEachRegionPart(event, nFrom, nFrames, &sources,
+                      [&](const CAudSource& source, LONGLONG nSourceFrom, LONGLONG, LONGLONG nCount) {
+                          ++nParts;
+                          if (nCount == nFrames && source.nChannels == nChannels && nSourceFrom >= 0 &&
+                              nSourceFrom + nCount <= source.GetFrameCount())
+                              pFrames = source.samples.data() + nSourceFrom * nChannels;
+                      });
+    return nParts == 1 ? pFrames : nullptr;
 }
 
 CAudMixer::CAudMixer(CAudDocument& doc)
@@ -287,10 +327,9 @@ void CAudMixer::Route(const float* pStereo, int nMainBus, int nFrames, int nOutp
 void CAudMixer::GetInputGains(int nTrack, int nOutputs, float* pGains) const
 {
     std::fill(pGains, pGains + nOutputs, 0.0f);
-    const auto it = m_trackFaders.find(nTrack);
-    if (it == m_trackFaders.end())
+    if (nTrack < 0 || nTrack >= static_cast<int>(m_trackFaders.size()))
         return;
-    const CTrackFader& fader = it->second;
+    const CTrackFader& fader = m_trackFaders[static_cast<std::size_t>(nTrack)];
     if (fader.nBus < 0 || fader.nBus >= static_cast<int>(m_busGains.size()))
         return;
     const int nDest = m_doc.GetVirtualBusHardwareDest(fader.nBus);
@@ -325,19 +364,18 @@ void CAudMixer::MixBuses(LONGLONG nStart, int nFrames, std::vector<CAudMeterRead
     m_buses.assign(2 * static_cast<std::size_t>(nVirtualBuses + m_nAuxBuses) * nFrames, 0.0f);
     m_busInterleave.assign(static_cast<std::size_t>(nVirtualBuses), 2);
     m_busGains.assign(static_cast<std::size_t>(nVirtualBuses), CStereoGain{1.0f, 1.0f});
-    m_trackFaders.clear();
-    const std::vector<int> numbers = m_doc.GetTrackNumbers();
+    // Kept in place, not cleared: a block after the first allocates nothing.
+    for (CTrackFader& fader : m_trackFaders)
+        fader.nBus = -1;
     // An archived track is out of the song's sound: it neither plays nor silences by solo.
     bool bSolo = false;
-    for (int nTrack : numbers) {
-        const CAudTrack& track = *m_doc.GetTrack(nTrack, FALSE);
+    m_doc.ForEachTrack([&](int, const CAudTrack& track) {
         bSolo = bSolo || (track.GetSolo() && !track.GetArchive());
-    }
-    for (int nTrack : numbers) {
-        const CAudTrack& track = *m_doc.GetTrack(nTrack, FALSE);
+    });
+    m_doc.ForEachTrack([&](int nTrack, const CAudTrack& track) {
         if (!track.GetMute() && !track.GetArchive() && (!bSolo || track.GetSolo()))
             MixTrack(nTrack, track, nStart, nFrames);
-    }
+    });
     const int nRate = m_doc.GetSampleRate();
     IAudFilterGraph* pGraph = nullptr;
     m_doc.GetFilterGraph(&pGraph);
@@ -379,6 +417,7 @@ void CAudMixer::MixBuses(LONGLONG nStart, int nFrames, std::vector<CAudMeterRead
         MixAuxBus(nAux, Bus(nVirtualBuses + nAux, nFrames), nFrames);
     m_meters.clear();
     m_pReadings = nullptr;
+    m_sources.EndBlock();
 }
 
 void CAudMixer::MixAuxBus(int nAux, float* pBus, int nFrames)
@@ -431,21 +470,19 @@ void CAudMixer::MixTrack(int nTrack, const CAudTrack& track, LONGLONG nStart, in
     // A mono track whose clip pans in this block carries the two sides its clips give on to
     // its panner, so that the clip's pan is heard as on a stereo track.
     const int nChannels = bClipSides ? 2 : nLaw;
-    m_track.assign(static_cast<std::size_t>(nFrames) * nChannels, 0.0f);
-    constexpr CStereoRamp kUnity{{1.0f, 1.0f}, {1.0f, 1.0f}};
-    for (const CSoundingEvent& sounding : m_sounding) {
-        float* pInto = m_track.data() + static_cast<std::size_t>(sounding.nOffset) * nChannels;
-        if (sounding.clip || nChannels != nLaw) {
-            m_event.assign(static_cast<std::size_t>(sounding.nCount) * nLaw, 0.0f);
-            AudAddEventFrames(*sounding.pEvent, sounding.nFrom, sounding.nCount, nLaw, m_event.data());
-            AddRampedPart(m_event.data(), nLaw, nChannels, sounding.nCount, sounding.clip.value_or(kUnity),
-                          nFrames, sounding.nOffset, pInto);
-        } else {
-            AudAddEventFrames(*sounding.pEvent, sounding.nFrom, sounding.nCount, nChannels, pInto);
-        }
-    }
+    IFxInsert* pInsert = m_doc.GetFxInsert(nTrack, FALSE);
+    IFxChain* pChain = pInsert ? pInsert->GetChain() : nullptr;
+    const bool bEffects = AudChainSounds(pChain);
+    // The track's signal: its frames as a source stores them when one event plays the whole
+    // block as the track does (nothing to add up, invert or process), else m_track.
+    const float* pSignal = nullptr;
+    if (m_sounding.size() == 1 && !bEffects && track.GetPhase() && !m_sounding[0].clip &&
+        m_sounding[0].nCount == nFrames)
+        pSignal = AudEventFramesInPlace(*m_sounding[0].pEvent, m_sounding[0].nFrom, nFrames, nChannels, m_sources);
+    if (!pSignal)
+        MixTrackSignal(nChannels, nLaw, nFrames);
     const bool bAny = !m_sounding.empty();
-    if (!track.GetPhase())
+    if (!pSignal && !track.GetPhase())
         for (float& f : m_track)
             f = -f;
     // The fader is read also where the track plays nothing: a live input may be heard
@@ -455,10 +492,9 @@ void CAudMixer::MixTrack(int nTrack, const CAudTrack& track, LONGLONG nStart, in
     const CLevelRamp volume = m_levels.Level(L::ETarget::Track, nTrack, L::EParam::Volume, nBus, track.GetVolume());
     const CLevelRamp pan = m_levels.Level(L::ETarget::Track, nTrack, L::EParam::Pan, nBus, track.GetPan());
     double dTrim = std::pow(10.0, track.GetTrimDB() / 20.0);
-    m_trackFaders[nTrack] = {nBus, dTrim * volume.dTo, pan.dTo, !track.GetPhase()};
-    IFxInsert* pInsert = m_doc.GetFxInsert(nTrack, FALSE);
-    IFxChain* pChain = pInsert ? pInsert->GetChain() : nullptr;
-    const bool bEffects = AudChainSounds(pChain);
+    if (nTrack >= static_cast<int>(m_trackFaders.size()))
+        m_trackFaders.resize(static_cast<std::size_t>(nTrack) + 1, CTrackFader{-1, 0.0, 0.0, false});
+    m_trackFaders[static_cast<std::size_t>(nTrack)] = {nBus, dTrim * volume.dTo, pan.dTo, !track.GetPhase()};
     // Effects may sound on after the track's events end (tails), so a track with effects
     // always runs them.
     if (!bAny && !bEffects) {
@@ -469,6 +505,8 @@ void CAudMixer::MixTrack(int nTrack, const CAudTrack& track, LONGLONG nStart, in
         AddReading(kTapTrackPostMixer, nTrack, silence);
         return;
     }
+    if (!pSignal)
+        pSignal = m_track.data();
     // The trim goes into the gains below, unless effects sit between it and the fader.
     if (bEffects) {
         const auto fTrim = static_cast<float>(dTrim);
@@ -494,14 +532,14 @@ void CAudMixer::MixTrack(int nTrack, const CAudTrack& track, LONGLONG nStart, in
     if (IsMetered(kTapTrackPreMixer, nTrack) || IsMetered(kTapTrackPostMixer, nTrack)) {
         // Both taps follow from one measure, the post-mixer one through the block's mean gains.
         CAudBlockLevels levels;
-        levels.Measure(m_track.data(), nChannels, nFrames);
+        levels.Measure(pSignal, nChannels, nFrames);
         const auto fTrim = static_cast<float>(dTrim);
         AddReading(kTapTrackPreMixer, nTrack, levels.Scaled(fTrim, fTrim));
         const CStereoGain mean = gain.Mean();
         AddReading(kTapTrackPostMixer, nTrack, levels.Scaled(mean.fLeft, mean.fRight));
     }
     if (nBus >= 0 && nBus < nVirtualBuses)
-        AddRamped(m_track.data(), nChannels, nFrames, gain, Bus(nBus, nFrames));
+        AddRamped(pSignal, nChannels, nFrames, gain, Bus(nBus, nFrames));
     for (int nSend = 0; nSend < m_nAuxBuses; ++nSend) {
         if (!track.GetUseAuxBus(nSend))
             continue;
@@ -511,7 +549,24 @@ void CAudMixer::MixTrack(int nTrack, const CAudTrack& track, LONGLONG nStart, in
             level = {level.dFrom * volume.dFrom, level.dTo * volume.dTo};
         const CLevelRamp pan = m_levels.Level(L::ETarget::Track, nTrack, L::EParam::SendPan, nSend,
                                               track.GetSendPan(nSend));
-        AddRamped(m_track.data(), nChannels, nFrames, PanRamp(nLaw, pan, level, dTrim),
+        AddRamped(pSignal, nChannels, nFrames, PanRamp(nLaw, pan, level, dTrim),
                   Bus(nVirtualBuses + nSend, nFrames));
+    }
+}
+
+void CAudMixer::MixTrackSignal(int nChannels, int nLaw, int nFrames)
+{
+    m_track.assign(static_cast<std::size_t>(nFrames) * nChannels, 0.0f);
+    constexpr CStereoRamp kUnity{{1.0f, 1.0f}, {1.0f, 1.0f}};
+    for (const CSoundingEvent& sounding : m_sounding) {
+        float* pInto = m_track.data() + static_cast<std::size_t>(sounding.nOffset) * nChannels;
+        if (sounding.clip || nChannels != nLaw) {
+            m_event.assign(static_cast<std::size_t>(sounding.nCount) * nLaw, 0.0f);
+            AudAddEventFrames(*sounding.pEvent, sounding.nFrom, sounding.nCount, nLaw, m_event.data(), &m_sources);
+            AddRampedPart(m_event.data(), nLaw, nChannels, sounding.nCount, sounding.clip.value_or(kUnity),
+                          nFrames, sounding.nOffset, pInto);
+        } else {
+            AudAddEventFrames(*sounding.pEvent, sounding.nFrom, sounding.nCount, nChannels, pInto, &m_sources);
+        }
     }
 }

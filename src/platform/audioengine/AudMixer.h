@@ -16,12 +16,15 @@
 // Mute silences a track, sends included; while any track is soloed only soloed tracks sound.
 // Pan laws: a mono track is panned at constant power (-3 dB each side at the centre), a
 // stereo track is balanced (the centre leaves both sides whole).
+// A block allocates nothing and takes no lock once the mixer has mixed a block as large (its
+// sources are found through its own cache), and a track that plays one event through the whole
+// block without effects is mixed from the event's stored samples in place.
 // Thread: any one thread at a time; the document must not change during a Mix.
-#include <map>
 #include <memory>
 #include <optional>
 #include <vector>
 
+#include "platform/audioengine/AudFileImport.h"
 #include "platform/audioengine/AudMixerLevels.h"
 #include "platform/base/Types.h"
 
@@ -94,6 +97,9 @@ private:
     void MixBuses(LONGLONG nStart, int nFrames, std::vector<CAudMeterReading>* pReadings);
     void Route(const float* pStereo, int nMainBus, int nFrames, int nOutputs, float* pOut) const;
     void MixTrack(int nTrack, const CAudTrack& track, LONGLONG nStart, int nFrames);
+    // Adds the block's sounding events up in m_track (nFrames frames of nChannels), each
+    // through its clip's gains, as a track of nLaw channels plays them.
+    void MixTrackSignal(int nChannels, int nLaw, int nFrames);
     // Aux bus nAux's block: send master, effects, return.
     void MixAuxBus(int nAux, float* pBus, int nFrames);
     // Whether a meter watches nTap of nId in this block.
@@ -125,13 +131,14 @@ private:
     // What the last block left of the faders, for the inputs monitored through them.
     struct CTrackFader
     {
-        int nBus;
+        int nBus;                       // -1: the track did not sound in the last block
         double dGain;                   // trim and volume
         double dPan;
         bool bInverted;
     };
-    std::map<int, CTrackFader> m_trackFaders;   // by track number, the tracks that sounded
+    std::vector<CTrackFader> m_trackFaders;     // by track number
     std::vector<CStereoGain> m_busGains;        // each virtual bus's volume and balance
+    CAudSourceCache m_sources;
     LONGLONG m_rtBlock = 0;             // the block's start in song time (100-nanosecond units)
     // While a Mix measures: the meters that are on, and where their readings go.
     std::vector<std::shared_ptr<CAudMeterSlot>> m_meters;
@@ -141,6 +148,12 @@ private:
 // Adds nFrames of event's audio, from frame nFrom of the event on, to pOut as nChannels (1 or
 // 2) interleaved channels: a mono region goes to both sides of stereo, a stereo region into
 // mono as the mean of its sides. Frames outside the event, and regions whose source holds no
-// samples, add nothing.
+// samples, add nothing. pSources, when given, finds the sources instead of the store.
 void AudAddEventFrames(const CAudEvent& event, LONGLONG nFrom, int nFrames, int nChannels,
-                       float* pOut);
+                       float* pOut, CAudSourceCache* pSources = nullptr);
+// The samples of nFrames of event from frame nFrom on as they are stored, when one region's
+// source holds them all in nChannels (1 or 2) interleaved channels; else null. Valid until
+// sources' EndBlock.
+const float* AudEventFramesInPlace(const CAudEvent& event, LONGLONG nFrom, int nFrames, int nChannels,
+                                   CAudSourceCache& sources);
+

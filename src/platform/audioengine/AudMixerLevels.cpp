@@ -168,6 +168,9 @@ double CAudMixerLevels::AsLevel(EParam param, double dValue)
 
 CLevelRamp CAudMixerLevels::Level(ETarget target, int nIndex, EParam param, int nNumber, double dOwn)
 {
+    // A song without automation asks this for every track and bus in every block.
+    if (m_params.empty())
+        return {dOwn, dOwn};
     const CKey key = KeyOf(target, nIndex, param, nNumber, GUID_NULL);
     CParamSlot* pSlot = Find(key, false);
     if (!pSlot && (param == EParam::Volume || param == EParam::Pan))
@@ -179,6 +182,8 @@ CLevelRamp CAudMixerLevels::Level(ETarget target, int nIndex, EParam param, int 
 
 std::optional<CLevelRamp> CAudMixerLevels::ClipLevel(const GUID& clip, EParam param)
 {
+    if (m_params.empty())
+        return std::nullopt;
     CParamSlot* pSlot = Find(KeyOf(ETarget::Clip, 0, param, 0, clip), false);
     if (!pSlot)
         return std::nullopt;

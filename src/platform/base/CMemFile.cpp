@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "platform/base/CFileException.h"
+#include "platform/base/LargeBlocks.h"
 
 CMemFile::CMemFile(UINT nGrowBytes) : m_nGrowBytes(nGrowBytes)
 {
@@ -35,6 +36,13 @@ void CMemFile::Attach(BYTE* lpBuffer, UINT nBufferSize, UINT nGrowBytes)
 BYTE* CMemFile::Detach()
 {
     BYTE* lpBuffer = m_lpBuffer;
+    if (m_bLargeBlock) {
+        // The caller releases the block with free(): it gets a copy from the heap.
+        lpBuffer = static_cast<BYTE*>(std::malloc(std::max<std::size_t>(m_nFileSize, 1)));
+        if (lpBuffer && m_nFileSize > 0)
+            std::memcpy(lpBuffer, m_lpBuffer, m_nFileSize);
+        Free(m_lpBuffer);
+    }
     m_lpBuffer = nullptr;
     m_nBufferSize = m_nFileSize = m_nPosition = 0;
     m_bOwnsBuffer = false;
@@ -129,17 +137,22 @@ void CMemFile::Abort()
 
 BYTE* CMemFile::Alloc(std::size_t nBytes)
 {
-    return static_cast<BYTE*>(std::malloc(nBytes));
+    m_bLargeBlock = nBytes >= kLargeBlockBytes;
+    return static_cast<BYTE*>(ReallocLargeBlock(nullptr, 0, nBytes));
 }
 
 BYTE* CMemFile::Realloc(BYTE* lpMem, std::size_t nBytes)
 {
-    return static_cast<BYTE*>(std::realloc(lpMem, nBytes));
+    BYTE* lpNew = static_cast<BYTE*>(ReallocLargeBlock(lpMem, m_nBufferSize, nBytes));
+    if (lpNew)
+        m_bLargeBlock = nBytes >= kLargeBlockBytes;
+    return lpNew;
 }
 
 void CMemFile::Free(BYTE* lpMem)
 {
-    std::free(lpMem);
+    FreeLargeBlock(lpMem, m_nBufferSize);
+    m_bLargeBlock = false;
 }
 
 void CMemFile::GrowFile(std::size_t nNewLength)
@@ -172,4 +185,5 @@ void CMemFile::Release()
     m_lpBuffer = nullptr;
     m_nBufferSize = m_nFileSize = m_nPosition = 0;
     m_bOwnsBuffer = false;
+    m_bLargeBlock = false;
 }

@@ -1,7 +1,9 @@
 #pragma once
 // A file held in memory, with CFile's read, write and seek behaviour. The block grows in whole
 // steps of nGrowBytes, by at least half its size each time (so writing a large file costs a
-// bounded number of copies); a file without a grow step (an attached fixed buffer) throws a CFileException*
+// bounded number of copies). Its blocks are large blocks (LargeBlocks.h), so that saving a
+// large song to memory costs time in proportion to its size rather than to page faults on
+// ever new copies; a file without a grow step (an attached fixed buffer) throws a CFileException*
 // with cause diskFull instead of growing, and so does a failed allocation. A write past the end
 // fills the gap with zeros.
 // Subclasses that keep the block elsewhere override Alloc, Realloc and Free, and call Close()
@@ -25,8 +27,9 @@ public:
     // when it outgrows it, moves to a block of its own. Any current block is released first.
     void Attach(BYTE* lpBuffer, UINT nBufferSize, UINT nGrowBytes = 0);
     // Hands the block over to the caller and leaves the file empty. A block the file allocated
-    // itself is released with Free's counterpart (free(), unless a subclass allocates otherwise);
-    // take GetLength() before detaching.
+    // itself is released with free() (unless a subclass allocates otherwise: then with Free's
+    // counterpart); a large block is handed over as a copy on the heap. Take GetLength() before
+    // detaching.
     BYTE* Detach();
 
     // Memory files have no path to open.
@@ -43,7 +46,8 @@ public:
     void Abort() override;
 
 protected:
-    // nullptr when no memory is available.
+    // nullptr when no memory is available. Realloc and Free are only ever given the file's
+    // current block.
     virtual BYTE* Alloc(std::size_t nBytes);
     virtual BYTE* Realloc(BYTE* lpMem, std::size_t nBytes);
     virtual void Free(BYTE* lpMem);
@@ -59,4 +63,5 @@ private:
     std::size_t m_nFileSize = 0;
     std::size_t m_nPosition = 0;
     bool m_bOwnsBuffer = false;
+    bool m_bLargeBlock = false;   // the block is a mapping the file's own Alloc or Realloc made
 };

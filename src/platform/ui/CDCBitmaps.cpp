@@ -93,8 +93,34 @@ void Blit(CDCState& s, const CDrawSurface* pSource, COLORREF crSourceBk, const C
     Changed(s, area.boundingRect());
 }
 
+// A plain copy between two colour images of one size, row by row: the back buffers of views
+// are copied out so on every paint.
+bool CopyUnscaled(CDCState& s, const CDrawSurface& source, const CBlitMap& map)
+{
+    QImage* pImage = ImageOf(s);
+    if (!pImage || &source.image == pImage || source.bMonochrome || s.pSurface->bMonochrome ||
+        map.dest.size() != map.source.size())
+        return false;
+    const QPoint offset = map.source.topLeft() - map.dest.topLeft();
+    const QRect sourceInDest = QRect(QPoint(0, 0), source.image.size()).translated(-offset);
+    const QRegion area = ClipOf(s).intersected(map.dest.intersected(sourceInDest));
+    for (const QRect& rect : area) {
+        for (int y = rect.top(); y <= rect.bottom(); ++y) {
+            auto* pLine = reinterpret_cast<QRgb*>(pImage->scanLine(y)) + rect.left();
+            const auto* pFrom = reinterpret_cast<const QRgb*>(source.image.constScanLine(y + offset.y())) +
+                                rect.left() + offset.x();
+            for (int i = 0; i < rect.width(); ++i)
+                pLine[i] = pFrom[i] | kOpaque;
+        }
+    }
+    Changed(s, ClipOf(s).intersected(map.dest).boundingRect());
+    return true;
+}
+
 void RopBlit(CDCState& s, const CDrawSurface* pSource, COLORREF crSourceBk, const CBlitMap& map, DWORD dwRop)
 {
+    if (dwRop == SRCCOPY && pSource && CopyUnscaled(s, *pSource, map))
+        return;
     const CBrushData& brush = BrushOf(s);
     Blit(s, pSource, crSourceBk, map, [&](QRgb source, QRgb pixel, int x, int y) {
         return dwRop == SRCCOPY ? source : Rop3(dwRop, PatternPixel(s, brush, x, y), source, pixel);

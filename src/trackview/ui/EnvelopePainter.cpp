@@ -87,8 +87,16 @@ CEnvelopePainter::CEnvelopePainter(IEnvelopePane& pane, CDC& dc, CRgn* pRestore,
     m_pane.GetPaneView().GetClientRect(&m_rcClient);
     m_nOrigin = m_pane.GetTimeOrigin();
     m_nVisibleEnd = m_pane.TimeAtX(m_rcClient.right);
-    if (CSeq* pSeq = m_pane.GetSeq())
-        m_nSongEnd = pSeq->GetEndTime(TRUE).GetTicks();
+}
+
+LONGLONG CEnvelopePainter::SongEnd() const
+{
+    // Asked of every clip's end: only a paint that draws an envelope's edge needs it.
+    if (!m_songEnd) {
+        CSeq* pSeq = m_pane.GetSeq();
+        m_songEnd = pSeq ? pSeq->GetEndTime(TRUE).GetTicks() : 0;
+    }
+    return *m_songEnd;
 }
 
 CEnvelopePainter::~CEnvelopePainter() = default;
@@ -317,7 +325,7 @@ void CEnvelopePainter::LayOutSegment(CStream* pStream, const CShapeCacheItem& a,
     int xB = ptB.x;
     int yB = ptB.y;
     if (b.nType == CShapeCacheItem::kEdge) {
-        if (b.time.GetTicks() > m_nSongEnd) {
+        if (b.time.GetTicks() > SongEnd()) {
             xB = m_pane.PaneWidth();
         } else {
             const LONGLONG nShownEnd = m_pane.GetShownEndUTicks(pStream);

@@ -8,6 +8,7 @@
 // later ones paint over wholly are left out (trackview/ui/CoveredPixels.h), so with many nodes
 // to a pixel column the drawing costs what shows, not the number of nodes.
 // Thread: user-interface thread, inside the pane's paint.
+#include <optional>
 #include <vector>
 
 #include "platform/base/Types.h"
@@ -76,6 +77,7 @@ private:
     void LayOutSteps(CStream* pStream, const std::vector<CShapeCacheItem>& items, size_t nFirst, size_t nLast,
                      const CRect& rc, COLORREF crStream);
     // ptA and ptB: the items' places.
+    LONGLONG SongEnd() const;
     void LayOutSegment(CStream* pStream, const CShapeCacheItem& a, const CShapeCacheItem& b, CPoint ptA, CPoint ptB,
                        const CRect& rc, bool bLast, SItemSteps& steps) const;
     // Walking m_steps from the last back to the first, leaves out those that later ones paint
@@ -98,7 +100,7 @@ private:
     CRect m_rcClient;
     LONGLONG m_nOrigin = 0;
     LONGLONG m_nVisibleEnd = 0;
-    LONGLONG m_nSongEnd = 0;
+    mutable std::optional<LONGLONG> m_songEnd;   // the song's end in ticks, once asked
     // Kept from envelope to envelope, so a paint allocates them once.
     CCoveredPixels m_covered;
     std::vector<CPoint> m_places;

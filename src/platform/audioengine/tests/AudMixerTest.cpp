@@ -226,3 +226,38 @@ TEST(AudMixer, RegionsWithoutSamplesAreSilent)
         EXPECT_EQ(bSounds ? -1.0f : 0.0f, out[2 * i + 1]);
     }
 }
+
+// The mix reads a block's frames where the source stores them only when one region's source
+// holds every one of them in the channels asked for.
+TEST(AudMixer, FramesAreReadInPlaceOnlyWhenOneSourceHoldsThemAll)
+{
+    const int nStereo = AddSource(2, 100, [](int k, int c) { return static_cast<float>(2 * k + c); });
+    const int nMono = AddSource(1, 100, [](int k, int) { return static_cast<float>(k); });
+    EventPtr pEvent(CAudEvent::Create());
+    pEvent->AddRegion({nStereo, 10, 50, 2});   // event frames 0 .. 49: source frames 10 .. 59
+    pEvent->AddRegion({nMono, 0, 50, 1});      // 50 .. 99
+    pEvent->AddRegion({nStereo, 80, 50, 2});   // 100 .. 149: the source ends at 100
+    struct CCase { LONGLONG nFrom; int nFrames; int nChannels; float fFirst; };
+    constexpr float kNone = -1.0f;
+    const CCase kCases[] = {
+        {0, 50, 2, 20.0f},     // the whole first region
+        {5, 10, 2, 30.0f},
+        {40, 20, 2, kNone},    // across two regions
+        {60, 10, 1, 10.0f},    // within the mono region
+        {60, 10, 2, kNone},    // mono frames asked as stereo
+        {100, 20, 2, 160.0f},  // the last region's frames the source holds
+        {110, 20, 2, kNone},   // past the source's end
+    };
+    CAudSourceCache sources;
+    for (const CCase& c : kCases) {
+        SCOPED_TRACE(c.nFrom);
+        const float* pFrames = AudEventFramesInPlace(*pEvent, c.nFrom, c.nFrames, c.nChannels, sources);
+        if (c.fFirst == kNone) {
+            EXPECT_EQ(nullptr, pFrames);
+            continue;
+        }
+        ASSERT_NE(nullptr, pFrames);
+        EXPECT_EQ(c.fFirst, pFrames[0]);
+    }
+    sources.EndBlock();
+}

@@ -14,6 +14,7 @@
 #include "platform/base/CFile.h"
 #include "platform/base/CFileException.h"
 #include "platform/base/CMemFile.h"
+#include "platform/base/LargeBlocks.h"
 #include "platform/base/tests/FileContents.h"
 #include "platform/base/tests/TestFolder.h"
 
@@ -394,6 +395,35 @@ TEST(MemFile, AGrowingBufferMovesOutWithoutFreeingTheOriginal)
     ASSERT_NE(buffer, block);
     EXPECT_EQ("abcdefgh", std::string(block, block + nLength));
     std::free(block);
+}
+
+// A file written past kLargeBlockBytes moves from the heap into a mapping and keeps growing there:
+// its bytes, zero-filled gaps and detached copy stay as a small file's.
+TEST(MemFile, ALargeFileKeepsItsBytesAsItGrowsPastTheHeap)
+{
+    CMemFile file;
+    std::string expected;
+    for (int i = 0; expected.size() < 3 * kLargeBlockBytes; ++i) {
+        const std::string record = std::to_string(i) + ";";
+        file.Write(record.data(), static_cast<UINT>(record.size()));
+        expected += record;
+    }
+    file.Seek(5, CFile::end);
+    file.Write("!", 1);
+    expected += std::string(5, '\0') + "!";
+    EXPECT_EQ(expected, ReadBack(file));
+    file.SetLength(expected.size() + 2 * kLargeBlockBytes);
+    expected.resize(expected.size() + 2 * kLargeBlockBytes, '\0');
+    EXPECT_EQ(expected, ReadBack(file));
+
+    const ULONGLONG nLength = file.GetLength();
+    BYTE* block = file.Detach();
+    ASSERT_NE(nullptr, block);
+    EXPECT_EQ(expected, std::string(block, block + nLength));
+    std::free(block);
+    EXPECT_EQ(0u, file.GetLength());
+    file.Write("again", 5);
+    EXPECT_EQ("again", ReadBack(file));
 }
 
 TEST(MemFile, HasNoPathToOpen)
