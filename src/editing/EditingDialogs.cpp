@@ -8,7 +8,8 @@ namespace {
 constexpr UINT IDS_FILTER_STEP_SEARCH = 16830;
 constexpr UINT IDS_FILTER_STEP_REPLACE = 16831;
 constexpr UINT IDS_FILTER_SHEET_TITLE = 16832;
-constexpr UINT IDS_FILTER_STEP_SELECT = 16833;
+// No number is given for it; this one is free beside its neighbours.
+constexpr UINT IDS_FILTER_STEP_SELECT = 16829;
 
 IEditingDialogs* g_pDialogs = nullptr;
 

@@ -461,6 +461,8 @@ TEST_F(HardwareConsoleProgram, KeysRefreshAndResetAndTheMixersValuesModifyThePro
 TEST_F(HardwareConsoleProgram, AReopenedProjectRestoresTheConsoleAndTheMixersValues)
 {
     StartProgram(ThreeChannels(), SourcePath("src/app/tests/OneNote.mid"));
+    // A project of the program's own format, which keeps the console's blocks.
+    ASSERT_NE(nullptr, GetZentrickDocTemplate()->OpenDocumentFile(nullptr));
     CQarvexConsoleView* pView = OpenConsole(0);
     ASSERT_NE(nullptr, pView);
     ASSERT_TRUE(Strips(pView).at(1)->ApplyVolume(CConsoleChannelStrip::kSourceUser, GainToMixerPosition(0.5f),
@@ -502,10 +504,13 @@ TEST_F(HardwareConsoleProgram, MetersShowTheMixersLevelsOrOneLightPerChannel)
     CAddress vox;
     vox.nTarget = kTargetChannel;
     ASSERT_TRUE(m_pMixer->ReportLevels(vox, {0.5f}));
-    PumpUiEvents();
-    pView->EnterStripLock();
-    strips[0]->UpdateMeters();
-    pView->LeaveStripLock();
+    // The report crosses the MIDI driver's thread; a busy machine may take a while.
+    for (int nTry = 0; nTry < 200 && pMeter->GetLevel(0) <= pMeter->GetFloor(); ++nTry) {
+        QTest::qWait(10);
+        pView->EnterStripLock();
+        strips[0]->UpdateMeters();
+        pView->LeaveStripLock();
+    }
     EXPECT_GT(pMeter->GetLevel(0), pMeter->GetFloor());
 
     pView->SendMessage(WM_COMMAND, ID_CONSOLE_PEAKS_ONLY, 0);

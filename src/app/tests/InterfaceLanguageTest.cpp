@@ -38,7 +38,7 @@ namespace {
 
 // Latin words a Russian interface still shows: the names of the product and of formats.
 const std::set<QString> kNamesKeptInLatin = {
-    QStringLiteral("Tonvale"), QStringLiteral("Zentrick"), QStringLiteral("MIDI"), QStringLiteral("RIFF"),
+    QStringLiteral("Tonvale"), QStringLiteral("Zentrick"), QStringLiteral("MIDI"), QStringLiteral("RIFF"), QStringLiteral("AVI"),
     // The scripting language's name ("Запустить ZEL...").
     QStringLiteral("ZEL"),
     // The status bar's disk space and processor meter keep their units' short names.
