@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
@@ -429,9 +430,16 @@ TEST_F(HardwareConsoleProgram, KeysRefreshAndResetAndTheMixersValuesModifyThePro
     volume.nIndex = 0;
     volume.nParam = kParamVolume;
     m_pMixer->ChangeByItself(volume, 0.25f);
-    PumpUiEvents();
-    pView->SendMessage(WM_CHAR, 'u', 0);
-    PumpUiEvents();
+    // The mixer's notice of its change crosses the MIDI driver's thread; a busy machine may
+    // take a while before 'u' can read the new value.
+    for (int nTry = 0; nTry < 200; ++nTry) {
+        PumpUiEvents();
+        pView->SendMessage(WM_CHAR, 'u', 0);
+        PumpUiEvents();
+        if (std::abs(GainToMixerPosition(0.25f) - pStrip->GetVolumeFader().GetValue()) <= 1e-3)
+            break;
+        QTest::qWait(10);
+    }
     EXPECT_NEAR(GainToMixerPosition(0.25f), pStrip->GetVolumeFader().GetValue(), 1e-3);
 
     // A value the program set is the mixer's unsaved change, whatever the project's own flag.

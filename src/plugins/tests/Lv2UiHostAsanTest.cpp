@@ -86,8 +86,14 @@ TEST(Lv2UiHostAsan, AnInterfaceOpenedAndClosedAgainLeavesNothingBehind)
     if (display.Name().empty())
         GTEST_SKIP() << "no Xvfb (scripts/setup installs it)";
     setenv("DISPLAY", display.Name().c_str(), 1);
-    Display* pDisplay = XOpenDisplay(display.Name().c_str());
-    ASSERT_NE(nullptr, pDisplay);
+    // A busy machine can leave the new server's socket unanswered for a moment.
+    Display* pDisplay = nullptr;
+    for (int nTry = 0; nTry < 50 && !pDisplay; ++nTry) {
+        pDisplay = XOpenDisplay(display.Name().c_str());
+        if (!pDisplay)
+            usleep(100000);
+    }
+    ASSERT_NE(nullptr, pDisplay) << display.Name();
     const Window parent = XCreateSimpleWindow(pDisplay, DefaultRootWindow(pDisplay), 0, 0, 400, 300, 0, 0, 0);
     XSync(pDisplay, False);
 
