@@ -1,8 +1,8 @@
 // Plug-ins' own windows in the running program on a real X server: the X11 interface of our
 // test gain (tests/lv2ui) and an installed x42 plug-in's open inside the effect property view of
 // a track's effect, at the size they ask for; values set from the program reach the interface,
-// its writes and touches move the song's parameter, and closing the view, deleting the effect
-// or closing the project ends it. The plug-in dialog offers both faces and remembers the one
+// its writes and touches move the song's parameter (recorded as automation while the transport
+// records with touch), and closing the view, deleting the effect or closing the project ends it. The plug-in dialog offers both faces and remembers the one
 // chosen. A plug-in whose interface cannot be shown or fails opens on its parameter page, which
 // says why.
 #include <gtest/gtest.h>
@@ -19,10 +19,16 @@
 #include "app/tests/ProgramDesktop.h"
 #include "app/tests/SuiteProgram.h"
 #include "commands/ApplyEffects.h"
+#include "editing/UndoList.h"
+#include "engine/EngineStartup.h"
+#include "engine/Transport.h"
+#include "engine/tests/SteppedClockEngine.h"
 #include "model/Seq.h"
+#include "model/Stream.h"
 #include "model/Track.h"
 #include "platform/audioengine/AudAutomationParam.h"
 #include "platform/audioengine/AudFx.h"
+#include "platform/audioengine/ParamConnection.h"
 #include "platform/base/MediaParams.h"
 #include "platform/base/MessageBox.h"
 #include "platform/testing/SourceFolder.h"
@@ -40,6 +46,8 @@
 #include "plugins/ui/ParamPropPage.h"
 #include "plugins/ui/PlugInDlg.h"
 #include "plugins/ui/resources.h"
+#include "shell/ui/TransportCommands.h"
+#include "shell/ui/resources.h"
 #include "shell/ui/ZentrickDoc.h"
 #include "uikit/ui/EffectPropsHooks.h"
 
@@ -159,6 +167,32 @@ protected:
         return CAudAutomationParam::From(pParam);
     }
 
+    // The song played on by nMs on the stepped driver, the transport's now time with it.
+    void PlayOn(int nMs)
+    {
+        AdvanceDriverAndPlayThread(*s_pCore, GetPumpEvent(), nMs);
+        s_pStarted->app.ServiceTransport();
+    }
+    // The nodes of the track's envelope streams that drive pParam.
+    int EnvelopeNodesOf(IAutomationParam* pParam)
+    {
+        int nNodes = 0;
+        CWArray<CStream*>& streams = m_pTrack->GetStreamArray();
+        for (int i = 0; i < streams.GetCount(); ++i) {
+            if (!streams.GetAt(i)->HasParamConnection())
+                continue;
+            IParamConnection* pConnection = streams.GetAt(i)->GetParamConnection();
+            IAutomationParam* pBound = nullptr;
+            if (pConnection->GetParam(&pBound) == S_OK && pBound) {
+                if (pBound == pParam)
+                    nNodes += streams.GetAt(i)->GetEventCount();
+                pBound->Release();
+            }
+            pConnection->Release();
+        }
+        return nNodes;
+    }
+
     static inline QString s_display;
     CLv2World m_world;
     std::unique_ptr<CLv2PlugInScan> m_scan;
@@ -275,6 +309,59 @@ TEST_F(PlugInWindowsDesktop, TheInterfacesTouchIsAControlGesture)
     pView->GetParentFrame()->SendMessage(WM_CLOSE, 0, 0);
     PumpUiEvents();
     EXPECT_FALSE(pParam->IsHeld());
+}
+
+// Record Automation with the effect's gain armed (touch mode): the interface touches the gain,
+// writes to it and lets go while the song plays; Stop leaves one undo step, "Automation
+// Record", whose envelope holds the gesture, and which undo takes back.
+TEST_F(PlugInWindowsDesktop, AWriteFromTheInterfaceIsRecordedAsAutomation)
+{
+    ASSERT_NE(nullptr, Open("urn:tonvale:lv2:test:ui-gain"));
+    CAudAutomationParam* pParam = GainParam();
+    ASSERT_NE(nullptr, pParam);
+    ASSERT_EQ(S_OK, m_pDoc->SetAutomationRecordMode(0));   // touch
+    IAutomationParamLinks* pLinks = nullptr;
+    ASSERT_EQ(S_OK, pParam->QueryInterface(IID_IAutomationParamLinks, reinterpret_cast<void**>(&pLinks)));
+    pLinks->SetRecordArm(TRUE);
+    m_pDoc->GetUndoList().Clear();
+    const int nStreams = m_pTrack->GetStreamArray().GetCount();
+    ASSERT_EQ(0, EnvelopeNodesOf(pParam));
+
+    // The empty song looped over ten beats, so that it plays on as long as the test needs.
+    const LoopInfo before = *m_pSeq->GetLoopRecord();
+    LoopInfo loop;
+    loop.bStopAtEnd = loop.bContinuous = 1;
+    loop.nEnd = CXTime::TicksToUTicks(9600);
+    m_pSeq->SetLoopInfo(loop);
+    Command(ID_TRANSPORT_RECORD_AUTOMATION);
+    ASSERT_TRUE(s_pStarted->app.m_bPlaying);
+    ASSERT_TRUE(CTransport::IsAutomationRecording());
+    PlayOn(100);
+    m_record.RequestTouch(kGainPort, true);
+    m_record.RequestWrite(kGainPort, 0.25f);
+    EXPECT_TRUE(WaitOnDesktop([&] { return m_record.RequestsDone() && pParam->IsHeld(); }));
+    EXPECT_EQ(0.25f, Gain());
+    // The song plays on while the interface holds the gain, then it lets go.
+    PlayOn(200);
+    m_record.RequestTouch(kGainPort, false);
+    EXPECT_TRUE(WaitOnDesktop([&] { return m_record.RequestsDone() && !pParam->IsHeld(); }));
+    PlayOn(100);
+    EXPECT_TRUE(s_pStarted->app.m_bPlaying);
+    Command(ID_TRANSPORT_STOP);
+    PumpUiEvents();
+    EXPECT_FALSE(s_pStarted->app.m_bPlaying);
+    m_pSeq->SetLoopInfo(before);
+
+    CUndoList& undo = m_pDoc->GetUndoList();
+    ASSERT_EQ(1, undo.GetCount());
+    EXPECT_STREQ("Automation Record", undo.GetAt(0)->GetName().c_str());
+    EXPECT_GT(EnvelopeNodesOf(pParam), 0);
+    ASSERT_TRUE(undo.Undo());
+    EXPECT_EQ(nStreams, m_pTrack->GetStreamArray().GetCount());
+    EXPECT_EQ(0, EnvelopeNodesOf(pParam));
+    pLinks->SetRecordArm(FALSE);
+    pLinks->Release();
+    undo.Clear();
 }
 
 // An interface that fails to start: the user hears it once by name, the page says why, and the
