@@ -433,6 +433,48 @@ TEST_F(PlugInWindowsDesktop, ThePlugInDialogRemembersTheFaceChosen)
     pEffect->Release();
 }
 
+// An interface with a top-level window of its own (the show interface): the window is kept in
+// front of the plug-in dialog (transient for it) and goes when the dialog closes.
+TEST_F(PlugInWindowsDesktop, AnOwnTopLevelWindowIsKeptInFrontOfItsDialogAndClosedWithIt)
+{
+    constexpr const char* pszUri = "urn:tonvale:lv2:test:own-ui-gain";
+    const CLSID clsid = Lv2ClassId(pszUri);
+    IUnknown* pEffect = nullptr;
+    ASSERT_EQ(S_OK, CreateLv2RunnerObject<CLv2AudioEffect>(m_world, pszUri, CLv2World::Kind::AudioEffect, IID_IUnknown,
+                                                           reinterpret_cast<void**>(&pEffect)));
+    RememberOwnWindow(clsid, true);
+    QString own;
+    {
+        CPlugInDlg dlg(m_pDoc, &clsid, pEffect, "Test own window gain", nullptr);
+        RunStepsInLoop({[&] {
+                            auto* pPage = dynamic_cast<CLv2UiPropPage*>(dlg.GetPage(0));
+                            ASSERT_NE(nullptr, pPage);
+                            ASSERT_TRUE(pPage->IsUiOpen()) << static_cast<const char*>(pPage->GetReason());
+                            ASSERT_TRUE(WaitOnDesktop([&] { return m_record.OwnWindow() != 0; }));
+                            own = HexId(m_record.OwnWindow());
+                            const QString dialog = QString::number(
+                                static_cast<qulonglong>(dlg.GetSafeWidget()->window()->winId()));
+                            EXPECT_TRUE(WaitOnDesktop([&] { return TransientForOf(own) == dialog; }));
+                            // The window manager stacks it above the dialog.
+                            const QString ownId = QString::number(static_cast<qulonglong>(m_record.OwnWindow()));
+                            EXPECT_TRUE(WaitOnDesktop([&] {
+                                const QStringList order = StackingOrder();
+                                return order.indexOf(ownId) > order.indexOf(dialog);
+                            }));
+                        },
+                        [&] {
+                            if (dlg.m_hWnd)
+                                dlg.SendMessage(WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED));
+                        }});
+        dlg.DoModal();
+    }
+    EXPECT_EQ(0u, m_record.OwnWindow());
+    EXPECT_EQ(0, m_record.Instances());
+    EXPECT_FALSE(own.isEmpty());
+    EXPECT_FALSE(RunXTool(QStringLiteral("xwininfo"), {QStringLiteral("-root"), QStringLiteral("-children")}).contains(own));
+    pEffect->Release();
+}
+
 // Deleting the effect closes its view and ends the interface before the effect goes.
 TEST_F(PlugInWindowsDesktop, DeletingTheEffectEndsItsOwnWindow)
 {
