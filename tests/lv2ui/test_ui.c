@@ -15,6 +15,7 @@
 
 #include <X11/Xlib.h>
 
+#include <lv2/atom/atom.h>
 #include <lv2/core/lv2.h>
 #include <lv2/ui/ui.h>
 
@@ -68,11 +69,47 @@ static void gain_cleanup(LV2_Handle instance)
     free(instance);
 }
 
+typedef struct {
+    const LV2_Atom_Sequence* in;
+    LV2_Atom_Sequence* out;
+} Through;
+
+static LV2_Handle through_instantiate(const LV2_Descriptor* d, double rate, const char* path,
+                                      const LV2_Feature* const* f)
+{
+    (void)d, (void)rate, (void)path, (void)f;
+    return calloc(1, sizeof(Through));
+}
+
+static void through_connect_port(LV2_Handle instance, uint32_t port, void* data)
+{
+    Through* self = (Through*)instance;
+    if (port == 0)
+        self->in = (const LV2_Atom_Sequence*)data;
+    else if (port == 1)
+        self->out = (LV2_Atom_Sequence*)data;
+}
+
+static void through_run(LV2_Handle instance, uint32_t frames)
+{
+    (void)frames;
+    Through* self = (Through*)instance;
+    const uint32_t capacity = self->out->atom.size;
+    if (self->in->atom.size <= capacity) {
+        memcpy(self->out, self->in, sizeof(LV2_Atom) + self->in->atom.size);
+    } else {
+        self->out->atom.type = self->in->atom.type;
+        self->out->atom.size = sizeof(LV2_Atom_Sequence_Body);
+        self->out->body = self->in->body;
+    }
+}
+
 static const LV2_Descriptor descriptors[] = {
     {TEST_URI "ui-gain", gain_instantiate, gain_connect_port, NULL, gain_run, NULL, gain_cleanup, NULL},
     {TEST_URI "gtk-gain", gain_instantiate, gain_connect_port, NULL, gain_run, NULL, gain_cleanup, NULL},
     {TEST_URI "broken-ui-gain", gain_instantiate, gain_connect_port, NULL, gain_run, NULL, gain_cleanup, NULL},
     {TEST_URI "own-ui-gain", gain_instantiate, gain_connect_port, NULL, gain_run, NULL, gain_cleanup, NULL},
+    {TEST_URI "ui-midi-through", through_instantiate, through_connect_port, NULL, through_run, NULL, gain_cleanup, NULL},
 };
 
 LV2_SYMBOL_EXPORT const LV2_Descriptor* lv2_descriptor(uint32_t index)
@@ -141,15 +178,9 @@ static const void* feature_data(const LV2_Feature* const* features, const char* 
     return NULL;
 }
 
-static LV2UI_Handle ui_instantiate(const LV2UI_Descriptor* d, const char* plugin, const char* bundle,
-                                   LV2UI_Write_Function write, LV2UI_Controller controller, LV2UI_Widget* widget,
-                                   const LV2_Feature* const* features)
+/* An interface's state with its own display connection; NULL without an X server. */
+static Ui* ui_new(LV2UI_Write_Function write, LV2UI_Controller controller, const LV2_Feature* const* features)
 {
-    (void)d, (void)plugin, (void)bundle;
-    const void* parent = feature_data(features, LV2_UI__parent);
-    const LV2UI_Resize* resize = (const LV2UI_Resize*)feature_data(features, LV2_UI__resize);
-    if (!parent)
-        return NULL;
     Ui* self = (Ui*)calloc(1, sizeof(Ui));
     self->display = XOpenDisplay(NULL);
     if (!self->display) {
@@ -159,6 +190,21 @@ static LV2UI_Handle ui_instantiate(const LV2UI_Descriptor* d, const char* plugin
     self->write = write;
     self->controller = controller;
     self->touch = (const LV2UI_Touch*)feature_data(features, LV2_UI__touch);
+    return self;
+}
+
+static LV2UI_Handle ui_instantiate(const LV2UI_Descriptor* d, const char* plugin, const char* bundle,
+                                   LV2UI_Write_Function write, LV2UI_Controller controller, LV2UI_Widget* widget,
+                                   const LV2_Feature* const* features)
+{
+    (void)d, (void)plugin, (void)bundle;
+    const void* parent = feature_data(features, LV2_UI__parent);
+    const LV2UI_Resize* resize = (const LV2UI_Resize*)feature_data(features, LV2_UI__resize);
+    if (!parent)
+        return NULL;
+    Ui* self = ui_new(write, controller, features);
+    if (!self)
+        return NULL;
     self->window = XCreateSimpleWindow(self->display, (Window)(uintptr_t)parent, 0, 0, UI_WIDTH, UI_HEIGHT, 0, 0, 0);
     XMapWindow(self->display, self->window);
     XSync(self->display, False);
@@ -215,15 +261,9 @@ static LV2UI_Handle own_instantiate(const LV2UI_Descriptor* d, const char* plugi
                                     const LV2_Feature* const* features)
 {
     (void)d, (void)plugin, (void)bundle;
-    Ui* self = (Ui*)calloc(1, sizeof(Ui));
-    self->display = XOpenDisplay(NULL);
-    if (!self->display) {
-        free(self);
+    Ui* self = ui_new(write, controller, features);
+    if (!self)
         return NULL;
-    }
-    self->write = write;
-    self->controller = controller;
-    self->touch = (const LV2UI_Touch*)feature_data(features, LV2_UI__touch);
     *widget = NULL;
     ++g_instances;
     return self;
@@ -273,6 +313,7 @@ static const void* own_extension_data(const char* uri)
 static const LV2UI_Descriptor ui_descriptors[] = {
     {TEST_URI "ui-gain#ui", ui_instantiate, ui_cleanup, ui_port_event, ui_extension_data},
     {TEST_URI "own-ui-gain#ui", own_instantiate, own_cleanup, ui_port_event, own_extension_data},
+    {TEST_URI "ui-midi-through#ui", ui_instantiate, ui_cleanup, ui_port_event, ui_extension_data},
 };
 
 LV2_SYMBOL_EXPORT const LV2UI_Descriptor* lv2ui_descriptor(uint32_t index)

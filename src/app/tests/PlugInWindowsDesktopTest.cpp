@@ -37,6 +37,7 @@
 #include "plugins/EffectOwner.h"
 #include "plugins/Lv2AudioEffect.h"
 #include "plugins/Lv2ClassId.h"
+#include "plugins/Lv2MidiEffect.h"
 #include "plugins/Lv2PlugInScan.h"
 #include "plugins/Lv2World.h"
 #include "plugins/PlugInWindowChoice.h"
@@ -167,6 +168,26 @@ protected:
         return CAudAutomationParam::From(pParam);
     }
 
+    // A new audio effect of the plug-in, one reference for the caller; null when it cannot be made.
+    IUnknown* NewAudioEffect(const char* pszUri)
+    {
+        IUnknown* pEffect = nullptr;
+        return SUCCEEDED(CreateLv2RunnerObject<CLv2AudioEffect>(m_world, pszUri, CLv2World::Kind::AudioEffect,
+                                                                IID_IUnknown, reinterpret_cast<void**>(&pEffect)))
+                   ? pEffect
+                   : nullptr;
+    }
+    // The plug-in dialog on pEffect, modal, while look runs inside it; then it is cancelled.
+    INT_PTR RunPlugInDlg(const CLSID& clsid, IUnknown* pEffect, const char* pszName,
+                         const std::function<void(CPlugInDlg&)>& look)
+    {
+        CPlugInDlg dlg(m_pDoc, &clsid, pEffect, pszName, nullptr);
+        RunStepsInLoop({[&] { look(dlg); }, [&] {
+                            if (dlg.m_hWnd)
+                                dlg.SendMessage(WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED));
+                        }});
+        return dlg.DoModal();
+    }
     // The song played on by nMs on the stepped driver, the transport's now time with it.
     void PlayOn(int nMs)
     {
@@ -396,16 +417,10 @@ TEST_F(PlugInWindowsDesktop, ThePlugInDialogRemembersTheFaceChosen)
 {
     constexpr const char* pszUri = "urn:tonvale:lv2:test:ui-gain";
     const CLSID clsid = Lv2ClassId(pszUri);
-    IUnknown* pEffect = nullptr;
-    ASSERT_EQ(S_OK, CreateLv2RunnerObject<CLv2AudioEffect>(m_world, pszUri, CLv2World::Kind::AudioEffect, IID_IUnknown,
-                                                           reinterpret_cast<void**>(&pEffect)));
+    IUnknown* pEffect = NewAudioEffect(pszUri);
+    ASSERT_NE(nullptr, pEffect);
     const auto run = [&](const std::function<void(CPlugInDlg&)>& look) {
-        CPlugInDlg dlg(m_pDoc, &clsid, pEffect, "Test UI gain", nullptr);
-        RunStepsInLoop({[&] { look(dlg); }, [&] {
-                            if (dlg.m_hWnd)
-                                dlg.SendMessage(WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED));
-                        }});
-        return dlg.DoModal();
+        return RunPlugInDlg(clsid, pEffect, "Test UI gain", look);
     };
     const auto choose = [](CPlugInDlg& dlg, int nTab) {
         auto* pTabs = static_cast<CTabCtrl*>(dlg.GetDlgItem(IDC_PLUGIN_TABS));
@@ -439,40 +454,61 @@ TEST_F(PlugInWindowsDesktop, AnOwnTopLevelWindowIsKeptInFrontOfItsDialogAndClose
 {
     constexpr const char* pszUri = "urn:tonvale:lv2:test:own-ui-gain";
     const CLSID clsid = Lv2ClassId(pszUri);
-    IUnknown* pEffect = nullptr;
-    ASSERT_EQ(S_OK, CreateLv2RunnerObject<CLv2AudioEffect>(m_world, pszUri, CLv2World::Kind::AudioEffect, IID_IUnknown,
-                                                           reinterpret_cast<void**>(&pEffect)));
+    IUnknown* pEffect = NewAudioEffect(pszUri);
+    ASSERT_NE(nullptr, pEffect);
     RememberOwnWindow(clsid, true);
     QString own;
-    {
-        CPlugInDlg dlg(m_pDoc, &clsid, pEffect, "Test own window gain", nullptr);
-        RunStepsInLoop({[&] {
-                            auto* pPage = dynamic_cast<CLv2UiPropPage*>(dlg.GetPage(0));
-                            ASSERT_NE(nullptr, pPage);
-                            ASSERT_TRUE(pPage->IsUiOpen()) << static_cast<const char*>(pPage->GetReason());
-                            ASSERT_TRUE(WaitOnDesktop([&] { return m_record.OwnWindow() != 0; }));
-                            own = HexId(m_record.OwnWindow());
-                            const QString dialog = QString::number(
-                                static_cast<qulonglong>(dlg.GetSafeWidget()->window()->winId()));
-                            EXPECT_TRUE(WaitOnDesktop([&] { return TransientForOf(own) == dialog; }));
-                            // The window manager stacks it above the dialog.
-                            const QString ownId = QString::number(static_cast<qulonglong>(m_record.OwnWindow()));
-                            EXPECT_TRUE(WaitOnDesktop([&] {
-                                const QStringList order = StackingOrder();
-                                return order.indexOf(ownId) > order.indexOf(dialog);
-                            }));
-                        },
-                        [&] {
-                            if (dlg.m_hWnd)
-                                dlg.SendMessage(WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED));
-                        }});
-        dlg.DoModal();
-    }
+    RunPlugInDlg(clsid, pEffect, "Test own window gain", [&](CPlugInDlg& dlg) {
+        auto* pPage = dynamic_cast<CLv2UiPropPage*>(dlg.GetPage(0));
+        ASSERT_NE(nullptr, pPage);
+        ASSERT_TRUE(pPage->IsUiOpen()) << static_cast<const char*>(pPage->GetReason());
+        ASSERT_TRUE(WaitOnDesktop([&] { return m_record.OwnWindow() != 0; }));
+        own = HexId(m_record.OwnWindow());
+        const QString dialog = QString::number(static_cast<qulonglong>(dlg.GetSafeWidget()->window()->winId()));
+        EXPECT_TRUE(WaitOnDesktop([&] { return TransientForOf(own) == dialog; }));
+        // The window manager stacks it above the dialog.
+        const QString ownId = QString::number(static_cast<qulonglong>(m_record.OwnWindow()));
+        EXPECT_TRUE(WaitOnDesktop([&] {
+            const QStringList order = StackingOrder();
+            return order.indexOf(ownId) > order.indexOf(dialog);
+        }));
+    });
     EXPECT_EQ(0u, m_record.OwnWindow());
     EXPECT_EQ(0, m_record.Instances());
     EXPECT_FALSE(own.isEmpty());
     EXPECT_FALSE(RunXTool(QStringLiteral("xwininfo"), {QStringLiteral("-root"), QStringLiteral("-children")}).contains(own));
     pEffect->Release();
+}
+
+// An LV2 MIDI effect offers its own window in the plug-in dialog as an audio effect does: the
+// interface opens first, hears the effect's control value, and its write sets the parameter.
+TEST_F(PlugInWindowsDesktop, AMidiEffectOffersItsOwnWindow)
+{
+    constexpr const char* pszUri = "urn:tonvale:lv2:test:ui-midi-through";
+    constexpr unsigned kAmountPort = 2;
+    const CLSID clsid = Lv2ClassId(pszUri);
+    IPlxEventFilter* pFilter = nullptr;
+    ASSERT_EQ(S_OK, CLv2MidiEffect::Create(m_world, pszUri, &pFilter));
+    IMediaParams* pParams = nullptr;
+    ASSERT_EQ(S_OK, pFilter->QueryInterface(IID_IMediaParams, reinterpret_cast<void**>(&pParams)));
+    RememberOwnWindow(clsid, true);
+    RunPlugInDlg(clsid, pFilter, "Test UI MIDI through", [&](CPlugInDlg& dlg) {
+        auto* pPage = dynamic_cast<CLv2UiPropPage*>(dlg.GetPage(0));
+        ASSERT_NE(nullptr, pPage);
+        ASSERT_TRUE(pPage->IsUiOpen()) << static_cast<const char*>(pPage->GetReason());
+        EXPECT_EQ(1, m_record.Instances());
+        pParams->SetParam(0, 1.5f);
+        EXPECT_TRUE(WaitOnDesktop([&] { return m_record.LastValue(kAmountPort) == 1.5f; }));
+        m_record.RequestWrite(kAmountPort, 0.5f);
+        EXPECT_TRUE(WaitOnDesktop([&] {
+            MP_DATA value = -1;
+            pParams->GetParam(0, &value);
+            return value == 0.5f;
+        }));
+    });
+    EXPECT_EQ(0, m_record.Instances());
+    pParams->Release();
+    pFilter->Release();
 }
 
 // Deleting the effect closes its view and ends the interface before the effect goes.

@@ -16,7 +16,6 @@
 #include "platform/base/TaskMem.h"
 #include "platform/ui/CWnd.h"
 #include "platform/ui/Controls.h"
-#include "plugins/Lv2AudioRunner.h"
 #include "plugins/PlugInWindowChoice.h"
 #include "plugins/ui/OwnWindowKeeper.h"
 #include "plugins/ui/PlugInPages.h"
@@ -179,7 +178,7 @@ bool CLv2UiPropPage::OpenUi()
     CLv2World& world = m_pUi->GetWorld();
     m_pHost.reset(new CLv2UiHost(world, m_pUi->GetPlugin(), *this));
     std::string strError;
-    if (!m_pHost->Open(m_choice, parent, CLv2AudioRunner::kStartRate, &strError)) {
+    if (!m_pHost->Open(m_choice, parent, m_pUi->GetSampleRate(), &strError)) {
         m_pHost.reset();
         m_pKeeper.reset();
         m_strReason = strError.c_str();
