@@ -8,6 +8,7 @@
 #include <X11/Xlib.h>
 
 #include <csignal>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -82,18 +83,24 @@ public:
 
 TEST(Lv2UiHostAsan, AnInterfaceOpenedAndClosedAgainLeavesNothingBehind)
 {
-    CTestDisplay display;
-    if (display.Name().empty())
-        GTEST_SKIP() << "no Xvfb (scripts/setup installs it)";
-    setenv("DISPLAY", display.Name().c_str(), 1);
-    // A busy machine can leave the new server's socket unanswered for a moment.
+    // Servers of other tests starting at the same moment may take the display this one
+    // picked, which then ends: another is started until one answers.
+    std::optional<CTestDisplay> display;
     Display* pDisplay = nullptr;
-    for (int nTry = 0; nTry < 50 && !pDisplay; ++nTry) {
-        pDisplay = XOpenDisplay(display.Name().c_str());
-        if (!pDisplay)
-            usleep(100000);
+    for (int nStart = 0; nStart < 3 && !pDisplay; ++nStart) {
+        display.emplace();
+        if (display->Name().empty())
+            continue;
+        for (int nTry = 0; nTry < 20 && !pDisplay; ++nTry) {
+            pDisplay = XOpenDisplay(display->Name().c_str());
+            if (!pDisplay)
+                usleep(100000);
+        }
     }
-    ASSERT_NE(nullptr, pDisplay) << display.Name();
+    if (display->Name().empty())
+        GTEST_SKIP() << "no Xvfb (scripts/setup installs it)";
+    ASSERT_NE(nullptr, pDisplay) << display->Name();
+    setenv("DISPLAY", display->Name().c_str(), 1);
     const Window parent = XCreateSimpleWindow(pDisplay, DefaultRootWindow(pDisplay), 0, 0, 400, 300, 0, 0, 0);
     XSync(pDisplay, False);
 
