@@ -6,6 +6,7 @@
 
 #include <QTest>
 
+#include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <set>
@@ -35,6 +36,9 @@
 #include "platform/base/CMemFile.h"
 #include "platform/base/GlobalAtoms.h"
 #include "platform/base/Paths.h"
+#include "platform/base/Profile.h"
+#include "platform/seqdriver/SeqCore.h"
+#include "platform/seqdriver/VirtualMidi.h"
 #include "platform/ui/Cursor.h"
 #include "shell/KeyBindingTable.h"
 #include "shell/ui/ViewFrameSwitch.h"
@@ -58,6 +62,8 @@ std::string WriteThreeTrackSong()
         // Long enough to play on while a test works the panel.
         tracks[static_cast<size_t>(i)].emplace_back(480 * 400, ShortMessage(0x80 + i, 60, 0));
     }
+    // MIDI input comes from the virtual driver's first input.
+    WritePrivateProfileString("MIDI Input Devices", "0", "Virtual MIDI In 1", "VMRSEQ.INI");
     const std::string strPath = GetConfigFolder() + "/panel-design-tracks.mid";
     EXPECT_TRUE(WriteFile(QString::fromStdString(strPath), SmfBytes(1, 120, std::move(tracks))));
     return strPath;
@@ -578,4 +584,104 @@ TEST_F(PanelDesignProgram, FloatingAndDockingKeepThePanelsBody)
     m_pPanel = m_pView->GetPanel();
     EXPECT_TRUE(strBody == Body(m_pPanel));
     EXPECT_EQ(2, m_pPanel->GetRoot()->GetTrackNumber());
+}
+
+TEST_F(PanelDesignProgram, ACustomizedAndAnAutoBuiltPanelComeBackWithTheirGrids)
+{
+    // Customized, with snap on and a grid of 7 by 9.
+    EnterDesignMode();
+    CWidget* pSlider = Member(-1);
+    Click(Center(Rect(pSlider)));
+    Drag(Center(Rect(pSlider)), QPoint(8, 0));
+    Key(Qt::Key_N);
+    m_pWnd->SetSnapGrid(7, 9);
+    Key(Qt::Key_D);
+    ASSERT_TRUE(m_pPanel->IsCustomized());
+    // Auto-built: a second view on the same tracks, left as it came.
+    m_program.MainFrame()->SendMessage(WM_COMMAND, 32877, 0);
+    PumpUiEvents();
+    std::vector<CPanelView*> views;
+    for (CBaseAppView* pView : GetAppViews())
+        if (auto* pPanelView = dynamic_cast<CPanelView*>(pView))
+            views.push_back(pPanelView);
+    ASSERT_EQ(2u, views.size());
+
+    const std::string strPath =
+        (std::filesystem::path(GetConfigFolder()).parent_path() / "two-panels.wrk").string();
+    m_pDoc->GetSeq()->SetFileKind(0);
+    ASSERT_TRUE(m_pDoc->DoSave(strPath.c_str(), TRUE));
+    const auto Body = [](CPanel* pPanel) {
+        CMemFile file(1024);
+        EXPECT_TRUE(pPanel->WriteBody(file));
+        const auto nLength = static_cast<size_t>(file.GetLength());
+        BYTE* pBytes = file.Detach();
+        std::string bytes(reinterpret_cast<const char*>(pBytes), nLength);
+        free(pBytes);
+        return bytes;
+    };
+    std::multiset<std::string> before;
+    for (CPanelView* pView : views)
+        before.insert(Body(pView->GetPanel()));
+    m_pPanel->ClearCustomized();
+    m_pPanel = nullptr;
+    m_pDoc->OnCloseDocument();
+    PumpUiEvents();
+
+    m_pDoc = dynamic_cast<CZentrickDoc*>(m_program.App().OpenDocumentFile(strPath.c_str()));
+    ASSERT_NE(nullptr, m_pDoc);
+    PumpUiEvents();
+    std::multiset<std::string> after;
+    int nCustomized = 0;
+    for (CBaseAppView* pView : GetAppViews()) {
+        auto* pPanelView = dynamic_cast<CPanelView*>(pView);
+        if (!pPanelView)
+            continue;
+        CPanel* pPanel = pPanelView->GetPanel();
+        after.insert(Body(pPanel));
+        EXPECT_EQ(2, pPanel->GetRoot()->GetChildCount());
+        if (!pPanel->IsCustomized())
+            continue;
+        ++nCustomized;
+        EXPECT_TRUE(pPanelView->GetPanelWindow()->IsSnapping());
+        int nGridX = 0;
+        int nGridY = 0;
+        pPanelView->GetPanelWindow()->GetSnapGrid(nGridX, nGridY);
+        EXPECT_EQ(7, nGridX);
+        EXPECT_EQ(9, nGridY);
+        pPanel->ClearCustomized();
+    }
+    EXPECT_EQ(1, nCustomized);
+    EXPECT_EQ(2u, after.size());
+    EXPECT_TRUE(before == after);
+}
+
+TEST_F(PanelDesignProgram, MidiFromTheDriversInputReachesThePanelsWhole)
+{
+    CWidget* pVolume = Member(-1);
+    // A knob takes its value from the next to last byte of a 1,000-byte system-exclusive
+    // message.
+    std::string strTemplate = "$F0 $7D";
+    for (int i = 0; i < 996; ++i)
+        strTemplate += " $01";
+    strTemplate += " SysxValue $F7";
+    CWidget* pKnob = Member(1);
+    ASSERT_EQ(kSetActionOk, pKnob->GetAction1().SetAction(kActionSysxData, nullptr, strTemplate.c_str(), nullptr, 0, 0));
+    pKnob->SetValueSource("SysxValue");
+    pKnob->SetValue(0, FALSE, nullptr, TRUE);
+    if (!m_pView->GetFollowMode())
+        m_pView->SendMessage(WM_COMMAND, CPanelView::kFollowCommand, 0);
+
+    CVirtualMidi& input = static_cast<CSeqCore*>(SeqCoreGetObject())->GetVirtual();
+    std::vector<BYTE> message(1000, 0x01);
+    message[0] = 0xF0;
+    message[1] = 0x7D;
+    message[998] = 0x33;
+    message[999] = 0xF7;
+    ASSERT_TRUE(input.Inject(0, {0xB0, 7, 40}, 0));
+    ASSERT_TRUE(input.Inject(0, message, 0));
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while ((pVolume->GetValue() != 40 || pKnob->GetValue() != 0x33) && std::chrono::steady_clock::now() < deadline)
+        PumpUiEvents();
+    EXPECT_EQ(40, pVolume->GetValue());
+    EXPECT_EQ(0x33, pKnob->GetValue());
 }
