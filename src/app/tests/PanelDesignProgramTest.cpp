@@ -30,6 +30,8 @@
 #include "panels/Variable.h"
 #include "panels/Widget.h"
 #include "panels/WidgetCtl.h"
+#include "panels/ui/PanelDialogKit.h"
+#include "panels/ui/PanelDialogResources.h"
 #include "panels/ui/PanelEventObserver.h"
 #include "panels/ui/PanelView.h"
 #include "panels/ui/PanelWnd.h"
@@ -40,6 +42,7 @@
 #include "platform/seqdriver/SeqCore.h"
 #include "platform/seqdriver/VirtualMidi.h"
 #include "platform/ui/Cursor.h"
+#include "platform/ui/tests/DialogSteps.h"
 #include "shell/KeyBindingTable.h"
 #include "shell/ui/ViewFrameSwitch.h"
 #include "shell/ui/resources.h"
@@ -520,6 +523,46 @@ TEST_F(PanelDesignProgram, PanelFilesFromElsewhereAskOnceBeforeTheirScriptsRun)
     EXPECT_EQ(1, Trigger(pRefused));
     EXPECT_EQ(1, Trigger(pRefused));
     EXPECT_EQ(2u, m_program.Boxes().GetCalls().size());
+}
+
+TEST_F(PanelDesignProgram, SaveAsWritesAPanelFileThatOpensWithoutAQuestion)
+{
+    std::filesystem::remove(GetConfigFolder() + "/TrustedScripts.txt");
+    GiveScript(*m_pPanel, "(= ScriptValue 96)");
+    // A folder of the user's, outside the configuration folder and this run's own.
+    const std::filesystem::path config(GetConfigFolder());
+    const std::filesystem::path folder = config.parent_path() / (config.filename().string() + "-panels");
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+    m_program.App().m_pathPanel.SetFolder(folder.string().c_str(), FALSE);
+
+    // The name as typed, blanks after it and all: the file takes it without them.
+    RunStepsInLoop({[] {
+        CPanelDialog* pDlg = GetOpenPanelDialog();
+        ASSERT_NE(nullptr, pDlg);
+        pDlg->SetDlgItemText(IDC_PANEL_NAME, "Strings  ");
+        pDlg->SetDlgItemText(IDC_PANEL_PASSWORD, "");
+        ::Click(pDlg->GetDlgItem(IDOK));
+    }});
+    m_pView->SendMessage(WM_COMMAND, CPanelView::kSaveAsCommand, 0);
+    PumpUiEvents();
+    ASSERT_TRUE(std::filesystem::exists(folder / "Strings.ZentrickPanelorix"));
+    EXPECT_FALSE(m_pPanel->IsCustomized());
+
+    const std::set<CBaseAppView*> before = GetAppViews();
+    const DWORD dwBinding = MAKELONG(kBindPanelFile, GlobalAddAtom("Strings"));
+    ASSERT_EQ(kBindingDone, GetAppKeyBindings()->Execute(dwBinding));
+    PumpUiEvents();
+    CPanelView* pOpened = nullptr;
+    for (CBaseAppView* pView : GetAppViews())
+        if (!before.count(pView))
+            pOpened = dynamic_cast<CPanelView*>(pView);
+    ASSERT_NE(nullptr, pOpened);
+    auto* pCluster = static_cast<CWCluster*>(pOpened->GetPanel()->GetRoot()->GetChild(0));
+    pCluster->GetChild(0)->SetValue(1, TRUE, nullptr, TRUE);
+    EXPECT_EQ(96, pOpened->GetPanel()->GetVariable("ScriptValue")->GetValue());
+    EXPECT_TRUE(m_program.Boxes().GetCalls().empty());
+    std::filesystem::remove_all(folder);
 }
 
 TEST_F(PanelDesignProgram, StoppingTheTransportEndsAWidgetRecordingAsOneUndoStep)
