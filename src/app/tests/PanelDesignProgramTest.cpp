@@ -81,6 +81,18 @@ TView* FindView()
     return nullptr;
 }
 
+// The panel's body as a project keeps it.
+std::string BodyBytes(CPanel* pPanel)
+{
+    CMemFile file(1024);
+    EXPECT_TRUE(pPanel->WriteBody(file));
+    const auto nLength = static_cast<size_t>(file.GetLength());
+    BYTE* pBytes = file.Detach();
+    std::string bytes(reinterpret_cast<const char*>(pBytes), nLength);
+    free(pBytes);
+    return bytes;
+}
+
 QPoint Center(const RECT& rect)
 {
     return QPoint((rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2);
@@ -154,6 +166,33 @@ protected:
     {
         Key(Qt::Key_D);
         ASSERT_TRUE(m_pPanel->IsDesignMode());
+    }
+    // Saves the project as a work file beside the configuration folder; its path.
+    std::string SaveProject(const char* pszFileName)
+    {
+        const std::string strPath = (std::filesystem::path(GetConfigFolder()).parent_path() / pszFileName).string();
+        m_pDoc->GetSeq()->SetFileKind(0);
+        EXPECT_TRUE(m_pDoc->DoSave(strPath.c_str(), TRUE));
+        return strPath;
+    }
+    // Closes the project and opens it again.
+    bool Reopen(const std::string& strPath)
+    {
+        m_pDoc->OnCloseDocument();
+        PumpUiEvents();
+        m_pDoc = dynamic_cast<CZentrickDoc*>(m_program.App().OpenDocumentFile(strPath.c_str()));
+        PumpUiEvents();
+        return m_pDoc != nullptr;
+    }
+    // A widget moved in Design mode makes the panel customized.
+    void Customize()
+    {
+        EnterDesignMode();
+        CWidget* pSlider = Member(-1);
+        Click(Center(Rect(pSlider)));
+        Drag(Center(Rect(pSlider)), QPoint(8, 0));
+        Key(Qt::Key_D);
+        ASSERT_TRUE(m_pPanel->IsCustomized());
     }
     std::vector<CWidget*> Selection() const
     {
@@ -414,43 +453,21 @@ TEST_F(PanelDesignProgram, MidiInputReachesThePanelsOnTheUserInterfaceThreadOnly
 
 TEST_F(PanelDesignProgram, ACustomizedPanelComesBackWithTheProjectAndAsksBeforeItCloses)
 {
-    // Customized: a widget moved in Design mode.
-    EnterDesignMode();
-    CWidget* pSlider = Member(-1);
-    Click(Center(Rect(pSlider)));
-    Drag(Center(Rect(pSlider)), QPoint(8, 0));
-    Key(Qt::Key_D);
-    ASSERT_TRUE(m_pPanel->IsCustomized());
+    Customize();
     // Its script was the program's: the project saved outside the configuration folder brings
     // it back without a question.
     std::filesystem::remove(GetConfigFolder() + "/TrustedScripts.txt");
     GiveScript(*m_pPanel, "(= ScriptValue 97)");
 
-    const std::string strPath =
-        (std::filesystem::path(GetConfigFolder()).parent_path() / "panel-project.wrk").string();
-    m_pDoc->GetSeq()->SetFileKind(0);
-    ASSERT_TRUE(m_pDoc->DoSave(strPath.c_str(), TRUE));
+    const std::string strPath = SaveProject("panel-project.wrk");
     // The body as the project keeps it, its placement taken when it was saved.
-    CMemFile before(1024);
-    ASSERT_TRUE(m_pPanel->WriteBody(before));
+    const std::string before = BodyBytes(m_pPanel);
     m_pPanel = nullptr;
-    m_pDoc->OnCloseDocument();
-    PumpUiEvents();
-    m_pDoc = dynamic_cast<CZentrickDoc*>(m_program.App().OpenDocumentFile(strPath.c_str()));
-    ASSERT_NE(nullptr, m_pDoc);
-    PumpUiEvents();
+    ASSERT_TRUE(Reopen(strPath));
     m_pView = FindView<CPanelView>();
     ASSERT_NE(nullptr, m_pView);
     m_pPanel = m_pView->GetPanel();
-    CMemFile after(1024);
-    ASSERT_TRUE(m_pPanel->WriteBody(after));
-    ASSERT_EQ(before.GetLength(), after.GetLength());
-    const auto nLength = static_cast<size_t>(before.GetLength());
-    BYTE* pBefore = before.Detach();
-    BYTE* pAfter = after.Detach();
-    EXPECT_EQ(0, std::memcmp(pBefore, pAfter, nLength));
-    free(pBefore);
-    free(pAfter);
+    EXPECT_TRUE(before == BodyBytes(m_pPanel));
     auto* pCluster = static_cast<CWCluster*>(m_pPanel->GetRoot()->GetChild(0));
     pCluster->GetChild(0)->SetValue(1, TRUE, nullptr, TRUE);
     EXPECT_EQ(97, m_pPanel->GetVariable("ScriptValue")->GetValue());
@@ -600,15 +617,7 @@ TEST_F(PanelDesignProgram, FloatingAndDockingKeepThePanelsBody)
 {
     // The body after the empty password and the frame's placement, which the new frame has
     // its own of.
-    const auto Body = [](CPanel* pPanel) {
-        CMemFile file(1024);
-        EXPECT_TRUE(pPanel->WriteBody(file));
-        const auto nLength = static_cast<size_t>(file.GetLength());
-        BYTE* pBytes = file.Detach();
-        std::string bytes(reinterpret_cast<const char*>(pBytes), nLength);
-        free(pBytes);
-        return bytes.substr(4 + CPanel::kPlacementSize);
-    };
+    const auto Body = [](CPanel* pPanel) { return BodyBytes(pPanel).substr(4 + CPanel::kPlacementSize); };
     m_pPanel->GetRoot()->SetTrackNumber(2);
     const std::string strBody = Body(m_pPanel);
 
@@ -632,14 +641,9 @@ TEST_F(PanelDesignProgram, FloatingAndDockingKeepThePanelsBody)
 TEST_F(PanelDesignProgram, ACustomizedAndAnAutoBuiltPanelComeBackWithTheirGrids)
 {
     // Customized, with snap on and a grid of 7 by 9.
-    EnterDesignMode();
-    CWidget* pSlider = Member(-1);
-    Click(Center(Rect(pSlider)));
-    Drag(Center(Rect(pSlider)), QPoint(8, 0));
-    Key(Qt::Key_N);
+    Customize();
+    m_pWnd->SetSnapping(TRUE);
     m_pWnd->SetSnapGrid(7, 9);
-    Key(Qt::Key_D);
-    ASSERT_TRUE(m_pPanel->IsCustomized());
     // Auto-built: a second view on the same tracks, left as it came.
     m_program.MainFrame()->SendMessage(WM_COMMAND, 32877, 0);
     PumpUiEvents();
@@ -649,30 +653,13 @@ TEST_F(PanelDesignProgram, ACustomizedAndAnAutoBuiltPanelComeBackWithTheirGrids)
             views.push_back(pPanelView);
     ASSERT_EQ(2u, views.size());
 
-    const std::string strPath =
-        (std::filesystem::path(GetConfigFolder()).parent_path() / "two-panels.wrk").string();
-    m_pDoc->GetSeq()->SetFileKind(0);
-    ASSERT_TRUE(m_pDoc->DoSave(strPath.c_str(), TRUE));
-    const auto Body = [](CPanel* pPanel) {
-        CMemFile file(1024);
-        EXPECT_TRUE(pPanel->WriteBody(file));
-        const auto nLength = static_cast<size_t>(file.GetLength());
-        BYTE* pBytes = file.Detach();
-        std::string bytes(reinterpret_cast<const char*>(pBytes), nLength);
-        free(pBytes);
-        return bytes;
-    };
+    const std::string strPath = SaveProject("two-panels.wrk");
     std::multiset<std::string> before;
     for (CPanelView* pView : views)
-        before.insert(Body(pView->GetPanel()));
+        before.insert(BodyBytes(pView->GetPanel()));
     m_pPanel->ClearCustomized();
     m_pPanel = nullptr;
-    m_pDoc->OnCloseDocument();
-    PumpUiEvents();
-
-    m_pDoc = dynamic_cast<CZentrickDoc*>(m_program.App().OpenDocumentFile(strPath.c_str()));
-    ASSERT_NE(nullptr, m_pDoc);
-    PumpUiEvents();
+    ASSERT_TRUE(Reopen(strPath));
     std::multiset<std::string> after;
     int nCustomized = 0;
     for (CBaseAppView* pView : GetAppViews()) {
@@ -680,7 +667,7 @@ TEST_F(PanelDesignProgram, ACustomizedAndAnAutoBuiltPanelComeBackWithTheirGrids)
         if (!pPanelView)
             continue;
         CPanel* pPanel = pPanelView->GetPanel();
-        after.insert(Body(pPanel));
+        after.insert(BodyBytes(pPanel));
         EXPECT_EQ(2, pPanel->GetRoot()->GetChildCount());
         if (!pPanel->IsCustomized())
             continue;
