@@ -139,12 +139,13 @@ public:
     BOOL SaveFile(const std::string& strPath);
     // Saves as strName (trimmed, checked) with the panel-file extension into strFolder, asking
     // before a file is replaced; FALSE, with a message unless the user cancelled, otherwise.
-    BOOL SaveToFolder(const std::string& strFolder, const std::string& strName);
+    // pstrPath, when given, receives the path written.
+    BOOL SaveToFolder(const std::string& strFolder, const std::string& strName, std::string* pstrPath = nullptr);
     // The save flow: the author's lock checked, the name and password asked, the panel saved
     // into the host's panel folder. FALSE without a host, when cancelled or when saving fails
     // (the name and password then stay as they were); an empty name or one beginning with a
-    // blank beeps.
-    BOOL SaveAs();
+    // blank beeps. pstrPath, when given, receives the path written.
+    BOOL SaveAs(std::string* pstrPath = nullptr);
     // TRUE when the panel is unlocked or has no password; else asks for the password until it
     // is typed (letter case aside), beeping at each wrong one; FALSE when cancelled.
     BOOL CheckPassword();

@@ -5,6 +5,7 @@
 #include "panels/Cluster.h"
 #include "panels/Panel.h"
 #include "panels/PanelChunks.h"
+#include "panels/PanelWindow.h"
 #include "panels/PanelorixHost.h"
 #include "panels/WidgetChunk.h"
 #include "platform/base/AtomicFile.h"
@@ -23,6 +24,13 @@ constexpr GUID kBitmapChunkGuid{0xBCAB9320, 0x6B24, 0x11D0, {0xBB, 0xF2, 0x00, 0
 constexpr int kRecordModeAt = 44;
 constexpr int kFollowModeAt = 48;
 constexpr int kCustomizedAt = 52;
+constexpr int kSnapAt = 56;
+constexpr int kGridXAt = 60;
+constexpr int kGridYAt = 64;
+constexpr int kScreenWidthAt = 68;
+constexpr int kScreenHeightAt = 72;
+constexpr int kCharWidthAt = 76;
+constexpr int kLineHeightAt = 80;
 constexpr int kTrackCountAt = 84;
 // A bitmap chunk: its header, the key, and at least the two bytes of an empty bitmap.
 constexpr DWORD kBitmapKeySize = 4;
@@ -59,6 +67,17 @@ void CPanel::GetHeader(BYTE header[kHeaderSize]) const
 {
     // The grid and the metrics belong to the panel window; without one they are 0.
     std::fill(header, header + kHeaderSize, BYTE{0});
+    if (m_pWindow) {
+        CPanelLayoutSettings settings;
+        m_pWindow->GetLayoutSettings(settings);
+        PutDword(header + kSnapAt, static_cast<DWORD>(settings.nSnap));
+        PutDword(header + kGridXAt, static_cast<DWORD>(settings.nGridX));
+        PutDword(header + kGridYAt, static_cast<DWORD>(settings.nGridY));
+        PutDword(header + kScreenWidthAt, static_cast<DWORD>(settings.nScreenWidth));
+        PutDword(header + kScreenHeightAt, static_cast<DWORD>(settings.nScreenHeight));
+        PutDword(header + kCharWidthAt, static_cast<DWORD>(settings.nCharWidth));
+        PutDword(header + kLineHeightAt, static_cast<DWORD>(settings.nLineHeight));
+    }
     GetStoredPlacement(header);
     PutDword(header + kRecordModeAt, static_cast<DWORD>(m_nRecordMode));
     PutDword(header + kFollowModeAt, static_cast<DWORD>(m_nFollowMode));
@@ -72,6 +91,13 @@ void CPanel::SetHeader(const BYTE header[kHeaderSize])
     SetModes(static_cast<int>(GetDword(header + kRecordModeAt)),
              static_cast<int>(GetDword(header + kFollowModeAt)));
     m_bCustomized = GetDword(header + kCustomizedAt) != 0;
+    if (m_pWindow) {
+        CPanelLayoutSettings settings;
+        settings.nSnap = GetDword(header + kSnapAt) != 0;
+        settings.nGridX = static_cast<int>(GetDword(header + kGridXAt));
+        settings.nGridY = static_cast<int>(GetDword(header + kGridYAt));
+        m_pWindow->SetLayoutSettings(settings);
+    }
 }
 
 BOOL CPanel::WriteBody(CFile& file)

@@ -36,7 +36,7 @@ std::string CheckedPanelName(const std::string& strName)
 
 }   // namespace
 
-BOOL CPanel::SaveToFolder(const std::string& strFolder, const std::string& strName)
+BOOL CPanel::SaveToFolder(const std::string& strFolder, const std::string& strName, std::string* pstrPath)
 {
     const std::string strChecked = CheckedPanelName(strName);
     if (strChecked.empty()) {
@@ -54,10 +54,12 @@ BOOL CPanel::SaveToFolder(const std::string& strFolder, const std::string& strNa
         AfxMessageBox(LoadFilledPanelString(IDS_PANEL_CANNOT_CREATE, strPath).c_str(), MB_ICONWARNING);
         return FALSE;
     }
+    if (pstrPath)
+        *pstrPath = strPath;
     return TRUE;
 }
 
-BOOL CPanel::SaveAs()
+BOOL CPanel::SaveAs(std::string* pstrPath)
 {
     if (!m_pHost || !CheckPassword())
         return FALSE;
@@ -73,7 +75,7 @@ BOOL CPanel::SaveAs()
     const std::string strOldPassword = m_strPassword;
     SetName(strName.c_str());
     SetPassword(strPassword.c_str());
-    if (!SaveToFolder(m_pHost->GetPanelFolder(), strName)) {
+    if (!SaveToFolder(m_pHost->GetPanelFolder(), strName, pstrPath)) {
         SetName(strOldName.c_str());
         SetPassword(strOldPassword.c_str());
         return FALSE;

@@ -9,6 +9,19 @@
 
 class CWidget;
 
+// What a panel body keeps of the window that showed it: the Design-mode grid, and the screen
+// and font the layout was made for (those four are only informative).
+struct CPanelLayoutSettings
+{
+    int nSnap = 0;
+    int nGridX = 0;
+    int nGridY = 0;
+    int nScreenWidth = 0;
+    int nScreenHeight = 0;
+    int nCharWidth = 0;
+    int nLineHeight = 0;
+};
+
 class IPanelWindow
 {
 public:
@@ -31,4 +44,7 @@ public:
     virtual void InvalidatePanelRect(const RECT& rect, BOOL bErase) = 0;
     // Called while a widget is destroyed: the window lets go of every reference to it.
     virtual void ForgetWidget(CWidget* pWidget) = 0;
+    // The settings a body is written with; SetLayoutSettings takes back the grid alone.
+    virtual void GetLayoutSettings(CPanelLayoutSettings& settings) = 0;
+    virtual void SetLayoutSettings(const CPanelLayoutSettings& settings) = 0;
 };

@@ -6,6 +6,7 @@
 
 #include <QTest>
 
+#include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <set>
@@ -29,13 +30,19 @@
 #include "panels/Variable.h"
 #include "panels/Widget.h"
 #include "panels/WidgetCtl.h"
+#include "panels/ui/PanelDialogKit.h"
+#include "panels/ui/PanelDialogResources.h"
 #include "panels/ui/PanelEventObserver.h"
 #include "panels/ui/PanelView.h"
 #include "panels/ui/PanelWnd.h"
 #include "platform/base/CMemFile.h"
 #include "platform/base/GlobalAtoms.h"
 #include "platform/base/Paths.h"
+#include "platform/base/Profile.h"
+#include "platform/seqdriver/SeqCore.h"
+#include "platform/seqdriver/VirtualMidi.h"
 #include "platform/ui/Cursor.h"
+#include "platform/ui/tests/DialogSteps.h"
 #include "shell/KeyBindingTable.h"
 #include "shell/ui/ViewFrameSwitch.h"
 #include "shell/ui/resources.h"
@@ -58,6 +65,8 @@ std::string WriteThreeTrackSong()
         // Long enough to play on while a test works the panel.
         tracks[static_cast<size_t>(i)].emplace_back(480 * 400, ShortMessage(0x80 + i, 60, 0));
     }
+    // MIDI input comes from the virtual driver's first input.
+    WritePrivateProfileString("MIDI Input Devices", "0", "Virtual MIDI In 1", "VMRSEQ.INI");
     const std::string strPath = GetConfigFolder() + "/panel-design-tracks.mid";
     EXPECT_TRUE(WriteFile(QString::fromStdString(strPath), SmfBytes(1, 120, std::move(tracks))));
     return strPath;
@@ -70,6 +79,18 @@ TView* FindView()
         if (auto* pFound = dynamic_cast<TView*>(pView))
             return pFound;
     return nullptr;
+}
+
+// The panel's body as a project keeps it.
+std::string BodyBytes(CPanel* pPanel)
+{
+    CMemFile file(1024);
+    EXPECT_TRUE(pPanel->WriteBody(file));
+    const auto nLength = static_cast<size_t>(file.GetLength());
+    BYTE* pBytes = file.Detach();
+    std::string bytes(reinterpret_cast<const char*>(pBytes), nLength);
+    free(pBytes);
+    return bytes;
 }
 
 QPoint Center(const RECT& rect)
@@ -145,6 +166,33 @@ protected:
     {
         Key(Qt::Key_D);
         ASSERT_TRUE(m_pPanel->IsDesignMode());
+    }
+    // Saves the project as a work file beside the configuration folder; its path.
+    std::string SaveProject(const char* pszFileName)
+    {
+        const std::string strPath = (std::filesystem::path(GetConfigFolder()).parent_path() / pszFileName).string();
+        m_pDoc->GetSeq()->SetFileKind(0);
+        EXPECT_TRUE(m_pDoc->DoSave(strPath.c_str(), TRUE));
+        return strPath;
+    }
+    // Closes the project and opens it again.
+    bool Reopen(const std::string& strPath)
+    {
+        m_pDoc->OnCloseDocument();
+        PumpUiEvents();
+        m_pDoc = dynamic_cast<CZentrickDoc*>(m_program.App().OpenDocumentFile(strPath.c_str()));
+        PumpUiEvents();
+        return m_pDoc != nullptr;
+    }
+    // A widget moved in Design mode makes the panel customized.
+    void Customize()
+    {
+        EnterDesignMode();
+        CWidget* pSlider = Member(-1);
+        Click(Center(Rect(pSlider)));
+        Drag(Center(Rect(pSlider)), QPoint(8, 0));
+        Key(Qt::Key_D);
+        ASSERT_TRUE(m_pPanel->IsCustomized());
     }
     std::vector<CWidget*> Selection() const
     {
@@ -405,43 +453,21 @@ TEST_F(PanelDesignProgram, MidiInputReachesThePanelsOnTheUserInterfaceThreadOnly
 
 TEST_F(PanelDesignProgram, ACustomizedPanelComesBackWithTheProjectAndAsksBeforeItCloses)
 {
-    // Customized: a widget moved in Design mode.
-    EnterDesignMode();
-    CWidget* pSlider = Member(-1);
-    Click(Center(Rect(pSlider)));
-    Drag(Center(Rect(pSlider)), QPoint(8, 0));
-    Key(Qt::Key_D);
-    ASSERT_TRUE(m_pPanel->IsCustomized());
+    Customize();
     // Its script was the program's: the project saved outside the configuration folder brings
     // it back without a question.
     std::filesystem::remove(GetConfigFolder() + "/TrustedScripts.txt");
     GiveScript(*m_pPanel, "(= ScriptValue 97)");
 
-    const std::string strPath =
-        (std::filesystem::path(GetConfigFolder()).parent_path() / "panel-project.wrk").string();
-    m_pDoc->GetSeq()->SetFileKind(0);
-    ASSERT_TRUE(m_pDoc->DoSave(strPath.c_str(), TRUE));
+    const std::string strPath = SaveProject("panel-project.wrk");
     // The body as the project keeps it, its placement taken when it was saved.
-    CMemFile before(1024);
-    ASSERT_TRUE(m_pPanel->WriteBody(before));
+    const std::string before = BodyBytes(m_pPanel);
     m_pPanel = nullptr;
-    m_pDoc->OnCloseDocument();
-    PumpUiEvents();
-    m_pDoc = dynamic_cast<CZentrickDoc*>(m_program.App().OpenDocumentFile(strPath.c_str()));
-    ASSERT_NE(nullptr, m_pDoc);
-    PumpUiEvents();
+    ASSERT_TRUE(Reopen(strPath));
     m_pView = FindView<CPanelView>();
     ASSERT_NE(nullptr, m_pView);
     m_pPanel = m_pView->GetPanel();
-    CMemFile after(1024);
-    ASSERT_TRUE(m_pPanel->WriteBody(after));
-    ASSERT_EQ(before.GetLength(), after.GetLength());
-    const auto nLength = static_cast<size_t>(before.GetLength());
-    BYTE* pBefore = before.Detach();
-    BYTE* pAfter = after.Detach();
-    EXPECT_EQ(0, std::memcmp(pBefore, pAfter, nLength));
-    free(pBefore);
-    free(pAfter);
+    EXPECT_TRUE(before == BodyBytes(m_pPanel));
     auto* pCluster = static_cast<CWCluster*>(m_pPanel->GetRoot()->GetChild(0));
     pCluster->GetChild(0)->SetValue(1, TRUE, nullptr, TRUE);
     EXPECT_EQ(97, m_pPanel->GetVariable("ScriptValue")->GetValue());
@@ -516,6 +542,46 @@ TEST_F(PanelDesignProgram, PanelFilesFromElsewhereAskOnceBeforeTheirScriptsRun)
     EXPECT_EQ(2u, m_program.Boxes().GetCalls().size());
 }
 
+TEST_F(PanelDesignProgram, SaveAsWritesAPanelFileThatOpensWithoutAQuestion)
+{
+    std::filesystem::remove(GetConfigFolder() + "/TrustedScripts.txt");
+    GiveScript(*m_pPanel, "(= ScriptValue 96)");
+    // A folder of the user's, outside the configuration folder and this run's own.
+    const std::filesystem::path config(GetConfigFolder());
+    const std::filesystem::path folder = config.parent_path() / (config.filename().string() + "-panels");
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+    m_program.App().m_pathPanel.SetFolder(folder.string().c_str(), FALSE);
+
+    // The name as typed, blanks after it and all: the file takes it without them.
+    RunStepsInLoop({[] {
+        CPanelDialog* pDlg = GetOpenPanelDialog();
+        ASSERT_NE(nullptr, pDlg);
+        pDlg->SetDlgItemText(IDC_PANEL_NAME, "Strings  ");
+        pDlg->SetDlgItemText(IDC_PANEL_PASSWORD, "");
+        ::Click(pDlg->GetDlgItem(IDOK));
+    }});
+    m_pView->SendMessage(WM_COMMAND, CPanelView::kSaveAsCommand, 0);
+    PumpUiEvents();
+    ASSERT_TRUE(std::filesystem::exists(folder / "Strings.ZentrickPanelorix"));
+    EXPECT_FALSE(m_pPanel->IsCustomized());
+
+    const std::set<CBaseAppView*> before = GetAppViews();
+    const DWORD dwBinding = MAKELONG(kBindPanelFile, GlobalAddAtom("Strings"));
+    ASSERT_EQ(kBindingDone, GetAppKeyBindings()->Execute(dwBinding));
+    PumpUiEvents();
+    CPanelView* pOpened = nullptr;
+    for (CBaseAppView* pView : GetAppViews())
+        if (!before.count(pView))
+            pOpened = dynamic_cast<CPanelView*>(pView);
+    ASSERT_NE(nullptr, pOpened);
+    auto* pCluster = static_cast<CWCluster*>(pOpened->GetPanel()->GetRoot()->GetChild(0));
+    pCluster->GetChild(0)->SetValue(1, TRUE, nullptr, TRUE);
+    EXPECT_EQ(96, pOpened->GetPanel()->GetVariable("ScriptValue")->GetValue());
+    EXPECT_TRUE(m_program.Boxes().GetCalls().empty());
+    std::filesystem::remove_all(folder);
+}
+
 TEST_F(PanelDesignProgram, StoppingTheTransportEndsAWidgetRecordingAsOneUndoStep)
 {
     if (!m_pView->GetRecordMode())
@@ -551,15 +617,7 @@ TEST_F(PanelDesignProgram, FloatingAndDockingKeepThePanelsBody)
 {
     // The body after the empty password and the frame's placement, which the new frame has
     // its own of.
-    const auto Body = [](CPanel* pPanel) {
-        CMemFile file(1024);
-        EXPECT_TRUE(pPanel->WriteBody(file));
-        const auto nLength = static_cast<size_t>(file.GetLength());
-        BYTE* pBytes = file.Detach();
-        std::string bytes(reinterpret_cast<const char*>(pBytes), nLength);
-        free(pBytes);
-        return bytes.substr(4 + CPanel::kPlacementSize);
-    };
+    const auto Body = [](CPanel* pPanel) { return BodyBytes(pPanel).substr(4 + CPanel::kPlacementSize); };
     m_pPanel->GetRoot()->SetTrackNumber(2);
     const std::string strBody = Body(m_pPanel);
 
@@ -578,4 +636,82 @@ TEST_F(PanelDesignProgram, FloatingAndDockingKeepThePanelsBody)
     m_pPanel = m_pView->GetPanel();
     EXPECT_TRUE(strBody == Body(m_pPanel));
     EXPECT_EQ(2, m_pPanel->GetRoot()->GetTrackNumber());
+}
+
+TEST_F(PanelDesignProgram, ACustomizedAndAnAutoBuiltPanelComeBackWithTheirGrids)
+{
+    // Customized, with snap on and a grid of 7 by 9.
+    Customize();
+    m_pWnd->SetSnapping(TRUE);
+    m_pWnd->SetSnapGrid(7, 9);
+    // Auto-built: a second view on the same tracks, left as it came.
+    m_program.MainFrame()->SendMessage(WM_COMMAND, 32877, 0);
+    PumpUiEvents();
+    std::vector<CPanelView*> views;
+    for (CBaseAppView* pView : GetAppViews())
+        if (auto* pPanelView = dynamic_cast<CPanelView*>(pView))
+            views.push_back(pPanelView);
+    ASSERT_EQ(2u, views.size());
+
+    const std::string strPath = SaveProject("two-panels.wrk");
+    std::multiset<std::string> before;
+    for (CPanelView* pView : views)
+        before.insert(BodyBytes(pView->GetPanel()));
+    m_pPanel->ClearCustomized();
+    m_pPanel = nullptr;
+    ASSERT_TRUE(Reopen(strPath));
+    std::multiset<std::string> after;
+    int nCustomized = 0;
+    for (CBaseAppView* pView : GetAppViews()) {
+        auto* pPanelView = dynamic_cast<CPanelView*>(pView);
+        if (!pPanelView)
+            continue;
+        CPanel* pPanel = pPanelView->GetPanel();
+        after.insert(BodyBytes(pPanel));
+        EXPECT_EQ(2, pPanel->GetRoot()->GetChildCount());
+        if (!pPanel->IsCustomized())
+            continue;
+        ++nCustomized;
+        EXPECT_TRUE(pPanelView->GetPanelWindow()->IsSnapping());
+        int nGridX = 0;
+        int nGridY = 0;
+        pPanelView->GetPanelWindow()->GetSnapGrid(nGridX, nGridY);
+        EXPECT_EQ(7, nGridX);
+        EXPECT_EQ(9, nGridY);
+        pPanel->ClearCustomized();
+    }
+    EXPECT_EQ(1, nCustomized);
+    EXPECT_EQ(2u, after.size());
+    EXPECT_TRUE(before == after);
+}
+
+TEST_F(PanelDesignProgram, MidiFromTheDriversInputReachesThePanelsWhole)
+{
+    CWidget* pVolume = Member(-1);
+    // A knob takes its value from the next to last byte of a 1,000-byte system-exclusive
+    // message.
+    std::string strTemplate = "$F0 $7D";
+    for (int i = 0; i < 996; ++i)
+        strTemplate += " $01";
+    strTemplate += " SysxValue $F7";
+    CWidget* pKnob = Member(1);
+    ASSERT_EQ(kSetActionOk, pKnob->GetAction1().SetAction(kActionSysxData, nullptr, strTemplate.c_str(), nullptr, 0, 0));
+    pKnob->SetValueSource("SysxValue");
+    pKnob->SetValue(0, FALSE, nullptr, TRUE);
+    if (!m_pView->GetFollowMode())
+        m_pView->SendMessage(WM_COMMAND, CPanelView::kFollowCommand, 0);
+
+    CVirtualMidi& input = static_cast<CSeqCore*>(SeqCoreGetObject())->GetVirtual();
+    std::vector<BYTE> message(1000, 0x01);
+    message[0] = 0xF0;
+    message[1] = 0x7D;
+    message[998] = 0x33;
+    message[999] = 0xF7;
+    ASSERT_TRUE(input.Inject(0, {0xB0, 7, 40}, 0));
+    ASSERT_TRUE(input.Inject(0, message, 0));
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while ((pVolume->GetValue() != 40 || pKnob->GetValue() != 0x33) && std::chrono::steady_clock::now() < deadline)
+        PumpUiEvents();
+    EXPECT_EQ(40, pVolume->GetValue());
+    EXPECT_EQ(0x33, pKnob->GetValue());
 }

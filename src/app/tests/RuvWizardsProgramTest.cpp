@@ -15,6 +15,7 @@
 
 #include "app/tests/InProcessProgram.h"
 #include "app/tests/ProgramSongFiles.h"
+#include "app/tests/Z9DeviceSimulation.h"
 #include "automation/Z9Device.h"
 #include "automation/tests/Z9FakeController.h"
 #include "console/ui/RuvWizardPages.h"
@@ -48,38 +49,19 @@
 
 namespace {
 
-constexpr int kDeviceOutput = 1;   // the second virtual output and input are the device's
-constexpr int kDeviceInput = 1;
-constexpr int kMasterBusPort = -2;
-constexpr int kEffectsBusPort = -3;
+constexpr int kDeviceOutput = CZ9DeviceSimulation::kDeviceOutput;
+constexpr int kDeviceInput = CZ9DeviceSimulation::kDeviceInput;
+constexpr int kMasterBusPort = CZ9DeviceSimulation::kMasterBusPort;
+constexpr int kEffectsBusPort = CZ9DeviceSimulation::kEffectsBusPort;
 constexpr int kEffectsPathParam = 0x200247;
 constexpr int kEffectsSendParam = 0x200270;
 constexpr int kDeviceLevelParam = 0x200203;
 constexpr int kLoopStateParam = 0x32000B;   // one of the states a forced sync always sends
 
-
 Bytes DeviceMessage(int nAddress, int nValue)
 {
     const CDeviceParamMessage record = BuildDeviceParamMessage(nAddress, nValue);
     return Bytes(record.message, record.message + record.nLength);
-}
-
-// A project whose buses 2 and 3 are the device's master and effects buses, with a recorded
-// clip (one note) on each of the first nRecordedTracks tracks; its path.
-std::string WriteDeviceProject(int nRecordedTracks)
-{
-    std::vector<CSmfEvents> tracks;
-    for (int i = 0; i < nRecordedTracks; ++i)
-        tracks.push_back({{0, ShortMessage(0x90, 60, 100)}, {480, ShortMessage(0x80, 60, 0)}});
-    const std::string strFolder = GetConfigFolder();
-    const QString midiPath = QString::fromStdString(strFolder + "/device.mid");
-    const std::string strPath = strFolder + "/device.wrk";
-    const bool bSaved = WriteFile(midiPath, SmfBytes(1, 480, tracks))
-                        && SaveAsWorkFile(midiPath, QString::fromStdString(strPath), [](CSeq& seq) {
-                               seq.GetAudDocument()->SetVirtualBusDescription(1, "Z-9 MASTER");
-                               seq.GetAudDocument()->SetVirtualBusDescription(2, "Z-9 EFFECTS");
-                           });
-    return bSaved ? strPath : std::string();
 }
 
 class RuvWizardsProgram : public ::testing::Test
@@ -91,10 +73,7 @@ protected:
             EXPECT_EQ(0, m_pProgram->Close());
         }
         m_pProgram.reset();
-        SetEngineSeqCoreSource(nullptr);
-        SetMidiDriver(CMidiDriver());
-        s_pCore.reset();
-        CAudStreamer::Get().SetDevice(nullptr);
+        m_pDevice.reset();
     }
 
     // The program on a project with nRecordedTracks recorded tracks and the device present.
@@ -104,24 +83,11 @@ protected:
             EXPECT_EQ(0, m_pProgram->Close());
             m_pProgram.reset();
         }
-        CSeqCoreOptions options = SteppedVirtualDriverOptions(2, 2);
-        options.virtualOutputIds = {{}, {24, 102}};
-        options.virtualInputIds = {{}, {24, 104}};
-        s_pCore = std::make_unique<CSeqCore>(options);
-        SetEngineSeqCoreSource([]() -> ISeqCore* { return s_pCore.get(); });
-        // The device is found by the ids its ports report.
-        SetMidiDriver(CVirtualPortWorld::DriverFor(s_pCore.get()));
-        CAudDeviceInfo info;
-        info.strInputName = "Z-9 In";
-        info.nInputs = 4;
-        info.nOutputs = 2;
-        CAudStreamer::Get().SetDevice(std::make_unique<CDescribedAudioDevice>(std::move(info)));
-        const std::string strControlFile = GetConfigFolder() + "/Z9Effect.ctl";
-        std::ofstream(strControlFile) << "control";
-        WritePrivateProfileString(kProgramIniSection, "Z9ScriptPath", strControlFile.c_str(), kProgramIniFile);
+        m_pDevice.reset();
+        m_pDevice = std::make_unique<CZ9DeviceSimulation>();
         InitUiForTesting();
         InstallProgram();
-        const std::string strProject = WriteDeviceProject(nRecordedTracks);
+        const std::string strProject = CZ9DeviceSimulation::WriteDeviceProject(nRecordedTracks);
         ASSERT_FALSE(strProject.empty());
         m_pProgram = std::make_unique<CInProcessProgram>(strProject);
         ASSERT_TRUE(m_pProgram->IsStarted());
@@ -143,7 +109,7 @@ protected:
                 states.push_back(strCall.substr(15));
         return states;
     }
-    static CVirtualMidi& Virtual() { return s_pCore->GetVirtual(); }
+    static CVirtualMidi& Virtual() { return CZ9DeviceSimulation::Virtual(); }
     // What the device's port sent, oldest first.
     static std::vector<Bytes> DeviceSent()
     {
@@ -219,7 +185,7 @@ protected:
     }
     static void Press(int nButton) { Click(Sheet()->GetDlgItem(nButton)); }
 
-    static inline std::unique_ptr<CSeqCore> s_pCore;
+    std::unique_ptr<CZ9DeviceSimulation> m_pDevice;
     CZ9FakeControllerClass m_component;
     std::unique_ptr<CInProcessProgram> m_pProgram;
 };

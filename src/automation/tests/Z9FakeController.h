@@ -2,6 +2,7 @@
 // A stand-in for the Z-9 control component: registered in-process under the component's
 // class id, it records every call it gets, in order, and offers the event connection point
 // (unless told not to), keeping the sink the program advises.
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,8 @@ public:
         HRESULT hrInitialize = S_OK;
         HRESULT hrEffectWindowOpen = S_FALSE;
         IHalbrekZ9CtrlNotify* pSink = nullptr;   // the advised sink, with a reference
+        // Told of each host event as it arrives, when set.
+        std::function<void(int nCode, LPARAM lArgument)> onHostEvent;
     };
     static CWorld& World()
     {
@@ -62,6 +65,8 @@ public:
     HRESULT OnHostReady() override { return Log("OnHostReady"); }
     HRESULT PostHostEvent(int nTarget, int nCode, int, LPARAM lArgument, DWORD) override
     {
+        if (World().onHostEvent)
+            World().onHostEvent(nCode, lArgument);
         return Log("PostHostEvent " + std::to_string(nTarget) + " " + std::to_string(nCode) + " "
                    + std::to_string(lArgument));
     }

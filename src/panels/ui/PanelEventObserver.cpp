@@ -7,6 +7,7 @@
 
 #include "automation/Z9Device.h"
 #include "automation/Z9DeviceHost.h"
+#include "automation/Z9Interfaces.h"
 #include "model/Event.h"
 #include "panels/Panel.h"
 
@@ -164,8 +165,15 @@ void CPanelEventObserver::OnMessage(WPARAM wParam, LPARAM lParam)
         if (bForPanels)
             for (CPanel* pPanel : panels)
                 pPanel->ApplyInputSysex(pMessage->data(), static_cast<int>(pMessage->size()));
-        if (bAttached)
-            NotifyZ9Event(kZ9EventSysx, reinterpret_cast<LPARAM>(pMessage.get()), FALSE);
+        if (bAttached) {
+            // The component reads the message through a MIDI buffer header.
+            Z9MIDIHDR header;
+            header.pData = pMessage->data();
+            header.dwBufferLength = static_cast<DWORD>(pMessage->size());
+            header.dwBytesRecorded = header.dwBufferLength;
+            header.dwFlags = 3;
+            NotifyZ9Event(kZ9EventSysx, reinterpret_cast<LPARAM>(&header), FALSE);
+        }
         break;
     }
     case kCodeNoteOff: {

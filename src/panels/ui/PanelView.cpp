@@ -114,9 +114,6 @@ const CPanelViewCommand kCommands[] = {
      [](CPanelView& v, CCmdUI& ui) { ui.Enable(v.IsDesignMode()); }},
 };
 
-// The application's dialog font: the buttons and the strip are measured in it.
-constexpr const char* kPanelFileExtension = ".ZentrickPanelorix";
-
 bool ReadFileBytes(const std::string& strPath, std::string& bytes)
 {
     std::ifstream file(strPath, std::ios::binary);
@@ -129,6 +126,7 @@ bool ReadFileBytes(const std::string& strPath, std::string& bytes)
 // CChkBit's style bits of a button that toggles its check at each click.
 constexpr DWORD kToggleButtonStyle = 0x3;
 
+// The application's dialog font: the buttons and the strip are measured in it.
 void DialogFontSize(CWnd& wnd, int& nCharWidth, int& nHeight)
 {
     CClientDC dc(&wnd);
@@ -460,11 +458,11 @@ void CPanelView::OnDesignMode()
 
 void CPanelView::OnSaveAs()
 {
-    if (!m_pPanel || !m_pPanel->SaveAs())
+    std::string strPath;
+    if (!m_pPanel || !m_pPanel->SaveAs(&strPath))
         return;
     // The program wrote the file: opening it again asks nothing, unless the user refused the
     // panel's scripts.
-    const std::string strPath = m_pHost->GetPanelFolder() + "/" + m_pPanel->GetName() + kPanelFileExtension;
     std::string bytes;
     if (m_pHost->MayRunScriptsWithoutAsking() && ReadFileBytes(strPath, bytes))
         TrustWrittenScriptBytes(bytes);

@@ -60,6 +60,8 @@ public:
     void RedrawChange(CWidget* pWidget, int nOldValue) override;
     void InvalidatePanelRect(const RECT& rect, BOOL bErase) override;
     void ForgetWidget(CWidget* pWidget) override;
+    void GetLayoutSettings(CPanelLayoutSettings& settings) override;
+    void SetLayoutSettings(const CPanelLayoutSettings& settings) override;
 
     // The widget typed characters act on; set by clicks.
     void SetKeyboardWidget(CWidget* pWidget) { m_pKeyboardWidget = pWidget; }

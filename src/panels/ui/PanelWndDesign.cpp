@@ -8,6 +8,7 @@
 #include "panels/ControlFactories.h"
 #include "panels/Panel.h"
 #include "panels/PanelDesign.h"
+#include "panels/PanelDisplay.h"
 #include "panels/PanelUndoActions.h"
 #include "panels/PanelorixHost.h"
 #include "panels/Widget.h"
@@ -15,6 +16,7 @@
 #include "panels/resources.h"
 #include "panels/ui/PanelClipboard.h"
 #include "panels/ui/PanelDialogs.h"
+#include "panels/ui/PanelFonts.h"
 #include "panels/ui/PanelWnd.h"
 #include "platform/base/CRect.h"
 #include "platform/base/VirtualKeys.h"
@@ -22,6 +24,7 @@
 #include "platform/ui/CMenu.h"
 #include "platform/ui/Cursor.h"
 #include "platform/ui/MessageBeep.h"
+#include "platform/ui/SystemMetrics.h"
 
 namespace {
 
@@ -76,6 +79,32 @@ void CPanelWnd::GetSnapGrid(int& nGridX, int& nGridY) const
 {
     nGridX = m_nGridX;
     nGridY = m_nGridY;
+}
+
+void CPanelWnd::GetLayoutSettings(CPanelLayoutSettings& settings)
+{
+    settings.nSnap = m_bSnap ? 1 : 0;
+    settings.nGridX = m_nGridX;
+    settings.nGridY = m_nGridY;
+    settings.nScreenWidth = GetSystemMetrics(SM_CXSCREEN);
+    settings.nScreenHeight = GetSystemMetrics(SM_CYSCREEN);
+    if (!GetSafeHwnd())
+        return;
+    CClientDC dc(this);
+    CFont* pOldFont = dc.SelectObject(GetPanelDrawingFont(nullptr, GetPanelCaptionFont()));
+    TEXTMETRIC tm{};
+    dc.GetTextMetrics(&tm);
+    dc.SelectObject(pOldFont);
+    settings.nCharWidth = tm.tmAveCharWidth;
+    settings.nLineHeight = tm.tmHeight;
+}
+
+void CPanelWnd::SetLayoutSettings(const CPanelLayoutSettings& settings)
+{
+    m_bSnap = settings.nSnap != 0 ? TRUE : FALSE;
+    // Bodies written without a window carry no grid: the window keeps its own.
+    if (settings.nGridX != 0 || settings.nGridY != 0)
+        SetSnapGrid(settings.nGridX, settings.nGridY);
 }
 
 BOOL CPanelWnd::CanRunCommand(UINT nCommand) const
