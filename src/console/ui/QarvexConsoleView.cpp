@@ -214,14 +214,7 @@ BOOL CQarvexConsoleView::CreateStrips()
             m_nRowHeight = std::max(m_nRowHeight, pStrip->GetStripRect().Height());
         m_nTotalWidth += pStrip->GetStripRect().Width();
     }
-    int x = 0;
-    for (const auto& pInfo : m_strips) {
-        CBaseConsoleStrip* pStrip = pInfo->pStrip;
-        const int nWidth = pStrip->GetStripRect().Width();
-        pStrip->MoveWindow(x, 0, nWidth, m_nRowHeight, FALSE);
-        pStrip->Move(x, 0, TRUE);
-        x += nWidth;
-    }
+    PlaceStripsInARow(TRUE);
     return TRUE;
 }
 

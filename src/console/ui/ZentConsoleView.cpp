@@ -241,15 +241,20 @@ BOOL CZentConsoleView::CreateStrips()
             m_nRowHeight = std::max(m_nRowHeight, pStrip->GetStripRect().Height());
         m_nTotalWidth += pStrip->GetStripRect().Width();
     }
+    PlaceStripsInARow(FALSE);
+    return TRUE;
+}
+
+void CZentConsoleView::PlaceStripsInARow(BOOL bRepaint)
+{
     int x = 0;
     for (const auto& pInfo : m_strips) {
         CBaseConsoleStrip* pStrip = pInfo->pStrip;
         const int nWidth = pStrip->GetStripRect().Width();
         pStrip->MoveWindow(x, 0, nWidth, m_nRowHeight, FALSE);
-        pStrip->Move(x, 0, FALSE);
+        pStrip->Move(x, 0, bRepaint);
         x += nWidth;
     }
-    return TRUE;
 }
 
 BOOL CZentConsoleView::CreateStripWindow(CBaseConsoleStrip* pStrip, const CRect& rc)

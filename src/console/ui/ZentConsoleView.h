@@ -157,6 +157,8 @@ public:
     void UpdatePlaybackMeters();
 
 protected:
+    // Lays the created strips out left to right at the row height.
+    void PlaceStripsInARow(BOOL bRepaint);
     void OnInitialUpdate() override;
     void OnUpdate(CView* pSender, LPARAM lHint, CObject* pHint) override;
     void RunMeterTick() override;
