@@ -8,12 +8,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "app/tests/AppViews.h"
 #include "app/tests/InProcessProgram.h"
+#include "automation/ConsoleGroupBlock.h"
 #include "console/ConsoleProjectData.h"
 #include "console/GainTaper.h"
 #include "console/QarvexConsoleData.h"
@@ -25,6 +27,8 @@
 #include "engine/tests/SimulatedMixer.h"
 #include "model/Seq.h"
 #include "model/SeqBag.h"
+#include "platform/audioengine/AutomationInterfaces.h"
+#include "foundation/ParamFormat.h"
 #include "platform/base/Guid.h"
 #include "platform/base/MessageBox.h"
 #include "platform/base/Paths.h"
@@ -598,3 +602,85 @@ TEST_F(HardwareConsoleProgram, NoSystemsNoConsoleEntries)
 }
 
 }   // namespace
+
+// A groups block of one group of kind nKind holding one member, built byte by byte.
+std::vector<BYTE> OneMemberGroupBlock(LONG nKind, LONG nControl, LONG nIndex, LONG nModule, LONG nFirst, LONG nSecond)
+{
+    std::vector<LONG> words = {1, 0, 0, 0, 0, 0, 0, nKind, 1, nControl, nIndex, nModule, nFirst, nSecond};
+    std::vector<BYTE> bytes(words.size() * 4);
+    std::memcpy(bytes.data(), words.data(), bytes.size());
+    return bytes;
+}
+
+// The group number and mode of the console's parameter of channel nChannel; 0 without one.
+int ChannelParamGroup(CQarvexConsoleView* pView, int nChannel, REFGUID paramId, LONG* pnMode)
+{
+    constexpr GUID kChannelOwner = {0x20129444, 0x5842, 0x4BA8, {0xAF, 0x37, 0x9C, 0xBC, 0x07, 0xC3, 0x23, 0x92}};
+    IUnknown* pDoc = nullptr;
+    IParamLocator* pLocator = nullptr;
+    if (FAILED(pView->GetAutomationDocument(&pDoc)) ||
+        FAILED(pDoc->QueryInterface(IID_IParamLocator, reinterpret_cast<void**>(&pLocator))))
+        return 0;
+    pDoc->Release();
+    IEnumAutomationParams* pParams = nullptr;
+    int nCount = 0;
+    IAutomationParam* pParam = nullptr;
+    int nGroup = 0;
+    if (pLocator->FindParams(GUID_NULL, kChannelOwner, nChannel, GUID_NULL, GUID_NULL, GUID_NULL, paramId, -1, 0,
+                             &pParams, &nCount) == S_OK &&
+        pParams->Next(1, &pParam, nullptr) == S_OK) {
+        IAutomationParamLinks* pLinks = nullptr;
+        IAutomationGang* pGang = nullptr;
+        if (SUCCEEDED(pParam->QueryInterface(IID_IAutomationParamLinks, reinterpret_cast<void**>(&pLinks)))) {
+            if (pLinks->GetGang(&pGang) == S_OK && pGang) {
+                pGang->GetNumber(&nGroup);
+                pGang->GetMode(pnMode);
+                pGang->Release();
+            }
+            pLinks->Release();
+        }
+        pParam->Release();
+    }
+    if (pParams)
+        pParams->Release();
+    pLocator->Release();
+    return nGroup;
+}
+
+// The console's numbered groups block joins its channel parameters to the groups when it
+// binds, and the song's own groups block of an earlier project goes when the project opens.
+TEST_F(HardwareConsoleProgram, GroupsBlocksMoveIntoTheAutomationDocuments)
+{
+    StartProgram(ThreeChannels(), SourcePath("src/app/tests/OneNote.mid"));
+    ASSERT_NE(nullptr, GetZentrickDocTemplate()->OpenDocumentFile(nullptr));
+    CZentrickDoc* pDoc = GetActiveProjectDoc();
+    CSeqBagArray& bags = pDoc->GetSeq()->GetBags();
+    const std::string strGroups = QarvexBlockName(kQarvexGroupsBag, 1);
+    // Group 1 of kind 1: channel 1's volume (module kind 5) moves with it.
+    ASSERT_TRUE(WriteConsoleBag(bags, strGroups.c_str(), OneMemberGroupBlock(1, 541, 1, 5, 0, 127)));
+    CQarvexConsoleView* pView = OpenConsole(0);
+    ASSERT_NE(nullptr, pView);
+    ASSERT_TRUE(pView->IsBound());
+    LONG nMode = -1;
+    EXPECT_EQ(1, ChannelParamGroup(pView, 1, PARAMKIND_AudioVolume, &nMode));
+    EXPECT_EQ(1, nMode);
+    EXPECT_EQ(0, ChannelParamGroup(pView, 2, PARAMKIND_AudioVolume, &nMode));
+    EXPECT_EQ(nullptr, FindConsoleBag(bags, strGroups.c_str()));
+
+    ASSERT_TRUE(WriteConsoleBag(bags, kConsoleGroupsBag, OneMemberGroupBlock(0, 541, 0, 0, 0, 127)));
+    const std::string strPath = GetConfigFolder() + "/console-groups.wrk";
+    ASSERT_TRUE(pDoc->DoSave(strPath.c_str(), TRUE));
+    pView->GetParentFrame()->DestroyWindow();
+    PumpUiEvents();
+    pDoc->OnCloseDocument();
+    PumpUiEvents();
+    pDoc = dynamic_cast<CZentrickDoc*>(m_pProgram->App().OpenDocumentFile(strPath.c_str()));
+    ASSERT_NE(nullptr, pDoc);
+    PumpUiEvents();
+    EXPECT_EQ(nullptr, FindConsoleBag(pDoc->GetSeq()->GetBags(), kConsoleGroupsBag));
+    EXPECT_FALSE(pDoc->IsModified());
+    // The console came back with the project; its groups live in its automation document now.
+    pView = FindAppView<CQarvexConsoleView>();
+    ASSERT_NE(nullptr, pView);
+    EXPECT_EQ(1, ChannelParamGroup(pView, 1, PARAMKIND_AudioVolume, &nMode));
+}

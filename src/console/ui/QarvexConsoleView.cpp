@@ -1,5 +1,7 @@
 #include "console/ui/QarvexConsoleView.h"
 
+#include "automation/ConsoleGroupBlock.h"
+
 #include <algorithm>
 
 #include "automation/MidiAutomationHost.h"
@@ -320,6 +322,9 @@ void CQarvexConsoleView::ReadBlocks()
     if (version == kQarvexConsoleViewGuidOld)
         MigrateQarvexBlocks(*pBags, m_clsid, nNumber);
     SetConsoleVersion(kQarvexConsoleViewGuid);
+    // The groups of this system's consoles move into its automation document.
+    ConvertConsoleGroups(m_pAutomationDoc, *pBags, CSeqConsoleGroupSong(*GetBaseDocument()->GetSeq()),
+                         QarvexBlockName(kQarvexGroupsBag, nNumber).c_str());
     ReadStripChunk(QarvexBlockName(kQarvexStripsBag, nNumber).c_str());
     ApplySavedStrips();
     RebuildVisibleList();
