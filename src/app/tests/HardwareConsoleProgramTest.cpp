@@ -20,6 +20,7 @@
 #include "console/GainTaper.h"
 #include "console/QarvexConsoleData.h"
 #include "console/ui/ConsoleChannelStrip.h"
+#include "console/ui/ConsoleViewFrames.h"
 #include "console/ui/QarvexConsoleView.h"
 #include "console/ui/QrvxBusStrip.h"
 #include "engine/QrvxClassList.h"
@@ -37,6 +38,7 @@
 #include "platform/seqdriver/SeqCore.h"
 #include "platform/seqdriver/VirtualMidi.h"
 #include "platform/testing/SourceFolder.h"
+#include "platform/ui/CCmdUI.h"
 #include "platform/ui/CMenu.h"
 #include "platform/ui/tests/DialogSteps.h"
 #include "shell/EditCommandIds.h"
@@ -683,4 +685,47 @@ TEST_F(HardwareConsoleProgram, GroupsBlocksMoveIntoTheAutomationDocuments)
     pView = FindAppView<CQarvexConsoleView>();
     ASSERT_NE(nullptr, pView);
     EXPECT_EQ(1, ChannelParamGroup(pView, 1, PARAMKIND_AudioVolume, &nMode));
+}
+
+struct CCheckState : CCmdUI
+{
+    explicit CCheckState(UINT nID) { m_nID = nID; }
+    void Enable(BOOL bOn) override { bEnabled = bOn != FALSE; }
+    void SetCheck(int nCheck) override { this->nCheck = nCheck; }
+    bool bEnabled = true;
+    int nCheck = -1;
+};
+
+// The hardware console's frame carries the hardware tool bar, and its remote-control command
+// switches the console's flag and shows it checked.
+TEST_F(HardwareConsoleProgram, TheHardwareToolBarAndTheRemoteControlSwitch)
+{
+    StartProgram(ThreeChannels(), SourcePath("src/app/tests/OneNote.mid"));
+    CQarvexConsoleView* pView = OpenConsole(0);
+    ASSERT_NE(nullptr, pView);
+    auto* pFrame = dynamic_cast<CConsoleViewFrame*>(pView->GetParentFrame());
+    ASSERT_NE(nullptr, pFrame);
+    CToolBarConsole& bar = pFrame->GetConsoleToolBar();
+    EXPECT_TRUE(bar.IsHardwareLayout());
+    std::vector<UINT> buttons;
+    for (int i = 0; i < bar.GetCount(); ++i)
+        if (bar.GetItemID(i) != ID_SEPARATOR)
+            buttons.push_back(bar.GetItemID(i));
+    const std::vector<UINT> expected = {ID_CONSOLE_TRACK_BUS_VISIBILITY, ID_CONSOLE_PLAYBACK_METERS,
+                                        ID_CONSOLE_PEAKS_ONLY,           ID_CONSOLE_ZOOMABLE_CONTROLS,
+                                        ID_QARVEX_RESET_HARDWARE,        ID_QARVEX_UPDATE_CONTROLS,
+                                        ID_QARVEX_OUTPUT_PATCHER,        ID_QARVEX_CLOCK_SOURCE};
+    EXPECT_EQ(expected, buttons);
+
+    auto checkOf = [&] {
+        CCheckState state(ID_QARVEX_REMOTE_CONTROL);
+        pView->OnCmdMsg(ID_QARVEX_REMOTE_CONTROL, CN_UPDATE_COMMAND_UI, &state, nullptr);
+        return state.bEnabled ? state.nCheck : -2;
+    };
+    EXPECT_EQ(0, checkOf());
+    pView->GetParentFrame()->SendMessage(WM_COMMAND, ID_QARVEX_REMOTE_CONTROL, 0);
+    EXPECT_TRUE(pView->IsRemoteControlEnabled());
+    EXPECT_EQ(1, checkOf());
+    pView->GetParentFrame()->SendMessage(WM_COMMAND, ID_QARVEX_REMOTE_CONTROL, 0);
+    EXPECT_FALSE(pView->IsRemoteControlEnabled());
 }

@@ -67,6 +67,9 @@ CQarvexConsoleView::CQarvexConsoleView() : CZentConsoleView(TRUE)
     AddUpdateCommandUI(ID_QARVEX_OUTPUT_PATCHER, [this](CCmdUI* pCmdUI) { pCmdUI->Enable(IsBound()); });
     AddCommand(ID_QARVEX_CLOCK_SOURCE, [this] { OpenClockSource(); });
     AddUpdateCommandUI(ID_QARVEX_CLOCK_SOURCE, [this](CCmdUI* pCmdUI) { pCmdUI->Enable(IsBound()); });
+    AddCommand(ID_QARVEX_REMOTE_CONTROL, [this] { m_bRemoteControlEnabled = !m_bRemoteControlEnabled; });
+    AddUpdateCommandUI(ID_QARVEX_REMOTE_CONTROL,
+                       [this](CCmdUI* pCmdUI) { pCmdUI->SetCheck(m_bRemoteControlEnabled ? 1 : 0); });
 }
 
 CQarvexConsoleView::~CQarvexConsoleView()
