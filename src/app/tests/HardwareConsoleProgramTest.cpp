@@ -40,6 +40,8 @@
 #include "platform/testing/SourceFolder.h"
 #include "platform/ui/CCmdUI.h"
 #include "platform/ui/CMenu.h"
+#include "plugins/FxDragBlock.h"
+#include "uikit/ui/EffectPropsHooks.h"
 #include "platform/ui/tests/DialogSteps.h"
 #include "shell/EditCommandIds.h"
 #include "shell/ui/AppServices.h"
@@ -728,4 +730,52 @@ TEST_F(HardwareConsoleProgram, TheHardwareToolBarAndTheRemoteControlSwitch)
     EXPECT_EQ(1, checkOf());
     pView->GetParentFrame()->SendMessage(WM_COMMAND, ID_QARVEX_REMOTE_CONTROL, 0);
     EXPECT_FALSE(pView->IsRemoteControlEnabled());
+}
+
+// What the property-view opening was asked for.
+struct CShownInsert
+{
+    int nCalls = 0;
+    CBaseDocument* pDoc = nullptr;
+    CFxInfo info;
+    int nOwnerKind = -1;
+};
+CShownInsert g_shownInsert;
+
+BOOL RecordShownInsert(CBaseDocument* pDoc, IUnknown* pEffect, const CFxInfo& info, int nOwnerKind)
+{
+    g_shownInsert = {g_shownInsert.nCalls + 1, pDoc, info, nOwnerKind};
+    pEffect->Release();
+    return TRUE;
+}
+
+// A double click on a channel's insert asks for the property view of the mixer's effect, with
+// its class id and name. (The simulated mixer's effects offer no property pages, so the view
+// itself cannot open for them: the opening is recorded in its place.)
+TEST_F(HardwareConsoleProgram, DoubleClickOnAChannelInsertOpensItsPropertyView)
+{
+    CDescription description = ThreeChannels();
+    CInsert reverb;
+    reverb.clsid = {0xFEED0002u, 1, 2, {3, 4, 5, 6, 7, 8, 9, 10}};
+    reverb.strDescription = "Reverb by Test";
+    reverb.strName = "Hall Reverb";
+    reverb.params = {{"Mix", 0, 1, 0.5f, 0.5f}};
+    description.channels[0].inserts = {reverb};
+    StartProgram(description, SourcePath("src/app/tests/OneNote.mid"));
+    CQarvexConsoleView* pView = OpenConsole(0);
+    ASSERT_NE(nullptr, pView);
+    g_shownInsert = {};
+    SetPlugInPropsHooks(&RecordShownInsert, nullptr);
+    CPatchPointCtrlEx& inserts = Strips(pView).at(0)->GetInserts();
+    ASSERT_EQ(1, inserts.GetItemCount());
+    const RECT& rc = inserts.GetItem(0).rc;
+    const QPoint row(rc.left + 6, (rc.top + rc.bottom) / 2);
+    QTest::mouseClick(inserts.GetSafeWidget(), Qt::LeftButton, Qt::NoModifier, row);
+    QTest::mouseDClick(inserts.GetSafeWidget(), Qt::LeftButton, Qt::NoModifier, row);
+    PumpUiEvents();
+    ASSERT_EQ(1, g_shownInsert.nCalls);
+    EXPECT_EQ(pView->GetBaseDocument(), g_shownInsert.pDoc);
+    EXPECT_EQ(reverb.clsid, g_shownInsert.info.clsid);
+    EXPECT_EQ(CString("Hall Reverb"), GetFxInfoName(g_shownInsert.info));
+    EXPECT_EQ(kEffectOwnerOther, g_shownInsert.nOwnerKind);
 }
