@@ -9,16 +9,19 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "app/tests/AppViews.h"
 #include "app/tests/InProcessProgram.h"
+#include "automation/ConsoleGroupBlock.h"
 #include "console/ConsoleProjectData.h"
 #include "console/GainTaper.h"
 #include "console/QarvexConsoleData.h"
 #include "console/ui/ConsoleChannelStrip.h"
+#include "console/ui/ConsoleViewFrames.h"
 #include "console/ui/QarvexConsoleView.h"
 #include "console/ui/QrvxBusStrip.h"
 #include "engine/QrvxClassList.h"
@@ -26,6 +29,8 @@
 #include "engine/tests/SimulatedMixer.h"
 #include "model/Seq.h"
 #include "model/SeqBag.h"
+#include "platform/audioengine/AutomationInterfaces.h"
+#include "foundation/ParamFormat.h"
 #include "platform/base/Guid.h"
 #include "platform/base/MessageBox.h"
 #include "platform/base/Paths.h"
@@ -34,7 +39,10 @@
 #include "platform/seqdriver/SeqCore.h"
 #include "platform/seqdriver/VirtualMidi.h"
 #include "platform/testing/SourceFolder.h"
+#include "platform/ui/CCmdUI.h"
 #include "platform/ui/CMenu.h"
+#include "plugins/FxDragBlock.h"
+#include "uikit/ui/EffectPropsHooks.h"
 #include "platform/ui/tests/DialogSteps.h"
 #include "shell/EditCommandIds.h"
 #include "shell/ui/AppServices.h"
@@ -606,3 +614,176 @@ TEST_F(HardwareConsoleProgram, NoSystemsNoConsoleEntries)
 }
 
 }   // namespace
+
+// A groups block of one group of kind nKind holding one member, built byte by byte.
+std::vector<BYTE> OneMemberGroupBlock(LONG nKind, LONG nControl, LONG nIndex, LONG nModule, LONG nFirst, LONG nSecond)
+{
+    std::vector<LONG> words = {1, 0, 0, 0, 0, 0, 0, nKind, 1, nControl, nIndex, nModule, nFirst, nSecond};
+    std::vector<BYTE> bytes(words.size() * 4);
+    std::memcpy(bytes.data(), words.data(), bytes.size());
+    return bytes;
+}
+
+// The group number and mode of the console's parameter of channel nChannel; 0 without one.
+int ChannelParamGroup(CQarvexConsoleView* pView, int nChannel, REFGUID paramId, LONG* pnMode)
+{
+    constexpr GUID kChannelOwner = {0x20129444, 0x5842, 0x4BA8, {0xAF, 0x37, 0x9C, 0xBC, 0x07, 0xC3, 0x23, 0x92}};
+    IUnknown* pDoc = nullptr;
+    IParamLocator* pLocator = nullptr;
+    if (FAILED(pView->GetAutomationDocument(&pDoc)) ||
+        FAILED(pDoc->QueryInterface(IID_IParamLocator, reinterpret_cast<void**>(&pLocator))))
+        return 0;
+    pDoc->Release();
+    IEnumAutomationParams* pParams = nullptr;
+    int nCount = 0;
+    IAutomationParam* pParam = nullptr;
+    int nGroup = 0;
+    if (pLocator->FindParams(GUID_NULL, kChannelOwner, nChannel, GUID_NULL, GUID_NULL, GUID_NULL, paramId, -1, 0,
+                             &pParams, &nCount) == S_OK &&
+        pParams->Next(1, &pParam, nullptr) == S_OK) {
+        IAutomationParamLinks* pLinks = nullptr;
+        IAutomationGang* pGang = nullptr;
+        if (SUCCEEDED(pParam->QueryInterface(IID_IAutomationParamLinks, reinterpret_cast<void**>(&pLinks)))) {
+            if (pLinks->GetGang(&pGang) == S_OK && pGang) {
+                pGang->GetNumber(&nGroup);
+                pGang->GetMode(pnMode);
+                pGang->Release();
+            }
+            pLinks->Release();
+        }
+        pParam->Release();
+    }
+    if (pParams)
+        pParams->Release();
+    pLocator->Release();
+    return nGroup;
+}
+
+// The console's numbered groups block joins its channel parameters to the groups when it
+// binds, and the song's own groups block of an earlier project goes when the project opens.
+TEST_F(HardwareConsoleProgram, GroupsBlocksMoveIntoTheAutomationDocuments)
+{
+    StartProgram(ThreeChannels(), SourcePath("src/app/tests/OneNote.mid"));
+    ASSERT_NE(nullptr, GetZentrickDocTemplate()->OpenDocumentFile(nullptr));
+    CZentrickDoc* pDoc = GetActiveProjectDoc();
+    CSeqBagArray& bags = pDoc->GetSeq()->GetBags();
+    const std::string strGroups = QarvexBlockName(kQarvexGroupsBag, 1);
+    // Group 1 of kind 1: channel 1's volume (module kind 5) moves with it.
+    ASSERT_TRUE(WriteConsoleBag(bags, strGroups.c_str(), OneMemberGroupBlock(1, 541, 1, 5, 0, 127)));
+    CQarvexConsoleView* pView = OpenConsole(0);
+    ASSERT_NE(nullptr, pView);
+    ASSERT_TRUE(pView->IsBound());
+    LONG nMode = -1;
+    EXPECT_EQ(1, ChannelParamGroup(pView, 1, PARAMKIND_AudioVolume, &nMode));
+    EXPECT_EQ(1, nMode);
+    EXPECT_EQ(0, ChannelParamGroup(pView, 2, PARAMKIND_AudioVolume, &nMode));
+    EXPECT_EQ(nullptr, FindConsoleBag(bags, strGroups.c_str()));
+
+    ASSERT_TRUE(WriteConsoleBag(bags, kConsoleGroupsBag, OneMemberGroupBlock(0, 541, 0, 0, 0, 127)));
+    const std::string strPath = GetConfigFolder() + "/console-groups.wrk";
+    ASSERT_TRUE(pDoc->DoSave(strPath.c_str(), TRUE));
+    pView->GetParentFrame()->DestroyWindow();
+    PumpUiEvents();
+    pDoc->OnCloseDocument();
+    PumpUiEvents();
+    pDoc = dynamic_cast<CZentrickDoc*>(m_pProgram->App().OpenDocumentFile(strPath.c_str()));
+    ASSERT_NE(nullptr, pDoc);
+    PumpUiEvents();
+    EXPECT_EQ(nullptr, FindConsoleBag(pDoc->GetSeq()->GetBags(), kConsoleGroupsBag));
+    EXPECT_FALSE(pDoc->IsModified());
+    // The console came back with the project; its groups live in its automation document now.
+    pView = FindAppView<CQarvexConsoleView>();
+    ASSERT_NE(nullptr, pView);
+    EXPECT_EQ(1, ChannelParamGroup(pView, 1, PARAMKIND_AudioVolume, &nMode));
+}
+
+struct CCheckState : CCmdUI
+{
+    explicit CCheckState(UINT nID) { m_nID = nID; }
+    void Enable(BOOL bOn) override { bEnabled = bOn != FALSE; }
+    void SetCheck(int nCheck) override { this->nCheck = nCheck; }
+    bool bEnabled = true;
+    int nCheck = -1;
+};
+
+// The hardware console's frame carries the hardware tool bar, and its remote-control command
+// switches the console's flag and shows it checked.
+TEST_F(HardwareConsoleProgram, TheHardwareToolBarAndTheRemoteControlSwitch)
+{
+    StartProgram(ThreeChannels(), SourcePath("src/app/tests/OneNote.mid"));
+    CQarvexConsoleView* pView = OpenConsole(0);
+    ASSERT_NE(nullptr, pView);
+    auto* pFrame = dynamic_cast<CConsoleViewFrame*>(pView->GetParentFrame());
+    ASSERT_NE(nullptr, pFrame);
+    CToolBarConsole& bar = pFrame->GetConsoleToolBar();
+    EXPECT_TRUE(bar.IsHardwareLayout());
+    std::vector<UINT> buttons;
+    for (int i = 0; i < bar.GetCount(); ++i)
+        if (bar.GetItemID(i) != ID_SEPARATOR)
+            buttons.push_back(bar.GetItemID(i));
+    const std::vector<UINT> expected = {ID_CONSOLE_TRACK_BUS_VISIBILITY, ID_CONSOLE_PLAYBACK_METERS,
+                                        ID_CONSOLE_PEAKS_ONLY,           ID_CONSOLE_ZOOMABLE_CONTROLS,
+                                        ID_QARVEX_RESET_HARDWARE,        ID_QARVEX_UPDATE_CONTROLS,
+                                        ID_QARVEX_OUTPUT_PATCHER,        ID_QARVEX_CLOCK_SOURCE};
+    EXPECT_EQ(expected, buttons);
+
+    auto checkOf = [&] {
+        CCheckState state(ID_QARVEX_REMOTE_CONTROL);
+        pView->OnCmdMsg(ID_QARVEX_REMOTE_CONTROL, CN_UPDATE_COMMAND_UI, &state, nullptr);
+        return state.bEnabled ? state.nCheck : -2;
+    };
+    EXPECT_EQ(0, checkOf());
+    pView->GetParentFrame()->SendMessage(WM_COMMAND, ID_QARVEX_REMOTE_CONTROL, 0);
+    EXPECT_TRUE(pView->IsRemoteControlEnabled());
+    EXPECT_EQ(1, checkOf());
+    pView->GetParentFrame()->SendMessage(WM_COMMAND, ID_QARVEX_REMOTE_CONTROL, 0);
+    EXPECT_FALSE(pView->IsRemoteControlEnabled());
+}
+
+// What the property-view opening was asked for.
+struct CShownInsert
+{
+    int nCalls = 0;
+    CBaseDocument* pDoc = nullptr;
+    CFxInfo info;
+    int nOwnerKind = -1;
+};
+CShownInsert g_shownInsert;
+
+BOOL RecordShownInsert(CBaseDocument* pDoc, IUnknown* pEffect, const CFxInfo& info, int nOwnerKind)
+{
+    g_shownInsert = {g_shownInsert.nCalls + 1, pDoc, info, nOwnerKind};
+    pEffect->Release();
+    return TRUE;
+}
+
+// A double click on a channel's insert asks for the property view of the mixer's effect, with
+// its class id and name. (The simulated mixer's effects offer no property pages, so the view
+// itself cannot open for them: the opening is recorded in its place.)
+TEST_F(HardwareConsoleProgram, DoubleClickOnAChannelInsertOpensItsPropertyView)
+{
+    CDescription description = ThreeChannels();
+    CInsert reverb;
+    reverb.clsid = {0xFEED0002u, 1, 2, {3, 4, 5, 6, 7, 8, 9, 10}};
+    reverb.strDescription = "Reverb by Test";
+    reverb.strName = "Hall Reverb";
+    reverb.params = {{"Mix", 0, 1, 0.5f, 0.5f}};
+    description.channels[0].inserts = {reverb};
+    StartProgram(description, SourcePath("src/app/tests/OneNote.mid"));
+    CQarvexConsoleView* pView = OpenConsole(0);
+    ASSERT_NE(nullptr, pView);
+    g_shownInsert = {};
+    SetPlugInPropsHooks(&RecordShownInsert, nullptr);
+    CPatchPointCtrlEx& inserts = Strips(pView).at(0)->GetInserts();
+    ASSERT_EQ(1, inserts.GetItemCount());
+    const RECT& rc = inserts.GetItem(0).rc;
+    const QPoint row(rc.left + 6, (rc.top + rc.bottom) / 2);
+    QTest::mouseClick(inserts.GetSafeWidget(), Qt::LeftButton, Qt::NoModifier, row);
+    QTest::mouseDClick(inserts.GetSafeWidget(), Qt::LeftButton, Qt::NoModifier, row);
+    PumpUiEvents();
+    ASSERT_EQ(1, g_shownInsert.nCalls);
+    EXPECT_EQ(pView->GetBaseDocument(), g_shownInsert.pDoc);
+    EXPECT_EQ(reverb.clsid, g_shownInsert.info.clsid);
+    EXPECT_EQ(CString("Hall Reverb"), GetFxInfoName(g_shownInsert.info));
+    EXPECT_EQ(kEffectOwnerOther, g_shownInsert.nOwnerKind);
+}

@@ -17,6 +17,7 @@
 #include "platform/base/CriticalSection.h"
 #include "platform/ui/CGdiObject.h"
 #include "platform/ui/CView.h"
+#include "shell/ui/resources.h"   // the console commands
 #include "shell/ui/TransportCommands.h"
 #include "shell/ui/resources.h"
 #include "uikit/ui/AppView.h"
@@ -38,7 +39,6 @@ constexpr UINT ID_CONSOLE_SHOW_AUDIO = 32977;
 constexpr UINT ID_CONSOLE_SHOW_MIDI = 32978;
 constexpr UINT ID_CONSOLE_SHOW_AUX = 32979;
 constexpr UINT ID_CONSOLE_SHOW_MAINS = 32980;
-constexpr UINT ID_CONSOLE_ZOOMABLE_CONTROLS = 33277;
 constexpr UINT ID_CONSOLE_SET_CURRENT_TRACK = 33226;
 constexpr UINT ID_CONSOLE_HIDE_STRIP = ID_STRIP_HIDE_MODULE;
 constexpr UINT ID_CONSOLE_INSERT_AUDIO = ID_STRIP_ADD_AUDIO_TRACK;

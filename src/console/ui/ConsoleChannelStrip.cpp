@@ -963,6 +963,10 @@ BOOL CConsoleChannelStrip::OnCommand(WPARAM wParam, LPARAM lParam)
     }
     const UINT nNotification = HIWORD(wParam);
     const int nId = ControlIdFromWindow(reinterpret_cast<HWND>(lParam));
+    if (nId == kStripEffectsBin && nNotification == CPatchPointCtrlEx::kNotifyOpen) {
+        m_inserts.ShowFocusedInsertProps();
+        return TRUE;
+    }
     if (HandleFocusAndGroupKeys(wParam, nId) || HandleEffectsBinNotification(nId, nNotification, lParam))
         return TRUE;
     CZentConsoleControl* pControl = ContinuousControl(nId);

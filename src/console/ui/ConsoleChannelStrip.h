@@ -94,6 +94,7 @@ public:
 
     CString GetLabelText(int nControlId);
     CZentConsoleFader& GetVolumeFader() { return m_volume; }
+    CPatchPointCtrlEx& GetInserts() { return m_inserts; }
     CZentConsoleZoomFader& GetPanFader() { return m_pan; }
     CZentConsoleZoomFader& GetSendLevelFader() { return m_sendLevel; }
     CConsolePaintedButton& GetMuteButton() { return m_mute; }

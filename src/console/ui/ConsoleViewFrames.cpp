@@ -1,6 +1,7 @@
 #include "console/ui/ConsoleViewFrames.h"
 
 #include "console/ui/BaseConsoleView.h"
+#include "console/ui/ZentConsoleView.h"
 #include "console/ui/resources.h"
 #include "platform/ui/CMenu.h"
 #include "platform/ui/CommCtrlDefs.h"
@@ -59,7 +60,11 @@ CBaseConsoleView* FindConsoleView(CFrameWnd* pFrame)
 
 int CConsoleViewFrame::CreateFrame(LPCREATESTRUCT, const std::function<int()>& createBase)
 {
-    if (createBase() == -1 || !m_toolBar.Create(&m_frame, WS_CHILD | WS_VISIBLE | CBRS_ALIGN_TOP | CBRS_TOOLTIPS, kConsoleToolBarId))
+    if (createBase() == -1)
+        return -1;
+    const auto* pView = dynamic_cast<const CZentConsoleView*>(FindConsoleView(&m_frame));
+    m_toolBar.SetHardwareLayout(pView && pView->IsHardwareConsole());
+    if (!m_toolBar.Create(&m_frame, WS_CHILD | WS_VISIBLE | CBRS_ALIGN_TOP | CBRS_TOOLTIPS, kConsoleToolBarId))
         return -1;
     m_toolBar.SetWindowText("Console");
     m_toolBar.SetBarStyle(m_toolBar.GetBarStyle() | CBRS_BORDER_TOP | CBRS_BORDER_BOTTOM);

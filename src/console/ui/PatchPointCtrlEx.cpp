@@ -21,6 +21,7 @@
 #include "platform/ui/WaitCursor.h"
 #include "platform/ui/WinDefs.h"
 #include "plugins/FxDragBlock.h"
+#include "uikit/ui/EffectPropsHooks.h"
 
 namespace {
 
@@ -146,6 +147,25 @@ IQrvxPatchPoint* CPatchPointCtrlEx::GetInsertList() const
     if (m_pList)
         m_pList->AddRef();
     return m_pList;
+}
+
+void CPatchPointCtrlEx::ShowFocusedInsertProps()
+{
+    if (!m_pList || m_nFocus < 0)
+        return;
+    IUnknown* pEffect = nullptr;
+    QRVXINSERTINFO* pInsert = nullptr;
+    if (SUCCEEDED(m_pList->GetObject(m_nFocus, &pEffect)) && pEffect &&
+        SUCCEEDED(m_pList->GetInfo(m_nFocus, &pInsert)) && pInsert) {
+        CFxInfo info;
+        InitEffectSlotInfo(&info);
+        SetFxInfoName(&info, FromTaskString(pInsert->pszName));
+        info.clsid = pInsert->clsid;
+        ShowPlugInProps(m_pDoc, pEffect, info, kEffectOwnerOther);
+    }
+    FreeInfo(pInsert);
+    if (pEffect)
+        pEffect->Release();
 }
 
 void CPatchPointCtrlEx::SetHighlightColour(COLORREF cr)

@@ -77,6 +77,9 @@ public:
     int GetFocusIndex() const { return m_nFocus; }
     // The bound list with a reference for the caller, or null.
     IQrvxPatchPoint* GetInsertList() const;
+    // The property view of the focused insert's effect (its object, class id and name); nothing
+    // without a focused insert or when the list cannot give its object.
+    void ShowFocusedInsertProps();
 
     int GetItemCount() const override { return static_cast<int>(m_items.size()); }
     const CInsertItem& GetItem(int nIndex) const { return m_items[static_cast<size_t>(nIndex)]; }

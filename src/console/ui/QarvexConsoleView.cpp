@@ -1,5 +1,7 @@
 #include "console/ui/QarvexConsoleView.h"
 
+#include "automation/ConsoleGroupBlock.h"
+
 #include <algorithm>
 
 #include "automation/MidiAutomationHost.h"
@@ -65,6 +67,9 @@ CQarvexConsoleView::CQarvexConsoleView() : CZentConsoleView(TRUE)
     AddUpdateCommandUI(ID_QARVEX_OUTPUT_PATCHER, [this](CCmdUI* pCmdUI) { pCmdUI->Enable(IsBound()); });
     AddCommand(ID_QARVEX_CLOCK_SOURCE, [this] { OpenClockSource(); });
     AddUpdateCommandUI(ID_QARVEX_CLOCK_SOURCE, [this](CCmdUI* pCmdUI) { pCmdUI->Enable(IsBound()); });
+    AddCommand(ID_QARVEX_REMOTE_CONTROL, [this] { m_bRemoteControlEnabled = !m_bRemoteControlEnabled; });
+    AddUpdateCommandUI(ID_QARVEX_REMOTE_CONTROL,
+                       [this](CCmdUI* pCmdUI) { pCmdUI->SetCheck(m_bRemoteControlEnabled ? 1 : 0); });
 }
 
 CQarvexConsoleView::~CQarvexConsoleView()
@@ -313,6 +318,9 @@ void CQarvexConsoleView::ReadBlocks()
     if (version == kQarvexConsoleViewGuidOld)
         MigrateQarvexBlocks(*pBags, m_clsid, nNumber);
     SetConsoleVersion(kQarvexConsoleViewGuid);
+    // The groups of this system's consoles move into its automation document.
+    ConvertConsoleGroups(m_pAutomationDoc, *pBags, CSeqConsoleGroupSong(*GetBaseDocument()->GetSeq()),
+                         QarvexBlockName(kQarvexGroupsBag, nNumber).c_str());
     ReadStripChunk(QarvexBlockName(kQarvexStripsBag, nNumber).c_str());
     ApplySavedStrips();
     RebuildVisibleList();

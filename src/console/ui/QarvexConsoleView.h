@@ -15,6 +15,7 @@
 
 #include "console/QarvexConsoleData.h"
 #include "console/ui/ZentConsoleView.h"
+#include "shell/ui/resources.h"
 
 struct IQrvxSystem;
 struct ITimeServer;
@@ -22,12 +23,7 @@ class CConsoleChannelStrip;
 class CRemoteControlMgr;
 class CZentrickDoc;
 
-// The hardware console's own commands.
-constexpr UINT ID_QARVEX_RESET_HARDWARE = 33317;
-constexpr UINT ID_QARVEX_REMOTE_CONTROL = 33318;
-constexpr UINT ID_QARVEX_OUTPUT_PATCHER = 33346;
-constexpr UINT ID_QARVEX_CLOCK_SOURCE = 33347;
-constexpr UINT ID_QARVEX_UPDATE_CONTROLS = 33413;
+// The hardware console's own commands are in shell/ui/resources.h, beside its tool bar.
 constexpr UINT ID_VIEW_QARVEX_CONSOLE = 32880;
 
 class CQarvexConsoleView : public CZentConsoleView
@@ -66,6 +62,8 @@ public:
     IQrvxSystem* GetSystem() const { return m_pSystem; }
     CRemoteControlMgr* GetRemoteControlMgr() const { return m_pRemoteMgr.get(); }
     BOOL IsCloseRequested() const { return m_bCloseRequested; }
+    // Command 33318 switches it; it is always available.
+    BOOL IsRemoteControlEnabled() const { return m_bRemoteControlEnabled; }
     // The system's block number in the project (0 while unbound).
     int GetBlockNumber() const;
 
@@ -104,6 +102,7 @@ private:
 
     CLSID m_clsid{};
     BOOL m_bCloseRequested = FALSE;
+    BOOL m_bRemoteControlEnabled = FALSE;
     IQrvxSystem* m_pSystem = nullptr;          // one reference while bound
     IUnknown* m_pAutomationDoc = nullptr;      // one reference once bound
     ITimeServer* m_pTimeServer = nullptr;      // one reference once bound

@@ -29,19 +29,6 @@ namespace {
 constexpr COLORREF kFaderColour = RGB(150, 150, 150);
 constexpr COLORREF kAttenuatorBackground = RGB(220, 220, 220);
 
-// The name of an insert as the hardware list describes it, and its strings freed.
-CString TakeInsertName(QRVXINSERTINFO* pInfo, CLSID* pClsid)
-{
-    CString strName;
-    *pClsid = pInfo->clsid;
-    if (pInfo->pszName)
-        strName = Utf16ToUtf8(std::u16string_view(pInfo->pszName)).c_str();
-    CoTaskMemFree(pInfo->pszName);
-    CoTaskMemFree(pInfo->pszDescription);
-    CoTaskMemFree(pInfo);
-    return strName;
-}
-
 // A stereo bus's quieter side can lie below the volume's range (a balance wider than the range
 // allows); the fader then holds that position with its thumb at the end of its travel, and
 // its label tells the value.
@@ -823,35 +810,13 @@ void CConsoleQrvxBusBase::OnKeyUp(UINT nChar, UINT nRepCnt, UINT nFlags)
         pView->PostMessage(WM_KEYUP, nChar, MAKELPARAM(nRepCnt, nFlags));
 }
 
-void CConsoleQrvxBusBase::OpenSelectedInsert()
-{
-    const int nIndex = m_inserts.GetFocusIndex();
-    IQrvxPatchPoint* pList = m_inserts.GetInsertList();
-    if (!pList)
-        return;
-    IUnknown* pEffect = nullptr;
-    QRVXINSERTINFO* pInsert = nullptr;
-    if (nIndex >= 0 && SUCCEEDED(pList->GetObject(nIndex, &pEffect)) && pEffect &&
-        SUCCEEDED(pList->GetInfo(nIndex, &pInsert)) && pInsert) {
-        CFxInfo info;
-        InitEffectSlotInfo(&info);
-        CLSID clsid = GUID_NULL;
-        SetFxInfoName(&info, TakeInsertName(pInsert, &clsid));
-        info.clsid = clsid;
-        ShowPlugInProps(m_pDoc, pEffect, info, kEffectOwnerOther);
-    }
-    if (pEffect)
-        pEffect->Release();
-    pList->Release();
-}
-
 BOOL CConsoleQrvxBusBase::OnCommand(WPARAM wParam, LPARAM lParam)
 {
     const UINT nNotification = HIWORD(wParam);
     const int nId = ControlIdFromWindow(reinterpret_cast<HWND>(lParam));
     if (nId == kStripEffectsBin) {
         if (nNotification == CPatchPointCtrlEx::kNotifyOpen)
-            OpenSelectedInsert();
+            m_inserts.ShowFocusedInsertProps();
         else if (nNotification == CPatchPointCtrlEx::kNotifyLeave)
             ShowMenuOnMenuKey(lParam, nullptr);
         return TRUE;

@@ -145,7 +145,6 @@ private:
     IQrvxBalance* Balance();   // a reference, or null (mono buses never use one)
     void CreateMeterControls();
     void ShowMeterWindows();
-    void OpenSelectedInsert();
     ControlInfo* MarkedButton();
     void ToggleButton(int nControlId);
 

@@ -63,7 +63,9 @@ int CToolBarConsole::OnCreate(LPCREATESTRUCT lpCreateStruct)
     if (CToolBar::OnCreate(lpCreateStruct) == -1)
         return -1;
     SetBarStyle(GetBarStyle() | CBRS_TOOLTIPS | CBRS_FLYBY);
-    if (!LoadToolBarButtons(*this, IDR_TOOLBAR_CONSOLE, IDB_TOOLBAR_CONSOLE) || !m_toolTips.Create(this))
+    const BOOL bLoaded = m_bHardware ? LoadToolBarButtons(*this, IDR_TOOLBAR_HARDWARE_CONSOLE, IDB_TOOLBAR_HARDWARE_CONSOLE)
+                                     : LoadToolBarButtons(*this, IDR_TOOLBAR_CONSOLE, IDB_TOOLBAR_CONSOLE);
+    if (!bLoaded || !m_toolTips.Create(this))
         return -1;
     SendMessage(TB_SETEXTENDEDSTYLE, 0, TBSTYLE_EX_DRAWDDARROWS);
     for (UINT nID : kMeterButtons) {

@@ -1,6 +1,6 @@
 #pragma once
 // The console's tool bar: buttons for track and bus visibility and the meter options (the
-// three meter buttons with drop-down arrows), and a read-out, "Значение:" and a value field,
+// three meter buttons with drop-down arrows; the hardware console has its own set), and a read-out, "Значение:" and a value field,
 // that shows the value of the console control the user last moved: a controller by the short
 // name its instrument gives it, a gain in decibels, a patch by its name. The console view
 // places the bar in its frame and lays itself out by the bar's total width.
@@ -34,6 +34,10 @@ public:
     void ShowGain(float gain);
     // The patch's name in the instrument of nPort and nChannel, its number without one.
     void ShowPatch(int nPort, int nBank, int nPatch, int nChannel);
+    // Before the bar is made: the hardware console's buttons (tool bar 604) in place of the
+    // console's.
+    void SetHardwareLayout(BOOL bHardware) { m_bHardware = bHardware; }
+    BOOL IsHardwareLayout() const { return m_bHardware; }
     int GetHeight() const;
     // The label, the value field, eleven buttons and a margin: what the console lays out.
     int GetTotalWidth() const { return m_nTotalWidth; }
@@ -48,4 +52,5 @@ private:
     CFakeEdit m_value;
     COurToolTipCtrl m_toolTips;
     int m_nTotalWidth = 0;
+    BOOL m_bHardware = FALSE;
 };

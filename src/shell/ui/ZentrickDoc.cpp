@@ -1,5 +1,7 @@
 #include "shell/ui/ZentrickDoc.h"
 
+#include "automation/ConsoleGroupBlock.h"
+
 #include "uikit/ui/AppViewFactory.h"
 
 #include <algorithm>
@@ -455,6 +457,15 @@ BOOL CZentrickDoc::OnOpenDocument(LPCTSTR lpszPathName)
     PrepareReadSeq();
     // The project's windows come back as they were saved; a damaged record keeps what it can.
     RestoreWindowState(this);
+    // Groups an earlier project kept beside the automation document move into it, once the
+    // parameters its windows name exist.
+    if (CAudDocument* pAudio = m_pSeq->GetAudDocument()) {
+        IAutomationDoc* pAutomation = nullptr;
+        if (SUCCEEDED(pAudio->GetAutomationDocument(&pAutomation)) && pAutomation) {
+            ConvertConsoleGroups(pAutomation, m_pSeq->GetBags(), CSeqConsoleGroupSong(*m_pSeq));
+            pAutomation->Release();
+        }
+    }
     m_editingClock = CEditingClock();
     UpdateFileStats(m_pSeq, m_editingClock, FALSE, std::time(nullptr));
     ApplyModifiedFlag(FALSE);

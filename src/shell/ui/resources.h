@@ -217,6 +217,15 @@ constexpr UINT ID_CONSOLE_PEAKS_ONLY = 32989;
 constexpr UINT ID_CONSOLE_PLAYBACK_METERS = 32990;
 constexpr UINT ID_CONSOLE_RECORD_METERS = 33050;
 constexpr UINT ID_CONSOLE_MAIN_BUS_METERS = 33513;
+constexpr UINT ID_CONSOLE_ZOOMABLE_CONTROLS = 33277;
+// The hardware console's tool bar (in place of the console's) and its own commands.
+constexpr UINT IDR_TOOLBAR_HARDWARE_CONSOLE = 604;
+constexpr UINT IDB_TOOLBAR_HARDWARE_CONSOLE = 604;
+constexpr UINT ID_QARVEX_RESET_HARDWARE = 33317;
+constexpr UINT ID_QARVEX_REMOTE_CONTROL = 33318;
+constexpr UINT ID_QARVEX_OUTPUT_PATCHER = 33346;
+constexpr UINT ID_QARVEX_CLOCK_SOURCE = 33347;
+constexpr UINT ID_QARVEX_UPDATE_CONTROLS = 33413;
 constexpr UINT IDS_CONSOLE_VALUE_LABEL = 16948;
 constexpr UINT IDS_TIP_CONSOLE_VALUE = 17276;
 // The display bars' tool tips and the record modes' names.
