@@ -1,20 +1,31 @@
 // Every command the program offers does something. With each view kind open in turn, an item of
 // the menu bar or of a tool bar that has an update rule along the command route also has a
 // handler on it; an item of a context menu or a bindable command, which may belong to any one
-// view kind, has a handler in at least one kind where it has an update rule.
+// view kind, has a handler in at least one kind where it has an update rule. A menu a window builds
+// in code and tracks without TPM_RETURNCMD sends its choice to its owner as WM_COMMAND: each item
+// it offers enabled (or with an update rule) has a handler on that owner's command route.
 #include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QTimer>
 
 #include <map>
 #include <set>
 #include <sstream>
 #include <string>
+#include <typeinfo>
+#include <vector>
 
 #include "app/tests/InProcessProgram.h"
 #include "platform/resources/Resources.h"
 #include "platform/testing/SourceFolder.h"
 #include "platform/ui/CCmdUI.h"
+#include "platform/ui/CDialog.h"
+#include "platform/ui/CommonDialogScript.h"
 #include "platform/ui/CMenu.h"
+#include "platform/ui/PopupMenuScript.h"
 #include "platform/ui/CToolBar.h"
+#include "platform/ui/WndWidget.h"
 #include "shell/CommandAvailability.h"
 #include "shell/KeyBindingTable.h"
 
@@ -27,7 +38,7 @@ enum class ECommandState
     Dead,          // an update rule without a handler
 };
 
-ECommandState StateOf(CFrameWnd& route, UINT nID)
+ECommandState StateOf(CCmdTarget& route, UINT nID)
 {
     CCmdUI state;
     state.m_nID = nID;
@@ -95,6 +106,84 @@ std::set<UINT> BindableCommands()
     return ids;
 }
 
+// Commands of built-in context menus that wait for an issue still open to give them a handler.
+const std::set<UINT> kContextCommandsAwaitingHandlers = {};
+
+// A right click may open a dialog (a tool bar's button opens its settings): while it lives, each
+// dialog that shows is cancelled, so the walk goes on.
+class CDialogCanceller
+{
+public:
+    CDialogCanceller()
+    {
+        QObject::connect(&m_timer, &QTimer::timeout, [] {
+            for (QWidget* pTop : QApplication::topLevelWidgets())
+            {
+                auto* pWidget = dynamic_cast<CWndWidget*>(pTop);
+                if (!pWidget)
+                    pWidget = pTop->findChild<CWndWidget*>(QString(), Qt::FindDirectChildrenOnly);
+                auto* pDialog = pWidget && pTop->isVisible() ? dynamic_cast<CDialog*>(CWnd::FromHandle(pWidget->GetHwnd()))
+                                                             : nullptr;
+                if (pDialog)
+                    pDialog->PostMessage(WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+            }
+        });
+        m_timer.start(5);
+    }
+
+private:
+    QTimer m_timer;
+    CCommonDialogScript m_commonDialogs;
+};
+
+// Asks every visible window under pParent for its context menu, by WM_CONTEXTMENU and by a right
+// click at its middle; project windows other than pActive are left out.
+void AskForContextMenus(CWnd* pParent, const CMDIChildWnd* pActive)
+{
+    for (CWnd* pChild = pParent->GetWindow(GW_CHILD); pChild; pChild = pChild->GetWindow(GW_HWNDNEXT))
+    {
+        if ((dynamic_cast<CMDIChildWnd*>(pChild) && pChild != pActive) || !pChild->IsWindowVisible())
+            continue;
+        const HWND hWnd = pChild->m_hWnd;
+        CRect rcClient;
+        pChild->GetClientRect(&rcClient);
+        CRect rcScreen;
+        pChild->GetWindowRect(&rcScreen);
+        const CPoint ptScreen = rcScreen.CenterPoint();
+        ::SendMessage(hWnd, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(hWnd), MAKELPARAM(ptScreen.x, ptScreen.y));
+        const CPoint ptClient = rcClient.CenterPoint();
+        if (IsWindow(hWnd))
+            ::SendMessage(hWnd, WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(ptClient.x, ptClient.y));
+        if (IsWindow(hWnd))
+            ::SendMessage(hWnd, WM_RBUTTONUP, 0, MAKELPARAM(ptClient.x, ptClient.y));
+        PumpUiEvents();
+        if (IsWindow(hWnd))
+            AskForContextMenus(pChild, pActive);
+    }
+}
+
+// The commands of the tracked menus that reach their owners as WM_COMMAND and find no handler
+// there.
+void CollectDeadContextCommands(const std::vector<CTrackedPopupMenu>& menus, const std::string& strKind,
+                                std::map<UINT, std::string>& dead)
+{
+    for (const CTrackedPopupMenu& menu : menus)
+    {
+        CWnd* pOwner = IsWindow(menu.hOwner) ? CWnd::FromHandle(menu.hOwner) : nullptr;
+        if ((menu.nTrackFlags & TPM_RETURNCMD) || !pOwner)
+            continue;
+        for (const CTrackedMenuItem& item : menu.items)
+        {
+            if (!IsOffered(item.nId) || kContextCommandsAwaitingHandlers.contains(item.nId))
+                continue;
+            const ECommandState state = StateOf(*pOwner, item.nId);
+            const bool bEnabled = !(item.nFlags & (MF_GRAYED | MF_DISABLED));
+            if (state == ECommandState::Dead || (state == ECommandState::Unrouted && bEnabled))
+                dead.emplace(item.nId, strKind + ", context menu of " + typeid(*pOwner).name());
+        }
+    }
+}
+
 std::string Listed(const std::map<UINT, std::string>& dead)
 {
     std::ostringstream text;
@@ -118,6 +207,9 @@ TEST(MenuWalk, NoOfferedCommandLacksAHandler)
     std::map<UINT, std::string> deadOnScreen;
     std::map<UINT, std::string> deadAnywhere;
     std::set<UINT> handledSomewhere;
+    std::map<UINT, std::string> deadInBuiltMenus;
+    CPopupMenuScript popupMenus;
+    CDialogCanceller dialogs;
     for (const CViewKindRow& kind : GetViewKindTable())
     {
         if (kind.nCommandId == 0)
@@ -134,6 +226,8 @@ TEST(MenuWalk, NoOfferedCommandLacksAHandler)
         for (UINT nID : onScreen)
             if (StateOf(*pMain, nID) == ECommandState::Dead)
                 deadOnScreen.emplace(nID, strKind);
+        AskForContextMenus(pMain, pChild);
+        CollectDeadContextCommands(popupMenus.TakeMenus(), strKind, deadInBuiltMenus);
         for (UINT nID : anywhere)
         {
             const ECommandState state = StateOf(*pMain, nID);
@@ -146,5 +240,7 @@ TEST(MenuWalk, NoOfferedCommandLacksAHandler)
     std::erase_if(deadAnywhere, [&](const auto& entry) { return handledSomewhere.contains(entry.first); });
     EXPECT_TRUE(deadOnScreen.empty()) << "menu bar and tool-bar commands without a handler:\n" << Listed(deadOnScreen);
     EXPECT_TRUE(deadAnywhere.empty()) << "context-menu and bindable commands without a handler:\n" << Listed(deadAnywhere);
+    EXPECT_TRUE(deadInBuiltMenus.empty()) << "commands of built context menus without a handler:\n"
+                                          << Listed(deadInBuiltMenus);
     EXPECT_EQ(0, program.Close());
 }
