@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QTimer>
 
+#include <algorithm>
 #include <map>
 #include <set>
 #include <sstream>
@@ -137,35 +138,42 @@ private:
 };
 
 // Asks every visible window under pParent for its context menu, by WM_CONTEXTMENU and by a right
-// click at its middle; project windows other than pActive are left out.
+// click, in its middle and near its top left corner (where headers and first rows sit); project
+// windows other than pActive are left out.
 void AskForContextMenus(CWnd* pParent, const CMDIChildWnd* pActive)
 {
+    std::vector<HWND> children;
     for (CWnd* pChild = pParent->GetWindow(GW_CHILD); pChild; pChild = pChild->GetWindow(GW_HWNDNEXT))
+        if ((!dynamic_cast<CMDIChildWnd*>(pChild) || pChild == pActive) && pChild->IsWindowVisible())
+            children.push_back(pChild->m_hWnd);
+    for (const HWND hWnd : children)
     {
-        if ((dynamic_cast<CMDIChildWnd*>(pChild) && pChild != pActive) || !pChild->IsWindowVisible())
+        if (!IsWindow(hWnd))
             continue;
-        const HWND hWnd = pChild->m_hWnd;
         CRect rcClient;
-        pChild->GetClientRect(&rcClient);
-        CRect rcScreen;
-        pChild->GetWindowRect(&rcScreen);
-        const CPoint ptScreen = rcScreen.CenterPoint();
-        ::SendMessage(hWnd, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(hWnd), MAKELPARAM(ptScreen.x, ptScreen.y));
-        const CPoint ptClient = rcClient.CenterPoint();
+        CWnd::FromHandle(hWnd)->GetClientRect(&rcClient);
+        for (const CPoint ptClient : {rcClient.CenterPoint(), CPoint(std::min(8, rcClient.right / 2), std::min(8, rcClient.bottom / 2))})
+        {
+            if (!IsWindow(hWnd))
+                break;
+            CPoint ptScreen = ptClient;
+            CWnd::FromHandle(hWnd)->ClientToScreen(&ptScreen);
+            ::SendMessage(hWnd, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(hWnd), MAKELPARAM(ptScreen.x, ptScreen.y));
+            if (IsWindow(hWnd))
+                ::SendMessage(hWnd, WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(ptClient.x, ptClient.y));
+            if (IsWindow(hWnd))
+                ::SendMessage(hWnd, WM_RBUTTONUP, 0, MAKELPARAM(ptClient.x, ptClient.y));
+            PumpUiEvents();
+        }
         if (IsWindow(hWnd))
-            ::SendMessage(hWnd, WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(ptClient.x, ptClient.y));
-        if (IsWindow(hWnd))
-            ::SendMessage(hWnd, WM_RBUTTONUP, 0, MAKELPARAM(ptClient.x, ptClient.y));
-        PumpUiEvents();
-        if (IsWindow(hWnd))
-            AskForContextMenus(pChild, pActive);
+            AskForContextMenus(CWnd::FromHandle(hWnd), pActive);
     }
 }
 
 // The commands of the tracked menus that reach their owners as WM_COMMAND and find no handler
 // there.
 void CollectDeadContextCommands(const std::vector<CTrackedPopupMenu>& menus, const std::string& strKind,
-                                std::map<UINT, std::string>& dead)
+                                std::set<UINT>& checked, std::map<UINT, std::string>& dead)
 {
     for (const CTrackedPopupMenu& menu : menus)
     {
@@ -176,6 +184,7 @@ void CollectDeadContextCommands(const std::vector<CTrackedPopupMenu>& menus, con
         {
             if (!IsOffered(item.nId) || kContextCommandsAwaitingHandlers.contains(item.nId))
                 continue;
+            checked.insert(item.nId);
             const ECommandState state = StateOf(*pOwner, item.nId);
             const bool bEnabled = !(item.nFlags & (MF_GRAYED | MF_DISABLED));
             if (state == ECommandState::Dead || (state == ECommandState::Unrouted && bEnabled))
@@ -207,6 +216,7 @@ TEST(MenuWalk, NoOfferedCommandLacksAHandler)
     std::map<UINT, std::string> deadOnScreen;
     std::map<UINT, std::string> deadAnywhere;
     std::set<UINT> handledSomewhere;
+    std::set<UINT> checkedInBuiltMenus;
     std::map<UINT, std::string> deadInBuiltMenus;
     CPopupMenuScript popupMenus;
     CDialogCanceller dialogs;
@@ -227,7 +237,7 @@ TEST(MenuWalk, NoOfferedCommandLacksAHandler)
             if (StateOf(*pMain, nID) == ECommandState::Dead)
                 deadOnScreen.emplace(nID, strKind);
         AskForContextMenus(pMain, pChild);
-        CollectDeadContextCommands(popupMenus.TakeMenus(), strKind, deadInBuiltMenus);
+        CollectDeadContextCommands(popupMenus.TakeMenus(), strKind, checkedInBuiltMenus, deadInBuiltMenus);
         for (UINT nID : anywhere)
         {
             const ECommandState state = StateOf(*pMain, nID);
@@ -240,6 +250,9 @@ TEST(MenuWalk, NoOfferedCommandLacksAHandler)
     std::erase_if(deadAnywhere, [&](const auto& entry) { return handledSomewhere.contains(entry.first); });
     EXPECT_TRUE(deadOnScreen.empty()) << "menu bar and tool-bar commands without a handler:\n" << Listed(deadOnScreen);
     EXPECT_TRUE(deadAnywhere.empty()) << "context-menu and bindable commands without a handler:\n" << Listed(deadAnywhere);
+    // The walk reaches the menus of the views' panes, not only the tool bars' one (over 150 commands
+    // when this was written).
+    EXPECT_GT(checkedInBuiltMenus.size(), 100u);
     EXPECT_TRUE(deadInBuiltMenus.empty()) << "commands of built context menus without a handler:\n"
                                           << Listed(deadInBuiltMenus);
     EXPECT_EQ(0, program.Close());
