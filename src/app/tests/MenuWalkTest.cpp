@@ -24,9 +24,9 @@
 #include "platform/ui/CDialog.h"
 #include "platform/ui/CommonDialogScript.h"
 #include "platform/ui/CMenu.h"
-#include "platform/ui/PopupMenuScript.h"
 #include "platform/ui/CToolBar.h"
-#include "platform/ui/WndWidget.h"
+#include "platform/ui/PopupMenuScript.h"
+#include "platform/ui/tests/DialogSteps.h"
 #include "shell/CommandAvailability.h"
 #include "shell/KeyBindingTable.h"
 
@@ -117,17 +117,10 @@ class CDialogCanceller
 public:
     CDialogCanceller()
     {
-        QObject::connect(&m_timer, &QTimer::timeout, [] {
+        QObject::connect(&m_timer, &QTimer::timeout, &m_timer, [] {
             for (QWidget* pTop : QApplication::topLevelWidgets())
-            {
-                auto* pWidget = dynamic_cast<CWndWidget*>(pTop);
-                if (!pWidget)
-                    pWidget = pTop->findChild<CWndWidget*>(QString(), Qt::FindDirectChildrenOnly);
-                auto* pDialog = pWidget && pTop->isVisible() ? dynamic_cast<CDialog*>(CWnd::FromHandle(pWidget->GetHwnd()))
-                                                             : nullptr;
-                if (pDialog)
+                if (auto* pDialog = pTop->isVisible() ? dynamic_cast<CDialog*>(WindowOfTopLevel(pTop)) : nullptr)
                     pDialog->PostMessage(WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
-            }
         });
         m_timer.start(5);
     }
@@ -152,7 +145,8 @@ void AskForContextMenus(CWnd* pParent, const CMDIChildWnd* pActive)
             continue;
         CRect rcClient;
         CWnd::FromHandle(hWnd)->GetClientRect(&rcClient);
-        for (const CPoint ptClient : {rcClient.CenterPoint(), CPoint(std::min(8, rcClient.right / 2), std::min(8, rcClient.bottom / 2))})
+        const CPoint ptNearCorner(std::min(8, rcClient.right / 2), std::min(8, rcClient.bottom / 2));
+        for (const CPoint ptClient : {rcClient.CenterPoint(), ptNearCorner})
         {
             if (!IsWindow(hWnd))
                 break;
