@@ -1,20 +1,32 @@
 // Every command the program offers does something. With each view kind open in turn, an item of
 // the menu bar or of a tool bar that has an update rule along the command route also has a
 // handler on it; an item of a context menu or a bindable command, which may belong to any one
-// view kind, has a handler in at least one kind where it has an update rule.
+// view kind, has a handler in at least one kind where it has an update rule. A menu a window builds
+// in code and tracks without TPM_RETURNCMD sends its choice to its owner as WM_COMMAND: each item
+// it offers enabled (or with an update rule) has a handler on that owner's command route.
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QTimer>
+
+#include <algorithm>
 #include <map>
 #include <set>
 #include <sstream>
 #include <string>
+#include <typeinfo>
+#include <vector>
 
 #include "app/tests/InProcessProgram.h"
 #include "platform/resources/Resources.h"
 #include "platform/testing/SourceFolder.h"
 #include "platform/ui/CCmdUI.h"
+#include "platform/ui/CDialog.h"
+#include "platform/ui/CommonDialogScript.h"
 #include "platform/ui/CMenu.h"
 #include "platform/ui/CToolBar.h"
+#include "platform/ui/PopupMenuScript.h"
+#include "platform/ui/tests/DialogSteps.h"
 #include "shell/CommandAvailability.h"
 #include "shell/KeyBindingTable.h"
 
@@ -27,7 +39,7 @@ enum class ECommandState
     Dead,          // an update rule without a handler
 };
 
-ECommandState StateOf(CFrameWnd& route, UINT nID)
+ECommandState StateOf(CCmdTarget& route, UINT nID)
 {
     CCmdUI state;
     state.m_nID = nID;
@@ -95,6 +107,86 @@ std::set<UINT> BindableCommands()
     return ids;
 }
 
+// Commands of built-in context menus that wait for an issue still open to give them a handler.
+const std::set<UINT> kContextCommandsAwaitingHandlers = {};
+
+// A right click may open a dialog (a tool bar's button opens its settings): while it lives, each
+// dialog that shows is cancelled, so the walk goes on.
+class CDialogCanceller
+{
+public:
+    CDialogCanceller()
+    {
+        QObject::connect(&m_timer, &QTimer::timeout, &m_timer, [] {
+            for (QWidget* pTop : QApplication::topLevelWidgets())
+                if (auto* pDialog = pTop->isVisible() ? dynamic_cast<CDialog*>(WindowOfTopLevel(pTop)) : nullptr)
+                    pDialog->PostMessage(WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+        });
+        m_timer.start(5);
+    }
+
+private:
+    QTimer m_timer;
+    CCommonDialogScript m_commonDialogs;
+};
+
+// Asks every visible window under pParent for its context menu, by WM_CONTEXTMENU and by a right
+// click, in its middle and near its top left corner (where headers and first rows sit); project
+// windows other than pActive are left out.
+void AskForContextMenus(CWnd* pParent, const CMDIChildWnd* pActive)
+{
+    std::vector<HWND> children;
+    for (CWnd* pChild = pParent->GetWindow(GW_CHILD); pChild; pChild = pChild->GetWindow(GW_HWNDNEXT))
+        if ((!dynamic_cast<CMDIChildWnd*>(pChild) || pChild == pActive) && pChild->IsWindowVisible())
+            children.push_back(pChild->m_hWnd);
+    for (const HWND hWnd : children)
+    {
+        if (!IsWindow(hWnd))
+            continue;
+        CRect rcClient;
+        CWnd::FromHandle(hWnd)->GetClientRect(&rcClient);
+        const CPoint ptNearCorner(std::min(8, rcClient.right / 2), std::min(8, rcClient.bottom / 2));
+        for (const CPoint ptClient : {rcClient.CenterPoint(), ptNearCorner})
+        {
+            if (!IsWindow(hWnd))
+                break;
+            CPoint ptScreen = ptClient;
+            CWnd::FromHandle(hWnd)->ClientToScreen(&ptScreen);
+            ::SendMessage(hWnd, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(hWnd), MAKELPARAM(ptScreen.x, ptScreen.y));
+            if (IsWindow(hWnd))
+                ::SendMessage(hWnd, WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(ptClient.x, ptClient.y));
+            if (IsWindow(hWnd))
+                ::SendMessage(hWnd, WM_RBUTTONUP, 0, MAKELPARAM(ptClient.x, ptClient.y));
+            PumpUiEvents();
+        }
+        if (IsWindow(hWnd))
+            AskForContextMenus(CWnd::FromHandle(hWnd), pActive);
+    }
+}
+
+// The commands of the tracked menus that reach their owners as WM_COMMAND and find no handler
+// there.
+void CollectDeadContextCommands(const std::vector<CTrackedPopupMenu>& menus, const std::string& strKind,
+                                std::set<UINT>& checked, std::map<UINT, std::string>& dead)
+{
+    for (const CTrackedPopupMenu& menu : menus)
+    {
+        CWnd* pOwner = IsWindow(menu.hOwner) ? CWnd::FromHandle(menu.hOwner) : nullptr;
+        if ((menu.nTrackFlags & TPM_RETURNCMD) || !pOwner)
+            continue;
+        for (const CTrackedMenuItem& item : menu.items)
+        {
+            if (!IsOffered(item.nId) || kContextCommandsAwaitingHandlers.contains(item.nId))
+                continue;
+            checked.insert(item.nId);
+            const ECommandState state = StateOf(*pOwner, item.nId);
+            const bool bEnabled = !(item.nFlags & (MF_GRAYED | MF_DISABLED));
+            if (state == ECommandState::Dead || (state == ECommandState::Unrouted && bEnabled))
+                dead.emplace(item.nId, strKind + ", context menu of " + typeid(*pOwner).name());
+        }
+    }
+}
+
 std::string Listed(const std::map<UINT, std::string>& dead)
 {
     std::ostringstream text;
@@ -118,6 +210,10 @@ TEST(MenuWalk, NoOfferedCommandLacksAHandler)
     std::map<UINT, std::string> deadOnScreen;
     std::map<UINT, std::string> deadAnywhere;
     std::set<UINT> handledSomewhere;
+    std::set<UINT> checkedInBuiltMenus;
+    std::map<UINT, std::string> deadInBuiltMenus;
+    CPopupMenuScript popupMenus;
+    CDialogCanceller dialogs;
     for (const CViewKindRow& kind : GetViewKindTable())
     {
         if (kind.nCommandId == 0)
@@ -134,6 +230,8 @@ TEST(MenuWalk, NoOfferedCommandLacksAHandler)
         for (UINT nID : onScreen)
             if (StateOf(*pMain, nID) == ECommandState::Dead)
                 deadOnScreen.emplace(nID, strKind);
+        AskForContextMenus(pMain, pChild);
+        CollectDeadContextCommands(popupMenus.TakeMenus(), strKind, checkedInBuiltMenus, deadInBuiltMenus);
         for (UINT nID : anywhere)
         {
             const ECommandState state = StateOf(*pMain, nID);
@@ -146,5 +244,10 @@ TEST(MenuWalk, NoOfferedCommandLacksAHandler)
     std::erase_if(deadAnywhere, [&](const auto& entry) { return handledSomewhere.contains(entry.first); });
     EXPECT_TRUE(deadOnScreen.empty()) << "menu bar and tool-bar commands without a handler:\n" << Listed(deadOnScreen);
     EXPECT_TRUE(deadAnywhere.empty()) << "context-menu and bindable commands without a handler:\n" << Listed(deadAnywhere);
+    // The walk reaches the menus of the views' panes, not only the tool bars' one (over 150 commands
+    // when this was written).
+    EXPECT_GT(checkedInBuiltMenus.size(), 100u);
+    EXPECT_TRUE(deadInBuiltMenus.empty()) << "commands of built context menus without a handler:\n"
+                                          << Listed(deadInBuiltMenus);
     EXPECT_EQ(0, program.Close());
 }

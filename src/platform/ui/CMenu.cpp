@@ -17,6 +17,7 @@
 #include "platform/ui/HandleTable.h"
 #include "platform/ui/MenuData.h"
 #include "platform/ui/ModalLoop.h"
+#include "platform/ui/PopupMenuScript.h"
 
 namespace {
 
@@ -487,6 +488,8 @@ BOOL TrackPopupMenu(HMENU hMenu, UINT uFlags, int x, int y, int, HWND hWnd, LPCR
 {
     if (!FindMenuData(hMenu) || !IsWindow(hWnd))
         return FALSE;
+    if (CPopupMenuScript* pScript = CPopupMenuScript::Active())
+        return pScript->Track(hMenu, uFlags, hWnd);
     if (!(uFlags & TPM_NONOTIFY))
         SendMessage(hWnd, WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(hMenu), 0);
     if (!FindMenuData(hMenu) || !IsWindow(hWnd))

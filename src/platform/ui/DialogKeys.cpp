@@ -1,5 +1,6 @@
 #include "platform/ui/DialogKeys.h"
 
+#include <QList>
 #include <QString>
 
 #include <algorithm>

@@ -15,6 +15,7 @@
 #include "platform/base/CException.h"
 #include "platform/ui/CDocument.h"
 #include "platform/resources/Resources.h"
+#include "platform/ui/CCmdUI.h"
 #include "platform/ui/CDC.h"
 #include "platform/ui/CMenu.h"
 #include "platform/ui/SystemMetrics.h"
@@ -55,6 +56,14 @@ constexpr CStretchCommand kStretchCommands[] = {
 constexpr CStretchCommand kTimeCommands[] = {
     {kVideoTimeNone, ID_VIDEO_TIME_NONE},   {kVideoTimeMbt, ID_VIDEO_TIME_MBT},
     {kVideoTimeSmpte, ID_VIDEO_TIME_SMPTE}, {kVideoTimeFrames, ID_VIDEO_TIME_FRAMES},
+};
+
+// The commands of the view's context menu, which the view runs itself.
+constexpr UINT kContextCommands[] = {
+    ID_VIDEO_ANIMATE,        ID_VIDEO_INSERT,           ID_VIDEO_DELETE,      ID_VIDEO_STRETCH_NATIVE,
+    ID_VIDEO_STRETCH_WINDOW, ID_VIDEO_STRETCH_ASPECT,   ID_VIDEO_STRETCH_INTEGRAL, ID_VIDEO_FULL_SCREEN,
+    ID_VIDEO_TIME_MBT,       ID_VIDEO_TIME_SMPTE,       ID_VIDEO_TIME_FRAMES, ID_VIDEO_TIME_NONE,
+    ID_VIDEO_FONT,           ID_VIDEO_BACK_BLACK,       ID_VIDEO_BACK_WHITE,  ID_VIDEO_PROPERTIES,
 };
 
 void PutInt(std::vector<BYTE>& out, int nValue)
@@ -621,10 +630,7 @@ void CVideoView::OnRButtonDown(UINT nFlags, CPoint point)
     CMenu menu;
     if (menu.LoadMenu(IDR_VIDEO_CONTEXT)) {
         const HMENU hPopup = ::GetSubMenu(menu.GetSafeHmenu(), 0);
-        for (const UINT nID : {ID_VIDEO_ANIMATE, ID_VIDEO_INSERT, ID_VIDEO_DELETE, ID_VIDEO_STRETCH_NATIVE, ID_VIDEO_STRETCH_WINDOW,
-                               ID_VIDEO_STRETCH_ASPECT, ID_VIDEO_STRETCH_INTEGRAL, ID_VIDEO_FULL_SCREEN,
-                               ID_VIDEO_TIME_MBT, ID_VIDEO_TIME_SMPTE, ID_VIDEO_TIME_FRAMES, ID_VIDEO_TIME_NONE,
-                               ID_VIDEO_FONT, ID_VIDEO_BACK_BLACK, ID_VIDEO_BACK_WHITE, ID_VIDEO_PROPERTIES}) {
+        for (const UINT nID : kContextCommands) {
             BOOL bEnabled = TRUE;
             BOOL bChecked = FALSE;
             GetCommandState(nID, bEnabled, bChecked);
@@ -717,15 +723,26 @@ BOOL CVideoView::RunCommand(UINT nID)
     }
 }
 
-BOOL CVideoView::OnCommand(WPARAM wParam, LPARAM lParam)
+// The context menu's commands are the view's own, on its command route, so that whoever asks
+// (the menu, a key binding, the frame) finds their handler and their state here.
+BOOL CVideoView::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo)
 {
-    const UINT nID = LOWORD(wParam);
+    if ((nCode != CN_COMMAND && nCode != CN_UPDATE_COMMAND_UI)
+        || std::ranges::find(kContextCommands, nID) == std::end(kContextCommands))
+        return CView::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);
     BOOL bEnabled = TRUE;
     BOOL bChecked = FALSE;
     GetCommandState(nID, bEnabled, bChecked);
-    if (bEnabled && RunCommand(nID))
-        return TRUE;
-    return CView::OnCommand(wParam, lParam);
+    if (nCode == CN_UPDATE_COMMAND_UI) {
+        auto* pCmdUI = static_cast<CCmdUI*>(pExtra);
+        pCmdUI->Enable(bEnabled);
+        pCmdUI->SetCheck(bChecked);
+    } else if (pHandlerInfo) {
+        pHandlerInfo->pTarget = this;
+    } else if (bEnabled) {
+        RunCommand(nID);
+    }
+    return TRUE;
 }
 
 void CVideoView::ApplyStretchCommand(int nMode)

@@ -98,6 +98,8 @@ public:
     // Whether a context-menu command is enabled and checked now.
     void GetCommandState(UINT nID, BOOL& bEnabled, BOOL& bChecked);
 
+    BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) override;
+
     BOOL IsAttached() const { return m_bAttached; }
     int GetTimeMode() const { return m_nTimeMode; }
     int GetStretchMode() const { return m_nStretch; }
@@ -118,7 +120,6 @@ protected:
     void OnChar(UINT nChar, UINT nRepCnt, UINT nFlags) override;
     void OnLButtonDown(UINT nFlags, CPoint point) override;
     void OnRButtonDown(UINT nFlags, CPoint point) override;
-    BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
 private:

@@ -48,18 +48,24 @@ inline void Click(CWnd* pCtrl)
     QTest::mouseClick(pCtrl->GetSafeWidget(), Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
 }
 
-// The shown top-level window with the caption, or null. A top-level window's widget may sit
-// inside a frame widget of the layer.
+// The window of a top-level widget, or null. A top-level window's widget may sit inside a frame
+// widget of the layer.
+inline CWnd* WindowOfTopLevel(QWidget* pTop)
+{
+    auto* pWidget = dynamic_cast<CWndWidget*>(pTop);
+    if (!pWidget)
+        pWidget = pTop->findChild<CWndWidget*>(QString(), Qt::FindDirectChildrenOnly);
+    return pWidget ? CWnd::FromHandle(pWidget->GetHwnd()) : nullptr;
+}
+
+// The shown top-level window with the caption, or null.
 inline CWnd* FindShownWindow(const char* pszCaption)
 {
     for (QWidget* pTop : QApplication::topLevelWidgets()) {
         if (!pTop->isVisible() || pTop->windowTitle() != QString::fromUtf8(pszCaption))
             continue;
-        auto* pWidget = dynamic_cast<CWndWidget*>(pTop);
-        if (!pWidget)
-            pWidget = pTop->findChild<CWndWidget*>(QString(), Qt::FindDirectChildrenOnly);
-        if (pWidget)
-            return CWnd::FromHandle(pWidget->GetHwnd());
+        if (CWnd* pWnd = WindowOfTopLevel(pTop))
+            return pWnd;
     }
     return nullptr;
 }

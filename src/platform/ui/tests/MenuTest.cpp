@@ -15,6 +15,7 @@
 #include "platform/ui/CGdiObject.h"
 #include "platform/ui/CMenu.h"
 #include "platform/ui/MenuData.h"
+#include "platform/ui/PopupMenuScript.h"
 #include "platform/ui/tests/UiTestSupport.h"
 
 namespace {
@@ -209,6 +210,43 @@ TEST_F(Menu, TrackPopupMenuReturnsTheChosenIdOrPostsItsCommand)
     EXPECT_TRUE(popup.TrackPopupMenu(TPM_LEFTALIGN, 50, 50, &wnd));
     PumpUiEvents();
     EXPECT_EQ((std::vector<std::string>{"open"}), wnd.m_calls);
+}
+
+TEST_F(Menu, AScriptedPopupShowsNothingAndRecordsItsItemsAsTheirUpdateHandlersLeftThem)
+{
+    CMenuOwnerWnd wnd;
+    ASSERT_TRUE(wnd.CreateTopLevel());
+    CMenu popup;
+    ASSERT_TRUE(popup.CreatePopupMenu());
+    popup.AppendMenu(MF_STRING, kIdOpen, "&Open");
+    popup.AppendMenu(MF_SEPARATOR);
+    CMenu sub;
+    ASSERT_TRUE(sub.CreatePopupMenu());
+    sub.AppendMenu(MF_STRING, kIdSave, "&Save");
+    popup.AppendMenu(MF_POPUP, reinterpret_cast<UINT_PTR>(sub.Detach()), "&More");
+    CMenu greyed;
+    ASSERT_TRUE(greyed.CreatePopupMenu());
+    greyed.AppendMenu(MF_STRING, kIdExit, "E&xit");
+    popup.AppendMenu(MF_POPUP | MF_GRAYED, reinterpret_cast<UINT_PTR>(greyed.Detach()), "&Never");
+
+    CPopupMenuScript script;
+    EXPECT_FALSE(popup.TrackPopupMenu(TPM_RIGHTBUTTON, 50, 50, &wnd));
+    EXPECT_EQ(0, popup.TrackPopupMenu(TPM_RETURNCMD | TPM_NONOTIFY, 50, 50, &wnd));
+    EXPECT_EQ(nullptr, QApplication::activePopupWidget());
+    PumpUiEvents();
+    EXPECT_TRUE(wnd.m_calls.empty());
+
+    const std::vector<CTrackedPopupMenu> menus = script.TakeMenus();
+    ASSERT_EQ(2u, menus.size());
+    EXPECT_EQ(wnd.m_hWnd, menus[0].hOwner);
+    EXPECT_EQ(static_cast<UINT>(TPM_RIGHTBUTTON), menus[0].nTrackFlags);
+    ASSERT_EQ(2u, menus[0].items.size());   // the greyed submenu never opens
+    EXPECT_EQ(kIdOpen, menus[0].items[0].nId);
+    EXPECT_EQ(0u, menus[0].items[0].nFlags & MF_GRAYED);
+    EXPECT_EQ(kIdSave, menus[0].items[1].nId);
+    EXPECT_EQ(MF_GRAYED, menus[0].items[1].nFlags & MF_GRAYED);   // the submenu's update handler ran
+    EXPECT_EQ(static_cast<UINT>(TPM_RETURNCMD | TPM_NONOTIFY), menus[1].nTrackFlags);
+    EXPECT_TRUE(script.TakeMenus().empty());
 }
 
 // Chooses from its tracked popup once it hears that the menu's queue ran dry.

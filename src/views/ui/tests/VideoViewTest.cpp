@@ -224,6 +224,16 @@ TEST_F(VideoViewTest, TheTimeBandStartsAsTheProgramShowsTimesAndClicksCycleIt)
     EXPECT_EQ(frameBefore.Height() - nBand, frameAfter.Height());
 }
 
+TEST_F(VideoViewTest, TheContextMenusCommandsRunWhenSentToTheViewOrAlongItsFramesRoute)
+{
+    CVideoView* pView = OpenView();
+    ASSERT_NE(nullptr, pView);
+    pView->SendMessage(WM_COMMAND, ID_VIDEO_BACK_WHITE, 0);
+    EXPECT_EQ(1, pView->GetBackground());
+    pView->GetParentFrame()->SendMessage(WM_COMMAND, ID_VIDEO_TIME_FRAMES, 0);
+    EXPECT_EQ(kVideoTimeFrames, pView->GetTimeMode());
+}
+
 TEST_F(VideoViewTest, ViewDataRoundTripsThroughTheView)
 {
     CVideoView* pView = OpenView();
