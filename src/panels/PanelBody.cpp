@@ -5,6 +5,7 @@
 #include "panels/Cluster.h"
 #include "panels/Panel.h"
 #include "panels/PanelChunks.h"
+#include "panels/PanelWindow.h"
 #include "panels/PanelorixHost.h"
 #include "panels/WidgetChunk.h"
 #include "platform/base/AtomicFile.h"
@@ -23,6 +24,13 @@ constexpr GUID kBitmapChunkGuid{0xBCAB9320, 0x6B24, 0x11D0, {0xBB, 0xF2, 0x00, 0
 constexpr int kRecordModeAt = 44;
 constexpr int kFollowModeAt = 48;
 constexpr int kCustomizedAt = 52;
+constexpr int kSnapAt = 56;
+constexpr int kGridXAt = 60;
+constexpr int kGridYAt = 64;
+constexpr int kScreenWidthAt = 68;
+constexpr int kScreenHeightAt = 72;
+constexpr int kCharWidthAt = 76;
+constexpr int kLineHeightAt = 80;
 constexpr int kTrackCountAt = 84;
 // A bitmap chunk: its header, the key, and at least the two bytes of an empty bitmap.
 constexpr DWORD kBitmapKeySize = 4;
@@ -63,6 +71,17 @@ void CPanel::GetHeader(BYTE header[kHeaderSize]) const
     PutDword(header + kRecordModeAt, static_cast<DWORD>(m_nRecordMode));
     PutDword(header + kFollowModeAt, static_cast<DWORD>(m_nFollowMode));
     PutDword(header + kCustomizedAt, static_cast<DWORD>(m_bCustomized));
+    if (m_pWindow) {
+        CPanelLayoutSettings layout;
+        m_pWindow->GetLayoutSettings(layout);
+        PutDword(header + kSnapAt, static_cast<DWORD>(layout.nSnap));
+        PutDword(header + kGridXAt, static_cast<DWORD>(layout.nGridX));
+        PutDword(header + kGridYAt, static_cast<DWORD>(layout.nGridY));
+        PutDword(header + kScreenWidthAt, static_cast<DWORD>(layout.nScreenWidth));
+        PutDword(header + kScreenHeightAt, static_cast<DWORD>(layout.nScreenHeight));
+        PutDword(header + kCharWidthAt, static_cast<DWORD>(layout.nCharWidth));
+        PutDword(header + kLineHeightAt, static_cast<DWORD>(layout.nLineHeight));
+    }
     PutDword(header + kTrackCountAt, static_cast<DWORD>(m_tracks.size()));
 }
 
@@ -71,6 +90,14 @@ void CPanel::SetHeader(const BYTE header[kHeaderSize])
     SetStoredPlacement(header);
     SetModes(static_cast<int>(GetDword(header + kRecordModeAt)),
              static_cast<int>(GetDword(header + kFollowModeAt)));
+    // A body written without a window has no layout (zero grid steps): the window keeps its own.
+    if (m_pWindow && (GetDword(header + kGridXAt) != 0 || GetDword(header + kGridYAt) != 0)) {
+        CPanelLayoutSettings layout;
+        layout.nSnap = static_cast<int>(GetDword(header + kSnapAt));
+        layout.nGridX = static_cast<int>(GetDword(header + kGridXAt));
+        layout.nGridY = static_cast<int>(GetDword(header + kGridYAt));
+        m_pWindow->SetLayoutSettings(layout);
+    }
     m_bCustomized = GetDword(header + kCustomizedAt) != 0;
 }
 

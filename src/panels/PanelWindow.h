@@ -9,6 +9,19 @@
 
 class CWidget;
 
+// The window's layout as the panel header stores it: the snap flag and grid steps, which are
+// read back, and the screen size and panel font metrics when written, which only inform.
+struct CPanelLayoutSettings
+{
+    int nSnap = 0;
+    int nGridX = 0;
+    int nGridY = 0;
+    int nScreenWidth = 0;
+    int nScreenHeight = 0;
+    int nCharWidth = 0;
+    int nLineHeight = 0;
+};
+
 class IPanelWindow
 {
 public:
@@ -31,4 +44,8 @@ public:
     virtual void InvalidatePanelRect(const RECT& rect, BOOL bErase) = 0;
     // Called while a widget is destroyed: the window lets go of every reference to it.
     virtual void ForgetWidget(CWidget* pWidget) = 0;
+    // The layout written with the panel and taken back when it is read; a window without one
+    // writes zeros and takes nothing.
+    virtual void GetLayoutSettings(CPanelLayoutSettings& /*settings*/) const {}
+    virtual void SetLayoutSettings(const CPanelLayoutSettings& /*settings*/) {}
 };

@@ -36,6 +36,8 @@
 #include "platform/base/GlobalAtoms.h"
 #include "platform/base/Paths.h"
 #include "platform/ui/Cursor.h"
+#include "platform/ui/CtrlDefs.h"
+#include "platform/ui/tests/DialogSteps.h"
 #include "shell/KeyBindingTable.h"
 #include "shell/ui/ViewFrameSwitch.h"
 #include "shell/ui/resources.h"
@@ -578,4 +580,100 @@ TEST_F(PanelDesignProgram, FloatingAndDockingKeepThePanelsBody)
     m_pPanel = m_pView->GetPanel();
     EXPECT_TRUE(strBody == Body(m_pPanel));
     EXPECT_EQ(2, m_pPanel->GetRoot()->GetTrackNumber());
+}
+
+namespace {
+
+// Replaces the edit's text by typing, as the user does after selecting it all.
+void TypeInto(CWnd* pDlg, int nId, const char* pszText)
+{
+    CWnd* pEdit = pDlg->GetDlgItem(nId);
+    ASSERT_NE(nullptr, pEdit);
+    pEdit->SetFocus();
+    pEdit->SendMessage(EM_SETSEL, 0, -1);
+    QTest::keyClicks(pEdit->GetSafeWidget(), QString::fromUtf8(pszText));
+}
+
+}   // namespace
+
+// The strip's grid button opens the dialog over the window's grid; a step out of 1..1000 is
+// refused; OK gives the window the grid, which the panel header carries and gives back.
+TEST_F(PanelDesignProgram, TheSnapGridDialogSetsTheGridThePanelHeaderKeeps)
+{
+    m_pWnd->SetSnapGrid(0, -3);
+    int nGridX = 0;
+    int nGridY = 0;
+    m_pWnd->GetSnapGrid(nGridX, nGridY);
+    EXPECT_EQ(1, nGridX);
+    EXPECT_EQ(1, nGridY);
+    m_pWnd->SetSnapGrid(5, 5);
+    m_pPanel->ClearModified();
+
+    CWnd* pButton = m_pView->GetDlgItem(CPanelView::kSnapGridCommand);
+    ASSERT_NE(nullptr, pButton);
+    RunStepsInLoop({[&] {
+                        CWnd* pDlg = FindShownWindow("Привязка к сетке");
+                        ASSERT_NE(nullptr, pDlg);
+                        EXPECT_EQ("5", ItemText(pDlg, 9006));
+                        EXPECT_EQ("5", ItemText(pDlg, 9007));
+                        TypeInto(pDlg, 9006, "0");
+                        Click(pDlg->GetDlgItem(IDOK));
+                    },
+                    [&] {
+                        CWnd* pDlg = FindShownWindow("Привязка к сетке");
+                        ASSERT_NE(nullptr, pDlg);
+                        const auto calls = m_program.Boxes().GetCalls();
+                        ASSERT_FALSE(calls.empty());
+                        EXPECT_EQ("Number must be 1..1000.\nPlease try again.", calls.back().strText);
+                        TypeInto(pDlg, 9006, "12");
+                        TypeInto(pDlg, 9007, "7");
+                        Click(pDlg->GetDlgItem(IDOK));
+                    }});
+    Click(pButton);
+    PumpUiEvents();
+    m_pWnd->GetSnapGrid(nGridX, nGridY);
+    EXPECT_EQ(12, nGridX);
+    EXPECT_EQ(7, nGridY);
+    EXPECT_TRUE(m_pPanel->IsModified());
+
+    // The header carries the snap flag and the grid; reading it gives them back, and a header
+    // written without a window (zero grid) leaves the window's own.
+    m_pWnd->SetSnapping(TRUE);
+    BYTE header[CPanel::kHeaderSize];
+    m_pPanel->GetHeader(header);
+    EXPECT_EQ(1, header[56]);
+    EXPECT_EQ(12, header[60]);
+    EXPECT_EQ(7, header[64]);
+    m_pWnd->SetSnapping(FALSE);
+    m_pWnd->SetSnapGrid(5, 5);
+    m_pPanel->SetHeader(header);
+    m_pWnd->GetSnapGrid(nGridX, nGridY);
+    EXPECT_EQ(12, nGridX);
+    EXPECT_EQ(7, nGridY);
+    EXPECT_TRUE(m_pWnd->IsSnapping());
+    std::memset(header + 56, 0, 12);
+    m_pPanel->SetHeader(header);
+    m_pWnd->GetSnapGrid(nGridX, nGridY);
+    EXPECT_EQ(12, nGridX);
+    EXPECT_TRUE(m_pWnd->IsSnapping());
+}
+
+// The Design-mode context menu's item reaches the same dialog; Cancel keeps the grid.
+TEST_F(PanelDesignProgram, TheContextMenuOpensTheSnapGridDialog)
+{
+    EnterDesignMode();
+    m_pWnd->SetSnapGrid(8, 9);
+    RunStepsInLoop({[&] {
+        CWnd* pDlg = FindShownWindow("Привязка к сетке");
+        ASSERT_NE(nullptr, pDlg);
+        EXPECT_EQ("8", ItemText(pDlg, 9006));
+        TypeInto(pDlg, 9006, "30");
+        Click(pDlg->GetDlgItem(IDCANCEL));
+    }});
+    m_pWnd->SendMessage(WM_COMMAND, CPanelWnd::kSnapGridCommand, 0);
+    int nGridX = 0;
+    int nGridY = 0;
+    m_pWnd->GetSnapGrid(nGridX, nGridY);
+    EXPECT_EQ(8, nGridX);
+    EXPECT_EQ(9, nGridY);
 }

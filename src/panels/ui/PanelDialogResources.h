@@ -22,6 +22,8 @@ constexpr int IDC_PANEL_PASSWORD = 9007;
 constexpr int IDC_PANEL_UNDO_LIST = 9032;
 constexpr int IDC_PANEL_UNDO_CLEAR = 9129;
 constexpr int IDC_PANEL_HELP = 9162;
+constexpr int IDC_SNAP_GRID_X = 9006;
+constexpr int IDC_SNAP_GRID_Y = 9007;
 // The message box's buttons and icon.
 constexpr int IDC_PANEL_BOX_HELP = 300;
 constexpr int IDC_PANEL_BOX_ICON = 2704;

@@ -41,6 +41,8 @@ public:
     static constexpr UINT kUndoCommand = 10014;
     static constexpr UINT kRedoCommand = 10015;
     static constexpr UINT kHistoryCommand = 10016;
+    // The panel view's snap grid command, which the context menu offers too.
+    static constexpr UINT kSnapGridCommand = 33037;
 
     // Takes the system's button colours as the controls' defaults.
     explicit CPanelWnd(CPanel* pPanel);
@@ -60,6 +62,8 @@ public:
     void RedrawChange(CWidget* pWidget, int nOldValue) override;
     void InvalidatePanelRect(const RECT& rect, BOOL bErase) override;
     void ForgetWidget(CWidget* pWidget) override;
+    void GetLayoutSettings(CPanelLayoutSettings& settings) const override;
+    void SetLayoutSettings(const CPanelLayoutSettings& settings) override;
 
     // The widget typed characters act on; set by clicks.
     void SetKeyboardWidget(CWidget* pWidget) { m_pKeyboardWidget = pWidget; }
@@ -79,6 +83,7 @@ public:
     void SetSnapping(BOOL bSnap) { m_bSnap = bSnap; }
     BOOL IsSnapping() const { return m_bSnap; }
     // Values of 0 or less are stored as 1.
+    // Steps of 0 or less are stored as 1.
     void SetSnapGrid(int nGridX, int nGridY);
     void GetSnapGrid(int& nGridX, int& nGridY) const;
     // Appends a recorded layout edit to the window's undo history (taking it).

@@ -8,6 +8,7 @@
 #include "panels/ControlFactories.h"
 #include "panels/Panel.h"
 #include "panels/PanelDesign.h"
+#include "panels/PanelDisplay.h"
 #include "panels/PanelUndoActions.h"
 #include "panels/PanelorixHost.h"
 #include "panels/Widget.h"
@@ -16,12 +17,14 @@
 #include "panels/ui/PanelClipboard.h"
 #include "panels/ui/PanelDialogs.h"
 #include "panels/ui/PanelWnd.h"
+#include "panels/ui/WidgetDialogs.h"
 #include "platform/base/CRect.h"
 #include "platform/base/VirtualKeys.h"
 #include "platform/ui/CDC.h"
 #include "platform/ui/CMenu.h"
 #include "platform/ui/Cursor.h"
 #include "platform/ui/MessageBeep.h"
+#include "platform/ui/SystemMetrics.h"
 
 namespace {
 
@@ -76,6 +79,22 @@ void CPanelWnd::GetSnapGrid(int& nGridX, int& nGridY) const
 {
     nGridX = m_nGridX;
     nGridY = m_nGridY;
+}
+
+void CPanelWnd::GetLayoutSettings(CPanelLayoutSettings& settings) const
+{
+    settings.nSnap = m_bSnap ? 1 : 0;
+    settings.nGridX = m_nGridX;
+    settings.nGridY = m_nGridY;
+    settings.nScreenWidth = GetSystemMetrics(SM_CXSCREEN);
+    settings.nScreenHeight = GetSystemMetrics(SM_CYSCREEN);
+    GetPanelTextMetrics().GetPanelCharSize(settings.nCharWidth, settings.nLineHeight);
+}
+
+void CPanelWnd::SetLayoutSettings(const CPanelLayoutSettings& settings)
+{
+    m_bSnap = settings.nSnap != 0;
+    SetSnapGrid(settings.nGridX, settings.nGridY);
 }
 
 BOOL CPanelWnd::CanRunCommand(UINT nCommand) const
@@ -445,6 +464,7 @@ void CPanelWnd::DesignRightRelease(UINT nFlags, int x, int y)
         {kToBackCommand, IDS_PANEL_MENU_TO_BACK},         {0, 0},
         {kForeBitmapCommand, IDS_PANEL_MENU_FORE_BITMAP}, {kForeColorCommand, IDS_PANEL_MENU_FORE_COLOR},
         {kBackBitmapCommand, IDS_PANEL_MENU_BACK_BITMAP}, {kBackColorCommand, IDS_PANEL_MENU_BACK_COLOR},
+        {0, 0},                                           {kSnapGridCommand, IDS_PANEL_MENU_SNAP_GRID},
     };
     for (const CItem& item : kItems) {
         if (item.nText == 0)
@@ -591,6 +611,9 @@ BOOL CPanelWnd::DesignCommand(UINT nCommand)
         break;
     case kHistoryCommand:
         RunHistoryDialog(m_undoHistory, m_pPanel->GetSeq(), this);
+        break;
+    case kSnapGridCommand:
+        EditSnapGrid(*m_pPanel, *this);
         break;
     case kPropertiesCommand:
     case kForeBitmapCommand:

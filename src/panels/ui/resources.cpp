@@ -82,6 +82,15 @@ void RegisterPanelsUiResources()
            {"Button", "Отмена", IDCANCEL, BS_PUSHBUTTON | WS_TABSTOP, {163, 24, 50, 14}},
            {"Button", "Справка", IDC_PANEL_HELP, BS_PUSHBUTTON | WS_TABSTOP, {163, 41, 50, 14}},
            {"Button", "Очистить...", IDC_PANEL_UNDO_CLEAR, BS_PUSHBUTTON | WS_TABSTOP, {163, 119, 50, 14}}}}},
+        {IDD_WIDGET_SNAP_GRID,
+         {"Привязка к сетке", kDialogStyle, {0, 0, 152, 63}, "MS Sans Serif", 8,
+          {{"Static", "Горизонтал.:", -1, SS_LEFT, {7, 9, 46, 8}},
+           {"Edit", "", IDC_SNAP_GRID_X, kEditStyle, {55, 7, 36, 12}},
+           {"Static", "Вертикально:", -1, SS_LEFT, {7, 27, 46, 8}},
+           {"Edit", "", IDC_SNAP_GRID_Y, kEditStyle, {55, 25, 36, 12}},
+           {"Button", "OK", IDOK, BS_DEFPUSHBUTTON | WS_TABSTOP, {97, 7, 48, 14}},
+           {"Button", "Отмена", IDCANCEL, BS_PUSHBUTTON | WS_TABSTOP, {97, 24, 48, 14}},
+           {"Button", "Помощь", IDC_PANEL_HELP, BS_PUSHBUTTON | WS_TABSTOP, {97, 41, 48, 14}}}}},
     };
     GetResources().RegisterDialogs("panels ui", kDialogs);
 

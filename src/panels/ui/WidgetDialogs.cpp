@@ -1,0 +1,23 @@
+#include "panels/ui/WidgetDialogs.h"
+
+#include "panels/Panel.h"
+#include "panels/ui/PanelDialogKit.h"
+#include "panels/ui/PanelDialogResources.h"
+#include "panels/ui/PanelWnd.h"
+#include "platform/ui/CWinThread.h"
+
+int EditSnapGrid(CPanel& panel, CPanelWnd& window)
+{
+    int nGridX = 0;
+    int nGridY = 0;
+    window.GetSnapGrid(nGridX, nGridY);
+    PanelField fields[2] = {
+        {IDC_SNAP_GRID_X, kPanelFieldInt, nGridX, nullptr, 1, 1000},
+        {IDC_SNAP_GRID_Y, kPanelFieldInt, nGridY, nullptr, 1, 1000},
+    };
+    if (!PanelDialogBox(panel.GetSeq(), AfxGetMainWnd(), "WidgetSnapGrid", fields, 2))
+        return 0;
+    window.SetSnapGrid(fields[0].nValue, fields[1].nValue);
+    panel.SetModified();
+    return 1;
+}
