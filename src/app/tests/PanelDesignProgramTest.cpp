@@ -5,9 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <QTest>
+#include <QTimer>
 
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <set>
 #include <string>
 #include <thread>
@@ -37,6 +39,7 @@
 #include "platform/base/Paths.h"
 #include "platform/ui/Cursor.h"
 #include "platform/ui/CtrlDefs.h"
+#include "platform/ui/CommonDialogScript.h"
 #include "platform/ui/tests/DialogSteps.h"
 #include "shell/KeyBindingTable.h"
 #include "shell/ui/ViewFrameSwitch.h"
@@ -594,6 +597,24 @@ void TypeInto(CWnd* pDlg, int nId, const char* pszText)
     QTest::keyClicks(pEdit->GetSafeWidget(), QString::fromUtf8(pszText));
 }
 
+// Runs the steps on the dialog of that caption once it shows; a click may pass through a loop
+// of its own before the dialog opens.
+void RunOnDialog(const char* pszCaption, std::vector<std::function<void(CWnd*)>> steps, int nTries = 200)
+{
+    QTimer::singleShot(5, [pszCaption, steps = std::move(steps), nTries]() mutable {
+        CWnd* pDlg = FindShownWindow(pszCaption);
+        if (!pDlg && nTries > 0) {
+            RunOnDialog(pszCaption, std::move(steps), nTries - 1);
+            return;
+        }
+        ASSERT_NE(nullptr, pDlg) << pszCaption;
+        steps.front()(pDlg);
+        steps.erase(steps.begin());
+        if (!steps.empty())
+            RunOnDialog(pszCaption, std::move(steps), nTries);
+    });
+}
+
 }   // namespace
 
 // The strip's grid button opens the dialog over the window's grid; a step out of 1..1000 is
@@ -611,25 +632,22 @@ TEST_F(PanelDesignProgram, TheSnapGridDialogSetsTheGridThePanelHeaderKeeps)
 
     CWnd* pButton = m_pView->GetDlgItem(CPanelView::kSnapGridCommand);
     ASSERT_NE(nullptr, pButton);
-    RunStepsInLoop({[&] {
-                        CWnd* pDlg = FindShownWindow("Привязка к сетке");
-                        ASSERT_NE(nullptr, pDlg);
+    RunOnDialog("Привязка к сетке",
+                {[&](CWnd* pDlg) {
                         EXPECT_EQ("5", ItemText(pDlg, 9006));
                         EXPECT_EQ("5", ItemText(pDlg, 9007));
                         TypeInto(pDlg, 9006, "0");
-                        Click(pDlg->GetDlgItem(IDOK));
+                        ::Click(pDlg->GetDlgItem(IDOK));
                     },
-                    [&] {
-                        CWnd* pDlg = FindShownWindow("Привязка к сетке");
-                        ASSERT_NE(nullptr, pDlg);
+                    [&](CWnd* pDlg) {
                         const auto calls = m_program.Boxes().GetCalls();
                         ASSERT_FALSE(calls.empty());
                         EXPECT_EQ("Number must be 1..1000.\nPlease try again.", calls.back().strText);
                         TypeInto(pDlg, 9006, "12");
                         TypeInto(pDlg, 9007, "7");
-                        Click(pDlg->GetDlgItem(IDOK));
+                        ::Click(pDlg->GetDlgItem(IDOK));
                     }});
-    Click(pButton);
+    ::Click(pButton);
     PumpUiEvents();
     m_pWnd->GetSnapGrid(nGridX, nGridY);
     EXPECT_EQ(12, nGridX);
@@ -663,12 +681,10 @@ TEST_F(PanelDesignProgram, TheContextMenuOpensTheSnapGridDialog)
 {
     EnterDesignMode();
     m_pWnd->SetSnapGrid(8, 9);
-    RunStepsInLoop({[&] {
-        CWnd* pDlg = FindShownWindow("Привязка к сетке");
-        ASSERT_NE(nullptr, pDlg);
+    RunOnDialog("Привязка к сетке", {[&](CWnd* pDlg) {
         EXPECT_EQ("8", ItemText(pDlg, 9006));
         TypeInto(pDlg, 9006, "30");
-        Click(pDlg->GetDlgItem(IDCANCEL));
+        ::Click(pDlg->GetDlgItem(IDCANCEL));
     }});
     m_pWnd->SendMessage(WM_COMMAND, CPanelWnd::kSnapGridCommand, 0);
     int nGridX = 0;
@@ -676,4 +692,43 @@ TEST_F(PanelDesignProgram, TheContextMenuOpensTheSnapGridDialog)
     m_pWnd->GetSnapGrid(nGridX, nGridY);
     EXPECT_EQ(8, nGridX);
     EXPECT_EQ(9, nGridY);
+}
+
+// "Foreground Color..." starts on the first selected control's colour with black custom
+// colours; the chosen colour goes to the whole selection as one undo step, which undo takes back.
+TEST_F(PanelDesignProgram, AChosenColourGoesToTheSelectionAsOneUndoStep)
+{
+    EnterDesignMode();
+    CWidget* pSlider = Member(-1);
+    CWidget* pMute = Member(0);
+    Click(Center(Rect(pSlider)));
+    Click(Center(Rect(pMute)), Qt::ShiftModifier);
+    ASSERT_EQ(2u, Selection().size());
+    const COLORREF sliderBefore = pSlider->GetControl()->GetForegroundColor();
+    const COLORREF muteBefore = pMute->GetControl()->GetForegroundColor();
+    const COLORREF firstBefore = Selection()[0]->GetControl()->GetForegroundColor();
+    const COLORREF chosen = RGB(10, 200, 30);
+    {
+        CCommonDialogAnswer answer;
+        answer.nResult = IDOK;
+        answer.crColor = chosen;
+        CCommonDialogScript dialogs({answer});
+        m_pWnd->SendMessage(WM_COMMAND, CPanelWnd::kForeColorCommand, 0);
+        ASSERT_EQ(1u, dialogs.GetColorStarts().size());
+        const CColorDialogStart& start = dialogs.GetColorStarts()[0];
+        EXPECT_EQ(firstBefore, start.crInitial);
+        EXPECT_EQ(std::vector<COLORREF>(16, 0), start.customColors);
+    }
+    EXPECT_EQ(chosen, pSlider->GetControl()->GetForegroundColor());
+    EXPECT_EQ(chosen, pMute->GetControl()->GetForegroundColor());
+    ASSERT_EQ(1, m_pWnd->GetUndoHistory().GetCount());
+    ASSERT_TRUE(m_pWnd->GetUndoHistory().Undo());
+    EXPECT_EQ(sliderBefore, pSlider->GetControl()->GetForegroundColor());
+    EXPECT_EQ(muteBefore, pMute->GetControl()->GetForegroundColor());
+
+    // Cancel changes nothing and records nothing.
+    CCommonDialogScript dialogs({CCommonDialogAnswer{}});   // Cancel
+    m_pWnd->SendMessage(WM_COMMAND, CPanelWnd::kBackColorCommand, 0);
+    EXPECT_EQ(1u, dialogs.GetColorStarts().size());
+    EXPECT_EQ(0, m_pWnd->GetUndoHistory().GetCursor());
 }

@@ -128,6 +128,9 @@ private:
     void DesignRightRelease(UINT nFlags, int x, int y);
     void DesignKey(UINT nKey, bool bDown);
     BOOL DesignCommand(UINT nCommand);
+    // The colour dialog on the first selected control's colour; a choice goes to the whole
+    // selection as one undo step.
+    void ChooseSelectionColor(bool bForeground);
     void InsertWidget(int x, int y);
     // Sets the cursor for the zone and keeps the zone.
     void SetZoneCursor(int nZone, BOOL bCopy);

@@ -615,11 +615,14 @@ BOOL CPanelWnd::DesignCommand(UINT nCommand)
     case kSnapGridCommand:
         EditSnapGrid(*m_pPanel, *this);
         break;
+    case kForeColorCommand:
+    case kBackColorCommand:
+        if (m_pPanel->HasSelection())
+            ChooseSelectionColor(nCommand == kForeColorCommand);
+        break;
     case kPropertiesCommand:
     case kForeBitmapCommand:
     case kBackBitmapCommand:
-    case kForeColorCommand:
-    case kBackColorCommand:
         // The property and look dialogs open over this window; without them the commands do
         // nothing.
         break;
@@ -631,6 +634,25 @@ BOOL CPanelWnd::DesignCommand(UINT nCommand)
     Invalidate(TRUE);
     SetFocus();
     return TRUE;
+}
+
+void CPanelWnd::ChooseSelectionColor(bool bForeground)
+{
+    const CWidgetCtl* pFirst = m_pPanel->GetFirstSelected()->GetControl();
+    COLORREF color = 0;
+    if (pFirst)
+        color = bForeground ? pFirst->GetForegroundColor() : pFirst->GetBackgroundColor();
+    if (!ChooseWidgetColor(this, color))
+        return;
+    std::unique_ptr<CPanelUndoAction> pAction;
+    if (bForeground)
+        pAction = std::make_unique<CPanelUndoForegroundColor>(m_pPanel, color);
+    else
+        pAction = std::make_unique<CPanelUndoBackgroundColor>(m_pPanel, color);
+    m_pPanel->SetSelectionLook(nullptr, bForeground ? &color : nullptr, nullptr, bForeground ? nullptr : &color);
+    pAction->Complete();
+    AddUndo(pAction.release());
+    m_pPanel->SetModified();
 }
 
 // --- painting ----------------------------------------------------------------------------------

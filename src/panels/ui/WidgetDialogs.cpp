@@ -5,6 +5,18 @@
 #include "panels/ui/PanelDialogResources.h"
 #include "panels/ui/PanelWnd.h"
 #include "platform/ui/CWinThread.h"
+#include "platform/ui/ColorDialog.h"
+
+int ChooseWidgetColor(CWnd* pOwner, COLORREF& color)
+{
+    COLORREF customColors[16] = {};
+    CColorDialog dlg(color, CC_FULLOPEN | CC_RGBINIT, pOwner);
+    dlg.m_cc.lpCustColors = customColors;
+    if (dlg.DoModal() != IDOK)
+        return 0;
+    color = dlg.GetColor();
+    return 1;
+}
 
 int EditSnapGrid(CPanel& panel, CPanelWnd& window)
 {
