@@ -5,10 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <QTest>
+#include <QImage>
 #include <QTimer>
 
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <set>
 #include <string>
@@ -731,4 +733,77 @@ TEST_F(PanelDesignProgram, AChosenColourGoesToTheSelectionAsOneUndoStep)
     m_pWnd->SendMessage(WM_COMMAND, CPanelWnd::kBackColorCommand, 0);
     EXPECT_EQ(1u, dialogs.GetColorStarts().size());
     EXPECT_EQ(0, m_pWnd->GetUndoHistory().GetCursor());
+}
+
+namespace {
+
+// The control of that id anywhere below the window (a file dialog's own controls sit in a
+// child of the common dialog).
+CWnd* FindDescendant(CWnd* pParent, int nId)
+{
+    for (CWnd* pChild = pParent->GetWindow(GW_CHILD); pChild; pChild = pChild->GetWindow(GW_HWNDNEXT)) {
+        if (pChild->GetDlgCtrlID() == nId)
+            return pChild;
+        if (CWnd* pFound = FindDescendant(pChild, nId))
+            return pFound;
+    }
+    return nullptr;
+}
+
+}   // namespace
+
+// "Foreground Bitmap...": a chosen file goes to every selected widget as one undo step; a file
+// that cannot be read is reported and changes nothing; "Нет" empties the pictures as one step.
+TEST_F(PanelDesignProgram, TheBitmapDialogGivesTheSelectionItsPicture)
+{
+    EnterDesignMode();
+    CWidget* pSlider = Member(-1);
+    CWidget* pMute = Member(0);
+    Click(Center(Rect(pSlider)));
+    Click(Center(Rect(pMute)), Qt::ShiftModifier);
+    const std::string strBitmap = GetConfigFolder() + "/widget-picture.bmp";
+    QImage image(6, 4, QImage::Format_RGB32);
+    image.fill(Qt::red);
+    ASSERT_TRUE(image.save(QString::fromStdString(strBitmap), "BMP"));
+    const std::string strBroken = GetConfigFolder() + "/broken.bmp";
+    {
+        std::ofstream(strBroken) << "no picture";
+    }
+
+    const CSharedBitmap sliderBefore = pSlider->GetControl()->GetForeground();
+    CCommonDialogAnswer broken;
+    broken.nResult = IDOK;
+    broken.paths = {strBroken};
+    CCommonDialogAnswer chosen;
+    chosen.nResult = IDOK;
+    chosen.paths = {strBitmap};
+    {
+        CCommonDialogScript dialogs({broken, chosen});
+        m_pWnd->SendMessage(WM_COMMAND, CPanelWnd::kForeBitmapCommand, 0);
+        const auto calls = m_program.Boxes().GetCalls();
+        ASSERT_FALSE(calls.empty());
+        EXPECT_EQ("Cannot load file.", calls.back().strText);
+        EXPECT_EQ(0, m_pWnd->GetUndoHistory().GetCount());
+        EXPECT_TRUE(pSlider->GetControl()->GetForeground().IsSameImage(sliderBefore));
+
+        m_pWnd->SendMessage(WM_COMMAND, CPanelWnd::kForeBitmapCommand, 0);
+        EXPECT_EQ((std::vector<std::string>{"Widget Bitmap", "Widget Bitmap"}), dialogs.GetTitles());
+    }
+    EXPECT_EQ(6, pSlider->GetControl()->GetForeground().GetWidth());
+    EXPECT_EQ(6, pMute->GetControl()->GetForeground().GetWidth());
+    EXPECT_EQ(1, m_pWnd->GetUndoHistory().GetCount());
+
+    // The real dialog, with its own button "Нет".
+    RunOnDialog("Widget Bitmap", {[&](CWnd* pDlg) {
+        CWnd* pNone = FindDescendant(pDlg, 9130);
+        ASSERT_NE(nullptr, pNone);
+        EXPECT_EQ("Нет", ItemText(pNone->GetParent(), 9130));
+        ::Click(pNone);
+    }});
+    m_pWnd->SendMessage(WM_COMMAND, CPanelWnd::kForeBitmapCommand, 0);
+    EXPECT_FALSE(pSlider->GetControl()->GetForeground().HasImage());
+    EXPECT_FALSE(pMute->GetControl()->GetForeground().HasImage());
+    EXPECT_EQ(2, m_pWnd->GetUndoHistory().GetCount());
+    ASSERT_TRUE(m_pWnd->GetUndoHistory().Undo());
+    EXPECT_EQ(6, pSlider->GetControl()->GetForeground().GetWidth());
 }

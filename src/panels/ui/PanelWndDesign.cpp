@@ -620,9 +620,12 @@ BOOL CPanelWnd::DesignCommand(UINT nCommand)
         if (m_pPanel->HasSelection())
             ChooseSelectionColor(nCommand == kForeColorCommand);
         break;
-    case kPropertiesCommand:
     case kForeBitmapCommand:
     case kBackBitmapCommand:
+        if (m_pPanel->HasSelection())
+            ChooseWidgetBitmap(*m_pPanel, *this, nCommand == kForeBitmapCommand);
+        break;
+    case kPropertiesCommand:
         // The property and look dialogs open over this window; without them the commands do
         // nothing.
         break;
