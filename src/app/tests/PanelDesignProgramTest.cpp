@@ -153,6 +153,13 @@ protected:
         Key(Qt::Key_D);
         ASSERT_TRUE(m_pPanel->IsDesignMode());
     }
+    // Design mode with the two widgets selected by clicks.
+    void SelectInDesignMode(CWidget* pFirst, CWidget* pSecond)
+    {
+        EnterDesignMode();
+        Click(Center(Rect(pFirst)));
+        Click(Center(Rect(pSecond)), Qt::ShiftModifier);
+    }
     std::vector<CWidget*> Selection() const
     {
         std::vector<CWidget*> widgets;
@@ -700,11 +707,9 @@ TEST_F(PanelDesignProgram, TheContextMenuOpensTheSnapGridDialog)
 // colours; the chosen colour goes to the whole selection as one undo step, which undo takes back.
 TEST_F(PanelDesignProgram, AChosenColourGoesToTheSelectionAsOneUndoStep)
 {
-    EnterDesignMode();
     CWidget* pSlider = Member(-1);
     CWidget* pMute = Member(0);
-    Click(Center(Rect(pSlider)));
-    Click(Center(Rect(pMute)), Qt::ShiftModifier);
+    SelectInDesignMode(pSlider, pMute);
     ASSERT_EQ(2u, Selection().size());
     const COLORREF sliderBefore = pSlider->GetControl()->GetForegroundColor();
     const COLORREF muteBefore = pMute->GetControl()->GetForegroundColor();
@@ -756,11 +761,9 @@ CWnd* FindDescendant(CWnd* pParent, int nId)
 // that cannot be read is reported and changes nothing; "Нет" empties the pictures as one step.
 TEST_F(PanelDesignProgram, TheBitmapDialogGivesTheSelectionItsPicture)
 {
-    EnterDesignMode();
     CWidget* pSlider = Member(-1);
     CWidget* pMute = Member(0);
-    Click(Center(Rect(pSlider)));
-    Click(Center(Rect(pMute)), Qt::ShiftModifier);
+    SelectInDesignMode(pSlider, pMute);
     const std::string strBitmap = GetConfigFolder() + "/widget-picture.bmp";
     QImage image(6, 4, QImage::Format_RGB32);
     image.fill(Qt::red);
