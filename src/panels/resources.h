@@ -63,6 +63,7 @@ constexpr UINT IDS_PANEL_RECORD_TIP = 17243;
 constexpr UINT IDS_PANEL_FOLLOW_TIP = 17244;
 constexpr UINT IDS_PANEL_SAVE_AS_TIP = 17245;
 constexpr UINT IDS_PANEL_DESIGN_MODE = 17246;
+constexpr UINT IDS_PANEL_SNAP_GRID_TIP = 17247;
 constexpr UINT IDS_PANEL_CUSTOMIZED_CLOSE = 17360;
 constexpr UINT IDS_PANEL_UNNAMED = 17259;
 // The Design-mode context menu's items, in menu order (29200 is not used).
@@ -75,6 +76,8 @@ constexpr UINT IDS_PANEL_MENU_FORE_BITMAP = 29201;
 constexpr UINT IDS_PANEL_MENU_FORE_COLOR = 29202;
 constexpr UINT IDS_PANEL_MENU_BACK_BITMAP = 29203;
 constexpr UINT IDS_PANEL_MENU_BACK_COLOR = 29204;
+// Our item after them: the snap grid dialog.
+constexpr UINT IDS_PANEL_MENU_SNAP_GRID = 29205;
 
 // The panel view's accelerator table.
 constexpr UINT kPanelViewAccelerators = 396;

@@ -5,10 +5,14 @@
 #include <gtest/gtest.h>
 
 #include <QTest>
+#include <QImage>
+#include <QTimer>
 
 #include <chrono>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <functional>
 #include <set>
 #include <string>
 #include <thread>
@@ -42,6 +46,8 @@
 #include "platform/seqdriver/SeqCore.h"
 #include "platform/seqdriver/VirtualMidi.h"
 #include "platform/ui/Cursor.h"
+#include "platform/ui/CtrlDefs.h"
+#include "platform/ui/CommonDialogScript.h"
 #include "platform/ui/tests/DialogSteps.h"
 #include "shell/KeyBindingTable.h"
 #include "shell/ui/ViewFrameSwitch.h"
@@ -193,6 +199,13 @@ protected:
         Drag(Center(Rect(pSlider)), QPoint(8, 0));
         Key(Qt::Key_D);
         ASSERT_TRUE(m_pPanel->IsCustomized());
+    }
+    // Design mode with the two widgets selected by clicks.
+    void SelectInDesignMode(CWidget* pFirst, CWidget* pSecond)
+    {
+        EnterDesignMode();
+        Click(Center(Rect(pFirst)));
+        Click(Center(Rect(pSecond)), Qt::ShiftModifier);
     }
     std::vector<CWidget*> Selection() const
     {
@@ -714,4 +727,221 @@ TEST_F(PanelDesignProgram, MidiFromTheDriversInputReachesThePanelsWhole)
         PumpUiEvents();
     EXPECT_EQ(40, pVolume->GetValue());
     EXPECT_EQ(0x33, pKnob->GetValue());
+}
+
+namespace {
+
+// Replaces the edit's text by typing, as the user does after selecting it all.
+void TypeInto(CWnd* pDlg, int nId, const char* pszText)
+{
+    CWnd* pEdit = pDlg->GetDlgItem(nId);
+    ASSERT_NE(nullptr, pEdit);
+    pEdit->SetFocus();
+    pEdit->SendMessage(EM_SETSEL, 0, -1);
+    QTest::keyClicks(pEdit->GetSafeWidget(), QString::fromUtf8(pszText));
+}
+
+// Runs the steps on the dialog of that caption once it shows; a click may pass through a loop
+// of its own before the dialog opens.
+void RunOnDialog(const char* pszCaption, std::vector<std::function<void(CWnd*)>> steps, int nTries = 200)
+{
+    QTimer::singleShot(5, [pszCaption, steps = std::move(steps), nTries]() mutable {
+        CWnd* pDlg = FindShownWindow(pszCaption);
+        if (!pDlg && nTries > 0) {
+            RunOnDialog(pszCaption, std::move(steps), nTries - 1);
+            return;
+        }
+        ASSERT_NE(nullptr, pDlg) << pszCaption;
+        steps.front()(pDlg);
+        steps.erase(steps.begin());
+        if (!steps.empty())
+            RunOnDialog(pszCaption, std::move(steps), nTries);
+    });
+}
+
+}   // namespace
+
+// The strip's grid button opens the dialog over the window's grid; a step out of 1..1000 is
+// refused; OK gives the window the grid, which the panel header carries and gives back.
+TEST_F(PanelDesignProgram, TheSnapGridDialogSetsTheGridThePanelHeaderKeeps)
+{
+    m_pWnd->SetSnapGrid(0, -3);
+    int nGridX = 0;
+    int nGridY = 0;
+    m_pWnd->GetSnapGrid(nGridX, nGridY);
+    EXPECT_EQ(1, nGridX);
+    EXPECT_EQ(1, nGridY);
+    m_pWnd->SetSnapGrid(5, 5);
+    m_pPanel->ClearModified();
+
+    CWnd* pButton = m_pView->GetDlgItem(CPanelView::kSnapGridCommand);
+    ASSERT_NE(nullptr, pButton);
+    RunOnDialog("Привязка к сетке",
+                {[&](CWnd* pDlg) {
+                        EXPECT_EQ("5", ItemText(pDlg, 9006));
+                        EXPECT_EQ("5", ItemText(pDlg, 9007));
+                        TypeInto(pDlg, 9006, "0");
+                        ::Click(pDlg->GetDlgItem(IDOK));
+                    },
+                    [&](CWnd* pDlg) {
+                        const auto calls = m_program.Boxes().GetCalls();
+                        ASSERT_FALSE(calls.empty());
+                        EXPECT_EQ("Number must be 1..1000.\nPlease try again.", calls.back().strText);
+                        TypeInto(pDlg, 9006, "12");
+                        TypeInto(pDlg, 9007, "7");
+                        ::Click(pDlg->GetDlgItem(IDOK));
+                    }});
+    ::Click(pButton);
+    PumpUiEvents();
+    m_pWnd->GetSnapGrid(nGridX, nGridY);
+    EXPECT_EQ(12, nGridX);
+    EXPECT_EQ(7, nGridY);
+    EXPECT_TRUE(m_pPanel->IsModified());
+
+    // The header carries the snap flag and the grid; reading it gives them back, and a header
+    // written without a window (zero grid) leaves the window's grid and turns snapping off.
+    m_pWnd->SetSnapping(TRUE);
+    BYTE header[CPanel::kHeaderSize];
+    m_pPanel->GetHeader(header);
+    EXPECT_EQ(1, header[56]);
+    EXPECT_EQ(12, header[60]);
+    EXPECT_EQ(7, header[64]);
+    m_pWnd->SetSnapping(FALSE);
+    m_pWnd->SetSnapGrid(5, 5);
+    m_pPanel->SetHeader(header);
+    m_pWnd->GetSnapGrid(nGridX, nGridY);
+    EXPECT_EQ(12, nGridX);
+    EXPECT_EQ(7, nGridY);
+    EXPECT_TRUE(m_pWnd->IsSnapping());
+    std::memset(header + 56, 0, 12);
+    m_pPanel->SetHeader(header);
+    m_pWnd->GetSnapGrid(nGridX, nGridY);
+    EXPECT_EQ(12, nGridX);
+    EXPECT_FALSE(m_pWnd->IsSnapping());
+}
+
+// The Design-mode context menu's item reaches the same dialog; Cancel keeps the grid.
+TEST_F(PanelDesignProgram, TheContextMenuOpensTheSnapGridDialog)
+{
+    EnterDesignMode();
+    m_pWnd->SetSnapGrid(8, 9);
+    RunOnDialog("Привязка к сетке", {[&](CWnd* pDlg) {
+        EXPECT_EQ("8", ItemText(pDlg, 9006));
+        TypeInto(pDlg, 9006, "30");
+        ::Click(pDlg->GetDlgItem(IDCANCEL));
+    }});
+    m_pWnd->SendMessage(WM_COMMAND, CPanelWnd::kSnapGridCommand, 0);
+    int nGridX = 0;
+    int nGridY = 0;
+    m_pWnd->GetSnapGrid(nGridX, nGridY);
+    EXPECT_EQ(8, nGridX);
+    EXPECT_EQ(9, nGridY);
+}
+
+// "Foreground Color..." starts on the first selected control's colour with black custom
+// colours; the chosen colour goes to the whole selection as one undo step, which undo takes back.
+TEST_F(PanelDesignProgram, AChosenColourGoesToTheSelectionAsOneUndoStep)
+{
+    CWidget* pSlider = Member(-1);
+    CWidget* pMute = Member(0);
+    SelectInDesignMode(pSlider, pMute);
+    ASSERT_EQ(2u, Selection().size());
+    const COLORREF sliderBefore = pSlider->GetControl()->GetForegroundColor();
+    const COLORREF muteBefore = pMute->GetControl()->GetForegroundColor();
+    const COLORREF firstBefore = Selection()[0]->GetControl()->GetForegroundColor();
+    const COLORREF chosen = RGB(10, 200, 30);
+    {
+        CCommonDialogAnswer answer;
+        answer.nResult = IDOK;
+        answer.crColor = chosen;
+        CCommonDialogScript dialogs({answer});
+        m_pWnd->SendMessage(WM_COMMAND, CPanelWnd::kForeColorCommand, 0);
+        ASSERT_EQ(1u, dialogs.GetColorStarts().size());
+        const CColorDialogStart& start = dialogs.GetColorStarts()[0];
+        EXPECT_EQ(firstBefore, start.crInitial);
+        EXPECT_EQ(std::vector<COLORREF>(16, 0), start.customColors);
+    }
+    EXPECT_EQ(chosen, pSlider->GetControl()->GetForegroundColor());
+    EXPECT_EQ(chosen, pMute->GetControl()->GetForegroundColor());
+    ASSERT_EQ(1, m_pWnd->GetUndoHistory().GetCount());
+    ASSERT_TRUE(m_pWnd->GetUndoHistory().Undo());
+    EXPECT_EQ(sliderBefore, pSlider->GetControl()->GetForegroundColor());
+    EXPECT_EQ(muteBefore, pMute->GetControl()->GetForegroundColor());
+
+    // Cancel changes nothing and records nothing.
+    CCommonDialogScript dialogs({CCommonDialogAnswer{}});   // Cancel
+    m_pWnd->SendMessage(WM_COMMAND, CPanelWnd::kBackColorCommand, 0);
+    EXPECT_EQ(1u, dialogs.GetColorStarts().size());
+    EXPECT_EQ(0, m_pWnd->GetUndoHistory().GetCursor());
+}
+
+namespace {
+
+// The control of that id anywhere below the window (a file dialog's own controls sit in a
+// child of the common dialog).
+CWnd* FindDescendant(CWnd* pParent, int nId)
+{
+    for (CWnd* pChild = pParent->GetWindow(GW_CHILD); pChild; pChild = pChild->GetWindow(GW_HWNDNEXT)) {
+        if (pChild->GetDlgCtrlID() == nId)
+            return pChild;
+        if (CWnd* pFound = FindDescendant(pChild, nId))
+            return pFound;
+    }
+    return nullptr;
+}
+
+}   // namespace
+
+// "Foreground Bitmap...": a chosen file goes to every selected widget as one undo step; a file
+// that cannot be read is reported and changes nothing; "Нет" empties the pictures as one step.
+TEST_F(PanelDesignProgram, TheBitmapDialogGivesTheSelectionItsPicture)
+{
+    CWidget* pSlider = Member(-1);
+    CWidget* pMute = Member(0);
+    SelectInDesignMode(pSlider, pMute);
+    const std::string strBitmap = GetConfigFolder() + "/widget-picture.bmp";
+    QImage image(6, 4, QImage::Format_RGB32);
+    image.fill(Qt::red);
+    ASSERT_TRUE(image.save(QString::fromStdString(strBitmap), "BMP"));
+    const std::string strBroken = GetConfigFolder() + "/broken.bmp";
+    {
+        std::ofstream(strBroken) << "no picture";
+    }
+
+    const CSharedBitmap sliderBefore = pSlider->GetControl()->GetForeground();
+    CCommonDialogAnswer broken;
+    broken.nResult = IDOK;
+    broken.paths = {strBroken};
+    CCommonDialogAnswer chosen;
+    chosen.nResult = IDOK;
+    chosen.paths = {strBitmap};
+    {
+        CCommonDialogScript dialogs({broken, chosen});
+        m_pWnd->SendMessage(WM_COMMAND, CPanelWnd::kForeBitmapCommand, 0);
+        const auto calls = m_program.Boxes().GetCalls();
+        ASSERT_FALSE(calls.empty());
+        EXPECT_EQ("Cannot load file.", calls.back().strText);
+        EXPECT_EQ(0, m_pWnd->GetUndoHistory().GetCount());
+        EXPECT_TRUE(pSlider->GetControl()->GetForeground().IsSameImage(sliderBefore));
+
+        m_pWnd->SendMessage(WM_COMMAND, CPanelWnd::kForeBitmapCommand, 0);
+        EXPECT_EQ((std::vector<std::string>{"Widget Bitmap", "Widget Bitmap"}), dialogs.GetTitles());
+    }
+    EXPECT_EQ(6, pSlider->GetControl()->GetForeground().GetWidth());
+    EXPECT_EQ(6, pMute->GetControl()->GetForeground().GetWidth());
+    EXPECT_EQ(1, m_pWnd->GetUndoHistory().GetCount());
+
+    // The real dialog, with its own button "Нет".
+    RunOnDialog("Widget Bitmap", {[&](CWnd* pDlg) {
+        CWnd* pNone = FindDescendant(pDlg, 9130);
+        ASSERT_NE(nullptr, pNone);
+        EXPECT_EQ("Нет", ItemText(pNone->GetParent(), 9130));
+        ::Click(pNone);
+    }});
+    m_pWnd->SendMessage(WM_COMMAND, CPanelWnd::kForeBitmapCommand, 0);
+    EXPECT_FALSE(pSlider->GetControl()->GetForeground().HasImage());
+    EXPECT_FALSE(pMute->GetControl()->GetForeground().HasImage());
+    EXPECT_EQ(2, m_pWnd->GetUndoHistory().GetCount());
+    ASSERT_TRUE(m_pWnd->GetUndoHistory().Undo());
+    EXPECT_EQ(6, pSlider->GetControl()->GetForeground().GetWidth());
 }

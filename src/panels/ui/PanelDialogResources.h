@@ -22,6 +22,10 @@ constexpr int IDC_PANEL_PASSWORD = 9007;
 constexpr int IDC_PANEL_UNDO_LIST = 9032;
 constexpr int IDC_PANEL_UNDO_CLEAR = 9129;
 constexpr int IDC_PANEL_HELP = 9162;
+constexpr int IDC_SNAP_GRID_X = 9006;
+constexpr int IDC_SNAP_GRID_Y = 9007;
+constexpr int IDC_WIDGET_BITMAP_DEFAULT = 9129;
+constexpr int IDC_WIDGET_BITMAP_NONE = 9130;
 // The message box's buttons and icon.
 constexpr int IDC_PANEL_BOX_HELP = 300;
 constexpr int IDC_PANEL_BOX_ICON = 2704;
@@ -35,6 +39,10 @@ constexpr UINT IDS_PANEL_BOX_OK = 29073;
 constexpr UINT IDS_PANEL_BOX_CANCEL = 29074;
 constexpr UINT IDS_PANEL_BOX_HELP = 29078;
 constexpr UINT IDS_PANEL_BOX_FONT = 29082;
+// The bitmap dialog's title and filter, and its failure.
+constexpr UINT IDS_WIDGET_BITMAP_TITLE = 29133;
+constexpr UINT IDS_WIDGET_BITMAP_FILTER = 29134;
+constexpr UINT IDS_WIDGET_BITMAP_CANNOT_LOAD = 29003;
 
 // The number registered for a template or cursor name (compared exactly); 0 for an unknown
 // name.

@@ -22,6 +22,7 @@
 #include "panels/ui/PanelViewFrame.h"
 #include "panels/ui/PanelWnd.h"
 #include "panels/ui/PanelorixHostApp.h"
+#include "panels/ui/WidgetDialogs.h"
 #include "platform/base/CFileException.h"
 #include "platform/base/CMemFile.h"
 #include "platform/base/MessageBox.h"
@@ -97,6 +98,8 @@ const CPanelViewCommand kCommands[] = {
          ui.SetCheck(v.IsDesignMode());
      }},
     {CPanelView::kSaveAsCommand, CPanelView::kSaveAsCommand, [](CPanelView& v, UINT) { v.OnSaveAs(); }, &EnableWithPanel},
+    {CPanelView::kSnapGridCommand, CPanelView::kSnapGridCommand, [](CPanelView& v, UINT) { v.OnSnapGrid(); },
+     [](CPanelView& v, CCmdUI& ui) { ui.Enable(v.GetPanelWindow() != nullptr); }},
     {CPanelView::kSnapCommand, CPanelView::kSnapCommand, [](CPanelView& v, UINT) { v.OnSnapToGrid(); },
      [](CPanelView& v, CCmdUI& ui) {
          ui.Enable(v.GetPanelWindow() != nullptr);
@@ -293,6 +296,7 @@ void CPanelView::CreateButtons()
         {m_pFollowButton, kFollowButton, "F", kToggleButtonStyle, IDS_PANEL_FOLLOW_TIP},
         {m_pDesignButton, kDesignModeCommand, "D", kToggleButtonStyle, IDS_PANEL_DESIGN_MODE},
         {m_pSaveAsButton, kSaveAsCommand, "V", 0, IDS_PANEL_SAVE_AS_TIP},
+        {m_pSnapGridButton, kSnapGridCommand, "G", 0, IDS_PANEL_SNAP_GRID_TIP},
     };
     m_toolTip.Create(this);
     int x = 0;
@@ -472,6 +476,12 @@ void CPanelView::OnSnapToGrid()
 {
     if (m_pWindow)
         m_pWindow->SetSnapping(!m_pWindow->IsSnapping());
+}
+
+void CPanelView::OnSnapGrid()
+{
+    if (m_pPanel && m_pWindow)
+        EditSnapGrid(*m_pPanel, *m_pWindow);
 }
 
 void CPanelView::OnInsertTool(UINT nCommand)

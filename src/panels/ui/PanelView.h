@@ -38,7 +38,8 @@ public:
     static constexpr UINT kSaveAsCommand = 33034;
     static constexpr UINT kDesignModeCommand = 33035;
     static constexpr UINT kSnapCommand = 33036;
-    static constexpr UINT kSnapGridCommand = 33037;
+    static constexpr UINT kSnapGridCommand = 33037;   // as the panel window's context menu
+
     // The insert buttons of Design mode: one per control kind, in kind order.
     static constexpr UINT kFirstInsertCommand = 33640;
 
@@ -79,6 +80,7 @@ public:
     // Saves the panel as a panel file in the panel folder (asking its name and password).
     void OnSaveAs();
     void OnSnapToGrid();
+    void OnSnapGrid();
     void OnInsertTool(UINT nCommand);
     // An edit command (cut, copy, paste, delete, undo, redo, history) acted on by the panel;
     // FALSE outside Design mode, where the document has them.
@@ -120,6 +122,7 @@ private:
     std::unique_ptr<CChkBit> m_pFollowButton;
     std::unique_ptr<CChkBit> m_pDesignButton;
     std::unique_ptr<CChkBit> m_pSaveAsButton;
+    std::unique_ptr<CChkBit> m_pSnapGridButton;
     std::vector<std::unique_ptr<CChkBit>> m_insertButtons;
     CToolTipCtrl m_toolTip;
 };

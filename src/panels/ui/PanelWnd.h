@@ -41,6 +41,8 @@ public:
     static constexpr UINT kUndoCommand = 10014;
     static constexpr UINT kRedoCommand = 10015;
     static constexpr UINT kHistoryCommand = 10016;
+    // The panel view's snap grid command, which the context menu offers too.
+    static constexpr UINT kSnapGridCommand = 33037;
 
     // Takes the system's button colours as the controls' defaults.
     explicit CPanelWnd(CPanel* pPanel);
@@ -125,6 +127,9 @@ private:
     void DesignRightRelease(UINT nFlags, int x, int y);
     void DesignKey(UINT nKey, bool bDown);
     BOOL DesignCommand(UINT nCommand);
+    // The colour dialog on the first selected control's colour; a choice goes to the whole
+    // selection as one undo step.
+    void ChooseSelectionColor(bool bForeground);
     void InsertWidget(int x, int y);
     // Sets the cursor for the zone and keeps the zone.
     void SetZoneCursor(int nZone, BOOL bCopy);

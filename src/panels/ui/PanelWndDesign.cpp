@@ -18,6 +18,7 @@
 #include "panels/ui/PanelDialogs.h"
 #include "panels/ui/PanelFonts.h"
 #include "panels/ui/PanelWnd.h"
+#include "panels/ui/WidgetDialogs.h"
 #include "platform/base/CRect.h"
 #include "platform/base/VirtualKeys.h"
 #include "platform/ui/CDC.h"
@@ -474,6 +475,7 @@ void CPanelWnd::DesignRightRelease(UINT nFlags, int x, int y)
         {kToBackCommand, IDS_PANEL_MENU_TO_BACK},         {0, 0},
         {kForeBitmapCommand, IDS_PANEL_MENU_FORE_BITMAP}, {kForeColorCommand, IDS_PANEL_MENU_FORE_COLOR},
         {kBackBitmapCommand, IDS_PANEL_MENU_BACK_BITMAP}, {kBackColorCommand, IDS_PANEL_MENU_BACK_COLOR},
+        {0, 0},                                           {kSnapGridCommand, IDS_PANEL_MENU_SNAP_GRID},
     };
     for (const CItem& item : kItems) {
         if (item.nText == 0)
@@ -621,11 +623,20 @@ BOOL CPanelWnd::DesignCommand(UINT nCommand)
     case kHistoryCommand:
         RunHistoryDialog(m_undoHistory, m_pPanel->GetSeq(), this);
         break;
-    case kPropertiesCommand:
-    case kForeBitmapCommand:
-    case kBackBitmapCommand:
+    case kSnapGridCommand:
+        EditSnapGrid(*m_pPanel, *this);
+        break;
     case kForeColorCommand:
     case kBackColorCommand:
+        if (m_pPanel->HasSelection())
+            ChooseSelectionColor(nCommand == kForeColorCommand);
+        break;
+    case kForeBitmapCommand:
+    case kBackBitmapCommand:
+        if (m_pPanel->HasSelection())
+            ChooseWidgetBitmap(*m_pPanel, *this, nCommand == kForeBitmapCommand);
+        break;
+    case kPropertiesCommand:
         // The property and look dialogs open over this window; without them the commands do
         // nothing.
         break;
@@ -637,6 +648,25 @@ BOOL CPanelWnd::DesignCommand(UINT nCommand)
     Invalidate(TRUE);
     SetFocus();
     return TRUE;
+}
+
+void CPanelWnd::ChooseSelectionColor(bool bForeground)
+{
+    const CWidgetCtl* pFirst = m_pPanel->GetFirstSelected()->GetControl();
+    COLORREF color = 0;
+    if (pFirst)
+        color = bForeground ? pFirst->GetForegroundColor() : pFirst->GetBackgroundColor();
+    if (!ChooseWidgetColor(this, color))
+        return;
+    std::unique_ptr<CPanelUndoAction> pAction;
+    if (bForeground)
+        pAction = std::make_unique<CPanelUndoForegroundColor>(m_pPanel, color);
+    else
+        pAction = std::make_unique<CPanelUndoBackgroundColor>(m_pPanel, color);
+    m_pPanel->SetSelectionLook(nullptr, bForeground ? &color : nullptr, nullptr, bForeground ? nullptr : &color);
+    pAction->Complete();
+    AddUndo(pAction.release());
+    m_pPanel->SetModified();
 }
 
 // --- painting ----------------------------------------------------------------------------------

@@ -54,6 +54,9 @@ void RegisterPanelsUiResources()
         {IDS_PANEL_BOX_CANCEL, "Отмена"},
         {IDS_PANEL_BOX_HELP, "Справка"},
         {IDS_PANEL_BOX_FONT, "MS Sans Serif"},
+        {IDS_WIDGET_BITMAP_TITLE, "Widget Bitmap"},
+        {IDS_WIDGET_BITMAP_FILTER, "Bitmap|*.BMP;*.DIB||"},
+        {IDS_WIDGET_BITMAP_CANNOT_LOAD, "Cannot load file."},
     };
     GetResources().RegisterStrings("panels ui", kStrings);
 
@@ -82,6 +85,22 @@ void RegisterPanelsUiResources()
            {"Button", "Отмена", IDCANCEL, BS_PUSHBUTTON | WS_TABSTOP, {163, 24, 50, 14}},
            {"Button", "Справка", IDC_PANEL_HELP, BS_PUSHBUTTON | WS_TABSTOP, {163, 41, 50, 14}},
            {"Button", "Очистить...", IDC_PANEL_UNDO_CLEAR, BS_PUSHBUTTON | WS_TABSTOP, {163, 119, 50, 14}}}}},
+        {IDD_WIDGET_BITMAP,
+         {"", WS_CHILD | DS_CONTROL, {0, 0, 280, 24}, "MS Sans Serif", 8,
+          {{"Static", "", -1, SS_ETCHEDHORZ, {7, 1, 266, 1}},
+           {"Static", "Вы можете выбрать для использования образ По умолчанию для этого приспособления.", -1,
+            SS_LEFT, {7, 5, 150, 16}},
+           {"Button", "По умолчанию", IDC_WIDGET_BITMAP_DEFAULT, BS_PUSHBUTTON | WS_TABSTOP, {163, 6, 56, 14}},
+           {"Button", "Нет", IDC_WIDGET_BITMAP_NONE, BS_PUSHBUTTON | WS_TABSTOP, {223, 6, 50, 14}}}}},
+        {IDD_WIDGET_SNAP_GRID,
+         {"Привязка к сетке", kDialogStyle, {0, 0, 152, 63}, "MS Sans Serif", 8,
+          {{"Static", "Горизонтал.:", -1, SS_LEFT, {7, 9, 46, 8}},
+           {"Edit", "", IDC_SNAP_GRID_X, kEditStyle, {55, 7, 36, 12}},
+           {"Static", "Вертикально:", -1, SS_LEFT, {7, 27, 46, 8}},
+           {"Edit", "", IDC_SNAP_GRID_Y, kEditStyle, {55, 25, 36, 12}},
+           {"Button", "OK", IDOK, BS_DEFPUSHBUTTON | WS_TABSTOP, {97, 7, 48, 14}},
+           {"Button", "Отмена", IDCANCEL, BS_PUSHBUTTON | WS_TABSTOP, {97, 24, 48, 14}},
+           {"Button", "Помощь", IDC_PANEL_HELP, BS_PUSHBUTTON | WS_TABSTOP, {97, 41, 48, 14}}}}},
     };
     GetResources().RegisterDialogs("panels ui", kDialogs);
 

@@ -1,0 +1,26 @@
+#pragma once
+// The panel designer's small dialogs around the widget properties: the bitmap chooser, the
+// colour chooser and the snap grid.
+// Thread: user-interface thread only; one panel dialog is open at a time.
+#include "platform/base/Types.h"
+
+class CPanel;
+class CPanelWnd;
+class CWnd;
+
+// The file dialog for a bitmap of the selected widgets' foreground (bForeground) or
+// background, with the buttons "По умолчанию" (each control's default picture) and "Нет" (no
+// picture). A choice goes to the whole selection as one undo step of the window; a file that
+// cannot be read is reported and changes nothing. The dialog opens in the folder of the last
+// chosen file, else in the home folder.
+void ChooseWidgetBitmap(CPanel& panel, CPanelWnd& window, BOOL bForeground);
+
+// The colour dialog, opened on the colour with its custom colours shown; its sixteen custom
+// colours start black for each use. On OK the choice is stored in color and the result is 1;
+// on Cancel 0, the colour as it was. The caller applies the colour.
+int ChooseWidgetColor(CWnd* pOwner, COLORREF& color);
+
+// The snap grid dialog over the window's grid: both steps 1..1000. On OK the window takes the
+// grid and the panel is marked modified (the grid is written with the panel); 1 then, 0 after
+// Cancel.
+int EditSnapGrid(CPanel& panel, CPanelWnd& window);
