@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDir>
+#include <QFileDialog>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QTest>
@@ -928,6 +930,7 @@ TEST_F(PanelDesignProgram, TheBitmapDialogGivesTheSelectionItsPicture)
         const auto calls = m_program.Boxes().GetCalls();
         ASSERT_FALSE(calls.empty());
         EXPECT_EQ("Cannot load file.", calls.back().strText);
+        EXPECT_EQ(static_cast<UINT>(MB_ICONWARNING), calls.back().nType & MB_ICONMASK);
         EXPECT_EQ(0, m_pWnd->GetUndoHistory().GetCount());
         EXPECT_TRUE(pSlider->GetControl()->GetForeground().IsSameImage(sliderBefore));
 
@@ -1112,4 +1115,59 @@ TEST_F(PanelDesignProgram, InPortModeTheAssignmentOffersTheBusesThenThePorts)
     EXPECT_EQ("-2", pKnob->GetPortText());
     EXPECT_EQ(-2, pKnob->GetPort());
     EXPECT_EQ(CWidget::kTargetPort, pKnob->GetTargetMode());
+}
+
+// The bitmap dialog opens where the last chosen file was; "По умолчанию" gives each selected
+// control its own default picture as one undo step; after it (or "Нет") the next use starts in
+// the home folder again.
+TEST_F(PanelDesignProgram, TheBitmapDialogsDefaultButtonGivesEachControlItsOwnPicture)
+{
+    CWidget* pSlider = Member(-1);
+    CWidget* pMute = Member(0);
+    SelectInDesignMode(pSlider, pMute);
+    const std::string strFolder = GetConfigFolder() + "/widget-pictures";
+    std::filesystem::create_directories(strFolder);
+    const std::string strBitmap = strFolder + "/picture.bmp";
+    QImage image(6, 4, QImage::Format_RGB32);
+    image.fill(Qt::blue);
+    ASSERT_TRUE(image.save(QString::fromStdString(strBitmap), "BMP"));
+    {
+        CCommonDialogAnswer chosen;
+        chosen.nResult = IDOK;
+        chosen.paths = {strBitmap};
+        CCommonDialogScript dialogs({chosen});
+        m_pWnd->SendMessage(WM_COMMAND, CPanelWnd::kForeBitmapCommand, 0);
+    }
+    ASSERT_EQ(6, pSlider->GetControl()->GetForeground().GetWidth());
+    ASSERT_EQ(1, m_pWnd->GetUndoHistory().GetCount());
+
+    const auto FolderThenClick = [](const std::string& strExpected, int nButton) {
+        RunOnDialog("Widget Bitmap", {[strExpected, nButton](CWnd* pDlg) {
+            // The folder the dialog's file view shows.
+            auto* pView = pDlg->GetSafeWidget()->window()->findChild<QFileDialog*>();
+            ASSERT_NE(nullptr, pView);
+            EXPECT_EQ(QDir(QString::fromStdString(strExpected)).canonicalPath(), pView->directory().canonicalPath());
+            CWnd* pButton = FindDescendant(pDlg, nButton);
+            ASSERT_NE(nullptr, pButton);
+            ::Click(pButton);
+        }});
+    };
+    FolderThenClick(strFolder, 9129);
+    m_pWnd->SendMessage(WM_COMMAND, CPanelWnd::kForeBitmapCommand, 0);
+    ASSERT_TRUE(pSlider->GetControl()->GetDefaultForeground().HasImage());
+    for (CWidget* pWidget : {pSlider, pMute}) {
+        const CWidgetCtl* pControl = pWidget->GetControl();
+        EXPECT_TRUE(pControl->GetForeground().IsSameImage(pControl->GetDefaultForeground()));
+    }
+    EXPECT_EQ(2, m_pWnd->GetUndoHistory().GetCount());
+    ASSERT_TRUE(m_pWnd->GetUndoHistory().Undo());
+    EXPECT_EQ(6, pSlider->GetControl()->GetForeground().GetWidth());
+    EXPECT_EQ(6, pMute->GetControl()->GetForeground().GetWidth());
+
+    FolderThenClick(QDir::homePath().toStdString(), 9130);
+    m_pWnd->SendMessage(WM_COMMAND, CPanelWnd::kForeBitmapCommand, 0);
+    EXPECT_FALSE(pSlider->GetControl()->GetForeground().HasImage());
+    FolderThenClick(QDir::homePath().toStdString(), 9130);
+    m_pWnd->SendMessage(WM_COMMAND, CPanelWnd::kForeBitmapCommand, 0);
+    std::filesystem::remove_all(strFolder);
 }
