@@ -95,6 +95,7 @@ void OpenAssignmentLists(CPanelDialog& dlg, const CWidgetAssignment& assignment)
     pList->LimitText(255);
     dlg.SetDlgItemText(IDC_WIDGET_ASSIGN_LABEL,
                        LoadResString(nullptr, bPort ? IDS_WIDGET_ASSIGN_PORT_LABEL : IDS_WIDGET_ASSIGN_TRACK_LABEL));
+    CListRefill refill(*pList);
     g_assignment.nRunCount = bPort ? FillPortEntries(*pList, g_assignment.pSeq, assignment.GetBusCount(),
                                                      assignment.GetHardwarePortCount())
                                    : FillTrackEntries(*pList, g_assignment.pSeq);

@@ -21,32 +21,22 @@ void AddEntry(CComboBox& list, int nShown, const char* pszName, int nNumber)
         list.SetItemData(nEntry, static_cast<DWORD_PTR>(static_cast<intptr_t>(nNumber)));
 }
 
-// Redrawing is off while the list fills, and the list repaints once when it ends.
-class CListFill
-{
-public:
-    explicit CListFill(CComboBox& list) : m_list(list)
-    {
-        m_list.SetRedraw(FALSE);
-        m_list.ResetContent();
-    }
-    ~CListFill()
-    {
-        m_list.SetRedraw(TRUE);
-        m_list.Invalidate(TRUE);
-    }
-    CListFill(const CListFill&) = delete;
-    CListFill& operator=(const CListFill&) = delete;
-
-private:
-    CComboBox& m_list;
-};
-
 }   // namespace
+
+CListRefill::CListRefill(CComboBox& list) : m_list(list)
+{
+    m_list.SetRedraw(FALSE);
+    m_list.ResetContent();
+}
+
+CListRefill::~CListRefill()
+{
+    m_list.SetRedraw(TRUE);
+    m_list.Invalidate(TRUE);
+}
 
 int FillTrackEntries(CComboBox& list, CSeq* pSeq)
 {
-    CListFill fill(list);
     if (!pSeq)
         return 0;
     CDict<int, CTrack*>& tracks = pSeq->GetTrackDict();
@@ -65,7 +55,6 @@ int FillTrackEntries(CComboBox& list, CSeq* pSeq)
 
 int FillPortEntries(CComboBox& list, CSeq* pSeq, int nBuses, int nHardwarePorts)
 {
-    CListFill fill(list);
     for (int nBus = 1; nBus <= nBuses; ++nBus)
         AddEntry(list, nBus, GetOutPortName(-nBus, pSeq).c_str(), -nBus);
     for (int nPort = 0; nPort < nHardwarePorts; ++nPort)
