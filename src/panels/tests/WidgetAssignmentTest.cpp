@@ -59,6 +59,7 @@ TEST_F(WidgetAssignmentTest, ATypedNumberIsDigitsWithBlanksAndASignAroundThem)
 struct CRangeCase
 {
     const char* szText;
+    bool bPort;
     BOOL bAccepted;
 };
 
@@ -70,34 +71,28 @@ TEST_F(WidgetAssignmentTest, TracksGoFromOneTo256AndPortsFromTheLastBusToTheLast
     ASSERT_TRUE(tracks.IsEditable());
     EXPECT_FALSE(tracks.IsPortMode());
     EXPECT_EQ(3, tracks.GetNumber());
-    const CRangeCase kTrackCases[] = {{" 12 ", TRUE}, {"1", TRUE}, {"256", TRUE}, {"257", FALSE},
-                                      {"0", FALSE},   {"", FALSE}, {"12a", FALSE}, {"-1", FALSE}};
-    for (const CRangeCase& c : kTrackCases) {
-        SCOPED_TRACE(std::string("track \"") + c.szText + "\"");
-        CAssignmentRefusal refusal;
-        EXPECT_EQ(c.bAccepted, tracks.Accepts(c.szText, refusal));
-        if (!c.bAccepted) {
-            EXPECT_EQ(29174u, refusal.nMessageId);
-            EXPECT_EQ("Track number must be in the range 1...256!", refusal.strText);
-        }
-    }
-
     CWidget* pPortWidget = MakeKnob();
     pPortWidget->SetPortNumber(1);
     const CWidgetAssignment ports(*pPortWidget, 2, 4);
     ASSERT_TRUE(ports.IsEditable());
     EXPECT_TRUE(ports.IsPortMode());
     EXPECT_EQ(1, ports.GetNumber());
-    const CRangeCase kPortCases[] = {{"-2", TRUE}, {"3", TRUE}, {"0", TRUE}, {"", TRUE},
-                                     {"-3", FALSE}, {"4", FALSE}, {"x", FALSE}};
-    for (const CRangeCase& c : kPortCases) {
-        SCOPED_TRACE(std::string("port \"") + c.szText + "\"");
+
+    const CRangeCase kCases[] = {
+        {" 12 ", false, TRUE}, {"1", false, TRUE},   {"256", false, TRUE}, {"257", false, FALSE},
+        {"0", false, FALSE},   {"", false, FALSE},   {"12a", false, FALSE}, {"-1", false, FALSE},
+        {"-2", true, TRUE},    {"3", true, TRUE},    {"0", true, TRUE},     {"", true, TRUE},
+        {"-3", true, FALSE},   {"4", true, FALSE},   {"x", true, FALSE},
+    };
+    for (const CRangeCase& c : kCases) {
+        SCOPED_TRACE(std::string(c.bPort ? "port \"" : "track \"") + c.szText + "\"");
         CAssignmentRefusal refusal;
-        EXPECT_EQ(c.bAccepted, ports.Accepts(c.szText, refusal));
-        if (!c.bAccepted) {
-            EXPECT_EQ(29175u, refusal.nMessageId);
-            EXPECT_EQ("Port number must be in the range -2...3!", refusal.strText);
-        }
+        EXPECT_EQ(c.bAccepted, (c.bPort ? ports : tracks).Accepts(c.szText, refusal));
+        if (c.bAccepted)
+            continue;
+        EXPECT_EQ(c.bPort ? 29175u : 29174u, refusal.nMessageId);
+        EXPECT_EQ(c.bPort ? "Port number must be in the range -2...3!" : "Track number must be in the range 1...256!",
+                  refusal.strText);
     }
 }
 
