@@ -66,9 +66,14 @@ UINT GetFormulaErrorMessage()
 
 void ShowFormulaError()
 {
+    ShowPanelError(GetFormulaErrorMessage(), LoadResString(nullptr, GetFormulaErrorMessage()));
+}
+
+void ShowPanelError(UINT nIDPrompt, const std::string& strText)
+{
     CMessageBoxCall call;
-    call.nIDPrompt = GetFormulaErrorMessage();
-    call.strText = LoadResString(nullptr, call.nIDPrompt);
+    call.nIDPrompt = nIDPrompt;
+    call.strText = strText;
     call.strCaption = LoadResString(nullptr, IDS_PANEL_ERROR);
     call.nType = MB_OK | MB_ICONERROR;
     ShowMessageBox(call);

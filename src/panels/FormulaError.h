@@ -4,6 +4,8 @@
 // select the offending part of the text. The first error at the furthest position wins, so the
 // specific message of a deep level outlives the general ones its callers report at the same place.
 // Thread: user-interface thread only (one record for the whole program).
+#include <string>
+
 #include "platform/base/Types.h"
 
 class CExprScanner;
@@ -18,3 +20,6 @@ int GetFormulaError(int* pPosition, int* pEnd);
 UINT GetFormulaErrorMessage();
 // Shows the recorded message in a box captioned "Error" with the error icon.
 void ShowFormulaError();
+// The panels' error box: strText (the string nIDPrompt, ranges filled in) captioned "Error"
+// with the error icon.
+void ShowPanelError(UINT nIDPrompt, const std::string& strText);

@@ -8,6 +8,8 @@ void RegisterPanelsResources()
 {
     static const CStringResource kStrings[] = {
         {IDS_PANEL_ERROR, "Error"},
+        {IDS_PANEL_TRACK_RANGE, "Track number must be in the range 1...256!"},
+        {IDS_PANEL_PORT_RANGE, "Port number must be in the range %d...%d!"},
         {IDS_PANEL_VIEW_NAME, "Panelorix"},
         {IDS_PANEL_VIEW_CAPTION, "Панель"},
         {IDS_PANEL_SNAPSHOT_TIP, "SNAPSHOT"},

@@ -3,6 +3,9 @@
 
 // Caption of the panels' error boxes.
 constexpr UINT IDS_PANEL_ERROR = 29172;
+// The quick target change's refusals ("%d" the lowest and the highest port).
+constexpr UINT IDS_PANEL_TRACK_RANGE = 29174;
+constexpr UINT IDS_PANEL_PORT_RANGE = 29175;
 // The formula compiler's messages.
 constexpr UINT IDS_FORMULA_OUT_OF_MEMORY = 29207;
 constexpr UINT IDS_FORMULA_ILLEGAL_CHARACTER = 29208;

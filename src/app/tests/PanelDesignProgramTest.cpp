@@ -4,6 +4,11 @@
 // panel kept in a project and closed with a question.
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QDir>
+#include <QFileDialog>
+#include <QComboBox>
+#include <QLineEdit>
 #include <QTest>
 #include <QImage>
 #include <QTimer>
@@ -23,6 +28,7 @@
 #include "editing/Command.h"
 #include "editing/UndoList.h"
 #include "engine/EngineThreads.h"
+#include "engine/MidiPort.h"
 #include "foundation/RegKey.h"
 #include "model/Seq.h"
 #include "panels/Cluster.h"
@@ -48,6 +54,7 @@
 #include "platform/ui/Cursor.h"
 #include "platform/ui/CtrlDefs.h"
 #include "platform/ui/CommonDialogScript.h"
+#include "platform/ui/Controls.h"
 #include "platform/ui/tests/DialogSteps.h"
 #include "shell/KeyBindingTable.h"
 #include "shell/ui/ViewFrameSwitch.h"
@@ -73,6 +80,8 @@ std::string WriteThreeTrackSong()
     }
     // MIDI input comes from the virtual driver's first input.
     WritePrivateProfileString("MIDI Input Devices", "0", "Virtual MIDI In 1", "VMRSEQ.INI");
+    // Two virtual buses come before the hardware ports in the port lists.
+    WritePrivateProfileString("Aud", "VirtualBusCount", "2", "AUD.INI");
     const std::string strPath = GetConfigFolder() + "/panel-design-tracks.mid";
     EXPECT_TRUE(WriteFile(QString::fromStdString(strPath), SmfBytes(1, 120, std::move(tracks))));
     return strPath;
@@ -921,6 +930,7 @@ TEST_F(PanelDesignProgram, TheBitmapDialogGivesTheSelectionItsPicture)
         const auto calls = m_program.Boxes().GetCalls();
         ASSERT_FALSE(calls.empty());
         EXPECT_EQ("Cannot load file.", calls.back().strText);
+        EXPECT_EQ(static_cast<UINT>(MB_ICONWARNING), calls.back().nType & MB_ICONMASK);
         EXPECT_EQ(0, m_pWnd->GetUndoHistory().GetCount());
         EXPECT_TRUE(pSlider->GetControl()->GetForeground().IsSameImage(sliderBefore));
 
@@ -944,4 +954,220 @@ TEST_F(PanelDesignProgram, TheBitmapDialogGivesTheSelectionItsPicture)
     EXPECT_EQ(2, m_pWnd->GetUndoHistory().GetCount());
     ASSERT_TRUE(m_pWnd->GetUndoHistory().Undo());
     EXPECT_EQ(6, pSlider->GetControl()->GetForeground().GetWidth());
+}
+
+namespace {
+
+// Replaces the text of an editable list's field by typing, as the user does after selecting it
+// all; an empty text is typed as a Backspace over it.
+void TypeIntoList(CWnd* pDlg, int nId, const char* pszText)
+{
+    auto* pCombo = pDlg->GetDlgItem(nId)->GetSafeWidget()->findChild<QComboBox*>();
+    ASSERT_NE(nullptr, pCombo);
+    ASSERT_NE(nullptr, pCombo->lineEdit());
+    pCombo->setFocus();
+    pCombo->lineEdit()->selectAll();
+    if (*pszText)
+        QTest::keyClicks(pCombo->lineEdit(), QString::fromUtf8(pszText));
+    else
+        QTest::keyClick(pCombo->lineEdit(), Qt::Key_Backspace);
+}
+
+// An arrow key in the list, which chooses the entry above or below.
+void StepList(CWnd* pDlg, int nId, Qt::Key key)
+{
+    auto* pCombo = pDlg->GetDlgItem(nId)->GetSafeWidget()->findChild<QComboBox*>();
+    ASSERT_NE(nullptr, pCombo);
+    QTest::keyClick(pCombo, key);
+}
+
+bool HasFocus(CWnd* pControl)
+{
+    QWidget* pFocus = QApplication::focusWidget();
+    return pFocus && (pFocus == pControl->GetSafeWidget() || pControl->GetSafeWidget()->isAncestorOf(pFocus));
+}
+
+std::string ListEntry(CWnd* pDlg, int nId, int nEntry)
+{
+    CString strEntry;
+    static_cast<CComboBox*>(pDlg->GetDlgItem(nId))->GetLBText(nEntry, strEntry);
+    return strEntry.c_str();
+}
+
+}   // namespace
+
+// A right click in Use mode opens the widget's quick target change over the tracks of the song;
+// a text that is no track of 1..256 is refused in an error box with the focus back in the list;
+// OK gives the widget the track, marks the panel modified and records no undo step.
+TEST_F(PanelDesignProgram, ARightClickInUseModeChangesTheWidgetsTrack)
+{
+    ASSERT_FALSE(m_pPanel->IsDesignMode());
+    CWidget* pSlider = Member(-1);
+    ASSERT_EQ(1, pSlider->GetTrackNumber());
+    m_pPanel->ClearModified();
+    const int nDocumentSteps = m_pDoc->GetUndoList().GetCount();
+    size_t nBoxes = m_program.Boxes().GetCalls().size();
+    const auto ExpectRefused = [&](CWnd* pDlg) {
+        const auto calls = m_program.Boxes().GetCalls();
+        ASSERT_EQ(++nBoxes, calls.size());
+        EXPECT_EQ("Track number must be in the range 1...256!", calls.back().strText);
+        EXPECT_EQ("Error", calls.back().strCaption);
+        EXPECT_EQ(static_cast<UINT>(MB_ICONERROR), calls.back().nType & MB_ICONMASK);
+        EXPECT_TRUE(HasFocus(pDlg->GetDlgItem(9164)));
+    };
+    RunOnDialog("Свойства приспособления",
+                {[&](CWnd* pDlg) {
+                     EXPECT_EQ("Трек:", ItemText(pDlg, 9053));
+                     EXPECT_TRUE(pDlg->GetDlgItem(9164)->IsWindowVisible());
+                     EXPECT_TRUE(pDlg->GetDlgItem(9164)->IsWindowEnabled());
+                     EXPECT_FALSE(pDlg->GetDlgItem(9163)->IsWindowVisible());
+                     auto* pList = static_cast<CComboBox*>(pDlg->GetDlgItem(9164));
+                     ASSERT_EQ(3, pList->GetCount());
+                     EXPECT_EQ("2: Bass", ListEntry(pDlg, 9164, 1));
+                     EXPECT_EQ(0, pList->GetCurSel());
+                     TypeIntoList(pDlg, 9164, "12a");
+                     ::Click(pDlg->GetDlgItem(IDOK));
+                 },
+                 [&](CWnd* pDlg) {
+                     ExpectRefused(pDlg);
+                     TypeIntoList(pDlg, 9164, "");
+                     ::Click(pDlg->GetDlgItem(IDOK));
+                 },
+                 [&](CWnd* pDlg) {
+                     ExpectRefused(pDlg);
+                     TypeIntoList(pDlg, 9164, " 12 ");
+                     ::Click(pDlg->GetDlgItem(IDOK));
+                 }});
+    QTest::mouseClick(m_pWidget, Qt::RightButton, Qt::NoModifier, ToClient(Center(Rect(pSlider))));
+    PumpUiEvents();
+    EXPECT_EQ(12, pSlider->GetTrackNumber());
+    EXPECT_EQ("12", pSlider->GetTrackText());
+    EXPECT_TRUE(m_pPanel->IsModified());
+    EXPECT_EQ(0, m_pWnd->GetUndoHistory().GetCount());
+    EXPECT_EQ(nDocumentSteps, m_pDoc->GetUndoList().GetCount());
+}
+
+// A widget whose target is a variable: the number becomes the variable's value and the text
+// stays, so the other widgets that name the variable follow.
+TEST_F(PanelDesignProgram, TheAssignmentOfAVariableTargetSetsTheVariable)
+{
+    CWidget* pKnob = Member(1);
+    CWidget* pSlider = Member(-1);
+    m_pPanel->GetVariable("Target")->SetValue(1, FALSE, nullptr, TRUE);
+    pKnob->SetTrackText("Target");
+    pSlider->SetTrackText("Target");
+    RunOnDialog("Свойства приспособления", {[&](CWnd* pDlg) {
+        EXPECT_EQ(0, static_cast<CComboBox*>(pDlg->GetDlgItem(9164))->GetCurSel());
+        // The third track's entry.
+        StepList(pDlg, 9164, Qt::Key_Down);
+        StepList(pDlg, 9164, Qt::Key_Down);
+        ::Click(pDlg->GetDlgItem(IDOK));
+    }});
+    QTest::mouseClick(m_pWidget, Qt::RightButton, Qt::NoModifier, ToClient(Center(Rect(pKnob))));
+    PumpUiEvents();
+    EXPECT_EQ(3, m_pPanel->FindVariable("Target")->GetValue());
+    EXPECT_EQ("Target", pKnob->GetTrackText());
+    EXPECT_EQ(3, pKnob->GetTrackNumber());
+    EXPECT_EQ(3, pSlider->GetTrackNumber());
+    EXPECT_EQ(0, m_pWnd->GetUndoHistory().GetCount());
+}
+
+// In port mode the list holds the buses, numbered from 1 and standing for -1, -2, then the
+// hardware ports; a port outside -buses .. ports - 1 is refused with the range filled in.
+TEST_F(PanelDesignProgram, InPortModeTheAssignmentOffersTheBusesThenThePorts)
+{
+    const int nBuses = GetVirtualBusCount();
+    const int nPorts = GetHardwareOutPortCount();
+    ASSERT_EQ(2, nBuses);
+    CWidget* pKnob = Member(1);
+    pKnob->SetTrackText(nullptr);
+    pKnob->SetPortNumber(0);
+    CSeq* pSeq = m_pPanel->GetSeq();
+    RunOnDialog("Свойства приспособления",
+                {[&](CWnd* pDlg) {
+                     EXPECT_EQ("Port:", ItemText(pDlg, 9053));
+                     EXPECT_TRUE(pDlg->GetDlgItem(9163)->IsWindowVisible());
+                     EXPECT_FALSE(pDlg->GetDlgItem(9164)->IsWindowVisible());
+                     auto* pList = static_cast<CComboBox*>(pDlg->GetDlgItem(9163));
+                     ASSERT_EQ(nBuses + nPorts, pList->GetCount());
+                     EXPECT_EQ("1: " + std::string(GetOutPortName(-1, pSeq)), ListEntry(pDlg, 9163, 0));
+                     EXPECT_EQ("2: " + std::string(GetOutPortName(-2, pSeq)), ListEntry(pDlg, 9163, 1));
+                     if (nPorts > 0) {
+                         EXPECT_EQ("1: " + std::string(GetOutPortName(0, pSeq)), ListEntry(pDlg, 9163, 2));
+                         EXPECT_EQ(2, pList->GetCurSel());
+                     }
+                     TypeIntoList(pDlg, 9163, "-3");
+                     ::Click(pDlg->GetDlgItem(IDOK));
+                 },
+                 [&](CWnd* pDlg) {
+                     const auto calls = m_program.Boxes().GetCalls();
+                     ASSERT_FALSE(calls.empty());
+                     EXPECT_EQ("Port number must be in the range -2..." + std::to_string(nPorts - 1) + "!",
+                               calls.back().strText);
+                     EXPECT_TRUE(HasFocus(pDlg->GetDlgItem(9163)));
+                     // The second entry: bus 2.
+                     static_cast<CComboBox*>(pDlg->GetDlgItem(9163))->SetCurSel(0);
+                     StepList(pDlg, 9163, Qt::Key_Down);
+                     ::Click(pDlg->GetDlgItem(IDOK));
+                 }});
+    QTest::mouseClick(m_pWidget, Qt::RightButton, Qt::NoModifier, ToClient(Center(Rect(pKnob))));
+    PumpUiEvents();
+    EXPECT_EQ("-2", pKnob->GetPortText());
+    EXPECT_EQ(-2, pKnob->GetPort());
+    EXPECT_EQ(CWidget::kTargetPort, pKnob->GetTargetMode());
+}
+
+// The bitmap dialog opens where the last chosen file was; "По умолчанию" gives each selected
+// control its own default picture as one undo step; after it (or "Нет") the next use starts in
+// the home folder again.
+TEST_F(PanelDesignProgram, TheBitmapDialogsDefaultButtonGivesEachControlItsOwnPicture)
+{
+    CWidget* pSlider = Member(-1);
+    CWidget* pMute = Member(0);
+    SelectInDesignMode(pSlider, pMute);
+    const std::string strFolder = GetConfigFolder() + "/widget-pictures";
+    std::filesystem::create_directories(strFolder);
+    const std::string strBitmap = strFolder + "/picture.bmp";
+    QImage image(6, 4, QImage::Format_RGB32);
+    image.fill(Qt::blue);
+    ASSERT_TRUE(image.save(QString::fromStdString(strBitmap), "BMP"));
+    {
+        CCommonDialogAnswer chosen;
+        chosen.nResult = IDOK;
+        chosen.paths = {strBitmap};
+        CCommonDialogScript dialogs({chosen});
+        m_pWnd->SendMessage(WM_COMMAND, CPanelWnd::kForeBitmapCommand, 0);
+    }
+    ASSERT_EQ(6, pSlider->GetControl()->GetForeground().GetWidth());
+    ASSERT_EQ(1, m_pWnd->GetUndoHistory().GetCount());
+
+    const auto FolderThenClick = [](const std::string& strExpected, int nButton) {
+        RunOnDialog("Widget Bitmap", {[strExpected, nButton](CWnd* pDlg) {
+            // The folder the dialog's file view shows.
+            auto* pView = pDlg->GetSafeWidget()->window()->findChild<QFileDialog*>();
+            ASSERT_NE(nullptr, pView);
+            EXPECT_EQ(QDir(QString::fromStdString(strExpected)).canonicalPath(), pView->directory().canonicalPath());
+            CWnd* pButton = FindDescendant(pDlg, nButton);
+            ASSERT_NE(nullptr, pButton);
+            ::Click(pButton);
+        }});
+    };
+    FolderThenClick(strFolder, 9129);
+    m_pWnd->SendMessage(WM_COMMAND, CPanelWnd::kForeBitmapCommand, 0);
+    ASSERT_TRUE(pSlider->GetControl()->GetDefaultForeground().HasImage());
+    for (CWidget* pWidget : {pSlider, pMute}) {
+        const CWidgetCtl* pControl = pWidget->GetControl();
+        EXPECT_TRUE(pControl->GetForeground().IsSameImage(pControl->GetDefaultForeground()));
+    }
+    EXPECT_EQ(2, m_pWnd->GetUndoHistory().GetCount());
+    ASSERT_TRUE(m_pWnd->GetUndoHistory().Undo());
+    EXPECT_EQ(6, pSlider->GetControl()->GetForeground().GetWidth());
+    EXPECT_EQ(6, pMute->GetControl()->GetForeground().GetWidth());
+
+    FolderThenClick(QDir::homePath().toStdString(), 9130);
+    m_pWnd->SendMessage(WM_COMMAND, CPanelWnd::kForeBitmapCommand, 0);
+    EXPECT_FALSE(pSlider->GetControl()->GetForeground().HasImage());
+    FolderThenClick(QDir::homePath().toStdString(), 9130);
+    m_pWnd->SendMessage(WM_COMMAND, CPanelWnd::kForeBitmapCommand, 0);
+    std::filesystem::remove_all(strFolder);
 }

@@ -26,6 +26,9 @@ constexpr int IDC_SNAP_GRID_X = 9006;
 constexpr int IDC_SNAP_GRID_Y = 9007;
 constexpr int IDC_WIDGET_BITMAP_DEFAULT = 9129;
 constexpr int IDC_WIDGET_BITMAP_NONE = 9130;
+constexpr int IDC_WIDGET_ASSIGN_LABEL = 9053;
+constexpr int IDC_WIDGET_ASSIGN_PORTS = 9163;
+constexpr int IDC_WIDGET_ASSIGN_TRACKS = 9164;
 // The message box's buttons and icon.
 constexpr int IDC_PANEL_BOX_HELP = 300;
 constexpr int IDC_PANEL_BOX_ICON = 2704;
@@ -43,6 +46,9 @@ constexpr UINT IDS_PANEL_BOX_FONT = 29082;
 constexpr UINT IDS_WIDGET_BITMAP_TITLE = 29133;
 constexpr UINT IDS_WIDGET_BITMAP_FILTER = 29134;
 constexpr UINT IDS_WIDGET_BITMAP_CANNOT_LOAD = 29003;
+// The assignment dialog's label in track and in port mode.
+constexpr UINT IDS_WIDGET_ASSIGN_TRACK_LABEL = 29164;
+constexpr UINT IDS_WIDGET_ASSIGN_PORT_LABEL = 29165;
 
 // The number registered for a template or cursor name (compared exactly); 0 for an unknown
 // name.

@@ -11,6 +11,7 @@
 #include "panels/Widget.h"
 #include "panels/WidgetCtl.h"
 #include "panels/ui/ControlDrawing.h"
+#include "panels/ui/WidgetDialogs.h"
 #include "platform/base/CRect.h"
 #include "platform/base/ScrollCodes.h"
 #include "platform/base/VirtualKeys.h"
@@ -354,7 +355,7 @@ void CPanelWnd::CancelGesture()
     m_pPanel->EndTake();
 }
 
-void CPanelWnd::OnRButtonUp(UINT nFlags, CPoint)
+void CPanelWnd::OnRButtonUp(UINT nFlags, CPoint point)
 {
     if (m_pCapturedWidget && (nFlags & (MK_LBUTTON | MK_RBUTTON))) {
         RefuseWithBeep();
@@ -362,6 +363,11 @@ void CPanelWnd::OnRButtonUp(UINT nFlags, CPoint)
     }
     if (m_pCapturedWidget)
         CancelGesture();
+    int x = point.x;
+    int y = point.y;
+    ToPanelPoint(x, y);
+    if (CWidget* pWidget = m_pPanel->HitTest(x, y))
+        EditWidgetAssignment(*m_pPanel, *this, *pWidget);
 }
 
 void CPanelWnd::OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags)

@@ -1,12 +1,19 @@
 #pragma once
-// The panel designer's small dialogs around the widget properties: the bitmap chooser, the
-// colour chooser and the snap grid.
+// The panel designer's small dialogs around the widget properties: the quick target change,
+// the bitmap chooser, the colour chooser and the snap grid.
 // Thread: user-interface thread only; one panel dialog is open at a time.
 #include "platform/base/Types.h"
 
 class CPanel;
 class CPanelWnd;
+class CWidget;
 class CWnd;
+
+// The quick change of the widget's target track (or, in port mode, port) that a right click
+// in Use mode opens: a list of the tracks (or of the buses and ports) that also takes a typed
+// number. A constant target takes the number as its text, a variable target as its value. 1
+// after OK, 0 after Cancel; no undo step either way.
+int EditWidgetAssignment(CPanel& panel, CPanelWnd& window, CWidget& widget);
 
 // The file dialog for a bitmap of the selected widgets' foreground (bForeground) or
 // background, with the buttons "По умолчанию" (each control's default picture) and "Нет" (no

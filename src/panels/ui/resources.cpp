@@ -9,6 +9,8 @@ namespace {
 
 constexpr DWORD kDialogStyle = DS_MODALFRAME | WS_POPUP | WS_CAPTION | WS_SYSMENU;
 constexpr DWORD kEditStyle = ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP;
+// A list to choose from that also takes a typed text.
+constexpr DWORD kTargetListStyle = CBS_DROPDOWN | CBS_AUTOHSCROLL | WS_VSCROLL | WS_TABSTOP;
 
 struct CNamedResource
 {
@@ -57,6 +59,8 @@ void RegisterPanelsUiResources()
         {IDS_WIDGET_BITMAP_TITLE, "Widget Bitmap"},
         {IDS_WIDGET_BITMAP_FILTER, "Bitmap|*.BMP;*.DIB||"},
         {IDS_WIDGET_BITMAP_CANNOT_LOAD, "Cannot load file."},
+        {IDS_WIDGET_ASSIGN_TRACK_LABEL, "Трек:"},
+        {IDS_WIDGET_ASSIGN_PORT_LABEL, "Port:"},
     };
     GetResources().RegisterStrings("panels ui", kStrings);
 
@@ -92,6 +96,14 @@ void RegisterPanelsUiResources()
             SS_LEFT, {7, 5, 150, 16}},
            {"Button", "По умолчанию", IDC_WIDGET_BITMAP_DEFAULT, BS_PUSHBUTTON | WS_TABSTOP, {163, 6, 56, 14}},
            {"Button", "Нет", IDC_WIDGET_BITMAP_NONE, BS_PUSHBUTTON | WS_TABSTOP, {223, 6, 50, 14}}}}},
+        {IDD_WIDGET_ASSIGN,
+         {"Свойства приспособления", kDialogStyle, {0, 0, 284, 64}, "MS Sans Serif", 8,
+          {{"Static", "Дорожка:", IDC_WIDGET_ASSIGN_LABEL, SS_LEFT, {7, 9, 40, 8}},
+           {"ComboBox", "", IDC_WIDGET_ASSIGN_TRACKS, kTargetListStyle, {50, 7, 170, 120}},
+           {"ComboBox", "", IDC_WIDGET_ASSIGN_PORTS, kTargetListStyle, {50, 7, 170, 120}},
+           {"Button", "OK", IDOK, BS_DEFPUSHBUTTON | WS_TABSTOP, {227, 7, 50, 14}},
+           {"Button", "Отмена", IDCANCEL, BS_PUSHBUTTON | WS_TABSTOP, {227, 24, 50, 14}},
+           {"Button", "Помощь", IDC_PANEL_HELP, BS_PUSHBUTTON | WS_TABSTOP, {227, 41, 50, 14}}}}},
         {IDD_WIDGET_SNAP_GRID,
          {"Привязка к сетке", kDialogStyle, {0, 0, 152, 63}, "MS Sans Serif", 8,
           {{"Static", "Горизонтал.:", -1, SS_LEFT, {7, 9, 46, 8}},
