@@ -18,6 +18,8 @@
 #include <vector>
 
 #include "app/tests/InProcessProgram.h"
+#include "panels/ui/PanelView.h"
+#include "panels/ui/PanelWnd.h"
 #include "platform/resources/Resources.h"
 #include "platform/testing/SourceFolder.h"
 #include "platform/ui/CCmdUI.h"
@@ -108,7 +110,16 @@ std::set<UINT> BindableCommands()
 }
 
 // Commands of built-in context menus that wait for an issue still open to give them a handler.
-const std::set<UINT> kContextCommandsAwaitingHandlers = {};
+const std::set<UINT> kContextCommandsAwaitingHandlers = {
+    CPanelWnd::kPropertiesCommand,   // built in a later change
+};
+
+// The command that switches the frame's view into a mode whose windows offer menus of their own
+// (the panel's layout editor), or 0 for a view without one.
+UINT OtherModeCommand(CMDIChildWnd& child)
+{
+    return dynamic_cast<CPanelView*>(child.GetActiveView()) ? CPanelView::kDesignModeCommand : 0;
+}
 
 // A right click may open a dialog (a tool bar's button opens its settings): while it lives, each
 // dialog that shows is cancelled, so the walk goes on.
@@ -222,24 +233,39 @@ TEST(MenuWalk, NoOfferedCommandLacksAHandler)
         PumpUiEvents();
         CMDIChildWnd* pChild = pMain->MDIGetActive();
         ASSERT_NE(nullptr, pChild) << "view kind " << kind.nCommandId;
-        std::set<UINT> onScreen;
-        if (CMenu* pMenu = pChild->GetMenu())
-            CollectMenu(pMenu->GetSafeHmenu(), onScreen);
-        CollectToolBars(pMain, pChild, onScreen);
-        const std::string strKind = "view kind " + std::to_string(kind.nCommandId);
-        for (UINT nID : onScreen)
-            if (StateOf(*pMain, nID) == ECommandState::Dead)
-                deadOnScreen.emplace(nID, strKind);
-        AskForContextMenus(pMain, pChild);
-        CollectDeadContextCommands(popupMenus.TakeMenus(), strKind, checkedInBuiltMenus, deadInBuiltMenus);
-        for (UINT nID : anywhere)
+        const HWND hChild = pChild->m_hWnd;
+        const UINT nModeCommand = OtherModeCommand(*pChild);
+        for (const bool bOtherMode : {false, true})
         {
-            const ECommandState state = StateOf(*pMain, nID);
-            if (state == ECommandState::Handled)
-                handledSomewhere.insert(nID);
-            else if (state == ECommandState::Dead)
-                deadAnywhere.emplace(nID, strKind);
+            if (bOtherMode && (nModeCommand == 0 || !IsWindow(hChild)))
+                break;
+            if (bOtherMode)
+            {
+                pChild->SendMessage(WM_COMMAND, nModeCommand, 0);
+                PumpUiEvents();
+            }
+            const std::string strKind =
+                "view kind " + std::to_string(kind.nCommandId) + (bOtherMode ? " in its other mode" : "");
+            std::set<UINT> onScreen;
+            if (CMenu* pMenu = pChild->GetMenu())
+                CollectMenu(pMenu->GetSafeHmenu(), onScreen);
+            CollectToolBars(pMain, pChild, onScreen);
+            for (UINT nID : onScreen)
+                if (StateOf(*pMain, nID) == ECommandState::Dead)
+                    deadOnScreen.emplace(nID, strKind);
+            AskForContextMenus(pMain, pChild);
+            CollectDeadContextCommands(popupMenus.TakeMenus(), strKind, checkedInBuiltMenus, deadInBuiltMenus);
+            for (UINT nID : anywhere)
+            {
+                const ECommandState state = StateOf(*pMain, nID);
+                if (state == ECommandState::Handled)
+                    handledSomewhere.insert(nID);
+                else if (state == ECommandState::Dead)
+                    deadAnywhere.emplace(nID, strKind);
+            }
         }
+        if (nModeCommand != 0 && IsWindow(hChild))
+            pChild->SendMessage(WM_COMMAND, nModeCommand, 0);
     }
     std::erase_if(deadAnywhere, [&](const auto& entry) { return handledSomewhere.contains(entry.first); });
     EXPECT_TRUE(deadOnScreen.empty()) << "menu bar and tool-bar commands without a handler:\n" << Listed(deadOnScreen);
@@ -247,6 +273,8 @@ TEST(MenuWalk, NoOfferedCommandLacksAHandler)
     // The walk reaches the menus of the views' panes, not only the tool bars' one (over 150 commands
     // when this was written).
     EXPECT_GT(checkedInBuiltMenus.size(), 100u);
+    // and the panel's layout editor's, which shows only in that mode.
+    EXPECT_TRUE(checkedInBuiltMenus.contains(CPanelWnd::kGroupCommand));
     EXPECT_TRUE(deadInBuiltMenus.empty()) << "commands of built context menus without a handler:\n"
                                           << Listed(deadInBuiltMenus);
     EXPECT_EQ(0, program.Close());

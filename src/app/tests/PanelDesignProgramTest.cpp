@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QTest>
 #include <QImage>
+#include <QTemporaryDir>
 #include <QTimer>
 
 #include <chrono>
@@ -118,6 +119,7 @@ class PanelDesignProgram : public ::testing::Test
 protected:
     void SetUp() override
     {
+        ASSERT_TRUE(m_userFolder.isValid());
         ASSERT_TRUE(m_program.IsStarted());
         m_pDoc = GetActiveProjectDoc();
         ASSERT_NE(nullptr, m_pDoc);
@@ -182,10 +184,10 @@ protected:
         Key(Qt::Key_D);
         ASSERT_TRUE(m_pPanel->IsDesignMode());
     }
-    // Saves the project as a work file beside the configuration folder; its path.
+    // Saves the project as a work file in the user's folder; its path.
     std::string SaveProject(const char* pszFileName)
     {
-        const std::string strPath = (std::filesystem::path(GetConfigFolder()).parent_path() / pszFileName).string();
+        const std::string strPath = (UserFolder() / pszFileName).string();
         m_pDoc->GetSeq()->SetFileKind(0);
         EXPECT_TRUE(m_pDoc->DoSave(strPath.c_str(), TRUE));
         return strPath;
@@ -240,6 +242,11 @@ protected:
         return QPoint();
     }
 
+    // A folder of the user's outside the configuration folder, this test's own, so that test
+    // runs side by side never share its files.
+    std::filesystem::path UserFolder() const { return m_userFolder.path().toStdString(); }
+
+    QTemporaryDir m_userFolder;
     CInProcessProgram m_program{WriteThreeTrackSong()};
     CZentrickDoc* m_pDoc = nullptr;
     CPanelView* m_pView = nullptr;
@@ -517,8 +524,7 @@ TEST_F(PanelDesignProgram, PanelFilesFromElsewhereAskOnceBeforeTheirScriptsRun)
     EXPECT_TRUE(m_program.Boxes().GetCalls().empty());
 
     // Saved as a panel file in a folder of the user's, then opened through a key binding.
-    const std::filesystem::path folder = std::filesystem::path(GetConfigFolder()).parent_path() / "panel-scripts";
-    std::filesystem::create_directories(folder);
+    const std::filesystem::path folder = UserFolder();
     ASSERT_TRUE(m_pPanel->SaveFile((folder / "Scripted.ZentrickPanelorix").string()));
     GiveScript(*m_pPanel, "(= ScriptValue 98)");
     ASSERT_TRUE(m_pPanel->SaveFile((folder / "Refused.ZentrickPanelorix").string()));

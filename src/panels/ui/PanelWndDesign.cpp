@@ -26,6 +26,7 @@
 #include "platform/ui/Cursor.h"
 #include "platform/ui/MessageBeep.h"
 #include "platform/ui/SystemMetrics.h"
+#include "uikit/ui/CommandRows.h"
 
 namespace {
 
@@ -162,9 +163,8 @@ LRESULT CPanelWnd::DesignWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         DesignKey(static_cast<UINT>(wParam), message == WM_KEYDOWN);
         return 0;
     case WM_COMMAND:
-        if (!DesignCommand(LOWORD(wParam)))
-            return DefWindowProc(message, wParam, lParam);
-        return 0;
+        // Through the command route, so that the commands the window carries are the ones it runs.
+        return CWnd::WindowProc(message, wParam, lParam);
     default:
         return DefWindowProc(message, wParam, lParam);
     }
@@ -564,6 +564,21 @@ void CPanelWnd::DesignKey(UINT nKey, bool bDown)
     POINT cursor;
     if ((nPointerX != 0 || nPointerY != 0) && GetCursorPos(&cursor))
         SetCursorPos(cursor.x + nPointerX, cursor.y + nPointerY);
+}
+
+BOOL CPanelWnd::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo)
+{
+    static constexpr auto RunDesignCommand = [](CPanelWnd& wnd, UINT nId) { wnd.DesignCommand(nId); };
+    static const CWindowCommand<CPanelWnd> kDesignCommands[] = {
+        {kPropertiesCommand, kBackColorCommand, RunDesignCommand, nullptr},
+        {kDeleteCommand, kHistoryCommand, RunDesignCommand, nullptr},
+        {kSnapGridCommand, kSnapGridCommand, RunDesignCommand, nullptr},
+    };
+    if (m_pPanel && m_pPanel->IsDesignMode()
+        && RouteToCommandRows(std::span<const CWindowCommand<CPanelWnd>>(kDesignCommands), *this, this, nID, nCode,
+                              pExtra, pHandlerInfo))
+        return TRUE;
+    return CWnd::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);
 }
 
 BOOL CPanelWnd::DesignCommand(UINT nCommand)

@@ -11,6 +11,7 @@
 
 #include "platform/resources/Resources.h"
 #include "platform/ui/CGdiObject.h"
+#include "platform/ui/ColumnMenu.h"
 #include "platform/ui/CWnd.h"
 #include "platform/ui/GdiData.h"
 #include "platform/ui/Surface.h"
@@ -494,8 +495,14 @@ BOOL TrackPopupMenu(HMENU hMenu, UINT uFlags, int x, int y, int, HWND hWnd, LPCR
         SendMessage(hWnd, WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(hMenu), 0);
     if (!FindMenuData(hMenu) || !IsWindow(hWnd))
         return FALSE;
-    QMenu menu;
-    FillQMenu(&menu, hMenu, hWnd, false);
+    std::unique_ptr<QMenu> pMenu;
+    if (CColumnMenu::WantsColumns(hMenu)) {
+        pMenu = std::make_unique<CColumnMenu>(hMenu, hWnd, false);
+    } else {
+        pMenu = std::make_unique<QMenu>();
+        FillQMenu(pMenu.get(), hMenu, hWnd, false);
+    }
+    QMenu& menu = *pMenu;
     QPoint pt(x, y);
     const QSize size = menu.sizeHint();
     if (uFlags & TPM_RIGHTALIGN)

@@ -6,6 +6,7 @@
 // colour here, so LR_CREATEDIBSECTION changes nothing.
 // Thread: user-interface thread.
 #include "platform/base/Types.h"
+#include "platform/ui/WinDefs.h"   // HBITMAP
 
 constexpr UINT IMAGE_BITMAP = 0;
 constexpr UINT IMAGE_ICON = 1;

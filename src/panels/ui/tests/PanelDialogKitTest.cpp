@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <filesystem>
@@ -448,16 +449,10 @@ protected:
         hooks.pfnAskSaveAs = AskPanelSaveAs;
         hooks.pfnAskPassword = AskPanelPassword;
         SetPanelSystemHooks(hooks);
-        m_folder = std::filesystem::temp_directory_path() /
-                   ("panel-save-" + std::to_string(reinterpret_cast<std::uintptr_t>(this)));
-        std::filesystem::create_directories(m_folder);
+        ASSERT_TRUE(m_folderOwner.isValid());
+        m_folder = m_folderOwner.path().toStdString();
         m_host.m_strPanelFolder = m_folder.string();
         CreateWidget(kControlKnob, &m_panel, m_panel.GetRoot())->SetRect(10, 10, 30, 30);
-    }
-    void TearDown() override
-    {
-        std::filesystem::remove_all(m_folder);
-        PanelDialogKitTest::TearDown();
     }
     // Types the name and password into the save dialog and confirms it.
     static void AnswerSave(const char* pszName, const char* pszPassword = "")
@@ -476,6 +471,7 @@ protected:
         return {std::istreambuf_iterator<char>(file), {}};
     }
 
+    QTemporaryDir m_folderOwner;   // this test's own, so that runs side by side never meet
     std::filesystem::path m_folder;
     CRecordingHost m_host;
     CPanel m_panel{nullptr, &m_host};

@@ -6,6 +6,8 @@
 #include <QTest>
 #include <QTimer>
 
+#include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -14,6 +16,7 @@
 #include "platform/ui/CCmdUI.h"
 #include "platform/ui/CGdiObject.h"
 #include "platform/ui/CMenu.h"
+#include "platform/ui/ColumnMenu.h"
 #include "platform/ui/MenuData.h"
 #include "platform/ui/PopupMenuScript.h"
 #include "platform/ui/tests/UiTestSupport.h"
@@ -353,4 +356,123 @@ TEST_F(Menu, ItemBitmapsShowAsTheItemsIcons)
     EXPECT_FALSE(actions[1]->icon().isNull());
     EXPECT_TRUE(actions[1]->isChecked()) << "the picture stands for the mark, the item stays checked";
     EXPECT_TRUE(actions[2]->icon().isNull());
+}
+
+namespace {
+
+constexpr UINT kFirstPatch = 200;
+
+// Ten patches in three columns: 0-3, then 4-7 after a dividing line, then 8-9 without one.
+void FillColumnMenu(CMenu& menu)
+{
+    ASSERT_TRUE(menu.CreatePopupMenu());
+    for (UINT i = 0; i < 10; ++i) {
+        const UINT nBreak = i == 4 ? MF_MENUBARBREAK : i == 8 ? MF_MENUBREAK : 0;
+        menu.AppendMenu(MF_STRING | nBreak, kFirstPatch + i, ("Patch " + std::to_string(i)).c_str());
+    }
+}
+
+// Runs fnStep on the column menu once it shows (it closes the menu when the step chose nothing).
+void OnColumnMenu(std::function<void(CColumnMenu&)> fnStep)
+{
+    QTimer::singleShot(0, [fnStep] {
+        auto* pMenu = dynamic_cast<CColumnMenu*>(QApplication::activePopupWidget());
+        if (!pMenu) {
+            ADD_FAILURE() << "no column menu shows";
+            if (QWidget* pPopup = QApplication::activePopupWidget())
+                pPopup->close();
+            return;
+        }
+        fnStep(*pMenu);
+        if (pMenu->isVisible())
+            pMenu->close();
+    });
+}
+
+} // namespace
+
+TEST_F(Menu, AnItemFlaggedAsABreakStartsANewColumnAtTheTop)
+{
+    CRecordingWnd wnd;
+    ASSERT_TRUE(wnd.CreateTopLevel());
+    CMenu popup;
+    FillColumnMenu(popup);
+    std::vector<QRect> cells;
+    QSize shown;
+    OnColumnMenu([&](CColumnMenu& menu) {
+        for (QAction* pAction : menu.actions())
+            cells.push_back(menu.ItemGeometry(pAction));
+        shown = menu.size();
+    });
+    EXPECT_EQ(0, popup.TrackPopupMenu(TPM_RETURNCMD, 50, 50, &wnd));
+    ASSERT_EQ(10u, cells.size());
+    for (const int nColumnStart : {4, 8}) {
+        SCOPED_TRACE(nColumnStart);
+        EXPECT_EQ(cells[0].top(), cells[nColumnStart].top());
+        EXPECT_GT(cells[nColumnStart].left(), cells[nColumnStart - 1].right());
+        EXPECT_EQ(cells[nColumnStart].left(), cells[nColumnStart + 1].left());
+        EXPECT_EQ(cells[nColumnStart].bottom() + 1, cells[nColumnStart + 1].top());
+    }
+    EXPECT_EQ(cells[0].left(), cells[3].left());
+    // The dividing line takes room before the second column only.
+    EXPECT_GT(cells[4].left() - cells[3].right(), cells[8].left() - cells[7].right());
+    EXPECT_GE(shown.width(), cells[9].right());
+    EXPECT_GE(shown.height(), cells[3].bottom());
+    EXPECT_LT(shown.height(), cells[3].bottom() + cells[3].height());
+
+    // A menu without breaks stays one column.
+    CMenu plain;
+    ASSERT_TRUE(plain.CreatePopupMenu());
+    plain.AppendMenu(MF_STRING, kIdOpen, "Open");
+    EXPECT_FALSE(CColumnMenu::WantsColumns(plain.GetSafeHmenu()));
+    EXPECT_TRUE(CColumnMenu::WantsColumns(popup.GetSafeHmenu()));
+}
+
+TEST_F(Menu, KeysAndClicksChooseAcrossTheColumns)
+{
+    CRecordingWnd wnd;
+    ASSERT_TRUE(wnd.CreateTopLevel());
+    CMenu popup;
+    FillColumnMenu(popup);
+    popup.EnableMenuItem(kFirstPatch + 8, MF_BYCOMMAND | MF_GRAYED);
+
+    // Down to the first item, right to the top of the second column, down one, right to the
+    // item beside it in the third column (the one there is disabled: its neighbour).
+    OnColumnMenu([](CColumnMenu& menu) {
+        for (const Qt::Key key : {Qt::Key_Down, Qt::Key_Right, Qt::Key_Down})
+            QTest::keyClick(&menu, key);
+        EXPECT_EQ(kFirstPatch + 5, menu.activeAction()->data().toUInt());
+        QTest::keyClick(&menu, Qt::Key_Right);
+        QTest::keyClick(&menu, Qt::Key_Return);
+    });
+    EXPECT_EQ(static_cast<BOOL>(kFirstPatch + 9), popup.TrackPopupMenu(TPM_RETURNCMD, 50, 50, &wnd));
+
+    // Up from the first item wraps to the last.
+    OnColumnMenu([](CColumnMenu& menu) {
+        QTest::keyClick(&menu, Qt::Key_Down);
+        QTest::keyClick(&menu, Qt::Key_Up);
+        QTest::keyClick(&menu, Qt::Key_Enter);
+    });
+    EXPECT_EQ(static_cast<BOOL>(kFirstPatch + 9), popup.TrackPopupMenu(TPM_RETURNCMD, 50, 50, &wnd));
+
+    // A click on an item of the second column chooses it and posts its command.
+    OnColumnMenu([](CColumnMenu& menu) {
+        const QPoint point = menu.ItemGeometry(menu.actions()[6]).center();
+        QTest::mouseMove(&menu, point);
+        QTest::mouseClick(&menu, Qt::LeftButton, Qt::NoModifier, point);
+    });
+    EXPECT_TRUE(popup.TrackPopupMenu(TPM_LEFTALIGN, 50, 50, &wnd));
+    PumpUiEvents();
+    const auto command = std::find_if(wnd.m_log.begin(), wnd.m_log.end(),
+                                      [](const CRecordedMsg& msg) { return msg.message == WM_COMMAND; });
+    ASSERT_NE(wnd.m_log.end(), command);
+    EXPECT_EQ(kFirstPatch + 6, LOWORD(command->wParam));
+
+    // A click on the disabled item chooses nothing; Escape closes without a choice.
+    OnColumnMenu([](CColumnMenu& menu) {
+        const QPoint point = menu.ItemGeometry(menu.actions()[8]).center();
+        QTest::mouseClick(&menu, Qt::LeftButton, Qt::NoModifier, point);
+        QTest::keyClick(&menu, Qt::Key_Escape);
+    });
+    EXPECT_EQ(0, popup.TrackPopupMenu(TPM_RETURNCMD, 50, 50, &wnd));
 }

@@ -3,7 +3,9 @@
 // tool tips and the lists.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QTest>
+#include <QTimer>
 
 #include <functional>
 #include <string>
@@ -15,6 +17,7 @@
 #include "model/Seq.h"
 #include "model/Track.h"
 #include "platform/ui/CMenu.h"
+#include "platform/ui/ColumnMenu.h"
 #include "platform/ui/CommCtrlDefs.h"
 #include "platform/ui/ListCtrl.h"
 #include "platform/ui/tests/DialogSteps.h"
@@ -45,6 +48,25 @@ void PrepareSettingsControls()
 {
     PrepareStripControls();
     RegisterCommandUiResources();
+}
+
+// Runs fnStep on the list once it shows in columns, then closes whatever still shows. The key
+// that opens it reaches the strip through the queue, so the step waits for it.
+void WhenListShows(std::function<void(CColumnMenu&)> fnStep, int nTriesLeft = 200)
+{
+    QTimer::singleShot(nTriesLeft == 200 ? 0 : 10, [fnStep, nTriesLeft] {
+        QWidget* pPopup = QApplication::activePopupWidget();
+        if (!pPopup && nTriesLeft > 0) {
+            WhenListShows(fnStep, nTriesLeft - 1);
+            return;
+        }
+        if (auto* pMenu = dynamic_cast<CColumnMenu*>(pPopup))
+            fnStep(*pMenu);
+        else
+            ADD_FAILURE() << "the patch list shows in one column";
+        if (QWidget* pOpen = QApplication::activePopupWidget())
+            pOpen->close();
+    });
 }
 
 class MidiSettingsStrip : public ::testing::Test
@@ -134,6 +156,45 @@ TEST_F(MidiSettingsStrip, KeysStepAndStopAtTheEnds)
         Press(c.control(Strip()), c.key);
         EXPECT_EQ(c.nExpected, c.get(Props()));
     }
+}
+
+// The patch list opened by its arrow on the strip shows its long list in columns: the first patch of the
+// second column stands at its top, beside "Нет", and the keys and a click choose across them.
+TEST_F(MidiSettingsStrip, ThePatchListShowsInColumnsAndChoosesAcrossThem)
+{
+    const int nPerColumn = GetSystemMetrics(SM_CYSCREEN) / GetSystemMetrics(SM_CYMENU);
+    ASSERT_GT(nPerColumn, 0);
+    Props().SetPatch(5);
+    WhenListShows([nPerColumn](CColumnMenu& menu) {
+        const QList<QAction*> items = menu.actions();
+        ASSERT_EQ(129, items.size());
+        const QRect none = menu.ItemGeometry(items[0]);
+        const QRect secondColumn = menu.ItemGeometry(items[nPerColumn + 1]);
+        EXPECT_EQ(none.top(), secondColumn.top());
+        EXPECT_GT(secondColumn.left(), menu.ItemGeometry(items[nPerColumn]).right());
+        EXPECT_EQ("Нет", items[0]->text().toStdString());
+        // From "Нет" the key to the right reaches the item beside it.
+        QTest::keyClick(&menu, Qt::Key_Down);
+        QTest::keyClick(&menu, Qt::Key_Right);
+        QTest::keyClick(&menu, Qt::Key_Return);
+    });
+    const auto OpenList = [this] {
+        auto* pPatch = static_cast<CTVComboControl*>(Strip()->GetPatchControl());
+        const RECT& arrow = pPatch->GetArrowRect();
+        const QPoint point((arrow.left + arrow.right) / 2, (arrow.top + arrow.bottom) / 2);
+        QTest::mouseClick(Strip()->GetSafeWidget(), Qt::LeftButton, Qt::NoModifier, point);
+        PumpUiEvents();
+    };
+    OpenList();
+    EXPECT_EQ(nPerColumn, Props().GetPatch());
+
+    WhenListShows([nPerColumn](CColumnMenu& menu) {
+        const QPoint point = menu.ItemGeometry(menu.actions()[nPerColumn + 3]).center();
+        QTest::mouseMove(&menu, point);
+        QTest::mouseClick(&menu, Qt::LeftButton, Qt::NoModifier, point);
+    });
+    OpenList();
+    EXPECT_EQ(nPerColumn + 2, Props().GetPatch());
 }
 
 TEST_F(MidiSettingsStrip, TimeOffsetStepsByDisplayTicksAndBeatsFromBeatTwo)
