@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "app/tests/InProcessProgram.h"
+#include "app/tests/PanelDialogSteps.h"
 #include "app/tests/ProgramSongFiles.h"
 #include "editing/Command.h"
 #include "editing/UndoList.h"
@@ -728,38 +729,6 @@ TEST_F(PanelDesignProgram, MidiFromTheDriversInputReachesThePanelsWhole)
     EXPECT_EQ(40, pVolume->GetValue());
     EXPECT_EQ(0x33, pKnob->GetValue());
 }
-
-namespace {
-
-// Replaces the edit's text by typing, as the user does after selecting it all.
-void TypeInto(CWnd* pDlg, int nId, const char* pszText)
-{
-    CWnd* pEdit = pDlg->GetDlgItem(nId);
-    ASSERT_NE(nullptr, pEdit);
-    pEdit->SetFocus();
-    pEdit->SendMessage(EM_SETSEL, 0, -1);
-    QTest::keyClicks(pEdit->GetSafeWidget(), QString::fromUtf8(pszText));
-}
-
-// Runs the steps on the dialog of that caption once it shows; a click may pass through a loop
-// of its own before the dialog opens.
-void RunOnDialog(const char* pszCaption, std::vector<std::function<void(CWnd*)>> steps, int nTries = 200)
-{
-    QTimer::singleShot(5, [pszCaption, steps = std::move(steps), nTries]() mutable {
-        CWnd* pDlg = FindShownWindow(pszCaption);
-        if (!pDlg && nTries > 0) {
-            RunOnDialog(pszCaption, std::move(steps), nTries - 1);
-            return;
-        }
-        ASSERT_NE(nullptr, pDlg) << pszCaption;
-        steps.front()(pDlg);
-        steps.erase(steps.begin());
-        if (!steps.empty())
-            RunOnDialog(pszCaption, std::move(steps), nTries);
-    });
-}
-
-}   // namespace
 
 // The strip's grid button opens the dialog over the window's grid; a step out of 1..1000 is
 // refused; OK gives the window the grid, which the panel header carries and gives back.
