@@ -208,8 +208,9 @@ struct CPropsCells
     int nMax = 0;
     int nStart = 0;
     CActionCells actions[2];
-    // Set while the dialog fills its lists, whose changes are not the user's.
-    bool bFilling = false;
+    // Set while the dialog fills its lists, and before it has opened: those changes are not the
+    // user's.
+    bool bFilling = true;
 };
 CPropsCells g_props;
 

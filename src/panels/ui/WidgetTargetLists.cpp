@@ -65,7 +65,8 @@ CTrackEntryNumbers AddTrackEntries(CComboBox& list, CSeq* pSeq)
     CDict<int, CTrack*>& tracks = pSeq->GetTrackDict();
     for (int i = 0; i < tracks.GetCount(); ++i) {
         CTrack* pTrack = tracks.GetAt(i);
-        if (!pTrack)
+        // The buses' pseudo-track is no track a widget targets.
+        if (!pTrack || pTrack->IsBusTrack())
             continue;
         const int nNumber = pTrack->GetNumber() + 1;
         list.AddString(NumberedEntry(nNumber, pTrack->GetName().c_str()).c_str());

@@ -19,7 +19,8 @@ using CTrackEntryNumbers = std::vector<int>;
 // entry equal to it is selected. Returns the number of entries added.
 int FillVariableEntries(CComboBox& list, CPanel& panel, const char* pszText);
 
-// Appends one entry per track of the sequence, in its order; their numbers.
+// Appends one entry per track of the sequence, in its order (the buses' pseudo-track left
+// out); their numbers.
 CTrackEntryNumbers AddTrackEntries(CComboBox& list, CSeq* pSeq);
 // Appends the port entries: the virtual buses, then the hardware output ports.
 void AddPortEntries(CComboBox& list, CSeq* pSeq);
