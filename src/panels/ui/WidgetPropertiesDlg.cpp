@@ -1046,10 +1046,19 @@ CDialogTemplate PropertiesTemplate()
     return dlg;
 }
 
-// Clears the edited-widget cell when the dialog ends, however it ends.
+// Clears the edited-widget cell when the dialog ends, however it ends, and lets go of the
+// name lists, which must not outlive the instrument definitions.
 struct CEditedWidgetCell
 {
-    ~CEditedWidgetCell() { g_props.pWidget = nullptr; }
+    ~CEditedWidgetCell()
+    {
+        g_props.pWidget = nullptr;
+        for (CActionCells& action : g_props.actions) {
+            action.data1.names = nullptr;
+            action.data2.names = nullptr;
+            action.pInstrument = nullptr;
+        }
+    }
 };
 
 }   // namespace
