@@ -235,6 +235,12 @@ TEST_F(WidgetPropertiesProgram, OkChecksKeepTheDialogOpenOnTheFirstFault)
                      EXPECT_EQ(kPropsStart, FocusId());
                      TypeInto(pDlg, kPropsStart, "50");
                      Choose(pDlg, kPropsAction2Kind, 15);   // "Track Parameter"
+                     const std::vector<std::string> properties = Entries(pDlg, 9149);
+                     ASSERT_EQ(11u, properties.size());
+                     EXPECT_EQ("Mute", properties.front());
+                     EXPECT_EQ("Канал", properties[5]);
+                     EXPECT_EQ("Vel+", properties.back());
+                     EXPECT_TRUE(pDlg->GetDlgItem(9149)->IsWindowVisible());
                      ::Click(pDlg->GetDlgItem(kPropsPortTarget));
                      ::Click(pDlg->GetDlgItem(IDOK));
                  },
