@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "app/tests/InProcessProgram.h"
+#include "app/tests/PanelDialogSteps.h"
 #include "app/tests/ProgramSongFiles.h"
 #include "editing/Command.h"
 #include "editing/UndoList.h"
@@ -744,38 +745,6 @@ TEST_F(PanelDesignProgram, MidiFromTheDriversInputReachesThePanelsWhole)
     EXPECT_EQ(0x33, pKnob->GetValue());
 }
 
-namespace {
-
-// Replaces the edit's text by typing, as the user does after selecting it all.
-void TypeInto(CWnd* pDlg, int nId, const char* pszText)
-{
-    CWnd* pEdit = pDlg->GetDlgItem(nId);
-    ASSERT_NE(nullptr, pEdit);
-    pEdit->SetFocus();
-    pEdit->SendMessage(EM_SETSEL, 0, -1);
-    QTest::keyClicks(pEdit->GetSafeWidget(), QString::fromUtf8(pszText));
-}
-
-// Runs the steps on the dialog of that caption once it shows; a click may pass through a loop
-// of its own before the dialog opens.
-void RunOnDialog(const char* pszCaption, std::vector<std::function<void(CWnd*)>> steps, int nTries = 200)
-{
-    QTimer::singleShot(5, [pszCaption, steps = std::move(steps), nTries]() mutable {
-        CWnd* pDlg = FindShownWindow(pszCaption);
-        if (!pDlg && nTries > 0) {
-            RunOnDialog(pszCaption, std::move(steps), nTries - 1);
-            return;
-        }
-        ASSERT_NE(nullptr, pDlg) << pszCaption;
-        steps.front()(pDlg);
-        steps.erase(steps.begin());
-        if (!steps.empty())
-            RunOnDialog(pszCaption, std::move(steps), nTries);
-    });
-}
-
-}   // namespace
-
 // The strip's grid button opens the dialog over the window's grid; a step out of 1..1000 is
 // refused; OK gives the window the grid, which the panel header carries and gives back.
 TEST_F(PanelDesignProgram, TheSnapGridDialogSetsTheGridThePanelHeaderKeeps)
@@ -964,40 +933,12 @@ TEST_F(PanelDesignProgram, TheBitmapDialogGivesTheSelectionItsPicture)
 
 namespace {
 
-// Replaces the text of an editable list's field by typing, as the user does after selecting it
-// all; an empty text is typed as a Backspace over it.
-void TypeIntoList(CWnd* pDlg, int nId, const char* pszText)
-{
-    auto* pCombo = pDlg->GetDlgItem(nId)->GetSafeWidget()->findChild<QComboBox*>();
-    ASSERT_NE(nullptr, pCombo);
-    ASSERT_NE(nullptr, pCombo->lineEdit());
-    pCombo->setFocus();
-    pCombo->lineEdit()->selectAll();
-    if (*pszText)
-        QTest::keyClicks(pCombo->lineEdit(), QString::fromUtf8(pszText));
-    else
-        QTest::keyClick(pCombo->lineEdit(), Qt::Key_Backspace);
-}
-
 // An arrow key in the list, which chooses the entry above or below.
 void StepList(CWnd* pDlg, int nId, Qt::Key key)
 {
     auto* pCombo = pDlg->GetDlgItem(nId)->GetSafeWidget()->findChild<QComboBox*>();
     ASSERT_NE(nullptr, pCombo);
     QTest::keyClick(pCombo, key);
-}
-
-bool HasFocus(CWnd* pControl)
-{
-    QWidget* pFocus = QApplication::focusWidget();
-    return pFocus && (pFocus == pControl->GetSafeWidget() || pControl->GetSafeWidget()->isAncestorOf(pFocus));
-}
-
-std::string ListEntry(CWnd* pDlg, int nId, int nEntry)
-{
-    CString strEntry;
-    static_cast<CComboBox*>(pDlg->GetDlgItem(nId))->GetLBText(nEntry, strEntry);
-    return strEntry.c_str();
 }
 
 }   // namespace
@@ -1013,13 +954,13 @@ TEST_F(PanelDesignProgram, ARightClickInUseModeChangesTheWidgetsTrack)
     m_pPanel->ClearModified();
     const int nDocumentSteps = m_pDoc->GetUndoList().GetCount();
     size_t nBoxes = m_program.Boxes().GetCalls().size();
-    const auto ExpectRefused = [&](CWnd* pDlg) {
+    const auto ExpectRefused = [&]() {
         const auto calls = m_program.Boxes().GetCalls();
         ASSERT_EQ(++nBoxes, calls.size());
         EXPECT_EQ("Track number must be in the range 1...256!", calls.back().strText);
         EXPECT_EQ("Error", calls.back().strCaption);
         EXPECT_EQ(static_cast<UINT>(MB_ICONERROR), calls.back().nType & MB_ICONMASK);
-        EXPECT_TRUE(HasFocus(pDlg->GetDlgItem(9164)));
+        EXPECT_EQ(9164, FocusId());
     };
     RunOnDialog("Свойства приспособления",
                 {[&](CWnd* pDlg) {
@@ -1029,18 +970,18 @@ TEST_F(PanelDesignProgram, ARightClickInUseModeChangesTheWidgetsTrack)
                      EXPECT_FALSE(pDlg->GetDlgItem(9163)->IsWindowVisible());
                      auto* pList = static_cast<CComboBox*>(pDlg->GetDlgItem(9164));
                      ASSERT_EQ(3, pList->GetCount());
-                     EXPECT_EQ("2: Bass", ListEntry(pDlg, 9164, 1));
+                     EXPECT_EQ("2: Bass", ListEntries(pDlg, 9164).at(1));
                      EXPECT_EQ(0, pList->GetCurSel());
                      TypeIntoList(pDlg, 9164, "12a");
                      ::Click(pDlg->GetDlgItem(IDOK));
                  },
                  [&](CWnd* pDlg) {
-                     ExpectRefused(pDlg);
+                     ExpectRefused();
                      TypeIntoList(pDlg, 9164, "");
                      ::Click(pDlg->GetDlgItem(IDOK));
                  },
                  [&](CWnd* pDlg) {
-                     ExpectRefused(pDlg);
+                     ExpectRefused();
                      TypeIntoList(pDlg, 9164, " 12 ");
                      ::Click(pDlg->GetDlgItem(IDOK));
                  }});
@@ -1096,10 +1037,10 @@ TEST_F(PanelDesignProgram, InPortModeTheAssignmentOffersTheBusesThenThePorts)
                      EXPECT_FALSE(pDlg->GetDlgItem(9164)->IsWindowVisible());
                      auto* pList = static_cast<CComboBox*>(pDlg->GetDlgItem(9163));
                      ASSERT_EQ(nBuses + nPorts, pList->GetCount());
-                     EXPECT_EQ("1: " + std::string(GetOutPortName(-1, pSeq)), ListEntry(pDlg, 9163, 0));
-                     EXPECT_EQ("2: " + std::string(GetOutPortName(-2, pSeq)), ListEntry(pDlg, 9163, 1));
+                     EXPECT_EQ("1: " + std::string(GetOutPortName(-1, pSeq)), ListEntries(pDlg, 9163).at(0));
+                     EXPECT_EQ("2: " + std::string(GetOutPortName(-2, pSeq)), ListEntries(pDlg, 9163).at(1));
                      if (nPorts > 0) {
-                         EXPECT_EQ("1: " + std::string(GetOutPortName(0, pSeq)), ListEntry(pDlg, 9163, 2));
+                         EXPECT_EQ("1: " + std::string(GetOutPortName(0, pSeq)), ListEntries(pDlg, 9163).at(2));
                          EXPECT_EQ(2, pList->GetCurSel());
                      }
                      TypeIntoList(pDlg, 9163, "-3");
@@ -1110,7 +1051,7 @@ TEST_F(PanelDesignProgram, InPortModeTheAssignmentOffersTheBusesThenThePorts)
                      ASSERT_FALSE(calls.empty());
                      EXPECT_EQ("Port number must be in the range -2..." + std::to_string(nPorts - 1) + "!",
                                calls.back().strText);
-                     EXPECT_TRUE(HasFocus(pDlg->GetDlgItem(9163)));
+                     EXPECT_EQ(9163, FocusId());
                      // The second entry: bus 2.
                      static_cast<CComboBox*>(pDlg->GetDlgItem(9163))->SetCurSel(0);
                      StepList(pDlg, 9163, Qt::Key_Down);

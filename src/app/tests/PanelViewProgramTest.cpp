@@ -26,15 +26,8 @@ namespace {
 // Two tracks, named, with a note each.
 std::string WriteTwoTrackSong()
 {
-    std::vector<CSmfEvents> tracks(2);
-    const char* names[2] = {"Piano", "Bass"};
-    for (int i = 0; i < 2; ++i) {
-        tracks[static_cast<size_t>(i)].emplace_back(0, QByteArray("\xFF\x03", 2) + static_cast<char>(std::strlen(names[i])) + names[i]);
-        tracks[static_cast<size_t>(i)].emplace_back(0, ShortMessage(0x90 + i, 60, 100));
-        tracks[static_cast<size_t>(i)].emplace_back(480, ShortMessage(0x80 + i, 60, 0));
-    }
     const std::string strPath = GetConfigFolder() + "/panel-two-tracks.mid";
-    EXPECT_TRUE(WriteFile(QString::fromStdString(strPath), SmfBytes(1, 120, std::move(tracks))));
+    EXPECT_TRUE(WriteFile(QString::fromStdString(strPath), NamedNoteTracksSmf({"Piano", "Bass"})));
     return strPath;
 }
 

@@ -103,3 +103,17 @@ inline QByteArray SmfBytes(int nFormat, int nTicksPerQuarter, std::vector<CSmfEv
     }
     return file;
 }
+
+// A format 1 file at 120 ticks per quarter with one named chunk per name, chunk i holding a
+// middle C on channel i + 1 from tick 0 to nNoteEnd.
+inline QByteArray NamedNoteTracksSmf(const std::vector<const char*>& names, int nNoteEnd = 480)
+{
+    std::vector<CSmfEvents> tracks(names.size());
+    for (size_t i = 0; i < names.size(); ++i) {
+        const QByteArray name(names[i]);
+        tracks[i].emplace_back(0, QByteArray("\xFF\x03", 2) + static_cast<char>(name.size()) + name);
+        tracks[i].emplace_back(0, ShortMessage(0x90 + static_cast<int>(i), 60, 100));
+        tracks[i].emplace_back(nNoteEnd, ShortMessage(0x80 + static_cast<int>(i), 60, 0));
+    }
+    return SmfBytes(1, 120, std::move(tracks));
+}

@@ -19,6 +19,7 @@
 #include "panels/ui/PanelFonts.h"
 #include "panels/ui/PanelWnd.h"
 #include "panels/ui/WidgetDialogs.h"
+#include "panels/ui/WidgetPropertiesDlg.h"
 #include "platform/base/CRect.h"
 #include "platform/base/VirtualKeys.h"
 #include "platform/ui/CDC.h"
@@ -208,9 +209,11 @@ void CPanelWnd::DesignPress(UINT nFlags, int x, int y, BOOL bDoubleClick)
         DesignReleaseWidget();
     if (pWidget)
         DesignCaptureWidget(pWidget);
-    // The properties dialog opens on a double-click; it is not part of this window.
-    if (bDoubleClick && pWidget)
+    if (bDoubleClick && pWidget) {
+        DesignReleaseWidget();
+        EditWidgetProperties(*m_pPanel, *this, pWidget);
         return;
+    }
     const bool bCluster = pWidget && pWidget->GetControl() && pWidget->GetControl()->GetKind() == kControlCluster;
     if (pWidget && (!m_pInsertFactory || !bCluster)) {
         m_bWasSelectedAtPress = m_pPanel->IsSelected(pWidget);
@@ -652,8 +655,8 @@ BOOL CPanelWnd::DesignCommand(UINT nCommand)
             ChooseWidgetBitmap(*m_pPanel, *this, nCommand == kForeBitmapCommand);
         break;
     case kPropertiesCommand:
-        // The property and look dialogs open over this window; without them the commands do
-        // nothing.
+        if (CWidget* pWidget = DesignWidgetAt(m_nAnchorX, m_nAnchorY))
+            EditWidgetProperties(*m_pPanel, *this, pWidget);
         break;
     default:
         return FALSE;

@@ -6,6 +6,8 @@
 #include "engine/MidiPort.h"
 #include "model/Seq.h"
 #include "model/Track.h"
+#include "panels/Panel.h"
+#include "panels/Variable.h"
 #include "platform/base/CString.h"
 #include "platform/ui/Controls.h"
 
@@ -33,6 +35,23 @@ CListRefill::~CListRefill()
 {
     m_list.SetRedraw(TRUE);
     m_list.Invalidate(TRUE);
+}
+
+int AddVariableEntries(CComboBox& list, CPanel& panel, const char* pszText)
+{
+    const int nBefore = list.GetCount();
+    for (int i = 0; i < panel.GetVariableCount(); ++i) {
+        const CVariable* pVariable = panel.GetVariableAt(i);
+        if (pVariable)
+            list.AddString(std::string(pVariable->GetName()).c_str());
+    }
+    if (pszText) {
+        int nEntry = list.FindStringExact(nBefore - 1, pszText);
+        if (nEntry < nBefore)
+            nEntry = list.AddString(pszText);
+        list.SetCurSel(nEntry);
+    }
+    return list.GetCount() - nBefore;
 }
 
 int FillTrackEntries(CComboBox& list, CSeq* pSeq)

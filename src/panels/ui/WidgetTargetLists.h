@@ -1,9 +1,11 @@
 #pragma once
-// The target lists the widget dialogs share: the tracks of the panel's sequence and the output
-// ports, each entry standing for a track number or a port. A dialog may put entries of its own
-// (variables) before them; the entries that stand for a target are a run from a given place.
+// The entries the widget dialogs' lists share: the panel's variables, the tracks of the panel's
+// sequence and the output ports, each track or port entry standing for a track number or a
+// port. A list may hold entries of its own before a run of track or port entries; the entries
+// that stand for a target are a run from a given place.
 // Thread: user-interface thread only.
 class CComboBox;
+class CPanel;
 class CSeq;
 
 // Held while a list is filled: empties it, keeps it from repainting entry by entry and
@@ -20,6 +22,10 @@ private:
     CComboBox& m_list;
 };
 
+// Appends the names of the panel's variables in the panel's order; when pszText is given, it is
+// appended unless a variable has that name (letter case ignored) and the entry equal to it is
+// selected. Returns how many were added.
+int AddVariableEntries(CComboBox& list, CPanel& panel, const char* pszText);
 // Appends one entry per track of pSeq in the sequence's order (the buses' pseudo-track left
 // out), "%d: %s" with the track's number and name. Returns how many were added.
 int FillTrackEntries(CComboBox& list, CSeq* pSeq);

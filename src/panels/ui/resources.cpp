@@ -1,6 +1,7 @@
 #include <cstring>
 
 #include "panels/ui/PanelDialogResources.h"
+#include "panels/ui/WidgetPropertiesDlg.h"
 #include "platform/resources/Resources.h"
 #include "platform/ui/CtrlDefs.h"
 #include "platform/ui/Cursor.h"
@@ -137,4 +138,5 @@ void RegisterPanelsUiResources()
          "................"},
     };
     GetResources().RegisterCursors("panels ui", kCursors);
+    RegisterWidgetPropertiesResources();
 }
