@@ -109,11 +109,6 @@ std::set<UINT> BindableCommands()
     return ids;
 }
 
-// Commands of built-in context menus that wait for an issue still open to give them a handler.
-const std::set<UINT> kContextCommandsAwaitingHandlers = {
-    CPanelWnd::kPropertiesCommand,   // built in a later change
-};
-
 // The command that switches the frame's view into a mode whose windows offer menus of their own
 // (the panel's layout editor), or 0 for a view without one.
 UINT OtherModeCommand(CMDIChildWnd& child)
@@ -187,7 +182,7 @@ void CollectDeadContextCommands(const std::vector<CTrackedPopupMenu>& menus, con
             continue;
         for (const CTrackedMenuItem& item : menu.items)
         {
-            if (!IsOffered(item.nId) || kContextCommandsAwaitingHandlers.contains(item.nId))
+            if (!IsOffered(item.nId))
                 continue;
             checked.insert(item.nId);
             const ECommandState state = StateOf(*pOwner, item.nId);
