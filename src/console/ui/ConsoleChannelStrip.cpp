@@ -767,18 +767,12 @@ void CConsoleChannelStrip::UpdateMeters()
 
 void CConsoleChannelStrip::ClearMeters()
 {
-    if (m_pMeter && m_pMeter->GetSafeHwnd())
-        m_pMeter->Reset(TRUE);
+    ClearMeterClips(m_pMeter.get());
 }
 
 void CConsoleChannelStrip::StopMeters()
 {
-    if (m_pMeter && m_pMeter->GetSafeHwnd())
-        m_pMeter->Reset(FALSE);
-    for (CPeakIndicator* pLight : {m_pLeftPeak.get(), m_pRightPeak.get()}) {
-        if (pLight)
-            pLight->TurnOff();
-    }
+    StopMeterAndLights(m_pMeter.get(), {m_pLeftPeak.get(), m_pRightPeak.get()});
 }
 
 void CConsoleChannelStrip::SetMeterRange(int nDecibels)

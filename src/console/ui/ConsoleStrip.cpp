@@ -14,6 +14,7 @@
 #include "platform/ui/SystemMetrics.h"
 #include "uikit/InterfaceCharSet.h"
 #include "uikit/ui/BaseApp.h"
+#include "uikit/ui/MeterCtrl.h"
 #include "uikit/ui/SharedBitmaps.h"
 
 namespace {
@@ -73,6 +74,22 @@ CBaseConsoleStrip::~CBaseConsoleStrip()
 {
     ReleaseStripBitmaps();
     ReleaseSharedBitmaps();
+}
+
+void CBaseConsoleStrip::ClearMeterClips(CVerticalMeterCtrl* pMeter)
+{
+    if (pMeter && pMeter->GetSafeHwnd())
+        pMeter->Reset(TRUE);
+}
+
+void CBaseConsoleStrip::StopMeterAndLights(CVerticalMeterCtrl* pMeter, std::initializer_list<CPeakIndicator*> lights)
+{
+    if (pMeter && pMeter->GetSafeHwnd())
+        pMeter->Reset(FALSE);
+    for (CPeakIndicator* pLight : lights) {
+        if (pLight)
+            pLight->TurnOff();
+    }
 }
 
 void CBaseConsoleStrip::RecheckDisplayColors()

@@ -674,17 +674,12 @@ void CConsoleQrvxBusBase::UpdateMeters()
 
 void CConsoleQrvxBusBase::ClearMeters()
 {
-    if (m_pMeter && m_pMeter->GetSafeHwnd())
-        m_pMeter->Reset(TRUE);
+    ClearMeterClips(m_pMeter.get());
 }
 
 void CConsoleQrvxBusBase::StopMeters()
 {
-    if (m_pMeter && m_pMeter->GetSafeHwnd())
-        m_pMeter->Reset(FALSE);
-    for (const std::unique_ptr<CPeakIndicator>& pPeak : m_pPeaks)
-        if (pPeak)
-            pPeak->TurnOff();
+    StopMeterAndLights(m_pMeter.get(), {m_pPeaks[0].get(), m_pPeaks[1].get()});
 }
 
 void CConsoleQrvxBusBase::SetMeterRange(int nDecibels)

@@ -230,6 +230,12 @@ BOOL CZentConsoleView::CreateStrips()
         }
     }
 
+    CreateStripRow(FALSE);
+    return TRUE;
+}
+
+void CZentConsoleView::CreateStripRow(BOOL bRepaint, const std::function<void(CBaseConsoleStrip*)>& prepare)
+{
     m_nTotalWidth = 0;
     m_nRowHeight = 0;
     for (const auto& pInfo : m_strips) {
@@ -237,12 +243,13 @@ BOOL CZentConsoleView::CreateStrips()
         if (!pStrip->Create(nullptr, "", WS_CHILD | WS_VISIBLE | WS_TABSTOP, CRect(10, 10, 10, 10), this, 0))
             continue;
         pStrip->CreateControls(TRUE);
+        if (prepare)
+            prepare(pStrip);
         if (!pStrip->HasFixedSize())
             m_nRowHeight = std::max(m_nRowHeight, pStrip->GetStripRect().Height());
         m_nTotalWidth += pStrip->GetStripRect().Width();
     }
-    PlaceStripsInARow(FALSE);
-    return TRUE;
+    PlaceStripsInARow(bRepaint);
 }
 
 void CZentConsoleView::PlaceStripsInARow(BOOL bRepaint)
