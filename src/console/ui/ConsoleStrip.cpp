@@ -92,6 +92,19 @@ void CBaseConsoleStrip::StopMeterAndLights(CVerticalMeterCtrl* pMeter, std::init
     }
 }
 
+std::unique_ptr<CPeakIndicator> CBaseConsoleStrip::CreatePeakLight(EStripControlIds id, DWORD dwStyle, const CRect& rc,
+                                                                   UINT nTipId)
+{
+    auto pPeak = std::make_unique<CPeakIndicator>(0.0f);
+    if (!pPeak->Create(nullptr, "", dwStyle, rc, this, id))
+        return nullptr;
+    MapControlWindow(pPeak.get(), id);
+    if (m_toolTip.GetSafeHwnd())
+        m_toolTip.AddWindowTool(pPeak.get(), LoadResString(nullptr, nTipId));
+    pPeak->Setup(FALSE, PALETTERGB(255, 0, 0), PALETTERGB(0, 255, 0), FALSE, GetSysColor(COLOR_BTNFACE));
+    return pPeak;
+}
+
 void CBaseConsoleStrip::RecheckDisplayColors()
 {
     s_bFewColors = GetDisplayColorCount() <= 256 ? TRUE : FALSE;

@@ -146,6 +146,9 @@ public:
     // off. Either may be null.
     static void ClearMeterClips(CVerticalMeterCtrl* pMeter);
     static void StopMeterAndLights(CVerticalMeterCtrl* pMeter, std::initializer_list<CPeakIndicator*> lights);
+    // A peak light of the console's colours as the strip's control id with the tool tip nTipId;
+    // null when its window cannot be made.
+    std::unique_ptr<CPeakIndicator> CreatePeakLight(EStripControlIds id, DWORD dwStyle, const CRect& rc, UINT nTipId);
     virtual void UpdateMeters() {}
     virtual int GetMeterRange() { return 24; }
     virtual int GetMeterDivisions() { return 2; }

@@ -177,12 +177,7 @@ BOOL CQarvexConsoleView::ConnectSystem()
     if (!CreateStrips())
         return FALSE;
     ReadBlocks();
-    m_bStripsCreated = TRUE;
-    m_bSuspendScrollBars = TRUE;
-    RecalcLayout(FALSE);
-    FitFrameToStrips();
-    m_bSuspendScrollBars = FALSE;
-    UpdateScrollBars(TRUE, FALSE, FALSE);
+    ShowBuiltStrips();
     SetTimer(kBindTimer, kBindMeterDelayMs);
     return TRUE;
 }

@@ -158,12 +158,7 @@ void CZentConsoleView::OnInitialUpdate()
     RebuildVisibleList();
     ReadRemoteControlChunk();
     ReadControlChunk();
-    m_bStripsCreated = TRUE;
-    m_bSuspendScrollBars = TRUE;
-    RecalcLayout(FALSE);
-    FitFrameToStrips();
-    m_bSuspendScrollBars = FALSE;
-    UpdateScrollBars(TRUE, FALSE, FALSE);
+    ShowBuiltStrips();
     EnableStripMeters(TRUE);
     if ((m_record.nOn && m_nArmed) || m_play.nOn)
         SetTimer(1, 1000);
@@ -250,6 +245,16 @@ void CZentConsoleView::CreateStripRow(BOOL bRepaint, const std::function<void(CB
         m_nTotalWidth += pStrip->GetStripRect().Width();
     }
     PlaceStripsInARow(bRepaint);
+}
+
+void CZentConsoleView::ShowBuiltStrips()
+{
+    m_bStripsCreated = TRUE;
+    m_bSuspendScrollBars = TRUE;
+    RecalcLayout(FALSE);
+    FitFrameToStrips();
+    m_bSuspendScrollBars = FALSE;
+    UpdateScrollBars(TRUE, FALSE, FALSE);
 }
 
 void CZentConsoleView::PlaceStripsInARow(BOOL bRepaint)

@@ -164,6 +164,9 @@ protected:
     void CreateStripRow(BOOL bRepaint, const std::function<void(CBaseConsoleStrip*)>& prepare = {});
     // Lays the created strips out left to right at the row height.
     void PlaceStripsInARow(BOOL bRepaint);
+    // The strips are built: they are laid out and the frame fitted to them, the scroll bars
+    // updated once at the end.
+    void ShowBuiltStrips();
     void OnInitialUpdate() override;
     void OnUpdate(CView* pSender, LPARAM lHint, CObject* pHint) override;
     void RunMeterTick() override;
