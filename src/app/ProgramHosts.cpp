@@ -75,7 +75,8 @@ const CPlugInManagerSteps kSoftSynthPlugInManagerSteps = {
     [] { return static_cast<BOOL>(CSynthPlugInManager::Enumerate()); },
     &CSynthPlugInManager::Shutdown,
 };
-const CHardwareConsoleSteps kHardwareConsoleSteps = {&AreQarvexSystemsDirty, &RefreshQarvexConsoles};
+const CHardwareConsoleSteps kHardwareConsoleSteps = {&AreQarvexSystemsDirty, &RefreshQarvexConsoles,
+                                                      &ShowQarvexConsole};
 
 // The envelope settings live in the application's profile.
 class CAppEnvelopeProfile final : public IEnvelopeProfile

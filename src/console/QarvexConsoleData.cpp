@@ -91,6 +91,27 @@ int QarvexBlockNumber(const std::vector<CLSID>& systems, REFCLSID clsid)
     return it == systems.end() ? 0 : static_cast<int>(it - systems.begin()) + 1;
 }
 
+std::vector<CLSID> ReadQarvexSystemList(const CSeqBagArray& bags)
+{
+    std::vector<CLSID> systems;
+    const CSeqBag* pBag = FindConsoleBag(bags, kQarvexSystemListBag);
+    if (!pBag || !pBag->GetData())
+        return systems;
+    constexpr DWORD kClsidBytes = GUID_BYTES;
+    for (DWORD nOffset = 0; nOffset + kClsidBytes <= pBag->GetSize(); nOffset += kClsidBytes)
+        systems.push_back(GuidFromBytes(pBag->GetData() + nOffset));
+    return systems;
+}
+
+bool WriteQarvexSystemList(CSeqBagArray& bags, const std::vector<CLSID>& systems)
+{
+    constexpr size_t kClsidBytes = GUID_BYTES;
+    std::vector<BYTE> bytes(systems.size() * kClsidBytes);
+    for (size_t i = 0; i < systems.size(); ++i)
+        GuidToBytes(systems[i], bytes.data() + i * kClsidBytes);
+    return WriteConsoleBag(bags, kQarvexSystemListBag, bytes);
+}
+
 bool MigrateQarvexBlocks(CSeqBagArray& bags, REFCLSID clsid, int nNumber)
 {
     const CSeqBag* pClsidBag = FindConsoleBag(bags, kQarvexSystemClsidBag);

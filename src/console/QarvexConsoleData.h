@@ -29,6 +29,10 @@ constexpr const char* kQarvexRemoteBag = "Qarvex Console View Remote";
 constexpr const char* kQarvexSystemClsidBag = "Qarvex System CLSID";
 // The mixer's own values, so that a project reopens with them (the system's saved stream).
 constexpr const char* kQarvexSystemStateBag = "Qarvex System State";
+// The project's list of bound systems (16 bytes per class id, in binding order), so that a
+// reopened project gives each system its block number again, whichever console comes back
+// first or alone.
+constexpr const char* kQarvexSystemListBag = "Qarvex Systems";
 
 // An object's saved stream (IPersistStream) as bytes, exactly as many as it wrote; saving
 // clears the object's changed flag. Loading gives the object a copy of the bytes.
@@ -39,6 +43,10 @@ HRESULT LoadPersistFromBytes(IUnknown* pObject, const BYTE* pData, size_t cbData
 std::string QarvexBlockName(const char* pszBase, int nNumber);
 // The block number of a class id in the project's list: its place plus 1, 0 when absent.
 int QarvexBlockNumber(const std::vector<CLSID>& systems, REFCLSID clsid);
+// The list kept in the project: empty without the block; a trailing part shorter than a class
+// id is ignored.
+std::vector<CLSID> ReadQarvexSystemList(const CSeqBagArray& bags);
+bool WriteQarvexSystemList(CSeqBagArray& bags, const std::vector<CLSID>& systems);
 
 // An earlier project names the system of its un-numbered blocks in "Qarvex System CLSID". When
 // that is clsid, the block goes and the Strips, Groups, Remote and Config blocks take their

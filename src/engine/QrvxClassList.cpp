@@ -54,23 +54,28 @@ std::string ClassKey(REFCLSID clsid)
 void InstallQrvxClassList()
 {
     RegisterQrvxMidiSystemClass();
-    HKEY hClass = nullptr;
-    if (RegCreateKeyEx(HKEY_CLASSES_ROOT, ClassKey(CLSID_QrvxMidiSystem).c_str(), 0, nullptr, 0, KEY_WRITE,
-                       nullptr, &hClass, nullptr) == ERROR_SUCCESS) {
-        RegSetValueEx(hClass, nullptr, 0, REG_SZ, reinterpret_cast<const BYTE*>(kQrvxMidiSystemTypeName),
-                      static_cast<DWORD>(std::char_traits<char>::length(kQrvxMidiSystemTypeName) + 1));
+    for (int i = 0; i < kQrvxMidiSystemCount; ++i) {
+        HKEY hClass = nullptr;
+        if (RegCreateKeyEx(HKEY_CLASSES_ROOT, ClassKey(QrvxMidiSystemClsid(i)).c_str(), 0, nullptr, 0, KEY_WRITE,
+                           nullptr, &hClass, nullptr) != ERROR_SUCCESS)
+            continue;
+        const CString strName = QrvxMidiSystemTypeName(i);
+        RegSetValueEx(hClass, nullptr, 0, REG_SZ, reinterpret_cast<const BYTE*>(static_cast<const char*>(strName)),
+                      static_cast<DWORD>(strName.GetLength() + 1));
         RegCloseKey(hClass);
     }
-    // Entries of systems no longer present go; the MIDI system is listed while its ports exist.
+    // Entries of systems no longer present go; each MIDI system is listed while its ports exist.
     RegDeleteTree(HKEY_CLASSES_ROOT, kQarvexKey);
     HKEY hList = nullptr;
     if (RegCreateKeyEx(HKEY_CLASSES_ROOT, kQarvexKey, 0, nullptr, 0, KEY_WRITE, nullptr, &hList, nullptr) ==
         ERROR_SUCCESS) {
-        CString strOut, strIn;
-        GetQrvxMidiSystemPorts(strOut, strIn);
-        if (!strOut.IsEmpty() && !strIn.IsEmpty() && FindQrvxOutPort(strOut) && FindQrvxInPort(strIn)) {
+        for (int i = 0; i < kQrvxMidiSystemCount; ++i) {
+            CString strOut, strIn;
+            GetQrvxMidiSystemPorts(strOut, strIn, i);
+            if (strOut.IsEmpty() || strIn.IsEmpty() || !FindQrvxOutPort(strOut) || !FindQrvxInPort(strIn))
+                continue;
             HKEY hEntry = nullptr;
-            if (RegCreateKeyEx(hList, GuidToString(CLSID_QrvxMidiSystem).c_str(), 0, nullptr, 0, KEY_WRITE,
+            if (RegCreateKeyEx(hList, GuidToString(QrvxMidiSystemClsid(i)).c_str(), 0, nullptr, 0, KEY_WRITE,
                                nullptr, &hEntry, nullptr) == ERROR_SUCCESS)
                 RegCloseKey(hEntry);
         }

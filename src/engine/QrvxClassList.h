@@ -1,14 +1,15 @@
 #pragma once
 // The hardware-mixer classes installed on this machine, as the "Qarvex" key of
 // HKEY_CLASSES_ROOT lists them: one subkey per system, named by its braced class id, in
-// registry order. The program provides the only system there is (the MIDI hardware-mixer
-// system), so each engine start rewrites the key from the systems present: the MIDI system is
-// listed while the ports configured for it are among the engine's ports, and every other entry
-// (a system no longer present) is removed. The class's key holds its user type name.
+// registry order. The program provides the only systems there are (the MIDI hardware-mixer
+// classes, one per mixer), so each engine start rewrites the key from the systems present: a
+// MIDI system is listed while the ports configured for it are among the engine's ports, and
+// every other entry (a system no longer present) is removed. The class's key holds its user
+// type name.
 // Thread: user-interface thread (engine start-up).
 #include "engine/QrvxSystems.h"
 
-// Rewrites the "Qarvex" key, registers the MIDI system's class and installs the list for
+// Rewrites the "Qarvex" key, registers the MIDI systems' classes and installs the list for
 // CreateQrvxSystems (SetQrvxClassList).
 void InstallQrvxClassList();
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "engine/QrvxMixerLink.h"
@@ -561,7 +562,7 @@ class CMidiSystem final
     : public CUnknownImpl<IQrvxSystem, IQrvxSystem2, IQrvxProperties, IPersistStream, IPersistStreamInit>
 {
 public:
-    explicit CMidiSystem(LinkPtr pLink) : m_pParts(std::make_shared<CSystemParts>())
+    CMidiSystem(REFCLSID clsid, LinkPtr pLink) : m_clsid(clsid), m_pParts(std::make_shared<CSystemParts>())
     {
         m_pParts->pLink = std::move(pLink);
         const CDescription d = m_pParts->pLink->GetDescription();
@@ -643,7 +644,7 @@ public:
         return bKnown ? S_OK : E_NOTIMPL;
     }
 
-    HRESULT GetClassID(CLSID* pClassID) override { return OutValue(CLSID_QrvxMidiSystem, pClassID); }
+    HRESULT GetClassID(CLSID* pClassID) override { return OutValue(m_clsid, pClassID); }
     HRESULT IsDirty() override { return Description().nDirty ? S_OK : S_FALSE; }
     HRESULT Load(IStream* pStm) override;
     HRESULT Save(IStream* pStm, BOOL fClearDirty) override;
@@ -660,6 +661,7 @@ private:
     CDescription Description() const { return m_pParts->pLink->GetDescription(); }
     HRESULT ClearDirty() { return m_pParts->pLink->SetValue({kTargetSystem, 0, 0, 0, kParamDirty}, 0); }
 
+    const CLSID m_clsid;
     PartsPtr m_pParts;
 };
 
@@ -736,10 +738,11 @@ HRESULT CMidiSystem::Load(IStream* pStm)
     return ClearDirty();
 }
 
-// Creates a system bound to the configured mixer; fails when it does not answer.
+// Creates a system bound to the mixer configured for its class; fails when it does not answer.
 class CMidiSystemFactory final : public CUnknownImpl<IClassFactory>
 {
 public:
+    explicit CMidiSystemFactory(int nMixer) : m_nMixer(nMixer) {}
     HRESULT CreateInstance(IUnknown* pUnkOuter, REFIID riid, void** ppv) override
     {
         if (!ppv)
@@ -752,24 +755,27 @@ public:
         if (!CTransport::GetPlaySequence())
             return kQrvxNoInput;
         CString strOut, strIn;
-        GetQrvxMidiSystemPorts(strOut, strIn);
+        GetQrvxMidiSystemPorts(strOut, strIn, m_nMixer);
         HRESULT hr = S_OK;
         LinkPtr pLink = CQrvxMixerLink::Open(strOut, strIn, &hr);
         if (!pLink)
             return hr;
-        CMidiSystem* pSystem = new CMidiSystem(std::move(pLink));
+        CMidiSystem* pSystem = new CMidiSystem(QrvxMidiSystemClsid(m_nMixer), std::move(pLink));
         hr = pSystem->QueryInterface(riid, ppv);
         pSystem->Release();
         return hr;
     }
     HRESULT LockServer(BOOL) override { return S_OK; }
+
+private:
+    const int m_nMixer;
 };
 
-DWORD g_dwClassCookie = 0;     // of the registered class factory; 0 while none
+DWORD g_classCookies[kQrvxMidiSystemCount] = {};     // of the registered class factories; 0 while none
 
-std::string ClassKey()
+std::string ClassKey(int nMixer)
 {
-    return "CLSID\\" + GuidToString(CLSID_QrvxMidiSystem);
+    return "CLSID\\" + GuidToString(QrvxMidiSystemClsid(nMixer));
 }
 
 CString ReadPort(HKEY hKey, const char* pszValue)
@@ -785,42 +791,64 @@ CString ReadPort(HKEY hKey, const char* pszValue)
 
 }   // namespace
 
+CLSID QrvxMidiSystemClsid(int nMixer)
+{
+    CLSID clsid = CLSID_QrvxMidiSystem;
+    clsid.Data4[7] = static_cast<BYTE>(clsid.Data4[7] + nMixer);
+    return clsid;
+}
+
+CString QrvxMidiSystemTypeName(int nMixer)
+{
+    CString strName = kQrvxMidiSystemTypeName;
+    if (nMixer > 0)
+        strName += (" " + std::to_string(nMixer + 1)).c_str();
+    return strName;
+}
+
 HRESULT RegisterQrvxMidiSystemClass()
 {
-    if (g_dwClassCookie != 0)
-        return S_OK;
-    CMidiSystemFactory* pFactory = new CMidiSystemFactory;
-    DWORD dwCookie = 0;
-    HRESULT hr = CoRegisterClassObject(CLSID_QrvxMidiSystem, pFactory, CLSCTX_INPROC_SERVER, REGCLS_MULTIPLEUSE, &dwCookie);
-    pFactory->Release();
-    if (SUCCEEDED(hr))
-        g_dwClassCookie = dwCookie;
-    return hr == CO_E_OBJISREG ? S_OK : hr;
+    for (int i = 0; i < kQrvxMidiSystemCount; ++i) {
+        if (g_classCookies[i] != 0)
+            continue;
+        CMidiSystemFactory* pFactory = new CMidiSystemFactory(i);
+        DWORD dwCookie = 0;
+        const HRESULT hr = CoRegisterClassObject(QrvxMidiSystemClsid(i), pFactory, CLSCTX_INPROC_SERVER,
+                                                 REGCLS_MULTIPLEUSE, &dwCookie);
+        pFactory->Release();
+        if (SUCCEEDED(hr))
+            g_classCookies[i] = dwCookie;
+        else if (hr != CO_E_OBJISREG)
+            return hr;
+    }
+    return S_OK;
 }
 
 void RevokeQrvxMidiSystemClass()
 {
-    if (g_dwClassCookie != 0)
-        CoRevokeClassObject(g_dwClassCookie);
-    g_dwClassCookie = 0;
+    for (DWORD& dwCookie : g_classCookies) {
+        if (dwCookie != 0)
+            CoRevokeClassObject(dwCookie);
+        dwCookie = 0;
+    }
 }
 
-void GetQrvxMidiSystemPorts(CString& strOutPort, CString& strInPort)
+void GetQrvxMidiSystemPorts(CString& strOutPort, CString& strInPort, int nMixer)
 {
     strOutPort.Empty();
     strInPort.Empty();
     HKEY hKey = nullptr;
-    if (RegOpenKeyEx(HKEY_CLASSES_ROOT, ClassKey().c_str(), 0, KEY_READ, &hKey) != ERROR_SUCCESS)
+    if (RegOpenKeyEx(HKEY_CLASSES_ROOT, ClassKey(nMixer).c_str(), 0, KEY_READ, &hKey) != ERROR_SUCCESS)
         return;
     strOutPort = ReadPort(hKey, "OutPort");
     strInPort = ReadPort(hKey, "InPort");
     RegCloseKey(hKey);
 }
 
-void SetQrvxMidiSystemPorts(const char* pszOutPort, const char* pszInPort)
+void SetQrvxMidiSystemPorts(const char* pszOutPort, const char* pszInPort, int nMixer)
 {
     HKEY hKey = nullptr;
-    if (RegCreateKeyEx(HKEY_CLASSES_ROOT, ClassKey().c_str(), 0, nullptr, 0, KEY_WRITE, nullptr, &hKey, nullptr) !=
+    if (RegCreateKeyEx(HKEY_CLASSES_ROOT, ClassKey(nMixer).c_str(), 0, nullptr, 0, KEY_WRITE, nullptr, &hKey, nullptr) !=
         ERROR_SUCCESS)
         return;
     for (const auto& [pszValue, pszPort] : {std::pair{"OutPort", pszOutPort}, std::pair{"InPort", pszInPort}}) {

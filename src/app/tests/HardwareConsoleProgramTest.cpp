@@ -26,6 +26,8 @@
 #include "console/ui/QrvxBusStrip.h"
 #include "engine/QrvxClassList.h"
 #include "engine/QrvxMidiSystem.h"
+#include "engine/MidiDriver.h"
+#include "engine/tests/MidiPortFixture.h"
 #include "engine/tests/SimulatedMixer.h"
 #include "model/Seq.h"
 #include "model/SeqBag.h"
@@ -48,6 +50,7 @@
 #include "shell/ui/AppServices.h"
 #include "shell/ui/MainFrame.h"
 #include "shell/ui/ZentrickDoc.h"
+#include "shell/ui/StartupSeams.h"
 #include "shell/ui/ZentrickDocTemplate.h"
 #include "shell/ui/resources.h"
 #include "uikit/ui/resources.h"
@@ -600,6 +603,177 @@ TEST_F(HardwareConsoleProgram, ConsolesWithoutASystemTellWhyAndWriteNothing)
     EXPECT_EQ(std::string("Unable to initialize ") + kQrvxMidiSystemTypeName + " Qarvex System",
               boxes.GetCalls()[0].strText);
     EXPECT_EQ(nBoundBags, pDoc->GetSeq()->GetBags().GetCount());
+}
+
+// Two mixers on two port pairs of a driver of the test's own, each installed as a system of its
+// own (the first and second MIDI hardware-mixer classes).
+class HardwareConsolesOfTwoSystems : public HardwareConsoleProgram
+{
+protected:
+    void StartTwoMixers(const std::string& strSong)
+    {
+        CSeqCoreOptions options;
+        options.nVirtualOutputs = 2;
+        options.nVirtualInputs = 2;
+        options.pszAlsaSequencer = nullptr;
+        options.bSynth = false;
+        s_pCore = std::make_unique<CSeqCore>(options);
+        SetEngineSeqCoreSource([]() -> ISeqCore* { return s_pCore.get(); });
+        SetMidiDriver(CVirtualPortWorld::DriverFor(s_pCore.get()));
+        CVirtualPortWorld::WritePortSection("MIDI Output Devices",
+                                            {CVirtualPortWorld::OutName(0), CVirtualPortWorld::OutName(1)});
+        CVirtualPortWorld::WritePortSection("MIDI Input Devices",
+                                            {CVirtualPortWorld::InName(0), CVirtualPortWorld::InName(1)});
+        for (int i = 0; i < 2; ++i)
+            SetQrvxMidiSystemPorts(CVirtualPortWorld::OutName(i).c_str(), CVirtualPortWorld::InName(i).c_str(), i);
+        StartMixers();
+        m_pProgram = std::make_unique<CInProcessProgram>(strSong);
+        ASSERT_TRUE(m_pProgram->IsStarted());
+    }
+    // Both mixers at their defaults, as when they are switched on.
+    void StartMixers()
+    {
+        m_pMixer.reset();
+        m_pSecond.reset();
+        m_pMixer = std::make_unique<CSimulatedMixer>(s_pCore->GetVirtual(), 0, 0, ThreeChannels(), 1);
+        m_pSecond = std::make_unique<CSimulatedMixer>(s_pCore->GetVirtual(), 1, 1, TwoChannels(), 2);
+    }
+    void TearDown() override
+    {
+        HardwareConsoleProgram::TearDown();
+        m_pSecond.reset();
+        SetQrvxMidiSystemPorts("", "", 1);
+        SetMidiDriver(CMidiDriver());
+        SetEngineSeqCoreSource(nullptr);
+        s_pCore.reset();
+    }
+
+    static CDescription TwoChannels()
+    {
+        CDescription description;
+        description.channels = {MakeChannel("Gtr", 1, {}), MakeChannel("Drums", 2, {})};
+        return description;
+    }
+    // The installed system number of MIDI hardware-mixer class nMixer; -1 when it is not listed.
+    static int SystemOf(int nMixer)
+    {
+        for (int i = 0; i < CountQarvexSystems(); ++i) {
+            CLSID clsid{};
+            if (SUCCEEDED(GetQarvexSystemClsid(i, &clsid)) && clsid == QrvxMidiSystemClsid(nMixer))
+                return i;
+        }
+        return -1;
+    }
+    static CQarvexConsoleView* ConsoleOf(int nMixer)
+    {
+        for (CQarvexConsoleView* pView : CQarvexConsoleView::FindViews(nullptr))
+            if (pView->IsBound() && pView->GetSystemClsid() == QrvxMidiSystemClsid(nMixer))
+                return pView;
+        return nullptr;
+    }
+
+    static inline std::unique_ptr<CSeqCore> s_pCore;
+    std::unique_ptr<CSimulatedMixer> m_pSecond;
+};
+
+// The View menu lists both mixers; each entry opens a console of its own, numbered in the order
+// the systems were bound, that drives its own mixer alone; the project keeps both consoles, and
+// reopened against both mixers switched off and on finds each again under its number with its
+// values.
+TEST_F(HardwareConsolesOfTwoSystems, EachSystemHasAConsoleOfItsOwnAndTheProjectKeepsBoth)
+{
+    StartTwoMixers(SourcePath("src/app/tests/OneNote.mid"));
+    // A project of the program's own format, which keeps the consoles' blocks.
+    ASSERT_NE(nullptr, GetZentrickDocTemplate()->OpenDocumentFile(nullptr));
+    ASSERT_EQ(2, CountQarvexSystems());
+    const int nFirst = SystemOf(0);
+    const int nSecond = SystemOf(1);
+    ASSERT_GE(nFirst, 0);
+    ASSERT_GE(nSecond, 0);
+    // The menu lists the systems in their numbers' order.
+    std::vector<std::string> expected(2);
+    expected[static_cast<size_t>(nFirst)] = std::string(kQrvxMidiSystemTypeName) + "@" + std::to_string(nFirst);
+    expected[static_cast<size_t>(nSecond)] = std::string(kQrvxMidiSystemTypeName) + " 2@" + std::to_string(nSecond);
+    EXPECT_EQ(expected, ConsoleEntries());
+
+    // The second mixer's console is bound first: block 1; the first mixer's comes beside it.
+    OpenConsole(nSecond);
+    OpenConsole(nFirst);
+    CQarvexConsoleView* pSecond = ConsoleOf(1);
+    CQarvexConsoleView* pFirst = ConsoleOf(0);
+    ASSERT_NE(nullptr, pSecond);
+    ASSERT_NE(nullptr, pFirst);
+    EXPECT_EQ(1, pSecond->GetBlockNumber());
+    EXPECT_EQ(2, pFirst->GetBlockNumber());
+    ASSERT_EQ(2u, Strips(pSecond).size());
+    ASSERT_EQ(3u, Strips(pFirst).size());
+    EXPECT_EQ("Gtr", std::string(Strips(pSecond)[0]->GetName()));
+    // An entry whose system has a console brings that one up; no third console opens.
+    OpenConsole(nSecond);
+    EXPECT_EQ(2u, CQarvexConsoleView::FindViews(nullptr).size());
+    EXPECT_EQ(-1, GetActiveProjectDoc()->m_nPendingConsoleSystem);
+
+    // Each console drives its own mixer only.
+    m_pMixer->ClearReceived();
+    m_pSecond->ClearReceived();
+    ASSERT_TRUE(Strips(pSecond)[1]->ApplyVolume(CConsoleChannelStrip::kSourceUser, GainToMixerPosition(0.5f),
+                                                CConsoleChannelStrip::kSend | CConsoleChannelStrip::kShow));
+    ASSERT_TRUE(Strips(pFirst)[1]->ApplyVolume(CConsoleChannelStrip::kSourceUser, GainToMixerPosition(1.5f),
+                                               CConsoleChannelStrip::kSend | CConsoleChannelStrip::kShow));
+    EXPECT_NEAR(0.5f, MixerChannel(*m_pSecond, 1).fVolume, 1e-4);
+    EXPECT_NEAR(1.5f, MixerChannel(*m_pMixer, 1).fVolume, 1e-4);
+    EXPECT_EQ(1u, SetsOf(*m_pSecond, kParamVolume).size());
+    EXPECT_EQ(1u, SetsOf(*m_pMixer, kParamVolume).size());
+
+    CZentrickDoc* pDoc = GetActiveProjectDoc();
+    const std::string strPath = GetConfigFolder() + "/two-consoles.wrk";
+    ASSERT_TRUE(pDoc->DoSave(strPath.c_str(), TRUE));
+    CSeqBagArray& bags = pDoc->GetSeq()->GetBags();
+    for (int nNumber : {1, 2})
+        for (const char* pszBase : {kQarvexStripsBag, kQarvexAutoDocBag, kQarvexSystemStateBag})
+            EXPECT_NE(nullptr, FindConsoleBag(bags, QarvexBlockName(pszBase, nNumber).c_str()))
+                << pszBase << " " << nNumber;
+    pDoc->OnCloseDocument();
+    PumpUiEvents();
+    EXPECT_TRUE(CQarvexConsoleView::FindViews(nullptr).empty());
+
+    StartMixers();
+    pDoc = dynamic_cast<CZentrickDoc*>(m_pProgram->App().OpenDocumentFile(strPath.c_str()));
+    ASSERT_NE(nullptr, pDoc);
+    PumpUiEvents();
+    pSecond = ConsoleOf(1);
+    pFirst = ConsoleOf(0);
+    ASSERT_NE(nullptr, pSecond);
+    ASSERT_NE(nullptr, pFirst);
+    EXPECT_EQ(1, pSecond->GetBlockNumber());
+    EXPECT_EQ(2, pFirst->GetBlockNumber());
+    EXPECT_NEAR(0.5f, MixerChannel(*m_pSecond, 1).fVolume, 1e-4);
+    EXPECT_NEAR(1.5f, MixerChannel(*m_pMixer, 1).fVolume, 1e-4);
+    EXPECT_NEAR(GainToMixerPosition(0.5f), Strips(pSecond).at(1)->GetVolumeFader().GetValue(), 1e-3);
+    EXPECT_NEAR(GainToMixerPosition(1.5f), Strips(pFirst).at(1)->GetVolumeFader().GetValue(), 1e-3);
+
+    // The project keeps the systems' numbers: when only the first mixer's console comes back, it
+    // keeps block 2 (not the second system's blocks), and the second system opened again gets 1.
+    pSecond->GetParentFrame()->DestroyWindow();
+    PumpUiEvents();
+    ASSERT_TRUE(pDoc->DoSave(strPath.c_str(), TRUE));
+    pDoc->OnCloseDocument();
+    PumpUiEvents();
+    StartMixers();
+    pDoc = dynamic_cast<CZentrickDoc*>(m_pProgram->App().OpenDocumentFile(strPath.c_str()));
+    ASSERT_NE(nullptr, pDoc);
+    PumpUiEvents();
+    ASSERT_EQ(1u, CQarvexConsoleView::FindViews(nullptr).size());
+    pFirst = ConsoleOf(0);
+    ASSERT_NE(nullptr, pFirst);
+    EXPECT_EQ(2, pFirst->GetBlockNumber());
+    EXPECT_NEAR(1.5f, MixerChannel(*m_pMixer, 1).fVolume, 1e-4);
+    EXPECT_NEAR(1.0f, MixerChannel(*m_pSecond, 1).fVolume, 1e-4);
+    OpenConsole(nSecond);
+    pSecond = ConsoleOf(1);
+    ASSERT_NE(nullptr, pSecond);
+    EXPECT_EQ(1, pSecond->GetBlockNumber());
+    EXPECT_NEAR(0.5f, MixerChannel(*m_pSecond, 1).fVolume, 1e-4);
 }
 
 // Without the ports configured for the MIDI system no system is installed: the View menu has no

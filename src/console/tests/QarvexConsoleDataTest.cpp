@@ -89,6 +89,21 @@ TEST(QarvexConsoleData, AShortClassIdBlockMovesNothing)
     EXPECT_NE(nullptr, FindConsoleBag(bags, kQarvexStripsBag));
 }
 
+// The project's list of systems comes back in its order; a block cut inside a class id gives the
+// whole ids before the cut and reads nothing past the block.
+TEST(QarvexConsoleData, TheSystemListRoundTripsAndACutBlockGivesItsWholeIds)
+{
+    CSeqBagArray bags;
+    EXPECT_TRUE(ReadQarvexSystemList(bags).empty());
+    ASSERT_TRUE(WriteQarvexSystemList(bags, {kSystemB, kSystemA}));
+    EXPECT_EQ((std::vector<CLSID>{kSystemB, kSystemA}), ReadQarvexSystemList(bags));
+
+    std::vector<BYTE> cut = BagData(bags, kQarvexSystemListBag);
+    cut.resize(cut.size() - 1);
+    ASSERT_TRUE(WriteConsoleBag(bags, kQarvexSystemListBag, cut));
+    EXPECT_EQ(std::vector<CLSID>{kSystemB}, ReadQarvexSystemList(bags));
+}
+
 TEST(QarvexConsoleData, TheWindowRecordRoundTripsInNinetyTwoBytes)
 {
     CQarvexWindowRecord record;

@@ -694,15 +694,8 @@ void CConsoleChannelStrip::CreateMeterControls()
     if (!m_bPlaybackMetering || !GetSafeHwnd())
         return;
     if (m_bPeaksOnlyMetering) {
-        const auto makePeak = [this](EStripControlIds id) -> std::unique_ptr<CPeakIndicator> {
-            auto pPeak = std::make_unique<CPeakIndicator>(0.0f);
-            if (!pPeak->Create(nullptr, "", WS_CHILD | WS_VISIBLE, CRect(0, 0, 12, 16), this, id))
-                return nullptr;
-            MapControlWindow(pPeak.get(), id);
-            if (m_toolTip.GetSafeHwnd())
-                m_toolTip.AddWindowTool(pPeak.get(), LoadResString(nullptr, IDS_CONSOLE_STRIP_PEAK_LIGHT));
-            pPeak->Setup(FALSE, PALETTERGB(255, 0, 0), PALETTERGB(0, 255, 0), FALSE, GetSysColor(COLOR_BTNFACE));
-            return pPeak;
+        const auto makePeak = [this](EStripControlIds id) {
+            return CreatePeakLight(id, WS_CHILD | WS_VISIBLE, CRect(0, 0, 12, 16), IDS_CONSOLE_STRIP_PEAK_LIGHT);
         };
         auto pLeft = makePeak(kStripLeftPeak);
         auto pRight = IsStereo() ? makePeak(kStripRightPeak) : nullptr;
@@ -767,18 +760,12 @@ void CConsoleChannelStrip::UpdateMeters()
 
 void CConsoleChannelStrip::ClearMeters()
 {
-    if (m_pMeter && m_pMeter->GetSafeHwnd())
-        m_pMeter->Reset(TRUE);
+    ClearMeterClips(m_pMeter.get());
 }
 
 void CConsoleChannelStrip::StopMeters()
 {
-    if (m_pMeter && m_pMeter->GetSafeHwnd())
-        m_pMeter->Reset(FALSE);
-    for (CPeakIndicator* pLight : {m_pLeftPeak.get(), m_pRightPeak.get()}) {
-        if (pLight)
-            pLight->TurnOff();
-    }
+    StopMeterAndLights(m_pMeter.get(), {m_pLeftPeak.get(), m_pRightPeak.get()});
 }
 
 void CConsoleChannelStrip::SetMeterRange(int nDecibels)

@@ -14,6 +14,7 @@
 #include "platform/ui/SystemMetrics.h"
 #include "uikit/InterfaceCharSet.h"
 #include "uikit/ui/BaseApp.h"
+#include "uikit/ui/MeterCtrl.h"
 #include "uikit/ui/SharedBitmaps.h"
 
 namespace {
@@ -73,6 +74,35 @@ CBaseConsoleStrip::~CBaseConsoleStrip()
 {
     ReleaseStripBitmaps();
     ReleaseSharedBitmaps();
+}
+
+void CBaseConsoleStrip::ClearMeterClips(CVerticalMeterCtrl* pMeter)
+{
+    if (pMeter && pMeter->GetSafeHwnd())
+        pMeter->Reset(TRUE);
+}
+
+void CBaseConsoleStrip::StopMeterAndLights(CVerticalMeterCtrl* pMeter, std::initializer_list<CPeakIndicator*> lights)
+{
+    if (pMeter && pMeter->GetSafeHwnd())
+        pMeter->Reset(FALSE);
+    for (CPeakIndicator* pLight : lights) {
+        if (pLight)
+            pLight->TurnOff();
+    }
+}
+
+std::unique_ptr<CPeakIndicator> CBaseConsoleStrip::CreatePeakLight(EStripControlIds id, DWORD dwStyle, const CRect& rc,
+                                                                   UINT nTipId)
+{
+    auto pPeak = std::make_unique<CPeakIndicator>(0.0f);
+    if (!pPeak->Create(nullptr, "", dwStyle, rc, this, id))
+        return nullptr;
+    MapControlWindow(pPeak.get(), id);
+    if (m_toolTip.GetSafeHwnd())
+        m_toolTip.AddWindowTool(pPeak.get(), LoadResString(nullptr, nTipId));
+    pPeak->Setup(FALSE, PALETTERGB(255, 0, 0), PALETTERGB(0, 255, 0), FALSE, GetSysColor(COLOR_BTNFACE));
+    return pPeak;
 }
 
 void CBaseConsoleStrip::RecheckDisplayColors()

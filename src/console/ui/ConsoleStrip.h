@@ -9,6 +9,7 @@
 // The concrete strips derive from it and add their controls in CreateControls.
 // Thread: user-interface thread only. The strip owns its ControlInfo records; the view owns the
 // strip. Every live strip holds the shared bitmaps (the last one frees them).
+#include <initializer_list>
 #include <map>
 #include <memory>
 #include <unordered_map>
@@ -26,6 +27,8 @@ class CBaseConsoleStrip;
 class IConsoleModuleItem;
 class CBitmap;
 class CDC;
+class CPeakIndicator;
+class CVerticalMeterCtrl;
 class CFont;
 struct NMHDR;
 
@@ -138,6 +141,14 @@ public:
     virtual std::pair<int, int> GetFixedSize() { return {0, 0}; }
     virtual void ClearMeters() {}
     virtual void StopMeters() {}
+    // What the metered strips' ClearMeters and StopMeters do with their meter and peak lights:
+    // clearing empties the meter's clip lights; stopping empties the meter and turns the lights
+    // off. Either may be null.
+    static void ClearMeterClips(CVerticalMeterCtrl* pMeter);
+    static void StopMeterAndLights(CVerticalMeterCtrl* pMeter, std::initializer_list<CPeakIndicator*> lights);
+    // A peak light of the console's colours as the strip's control id with the tool tip nTipId;
+    // null when its window cannot be made.
+    std::unique_ptr<CPeakIndicator> CreatePeakLight(EStripControlIds id, DWORD dwStyle, const CRect& rc, UINT nTipId);
     virtual void UpdateMeters() {}
     virtual int GetMeterRange() { return 24; }
     virtual int GetMeterDivisions() { return 2; }

@@ -330,18 +330,8 @@ void CMainStrip::CreateMeters()
         pMeter->SetBackColor(GetBackColor());
         m_pMeter = std::move(pMeter);
     }
-    const auto makePeak = [this](EStripControlIds id, UINT nTipId) -> std::unique_ptr<CPeakIndicator> {
-        auto pPeak = std::make_unique<CPeakIndicator>(0.0f);
-        if (!pPeak->Create(nullptr, "", WS_CHILD, CRect(0, 0, 12, 24), this, id))
-            return nullptr;
-        MapControlWindow(pPeak.get(), id);
-        if (m_toolTip.GetSafeHwnd())
-            m_toolTip.AddWindowTool(pPeak.get(), LoadResString(nullptr, nTipId));
-        pPeak->Setup(FALSE, PALETTERGB(255, 0, 0), PALETTERGB(0, 255, 0), FALSE, GetSysColor(COLOR_BTNFACE));
-        return pPeak;
-    };
-    m_pLeftPeak = makePeak(kStripLeftPeak, IDS_MAIN_STRIP_LEFT_PEAK_TIP);
-    m_pRightPeak = makePeak(kStripRightPeak, IDS_MAIN_STRIP_RIGHT_PEAK_TIP);
+    m_pLeftPeak = CreatePeakLight(kStripLeftPeak, WS_CHILD, CRect(0, 0, 12, 24), IDS_MAIN_STRIP_LEFT_PEAK_TIP);
+    m_pRightPeak = CreatePeakLight(kStripRightPeak, WS_CHILD, CRect(0, 0, 12, 24), IDS_MAIN_STRIP_RIGHT_PEAK_TIP);
     ShowMeterWindows();
 }
 
@@ -386,18 +376,12 @@ void CMainStrip::StopMeter()
 
 void CMainStrip::ClearMeters()
 {
-    if (m_pMeter && m_pMeter->GetSafeHwnd())
-        m_pMeter->Reset(TRUE);
+    ClearMeterClips(m_pMeter.get());
 }
 
 void CMainStrip::StopMeters()
 {
-    if (m_pMeter && m_pMeter->GetSafeHwnd())
-        m_pMeter->Reset(FALSE);
-    for (CPeakIndicator* pLight : {m_pLeftPeak.get(), m_pRightPeak.get()}) {
-        if (pLight)
-            pLight->TurnOff();
-    }
+    StopMeterAndLights(m_pMeter.get(), {m_pLeftPeak.get(), m_pRightPeak.get()});
 }
 
 void CMainStrip::UpdateMeters()

@@ -163,8 +163,13 @@ BOOL CQarvexConsoleView::ConnectSystem()
             m_pRemoteMgr = std::make_unique<CRemoteControlMgr>(*pHost);
     }
     std::vector<CLSID>& systems = pProject->m_qarvexSystems;
-    if (std::find(systems.begin(), systems.end(), m_clsid) == systems.end())
+    CSeqBagArray& bags = pSeq->GetBags();
+    if (systems.empty())
+        systems = ReadQarvexSystemList(bags);
+    if (std::find(systems.begin(), systems.end(), m_clsid) == systems.end()) {
         systems.push_back(m_clsid);
+        WriteQarvexSystemList(bags, systems);
+    }
     const int nNumber = GetBlockNumber();
     LoadAutomationBlock(nNumber);
     LoadRemoteControlBlock(nNumber);
@@ -172,12 +177,7 @@ BOOL CQarvexConsoleView::ConnectSystem()
     if (!CreateStrips())
         return FALSE;
     ReadBlocks();
-    m_bStripsCreated = TRUE;
-    m_bSuspendScrollBars = TRUE;
-    RecalcLayout(FALSE);
-    FitFrameToStrips();
-    m_bSuspendScrollBars = FALSE;
-    UpdateScrollBars(TRUE, FALSE, FALSE);
+    ShowBuiltStrips();
     SetTimer(kBindTimer, kBindMeterDelayMs);
     return TRUE;
 }
@@ -205,21 +205,10 @@ BOOL CQarvexConsoleView::CreateStrips()
     // The mixer takes the values the project kept before any strip reads them.
     LoadSystemState(GetBlockNumber());
     CreateChannelStrips();
-
-    m_nTotalWidth = 0;
-    m_nRowHeight = 0;
-    for (const auto& pInfo : m_strips) {
-        CBaseConsoleStrip* pStrip = pInfo->pStrip;
-        if (!pStrip->Create(nullptr, "", WS_CHILD | WS_VISIBLE | WS_TABSTOP, CRect(10, 10, 10, 10), this, 0))
-            continue;
-        pStrip->CreateControls(TRUE);
+    CreateStripRow(TRUE, [this](CBaseConsoleStrip* pStrip) {
         pStrip->SetPlaybackMetering(m_play.nOn);
         pStrip->SetPeaksOnlyMetering(m_bPeaksOnly);
-        if (pStrip->GetKind() != kAuxGroupStrip)
-            m_nRowHeight = std::max(m_nRowHeight, pStrip->GetStripRect().Height());
-        m_nTotalWidth += pStrip->GetStripRect().Width();
-    }
-    PlaceStripsInARow(TRUE);
+    });
     return TRUE;
 }
 
@@ -583,7 +572,9 @@ CQarvexConsoleViewFactory::CQarvexConsoleViewFactory()
                  .pfnFrame = &NewFrame<CConsoleViewMDIFrame>,
                  .pfnFloatingFrame = &NewFrame<CConsoleViewFloatingFrame>,
                  .nIconId = IDI_QARVEX_CONSOLE,
-                 .nNameId = ID_VIEW_QARVEX_CONSOLE})
+                 .nNameId = ID_VIEW_QARVEX_CONSOLE,
+                 // One console per hardware system, so several per project.
+                 .bOnePerDocument = FALSE})
 {
 }
 
@@ -597,6 +588,20 @@ void RefreshQarvexConsoles(CBaseDocument* pDoc)
 {
     for (CQarvexConsoleView* pView : CQarvexConsoleView::FindViews(pDoc))
         pView->RefreshAllStrips();
+}
+
+BOOL ShowQarvexConsole(CBaseDocument* pDoc, int nSystem)
+{
+    CLSID clsid{};
+    if (FAILED(GetQarvexSystemClsid(nSystem, &clsid)))
+        return FALSE;
+    for (CQarvexConsoleView* pView : CQarvexConsoleView::FindViews(pDoc)) {
+        if (pView->IsBound() && pView->GetSystemClsid() == clsid) {
+            pView->Show(0);
+            return TRUE;
+        }
+    }
+    return FALSE;
 }
 
 BOOL AreQarvexSystemsDirty(CBaseDocument* pDoc)

@@ -123,3 +123,5 @@ CQarvexConsoleViewFactory& GetQarvexConsoleViewFactory();
 void RefreshQarvexConsoles(CBaseDocument* pDoc);
 // Whether the system of any hardware console of pDoc has values not saved yet.
 BOOL AreQarvexSystemsDirty(CBaseDocument* pDoc);
+// Brings up the hardware console of pDoc bound to installed system nSystem; FALSE when none is.
+BOOL ShowQarvexConsole(CBaseDocument* pDoc, int nSystem);

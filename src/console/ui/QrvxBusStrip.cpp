@@ -255,12 +255,7 @@ void CConsoleQrvxBusBase::CreateMeterControls()
     if (m_bPeaksOnlyMetering) {
         for (int i = 0; i < (bStereo ? 2 : 1); ++i) {
             const auto id = static_cast<EStripControlIds>(kStripLeftPeak + i);
-            auto pPeak = std::make_unique<CPeakIndicator>(0.0f);
-            if (!pPeak->Create(nullptr, "", WS_CHILD, m_rcPeaks[i], this, id))
-                continue;
-            AddTippedWindow(pPeak.get(), id, IDS_CONSOLE_STRIP_PEAK_LIGHT);
-            pPeak->Setup(FALSE, PALETTERGB(255, 0, 0), PALETTERGB(0, 255, 0), FALSE, GetSysColor(COLOR_BTNFACE));
-            m_pPeaks[i] = std::move(pPeak);
+            m_pPeaks[i] = CreatePeakLight(id, WS_CHILD, m_rcPeaks[i], IDS_CONSOLE_STRIP_PEAK_LIGHT);
         }
     } else {
         auto pMeter = std::make_unique<CVerticalMeterCtrl>(GetViewFont(), this);
@@ -674,17 +669,12 @@ void CConsoleQrvxBusBase::UpdateMeters()
 
 void CConsoleQrvxBusBase::ClearMeters()
 {
-    if (m_pMeter && m_pMeter->GetSafeHwnd())
-        m_pMeter->Reset(TRUE);
+    ClearMeterClips(m_pMeter.get());
 }
 
 void CConsoleQrvxBusBase::StopMeters()
 {
-    if (m_pMeter && m_pMeter->GetSafeHwnd())
-        m_pMeter->Reset(FALSE);
-    for (const std::unique_ptr<CPeakIndicator>& pPeak : m_pPeaks)
-        if (pPeak)
-            pPeak->TurnOff();
+    StopMeterAndLights(m_pMeter.get(), {m_pPeaks[0].get(), m_pPeaks[1].get()});
 }
 
 void CConsoleQrvxBusBase::SetMeterRange(int nDecibels)

@@ -548,15 +548,8 @@ BOOL CTrackStrip::CreatePeakIndicators()
     }
     if (m_pLeftPeak && m_pRightPeak)
         return TRUE;
-    const auto makePeak = [this](EStripControlIds id) -> std::unique_ptr<CPeakIndicator> {
-        auto pPeak = std::make_unique<CPeakIndicator>(0.0f);
-        if (!pPeak->Create(nullptr, "", WS_CHILD, CRect(0, 0, 0, 0), this, id))
-            return nullptr;
-        MapControlWindow(pPeak.get(), id);
-        if (m_toolTip.GetSafeHwnd())
-            m_toolTip.AddWindowTool(pPeak.get(), LoadResString(nullptr, IDS_CONSOLE_STRIP_PEAK_LIGHT));
-        pPeak->Setup(FALSE, PALETTERGB(255, 0, 0), PALETTERGB(0, 255, 0), FALSE, GetSysColor(COLOR_BTNFACE));
-        return pPeak;
+    const auto makePeak = [this](EStripControlIds id) {
+        return CreatePeakLight(id, WS_CHILD, CRect(0, 0, 0, 0), IDS_CONSOLE_STRIP_PEAK_LIGHT);
     };
     if (!m_pLeftPeak) {
         m_pLeftPeak = makePeak(kStripLeftPeak);

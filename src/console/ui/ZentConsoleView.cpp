@@ -158,12 +158,7 @@ void CZentConsoleView::OnInitialUpdate()
     RebuildVisibleList();
     ReadRemoteControlChunk();
     ReadControlChunk();
-    m_bStripsCreated = TRUE;
-    m_bSuspendScrollBars = TRUE;
-    RecalcLayout(FALSE);
-    FitFrameToStrips();
-    m_bSuspendScrollBars = FALSE;
-    UpdateScrollBars(TRUE, FALSE, FALSE);
+    ShowBuiltStrips();
     EnableStripMeters(TRUE);
     if ((m_record.nOn && m_nArmed) || m_play.nOn)
         SetTimer(1, 1000);
@@ -230,6 +225,12 @@ BOOL CZentConsoleView::CreateStrips()
         }
     }
 
+    CreateStripRow(FALSE);
+    return TRUE;
+}
+
+void CZentConsoleView::CreateStripRow(BOOL bRepaint, const std::function<void(CBaseConsoleStrip*)>& prepare)
+{
     m_nTotalWidth = 0;
     m_nRowHeight = 0;
     for (const auto& pInfo : m_strips) {
@@ -237,12 +238,23 @@ BOOL CZentConsoleView::CreateStrips()
         if (!pStrip->Create(nullptr, "", WS_CHILD | WS_VISIBLE | WS_TABSTOP, CRect(10, 10, 10, 10), this, 0))
             continue;
         pStrip->CreateControls(TRUE);
+        if (prepare)
+            prepare(pStrip);
         if (!pStrip->HasFixedSize())
             m_nRowHeight = std::max(m_nRowHeight, pStrip->GetStripRect().Height());
         m_nTotalWidth += pStrip->GetStripRect().Width();
     }
-    PlaceStripsInARow(FALSE);
-    return TRUE;
+    PlaceStripsInARow(bRepaint);
+}
+
+void CZentConsoleView::ShowBuiltStrips()
+{
+    m_bStripsCreated = TRUE;
+    m_bSuspendScrollBars = TRUE;
+    RecalcLayout(FALSE);
+    FitFrameToStrips();
+    m_bSuspendScrollBars = FALSE;
+    UpdateScrollBars(TRUE, FALSE, FALSE);
 }
 
 void CZentConsoleView::PlaceStripsInARow(BOOL bRepaint)

@@ -6,6 +6,7 @@
 // registered with the view framework under ID_VIEW_CONSOLE through CZentConsoleViewFactory.
 // Thread: user-interface thread, except the meter tick (schedule thread, under the view's lock).
 // The view owns its strips; the document outlives it.
+#include <functional>
 #include <vector>
 
 #include "console/StripPlan.h"
@@ -157,8 +158,15 @@ public:
     void UpdatePlaybackMeters();
 
 protected:
+    // Makes the window and controls of every listed strip (prepare, when given, then runs on
+    // it), measures the row (the tallest strip that sizes itself, the widths summed) and lays the
+    // strips out in it.
+    void CreateStripRow(BOOL bRepaint, const std::function<void(CBaseConsoleStrip*)>& prepare = {});
     // Lays the created strips out left to right at the row height.
     void PlaceStripsInARow(BOOL bRepaint);
+    // The strips are built: they are laid out and the frame fitted to them, the scroll bars
+    // updated once at the end.
+    void ShowBuiltStrips();
     void OnInitialUpdate() override;
     void OnUpdate(CView* pSender, LPARAM lHint, CObject* pHint) override;
     void RunMeterTick() override;

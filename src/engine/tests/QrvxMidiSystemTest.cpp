@@ -13,6 +13,7 @@
 #include "engine/tests/QrvxSystemTestKit.h"
 #include "platform/base/Com.h"
 #include "platform/base/Guid.h"
+#include "platform/base/Persist.h"
 #include "platform/base/Registry.h"
 #include "platform/base/Stream.h"
 #include "platform/base/TaskMem.h"
@@ -262,8 +263,8 @@ TEST_F(QrvxMidiSystemTest, LevelReportsReachTheMeterSource)
     EXPECT_EQ(0.5f, fLevel);
 }
 
-// The class list an engine start writes: the MIDI system while its ports exist, nothing else.
-TEST_F(QrvxMidiSystemTest, AStartListsTheMidiSystemWhileItsPortsExist)
+// The class list an engine start writes: each MIDI system while its ports exist, nothing else.
+TEST_F(QrvxMidiSystemTest, AStartListsTheMidiSystemsWhileTheirPortsExist)
 {
     const std::string strEntry = "Qarvex\\" + GuidToString(CLSID_QrvxMidiSystem);
     HKEY hForeign = nullptr;
@@ -284,6 +285,22 @@ TEST_F(QrvxMidiSystemTest, AStartListsTheMidiSystemWhileItsPortsExist)
     ASSERT_EQ(0, CreateQrvxSystems());
     EXPECT_EQ(1, GetQrvxSystems().GetCount());
     ReleaseQrvxSystems();
+
+    // A second class given ports is a second system, with its own class id and name.
+    SetQrvxMidiSystemPorts(CVirtualPortWorld::OutName(0).c_str(), CVirtualPortWorld::InName(0).c_str(), 1);
+    InstallQrvxClassList();
+    EXPECT_EQ(2, CountQarvexSystems());
+    EXPECT_TRUE(GetQrvxClassTypeName(QrvxMidiSystemClsid(1), strName));
+    EXPECT_EQ(CString("MIDI Hardware Mixer 2"), strName);
+    IPersistStream* pSecond = nullptr;
+    ASSERT_EQ(S_OK, CoCreateInstance(QrvxMidiSystemClsid(1), nullptr, CLSCTX_INPROC_SERVER, IID_IPersistStream,
+                                     reinterpret_cast<void**>(&pSecond)));
+    CLSID clsid{};
+    EXPECT_EQ(S_OK, pSecond->GetClassID(&clsid));
+    EXPECT_EQ(QrvxMidiSystemClsid(1), clsid);
+    EXPECT_NE(CLSID_QrvxMidiSystem, clsid);
+    pSecond->Release();
+    SetQrvxMidiSystemPorts("", "", 1);
 
     SetQrvxMidiSystemPorts("Gone", "Gone too");
     InstallQrvxClassList();

@@ -12,9 +12,7 @@ CSimulatedMixer::CSimulatedMixer(CVirtualMidi& driver, int nOutput, int nInput, 
       m_description(std::move(description))
 {
     m_worker = std::thread([this] { Run(); });
-    m_driver.SetOutputObserver([this](int nOut, const std::vector<BYTE>& bytes) {
-        if (nOut != m_nOutput)
-            return;
+    m_driver.SetOutputObserver(m_nOutput, [this](const std::vector<BYTE>& bytes) {
         std::lock_guard lock(m_mutex);
         m_queue.push_back(bytes);
         m_wake.notify_all();
@@ -23,7 +21,7 @@ CSimulatedMixer::CSimulatedMixer(CVirtualMidi& driver, int nOutput, int nInput, 
 
 CSimulatedMixer::~CSimulatedMixer()
 {
-    m_driver.SetOutputObserver(nullptr);
+    m_driver.SetOutputObserver(m_nOutput, nullptr);
     {
         std::lock_guard lock(m_mutex);
         m_bStop = true;

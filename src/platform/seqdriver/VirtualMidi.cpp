@@ -63,17 +63,17 @@ bool CVirtualMidi::Send(int nOutput, const BYTE* pData, std::size_t nLength, LON
         if (out.sent.size() == kMaxRecorded)
             out.sent.pop_front();
         out.sent.push_back({llNow, llDue, bytes});
-        observer = m_observer;
+        observer = out.observer;
     }
     if (observer)
-        observer(nOutput, bytes);
+        observer(bytes);
     return true;
 }
 
-void CVirtualMidi::SetOutputObserver(COutputObserver observer)
+void CVirtualMidi::SetOutputObserver(int nOutput, COutputObserver observer)
 {
     std::lock_guard lock(m_mutex);
-    m_observer = std::move(observer);
+    m_outputs[nOutput].observer = std::move(observer);
 }
 
 int CVirtualMidi::GetInputCount() const

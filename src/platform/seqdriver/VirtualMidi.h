@@ -50,15 +50,21 @@ public:
     // delivered) while that input is not started.
     bool Inject(int nInput, const std::vector<BYTE>& bytes, LONGLONG llTime);
 
-    // Told of every message an open output sends, after it is recorded: a device simulated on
-    // the outputs (a test's hardware mixer) hears what the program sends. It runs on the
-    // sending thread inside the driver's lock, so it must not call the driver (queue the
-    // bytes and answer from another thread). Null removes it.
-    using COutputObserver = std::function<void(int nOutput, const std::vector<BYTE>& bytes)>;
-    void SetOutputObserver(COutputObserver observer);
+    // Told of every message open output nOutput sends, after it is recorded: a device simulated
+    // on that output (a test's hardware mixer) hears what the program sends; each output has its
+    // own, so devices on different outputs live side by side. It runs on the sending thread,
+    // which may hold the driver's lock, so it must not call the driver (queue the bytes and
+    // answer from another thread). Null removes it.
+    using COutputObserver = std::function<void(const std::vector<BYTE>& bytes)>;
+    void SetOutputObserver(int nOutput, COutputObserver observer);
 
 private:
-    struct COutput { bool bOpen = false; std::deque<CVirtualMidiMessage> sent; };
+    struct COutput
+    {
+        bool bOpen = false;
+        std::deque<CVirtualMidiMessage> sent;
+        COutputObserver observer;
+    };
     struct CInput { bool bOpen = false; bool bStarted = false; };
 
     IMidiInputSink& m_sink;
@@ -67,5 +73,4 @@ private:
     mutable std::mutex m_mutex;
     std::vector<COutput> m_outputs;   // guarded by m_mutex
     std::vector<CInput> m_inputs;     // guarded by m_mutex
-    COutputObserver m_observer;       // guarded by m_mutex
 };

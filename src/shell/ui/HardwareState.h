@@ -11,12 +11,14 @@ class CMainFrame;
 class CZentrickDoc;
 
 // What the hardware-mixer consoles answer for a project: whether the systems they show hold
-// values the project has not saved yet, and a new reading of their strips from the hardware.
+// values the project has not saved yet, a new reading of their strips from the hardware, and
+// bringing up the console that shows installed system nSystem (FALSE when none does).
 // src/app installs them; without them a project has no hardware consoles.
 struct CHardwareConsoleSteps
 {
     BOOL (*pfnAreSystemsDirty)(CBaseDocument* pDoc) = nullptr;
     void (*pfnRefresh)(CBaseDocument* pDoc) = nullptr;
+    BOOL (*pfnShowConsole)(CBaseDocument* pDoc, int nSystem) = nullptr;
 };
 void SetHardwareConsoleSteps(const CHardwareConsoleSteps* pSteps);
 const CHardwareConsoleSteps* GetHardwareConsoleSteps();

@@ -188,10 +188,16 @@ CZentrickDoc::CZentrickDoc()
             OnCloseDocument();
     });
     AddUpdateCommandUI(ID_FILE_CLOSE, [this](CCmdUI* pCmdUI) { pCmdUI->Enable(!IsPlayingSeq(m_pSeq)); });
-    // A console entry names the system; the console view, opened or brought up, binds to it.
+    // A console entry names the system. Each system has a console of its own: the one showing it
+    // comes up; otherwise a new console view binds to it, never another system's console, and its
+    // frame is locked to it.
     AddCommandRange(ID_HARDWARE_CONSOLE_FIRST, ID_HARDWARE_CONSOLE_LAST, [this](UINT nId) {
-        m_nPendingConsoleSystem = static_cast<int>(nId - ID_HARDWARE_CONSOLE_FIRST);
-        OnCmdMsg(kHardwareConsoleView, CN_COMMAND, nullptr, nullptr);
+        const int nSystem = static_cast<int>(nId - ID_HARDWARE_CONSOLE_FIRST);
+        const CHardwareConsoleSteps* pSteps = GetHardwareConsoleSteps();
+        if (pSteps && pSteps->pfnShowConsole && pSteps->pfnShowConsole(this, nSystem))
+            return;
+        m_nPendingConsoleSystem = nSystem;
+        OpenDocumentView(this, kHardwareConsoleView, FALSE);
     });
     for (const CViewCommand& command : kViewCommands) {
         AddCommand(command.nId, [this, command] { OpenViewOfCommand(this, command); });
