@@ -8,6 +8,8 @@
 #include <gtest/gtest.h>
 
 #include <QGuiApplication>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QWidget>
 
 #include <functional>
@@ -81,6 +83,8 @@ protected:
         if (s_display.isEmpty())
             GTEST_SKIP() << "no X server (Xvfb and openbox are installed by scripts/setup)";
         CSuiteProgramTest::SetUp();
+        if (HasFatalFailure())
+            return;
         ASSERT_EQ(QStringLiteral("xcb"), QGuiApplication::platformName());
         // Our bundle and the system's plug-ins (x42's, installed by scripts/setup).
         setenv("LV2_PATH", (TestLv2UiPath() + ":/usr/lib/lv2").c_str(), 1);
@@ -477,6 +481,40 @@ TEST_F(PlugInWindowsDesktop, AnOwnTopLevelWindowIsKeptInFrontOfItsDialogAndClose
     EXPECT_EQ(0, m_record.Instances());
     EXPECT_FALSE(own.isEmpty());
     EXPECT_FALSE(RunXTool(QStringLiteral("xwininfo"), {QStringLiteral("-root"), QStringLiteral("-children")}).contains(own));
+    pEffect->Release();
+}
+
+// The plug-in's own window takes the focus from its dialog, so that the program is no longer in
+// front, and the user comes back to the dialog and closes it: the project's view is the active
+// one again, and the project the active document that the program's commands act on.
+TEST_F(PlugInWindowsDesktop, TheProjectStaysActiveAfterThePlugInsWindowHadTheFocus)
+{
+    constexpr const char* pszUri = "urn:tonvale:lv2:test:own-ui-gain";
+    const CLSID clsid = Lv2ClassId(pszUri);
+    IUnknown* pEffect = NewAudioEffect(pszUri);
+    ASSERT_NE(nullptr, pEffect);
+    RememberOwnWindow(clsid, true);
+    QWidget* pMain = m_pFrame->GetSafeWidget()->window();
+    auto* pArea = pMain->findChild<QMdiArea*>();
+    ASSERT_NE(nullptr, pArea);
+    QMdiSubWindow* pView = pArea->activeSubWindow();
+    ASSERT_NE(nullptr, pView);
+    const auto activate = [](unsigned long nWindow) {
+        RunXTool(QStringLiteral("xdotool"), {QStringLiteral("windowactivate"), HexId(nWindow)});
+    };
+    activate(static_cast<unsigned long>(pMain->winId()));
+    ASSERT_TRUE(WaitOnDesktop([&] { return pMain->isActiveWindow(); }));
+
+    RunPlugInDlg(clsid, pEffect, "Test own window gain", [&](CPlugInDlg& dlg) {
+        ASSERT_TRUE(WaitOnDesktop([&] { return m_record.OwnWindow() != 0; }));
+        activate(m_record.OwnWindow());
+        ASSERT_TRUE(WaitOnDesktop([] { return QGuiApplication::applicationState() != Qt::ApplicationActive; }));
+        activate(static_cast<unsigned long>(dlg.GetSafeWidget()->window()->winId()));
+        ASSERT_TRUE(WaitOnDesktop([] { return QGuiApplication::applicationState() == Qt::ApplicationActive; }));
+    });
+    EXPECT_TRUE(WaitOnDesktop([&] { return pMain->isActiveWindow(); }));
+    EXPECT_EQ(pView, pArea->activeSubWindow());
+    EXPECT_EQ(m_pDoc, GetActiveProjectDoc());
     pEffect->Release();
 }
 
