@@ -32,16 +32,16 @@ QMdiSubWindow* LastActivated(const QMdiArea& area)
 // The area deactivates its subwindow when the program loses the focus; when that happens while
 // a modal dialog has disabled the frame, the area activates none once the frame is back in
 // front. An MDI child stays active while its frame is not, so the frame's return gives the area
-// back the one it had.
+// back the one it had: when the frame is active and enabled again, whichever comes last.
 class CKeepActiveChildFilter final : public QObject
 {
 public:
     using QObject::QObject;
     bool eventFilter(QObject* pObject, QEvent* pEvent) override
     {
-        if (pEvent->type() == QEvent::WindowActivate) {
+        if (pEvent->type() == QEvent::WindowActivate || pEvent->type() == QEvent::EnabledChange) {
             auto* pArea = static_cast<QMdiArea*>(pObject);
-            if (!pArea->activeSubWindow())
+            if (pArea->isActiveWindow() && pArea->isEnabled() && !pArea->activeSubWindow())
                 if (QMdiSubWindow* pLast = LastActivated(*pArea))
                     pArea->setActiveSubWindow(pLast);
         }
