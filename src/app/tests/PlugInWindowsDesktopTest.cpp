@@ -2,9 +2,9 @@
 // test gain (tests/lv2ui) and an installed x42 plug-in's open inside the effect property view of
 // a track's effect, at the size they ask for; values set from the program reach the interface,
 // its writes and touches move the song's parameter (recorded as automation while the transport
-// records with touch), and closing the view, deleting the effect or closing the project ends it. The plug-in dialog offers both faces and remembers the one
-// chosen. A plug-in whose interface cannot be shown or fails opens on its parameter page, which
-// says why.
+// records with touch), and closing the view, deleting the effect or closing the project ends it.
+// The plug-in dialog offers both faces and remembers the one chosen. A plug-in whose interface
+// cannot be shown or fails opens on its parameter page, which says why.
 #include <gtest/gtest.h>
 
 #include <QGuiApplication>
@@ -264,11 +264,14 @@ TEST_F(PlugInWindowsDesktop, TheOwnWindowLivesInTheEffectPropertyView)
     pBlocks->Release();
     EXPECT_TRUE(WaitOnDesktop([&] { return m_record.LastValue(kLevelPort) == 1.5f; }));
 
-    // The interface's write sets the effect's parameter and marks the project changed.
+    // The interface's write sets the effect's parameter and marks the project changed; as a
+    // move of the program's own controls, it is no undo step.
     m_pDoc->SetModifiedFlag(FALSE);
+    m_pDoc->GetUndoList().Clear();
     m_record.RequestWrite(kGainPort, 0.25f);
     EXPECT_TRUE(WaitOnDesktop([&] { return Gain() == 0.25f; }));
     EXPECT_TRUE(WaitOnDesktop([&] { return m_pDoc->IsModified() != FALSE; }));
+    EXPECT_EQ(0, m_pDoc->GetUndoList().GetCount());
     // It went through the song's parameter, as the console's controls go (normalised 0..1).
     CAudAutomationParam* pParam = GainParam();
     ASSERT_NE(nullptr, pParam);
