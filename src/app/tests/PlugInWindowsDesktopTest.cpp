@@ -192,6 +192,18 @@ protected:
                         }});
         return dlg.DoModal();
     }
+    // The plug-in dialog on a new effect of the gain whose interface opens a window of its own
+    // (the face shown first), while look runs inside it.
+    void RunOwnWindowGainDlg(const std::function<void(CPlugInDlg&)>& look)
+    {
+        constexpr const char* pszUri = "urn:tonvale:lv2:test:own-ui-gain";
+        const CLSID clsid = Lv2ClassId(pszUri);
+        IUnknown* pEffect = NewAudioEffect(pszUri);
+        ASSERT_NE(nullptr, pEffect);
+        RememberOwnWindow(clsid, true);
+        RunPlugInDlg(clsid, pEffect, "Test own window gain", look);
+        pEffect->Release();
+    }
     // The song played on by nMs on the stepped driver, the transport's now time with it.
     void PlayOn(int nMs)
     {
@@ -459,13 +471,8 @@ TEST_F(PlugInWindowsDesktop, ThePlugInDialogRemembersTheFaceChosen)
 // front of the plug-in dialog (transient for it) and goes when the dialog closes.
 TEST_F(PlugInWindowsDesktop, AnOwnTopLevelWindowIsKeptInFrontOfItsDialogAndClosedWithIt)
 {
-    constexpr const char* pszUri = "urn:tonvale:lv2:test:own-ui-gain";
-    const CLSID clsid = Lv2ClassId(pszUri);
-    IUnknown* pEffect = NewAudioEffect(pszUri);
-    ASSERT_NE(nullptr, pEffect);
-    RememberOwnWindow(clsid, true);
     QString own;
-    RunPlugInDlg(clsid, pEffect, "Test own window gain", [&](CPlugInDlg& dlg) {
+    RunOwnWindowGainDlg([&](CPlugInDlg& dlg) {
         auto* pPage = dynamic_cast<CLv2UiPropPage*>(dlg.GetPage(0));
         ASSERT_NE(nullptr, pPage);
         ASSERT_TRUE(pPage->IsUiOpen()) << static_cast<const char*>(pPage->GetReason());
@@ -484,7 +491,6 @@ TEST_F(PlugInWindowsDesktop, AnOwnTopLevelWindowIsKeptInFrontOfItsDialogAndClose
     EXPECT_EQ(0, m_record.Instances());
     EXPECT_FALSE(own.isEmpty());
     EXPECT_FALSE(RunXTool(QStringLiteral("xwininfo"), {QStringLiteral("-root"), QStringLiteral("-children")}).contains(own));
-    pEffect->Release();
 }
 
 // The plug-in's own window takes the focus from its dialog, so that the program is no longer in
@@ -492,11 +498,6 @@ TEST_F(PlugInWindowsDesktop, AnOwnTopLevelWindowIsKeptInFrontOfItsDialogAndClose
 // one again, and the project the active document that the program's commands act on.
 TEST_F(PlugInWindowsDesktop, TheProjectStaysActiveAfterThePlugInsWindowHadTheFocus)
 {
-    constexpr const char* pszUri = "urn:tonvale:lv2:test:own-ui-gain";
-    const CLSID clsid = Lv2ClassId(pszUri);
-    IUnknown* pEffect = NewAudioEffect(pszUri);
-    ASSERT_NE(nullptr, pEffect);
-    RememberOwnWindow(clsid, true);
     QWidget* pMain = m_pFrame->GetSafeWidget()->window();
     auto* pArea = pMain->findChild<QMdiArea*>();
     ASSERT_NE(nullptr, pArea);
@@ -508,7 +509,7 @@ TEST_F(PlugInWindowsDesktop, TheProjectStaysActiveAfterThePlugInsWindowHadTheFoc
     activate(static_cast<unsigned long>(pMain->winId()));
     ASSERT_TRUE(WaitOnDesktop([&] { return pMain->isActiveWindow(); }));
 
-    RunPlugInDlg(clsid, pEffect, "Test own window gain", [&](CPlugInDlg& dlg) {
+    RunOwnWindowGainDlg([&](CPlugInDlg& dlg) {
         ASSERT_TRUE(WaitOnDesktop([&] { return m_record.OwnWindow() != 0; }));
         activate(m_record.OwnWindow());
         ASSERT_TRUE(WaitOnDesktop([] { return QGuiApplication::applicationState() != Qt::ApplicationActive; }));
@@ -518,7 +519,6 @@ TEST_F(PlugInWindowsDesktop, TheProjectStaysActiveAfterThePlugInsWindowHadTheFoc
     EXPECT_TRUE(WaitOnDesktop([&] { return pMain->isActiveWindow(); }));
     EXPECT_EQ(pView, pArea->activeSubWindow());
     EXPECT_EQ(m_pDoc, GetActiveProjectDoc());
-    pEffect->Release();
 }
 
 // An LV2 MIDI effect offers its own window in the plug-in dialog as an audio effect does: the
