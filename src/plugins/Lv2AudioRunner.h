@@ -163,6 +163,7 @@ public:
         return nPort < controls.GetPortCount() ? *controls.Port(nPort) : 0.0f;
     }
     int GetParamOfPort(unsigned nPort) override { return m_runner.Controls().ParamOfPort(nPort); }
+    double GetSampleRate() override { return CLv2AudioRunner::kStartRate; }
 
 protected:
     ~CLv2RunnerObject() override = default;

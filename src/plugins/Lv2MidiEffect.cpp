@@ -201,7 +201,7 @@ HRESULT CLv2MidiEffect::Create(CLv2World& world, const std::string& strUri, IPlx
     if (!pInstance)
         return CLASS_E_CLASSNOTAVAILABLE;
     auto* pEffect = new (std::nothrow)
-        CLv2MidiEffect(world, Lv2ClassId(strUri), pInstance, nMidiIn, nMidiOut, bTakesTime, std::move(controls));
+        CLv2MidiEffect(world, pPlugin, Lv2ClassId(strUri), pInstance, nMidiIn, nMidiOut, bTakesTime, std::move(controls));
     if (!pEffect) {
         lilv_instance_free(pInstance);
         return E_OUTOFMEMORY;
@@ -210,9 +210,11 @@ HRESULT CLv2MidiEffect::Create(CLv2World& world, const std::string& strUri, IPlx
     return S_OK;
 }
 
-CLv2MidiEffect::CLv2MidiEffect(CLv2World& world, const CLSID& clsid, LilvInstance* pInstance, unsigned nMidiIn,
-                               unsigned nMidiOut, bool bTakesTime, CLv2Controls controls)
+CLv2MidiEffect::CLv2MidiEffect(CLv2World& world, const LilvPlugin* pPlugin, const CLSID& clsid,
+                               LilvInstance* pInstance, unsigned nMidiIn, unsigned nMidiOut, bool bTakesTime,
+                               CLv2Controls controls)
     : m_world(world),
+      m_pPlugin(pPlugin),
       m_pInstance(pInstance),
       m_nMidiIn(nMidiIn),
       m_nMidiOut(nMidiOut),

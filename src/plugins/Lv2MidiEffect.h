@@ -9,8 +9,8 @@
 // host context it takes the tempo and meter maps: a plug-in whose MIDI input takes time
 // positions gets the position, tempo and meter of each run's first tick before its events.
 // Its saved state (IPersistStream) is its control values, described as parameters
-// (IMediaParamInfo) and shown on the host's generic page (ISpecifyPropertyPages); its class id
-// is its URI's.
+// (IMediaParamInfo) and shown on the host's generic page or the plug-in's own window
+// (ISpecifyPropertyPages, ILv2PlugInUi); its class id is its URI's.
 // Thread: the play thread and the input thread (echo) may drive the same effect at once: its
 // runs take turns, and so do loading and saving its state.
 // Ownership: born with one reference; holds its instance, which it frees; the world must
@@ -26,12 +26,13 @@
 #include "model/TimeServer.h"
 #include "platform/base/Persist.h"
 #include "plugins/Lv2Controls.h"
+#include "plugins/Lv2UiHost.h"
 #include "plugins/Lv2World.h"
-#include "plugins/ParamPages.h"
 #include "plugins/PlxHostInterfaces.h"
 
 class CLv2MidiEffect final
-    : public CUnknownImpl<IPlxEventFilter, IPersistStream, IMediaParamInfo, IMediaParams, ISpecifyPropertyPages>
+    : public CUnknownImpl<IPlxEventFilter, IPersistStream, IMediaParamInfo, IMediaParams, ISpecifyPropertyPages,
+                          ILv2PlugInUi>
 {
 public:
     // Frames per second of every instance.
@@ -81,7 +82,20 @@ public:
         return m_controls.SetParam(dwParamIndex, value);
     }
 
-    HRESULT GetPages(CAUUID* pPages) override { return GetParamPages(static_cast<IMediaParamInfo*>(this), pPages); }
+    HRESULT GetPages(CAUUID* pPages) override
+    {
+        return GetLv2PlugInPages(static_cast<IMediaParamInfo*>(this), m_world, m_pPlugin, m_clsid, pPages);
+    }
+
+    CLv2World& GetWorld() override { return m_world; }
+    const LilvPlugin* GetPlugin() override { return m_pPlugin; }
+    float GetPortValue(unsigned nPort) override
+    {
+        const std::lock_guard<std::mutex> lock(m_runLock);
+        return nPort < m_controls.GetPortCount() ? *m_controls.Port(nPort) : 0.0f;
+    }
+    int GetParamOfPort(unsigned nPort) override { return m_controls.ParamOfPort(nPort); }
+    double GetSampleRate() override { return kSampleRate; }
 
     // A MIDI message at a tick, as it goes into or comes out of a run.
     struct Message
@@ -91,8 +105,8 @@ public:
     };
 
 private:
-    CLv2MidiEffect(CLv2World& world, const CLSID& clsid, LilvInstance* pInstance, unsigned nMidiIn,
-                   unsigned nMidiOut, bool bTakesTime, CLv2Controls controls);
+    CLv2MidiEffect(CLv2World& world, const LilvPlugin* pPlugin, const CLSID& clsid, LilvInstance* pInstance,
+                   unsigned nMidiIn, unsigned nMidiOut, bool bTakesTime, CLv2Controls controls);
     ~CLv2MidiEffect() override;
 
     // Writes the time position of lTick, when the context gives the maps.
@@ -102,6 +116,7 @@ private:
     std::vector<Message> Run(LONG lFrom, LONG nFrames, const std::vector<Message>& in, bool bPosition);
 
     CLv2World& m_world;
+    const LilvPlugin* m_pPlugin;
     LilvInstance* m_pInstance;
     unsigned m_nMidiIn;
     unsigned m_nMidiOut;

@@ -33,6 +33,8 @@ struct ILv2PlugInUi : IUnknown
     virtual float GetPortValue(unsigned nPort) = 0;
     // The parameter (IMediaParams index) that control input nPort is; -1 for another port.
     virtual int GetParamOfPort(unsigned nPort) = 0;
+    // The frames per second the plug-in runs at, for its interface.
+    virtual double GetSampleRate() = 0;
 
 protected:
     ~ILv2PlugInUi() = default;

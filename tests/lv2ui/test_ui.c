@@ -15,6 +15,7 @@
 
 #include <X11/Xlib.h>
 
+#include <lv2/atom/atom.h>
 #include <lv2/core/lv2.h>
 #include <lv2/ui/ui.h>
 
@@ -68,10 +69,47 @@ static void gain_cleanup(LV2_Handle instance)
     free(instance);
 }
 
+typedef struct {
+    const LV2_Atom_Sequence* in;
+    LV2_Atom_Sequence* out;
+} Through;
+
+static LV2_Handle through_instantiate(const LV2_Descriptor* d, double rate, const char* path,
+                                      const LV2_Feature* const* f)
+{
+    (void)d, (void)rate, (void)path, (void)f;
+    return calloc(1, sizeof(Through));
+}
+
+static void through_connect_port(LV2_Handle instance, uint32_t port, void* data)
+{
+    Through* self = (Through*)instance;
+    if (port == 0)
+        self->in = (const LV2_Atom_Sequence*)data;
+    else if (port == 1)
+        self->out = (LV2_Atom_Sequence*)data;
+}
+
+static void through_run(LV2_Handle instance, uint32_t frames)
+{
+    (void)frames;
+    Through* self = (Through*)instance;
+    const uint32_t capacity = self->out->atom.size;
+    if (self->in->atom.size <= capacity) {
+        memcpy(self->out, self->in, sizeof(LV2_Atom) + self->in->atom.size);
+    } else {
+        self->out->atom.type = self->in->atom.type;
+        self->out->atom.size = sizeof(LV2_Atom_Sequence_Body);
+        self->out->body = self->in->body;
+    }
+}
+
 static const LV2_Descriptor descriptors[] = {
     {TEST_URI "ui-gain", gain_instantiate, gain_connect_port, NULL, gain_run, NULL, gain_cleanup, NULL},
     {TEST_URI "gtk-gain", gain_instantiate, gain_connect_port, NULL, gain_run, NULL, gain_cleanup, NULL},
     {TEST_URI "broken-ui-gain", gain_instantiate, gain_connect_port, NULL, gain_run, NULL, gain_cleanup, NULL},
+    {TEST_URI "own-ui-gain", gain_instantiate, gain_connect_port, NULL, gain_run, NULL, gain_cleanup, NULL},
+    {TEST_URI "ui-midi-through", through_instantiate, through_connect_port, NULL, through_run, NULL, gain_cleanup, NULL},
 };
 
 LV2_SYMBOL_EXPORT const LV2_Descriptor* lv2_descriptor(uint32_t index)
@@ -93,6 +131,7 @@ static int g_instances;
 static int g_events[PORTS];
 static float g_values[PORTS];
 static unsigned long g_window;
+static unsigned long g_own_window;
 
 /* What the tests asked the interface to do, in order. */
 typedef struct {
@@ -115,6 +154,8 @@ TEST_EXPORT int tonvale_test_ui_instances(void) { return g_instances; }
 TEST_EXPORT int tonvale_test_ui_event_count(int port) { return port >= 0 && port < PORTS ? g_events[port] : 0; }
 TEST_EXPORT float tonvale_test_ui_last_value(int port) { return port >= 0 && port < PORTS ? g_values[port] : 0.0f; }
 TEST_EXPORT unsigned long tonvale_test_ui_window(void) { return g_window; }
+/* The top-level window of the interface with a window of its own while it is shown; 0 otherwise. */
+TEST_EXPORT unsigned long tonvale_test_ui_own_window(void) { return g_own_window; }
 TEST_EXPORT void tonvale_test_ui_request_write(int port, float value) { ask((Request){WRITE, (uint32_t)port, value}); }
 TEST_EXPORT void tonvale_test_ui_request_touch(int port, int grabbed)
 {
@@ -137,15 +178,9 @@ static const void* feature_data(const LV2_Feature* const* features, const char* 
     return NULL;
 }
 
-static LV2UI_Handle ui_instantiate(const LV2UI_Descriptor* d, const char* plugin, const char* bundle,
-                                   LV2UI_Write_Function write, LV2UI_Controller controller, LV2UI_Widget* widget,
-                                   const LV2_Feature* const* features)
+/* An interface's state with its own display connection; NULL without an X server. */
+static Ui* ui_new(LV2UI_Write_Function write, LV2UI_Controller controller, const LV2_Feature* const* features)
 {
-    (void)d, (void)plugin, (void)bundle;
-    const void* parent = feature_data(features, LV2_UI__parent);
-    const LV2UI_Resize* resize = (const LV2UI_Resize*)feature_data(features, LV2_UI__resize);
-    if (!parent)
-        return NULL;
     Ui* self = (Ui*)calloc(1, sizeof(Ui));
     self->display = XOpenDisplay(NULL);
     if (!self->display) {
@@ -155,6 +190,21 @@ static LV2UI_Handle ui_instantiate(const LV2UI_Descriptor* d, const char* plugin
     self->write = write;
     self->controller = controller;
     self->touch = (const LV2UI_Touch*)feature_data(features, LV2_UI__touch);
+    return self;
+}
+
+static LV2UI_Handle ui_instantiate(const LV2UI_Descriptor* d, const char* plugin, const char* bundle,
+                                   LV2UI_Write_Function write, LV2UI_Controller controller, LV2UI_Widget* widget,
+                                   const LV2_Feature* const* features)
+{
+    (void)d, (void)plugin, (void)bundle;
+    const void* parent = feature_data(features, LV2_UI__parent);
+    const LV2UI_Resize* resize = (const LV2UI_Resize*)feature_data(features, LV2_UI__resize);
+    if (!parent)
+        return NULL;
+    Ui* self = ui_new(write, controller, features);
+    if (!self)
+        return NULL;
     self->window = XCreateSimpleWindow(self->display, (Window)(uintptr_t)parent, 0, 0, UI_WIDTH, UI_HEIGHT, 0, 0, 0);
     XMapWindow(self->display, self->window);
     XSync(self->display, False);
@@ -204,11 +254,69 @@ static const void* ui_extension_data(const char* uri)
     return strcmp(uri, LV2_UI__idleInterface) ? NULL : &idle;
 }
 
-static const LV2UI_Descriptor ui_descriptor = {
-    TEST_URI "ui-gain#ui", ui_instantiate, ui_cleanup, ui_port_event, ui_extension_data,
+/* --- the interface with a window of its own ---------------------------------------------- */
+
+static LV2UI_Handle own_instantiate(const LV2UI_Descriptor* d, const char* plugin, const char* bundle,
+                                    LV2UI_Write_Function write, LV2UI_Controller controller, LV2UI_Widget* widget,
+                                    const LV2_Feature* const* features)
+{
+    (void)d, (void)plugin, (void)bundle;
+    Ui* self = ui_new(write, controller, features);
+    if (!self)
+        return NULL;
+    *widget = NULL;
+    ++g_instances;
+    return self;
+}
+
+static int own_show(LV2UI_Handle handle)
+{
+    Ui* self = (Ui*)handle;
+    if (!self->window) {
+        self->window = XCreateSimpleWindow(self->display, DefaultRootWindow(self->display), 0, 0, UI_WIDTH, UI_HEIGHT,
+                                           0, 0, 0);
+        XStoreName(self->display, self->window, "Test own window");
+        XMapWindow(self->display, self->window);
+        XSync(self->display, False);
+        g_own_window = self->window;
+    }
+    return 0;
+}
+
+static int own_hide(LV2UI_Handle handle)
+{
+    Ui* self = (Ui*)handle;
+    if (self->window) {
+        XDestroyWindow(self->display, self->window);
+        XSync(self->display, False);
+        self->window = 0;
+        g_own_window = 0;
+    }
+    return 0;
+}
+
+static void own_cleanup(LV2UI_Handle handle)
+{
+    Ui* self = (Ui*)handle;
+    own_hide(handle);
+    XCloseDisplay(self->display);
+    free(self);
+    --g_instances;
+}
+
+static const void* own_extension_data(const char* uri)
+{
+    static const LV2UI_Show_Interface show = {own_show, own_hide};
+    return strcmp(uri, LV2_UI__showInterface) ? ui_extension_data(uri) : &show;
+}
+
+static const LV2UI_Descriptor ui_descriptors[] = {
+    {TEST_URI "ui-gain#ui", ui_instantiate, ui_cleanup, ui_port_event, ui_extension_data},
+    {TEST_URI "own-ui-gain#ui", own_instantiate, own_cleanup, ui_port_event, own_extension_data},
+    {TEST_URI "ui-midi-through#ui", ui_instantiate, ui_cleanup, ui_port_event, ui_extension_data},
 };
 
 LV2_SYMBOL_EXPORT const LV2UI_Descriptor* lv2ui_descriptor(uint32_t index)
 {
-    return index == 0 ? &ui_descriptor : NULL;
+    return index < sizeof ui_descriptors / sizeof ui_descriptors[0] ? &ui_descriptors[index] : NULL;
 }

@@ -1,13 +1,15 @@
 // Plug-ins' own windows in the running program on a real X server: the X11 interface of our
 // test gain (tests/lv2ui) and an installed x42 plug-in's open inside the effect property view of
 // a track's effect, at the size they ask for; values set from the program reach the interface,
-// its writes and touches move the song's parameter, and closing the view, deleting the effect
-// or closing the project ends it. The plug-in dialog offers both faces and remembers the one
-// chosen. A plug-in whose interface cannot be shown or fails opens on its parameter page, which
-// says why.
+// its writes and touches move the song's parameter (recorded as automation while the transport
+// records with touch), and closing the view, deleting the effect or closing the project ends it.
+// The plug-in dialog offers both faces and remembers the one chosen. A plug-in whose interface
+// cannot be shown or fails opens on its parameter page, which says why.
 #include <gtest/gtest.h>
 
 #include <QGuiApplication>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QWidget>
 
 #include <functional>
@@ -19,10 +21,16 @@
 #include "app/tests/ProgramDesktop.h"
 #include "app/tests/SuiteProgram.h"
 #include "commands/ApplyEffects.h"
+#include "editing/UndoList.h"
+#include "engine/EngineStartup.h"
+#include "engine/Transport.h"
+#include "engine/tests/SteppedClockEngine.h"
 #include "model/Seq.h"
+#include "model/Stream.h"
 #include "model/Track.h"
 #include "platform/audioengine/AudAutomationParam.h"
 #include "platform/audioengine/AudFx.h"
+#include "platform/audioengine/ParamConnection.h"
 #include "platform/base/MediaParams.h"
 #include "platform/base/MessageBox.h"
 #include "platform/testing/SourceFolder.h"
@@ -31,6 +39,7 @@
 #include "plugins/EffectOwner.h"
 #include "plugins/Lv2AudioEffect.h"
 #include "plugins/Lv2ClassId.h"
+#include "plugins/Lv2MidiEffect.h"
 #include "plugins/Lv2PlugInScan.h"
 #include "plugins/Lv2World.h"
 #include "plugins/PlugInWindowChoice.h"
@@ -40,6 +49,8 @@
 #include "plugins/ui/ParamPropPage.h"
 #include "plugins/ui/PlugInDlg.h"
 #include "plugins/ui/resources.h"
+#include "shell/ui/TransportCommands.h"
+#include "shell/ui/resources.h"
 #include "shell/ui/ZentrickDoc.h"
 #include "uikit/ui/EffectPropsHooks.h"
 
@@ -72,6 +83,8 @@ protected:
         if (s_display.isEmpty())
             GTEST_SKIP() << "no X server (Xvfb and openbox are installed by scripts/setup)";
         CSuiteProgramTest::SetUp();
+        if (HasFatalFailure())
+            return;
         ASSERT_EQ(QStringLiteral("xcb"), QGuiApplication::platformName());
         // Our bundle and the system's plug-ins (x42's, installed by scripts/setup).
         setenv("LV2_PATH", (TestLv2UiPath() + ":/usr/lib/lv2").c_str(), 1);
@@ -159,6 +172,64 @@ protected:
         return CAudAutomationParam::From(pParam);
     }
 
+    // A new audio effect of the plug-in, one reference for the caller; null when it cannot be made.
+    IUnknown* NewAudioEffect(const char* pszUri)
+    {
+        IUnknown* pEffect = nullptr;
+        return SUCCEEDED(CreateLv2RunnerObject<CLv2AudioEffect>(m_world, pszUri, CLv2World::Kind::AudioEffect,
+                                                                IID_IUnknown, reinterpret_cast<void**>(&pEffect)))
+                   ? pEffect
+                   : nullptr;
+    }
+    // The plug-in dialog on pEffect, modal, while look runs inside it; then it is cancelled.
+    INT_PTR RunPlugInDlg(const CLSID& clsid, IUnknown* pEffect, const char* pszName,
+                         const std::function<void(CPlugInDlg&)>& look)
+    {
+        CPlugInDlg dlg(m_pDoc, &clsid, pEffect, pszName, nullptr);
+        RunStepsInLoop({[&] { look(dlg); }, [&] {
+                            if (dlg.m_hWnd)
+                                dlg.SendMessage(WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED));
+                        }});
+        return dlg.DoModal();
+    }
+    // The plug-in dialog on a new effect of the gain whose interface opens a window of its own
+    // (the face shown first), while look runs inside it.
+    void RunOwnWindowGainDlg(const std::function<void(CPlugInDlg&)>& look)
+    {
+        constexpr const char* pszUri = "urn:tonvale:lv2:test:own-ui-gain";
+        const CLSID clsid = Lv2ClassId(pszUri);
+        IUnknown* pEffect = NewAudioEffect(pszUri);
+        ASSERT_NE(nullptr, pEffect);
+        RememberOwnWindow(clsid, true);
+        RunPlugInDlg(clsid, pEffect, "Test own window gain", look);
+        pEffect->Release();
+    }
+    // The song played on by nMs on the stepped driver, the transport's now time with it.
+    void PlayOn(int nMs)
+    {
+        AdvanceDriverAndPlayThread(*s_pCore, GetPumpEvent(), nMs);
+        s_pStarted->app.ServiceTransport();
+    }
+    // The nodes of the track's envelope streams that drive pParam.
+    int EnvelopeNodesOf(IAutomationParam* pParam)
+    {
+        int nNodes = 0;
+        CWArray<CStream*>& streams = m_pTrack->GetStreamArray();
+        for (int i = 0; i < streams.GetCount(); ++i) {
+            if (!streams.GetAt(i)->HasParamConnection())
+                continue;
+            IParamConnection* pConnection = streams.GetAt(i)->GetParamConnection();
+            IAutomationParam* pBound = nullptr;
+            if (pConnection->GetParam(&pBound) == S_OK && pBound) {
+                if (pBound == pParam)
+                    nNodes += streams.GetAt(i)->GetEventCount();
+                pBound->Release();
+            }
+            pConnection->Release();
+        }
+        return nNodes;
+    }
+
     static inline QString s_display;
     CLv2World m_world;
     std::unique_ptr<CLv2PlugInScan> m_scan;
@@ -205,11 +276,14 @@ TEST_F(PlugInWindowsDesktop, TheOwnWindowLivesInTheEffectPropertyView)
     pBlocks->Release();
     EXPECT_TRUE(WaitOnDesktop([&] { return m_record.LastValue(kLevelPort) == 1.5f; }));
 
-    // The interface's write sets the effect's parameter and marks the project changed.
+    // The interface's write sets the effect's parameter and marks the project changed; as a
+    // move of the program's own controls, it is no undo step.
     m_pDoc->SetModifiedFlag(FALSE);
+    m_pDoc->GetUndoList().Clear();
     m_record.RequestWrite(kGainPort, 0.25f);
     EXPECT_TRUE(WaitOnDesktop([&] { return Gain() == 0.25f; }));
     EXPECT_TRUE(WaitOnDesktop([&] { return m_pDoc->IsModified() != FALSE; }));
+    EXPECT_EQ(0, m_pDoc->GetUndoList().GetCount());
     // It went through the song's parameter, as the console's controls go (normalised 0..1).
     CAudAutomationParam* pParam = GainParam();
     ASSERT_NE(nullptr, pParam);
@@ -277,6 +351,59 @@ TEST_F(PlugInWindowsDesktop, TheInterfacesTouchIsAControlGesture)
     EXPECT_FALSE(pParam->IsHeld());
 }
 
+// Record Automation with the effect's gain armed (touch mode): the interface touches the gain,
+// writes to it and lets go while the song plays; Stop leaves one undo step, "Automation
+// Record", whose envelope holds the gesture, and which undo takes back.
+TEST_F(PlugInWindowsDesktop, AWriteFromTheInterfaceIsRecordedAsAutomation)
+{
+    ASSERT_NE(nullptr, Open("urn:tonvale:lv2:test:ui-gain"));
+    CAudAutomationParam* pParam = GainParam();
+    ASSERT_NE(nullptr, pParam);
+    ASSERT_EQ(S_OK, m_pDoc->SetAutomationRecordMode(0));   // touch
+    IAutomationParamLinks* pLinks = nullptr;
+    ASSERT_EQ(S_OK, pParam->QueryInterface(IID_IAutomationParamLinks, reinterpret_cast<void**>(&pLinks)));
+    pLinks->SetRecordArm(TRUE);
+    m_pDoc->GetUndoList().Clear();
+    const int nStreams = m_pTrack->GetStreamArray().GetCount();
+    ASSERT_EQ(0, EnvelopeNodesOf(pParam));
+
+    // The empty song looped over ten beats, so that it plays on as long as the test needs.
+    const LoopInfo before = *m_pSeq->GetLoopRecord();
+    LoopInfo loop;
+    loop.bStopAtEnd = loop.bContinuous = 1;
+    loop.nEnd = CXTime::TicksToUTicks(9600);
+    m_pSeq->SetLoopInfo(loop);
+    Command(ID_TRANSPORT_RECORD_AUTOMATION);
+    ASSERT_TRUE(s_pStarted->app.m_bPlaying);
+    ASSERT_TRUE(CTransport::IsAutomationRecording());
+    PlayOn(100);
+    m_record.RequestTouch(kGainPort, true);
+    m_record.RequestWrite(kGainPort, 0.25f);
+    EXPECT_TRUE(WaitOnDesktop([&] { return m_record.RequestsDone() && pParam->IsHeld(); }));
+    EXPECT_EQ(0.25f, Gain());
+    // The song plays on while the interface holds the gain, then it lets go.
+    PlayOn(200);
+    m_record.RequestTouch(kGainPort, false);
+    EXPECT_TRUE(WaitOnDesktop([&] { return m_record.RequestsDone() && !pParam->IsHeld(); }));
+    PlayOn(100);
+    EXPECT_TRUE(s_pStarted->app.m_bPlaying);
+    Command(ID_TRANSPORT_STOP);
+    PumpUiEvents();
+    EXPECT_FALSE(s_pStarted->app.m_bPlaying);
+    m_pSeq->SetLoopInfo(before);
+
+    CUndoList& undo = m_pDoc->GetUndoList();
+    ASSERT_EQ(1, undo.GetCount());
+    EXPECT_STREQ("Automation Record", undo.GetAt(0)->GetName().c_str());
+    EXPECT_GT(EnvelopeNodesOf(pParam), 0);
+    ASSERT_TRUE(undo.Undo());
+    EXPECT_EQ(nStreams, m_pTrack->GetStreamArray().GetCount());
+    EXPECT_EQ(0, EnvelopeNodesOf(pParam));
+    pLinks->SetRecordArm(FALSE);
+    pLinks->Release();
+    undo.Clear();
+}
+
 // An interface that fails to start: the user hears it once by name, the page says why, and the
 // parameter page opens first from then on.
 TEST_F(PlugInWindowsDesktop, AFailingInterfaceIsReportedOnceAndLeavesTheParameterPage)
@@ -309,16 +436,10 @@ TEST_F(PlugInWindowsDesktop, ThePlugInDialogRemembersTheFaceChosen)
 {
     constexpr const char* pszUri = "urn:tonvale:lv2:test:ui-gain";
     const CLSID clsid = Lv2ClassId(pszUri);
-    IUnknown* pEffect = nullptr;
-    ASSERT_EQ(S_OK, CreateLv2RunnerObject<CLv2AudioEffect>(m_world, pszUri, CLv2World::Kind::AudioEffect, IID_IUnknown,
-                                                           reinterpret_cast<void**>(&pEffect)));
+    IUnknown* pEffect = NewAudioEffect(pszUri);
+    ASSERT_NE(nullptr, pEffect);
     const auto run = [&](const std::function<void(CPlugInDlg&)>& look) {
-        CPlugInDlg dlg(m_pDoc, &clsid, pEffect, "Test UI gain", nullptr);
-        RunStepsInLoop({[&] { look(dlg); }, [&] {
-                            if (dlg.m_hWnd)
-                                dlg.SendMessage(WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED));
-                        }});
-        return dlg.DoModal();
+        return RunPlugInDlg(clsid, pEffect, "Test UI gain", look);
     };
     const auto choose = [](CPlugInDlg& dlg, int nTab) {
         auto* pTabs = static_cast<CTabCtrl*>(dlg.GetDlgItem(IDC_PLUGIN_TABS));
@@ -344,6 +465,91 @@ TEST_F(PlugInWindowsDesktop, ThePlugInDialogRemembersTheFaceChosen)
     EXPECT_TRUE(PrefersOwnWindow(clsid));
     EXPECT_EQ(0, m_record.Instances());
     pEffect->Release();
+}
+
+// An interface with a top-level window of its own (the show interface): the window is kept in
+// front of the plug-in dialog (transient for it) and goes when the dialog closes.
+TEST_F(PlugInWindowsDesktop, AnOwnTopLevelWindowIsKeptInFrontOfItsDialogAndClosedWithIt)
+{
+    QString own;
+    RunOwnWindowGainDlg([&](CPlugInDlg& dlg) {
+        auto* pPage = dynamic_cast<CLv2UiPropPage*>(dlg.GetPage(0));
+        ASSERT_NE(nullptr, pPage);
+        ASSERT_TRUE(pPage->IsUiOpen()) << static_cast<const char*>(pPage->GetReason());
+        ASSERT_TRUE(WaitOnDesktop([&] { return m_record.OwnWindow() != 0; }));
+        own = HexId(m_record.OwnWindow());
+        const QString dialog = QString::number(static_cast<qulonglong>(dlg.GetSafeWidget()->window()->winId()));
+        EXPECT_TRUE(WaitOnDesktop([&] { return TransientForOf(own) == dialog; }));
+        // The window manager stacks it above the dialog.
+        const QString ownId = QString::number(static_cast<qulonglong>(m_record.OwnWindow()));
+        EXPECT_TRUE(WaitOnDesktop([&] {
+            const QStringList order = StackingOrder();
+            return order.indexOf(ownId) > order.indexOf(dialog);
+        }));
+    });
+    EXPECT_EQ(0u, m_record.OwnWindow());
+    EXPECT_EQ(0, m_record.Instances());
+    EXPECT_FALSE(own.isEmpty());
+    EXPECT_FALSE(RunXTool(QStringLiteral("xwininfo"), {QStringLiteral("-root"), QStringLiteral("-children")}).contains(own));
+}
+
+// The plug-in's own window takes the focus from its dialog, so that the program is no longer in
+// front, and the user comes back to the dialog and closes it: the project's view is the active
+// one again, and the project the active document that the program's commands act on.
+TEST_F(PlugInWindowsDesktop, TheProjectStaysActiveAfterThePlugInsWindowHadTheFocus)
+{
+    QWidget* pMain = m_pFrame->GetSafeWidget()->window();
+    auto* pArea = pMain->findChild<QMdiArea*>();
+    ASSERT_NE(nullptr, pArea);
+    QMdiSubWindow* pView = pArea->activeSubWindow();
+    ASSERT_NE(nullptr, pView);
+    const auto activate = [](unsigned long nWindow) {
+        RunXTool(QStringLiteral("xdotool"), {QStringLiteral("windowactivate"), HexId(nWindow)});
+    };
+    activate(static_cast<unsigned long>(pMain->winId()));
+    ASSERT_TRUE(WaitOnDesktop([&] { return pMain->isActiveWindow(); }));
+
+    RunOwnWindowGainDlg([&](CPlugInDlg& dlg) {
+        ASSERT_TRUE(WaitOnDesktop([&] { return m_record.OwnWindow() != 0; }));
+        activate(m_record.OwnWindow());
+        ASSERT_TRUE(WaitOnDesktop([] { return QGuiApplication::applicationState() != Qt::ApplicationActive; }));
+        activate(static_cast<unsigned long>(dlg.GetSafeWidget()->window()->winId()));
+        ASSERT_TRUE(WaitOnDesktop([] { return QGuiApplication::applicationState() == Qt::ApplicationActive; }));
+    });
+    EXPECT_TRUE(WaitOnDesktop([&] { return pMain->isActiveWindow(); }));
+    EXPECT_EQ(pView, pArea->activeSubWindow());
+    EXPECT_EQ(m_pDoc, GetActiveProjectDoc());
+}
+
+// An LV2 MIDI effect offers its own window in the plug-in dialog as an audio effect does: the
+// interface opens first, hears the effect's control value, and its write sets the parameter.
+TEST_F(PlugInWindowsDesktop, AMidiEffectOffersItsOwnWindow)
+{
+    constexpr const char* pszUri = "urn:tonvale:lv2:test:ui-midi-through";
+    constexpr unsigned kAmountPort = 2;
+    const CLSID clsid = Lv2ClassId(pszUri);
+    IPlxEventFilter* pFilter = nullptr;
+    ASSERT_EQ(S_OK, CLv2MidiEffect::Create(m_world, pszUri, &pFilter));
+    IMediaParams* pParams = nullptr;
+    ASSERT_EQ(S_OK, pFilter->QueryInterface(IID_IMediaParams, reinterpret_cast<void**>(&pParams)));
+    RememberOwnWindow(clsid, true);
+    RunPlugInDlg(clsid, pFilter, "Test UI MIDI through", [&](CPlugInDlg& dlg) {
+        auto* pPage = dynamic_cast<CLv2UiPropPage*>(dlg.GetPage(0));
+        ASSERT_NE(nullptr, pPage);
+        ASSERT_TRUE(pPage->IsUiOpen()) << static_cast<const char*>(pPage->GetReason());
+        EXPECT_EQ(1, m_record.Instances());
+        pParams->SetParam(0, 1.5f);
+        EXPECT_TRUE(WaitOnDesktop([&] { return m_record.LastValue(kAmountPort) == 1.5f; }));
+        m_record.RequestWrite(kAmountPort, 0.5f);
+        EXPECT_TRUE(WaitOnDesktop([&] {
+            MP_DATA value = -1;
+            pParams->GetParam(0, &value);
+            return value == 0.5f;
+        }));
+    });
+    EXPECT_EQ(0, m_record.Instances());
+    pParams->Release();
+    pFilter->Release();
 }
 
 // Deleting the effect closes its view and ends the interface before the effect goes.

@@ -1,5 +1,6 @@
 #include "platform/ui/MdiClientImpl.h"
 
+#include <QEvent>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 
@@ -15,6 +16,40 @@ HWND HwndOfSubWindow(QMdiSubWindow* pSub)
     auto* pWidget = pSub ? dynamic_cast<CWndWidget*>(pSub->widget()) : nullptr;
     return pWidget && IsWindow(pWidget->GetHwnd()) ? pWidget->GetHwnd() : nullptr;
 }
+
+namespace {
+
+// The shown subwindow the area activated last; null when it has none.
+QMdiSubWindow* LastActivated(const QMdiArea& area)
+{
+    const QList<QMdiSubWindow*> history = area.subWindowList(QMdiArea::ActivationHistoryOrder);
+    for (auto it = history.crbegin(); it != history.crend(); ++it)
+        if (!(*it)->isHidden() && HwndOfSubWindow(*it))
+            return *it;
+    return nullptr;
+}
+
+// The area deactivates its subwindow when the program loses the focus; when that happens while
+// a modal dialog has disabled the frame, the area activates none once the frame is back in
+// front. An MDI child stays active while its frame is not, so the frame's return gives the area
+// back the one it had: when the frame is active and enabled again, whichever comes last.
+class CKeepActiveChildFilter final : public QObject
+{
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject* pObject, QEvent* pEvent) override
+    {
+        if (pEvent->type() == QEvent::WindowActivate || pEvent->type() == QEvent::EnabledChange) {
+            auto* pArea = static_cast<QMdiArea*>(pObject);
+            if (pArea->isActiveWindow() && pArea->isEnabled() && !pArea->activeSubWindow())
+                if (QMdiSubWindow* pLast = LastActivated(*pArea))
+                    pArea->setActiveSubWindow(pLast);
+        }
+        return false;
+    }
+};
+
+} // namespace
 
 QMdiSubWindow* SubWindowOf(HWND hWnd)
 {
@@ -32,6 +67,7 @@ CMdiClientImpl::CMdiClientImpl(HWND hWnd, QWidget* pHost)
     m_pArea->viewport()->setAutoFillBackground(false);
     m_pArea->setGeometry(pHost->rect());
     m_pArea->show();
+    m_pArea->installEventFilter(new CKeepActiveChildFilter(m_pArea));
     QObject::connect(m_pArea, &QMdiArea::subWindowActivated, m_pArea, [hWnd](QMdiSubWindow* pSub) {
         if (CMdiClientImpl* pClient = Of(hWnd))
             pClient->OnActivated(HwndOfSubWindow(pSub));

@@ -56,6 +56,8 @@ public:
     int EventCount(int nPort) const { return Call<int (*)(int)>("tonvale_test_ui_event_count")(nPort); }
     float LastValue(int nPort) const { return Call<float (*)(int)>("tonvale_test_ui_last_value")(nPort); }
     unsigned long Window() const { return Call<unsigned long (*)()>("tonvale_test_ui_window")(); }
+    // The own window's top-level window while shown; 0 otherwise.
+    unsigned long OwnWindow() const { return Call<unsigned long (*)()>("tonvale_test_ui_own_window")(); }
     void RequestWrite(int nPort, float fValue) const
     {
         Call<void (*)(int, float)>("tonvale_test_ui_request_write")(nPort, fValue);

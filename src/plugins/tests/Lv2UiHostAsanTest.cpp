@@ -1,6 +1,7 @@
 // The plug-ins' own interfaces under AddressSanitizer: opened in a window of an X server of the
-// test's own, told values, writing and touching, and closed again, several times over; nothing
-// is leaked or used after it was freed, and nothing reaches the host after the interface ended.
+// test's own or in a top-level window of their own, told values, writing and touching, and
+// closed again, several times over; nothing is leaked or used after it was freed, and nothing
+// reaches the host after the interface ended.
 #include "plugins/Lv2UiHost.h"
 
 #include <gtest/gtest.h>
@@ -106,40 +107,58 @@ TEST(Lv2UiHostAsan, AnInterfaceOpenedAndClosedAgainLeavesNothingBehind)
 
     CLv2World world;
     ASSERT_TRUE(world.LoadBundle(TestLv2UiPath() + "/tonvale-test-ui.lv2"));
-    const LilvPlugin* pPlugin = world.FindPlugin("urn:tonvale:lv2:test:ui-gain");
-    ASSERT_NE(nullptr, pPlugin);
-    const CLv2UiHost::CChoice choice = CLv2UiHost::Choose(world, pPlugin);
     CTestUiRecord record;
     ASSERT_TRUE(record.IsLoaded());
 
-    for (int nRound = 0; nRound < 3; ++nRound) {
-        SCOPED_TRACE(nRound);
-        record.Reset();
-        CSink sink;
-        CLv2UiHost host(world, pPlugin, sink);
-        std::string strError;
-        ASSERT_TRUE(host.Open(choice, parent, 48000, &strError)) << strError;
-        EXPECT_EQ(1, record.Instances());
-        EXPECT_EQ(321, sink.cx);
-        EXPECT_EQ(123, sink.cy);
+    // An interface inside our window, and one that opens a top-level window of its own.
+    const struct
+    {
+        const char* pszUri;
+        bool bEmbedded;
+    } cases[] = {
+        {"urn:tonvale:lv2:test:ui-gain", true},
+        {"urn:tonvale:lv2:test:own-ui-gain", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.pszUri);
+        const LilvPlugin* pPlugin = world.FindPlugin(c.pszUri);
+        ASSERT_NE(nullptr, pPlugin);
+        const CLv2UiHost::CChoice choice = CLv2UiHost::Choose(world, pPlugin);
+        ASSERT_EQ(c.bEmbedded ? CLv2UiHost::EKind::Embedded : CLv2UiHost::EKind::OwnWindow, choice.kind);
+        for (int nRound = 0; nRound < 3; ++nRound) {
+            SCOPED_TRACE(nRound);
+            record.Reset();
+            CSink sink;
+            CLv2UiHost host(world, pPlugin, sink);
+            std::string strError;
+            ASSERT_TRUE(host.Open(choice, c.bEmbedded ? parent : 0, 48000, &strError)) << strError;
+            EXPECT_EQ(1, record.Instances());
+            if (c.bEmbedded) {
+                EXPECT_EQ(321, sink.cx);
+                EXPECT_EQ(123, sink.cy);
+            } else {
+                EXPECT_NE(0u, record.OwnWindow());
+            }
 
-        host.PortEvent(kGainPort, 1.5f);
-        EXPECT_EQ(1.5f, record.LastValue(kGainPort));
-        record.RequestTouch(kGainPort, true);
-        record.RequestWrite(kGainPort, 0.5f);
-        record.RequestTouch(kGainPort, false);
-        for (int i = 0; i < 3; ++i)
+            host.PortEvent(kGainPort, 1.5f);
+            EXPECT_EQ(1.5f, record.LastValue(kGainPort));
+            record.RequestTouch(kGainPort, true);
+            record.RequestWrite(kGainPort, 0.5f);
+            record.RequestTouch(kGainPort, false);
+            for (int i = 0; i < 3; ++i)
+                EXPECT_TRUE(host.Idle());
+            EXPECT_EQ((std::vector<std::pair<unsigned, float>>{{kGainPort, 0.5f}}), sink.writes);
+            EXPECT_EQ((std::vector<std::pair<unsigned, bool>>{{kGainPort, true}, {kGainPort, false}}), sink.touches);
+
+            host.Close();
+            EXPECT_EQ(0, record.Instances());
+            EXPECT_EQ(0u, record.OwnWindow());
+            record.RequestWrite(kGainPort, 0.75f);
             EXPECT_TRUE(host.Idle());
-        EXPECT_EQ((std::vector<std::pair<unsigned, float>>{{kGainPort, 0.5f}}), sink.writes);
-        EXPECT_EQ((std::vector<std::pair<unsigned, bool>>{{kGainPort, true}, {kGainPort, false}}), sink.touches);
-
-        host.Close();
-        EXPECT_EQ(0, record.Instances());
-        record.RequestWrite(kGainPort, 0.75f);
-        EXPECT_TRUE(host.Idle());
-        host.PortEvent(kGainPort, 0.25f);
-        EXPECT_EQ(1u, sink.writes.size());
-        EXPECT_EQ(1.5f, record.LastValue(kGainPort));
+            host.PortEvent(kGainPort, 0.25f);
+            EXPECT_EQ(1u, sink.writes.size());
+            EXPECT_EQ(1.5f, record.LastValue(kGainPort));
+        }
     }
     XDestroyWindow(pDisplay, parent);
     XCloseDisplay(pDisplay);

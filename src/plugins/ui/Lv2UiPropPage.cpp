@@ -16,8 +16,8 @@
 #include "platform/base/TaskMem.h"
 #include "platform/ui/CWnd.h"
 #include "platform/ui/Controls.h"
-#include "plugins/Lv2AudioRunner.h"
 #include "plugins/PlugInWindowChoice.h"
+#include "plugins/ui/OwnWindowKeeper.h"
 #include "plugins/ui/PlugInPages.h"
 
 namespace {
@@ -159,9 +159,10 @@ bool CLv2UiPropPage::OpenUi()
     CloseUi();
     m_strReason.Empty();
     uintptr_t parent = 0;
+    const bool bX11 = QGuiApplication::platformName() == QLatin1String("xcb");
     if (m_choice.kind == CLv2UiHost::EKind::Embedded) {
         // An X11 interface needs an X11 window to live in.
-        if (QGuiApplication::platformName() != QLatin1String("xcb")) {
+        if (!bX11) {
             m_strReason = "Окно модуля встраивается только в окна на X11.";
             ShowReason();
             return false;
@@ -169,12 +170,17 @@ bool CLv2UiPropPage::OpenUi()
         QWidget* pWidget = m_pWnd->GetSafeWidget();
         pWidget->setAttribute(Qt::WA_NativeWindow);
         parent = static_cast<uintptr_t>(pWidget->winId());
+    } else if (m_choice.kind == CLv2UiHost::EKind::OwnWindow && bX11) {
+        // Before the interface shows, so that its windows are the ones that appear afterwards.
+        m_pKeeper = std::make_unique<COwnWindowKeeper>(
+            static_cast<uintptr_t>(m_pWnd->GetSafeWidget()->window()->winId()));
     }
     CLv2World& world = m_pUi->GetWorld();
     m_pHost.reset(new CLv2UiHost(world, m_pUi->GetPlugin(), *this));
     std::string strError;
-    if (!m_pHost->Open(m_choice, parent, CLv2AudioRunner::kStartRate, &strError)) {
+    if (!m_pHost->Open(m_choice, parent, m_pUi->GetSampleRate(), &strError)) {
         m_pHost.reset();
+        m_pKeeper.reset();
         m_strReason = strError.c_str();
         ShowReason();
         if (m_choice.kind != CLv2UiHost::EKind::None) {
@@ -206,6 +212,7 @@ void CLv2UiPropPage::CloseUi()
     if (m_pWnd)
         m_pWnd->KillTimer(kUiTickTimer);
     m_pHost.reset();
+    m_pKeeper.reset();
     LetGo();
     m_controls.clear();
     m_sent.clear();
@@ -233,6 +240,8 @@ void CLv2UiPropPage::OnTick()
             m_pHost->PortEvent(m_controls[i], fValue);
         }
     }
+    if (m_pKeeper)
+        m_pKeeper->Look();
     if (!m_pHost->Idle()) {
         // The user closed the plug-in's own window.
         CloseUi();

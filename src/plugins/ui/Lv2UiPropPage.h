@@ -7,6 +7,7 @@
 // do, and a touch holds it as a control gesture (recorded while armed and recording, as the
 // console's touches are). The plug-in's control values, inputs and outputs, reach it at its
 // update rate and it is driven (idle) on the user-interface thread.
+// An interface's own top-level windows are kept in front of the window that shows the page.
 // When the interface cannot be shown the page says why; when it fails to start the user hears
 // it once per plug-in by name and the parameter page opens first from then on.
 // Thread: user-interface thread. A COM object: the last Release deletes it (and the interface).
@@ -19,6 +20,7 @@
 #include "plugins/Lv2UiHost.h"
 
 class CLv2UiWnd;
+class COwnWindowKeeper;
 struct IAutomationParam;
 class CWnd;
 
@@ -79,6 +81,7 @@ private:
     CLv2UiHost::CChoice m_choice;
     std::unique_ptr<CLv2UiHost> m_pHost;
     std::unique_ptr<CLv2UiWnd> m_pWnd;
+    std::unique_ptr<COwnWindowKeeper> m_pKeeper;   // while an interface with its own window is open
     std::vector<unsigned> m_controls;       // the control ports, inputs and outputs
     std::vector<float> m_sent;              // per control port, the value the interface last heard
     std::vector<IAutomationParam*> m_held;  // held by the interface's touches, with a reference
