@@ -145,6 +145,27 @@ bool IsOffCentre(const CStereoRamp& ramp)
     return ramp.from.fLeft != ramp.from.fRight || ramp.to.fLeft != ramp.to.fRight;
 }
 
+// How much of a source past the frames a block read is fetched into the caches at once. A track
+// plays on from there in the next block; with many tracks each reading a short run per block,
+// the processor's own prefetching would start too late on every run.
+constexpr LONGLONG kPrefetchBytes = 2048;
+constexpr LONGLONG kCacheLineBytes = 64;
+
+// Asks for source's frames from nEnd on, as the next block will read them. Always inlined: a
+// function that only prefetches counts for the optimiser as one without effect, and its calls
+// are dropped.
+[[gnu::always_inline]] inline void PrefetchAfter(const CAudSource& source, LONGLONG nEnd)
+{
+    const LONGLONG nFrameBytes = static_cast<LONGLONG>(sizeof(float)) * source.nChannels;
+    const LONGLONG nStop = std::min(source.GetFrameCount(), nEnd + kPrefetchBytes / nFrameBytes);
+    if (nEnd < 0 || nEnd >= nStop)
+        return;
+    const auto* pFirst = reinterpret_cast<const char*>(source.samples.data() + nEnd * source.nChannels);
+    const LONGLONG nBytes = (nStop - nEnd) * nFrameBytes;
+    for (LONGLONG nByte = 0; nByte < nBytes; nByte += kCacheLineBytes)
+        __builtin_prefetch(pFirst + nByte);
+}
+
 // Adds frames [nFrom, nFrom + nFrames) of source to pOut as nChannels.
 void AddSourceFrames(const CAudSource& source, LONGLONG nFrom, LONGLONG nFrames, int nChannels,
                      float* pOut)
@@ -168,6 +189,7 @@ void AddSourceFrames(const CAudSource& source, LONGLONG nFrom, LONGLONG nFrames,
         for (LONGLONG i = 0; i < nCount; ++i)
             pOut[i] += 0.5f * (pIn[2 * i] + pIn[2 * i + 1]);
     }
+    PrefetchAfter(source, nEnd);
 }
 
 } // namespace
@@ -224,8 +246,10 @@ const float* AudEventFramesInPlace(const CAudEvent& event, LONGLONG nFrom, int n
                       [&](const CAudSource& source, LONGLONG nSourceFrom, LONGLONG, LONGLONG nCount) {
                           ++nParts;
                           if (nCount == nFrames && source.nChannels == nChannels && nSourceFrom >= 0 &&
-                              nSourceFrom + nCount <= source.GetFrameCount())
+                              nSourceFrom + nCount <= source.GetFrameCount()) {
                               pFrames = source.samples.data() + nSourceFrom * nChannels;
+                              PrefetchAfter(source, nSourceFrom + nCount);
+                          }
                       });
     return nParts == 1 ? pFrames : nullptr;
 }
