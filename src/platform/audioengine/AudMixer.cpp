@@ -16,6 +16,15 @@
 #include "platform/audioengine/AudPreviewChannels.h"
 #include "platform/audioengine/AudTrack.h"
 
+// The gain and sum loops are built twice, for any x86-64 processor and for those with AVX2
+// (eight samples a step instead of four), and the one that fits is chosen as the program
+// loads. Neither fuses a multiply with an add, so both give the same sums to the bit.
+#if defined(__x86_64__) && defined(__GNUC__)
+#define ZK_MIX_LOOP __attribute__((target_clones("avx2", "default")))
+#else
+#define ZK_MIX_LOOP
+#endif
+
 namespace {
 
 // The side gains of pan (0 left .. 1 right) for a signal of nChannels.
@@ -30,7 +39,8 @@ CStereoGain PanGains(int nChannels, double dPan, double dGain)
             static_cast<float>(dGain * std::min(1.0, 2.0 * dPan))};
 }
 
-void AddScaled(const float* pIn, int nChannels, int nFrames, CStereoGain gain, float* pOut)
+ZK_MIX_LOOP void AddScaled(const float* __restrict pIn, int nChannels, int nFrames, CStereoGain gain,
+                           float* __restrict pOut)
 {
     if (gain.fLeft == 0.0f && gain.fRight == 0.0f)
         return;
@@ -47,7 +57,7 @@ void AddScaled(const float* pIn, int nChannels, int nFrames, CStereoGain gain, f
     }
 }
 
-void Scale(float* pStereo, int nFrames, CStereoGain gain)
+ZK_MIX_LOOP void Scale(float* pStereo, int nFrames, CStereoGain gain)
 {
     for (int i = 0; i < nFrames; ++i) {
         pStereo[2 * i] *= gain.fLeft;
@@ -70,7 +80,8 @@ CStereoGain RampStep(const CStereoRamp& ramp, int nFrames)
 
 // The loop for one channel count, so that the compiler can vectorise it.
 template <int nChannels>
-void AddRampedFrames(const float* pIn, int nFrames, CStereoGain from, CStereoGain step, float* pOut)
+ZK_MIX_LOOP void AddRampedFrames(const float* __restrict pIn, int nFrames, CStereoGain from, CStereoGain step,
+                                 float* __restrict pOut)
 {
     for (int i = 0; i < nFrames; ++i) {
         const auto f = static_cast<float>(i);
@@ -92,7 +103,7 @@ void AddRamped(const float* pIn, int nChannels, int nFrames, const CStereoRamp& 
         AddRampedFrames<2>(pIn, nFrames, ramp.from, step, pOut);
 }
 
-void ScaleRamped(float* pStereo, int nFrames, const CStereoRamp& ramp)
+ZK_MIX_LOOP void ScaleRamped(float* pStereo, int nFrames, const CStereoRamp& ramp)
 {
     if (ramp.IsFlat()) {
         Scale(pStereo, nFrames, ramp.to);
@@ -108,8 +119,8 @@ void ScaleRamped(float* pStereo, int nFrames, const CStereoRamp& ramp)
 // Adds nFrames of pIn (nInChannels) to pOut (nOutChannels), frame i scaled by the gains ramp
 // gives frame nOffset + i of a block of nBlockFrames: into mono by the left gain, a mono signal
 // into stereo on both sides.
-void AddRampedPart(const float* pIn, int nInChannels, int nOutChannels, int nFrames, const CStereoRamp& ramp,
-                   int nBlockFrames, int nOffset, float* pOut)
+ZK_MIX_LOOP void AddRampedPart(const float* __restrict pIn, int nInChannels, int nOutChannels, int nFrames,
+                               const CStereoRamp& ramp, int nBlockFrames, int nOffset, float* __restrict pOut)
 {
     const CStereoGain step = RampStep(ramp, nBlockFrames);
     for (int i = 0; i < nFrames; ++i) {
@@ -167,8 +178,8 @@ constexpr LONGLONG kCacheLineBytes = 64;
 }
 
 // Adds frames [nFrom, nFrom + nFrames) of source to pOut as nChannels.
-void AddSourceFrames(const CAudSource& source, LONGLONG nFrom, LONGLONG nFrames, int nChannels,
-                     float* pOut)
+ZK_MIX_LOOP void AddSourceFrames(const CAudSource& source, LONGLONG nFrom, LONGLONG nFrames, int nChannels,
+                                 float* __restrict pOut)
 {
     const LONGLONG nFirst = std::max<LONGLONG>(0, nFrom);
     const LONGLONG nEnd = std::min(source.GetFrameCount(), nFrom + nFrames);
@@ -393,13 +404,17 @@ void CAudMixer::MixBuses(LONGLONG nStart, int nFrames, std::vector<CAudMeterRead
         fader.nBus = -1;
     // An archived track is out of the song's sound: it neither plays nor silences by solo.
     bool bSolo = false;
-    m_doc.ForEachTrack([&](int, const CAudTrack& track) {
-        bSolo = bSolo || (track.GetSolo() && !track.GetArchive());
-    });
+    m_playing.clear();
     m_doc.ForEachTrack([&](int nTrack, const CAudTrack& track) {
-        if (!track.GetMute() && !track.GetArchive() && (!bSolo || track.GetSolo()))
-            MixTrack(nTrack, track, nStart, nFrames);
+        if (track.GetArchive())
+            return;
+        bSolo = bSolo || track.GetSolo();
+        if (!track.GetMute())
+            m_playing.emplace_back(nTrack, &track);
     });
+    for (const auto& [nTrack, pTrack] : m_playing)
+        if (!bSolo || pTrack->GetSolo())
+            MixTrack(nTrack, *pTrack, nStart, nFrames);
     const int nRate = m_doc.GetSampleRate();
     IAudFilterGraph* pGraph = nullptr;
     m_doc.GetFilterGraph(&pGraph);
@@ -515,10 +530,19 @@ void CAudMixer::MixTrack(int nTrack, const CAudTrack& track, LONGLONG nStart, in
     using L = CAudMixerLevels;
     const CLevelRamp volume = m_levels.Level(L::ETarget::Track, nTrack, L::EParam::Volume, nBus, track.GetVolume());
     const CLevelRamp pan = m_levels.Level(L::ETarget::Track, nTrack, L::EParam::Pan, nBus, track.GetPan());
-    double dTrim = std::pow(10.0, track.GetTrimDB() / 20.0);
     if (nTrack >= static_cast<int>(m_trackFaders.size()))
-        m_trackFaders.resize(static_cast<std::size_t>(nTrack) + 1, CTrackFader{-1, 0.0, 0.0, false});
-    m_trackFaders[static_cast<std::size_t>(nTrack)] = {nBus, dTrim * volume.dTo, pan.dTo, !track.GetPhase()};
+        m_trackFaders.resize(static_cast<std::size_t>(nTrack) + 1);
+    CTrackFader& fader = m_trackFaders[static_cast<std::size_t>(nTrack)];
+    // A trim seldom moves, and its power costs as much as a short block's gains.
+    if (fader.dTrimDB != track.GetTrimDB()) {
+        fader.dTrimDB = track.GetTrimDB();
+        fader.dTrim = std::pow(10.0, fader.dTrimDB / 20.0);
+    }
+    double dTrim = fader.dTrim;
+    fader.nBus = nBus;
+    fader.dGain = dTrim * volume.dTo;
+    fader.dPan = pan.dTo;
+    fader.bInverted = !track.GetPhase();
     // Effects may sound on after the track's events end (tails), so a track with effects
     // always runs them.
     if (!bAny && !bEffects) {

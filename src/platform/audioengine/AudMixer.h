@@ -131,12 +131,15 @@ private:
     // What the last block left of the faders, for the inputs monitored through them.
     struct CTrackFader
     {
-        int nBus;                       // -1: the track did not sound in the last block
-        double dGain;                   // trim and volume
-        double dPan;
-        bool bInverted;
+        int nBus = -1;                  // -1: the track did not sound in the last block
+        double dGain = 0.0;             // trim and volume
+        double dPan = 0.0;
+        bool bInverted = false;
+        double dTrimDB = 0.0;           // the trim, and its gain
+        double dTrim = 1.0;
     };
     std::vector<CTrackFader> m_trackFaders;     // by track number
+    std::vector<std::pair<int, const CAudTrack*>> m_playing;   // the block's unmuted tracks
     std::vector<CStereoGain> m_busGains;        // each virtual bus's volume and balance
     CAudSourceCache m_sources;
     LONGLONG m_rtBlock = 0;             // the block's start in song time (100-nanosecond units)
