@@ -281,14 +281,32 @@ bool MeterBefore(const std::shared_ptr<CAudMeterSlot>& pSlot, std::pair<int, int
 
 } // namespace
 
+void CAudMixer::ListMeters()
+{
+    // Read before the list is taken: a change while it is taken lists them again next block.
+    const unsigned nChanges = CAudMeters::GetChangeCount();
+    if (m_bMetersListed && nChanges == m_nMeterChanges)
+        return;
+    CAudMeters::GetActive(&m_doc, m_meters);
+    std::sort(m_meters.begin(), m_meters.end(), [](const auto& a, const auto& b) {
+        return std::pair(a->GetTap(), a->GetId()) < std::pair(b->GetTap(), b->GetId());
+    });
+    m_nMeterChanges = nChanges;
+    m_bMetersListed = true;
+}
+
 bool CAudMixer::IsMetered(int nTap, int nId) const
 {
+    if (!m_pReadings)
+        return false;
     const auto it = std::lower_bound(m_meters.begin(), m_meters.end(), std::pair(nTap, nId), MeterBefore);
     return it != m_meters.end() && (*it)->GetTap() == nTap && (*it)->GetId() == nId;
 }
 
 void CAudMixer::AddReading(int nTap, int nId, const CAudBlockLevels& levels)
 {
+    if (!m_pReadings)
+        return;
     for (auto it = std::lower_bound(m_meters.begin(), m_meters.end(), std::pair(nTap, nId), MeterBefore);
          it != m_meters.end() && (*it)->GetTap() == nTap && (*it)->GetId() == nId; ++it)
         m_pReadings->push_back({*it, levels});
@@ -388,13 +406,8 @@ void CAudMixer::MixBuses(LONGLONG nStart, int nFrames, std::vector<CAudMeterRead
     m_pReadings = pReadings;
     m_levels.BeginBlock(m_doc, nStart, nFrames);
     m_rtBlock = nStart * 10000000 / std::max(1, m_doc.GetSampleRate());
-    m_meters.clear();
-    if (pReadings) {
-        m_meters = CAudMeters::GetActive(&m_doc);
-        std::sort(m_meters.begin(), m_meters.end(), [](const auto& a, const auto& b) {
-            return std::pair(a->GetTap(), a->GetId()) < std::pair(b->GetTap(), b->GetId());
-        });
-    }
+    if (pReadings)
+        ListMeters();
     const int nVirtualBuses = m_doc.GetVirtualBusCount();
     m_buses.assign(2 * static_cast<std::size_t>(nVirtualBuses + m_nAuxBuses) * nFrames, 0.0f);
     m_busInterleave.assign(static_cast<std::size_t>(nVirtualBuses), 2);
@@ -454,7 +467,6 @@ void CAudMixer::MixBuses(LONGLONG nStart, int nFrames, std::vector<CAudMeterRead
         pGraph->Release();
     for (int nAux = 0; nAux < m_nAuxBuses; ++nAux)
         MixAuxBus(nAux, Bus(nVirtualBuses + nAux, nFrames), nFrames);
-    m_meters.clear();
     m_pReadings = nullptr;
     m_sources.EndBlock();
 }
