@@ -78,15 +78,22 @@ CStereoGain RampStep(const CStereoRamp& ramp, int nFrames)
     return {(ramp.to.fLeft - ramp.from.fLeft) / fFrames, (ramp.to.fRight - ramp.from.fRight) / fFrames};
 }
 
-// The loop for one channel count, so that the compiler can vectorise it.
-template <int nChannels>
-ZK_MIX_LOOP void AddRampedFrames(const float* __restrict pIn, int nFrames, CStereoGain from, CStereoGain step,
-                                 float* __restrict pOut)
+// One loop per channel count, so that the compiler can vectorise each.
+ZK_MIX_LOOP void AddRampedFrames(const float* __restrict pIn, int nChannels, int nFrames, CStereoGain from,
+                                 CStereoGain step, float* __restrict pOut)
 {
+    if (nChannels == 1) {
+        for (int i = 0; i < nFrames; ++i) {
+            const auto f = static_cast<float>(i);
+            pOut[2 * i] += (from.fLeft + f * step.fLeft) * pIn[i];
+            pOut[2 * i + 1] += (from.fRight + f * step.fRight) * pIn[i];
+        }
+        return;
+    }
     for (int i = 0; i < nFrames; ++i) {
         const auto f = static_cast<float>(i);
-        pOut[2 * i] += (from.fLeft + f * step.fLeft) * pIn[nChannels * i];
-        pOut[2 * i + 1] += (from.fRight + f * step.fRight) * pIn[nChannels * i + nChannels - 1];
+        pOut[2 * i] += (from.fLeft + f * step.fLeft) * pIn[2 * i];
+        pOut[2 * i + 1] += (from.fRight + f * step.fRight) * pIn[2 * i + 1];
     }
 }
 
@@ -96,11 +103,7 @@ void AddRamped(const float* pIn, int nChannels, int nFrames, const CStereoRamp& 
         AddScaled(pIn, nChannels, nFrames, ramp.to, pOut);
         return;
     }
-    const CStereoGain step = RampStep(ramp, nFrames);
-    if (nChannels == 1)
-        AddRampedFrames<1>(pIn, nFrames, ramp.from, step, pOut);
-    else
-        AddRampedFrames<2>(pIn, nFrames, ramp.from, step, pOut);
+    AddRampedFrames(pIn, nChannels, nFrames, ramp.from, RampStep(ramp, nFrames), pOut);
 }
 
 ZK_MIX_LOOP void ScaleRamped(float* pStereo, int nFrames, const CStereoRamp& ramp)
