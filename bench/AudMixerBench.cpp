@@ -1,8 +1,9 @@
 // Off-line mixing of 64 stereo tracks at 48 kHz, as a render does it: each track holds four
 // one-second events of its own source, panned, trimmed and with one aux send on. Reports the
 // real-time factor ("rt_factor": seconds of audio mixed per second of work) per block size,
-// also with every tap metered as the transport mixes (blocks of 1024 frames; goal: at most
-// 1.25 times the time of the mix without meters). Beside it, the engine's other off-line
+// beside its goal ("goal_rt_factor": 200 at 256 frames, on one core), also with every tap
+// metered as the transport mixes (blocks of 1024 frames; goal: at most 1.25 times the time of
+// the mix without meters). Beside it, the engine's other off-line
 // work: stretching 60 s of stereo audio (goal: 4 times real time or faster) and the off-line
 // mixdown of 32 stereo tracks (goal: 10 times real time or faster).
 #include <benchmark/benchmark.h>
@@ -29,6 +30,9 @@ namespace {
 
 using namespace audbench;
 
+constexpr int kGoalBlock = 256;
+constexpr double kGoalRtFactor = 200.0;
+
 void BM_MixSixtyFourStereoTracks(benchmark::State& state)
 {
     static CAudBenchSong song;
@@ -43,6 +47,8 @@ void BM_MixSixtyFourStereoTracks(benchmark::State& state)
     }
     state.counters["rt_factor"] = benchmark::Counter(
         static_cast<double>(state.iterations()) * kSongFrames / kRate, benchmark::Counter::kIsRate);
+    if (nBlock == kGoalBlock)
+        state.counters["goal_rt_factor"] = kGoalRtFactor;
 }
 BENCHMARK(BM_MixSixtyFourStereoTracks)->Arg(256)->Arg(1024)->Arg(4096)->Unit(benchmark::kMillisecond);
 

@@ -13,6 +13,7 @@
 #include <spawn.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -137,9 +138,28 @@ bool RunProcess(const std::vector<std::string>& args, std::string* pOutput)
 }
 
 // The load alone, in a fresh process.
+// The median of three loads in this process after a first one: the warm load a first load is
+// held to.
+double WarmLoadSeconds(const std::vector<uint8_t>& data)
+{
+    std::vector<double> seconds;
+    for (int nLoad = 0; nLoad < 4; ++nLoad) {
+        CSeq* pSeq = CSeq::Create();
+        const auto start = std::chrono::steady_clock::now();
+        int nStatus = -1;
+        ReadSmfBytes(data.data(), data.size(), FALSE, pSeq, &nStatus);
+        seconds.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        CSeq::Destroy(pSeq);
+    }
+    std::sort(seconds.begin() + 1, seconds.end());
+    return seconds[2];
+}
+
+// Beside the first loads, "vs_warm": their mean over a warm load's time, and its goal.
 void BM_LoadSmfFirstInProcess(benchmark::State& state)
 {
     const CBenchSmfFile file(static_cast<int>(state.range(0)));
+    double dFirstSeconds = 0.0;
     for (auto _ : state) {
         std::string strOutput;
         if (!RunProcess({ZK_SMFLOAD, file.GetPath()}, &strOutput)) {
@@ -147,8 +167,14 @@ void BM_LoadSmfFirstInProcess(benchmark::State& state)
             break;
         }
         state.SetIterationTime(std::stod(strOutput) * 1e-9);
+        dFirstSeconds += std::stod(strOutput) * 1e-9;
     }
     state.SetItemsProcessed(state.iterations() * state.range(0));
+    if (state.iterations() > 0) {
+        const double dWarm = WarmLoadSeconds(MakeBenchSmf(static_cast<int>(state.range(0))));
+        state.counters["vs_warm"] = dFirstSeconds / static_cast<double>(state.iterations()) / dWarm;
+        state.counters["goal_vs_warm"] = 2.0;
+    }
 }
 
 // A whole process: program start, reading the file, the load and the exit, as midicsv's below.
@@ -179,7 +205,7 @@ void BM_MidicsvProcess(benchmark::State& state)
 
 } // namespace
 
-BENCHMARK(BM_LoadSmfFirstInProcess)->Arg(100000)->Arg(1000000)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadSmfFirstInProcess)->Arg(100000)->Arg(1000000)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadSmfProcess)->Arg(100000)->Arg(1000000)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MidicsvProcess)->Arg(100000)->Arg(1000000)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadSmf)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);

@@ -1,6 +1,7 @@
 #include "platform/audioengine/AudMeter.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <new>
@@ -26,6 +27,14 @@ bool IsTap(int nTap)
     default:
         return false;
     }
+}
+
+// Counts the meters made, ended and set, for CAudMeters::GetChangeCount.
+std::atomic<unsigned> g_nMeterChanges{0};
+
+void CountMeterChange()
+{
+    g_nMeterChanges.fetch_add(1, std::memory_order_release);
 }
 
 // Every live slot; the meter objects own them, the list only finds them.
@@ -130,7 +139,8 @@ public:
     }
 
 private:
-    ~CAudVUMeter() override = default;
+    // Off before it goes, so that a mix listing its meters meanwhile leaves it out.
+    ~CAudVUMeter() override { m_pSlot->SetFlags(0); }
 
     const std::shared_ptr<CAudMeterSlot> m_pSlot;
     const int m_nRate;
@@ -274,18 +284,29 @@ HRESULT CAudMeters::Create(const CAudDocument* pDoc, int nTap, int nId, IVUMeter
     std::lock_guard lock(list.mutex);
     std::erase_if(list.slots, [](const std::weak_ptr<CAudMeterSlot>& p) { return p.expired(); });
     list.slots.push_back(pSlot);
+    CountMeterChange();
     return S_OK;
 }
 
-std::vector<std::shared_ptr<CAudMeterSlot>> CAudMeters::GetActive(const CAudDocument* pDoc)
+void CAudMeters::GetActive(const CAudDocument* pDoc, std::vector<std::shared_ptr<CAudMeterSlot>>& active)
 {
-    std::vector<std::shared_ptr<CAudMeterSlot>> active;
+    active.clear();
     CMeterList& list = CMeterList::Get();
     std::lock_guard lock(list.mutex);
     for (const std::weak_ptr<CAudMeterSlot>& p : list.slots)
         if (auto pSlot = p.lock(); pSlot && pSlot->GetDocument() == pDoc && pSlot->GetFlags() != 0)
             active.push_back(std::move(pSlot));
-    return active;
+}
+
+unsigned CAudMeters::GetChangeCount()
+{
+    return g_nMeterChanges.load(std::memory_order_acquire);
+}
+
+void CAudMeterSlot::SetFlags(int nFlags)
+{
+    m_nFlags.store(nFlags, std::memory_order_relaxed);
+    CountMeterChange();
 }
 
 void CAudMeters::ResetAll(const CAudDocument* pDoc)

@@ -114,7 +114,8 @@ public:
     int GetTap() const { return m_nTap; }
     int GetId() const { return m_nId; }
     int GetFlags() const { return m_nFlags.load(std::memory_order_relaxed); }
-    void SetFlags(int nFlags) { m_nFlags.store(nFlags, std::memory_order_relaxed); }
+    // Counts as a change of the meters that are on (CAudMeters::GetChangeCount).
+    void SetFlags(int nFlags);
 
     // Device thread: the levels of a block as it is played.
     void Publish(const CAudBlockLevels& levels);
@@ -154,8 +155,17 @@ public:
     // *ppMeter gets a new meter (off until its flags are set) on tap nTap of nId of pDoc.
     // E_POINTER for a null document or pointer, E_INVALIDARG for a tap that does not exist.
     static HRESULT Create(const CAudDocument* pDoc, int nTap, int nId, IVUMeter** ppMeter);
-    // The slots of pDoc whose meters are on.
-    static std::vector<std::shared_ptr<CAudMeterSlot>> GetActive(const CAudDocument* pDoc);
+    // The slots of pDoc whose meters are on, in active (emptied first, its storage reused).
+    static void GetActive(const CAudDocument* pDoc, std::vector<std::shared_ptr<CAudMeterSlot>>& active);
+    static std::vector<std::shared_ptr<CAudMeterSlot>> GetActive(const CAudDocument* pDoc)
+    {
+        std::vector<std::shared_ptr<CAudMeterSlot>> active;
+        GetActive(pDoc, active);
+        return active;
+    }
+    // Grows whenever what GetActive gives may change: a meter made, ended or set; a mix lists
+    // its meters again only then, and takes no lock in the blocks between.
+    static unsigned GetChangeCount();
     // Clears what every meter of pDoc shows, held peaks too.
     static void ResetAll(const CAudDocument* pDoc);
 };

@@ -16,6 +16,15 @@
 #include "platform/audioengine/AudPreviewChannels.h"
 #include "platform/audioengine/AudTrack.h"
 
+// The gain and sum loops are built twice, for any x86-64 processor and for those with AVX2
+// (eight samples a step instead of four), and the one that fits is chosen as the program
+// loads. Neither fuses a multiply with an add, so both give the same sums to the bit.
+#if defined(__x86_64__) && defined(__GNUC__)
+#define ZK_MIX_LOOP __attribute__((target_clones("avx2", "default")))
+#else
+#define ZK_MIX_LOOP
+#endif
+
 namespace {
 
 // The side gains of pan (0 left .. 1 right) for a signal of nChannels.
@@ -30,7 +39,8 @@ CStereoGain PanGains(int nChannels, double dPan, double dGain)
             static_cast<float>(dGain * std::min(1.0, 2.0 * dPan))};
 }
 
-void AddScaled(const float* pIn, int nChannels, int nFrames, CStereoGain gain, float* pOut)
+ZK_MIX_LOOP void AddScaled(const float* __restrict pIn, int nChannels, int nFrames, CStereoGain gain,
+                           float* __restrict pOut)
 {
     if (gain.fLeft == 0.0f && gain.fRight == 0.0f)
         return;
@@ -47,7 +57,7 @@ void AddScaled(const float* pIn, int nChannels, int nFrames, CStereoGain gain, f
     }
 }
 
-void Scale(float* pStereo, int nFrames, CStereoGain gain)
+ZK_MIX_LOOP void Scale(float* pStereo, int nFrames, CStereoGain gain)
 {
     for (int i = 0; i < nFrames; ++i) {
         pStereo[2 * i] *= gain.fLeft;
@@ -68,14 +78,22 @@ CStereoGain RampStep(const CStereoRamp& ramp, int nFrames)
     return {(ramp.to.fLeft - ramp.from.fLeft) / fFrames, (ramp.to.fRight - ramp.from.fRight) / fFrames};
 }
 
-// The loop for one channel count, so that the compiler can vectorise it.
-template <int nChannels>
-void AddRampedFrames(const float* pIn, int nFrames, CStereoGain from, CStereoGain step, float* pOut)
+// One loop per channel count, so that the compiler can vectorise each.
+ZK_MIX_LOOP void AddRampedFrames(const float* __restrict pIn, int nChannels, int nFrames, CStereoGain from,
+                                 CStereoGain step, float* __restrict pOut)
 {
+    if (nChannels == 1) {
+        for (int i = 0; i < nFrames; ++i) {
+            const auto f = static_cast<float>(i);
+            pOut[2 * i] += (from.fLeft + f * step.fLeft) * pIn[i];
+            pOut[2 * i + 1] += (from.fRight + f * step.fRight) * pIn[i];
+        }
+        return;
+    }
     for (int i = 0; i < nFrames; ++i) {
         const auto f = static_cast<float>(i);
-        pOut[2 * i] += (from.fLeft + f * step.fLeft) * pIn[nChannels * i];
-        pOut[2 * i + 1] += (from.fRight + f * step.fRight) * pIn[nChannels * i + nChannels - 1];
+        pOut[2 * i] += (from.fLeft + f * step.fLeft) * pIn[2 * i];
+        pOut[2 * i + 1] += (from.fRight + f * step.fRight) * pIn[2 * i + 1];
     }
 }
 
@@ -85,14 +103,10 @@ void AddRamped(const float* pIn, int nChannels, int nFrames, const CStereoRamp& 
         AddScaled(pIn, nChannels, nFrames, ramp.to, pOut);
         return;
     }
-    const CStereoGain step = RampStep(ramp, nFrames);
-    if (nChannels == 1)
-        AddRampedFrames<1>(pIn, nFrames, ramp.from, step, pOut);
-    else
-        AddRampedFrames<2>(pIn, nFrames, ramp.from, step, pOut);
+    AddRampedFrames(pIn, nChannels, nFrames, ramp.from, RampStep(ramp, nFrames), pOut);
 }
 
-void ScaleRamped(float* pStereo, int nFrames, const CStereoRamp& ramp)
+ZK_MIX_LOOP void ScaleRamped(float* pStereo, int nFrames, const CStereoRamp& ramp)
 {
     if (ramp.IsFlat()) {
         Scale(pStereo, nFrames, ramp.to);
@@ -108,8 +122,8 @@ void ScaleRamped(float* pStereo, int nFrames, const CStereoRamp& ramp)
 // Adds nFrames of pIn (nInChannels) to pOut (nOutChannels), frame i scaled by the gains ramp
 // gives frame nOffset + i of a block of nBlockFrames: into mono by the left gain, a mono signal
 // into stereo on both sides.
-void AddRampedPart(const float* pIn, int nInChannels, int nOutChannels, int nFrames, const CStereoRamp& ramp,
-                   int nBlockFrames, int nOffset, float* pOut)
+ZK_MIX_LOOP void AddRampedPart(const float* __restrict pIn, int nInChannels, int nOutChannels, int nFrames,
+                               const CStereoRamp& ramp, int nBlockFrames, int nOffset, float* __restrict pOut)
 {
     const CStereoGain step = RampStep(ramp, nBlockFrames);
     for (int i = 0; i < nFrames; ++i) {
@@ -145,9 +159,30 @@ bool IsOffCentre(const CStereoRamp& ramp)
     return ramp.from.fLeft != ramp.from.fRight || ramp.to.fLeft != ramp.to.fRight;
 }
 
+// How much of a source past the frames a block read is fetched into the caches at once. A track
+// plays on from there in the next block; with many tracks each reading a short run per block,
+// the processor's own prefetching would start too late on every run.
+constexpr LONGLONG kPrefetchBytes = 2048;
+constexpr LONGLONG kCacheLineBytes = 64;
+
+// Asks for source's frames from nEnd on, as the next block will read them. Always inlined: a
+// function that only prefetches counts for the optimiser as one without effect, and its calls
+// are dropped.
+[[gnu::always_inline]] inline void PrefetchAfter(const CAudSource& source, LONGLONG nEnd)
+{
+    const LONGLONG nFrameBytes = static_cast<LONGLONG>(sizeof(float)) * source.nChannels;
+    const LONGLONG nStop = std::min(source.GetFrameCount(), nEnd + kPrefetchBytes / nFrameBytes);
+    if (nEnd < 0 || nEnd >= nStop)
+        return;
+    const auto* pFirst = reinterpret_cast<const char*>(source.samples.data() + nEnd * source.nChannels);
+    const LONGLONG nBytes = (nStop - nEnd) * nFrameBytes;
+    for (LONGLONG nByte = 0; nByte < nBytes; nByte += kCacheLineBytes)
+        __builtin_prefetch(pFirst + nByte);
+}
+
 // Adds frames [nFrom, nFrom + nFrames) of source to pOut as nChannels.
-void AddSourceFrames(const CAudSource& source, LONGLONG nFrom, LONGLONG nFrames, int nChannels,
-                     float* pOut)
+ZK_MIX_LOOP void AddSourceFrames(const CAudSource& source, LONGLONG nFrom, LONGLONG nFrames, int nChannels,
+                                 float* __restrict pOut)
 {
     const LONGLONG nFirst = std::max<LONGLONG>(0, nFrom);
     const LONGLONG nEnd = std::min(source.GetFrameCount(), nFrom + nFrames);
@@ -168,6 +203,7 @@ void AddSourceFrames(const CAudSource& source, LONGLONG nFrom, LONGLONG nFrames,
         for (LONGLONG i = 0; i < nCount; ++i)
             pOut[i] += 0.5f * (pIn[2 * i] + pIn[2 * i + 1]);
     }
+    PrefetchAfter(source, nEnd);
 }
 
 } // namespace
@@ -224,8 +260,10 @@ const float* AudEventFramesInPlace(const CAudEvent& event, LONGLONG nFrom, int n
                       [&](const CAudSource& source, LONGLONG nSourceFrom, LONGLONG, LONGLONG nCount) {
                           ++nParts;
                           if (nCount == nFrames && source.nChannels == nChannels && nSourceFrom >= 0 &&
-                              nSourceFrom + nCount <= source.GetFrameCount())
+                              nSourceFrom + nCount <= source.GetFrameCount()) {
                               pFrames = source.samples.data() + nSourceFrom * nChannels;
+                              PrefetchAfter(source, nSourceFrom + nCount);
+                          }
                       });
     return nParts == 1 ? pFrames : nullptr;
 }
@@ -246,14 +284,32 @@ bool MeterBefore(const std::shared_ptr<CAudMeterSlot>& pSlot, std::pair<int, int
 
 } // namespace
 
+void CAudMixer::ListMeters()
+{
+    // Read before the list is taken: a change while it is taken lists them again next block.
+    const unsigned nChanges = CAudMeters::GetChangeCount();
+    if (m_bMetersListed && nChanges == m_nMeterChanges)
+        return;
+    CAudMeters::GetActive(&m_doc, m_meters);
+    std::sort(m_meters.begin(), m_meters.end(), [](const auto& a, const auto& b) {
+        return std::pair(a->GetTap(), a->GetId()) < std::pair(b->GetTap(), b->GetId());
+    });
+    m_nMeterChanges = nChanges;
+    m_bMetersListed = true;
+}
+
 bool CAudMixer::IsMetered(int nTap, int nId) const
 {
+    if (!m_pReadings)
+        return false;
     const auto it = std::lower_bound(m_meters.begin(), m_meters.end(), std::pair(nTap, nId), MeterBefore);
     return it != m_meters.end() && (*it)->GetTap() == nTap && (*it)->GetId() == nId;
 }
 
 void CAudMixer::AddReading(int nTap, int nId, const CAudBlockLevels& levels)
 {
+    if (!m_pReadings)
+        return;
     for (auto it = std::lower_bound(m_meters.begin(), m_meters.end(), std::pair(nTap, nId), MeterBefore);
          it != m_meters.end() && (*it)->GetTap() == nTap && (*it)->GetId() == nId; ++it)
         m_pReadings->push_back({*it, levels});
@@ -353,13 +409,8 @@ void CAudMixer::MixBuses(LONGLONG nStart, int nFrames, std::vector<CAudMeterRead
     m_pReadings = pReadings;
     m_levels.BeginBlock(m_doc, nStart, nFrames);
     m_rtBlock = nStart * 10000000 / std::max(1, m_doc.GetSampleRate());
-    m_meters.clear();
-    if (pReadings) {
-        m_meters = CAudMeters::GetActive(&m_doc);
-        std::sort(m_meters.begin(), m_meters.end(), [](const auto& a, const auto& b) {
-            return std::pair(a->GetTap(), a->GetId()) < std::pair(b->GetTap(), b->GetId());
-        });
-    }
+    if (pReadings)
+        ListMeters();
     const int nVirtualBuses = m_doc.GetVirtualBusCount();
     m_buses.assign(2 * static_cast<std::size_t>(nVirtualBuses + m_nAuxBuses) * nFrames, 0.0f);
     m_busInterleave.assign(static_cast<std::size_t>(nVirtualBuses), 2);
@@ -369,13 +420,17 @@ void CAudMixer::MixBuses(LONGLONG nStart, int nFrames, std::vector<CAudMeterRead
         fader.nBus = -1;
     // An archived track is out of the song's sound: it neither plays nor silences by solo.
     bool bSolo = false;
-    m_doc.ForEachTrack([&](int, const CAudTrack& track) {
-        bSolo = bSolo || (track.GetSolo() && !track.GetArchive());
-    });
+    m_playing.clear();
     m_doc.ForEachTrack([&](int nTrack, const CAudTrack& track) {
-        if (!track.GetMute() && !track.GetArchive() && (!bSolo || track.GetSolo()))
-            MixTrack(nTrack, track, nStart, nFrames);
+        if (track.GetArchive())
+            return;
+        bSolo = bSolo || track.GetSolo();
+        if (!track.GetMute())
+            m_playing.emplace_back(nTrack, &track);
     });
+    for (const auto& [nTrack, pTrack] : m_playing)
+        if (!bSolo || pTrack->GetSolo())
+            MixTrack(nTrack, *pTrack, nStart, nFrames);
     const int nRate = m_doc.GetSampleRate();
     IAudFilterGraph* pGraph = nullptr;
     m_doc.GetFilterGraph(&pGraph);
@@ -415,7 +470,6 @@ void CAudMixer::MixBuses(LONGLONG nStart, int nFrames, std::vector<CAudMeterRead
         pGraph->Release();
     for (int nAux = 0; nAux < m_nAuxBuses; ++nAux)
         MixAuxBus(nAux, Bus(nVirtualBuses + nAux, nFrames), nFrames);
-    m_meters.clear();
     m_pReadings = nullptr;
     m_sources.EndBlock();
 }
@@ -491,10 +545,19 @@ void CAudMixer::MixTrack(int nTrack, const CAudTrack& track, LONGLONG nStart, in
     using L = CAudMixerLevels;
     const CLevelRamp volume = m_levels.Level(L::ETarget::Track, nTrack, L::EParam::Volume, nBus, track.GetVolume());
     const CLevelRamp pan = m_levels.Level(L::ETarget::Track, nTrack, L::EParam::Pan, nBus, track.GetPan());
-    double dTrim = std::pow(10.0, track.GetTrimDB() / 20.0);
     if (nTrack >= static_cast<int>(m_trackFaders.size()))
-        m_trackFaders.resize(static_cast<std::size_t>(nTrack) + 1, CTrackFader{-1, 0.0, 0.0, false});
-    m_trackFaders[static_cast<std::size_t>(nTrack)] = {nBus, dTrim * volume.dTo, pan.dTo, !track.GetPhase()};
+        m_trackFaders.resize(static_cast<std::size_t>(nTrack) + 1);
+    CTrackFader& fader = m_trackFaders[static_cast<std::size_t>(nTrack)];
+    // A trim seldom moves, and its power costs as much as a short block's gains.
+    if (fader.dTrimDB != track.GetTrimDB()) {
+        fader.dTrimDB = track.GetTrimDB();
+        fader.dTrim = std::pow(10.0, fader.dTrimDB / 20.0);
+    }
+    double dTrim = fader.dTrim;
+    fader.nBus = nBus;
+    fader.dGain = dTrim * volume.dTo;
+    fader.dPan = pan.dTo;
+    fader.bInverted = !track.GetPhase();
     // Effects may sound on after the track's events end (tails), so a track with effects
     // always runs them.
     if (!bAny && !bEffects) {

@@ -102,7 +102,9 @@ private:
     void MixTrackSignal(int nChannels, int nLaw, int nFrames);
     // Aux bus nAux's block: send master, effects, return.
     void MixAuxBus(int nAux, float* pBus, int nFrames);
-    // Whether a meter watches nTap of nId in this block.
+    // Brings m_meters up to the meters that are on, when they changed since it was listed.
+    void ListMeters();
+    // Whether a meter watches nTap of nId in this block (none when the block takes no readings).
     bool IsMetered(int nTap, int nId) const;
     // Hands levels to each meter on nTap of nId.
     void AddReading(int nTap, int nId, const CAudBlockLevels& levels);
@@ -131,17 +133,24 @@ private:
     // What the last block left of the faders, for the inputs monitored through them.
     struct CTrackFader
     {
-        int nBus;                       // -1: the track did not sound in the last block
-        double dGain;                   // trim and volume
-        double dPan;
-        bool bInverted;
+        int nBus = -1;                  // -1: the track did not sound in the last block
+        double dGain = 0.0;             // trim and volume
+        double dPan = 0.0;
+        bool bInverted = false;
+        double dTrimDB = 0.0;           // the trim, and its gain
+        double dTrim = 1.0;
     };
     std::vector<CTrackFader> m_trackFaders;     // by track number
+    std::vector<std::pair<int, const CAudTrack*>> m_playing;   // the block's unmuted tracks
     std::vector<CStereoGain> m_busGains;        // each virtual bus's volume and balance
     CAudSourceCache m_sources;
     LONGLONG m_rtBlock = 0;             // the block's start in song time (100-nanosecond units)
-    // While a Mix measures: the meters that are on, and where their readings go.
+    // The meters that are on, sorted by tap and id, as they were at meter change count
+    // m_nMeterChanges; kept from block to block, so that a block measures without a lock.
     std::vector<std::shared_ptr<CAudMeterSlot>> m_meters;
+    unsigned m_nMeterChanges = 0;
+    bool m_bMetersListed = false;
+    // While a Mix measures: where its readings go.
     std::vector<CAudMeterReading>* m_pReadings = nullptr;
 };
 

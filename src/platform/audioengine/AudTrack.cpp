@@ -83,11 +83,6 @@ void CAudTrack::SetUseAuxBus(int nSend, BOOL bUse)
         m_useAuxBus[nSend] = bUse ? TRUE : FALSE;
 }
 
-BOOL CAudTrack::GetUseAuxBus(int nSend) const
-{
-    return nSend >= 0 && nSend < kSendCount ? m_useAuxBus[nSend] : FALSE;
-}
-
 void CAudTrack::SetPostFaderSend(int nSend, BOOL bPost)
 {
     if (nSend >= 0 && nSend < kSendCount)

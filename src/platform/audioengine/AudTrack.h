@@ -75,7 +75,10 @@ public:
 
     // Aux sends: a send outside 0..kSendCount-1 is ignored and reads as FALSE.
     void SetUseAuxBus(int nSend, BOOL bUse);
-    BOOL GetUseAuxBus(int nSend) const;
+    BOOL GetUseAuxBus(int nSend) const
+    {
+        return nSend >= 0 && nSend < kSendCount ? m_useAuxBus[nSend] : FALSE;
+    }
     void SetPostFaderSend(int nSend, BOOL bPost);
     BOOL GetPostFaderSend(int nSend) const;
 

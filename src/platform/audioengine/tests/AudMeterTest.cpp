@@ -18,6 +18,7 @@
 #include "platform/audioengine/AudFileImport.h"
 #include "platform/audioengine/AudFilterGraph.h"
 #include "platform/audioengine/AudMeter.h"
+#include "platform/audioengine/AudMixer.h"
 #include "platform/audioengine/AudStreamer.h"
 #include "platform/audioengine/AudTrack.h"
 #include "platform/audioengine/AudTransport.h"
@@ -320,6 +321,39 @@ TEST_F(AudMeterTest, GraphResetRemixesTheQueue)
     ASSERT_EQ(S_OK, pMeter->GetLevels(2, levels));
     EXPECT_NEAR(-12.0f, levels[0].fLevel, 0.1);
     EXPECT_EQ(320, CAudTransport::GetPosition()) << "the clock went on";
+}
+
+// A mix keeps the meters it listed from block to block; a meter made, switched off or on, or
+// ended between two blocks is followed from the next block.
+TEST_F(AudMeterTest, AMixFollowsMetersMadeSwitchedAndEndedBetweenBlocks)
+{
+    PlaceSine(2 * kMeterRate);
+    CAudMixer mixer(*m_pDoc);
+    std::vector<float> out(2 * 80);
+    LONGLONG nAt = 0;
+    // The taps the next block reads, each as tap and id.
+    auto metered = [&] {
+        std::vector<CAudMeterReading> readings;
+        mixer.Mix(nAt, 80, out.data(), &readings);
+        nAt += 80;
+        std::vector<std::pair<int, int>> taps;
+        for (const CAudMeterReading& reading : readings)
+            taps.emplace_back(reading.pSlot->GetTap(), reading.pSlot->GetId());
+        std::sort(taps.begin(), taps.end());
+        return taps;
+    };
+    using Taps = std::vector<std::pair<int, int>>;
+    MeterPtr pTrack = Meter(kTapTrackPostMixer, 1, kMeterPeak);
+    EXPECT_EQ((Taps{{kTapTrackPostMixer, 1}}), metered());
+    EXPECT_EQ((Taps{{kTapTrackPostMixer, 1}}), metered()) << "kept";
+    ASSERT_EQ(S_OK, pTrack->SetFlags(0));
+    EXPECT_EQ(Taps{}, metered()) << "switched off";
+    ASSERT_EQ(S_OK, pTrack->SetFlags(kMeterRms));
+    MeterPtr pBus = Meter(kTapBusPreMixer, 0, kMeterPeak);
+    EXPECT_EQ((Taps{{kTapTrackPostMixer, 1}, {kTapBusPreMixer, 0}}), metered()) << "on again, and a new one";
+    pTrack.reset();
+    EXPECT_EQ((Taps{{kTapBusPreMixer, 0}}), metered()) << "ended";
+    EXPECT_EQ((Taps{{kTapBusPreMixer, 0}}), metered());
 }
 
 // Peaks and sums of squares of runs of every length, against a plain count.
