@@ -42,6 +42,8 @@ protected:
     void SetUp() override
     {
         CSuiteProgramTest::SetUp();
+        if (HasFatalFailure())
+            return;
         m_world.LoadSystemPlugins();
         m_scan = std::make_unique<CLv2PlugInScan>(m_world);
         m_scan->Register();

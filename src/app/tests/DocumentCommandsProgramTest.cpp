@@ -56,6 +56,8 @@ protected:
     void SetUp() override
     {
         CSuiteProgramTest::SetUp();
+        if (HasFatalFailure())
+            return;
         ASSERT_NE(nullptr, m_pSeq);
         m_pSeq->SetClock(CSeq::kClockInternal);
         m_pSeq->GetMetronome() = MetronomeInfo();

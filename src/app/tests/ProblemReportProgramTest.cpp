@@ -70,6 +70,8 @@ protected:
     void SetUp() override
     {
         CSuiteProgramTest::SetUp();
+        if (HasFatalFailure())
+            return;
         m_strFolder = GetConfigFolder() + "/report-test";
         mkdir(m_strFolder.c_str(), 0700);
         mkdir((m_strFolder + "/bin").c_str(), 0700);
