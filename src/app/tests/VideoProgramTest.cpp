@@ -12,6 +12,7 @@
 #include "platform/audioengine/VideoTrack.h"
 #include "platform/audioengine/tests/TestVideo.h"
 #include "platform/base/MessageBox.h"
+#include "platform/base/tests/EnvOverride.h"
 #include "platform/base/tests/TestFolder.h"
 #include "platform/ui/CommonDialogScript.h"
 #include "shell/EditCommandIds.h"
@@ -87,4 +88,31 @@ TEST_F(VideoProgram, ImportOpensTheVideoViewAndExportWritesTheAvi)
     EXPECT_EQ("20", ProbeMediaStream(strAvi, "v", "nb_read_frames"));
     EXPECT_FALSE(ProbeMediaStream(strAvi, "a", "codec_name").empty());
     EXPECT_TRUE(pView->IsAttached()) << "the view has its picture back";
+}
+
+// FFmpeg comes with a module the program loads when a command first needs it: without the
+// module the import says which library is missing and what for, and the song stays as it was.
+TEST_F(VideoProgram, ImportWithoutFfmpegNamesTheMissingLibrary)
+{
+    const std::filesystem::path folder = MakeTestFolder();
+    const std::string strVideo = (folder / "scene.mkv").string();
+    ASSERT_TRUE(MakeTestVideo(strVideo, 64, 48, 20, 20, ETestVideoCodec::kLossless, nullptr));
+    const std::filesystem::path noModules = folder / "no-modules";
+    std::filesystem::create_directories(noModules);
+    const CEnvOverride modules("TONVALE_MODULE_DIR", noModules.c_str());
+    CVideoTrack* pTrack = m_pSeq->GetAudDocument()->GetVideoTrack();
+    const int nClips = pTrack->GetClipCount(TRUE);
+    const int nTracks = m_pSeq->GetTrackDict().GetCount();
+    CMessageBoxScript boxes;
+    {
+        CCommonDialogScript files({{IDOK, {strVideo}}});
+        Command(ID_IMPORT_VIDEO);
+    }
+    PumpUiEvents();
+    EXPECT_EQ(nClips, pTrack->GetClipCount(TRUE));
+    EXPECT_EQ(nTracks, m_pSeq->GetTrackDict().GetCount());
+    const std::vector<CMessageBoxCall> calls = boxes.GetCalls();
+    ASSERT_FALSE(calls.empty());
+    EXPECT_NE(std::string::npos, calls[0].strText.find("FFmpeg")) << calls[0].strText;
+    EXPECT_NE(std::string::npos, calls[0].strText.find("видео")) << calls[0].strText;
 }
