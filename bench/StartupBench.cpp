@@ -3,6 +3,7 @@
 // until it logs that start-up is done (TONVALE_LOG). The process is then ended; each run starts
 // it again, with the settings of the runs before (no quick start, no tip), as a user's second
 // and later starts find them. Under the offscreen platform where there is no display.
+// ZK_BENCH_PROGRAM names another build's program to time the same way (a before and after).
 #include <benchmark/benchmark.h>
 
 #include <fcntl.h>
@@ -75,7 +76,8 @@ double TimeStartToIdle(const std::string& strSong)
     posix_spawn_file_actions_adddup2(&actions, fds[1], STDERR_FILENO);
     posix_spawn_file_actions_addclose(&actions, fds[0]);
     posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-    std::string strProgram = ZK_TONVALE;
+    const char* pszOther = std::getenv("ZK_BENCH_PROGRAM");
+    std::string strProgram = pszOther && *pszOther ? pszOther : ZK_TONVALE;
     std::vector<char*> argv{strProgram.data(), const_cast<char*>(strSong.c_str()), nullptr};
     const auto start = std::chrono::steady_clock::now();
     pid_t pid = 0;
