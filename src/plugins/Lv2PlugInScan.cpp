@@ -90,6 +90,7 @@ void CLv2PlugInScan::Register()
 {
     if (!m_entries.empty())
         return;
+    const CRegistrySaveBatch batch;
     for (const std::string& strUri : m_world.GetPluginUris()) {
         const LilvPlugin* pPlugin = m_world.FindPlugin(strUri);
         const CLv2World::Kind kind = CLv2World::KindOf(m_world.GetPortRoles(pPlugin));
@@ -113,6 +114,7 @@ void CLv2PlugInScan::Register()
 
 void CLv2PlugInScan::Unregister()
 {
+    const CRegistrySaveBatch batch;
     for (const Entry& entry : m_entries)
         RemoveKeys(entry);
     for (DWORD dwCookie : m_cookies)

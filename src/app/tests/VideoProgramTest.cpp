@@ -12,6 +12,7 @@
 #include "platform/audioengine/VideoTrack.h"
 #include "platform/audioengine/tests/TestVideo.h"
 #include "platform/base/MessageBox.h"
+#include "platform/base/tests/EnvOverride.h"
 #include "platform/base/tests/TestFolder.h"
 #include "platform/ui/CommonDialogScript.h"
 #include "shell/EditCommandIds.h"
@@ -87,4 +88,31 @@ TEST_F(VideoProgram, ImportOpensTheVideoViewAndExportWritesTheAvi)
     EXPECT_EQ("20", ProbeMediaStream(strAvi, "v", "nb_read_frames"));
     EXPECT_FALSE(ProbeMediaStream(strAvi, "a", "codec_name").empty());
     EXPECT_TRUE(pView->IsAttached()) << "the view has its picture back";
+}
+
+// FFmpeg comes with a module the program loads when a command first needs it: without the
+// module the import says which library is missing and what for, and no clip is added.
+TEST_F(VideoProgram, ImportWithoutFfmpegNamesTheMissingLibrary)
+{
+    const std::filesystem::path folder = MakeTestFolder();
+    const std::string strVideo = (folder / "scene.mkv").string();
+    ASSERT_TRUE(MakeTestVideo(strVideo, 64, 48, 20, 20, ETestVideoCodec::kLossless, nullptr));
+    const std::filesystem::path noModules = folder / "no-modules";
+    std::filesystem::create_directories(noModules);
+    const CEnvOverride modules("TONVALE_MODULE_DIR", noModules.c_str());
+    const int nTracks = m_pSeq->GetTrackDict().GetCount();
+    // A clip an earlier test left is replaced (the default answer), so none is expected after.
+    CMessageBoxScript boxes;
+    {
+        CCommonDialogScript files({{IDOK, {strVideo}}});
+        Command(ID_IMPORT_VIDEO);
+    }
+    PumpUiEvents();
+    EXPECT_EQ(0, m_pSeq->GetAudDocument()->GetVideoTrack()->GetClipCount(TRUE));
+    EXPECT_EQ(nTracks, m_pSeq->GetTrackDict().GetCount());
+    std::string strMissing;
+    for (const CMessageBoxCall& call : boxes.GetCalls())
+        if (call.strText.find("FFmpeg") != std::string::npos)
+            strMissing = call.strText;
+    EXPECT_NE(std::string::npos, strMissing.find("видео")) << strMissing;
 }

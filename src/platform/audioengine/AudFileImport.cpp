@@ -8,12 +8,12 @@
 #include <new>
 #include <string>
 
-#include <aubio/aubio.h>
 #include <samplerate.h>
 #include <sndfile.h>
 
 #include "platform/audioengine/AudEvent.h"
-#include "platform/audioengine/AudMediaDecoder.h"
+#include "platform/audioengine/AubioLibrary.h"
+#include "platform/audioengine/FfmpegLibrary.h"
 #include "platform/audioengine/AudioEngine.h"
 
 namespace {
@@ -60,55 +60,6 @@ std::shared_ptr<CAudSource> Resample(const CAudSource& source, int nRate)
     return pResult;
 }
 
-// The transients of a source by aubio's onset detection on its mono sum: the high-frequency
-// content method, which answers sharply to attacks, at a threshold of 0.3, with at least 20 ms
-// between onsets. Positions are frames of the source; strengths the detection function's
-// value at each onset (onsets of no strength, which aubio reports at the very start, are left
-// out). aubio confirms an onset a few hops after its attack and drops it when that later hop
-// is silent, so a short hit followed by digital silence would be lost: its silence gate is
-// opened (-1000 dB) and the analysed signal carries a dither at -160 dB, which keeps exact
-// zeros from counting as silence below any gate.
-void DetectTransients(const CAudSource& source, std::vector<LONGLONG>& positions,
-                      std::vector<float>& strengths)
-{
-    constexpr uint_t kWindow = 1024;
-    constexpr uint_t kHop = 256;
-    constexpr float kDither = 1e-8f;
-    aubio_onset_t* pOnset = new_aubio_onset("hfc", kWindow, kHop, static_cast<uint_t>(source.nSampleRate));
-    fvec_t* pIn = new_fvec(kHop);
-    fvec_t* pOut = new_fvec(1);
-    if (pOnset && pIn && pOut) {
-        aubio_onset_set_threshold(pOnset, 0.3f);
-        aubio_onset_set_minioi_ms(pOnset, 20.0f);
-        aubio_onset_set_silence(pOnset, -1000.0f);
-        std::uint32_t nSeed = 1;
-        const LONGLONG nFrames = source.GetFrameCount();
-        for (LONGLONG nFrom = 0; nFrom < nFrames; nFrom += kHop) {
-            for (uint_t i = 0; i < kHop; ++i) {
-                const LONGLONG k = nFrom + i;
-                float f = 0.0f;
-                if (k < nFrames)
-                    for (int c = 0; c < source.nChannels; ++c)
-                        f += source.samples[static_cast<std::size_t>(k * source.nChannels + c)] / source.nChannels;
-                nSeed = nSeed * 1664525u + 1013904223u;
-                pIn->data[i] = f + kDither * (static_cast<float>(nSeed >> 8) / 16777216.0f - 0.5f);
-            }
-            aubio_onset_do(pOnset, pIn, pOut);
-            const float fStrength = aubio_onset_get_descriptor(pOnset);
-            if (pOut->data[0] != 0.0f && fStrength > 0.0f) {
-                positions.push_back(aubio_onset_get_last(pOnset));
-                strengths.push_back(fStrength);
-            }
-        }
-    }
-    if (pOut)
-        del_fvec(pOut);
-    if (pIn)
-        del_fvec(pIn);
-    if (pOnset)
-        del_aubio_onset(pOnset);
-}
-
 // One channel of a stereo source as a mono source of the same rate.
 std::shared_ptr<const CAudSource> ChannelOf(const CAudSource& source, int nChannel)
 {
@@ -143,7 +94,9 @@ BOOL AddImportedSource(const std::shared_ptr<const CAudSource>& pStored, const c
         const int nSourceId = CAudSourceStore::Add(pPart);
         std::vector<LONGLONG> positions;
         std::vector<float> strengths;
-        DetectTransients(*pPart, positions, strengths);
+        // Without aubio the audio still imports, only without its transients.
+        if (IAubioLibrary* pAubio = GetAubioLibrary())
+            pAubio->DetectTransients(*pPart, positions, strengths);
         CAudEvent::SetSourceTransients(nSourceId, positions, strengths);
         pTarget->AddRegion({nSourceId, 0, nFrames, pPart->nChannels});
     }
@@ -157,8 +110,11 @@ BOOL AudImportMediaFile(const char* pszPath, int nSampleRate, CAudEvent* pEvent,
     std::shared_ptr<const CAudSource> pStored;
     try {
         auto pSource = std::make_shared<CAudSource>();
+        IFfmpegLibrary* pFfmpeg = GetFfmpegLibrary();
+        if (!pFfmpeg)
+            return AudSetFileError(AUD_ERR_READ, pszPath, "FFmpeg is missing");
         std::string strWhy;
-        if (const int nStatus = AudDecodeMediaFile(pszPath, *pSource, strWhy))
+        if (const int nStatus = pFfmpeg->DecodeMediaFile(pszPath, *pSource, strWhy))
             return AudSetFileError(nStatus, pszPath, strWhy.c_str());
         pStored = pSource;
         if (nSampleRate > 0 && nSampleRate != pSource->nSampleRate && !pSource->samples.empty())

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/audioengine/AudEncodedFile.h"
+#include "platform/audioengine/FfmpegLibrary.h"
 #include "platform/audioengine/AudioEngine.h"
 
 namespace {
@@ -76,7 +76,13 @@ int RaDoEncode(AudRaProgressProc pfnProgress, void* pContext, const BYTE* pParam
     input.nChannels = info.channels;
     input.nSamplesPerSec = info.samplerate;
     input.nBitsPerSample = 16;
-    CAudEncodedFile file;
+    IFfmpegLibrary* pFfmpeg = GetFfmpegLibrary();
+    if (!pFfmpeg) {
+        sf_close(pWave);
+        return Fail(outputPath, "FFmpeg is missing");
+    }
+    const std::unique_ptr<IAudEncodedFile> pFile = pFfmpeg->NewEncodedFile();
+    IAudEncodedFile& file = *pFile;
     file.SetTag("title", ReadText(pParams, kRaTitleOffset, kRaTextSize));
     file.SetTag("author", ReadText(pParams, kRaAuthorOffset, kRaTextSize));
     file.SetTag("copyright", ReadText(pParams, kRaCopyrightOffset, kRaTextSize));
@@ -145,7 +151,8 @@ void RaDoEnd()
 AudRaEncoderLibrary AudLoadRealAudioEncoder()
 {
     AudRaEncoderLibrary library;
-    if (CAudEncodedFile::IsAvailable(kRaContainer, kRaEncoder)) {
+    IFfmpegLibrary* pFfmpeg = GetFfmpegLibrary();
+    if (pFfmpeg && pFfmpeg->HasEncoder(kRaContainer, kRaEncoder)) {
         library.DoInit = &RaDoInit;
         library.DoEncode = &RaDoEncode;
         library.DoAbort = &RaDoAbort;

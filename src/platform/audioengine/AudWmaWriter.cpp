@@ -3,7 +3,7 @@
 #include <cstring>
 #include <string>
 
-#include "platform/audioengine/AudEncodedFile.h"
+#include "platform/audioengine/FfmpegLibrary.h"
 #include "platform/base/CodePage.h"
 
 namespace {
@@ -33,7 +33,10 @@ uint16_t ReadU16(const BYTE* p)
 class CFfmpegWmaWriter final : public IAudWmaWriter
 {
 public:
-    explicit CFfmpegWmaWriter(std::string path) : m_path(std::move(path)) {}
+    CFfmpegWmaWriter(std::string path, std::unique_ptr<IAudEncodedFile> pFile)
+        : m_path(std::move(path)), m_pFile(std::move(pFile))
+    {
+    }
 
     HRESULT SetAttribute(const WCHAR* pszName, int nType, const BYTE* pValue, DWORD nBytes) override
     {
@@ -55,11 +58,11 @@ public:
         for (const WmaTagName& tag : kWmaTagNames) {
             if (name == tag.pszAttribute) {
                 if (!value.empty())
-                    m_file.SetTag(tag.pszKey, value);
+                    m_pFile->SetTag(tag.pszKey, value);
                 return S_OK;
             }
         }
-        m_file.SetTag(name, value);
+        m_pFile->SetTag(name, value);
         return S_OK;
     }
 
@@ -82,22 +85,22 @@ public:
             return E_UNEXPECTED;
         if (nBitRate <= 0 || nSampleRate == 0 || nChannels == 0 || nChannels > 2)
             return E_INVALIDARG;
-        return m_file.Open(m_path.c_str(), "asf", "wmav2", m_input, static_cast<int>(nSampleRate),
+        return m_pFile->Open(m_path.c_str(), "asf", "wmav2", m_input, static_cast<int>(nSampleRate),
                            static_cast<int>(nChannels), static_cast<int>(nBitRate));
     }
 
     HRESULT Write(const BYTE* pData, DWORD nBytes) override
     {
-        return m_file.Write(pData, nBytes);
+        return m_pFile->Write(pData, nBytes);
     }
 
     HRESULT Close() override
     {
         if (m_bClosed)
             return S_OK;
-        if (!m_file.IsOpen())
+        if (!m_pFile->IsOpen())
             return E_UNEXPECTED;
-        const HRESULT hr = m_file.Finish();
+        const HRESULT hr = m_pFile->Finish();
         m_bClosed = true;
         return hr;
     }
@@ -105,7 +108,7 @@ public:
 private:
     std::string m_path;
     CAudPcmFormat m_input;
-    CAudEncodedFile m_file;
+    const std::unique_ptr<IAudEncodedFile> m_pFile;
     bool m_bClosed = false;
 };
 
@@ -113,7 +116,10 @@ HRESULT CreateFfmpegWmaWriter(const WCHAR* pszPath, std::unique_ptr<IAudWmaWrite
 {
     if (!pszPath)
         return E_POINTER;
-    pWriter = std::make_unique<CFfmpegWmaWriter>(Utf16ToUtf8(pszPath));
+    IFfmpegLibrary* pFfmpeg = GetFfmpegLibrary();
+    if (!pFfmpeg)
+        return E_FAIL;
+    pWriter = std::make_unique<CFfmpegWmaWriter>(Utf16ToUtf8(pszPath), pFfmpeg->NewEncodedFile());
     return S_OK;
 }
 
@@ -121,5 +127,6 @@ HRESULT CreateFfmpegWmaWriter(const WCHAR* pszPath, std::unique_ptr<IAudWmaWrite
 
 AudWmaCreateWriterProc AudGetWmaCreateWriter()
 {
-    return CAudEncodedFile::IsAvailable("asf", "wmav2") ? &CreateFfmpegWmaWriter : nullptr;
+    IFfmpegLibrary* pFfmpeg = GetFfmpegLibrary();
+    return pFfmpeg && pFfmpeg->HasEncoder("asf", "wmav2") ? &CreateFfmpegWmaWriter : nullptr;
 }

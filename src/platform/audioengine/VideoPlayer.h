@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/audioengine/FfmpegLibrary.h"
 #include "platform/audioengine/VideoDecoder.h"
 #include "platform/base/Types.h"
 
@@ -244,12 +245,5 @@ private:
     LPARAM m_nNotifyInstance = 0;
 };
 
-// What the export's options set on the video encoder; -1 leaves the encoder's own default.
-// The quality becomes a fixed quantiser scale (global quality in FFmpeg's lambda units).
-struct CVideoEncoderSettings
-{
-    int nGopSize = -1;
-    LONGLONG nBitRate = -1;
-    int nGlobalQuality = -1;
-};
+// What the export's options set on the video encoder (CVideoEncoderSettings, FfmpegLibrary.h).
 CVideoEncoderSettings VideoEncoderSettings(const CVideoPlayer::COMPRESSION_OPTIONS& options);

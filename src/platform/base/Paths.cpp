@@ -123,19 +123,36 @@ std::string GetConfigFolder()
     return folder;
 }
 
-std::string GetDataFolder()
+namespace {
+
+// The folder given by the environment variable, else the installed one (a path from the
+// executable's prefix) when it exists, else the build's own.
+std::string InstalledOrBuildFolder(const char* pszVariable, const std::filesystem::path& fromPrefix,
+                                   const char* pszBuildFolder)
 {
-    const std::string fromEnv = GetEnv("TONVALE_DATA_DIR");
+    const std::string fromEnv = GetEnv(pszVariable);
     if (!fromEnv.empty())
         return StripTrailingSlashes(fromEnv);
     std::error_code error;
     const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", error);
     if (!error) {
-        const std::filesystem::path installed = exe.parent_path().parent_path() / "share" / "tonvale";
+        const std::filesystem::path installed = exe.parent_path().parent_path() / fromPrefix;
         if (std::filesystem::is_directory(installed, error))
             return installed.string();
     }
-    return ZK_SOURCE_DATA_DIR;
+    return pszBuildFolder;
+}
+
+} // namespace
+
+std::string GetDataFolder()
+{
+    return InstalledOrBuildFolder("TONVALE_DATA_DIR", std::filesystem::path("share") / "tonvale", ZK_SOURCE_DATA_DIR);
+}
+
+std::string GetModuleFolder()
+{
+    return InstalledOrBuildFolder("TONVALE_MODULE_DIR", std::filesystem::path("lib") / "tonvale", ZK_BUILD_MODULE_DIR);
 }
 
 std::string GetWindowsDriveRoot()

@@ -9,6 +9,11 @@
 // when that folder exists (an installed program), else the data/ folder of the source tree
 // it was built from (a program run from its build folder).
 //
+// Module folder (the program's own shared modules, loaded when a command first needs one; see
+// LateLibrary.h): $TONVALE_MODULE_DIR when set, else ../lib/tonvale beside the running executable
+// when that folder exists (an installed program), else the module folder of the build tree it
+// was built in.
+//
 // Windows paths found in songs, settings and INI files are mapped on the way to the file
 // system: backslashes become '/', a drive letter "C:\dir\file" becomes
 // "<drive root>/c/dir/file", and every component that does not exist with the exact case is
@@ -23,6 +28,7 @@
 // the path is still returned and the later file operation reports the failure.
 std::string GetConfigFolder();
 std::string GetDataFolder();
+std::string GetModuleFolder();
 std::string GetWindowsDriveRoot();
 
 // The local path for a path from stored data (Windows or local form); see above. A component

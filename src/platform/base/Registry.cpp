@@ -187,6 +187,8 @@ public:
                    DWORD* lpcbSecurityDescriptor);
     std::string GetFilePath();
     void Discard();
+    void BeginSaveBatch() { ++m_nSaveBatches; }
+    void EndSaveBatch();
 
 private:
     struct CHandle
@@ -218,6 +220,7 @@ private:
     bool m_bKeepDamaged = false;            // damaged lines were skipped: keep the file before saving
     std::string m_damagedBytes;             // the damaged file as read, while m_bKeepDamaged
     bool m_bSaveFailed = false;             // the last save failed and was reported
+    std::atomic<int> m_nSaveBatches{0};     // closing a handle saves only while none lives
 };
 
 CRegistry& CRegistry::Get()
@@ -434,9 +437,22 @@ LONG CRegistry::CloseKey(HKEY hKey)
             return Result(ERROR_INVALID_HANDLE);
         bUnsaved = m_nGeneration != m_nSavedGeneration;
     }
-    if (bUnsaved)
+    if (bUnsaved && m_nSaveBatches == 0)
         Save();
     return Result(ERROR_SUCCESS);
+}
+
+void CRegistry::EndSaveBatch()
+{
+    if (--m_nSaveBatches > 0)
+        return;
+    bool bUnsaved = false;
+    {
+        std::lock_guard lock(m_mutex);
+        bUnsaved = m_nGeneration != m_nSavedGeneration;
+    }
+    if (bUnsaved)
+        Save();
 }
 
 LONG CRegistry::FlushKey(HKEY hKey)
@@ -678,6 +694,16 @@ LONG RegOpenKeyEx(HKEY hKey, LPCSTR lpSubKey, DWORD ulOptions, REGSAM samDesired
     if (ulOptions != 0)
         return Result(ERROR_INVALID_PARAMETER);
     return CRegistry::Get().OpenKey(hKey, lpSubKey, samDesired, false, phkResult, nullptr);
+}
+
+CRegistrySaveBatch::CRegistrySaveBatch()
+{
+    CRegistry::Get().BeginSaveBatch();
+}
+
+CRegistrySaveBatch::~CRegistrySaveBatch()
+{
+    CRegistry::Get().EndSaveBatch();
 }
 
 LONG RegCloseKey(HKEY hKey)

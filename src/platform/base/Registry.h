@@ -60,6 +60,18 @@ constexpr DWORD REG_OPTION_NON_VOLATILE = 0;
 constexpr DWORD REG_CREATED_NEW_KEY = 1;
 constexpr DWORD REG_OPENED_EXISTING_KEY = 2;
 
+// While one lives, closing a key handle does not save; the last to end saves once what is
+// unsaved. For a burst of writes (the plug-ins registered as the program starts) that would
+// otherwise rewrite the whole file once per key. Flushes and the save at exit still save.
+class CRegistrySaveBatch
+{
+public:
+    CRegistrySaveBatch();
+    ~CRegistrySaveBatch();
+    CRegistrySaveBatch(const CRegistrySaveBatch&) = delete;
+    CRegistrySaveBatch& operator=(const CRegistrySaveBatch&) = delete;
+};
+
 // lpSubKey may hold several names separated by '\'; null or "" opens a new handle to hKey
 // itself. Options other than REG_OPTION_NON_VOLATILE (0) give ERROR_INVALID_PARAMETER.
 LONG RegCreateKeyEx(HKEY hKey, LPCSTR lpSubKey, DWORD Reserved, LPSTR lpClass, DWORD dwOptions,

@@ -116,11 +116,19 @@ CGmSynth::CGmSynth(bool bLiveOutput, std::string strSoundFont)
 
 CGmSynth::~CGmSynth()
 {
+    WaitForSynth();
     CloseOutput(0);
     if (m_pSynth)
         delete_fluid_synth(m_pSynth);
     if (m_pSettings)
         delete_fluid_settings(m_pSettings);
+}
+
+void CGmSynth::WaitForSynth() const
+{
+    const std::lock_guard<std::mutex> lock(m_makerMutex);
+    if (m_maker.joinable())
+        m_maker.join();
 }
 
 const char* CGmSynth::DefaultSoundFont()
@@ -147,29 +155,63 @@ bool CGmSynth::OpenOutput(int)
 {
     if (m_bOpen)
         return true;
+    WaitForSynth();
     if (!m_pSynth) {
-        if (!MakeFluidSynth(m_strSoundFont, kSampleRate, m_pSettings, m_pSynth))
+        if (m_bMakeFailed || access(m_strSoundFont.c_str(), R_OK) != 0)
             return false;
-        m_pCapture = CSynthCapture::FromEnvironment(m_strSoundFont);
-    }
-    if (m_bLiveOutput) {
-        m_pAudioDriver = new_fluid_audio_driver(m_pSettings, m_pSynth);
-        if (!m_pAudioDriver)
-            ReportNoAudioOutput();
+        m_bReady = false;   // no worker runs yet: nothing else reads it
+        const std::lock_guard<std::mutex> lock(m_makerMutex);
+        // The capture is asked for as the device opens, not whenever the worker gets to it.
+        m_maker = std::thread(&CGmSynth::MakeSynth, this, CSynthCapture::PathFromEnvironment());
+    } else {
+        StartLiveOutput();
     }
     m_bOpen = true;
     return true;
+}
+
+void CGmSynth::MakeSynth(const std::string& strCapturePath)
+{
+    _fluid_hashtable_t* pSettings = nullptr;
+    _fluid_synth_t* pSynth = nullptr;
+    const bool bMade = MakeFluidSynth(m_strSoundFont, kSampleRate, pSettings, pSynth);
+    // Until m_bReady is set only this thread touches the synth's fields.
+    m_pSettings = pSettings;
+    m_pSynth = pSynth;
+    if (bMade) {
+        m_pCapture = CSynthCapture::Make(strCapturePath, m_strSoundFont);
+        StartLiveOutput();
+    }
+    const std::lock_guard<std::mutex> lock(m_readyMutex);
+    if (bMade) {
+        for (const CEarlyMessage& message : m_early)
+            Play(message.bytes.data(), message.bytes.size(), message.llDue);
+    }
+    m_bMakeFailed = !bMade;
+    m_early.clear();
+    m_bReady = true;
+}
+
+void CGmSynth::StartLiveOutput()
+{
+    if (!m_bLiveOutput)
+        return;
+    m_pAudioDriver = new_fluid_audio_driver(m_pSettings, m_pSynth);
+    if (!m_pAudioDriver)
+        ReportNoAudioOutput();
 }
 
 void CGmSynth::CloseOutput(int)
 {
     if (!m_bOpen)
         return;
+    WaitForSynth();
     if (m_pAudioDriver) {
         delete_fluid_audio_driver(m_pAudioDriver);
         m_pAudioDriver = nullptr;
     }
-    fluid_synth_system_reset(m_pSynth);
+    if (m_pSynth)
+        fluid_synth_system_reset(m_pSynth);
     m_sysx.clear();
     if (m_pCapture)
         m_pCapture->Reset();
@@ -180,33 +222,61 @@ bool CGmSynth::Send(int, const BYTE* pData, std::size_t nLength, LONGLONG llDue,
 {
     if (!m_bOpen || nLength == 0)
         return false;
+    const std::lock_guard<std::mutex> lock(m_readyMutex);
+    if (!m_bReady) {
+        m_early.push_back({std::vector<BYTE>(pData, pData + nLength), llDue});
+        return true;
+    }
+    if (m_bMakeFailed)
+        return false;
+    Play(pData, nLength, llDue);
+    return true;
+}
+
+void CGmSynth::Play(const BYTE* pData, std::size_t nLength, LONGLONG llDue)
+{
     ApplyMidiToFluid(m_pSynth, pData, nLength, m_sysx);
     if (m_pCapture)
         m_pCapture->Send(pData, nLength, llDue);
-    return true;
+}
+
+bool CGmSynth::IsLive() const
+{
+    WaitForSynth();
+    return m_pAudioDriver != nullptr;
+}
+
+CSynthCapture* CGmSynth::GetCapture()
+{
+    WaitForSynth();
+    return m_pCapture.get();
 }
 
 bool CGmSynth::Render(float* pLeft, float* pRight, int nFrames)
 {
-    if (!m_bOpen || m_pAudioDriver)
+    WaitForSynth();
+    if (!m_bOpen || !m_pSynth || m_pAudioDriver)
         return false;
     return fluid_synth_write_float(m_pSynth, nFrames, pLeft, 0, 1, pRight, 0, 1) == FLUID_OK;
 }
 
 void CGmSynth::BeginCapture(LONGLONG llStart)
 {
+    WaitForSynth();
     if (m_bOpen && m_pCapture)
         m_pCapture->Begin(llStart);
 }
 
 void CGmSynth::EndCapture(LONGLONG llEnd)
 {
+    WaitForSynth();
     if (m_pCapture)
         m_pCapture->End(llEnd);
 }
 
 bool CGmSynth::LoadBankFile(int nBank, const std::string& strPath)
 {
+    WaitForSynth();
     if (!m_pSynth || access(strPath.c_str(), R_OK) != 0)
         return false;
     UnloadBankFile(nBank);
@@ -220,6 +290,7 @@ bool CGmSynth::LoadBankFile(int nBank, const std::string& strPath)
 
 void CGmSynth::UnloadBankFile(int nBank)
 {
+    WaitForSynth();
     const auto it = m_bankFiles.find(nBank);
     if (it == m_bankFiles.end())
         return;
@@ -256,11 +327,13 @@ bool CGmSynth::EndAllVoices()
 
 bool CGmSynth::HasBankFile(int nBank) const
 {
+    WaitForSynth();
     return m_bankFiles.contains(nBank);
 }
 
 std::string CGmSynth::GetPresetName(int nBank, int nPreset) const
 {
+    WaitForSynth();
     const auto it = m_bankFiles.find(nBank);
     fluid_sfont_t* pFont = it == m_bankFiles.end() ? nullptr : fluid_synth_get_sfont_by_id(m_pSynth, it->second);
     fluid_preset_t* pPreset = pFont ? fluid_sfont_get_preset(pFont, 0, nPreset) : nullptr;

@@ -5,10 +5,16 @@
 // its samples without any audio output (off-line use and tests). With TONVALE_SYNTH_CAPTURE set
 // it also writes what it plays to a file (SynthCapture.h).
 // Thread: the driver calls it under its lock; Render is for a caller that opened the device
-// without live output. The synth object is made, and the SoundFont loaded, at the first open.
+// without live output. The synth object is made, the SoundFont read and the live output started
+// on a worker that the first open starts, so that opening the device as the program starts does
+// not hold up its first window (the font's preset tree alone takes a good part of a second).
+// What is sent meanwhile waits, in order, and is played once the synth is there; every other
+// call waits for the worker first. m_readyMutex orders Send against the worker's hand-over.
 #include <map>
 #include <memory>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/seqdriver/MidiBackend.h"
@@ -43,7 +49,8 @@ public:
     int GetOutputCount() const override;
     std::string GetOutputName(int nOutput) const override;
     WORD GetOutputTechnology(int nOutput) const override;
-    // False when the SoundFont cannot be loaded.
+    // False when the SoundFont cannot be read; one that turns out not to load leaves the device
+    // silent (Send and Render then return false).
     bool OpenOutput(int nOutput) override;
     void CloseOutput(int nOutput) override;
     bool Send(int nOutput, const BYTE* pData, std::size_t nLength, LONGLONG llDue,
@@ -52,7 +59,7 @@ public:
     // Renders nFrames stereo frames at kSampleRate into the two arrays; false when the device
     // is not open or plays live.
     bool Render(float* pLeft, float* pRight, int nFrames);
-    bool IsLive() const { return m_pAudioDriver != nullptr; }
+    bool IsLive() const;
 
     // Further SoundFont files, each at a bank offset: MIDI bank nBank (chosen with controller 0)
     // plays the file's bank 0, and its bank n at nBank + n. A file already at nBank is unloaded
@@ -70,9 +77,20 @@ public:
     void BeginCapture(LONGLONG llStart);
     void EndCapture(LONGLONG llEnd);
     // Null unless TONVALE_SYNTH_CAPTURE asked for the capture and the device is open.
-    CSynthCapture* GetCapture() { return m_pCapture.get(); }
+    CSynthCapture* GetCapture();
 
 private:
+    // A message sent before the synth was there.
+    struct CEarlyMessage
+    {
+        std::vector<BYTE> bytes;
+        LONGLONG llDue;
+    };
+
+    void MakeSynth(const std::string& strCapturePath);   // the worker
+    void WaitForSynth() const;
+    void StartLiveOutput();
+    void Play(const BYTE* pData, std::size_t nLength, LONGLONG llDue);
     // Cuts every voice and waits until the synth has freed them; false when the audio output
     // did not render them to their end in time.
     bool EndAllVoices();
@@ -86,4 +104,10 @@ private:
     std::vector<BYTE> m_sysx;   // system exclusive gathered until its F7
     std::map<int, int> m_bankFiles;   // bank offset -> FluidSynth's id of the file loaded there
     std::unique_ptr<CSynthCapture> m_pCapture;
+    mutable std::mutex m_makerMutex;       // guards m_maker: any thread may wait for it
+    mutable std::thread m_maker;           // the worker while it may still run
+    std::mutex m_readyMutex;               // guards the three below; held for a Send or the hand-over
+    bool m_bReady = true;                  // no worker is making the synth
+    bool m_bMakeFailed = false;            // the font did not load: the device stays silent
+    std::vector<CEarlyMessage> m_early;    // sent while the worker ran
 };

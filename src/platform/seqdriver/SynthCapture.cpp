@@ -19,16 +19,21 @@ constexpr int kDitherLevel = 2;
 constexpr int kMaxDrainSeconds = 10;
 }
 
-std::unique_ptr<CSynthCapture> CSynthCapture::FromEnvironment(const std::string& strSoundFont)
+std::string CSynthCapture::PathFromEnvironment()
 {
     const char* pszPath = std::getenv("TONVALE_SYNTH_CAPTURE");
-    if (!pszPath || !*pszPath)
+    return pszPath ? pszPath : "";
+}
+
+std::unique_ptr<CSynthCapture> CSynthCapture::Make(const std::string& strPath, const std::string& strSoundFont)
+{
+    if (strPath.empty())
         return nullptr;
     _fluid_hashtable_t* pSettings = nullptr;
     _fluid_synth_t* pSynth = nullptr;
     if (!MakeFluidSynth(strSoundFont, kSampleRate, pSettings, pSynth))
         return nullptr;
-    return std::make_unique<CSynthCapture>(pszPath, pSettings, pSynth);
+    return std::make_unique<CSynthCapture>(strPath, pSettings, pSynth);
 }
 
 CSynthCapture::CSynthCapture(std::string strPath, _fluid_hashtable_t* pSettings,

@@ -33,8 +33,10 @@ public:
     // sound must not keep the file open.
     static constexpr int kMaxReleaseSeconds = 2;
 
-    // Null without the variable, or when the SoundFont does not load.
-    static std::unique_ptr<CSynthCapture> FromEnvironment(const std::string& strSoundFont);
+    // The file TONVALE_SYNTH_CAPTURE names; empty without the variable.
+    static std::string PathFromEnvironment();
+    // A capture into strPath; null for an empty path, or when the SoundFont does not load.
+    static std::unique_ptr<CSynthCapture> Make(const std::string& strPath, const std::string& strSoundFont);
     CSynthCapture(std::string strPath, _fluid_hashtable_t* pSettings, _fluid_synth_t* pSynth);
     ~CSynthCapture();
     CSynthCapture(const CSynthCapture&) = delete;

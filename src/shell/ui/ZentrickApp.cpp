@@ -25,6 +25,7 @@
 #include "model/Seq.h"
 #include "platform/base/InterfaceLanguage.h"
 #include "platform/base/MessageBox.h"
+#include "platform/base/ProgramLog.h"
 #include "platform/ui/Accelerators.h"
 #include "platform/ui/CCmdUI.h"
 #include "platform/ui/CView.h"
@@ -535,6 +536,11 @@ BOOL CZentrickApp::OnIdle(LONG lCount)
     const BOOL bMore = CWinApp::OnIdle(lCount);
     if (lCount < 0)
         return bMore;
+    // Said once, for whoever times the start (the start-up benchmark waits for it).
+    if (!m_bIdleSeen) {
+        m_bIdleSeen = true;
+        ProgramLog("start-up done: first idle");
+    }
     CCallbackTimers::GetInstance().OnIdle();
     for (CZentrickDoc* pDoc : GetOpenProjects())
         pDoc->ApplyQueuedModifiedFlags();

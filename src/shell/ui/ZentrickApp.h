@@ -106,6 +106,7 @@ public:
     CRecentFileList m_recentFiles{ID_FILE_MRU_FILE1, "Recent File List", "File%d", 8};
 
     bool m_bPlaying = false;      // set by the transport commands
+    bool m_bIdleSeen = false;     // start-up is over: the first idle moment came
     bool m_bRecording = false;
     int m_nAutoSaveMinutes = 0;
     int m_nAutoSaveChanges = 0;

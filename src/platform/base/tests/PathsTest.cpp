@@ -59,6 +59,16 @@ TEST(Paths, DataFolderComesFromTheEnvironmentElseTheSourceTree)
     EXPECT_TRUE(GetDataFolder().ends_with("/data")) << GetDataFolder();
 }
 
+TEST(Paths, ModuleFolderComesFromTheEnvironmentElseTheBuildTree)
+{
+    {
+        CEnvOverride modules("TONVALE_MODULE_DIR", "/opt/tonvale-modules/");
+        EXPECT_EQ("/opt/tonvale-modules", GetModuleFolder());
+    }
+    CEnvOverride modules("TONVALE_MODULE_DIR", nullptr);
+    EXPECT_TRUE(GetModuleFolder().ends_with("/lib/tonvale")) << GetModuleFolder();
+}
+
 TEST(Paths, WindowsPathsMapToLocalOnes)
 {
     const std::string drives = MakeScratch("drives");

@@ -501,3 +501,23 @@ TEST_F(Registry, ThreadsMayWorkOnTheTreeAtOnce)
     }
     RegCloseKey(hThreads);
 }
+
+// A burst of writes inside a batch reaches the file once, when the batch ends, whole.
+TEST_F(Registry, ABatchSavesOnceWhenItEnds)
+{
+    HKEY hSeed = Create(HKEY_CURRENT_USER, "Software\\Test\\Seed");
+    RegCloseKey(hSeed);
+    const std::string before = ReadFile(GetRegistryFilePath());
+    {
+        const CRegistrySaveBatch batch;
+        for (const char* pszName : {"Software\\Test\\Batch\\One", "Software\\Test\\Batch\\Two"}) {
+            HKEY hKey = Create(HKEY_CURRENT_USER, pszName);
+            Set(hKey, "Value", REG_SZ, Text(pszName));
+            RegCloseKey(hKey);
+        }
+        EXPECT_EQ(before, ReadFile(GetRegistryFilePath())) << "saved inside the batch";
+    }
+    const std::string after = ReadFile(GetRegistryFilePath());
+    EXPECT_NE(std::string::npos, after.find("Batch\\One]")) << after;
+    EXPECT_NE(std::string::npos, after.find("Batch\\Two]")) << after;
+}

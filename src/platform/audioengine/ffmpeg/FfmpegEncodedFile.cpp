@@ -1,4 +1,4 @@
-#include "platform/audioengine/AudEncodedFile.h"
+#include "platform/audioengine/ffmpeg/FfmpegEncodedFile.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -36,15 +36,6 @@ int AudOpenEncoder(AVCodecContext* pContext, const AVCodec* pEncoder, const std:
     const int nOpened = avcodec_open2(pContext, pEncoder, &pOptions);
     av_dict_free(&pOptions);
     return nOpened;
-}
-
-bool CAudPcmFormat::IsValid() const
-{
-    const bool bInteger = nFormatTag == 1 && (nBitsPerSample == 8 || nBitsPerSample == 16 || nBitsPerSample == 24
-                                              || nBitsPerSample == 32);
-    const bool bFloat = nFormatTag == 3 && nBitsPerSample == 32;
-    return (bInteger || bFloat) && nChannels >= 1 && nChannels <= 8 && nSamplesPerSec >= 1000
-        && nSamplesPerSec <= 384000;
 }
 
 CAudEncodedFile::~CAudEncodedFile()

@@ -1,4 +1,4 @@
-#include "platform/audioengine/AudMediaDecoder.h"
+#include "platform/audioengine/ffmpeg/FfmpegModule.h"
 
 #include <memory>
 
@@ -69,7 +69,7 @@ bool DrainDecoder(AVCodecContext* pCodec, AVFrame* pFrame, SwrContext* pSwr, CAu
 
 }   // namespace
 
-int AudDecodeMediaFile(const char* pszPath, CAudSource& source, std::string& strWhy)
+int FfmpegDecodeMediaFile(const char* pszPath, CAudSource& source, std::string& strWhy)
 {
     AVFormatContext* pOpened = nullptr;
     if (avformat_open_input(&pOpened, pszPath, nullptr, nullptr) < 0) {

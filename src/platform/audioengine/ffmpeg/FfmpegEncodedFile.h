@@ -1,16 +1,16 @@
 #pragma once
-// One audio stream encoded into a container file with FFmpeg: the shared core of the Windows
-// Media writer and the RealAudio library. Interleaved PCM goes in at its own rate and channel
-// count; it is mixed and resampled to the codec's form, encoded and written. The header is
-// written with the first audio (so metadata set before that reaches it) and the trailer at
-// Finish.
+// One audio stream encoded into a container file with FFmpeg (inside the FFmpeg module): the
+// shared core of the Windows Media writer, the RealAudio library and the AVI export's sound.
+// Interleaved PCM goes in at its own rate and channel count; it is mixed and resampled to the
+// codec's form, encoded and written. The header is written with the first audio (so metadata
+// set before that reaches it) and the trailer at Finish.
 // It can also be one stream of a container another writer owns (AddStream), as the audio of a
 // video file; that writer writes the header and the trailer.
 // Thread: one thread at a time.
 #include <map>
 #include <string>
 
-#include "platform/base/Types.h"
+#include "platform/audioengine/FfmpegLibrary.h"
 
 struct AVCodec;
 struct AVCodecContext;
@@ -24,23 +24,11 @@ struct SwrContext;
 // parser takes them); FFmpeg's result.
 int AudOpenEncoder(AVCodecContext* pContext, const AVCodec* pEncoder, const std::map<std::string, std::string>& options);
 
-// The PCM that goes in: 8, 16, 24 or 32-bit integers (tag 1) or 32-bit floats (tag 3).
-struct CAudPcmFormat
-{
-    int nFormatTag = 1;
-    int nChannels = 0;
-    int nSamplesPerSec = 0;
-    int nBitsPerSample = 0;
-
-    bool IsValid() const;
-    int FrameBytes() const { return nChannels * nBitsPerSample / 8; }
-};
-
-class CAudEncodedFile
+class CAudEncodedFile final : public IAudEncodedFile
 {
 public:
     CAudEncodedFile() = default;
-    ~CAudEncodedFile();
+    ~CAudEncodedFile() override;
     CAudEncodedFile(const CAudEncodedFile&) = delete;
     CAudEncodedFile& operator=(const CAudEncodedFile&) = delete;
 
@@ -51,7 +39,7 @@ public:
     // and bit rate. E_FAIL when either is missing, E_INVALIDARG for a format or rate they
     // refuse, E_ACCESSDENIED when the file cannot be made.
     HRESULT Open(const char* pszPath, const char* pszContainer, const char* pszEncoder, const CAudPcmFormat& input,
-                 int nRate, int nChannels, int nBitRate);
+                 int nRate, int nChannels, int nBitRate) override;
     // The audio stream of pFormat, which the caller owns and whose header it writes after all
     // its streams were added and before the first Write: the encoder by FFmpeg's name with
     // its own options (name -> value), the coded channels, a rate the encoder takes nearest
@@ -63,13 +51,13 @@ public:
     // The time base of the stream's packets (for the owner's interleaving): seconds per unit.
     double GetTimeBase() const;
     // A metadata text of the file (UTF-8); before the first audio only.
-    void SetTag(const std::string& key, const std::string& value) { m_tags[key] = value; }
+    void SetTag(const std::string& key, const std::string& value) override { m_tags[key] = value; }
     // Whole frames of interleaved input; a partial frame at the end is kept for the next call.
-    HRESULT Write(const BYTE* pData, size_t nBytes);
+    HRESULT Write(const BYTE* pData, size_t nBytes) override;
     // Flushes the resampler and the encoder and writes the trailer (not in a shared container,
     // whose owner writes it). Once only.
-    HRESULT Finish();
-    BOOL IsOpen() const { return m_pFormat != nullptr; }
+    HRESULT Finish() override;
+    BOOL IsOpen() const override { return m_pFormat != nullptr; }
 
 private:
     HRESULT OpenEncoder(const AVCodec* pEncoder, const std::map<std::string, std::string>& options,
