@@ -58,3 +58,16 @@ function(zk_add_fuzz_target target)
         target_link_options(${target} PRIVATE -fsanitize=fuzzer)
     endif()
 endfunction()
+
+# zk_sanitize_test(<target> <sanitizers>)
+# Builds one test executable of the ordinary build under the given sanitizers. A sanitizer tree
+# (TONVALE_SANITIZE) already builds every object under its own, and address and thread cannot
+# share a program, so there the executable runs under the tree's sanitizer instead.
+function(zk_sanitize_test target sanitizers)
+    if(TONVALE_SANITIZE)
+        return()
+    endif()
+    target_compile_options(${target} PRIVATE -fsanitize=${sanitizers} -fno-sanitize-recover=all
+        -fno-omit-frame-pointer)
+    target_link_options(${target} PRIVATE -fsanitize=${sanitizers})
+endfunction()

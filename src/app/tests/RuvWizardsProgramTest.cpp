@@ -161,8 +161,13 @@ protected:
     {
         for (QWidget* pTop : QApplication::topLevelWidgets()) {
             auto* pWidget = dynamic_cast<CWndWidget*>(pTop);
-            if (!pWidget)
-                pWidget = pTop->findChild<CWndWidget*>(QString(), Qt::FindDirectChildrenOnly);
+            // By dynamic_cast: the window widget has no meta-object of its own, so findChild
+            // would hand back any child widget as one.
+            for (QObject* pChild : pTop->children()) {
+                if (pWidget)
+                    break;
+                pWidget = dynamic_cast<CWndWidget*>(pChild);
+            }
             auto* pSheet = pWidget && pTop->isVisible() ? dynamic_cast<CPropertySheet*>(CWnd::FromHandle(pWidget->GetHwnd())) : nullptr;
             if (pSheet)
                 return pSheet;

@@ -131,7 +131,11 @@ TEST_F(BusInterleaveMix, SettingTheInterleaveParametersSetsTheirBuses)
     EXPECT_EQ(2, m_pAudio->GetVirtualBusInterleave(1));
     EXPECT_TRUE(AudIsAnyBusMono(*m_pAudio));
     IAutomationParam* pParam = nullptr;
-    ASSERT_EQ(S_OK, pEnvelope->GetParamConnection()->GetParam(&pParam));
+    IParamConnection* pConnection = pEnvelope->GetParamConnection();
+    ASSERT_NE(nullptr, pConnection);
+    const HRESULT hrParam = pConnection->GetParam(&pParam);
+    pConnection->Release();
+    ASSERT_EQ(S_OK, hrParam);
     double dValue = -1.0;
     EXPECT_EQ(S_OK, pParam->GetValue(&dValue));
     EXPECT_EQ(0.0, dValue);

@@ -189,7 +189,11 @@ TEST_F(ClipAutomationMix, AnEnvelopeOnTheClipsVolumeShapesItRamped)
     IAutomationParam* pOwn = nullptr;
     ASSERT_EQ(1, CountParams(m_pClipA.get(), PARAMKIND_AudioVolume, &pOwn));
     IAutomationParam* pBound = nullptr;
-    ASSERT_EQ(S_OK, pStream->GetParamConnection()->GetParam(&pBound));
+    IParamConnection* pConnection = pStream->GetParamConnection();
+    ASSERT_NE(nullptr, pConnection);
+    const HRESULT hrParam = pConnection->GetParam(&pBound);
+    pConnection->Release();
+    ASSERT_EQ(S_OK, hrParam);
     EXPECT_EQ(pOwn, pBound);
     pOwn->Release();
     pBound->Release();

@@ -15,6 +15,7 @@
 #include "CommandSong.h"
 #include "audio/AudioProgress.h"
 #include "fileio/tests/WorkFileBytes.h"
+#include "model/Clip.h"
 #include "model/ShapeEvent.h"
 #include "model/StreamLoopRemix.h"
 #include "platform/base/MessageBox.h"
@@ -208,7 +209,8 @@ TEST_F(AudRemoveSilence, SplittingAsksBeforeDroppingClipAutomation)
 {
     const LONG u = Unit();
     CStream* pClip = Clip(0, 0, std::vector<float>(10 * u, 0.5f));
-    CStream* pAutomation = pClip->Duplicate(song.Track(0), CStream::kDupEmpty, pClip->GetClip());
+    const ClipPtr clip(pClip->GetClip());
+    CStream* pAutomation = pClip->Duplicate(song.Track(0), CStream::kDupEmpty, clip.get());
     ASSERT_NE(nullptr, pAutomation);
     CShapeEvent node(pAutomation->GetTimeBase());
     CEvent shape;

@@ -98,7 +98,9 @@ TEST_F(GrooveQuantize, MovesEventsTowardThePatternPoints)
         o.durationStrength.Set(100);
         o.velocityStrength.Set(c.nVelocityStrength);
         EXPECT_EQ(std::make_pair(c.nExpectedTick, c.nExpectedVelocity), Run1(c.pattern(), c.nTick, c.nVelocity));
-        song.pSeq->GetTrack(0)->GetStreamArray().RemoveAll();
+        CWArray<CStream*>& streams = song.pSeq->GetTrack(0)->GetStreamArray();
+        while (streams.GetCount() > 0)
+            CStream::Delete(streams.GetAt(0));
     }
 }
 

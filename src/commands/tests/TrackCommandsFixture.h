@@ -3,6 +3,7 @@
 // 0 selected) with an audio track 1 and the bus pseudo-track, an undo list, a transport that
 // can record, and a script handler for each property keyword that runs its command as the
 // document's handler does (kept for undo when it is done).
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -16,10 +17,11 @@ template <class T>
 CZelValue RunTrackCommandScript(int nWords, char** ppWords, CZelScope& scope)
 {
     CFakeDocument* pDoc = CFakeDocument::s_pDocument;
-    auto* pCommand = new T;
+    // A bad call throws out of RunFromScript; the command goes with it.
+    auto pCommand = std::make_unique<T>();
     const CZelValue result = pCommand->RunFromScript(pDoc->GetCommandSelection(), nWords, ppWords, &scope);
-    if (!pCommand->IsDone() || !pDoc->GetUndoList().Add(pCommand))
-        delete pCommand;
+    if (pCommand->IsDone() && pDoc->GetUndoList().Add(pCommand.get()))
+        pCommand.release();
     return result;
 }
 

@@ -13,6 +13,8 @@ class CSongSubsystemsInstaller final : public testing::EmptyTestEventListener
 public:
     void OnTestSuiteStart(const testing::TestSuite&) override { InstallSongSubsystems(); }
     void OnTestStart(const testing::TestInfo&) override { InstallSongSubsystems(); }
+    // As the program does when it ends: the class objects registered go with the process.
+    void OnTestProgramEnd(const testing::UnitTest&) override { InstallSongSubsystems(false); }
 };
 
 [[maybe_unused]] const bool g_bInstallerAdded =

@@ -11,6 +11,7 @@
 
 #include <sndfile.h>
 
+#include "automation/ParamLinks.h"
 #include "automation/QuietParamConnection.h"
 #include "fileio/SongFile.h"
 #include "fileio/WorkFileStatus.h"
@@ -201,6 +202,9 @@ TEST_F(Lv2Render, AnEnvelopeMovesTheGainsControlAsTheSongRenders)
     });
     AudSetFxAutomationFactory(nullptr);
     ASSERT_NE(nullptr, pEnvelope);
+    // The parameter holds the envelope it plays and the envelope its parameter: the envelope is
+    // detached, as the program detaches one that goes, so both are freed.
+    EXPECT_EQ(S_OK, DetachFromParam(pEnvelope));
     pEnvelope->Release();
     // A block's control holds for the whole block: the blocks around the step are left out.
     const int nHalf = kSongRate / 2;

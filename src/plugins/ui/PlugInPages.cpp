@@ -1,6 +1,7 @@
 #include "plugins/ui/PlugInPages.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "platform/base/CodePage.h"
 #include "platform/base/Com.h"
@@ -38,13 +39,36 @@ private:
     std::function<IPropertyPage*()> m_make;
 };
 
+// The host's page classes stay registered while the process runs; their registrations are
+// revoked when it ends, so their class objects are freed.
+class CPageClassRegistrations
+{
+public:
+    CPageClassRegistrations() = default;
+    ~CPageClassRegistrations()
+    {
+        for (DWORD dwCookie : m_cookies)
+            CoRevokeClassObject(dwCookie);
+    }
+    CPageClassRegistrations(const CPageClassRegistrations&) = delete;
+    CPageClassRegistrations& operator=(const CPageClassRegistrations&) = delete;
+
+    void Add(DWORD dwCookie) { m_cookies.push_back(dwCookie); }
+
+private:
+    std::vector<DWORD> m_cookies;
+};
+
 } // namespace
 
 void RegisterPageClass(REFCLSID clsid, std::function<IPropertyPage*()> make)
 {
+    // Made at the first registration, after the class table, so it ends before the table does.
+    static CPageClassRegistrations s_registrations;
     auto* pFactory = new CPropPageFactory(std::move(make));
     DWORD dwCookie = 0;
-    CoRegisterClassObject(clsid, pFactory, CLSCTX_INPROC_SERVER, REGCLS_MULTIPLEUSE, &dwCookie);
+    if (SUCCEEDED(CoRegisterClassObject(clsid, pFactory, CLSCTX_INPROC_SERVER, REGCLS_MULTIPLEUSE, &dwCookie)))
+        s_registrations.Add(dwCookie);
     pFactory->Release();
 }
 

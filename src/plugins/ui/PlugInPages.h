@@ -49,7 +49,7 @@ private:
     ULONG m_nSiteRefs = 0;
 };
 
-// Registers make as the class object of the host's page class clsid.
+// Registers make as the class object of the host's page class clsid until the process ends.
 void RegisterPageClass(REFCLSID clsid, std::function<IPropertyPage*()> make);
 
 // A page's SetPageSite: *ppHeld takes pNew with a reference and lets its old site go.

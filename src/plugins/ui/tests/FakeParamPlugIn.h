@@ -16,6 +16,7 @@
 #include "platform/base/TaskMem.h"
 #include "platform/ui/OlePropertyPage.h"
 #include "plugins/ParamPages.h"
+#include "plugins/ui/PlugInPages.h"
 
 struct CFakeParam
 {
@@ -183,10 +184,7 @@ public:
 inline void RegisterRefusingPage()
 {
     static const bool s_bRegistered = [] {
-        auto* pFactory = new CClassFactory<CRefusingPage>;
-        DWORD dwCookie = 0;
-        CoRegisterClassObject(kRefusingPage, pFactory, CLSCTX_INPROC_SERVER, REGCLS_MULTIPLEUSE, &dwCookie);
-        pFactory->Release();
+        RegisterPageClass(kRefusingPage, []() -> IPropertyPage* { return new CRefusingPage; });
         return true;
     }();
     (void)s_bRegistered;

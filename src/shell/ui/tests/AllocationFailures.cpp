@@ -1,6 +1,5 @@
 #include "AllocationFailures.h"
 
-#include <cstdlib>
 #include <new>
 
 namespace {
@@ -9,26 +8,39 @@ namespace {
 thread_local long t_nAllowed = -1;
 thread_local bool t_bFailed = false;
 
-void* AllocateOrFail(std::size_t nSize) noexcept
+bool ShouldFail() noexcept
 {
     if (t_nAllowed >= 0 && !t_bFailed && t_nAllowed-- == 0) {
         t_bFailed = true;
-        return nullptr;
+        return true;
     }
-    // The default operator delete frees what malloc gave.
-    return std::malloc(nSize ? nSize : 1);
+    return false;
 }
 
 } // namespace
 
+// What does not fail comes from the ordinary operator new of the same form, so the matching
+// delete frees it (malloc's memory would not be operator new's to free).
 void* operator new(std::size_t nSize, const std::nothrow_t&) noexcept
 {
-    return AllocateOrFail(nSize);
+    if (ShouldFail())
+        return nullptr;
+    try {
+        return ::operator new(nSize);
+    } catch (const std::bad_alloc&) {
+        return nullptr;
+    }
 }
 
 void* operator new[](std::size_t nSize, const std::nothrow_t&) noexcept
 {
-    return AllocateOrFail(nSize);
+    if (ShouldFail())
+        return nullptr;
+    try {
+        return ::operator new[](nSize);
+    } catch (const std::bad_alloc&) {
+        return nullptr;
+    }
 }
 
 CFailingAllocation::CFailingAllocation(long nAllowed)

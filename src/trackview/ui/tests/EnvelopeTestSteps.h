@@ -26,9 +26,12 @@ inline void MakeTracksOnPorts(CZentrickDoc* pDoc, CTrackViewFrame* pFrame, std::
     pDoc->GetUndoList().Clear();
     pDoc->GetCommandSelection()->Clear();
     CSeq* pSeq = pDoc->GetSeq();
+    // As the program removes a track: the views are told first, so none keeps its streams.
     for (int n = 0; n <= 2047; ++n)
-        if (CTrack* pTrack = pSeq->GetTrack(n))
+        if (CTrack* pTrack = pSeq->GetTrack(n)) {
+            pDoc->NotifyViews(nullptr, CBaseDocument::kHintTrackRemoved, CBaseDocument::NumberHint(n));
             CTrack::Delete(pTrack);
+        }
     int nTrack = 0;
     for (int nPort : ports)
         CTrack::Create(pSeq, nTrack++, 0)->GetProps().SetPort(nPort);

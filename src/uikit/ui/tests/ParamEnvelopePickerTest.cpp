@@ -8,6 +8,7 @@
 
 #include "automation/AutomationDialogs.h"
 #include "automation/EnvelopeInfo.h"
+#include "automation/ParamLinks.h"
 #include "automation/tests/AutomationSongKit.h"
 #include "automation/tests/ProbeConnection.h"
 #include "editing/EnvelopeCreation.h"
@@ -78,8 +79,11 @@ protected:
     }
     ~ParamEnvelopePicker() override
     {
-        if (m_pOwn)
+        // The parameter and its own connection hold each other until the connection detaches.
+        if (m_pOwn) {
+            DetachFromParam(m_pOwn);
             m_pOwn->Release();
+        }
         SetAutomationDialogs(nullptr);
         RemoveUndoAutomation();
     }
