@@ -476,3 +476,43 @@ TEST_F(Menu, KeysAndClicksChooseAcrossTheColumns)
     });
     EXPECT_EQ(0, popup.TrackPopupMenu(TPM_RETURNCMD, 50, 50, &wnd));
 }
+
+// A letter runs the one item whose mnemonic it is; with several, it moves the highlight to the
+// next of them after the highlighted item (wrapping) and runs nothing, in one column or several.
+TEST_F(Menu, AMnemonicRunsItsOnlyItemOrCyclesThroughSeveral)
+{
+    CRecordingWnd wnd;
+    ASSERT_TRUE(wnd.CreateTopLevel());
+    for (const UINT nBreak : {0u, static_cast<UINT>(MF_MENUBREAK)}) {
+        SCOPED_TRACE(nBreak);
+        CMenu popup;
+        ASSERT_TRUE(popup.CreatePopupMenu());
+        popup.AppendMenu(MF_STRING, kIdNew, "&Alpha");
+        popup.AppendMenu(MF_STRING, kIdOpen, "&Beta");
+        popup.AppendMenu(MF_STRING | nBreak, kIdSave, "&Bravo");
+        popup.AppendMenu(MF_STRING, kIdExit, "&Charlie");
+        const auto onMenu = [](std::function<void(QMenu&)> fnStep) {
+            QTimer::singleShot(0, [fnStep] {
+                auto* pMenu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+                ASSERT_NE(nullptr, pMenu);
+                fnStep(*pMenu);
+                if (pMenu->isVisible())
+                    pMenu->close();
+            });
+        };
+        onMenu([](QMenu& menu) { QTest::keyClick(&menu, Qt::Key_C); });
+        EXPECT_EQ(static_cast<BOOL>(kIdExit), popup.TrackPopupMenu(TPM_RETURNCMD, 50, 50, &wnd));
+
+        onMenu([](QMenu& menu) {
+            QTest::keyClick(&menu, Qt::Key_B);
+            ASSERT_TRUE(menu.isVisible());
+            EXPECT_EQ(kIdOpen, menu.activeAction()->data().toUInt());
+            QTest::keyClick(&menu, Qt::Key_B);
+            EXPECT_EQ(kIdSave, menu.activeAction()->data().toUInt());
+            QTest::keyClick(&menu, Qt::Key_B);
+            EXPECT_EQ(kIdOpen, menu.activeAction()->data().toUInt());
+            QTest::keyClick(&menu, Qt::Key_Return);
+        });
+        EXPECT_EQ(static_cast<BOOL>(kIdOpen), popup.TrackPopupMenu(TPM_RETURNCMD, 50, 50, &wnd));
+    }
+}
