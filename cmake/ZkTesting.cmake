@@ -70,4 +70,7 @@ function(zk_sanitize_test target sanitizers)
     target_compile_options(${target} PRIVATE -fsanitize=${sanitizers} -fno-sanitize-recover=all
         -fno-omit-frame-pointer)
     target_link_options(${target} PRIVATE -fsanitize=${sanitizers})
+    # Sanitizers record each source's path in the object, so an object from the compiler cache
+    # would name the folder it was first built in.
+    set_target_properties(${target} PROPERTIES CXX_COMPILER_LAUNCHER "")
 endfunction()
