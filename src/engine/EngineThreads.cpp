@@ -59,6 +59,7 @@ std::atomic<LONG> g_nTickRequests{0};
 std::atomic<BOOL> g_bMidiInputEnabled{1};
 std::atomic<int> g_nLoopPasses{0};
 std::atomic<unsigned> g_nPlayPasses{0};
+std::atomic<unsigned> g_nInputPasses{0};
 
 void PlayThreadLoop(CThreadRun& run)
 {
@@ -106,6 +107,7 @@ void InputThreadLoop(CThreadRun& run)
                              SharedLoad<WORD>(pRing, kRingWriteOffset))
                 run.client.ProcessMidiInput(*pRing);
         }
+        ++g_nInputPasses;
     }
     pEmpty->Release();
 }
@@ -235,6 +237,25 @@ bool StartInputThread()
 unsigned GetPlayThreadPassCount()
 {
     return g_nPlayPasses;
+}
+
+unsigned GetInputThreadPassCount()
+{
+    return g_nInputPasses;
+}
+
+bool HasUnreadMidiInput()
+{
+    InputRing* pRing = g_pClient ? g_pClient->GetInputRing() : nullptr;
+    return pRing && SharedLoad<WORD>(pRing, kRingReadOffset) != SharedLoad<WORD>(pRing, kRingWriteOffset);
+}
+
+bool WakeInputThread()
+{
+    if (!g_inputThread.hThread)
+        return false;
+    SetEvent(g_inputThread.pRun->hEvent);
+    return true;
 }
 
 void StopPlayThread()

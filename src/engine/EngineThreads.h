@@ -52,6 +52,12 @@ bool StartInputThread();
 // Passes the play thread has finished, paused or not: what drives the driver's stepped clock
 // waits for the next whole pass after each step.
 unsigned GetPlayThreadPassCount();
+// Passes the input thread has finished, paused or not, and whether the driver's input ring holds
+// what it has not read yet: what drives the stepped clock waits for the input thread to take in
+// a loop pass the step reported. WakeInputThread starts a pass; false when no input thread runs.
+unsigned GetInputThreadPassCount();
+bool HasUnreadMidiInput();
+bool WakeInputThread();
 // Asks the thread to end, wakes it and waits at most 3000 ms for it.
 void StopPlayThread();
 void StopInputThread();

@@ -20,8 +20,23 @@
 // refills a buffer before the driver needs it.
 constexpr int kDriverStepMs = 5;
 
+// What the driver put in the input ring (a loop pass, played-in notes) reaches the engine on
+// the input thread: a whole pass of it begun after the step, when the ring holds anything.
+inline void AwaitInputThreadPass()
+{
+    if (!HasUnreadMidiInput())
+        return;
+    const unsigned nPasses = GetInputThreadPassCount();
+    while (GetInputThreadPassCount() < nPasses + 2) {
+        if (!WakeInputThread())
+            return;
+        std::this_thread::yield();
+    }
+}
+
 // nMs of a stepped driver clock, a step at a time, each followed by a whole pass of the play
-// thread begun after it; hPump is the driver's pump event, which wakes the play thread.
+// thread begun after it, and one of the input thread when the step gave it something to take
+// in; hPump is the driver's pump event, which wakes the play thread.
 inline void AdvanceDriverAndPlayThread(CSeqCore& core, HANDLE hPump, int nMs)
 {
     for (int ms = 0; ms < nMs; ms += kDriverStepMs) {
@@ -32,6 +47,7 @@ inline void AdvanceDriverAndPlayThread(CSeqCore& core, HANDLE hPump, int nMs)
             SetEvent(hPump);
             std::this_thread::yield();
         }
+        AwaitInputThreadPass();
     }
 }
 
