@@ -26,6 +26,9 @@ function(zk_add_tests target)
     zk_add_test_shards(${target} SHARDS ${shards})
 endfunction()
 
+# How long one shard may run; scripts/sanitize gives its slower sanitized trees longer.
+set(ZK_TEST_TIMEOUT 300 CACHE STRING "Seconds one test shard may run")
+
 # zk_add_test_shards(<target> [NAME <name>] [SHARDS <n>])
 # Runs a GoogleTest executable as <n> CTest tests named <name>/0 ... <name>/<n-1>, each one
 # process running every n-th test (GoogleTest's sharding). A failing shard's output names the
@@ -43,7 +46,7 @@ function(zk_add_test_shards target)
         add_test(NAME ${ARG_NAME}/${index} COMMAND ${target})
         set_tests_properties(${ARG_NAME}/${index} PROPERTIES
             ENVIRONMENT "QT_QPA_PLATFORM=offscreen;TONVALE_DATA_DIR=${ZK_DATA_DIR};ZK_SOURCE_DIR=${CMAKE_SOURCE_DIR};GTEST_TOTAL_SHARDS=${ARG_SHARDS};GTEST_SHARD_INDEX=${index};GTEST_SHUFFLE=1;GTEST_RANDOM_SEED=${ZK_TEST_SEED}"
-            TIMEOUT 300)
+            TIMEOUT ${ZK_TEST_TIMEOUT})
     endforeach()
 endfunction()
 

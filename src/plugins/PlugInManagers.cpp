@@ -284,8 +284,11 @@ void StartLv2PlugIns()
 {
     if (s_pLv2Scan)
         return;
-    s_pLv2World = new CLv2World;
-    s_pLv2World->LoadSystemPlugins();
+    // A restart scans again on the world kept at the last stop (effects may still run on it).
+    if (!s_pLv2World) {
+        s_pLv2World = new CLv2World;
+        s_pLv2World->LoadSystemPlugins();
+    }
     s_pLv2Scan = new CLv2PlugInScan(*s_pLv2World);
     s_pLv2Scan->Register();
 }

@@ -475,13 +475,14 @@ TEST_F(StaffTools, DeleteDuringADragDeletesTheSelection)
 // chord symbol.
 TEST_F(StaffTools, ARubberBandAcrossTwoStavesTakesTheMarksBetweenItsCorners)
 {
-    CEvent mark;
-    mark.SetKind(CEvent::Lyric, 0);
-    mark.SetText("la");
-    AddEvent(m_pOne, mark);
-    mark.SetKind(CEvent::Expression, 0);
-    mark.SetText("mf");
-    AddEvent(m_pOne, mark);
+    CEvent lyric;
+    lyric.SetKind(CEvent::Lyric, 0);
+    lyric.SetText("la");
+    AddEvent(m_pOne, lyric);
+    CEvent expression;
+    expression.SetKind(CEvent::Expression, 0);
+    expression.SetText("mf");
+    AddEvent(m_pOne, expression);
     CEvent hairpin;
     hairpin.SetKind(CEvent::Hairpin, kQuarter);
     hairpin.SetDuration(kQuarter / 4);
@@ -703,33 +704,37 @@ struct CEditorStep
     bool bEnds;
 };
 
+struct CEditorSteps
+{
+    std::vector<CEditorStep> steps;
+    size_t nNext = 0;
+    HWND hEnded = nullptr;
+};
+
+// Polls from the event loop until every step ran; the pending timer alone holds the steps, so
+// they go with the last poll.
+void PollEditors(const std::shared_ptr<CEditorSteps>& pState)
+{
+    if (pState->nNext >= pState->steps.size())
+        return;
+    CWnd* pFocus = CWnd::GetFocus();
+    if (dynamic_cast<CCellPropEditCtrl*>(pFocus) && pFocus->m_hWnd != pState->hEnded) {
+        const CEditorStep& step = pState->steps[pState->nNext++];
+        const HWND hEditor = pFocus->m_hWnd;
+        step.act(pFocus);
+        if (step.bEnds)
+            pState->hEnded = hEditor;
+    }
+    QTimer::singleShot(1, [pState] { PollEditors(pState); });
+}
+
 // Runs the steps from the event loop, each once an editor has the focus (after an ending step,
 // a new one), so they reach the editors the view opens one after another.
 void RunInEditors(std::vector<CEditorStep> steps)
 {
-    struct CState
-    {
-        std::vector<CEditorStep> steps;
-        size_t nNext = 0;
-        HWND hEnded = nullptr;
-    };
-    auto pState = std::make_shared<CState>();
+    auto pState = std::make_shared<CEditorSteps>();
     pState->steps = std::move(steps);
-    auto pPoll = std::make_shared<std::function<void()>>();
-    *pPoll = [pState, pPoll] {
-        if (pState->nNext >= pState->steps.size())
-            return;
-        CWnd* pFocus = CWnd::GetFocus();
-        if (dynamic_cast<CCellPropEditCtrl*>(pFocus) && pFocus->m_hWnd != pState->hEnded) {
-            const CEditorStep& step = pState->steps[pState->nNext++];
-            const HWND hEditor = pFocus->m_hWnd;
-            step.act(pFocus);
-            if (step.bEnds)
-                pState->hEnded = hEditor;
-        }
-        QTimer::singleShot(1, *pPoll);
-    };
-    QTimer::singleShot(0, *pPoll);
+    QTimer::singleShot(0, [pState] { PollEditors(pState); });
 }
 
 CEditorStep Type(const char* pszText)

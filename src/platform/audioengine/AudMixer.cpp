@@ -19,7 +19,9 @@
 // The gain and sum loops are built twice, for any x86-64 processor and for those with AVX2
 // (eight samples a step instead of four), and the one that fits is chosen as the program
 // loads. Neither fuses a multiply with an add, so both give the same sums to the bit.
-#if defined(__x86_64__) && defined(__GNUC__)
+// A ThreadSanitizer build has one: the chooser runs while the program loads, before the
+// sanitizer's runtime that its instrumented entry calls is ready.
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__SANITIZE_THREAD__)
 #define ZK_MIX_LOOP __attribute__((target_clones("avx2", "default")))
 #else
 #define ZK_MIX_LOOP

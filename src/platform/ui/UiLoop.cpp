@@ -19,7 +19,30 @@
 #include "platform/ui/MdiCaption.h"
 #include "platform/ui/ModalLoop.h"
 
+#if defined(__SANITIZE_THREAD__)
+extern "C" void __tsan_acquire(void* pAddress);
+extern "C" void __tsan_release(void* pAddress);
+#endif
+
 namespace {
+
+// Qt hands a posted event to the interface thread under a lock ThreadSanitizer cannot see (the
+// system's Qt is not built for it), so the hand-over is told to it here: an event's fields are
+// written before the post and read after it arrives.
+QEvent* Posted(QEvent* pEvent)
+{
+#if defined(__SANITIZE_THREAD__)
+    __tsan_release(pEvent);
+#endif
+    return pEvent;
+}
+
+void Arrived([[maybe_unused]] QEvent* pEvent)
+{
+#if defined(__SANITIZE_THREAD__)
+    __tsan_acquire(pEvent);
+#endif
+}
 
 const QEvent::Type kPumpEvent = static_cast<QEvent::Type>(QEvent::registerEventType());
 
@@ -37,7 +60,7 @@ public:
             std::lock_guard guard(m_lock);
             m_messages.push_back(msg);
         }
-        QCoreApplication::postEvent(m_pReceiver, new QEvent(kPumpEvent));
+        QCoreApplication::postEvent(m_pReceiver, Posted(new QEvent(kPumpEvent)));
     }
 
     void PostQuit(int nExitCode) override
@@ -47,7 +70,7 @@ public:
             m_bQuit = true;
             m_nExitCode = nExitCode;
         }
-        QCoreApplication::postEvent(m_pReceiver, new QEvent(kPumpEvent));
+        QCoreApplication::postEvent(m_pReceiver, Posted(new QEvent(kPumpEvent)));
     }
 
     // A wait runs the Qt event loop meanwhile: input and timers keep being handled, and the
@@ -64,7 +87,7 @@ public:
         // Pump events skipped during the wait come back for the messages the filter left.
         if (m_nWaiting == 0) {
             for (; m_nSkipped > 0; --m_nSkipped)
-                QCoreApplication::postEvent(m_pReceiver, new QEvent(kPumpEvent));
+                QCoreApplication::postEvent(m_pReceiver, Posted(new QEvent(kPumpEvent)));
         }
         return bTaken;
     }
@@ -151,6 +174,7 @@ CUiThread* UiThread() { return g_pUiThread.load(std::memory_order_acquire); }
 
 bool CPumpReceiver::event(QEvent* pEvent)
 {
+    Arrived(pEvent);
     if (pEvent->type() != kPumpEvent)
         return QObject::event(pEvent);
     UiThread()->pQueue->PumpOne();
