@@ -221,7 +221,12 @@ void CAudRtDevice::Stop()
         for (int nTry = 0; nTry < 200 && m_pAudio->isStreamOpen(); ++nTry)
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
     try {
-        if (m_pAudio->isStreamRunning())
+        // The library's JACK drain waits, without a bound, for a signal its process callback
+        // sends: one sent before the wait begins, or never sent by a server that dropped the
+        // client, hangs the stop. JACK keeps no device buffer to drain, so nothing is lost.
+        if (m_pAudio->isStreamRunning() && m_pAudio->getCurrentApi() == RtAudio::UNIX_JACK)
+            m_pAudio->abortStream();
+        else if (m_pAudio->isStreamRunning())
             m_pAudio->stopStream();
     } catch (const RtAudioError&) {
         // A device that fails to stop is closed all the same.

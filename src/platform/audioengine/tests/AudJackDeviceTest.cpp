@@ -81,6 +81,20 @@ private:
     std::vector<float> m_input;
 };
 
+// Stops a device however the test ends, declared after its client so that the server's thread
+// has stopped calling the client before the client goes.
+class CStopOnExit
+{
+public:
+    explicit CStopOnExit(CAudDevice& device) : m_device(device) {}
+    ~CStopOnExit() { m_device.Stop(); }
+    CStopOnExit(const CStopOnExit&) = delete;
+    CStopOnExit& operator=(const CStopOnExit&) = delete;
+
+private:
+    CAudDevice& m_device;
+};
+
 // The samples from the first that sounds on: what came before the tone reached the port.
 std::vector<float> FromFirstSound(const std::vector<float>& samples)
 {
@@ -167,6 +181,7 @@ TEST_F(AudJackDeviceTest, StreamRunsAtTheServersRateBufferAndFormatWhateverIsAsk
         ASSERT_TRUE(pDevice);
         EXPECT_STREQ("system", pDevice->GetInfo().strOutputName);
         CToneClient client(pDevice->GetInfo().nOutputs);
+        const CStopOnExit stopping(*pDevice);
         ASSERT_TRUE(pDevice->Start(CJackDummyServer::kRate, c.nFrames, &client));
         const CAudStreamFigures figures = pDevice->GetStreamFigures();
         EXPECT_EQ(CJackDummyServer::kRate, figures.nRate);
@@ -195,6 +210,7 @@ TEST_F(AudJackDeviceTest, ProgramPortsArePlayedIntoAndRecordedFrom)
     std::unique_ptr<CAudDevice> pDevice = OpenJack("jack:system", 24);
     ASSERT_TRUE(pDevice);
     CToneClient client(pDevice->GetInfo().nOutputs);
+    const CStopOnExit stopping(*pDevice);
     ASSERT_TRUE(pDevice->Start(CJackDummyServer::kRate, CJackDummyServer::kBufferFrames, &client));
     // Two outputs and two inputs of the dummy's "system", named as the program names its
     // channels, each connected to its own of the system's.
@@ -236,6 +252,7 @@ TEST_F(AudJackDeviceTest, ServerThatStopsWhilePlayingIsFollowedWhenItReturns)
     std::unique_ptr<CAudDevice> pDevice = OpenJack("jack:system");
     ASSERT_TRUE(pDevice);
     CToneClient client(pDevice->GetInfo().nOutputs);
+    const CStopOnExit stopping(*pDevice);
     ASSERT_TRUE(pDevice->Start(CJackDummyServer::kRate, CJackDummyServer::kBufferFrames, &client));
     ASSERT_TRUE(WaitFor([&] { return client.Frames() > 0; }));
 
@@ -353,6 +370,7 @@ TEST_F(AudJackConfiguredTest, PagesListTheDevicesAndTheChosenOneIsOpenedAsSet)
 
     std::unique_ptr<CAudDevice> pDevice = AudCreateDevice();
     CToneClient client(pDevice->GetInfo().nOutputs);
+    const CStopOnExit stopping(*pDevice);
     ASSERT_TRUE(pDevice->Start(CJackDummyServer::kRate, CJackDummyServer::kRate / 100, &client));
     const CAudStreamFigures figures = pDevice->GetStreamFigures();
     EXPECT_EQ(CJackDummyServer::kRate, figures.nRate);

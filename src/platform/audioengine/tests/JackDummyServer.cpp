@@ -10,13 +10,15 @@
 
 #include <jack/jack.h>
 #include <signal.h>
-#include <spawn.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 extern char** environ;
 
 namespace {
+
+constexpr const char* kJackd = "/usr/bin/jackd";
 
 // JACK's clients read these from the environment: the server they reach, and whether they
 // may start one.
@@ -47,7 +49,7 @@ CJackDummyServer::~CJackDummyServer()
 
 bool CJackDummyServer::IsAvailable()
 {
-    return access("/usr/bin/jackd", X_OK) == 0;
+    return access(kJackd, X_OK) == 0;
 }
 
 bool CJackDummyServer::Start()
@@ -58,9 +60,19 @@ bool CJackDummyServer::Start()
     const std::string strFrames = std::to_string(kBufferFrames);
     const char* argv[] = {"jackd", "-n", getenv("JACK_DEFAULT_SERVER"), "--no-realtime", "-d", "dummy",
                           "-r", strRate.c_str(), "-p", strFrames.c_str(), nullptr};
-    if (posix_spawnp(&m_pid, "jackd", nullptr, nullptr, const_cast<char**>(argv), environ) != 0) {
+    const pid_t parent = getpid();
+    m_pid = fork();
+    if (m_pid < 0) {
         m_pid = 0;
         return false;
+    }
+    if (m_pid == 0) {
+        // A test that crashes or is killed takes its server with it: a server left running
+        // keeps one of the few places in JACK's shared registry, and later servers fail to start.
+        if (prctl(PR_SET_PDEATHSIG, SIGTERM) != 0 || getppid() != parent)
+            _exit(127);
+        execve(kJackd, const_cast<char**>(argv), environ);
+        _exit(127);
     }
     for (int nTry = 0; nTry < 100; ++nTry) {
         if (jack_client_t* pProbe = OpenClient("tonvale-probe")) {
