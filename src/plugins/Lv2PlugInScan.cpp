@@ -96,7 +96,7 @@ void CLv2PlugInScan::Register()
         const CLv2World::Kind kind = CLv2World::KindOf(m_world.GetPortRoles(pPlugin));
         if (kind == CLv2World::Kind::None || m_world.NeedsMissingFeature(pPlugin))
             continue;
-        Entry entry{strUri, m_world.GetName(pPlugin), Lv2ClassId(strUri), kind};
+        Entry entry{strUri, m_world.GetName(pPlugin), Lv2ClassId(strUri), kind, CLv2World::GetBundleFolder(pPlugin)};
         auto* pFactory = new (std::nothrow) CLv2ClassFactory(m_world, strUri, kind);
         if (!pFactory)
             continue;

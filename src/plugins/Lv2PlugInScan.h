@@ -22,6 +22,7 @@ public:
         std::string strName;
         CLSID clsid;
         CLv2World::Kind kind;
+        std::string strBundle;   // the folder of the plug-in's bundle
     };
 
     explicit CLv2PlugInScan(CLv2World& world) : m_world(world) {}

@@ -175,6 +175,33 @@ TEST_F(Lv2PlugInsTest, EachManagerListsItsKind)
     CSynthPlugInManager::Shutdown();
 }
 
+// A bundle whose effect does not load is found by the scan but listed nowhere; the effects
+// of the other bundles are listed as ever, the second time from the remembered checks.
+TEST(Lv2PlugInsBroken, AnEffectThatDoesNotLoadIsLeftOutOfTheLists)
+{
+    const CBrokenLv2Bundle broken;
+    CLv2World world;
+    world.LoadSystemPlugins();
+    CLv2PlugInScan scan(world);
+    scan.Register();
+    const std::vector<CAudioEffectSource> sources = GetAudioEffectSources(scan);
+    ASSERT_EQ(4u, sources.size());
+    for (int nStart = 0; nStart < 2; ++nStart) {
+        SCOPED_TRACE(nStart);
+        ASSERT_TRUE(CAudioPlugInManager::Initialize());
+        ASSERT_TRUE(CAudioPlugInManager::Enumerate(sources, sources));
+        CAudioPlugInManager* pAudio = CAudioPlugInManager::GetInstance();
+        EXPECT_EQ(3, pAudio->GetCount());
+        EXPECT_EQ(nullptr, pAudio->FindByClsid(Lv2ClassId(kBrokenLv2Uri)));
+        for (const CLSID* pClsid : {&kLv2Gain, &kLv2MonoGain, &kLv2Delay}) {
+            const CPlugIn* pPlugIn = pAudio->FindByClsid(*pClsid);
+            ASSERT_NE(nullptr, pPlugIn);
+            EXPECT_TRUE(pPlugIn->m_bRealTime && pPlugIn->m_bOffLine);
+        }
+        CAudioPlugInManager::Shutdown();
+    }
+}
+
 TEST_F(Lv2PlugInsTest, TheGainRunsInAChainAtItsSavedValueUnlessBypassed)
 {
     struct Case

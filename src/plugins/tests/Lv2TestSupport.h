@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -102,6 +103,41 @@ public:
 private:
     std::string m_strOldPath;
     bool m_bHadPath = false;
+};
+
+// A bundle beside the test bundle, both on the LV2 path while it lives, whose stereo effect
+// "Broken effect" (kBrokenLv2Uri) never loads: its library is not a library.
+constexpr const char* kBrokenLv2Uri = "urn:tonvale:lv2:test:broken";
+class CBrokenLv2Bundle
+{
+public:
+    CBrokenLv2Bundle() : m_folder(std::filesystem::path(std::getenv("TONVALE_CONFIG_DIR")) / "broken-lv2")
+    {
+        const std::filesystem::path bundle = m_folder / "broken.lv2";
+        std::filesystem::create_directories(bundle);
+        std::ofstream(bundle / "broken.so") << "not a library";
+        std::ofstream manifest(bundle / "manifest.ttl");
+        manifest << "@prefix doap: <http://usefulinc.com/ns/doap#> .\n"
+                    "@prefix lv2: <http://lv2plug.in/ns/lv2core#> .\n"
+                 << "<" << kBrokenLv2Uri << "> a lv2:Plugin ; doap:name \"Broken effect\" ;\n"
+                 << "    lv2:binary <broken.so> ;\n    lv2:port";
+        for (int nPort = 0; nPort < 4; ++nPort)
+            manifest << (nPort ? " ," : "") << " [ a lv2:AudioPort , " << (nPort < 2 ? "lv2:InputPort" : "lv2:OutputPort")
+                     << " ; lv2:index " << nPort << " ; lv2:symbol \"p" << nPort << "\" ; lv2:name \"P" << nPort << "\" ]";
+        manifest << " .\n";
+        setenv("LV2_PATH", (TestLv2Path() + ":" + m_folder.string()).c_str(), 1);
+    }
+    ~CBrokenLv2Bundle()
+    {
+        std::error_code ignored;
+        std::filesystem::remove_all(m_folder, ignored);
+    }
+    CBrokenLv2Bundle(const CBrokenLv2Bundle&) = delete;
+    CBrokenLv2Bundle& operator=(const CBrokenLv2Bundle&) = delete;
+
+private:
+    CTestLv2Path m_path;   // puts the path back
+    std::filesystem::path m_folder;
 };
 
 // The saved state that sets one control port.
