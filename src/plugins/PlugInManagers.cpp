@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <csignal>
 #include <iterator>
-#include <map>
 
 #include "engine/PlxMidiEffect.h"
 #include "model/MidiFx.h"
@@ -289,15 +288,9 @@ bool CAudioPlugInManager::Enumerate()
 std::vector<CAudioEffectSource> GetAudioEffectSources(const CLv2PlugInScan& scan)
 {
     std::vector<CAudioEffectSource> sources;
-    std::map<std::string, std::string> stamps;   // by bundle: one bundle often holds several
-    for (const CLv2PlugInScan::Entry& entry : scan.GetEntries()) {
-        if (entry.kind != CLv2World::Kind::AudioEffect)
-            continue;
-        auto it = stamps.find(entry.strBundle);
-        if (it == stamps.end())
-            it = stamps.emplace(entry.strBundle, CPlugInChecks::StampFolder(entry.strBundle)).first;
-        sources.push_back({entry.clsid, entry.strName, it->second});
-    }
+    for (const CLv2PlugInScan::Entry& entry : scan.GetEntries())
+        if (entry.kind == CLv2World::Kind::AudioEffect)
+            sources.push_back({entry.clsid, entry.strName, entry.strStamp});
     return sources;
 }
 

@@ -29,6 +29,7 @@
 #include "plugins/Lv2PlugInScan.h"
 #include "plugins/MidiFxChain.h"
 #include "plugins/MidiFxContext.h"
+#include "plugins/PlugInChecks.h"
 #include "plugins/PlugInManagers.h"
 #include "plugins/PlugInRegistry.h"
 #include "plugins/TrackPlugIns.h"
@@ -200,6 +201,23 @@ TEST(Lv2PlugInsBroken, AnEffectThatDoesNotLoadIsLeftOutOfTheLists)
         }
         CAudioPlugInManager::Shutdown();
     }
+}
+
+// A second scan of an unchanged bundle takes the plug-ins' names and kinds from its records,
+// not from their descriptions.
+TEST_F(Lv2PlugInsTest, AnUnchangedBundleIsReadFromItsRecords)
+{
+    const auto gain = std::find_if(m_scan.GetEntries().begin(), m_scan.GetEntries().end(),
+                                   [](const auto& e) { return e.clsid == kLv2Gain; });
+    ASSERT_NE(m_scan.GetEntries().end(), gain);
+    CPlugInChecks().RememberScan(kLv2Gain, gain->strStamp, static_cast<int>(CLv2World::Kind::AudioEffect), "Recorded gain");
+    const size_t nEntries = m_scan.GetEntries().size();
+    m_scan.Unregister();
+    m_scan.Register();
+    char szName[128] = {};
+    ASSERT_TRUE(GetUserTypeName(&kLv2Gain, szName, sizeof(szName)));
+    EXPECT_STREQ("Recorded gain", szName);
+    EXPECT_EQ(nEntries, m_scan.GetEntries().size());
 }
 
 TEST_F(Lv2PlugInsTest, TheGainRunsInAChainAtItsSavedValueUnlessBypassed)

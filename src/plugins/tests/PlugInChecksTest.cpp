@@ -80,6 +80,29 @@ TEST_F(PlugInChecks, TheStampFollowsEveryFileOfTheFolder)
     EXPECT_EQ("", CPlugInChecks::StampFolder((m_folder / "missing").string()));
 }
 
+TEST_F(PlugInChecks, WhatTheScanReadIsKeptWithTheCheckUntilTheFilesChange)
+{
+    const std::string strStamp = Stamp();
+    CPlugInChecks checks;
+    int nKind = 7;
+    std::string strName = "unchanged";
+    EXPECT_FALSE(checks.FindScan(kEffect, strStamp, nKind, strName));
+    EXPECT_EQ(7, nKind);
+    checks.RememberScan(kEffect, strStamp, 1, "Chorus");
+    EXPECT_EQ(E_FAIL, CheckAsNewStart(strStamp, E_FAIL));
+    ASSERT_TRUE(CPlugInChecks().FindScan(kEffect, strStamp, nKind, strName));
+    EXPECT_EQ(1, nKind);
+    EXPECT_EQ("Chorus", strName);
+    EXPECT_EQ(E_FAIL, CheckAsNewStart(strStamp, S_OK));
+
+    Write("manifest.ttl", "new version");
+    const std::string strChanged = Stamp();
+    EXPECT_FALSE(checks.FindScan(kEffect, strChanged, nKind, strName));
+    checks.RememberScan(kEffect, strChanged, 2, "Chorus 2");
+    EXPECT_EQ(S_OK, CheckAsNewStart(strChanged, S_OK)) << "the old result went with the old files";
+    EXPECT_EQ(2, m_nChecks);
+}
+
 // The mark a check leaves while it runs is what a check that crashed the program leaves.
 TEST_F(PlugInChecks, AnEffectThatEndedTheProgramWhileCheckedIsNotRunAgain)
 {
