@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <csignal>
+#include <future>
 #include <iterator>
 
 #include "engine/PlxMidiEffect.h"
@@ -156,6 +157,15 @@ PlugInHelp ReadPlugInHelp(const CLSID& clsid)
 // The process's LV2 plug-ins, between StartLv2PlugIns and StopLv2PlugIns.
 CLv2World* s_pLv2World = nullptr;
 CLv2PlugInScan* s_pLv2Scan = nullptr;
+// The world PrepareLv2PlugIns reads on a worker, until StartLv2PlugIns takes it.
+std::future<CLv2World*> s_preparedLv2World;
+
+CLv2World* LoadSystemLv2World()
+{
+    auto* pWorld = new CLv2World;
+    pWorld->LoadSystemPlugins();
+    return pWorld;
+}
 
 } // namespace
 
@@ -294,15 +304,19 @@ std::vector<CAudioEffectSource> GetAudioEffectSources(const CLv2PlugInScan& scan
     return sources;
 }
 
+void PrepareLv2PlugIns()
+{
+    if (!s_pLv2World && !s_preparedLv2World.valid())
+        s_preparedLv2World = std::async(std::launch::async, &LoadSystemLv2World);
+}
+
 void StartLv2PlugIns()
 {
     if (s_pLv2Scan)
         return;
     // A restart scans again on the world kept at the last stop (effects may still run on it).
-    if (!s_pLv2World) {
-        s_pLv2World = new CLv2World;
-        s_pLv2World->LoadSystemPlugins();
-    }
+    if (!s_pLv2World)
+        s_pLv2World = s_preparedLv2World.valid() ? s_preparedLv2World.get() : LoadSystemLv2World();
     s_pLv2Scan = new CLv2PlugInScan(*s_pLv2World);
     s_pLv2Scan->Register();
 }

@@ -103,6 +103,9 @@ bool FindInstalledPlugInName(const CLSID& clsid, std::string& strName);
 
 // The LV2 plug-ins of the machine (the system's LV2 path), registered for the process: started
 // before the managers enumerate, stopped at exit (their registry entries go with them).
+// PrepareLv2PlugIns, when called first, reads the bundles on a worker meanwhile, so that the
+// rest of the start does not wait for it; StartLv2PlugIns then takes what the worker read.
+void PrepareLv2PlugIns();
 void StartLv2PlugIns();
 void StopLv2PlugIns();
 // The stereo audio effects of a scan, as an enumeration source.
