@@ -3,15 +3,11 @@
 // from its last check instead of loading the effect again.
 #include <gtest/gtest.h>
 
-#include <QCoreApplication>
 #include <QEventLoop>
-#include <QFile>
 #include <QProcess>
 #include <QTimer>
 
 #include "app/tests/ProgramProcess.h"
-#include "platform/base/SettingsKey.h"
-#include "platform/testing/SourceFolder.h"
 #include "plugins/tests/Lv2TestPaths.h"
 
 namespace {
@@ -47,17 +43,12 @@ QByteArray StartToFirstIdle(const QString& configFolder, const QString& song)
 
 TEST(PlugInStart, AnEffectThatDoesNotLoadIsLeftOutAndTheStartGoesOn)
 {
-    int argc = 1;
-    char szName[] = "zk_program_tests";
-    char* argv[] = {szName, nullptr};
-    QCoreApplication app(argc, argv);
+    const CProgramTestApp app;
     const QString configFolder = qEnvironmentVariable("TONVALE_CONFIG_DIR");
     ASSERT_FALSE(configFolder.isEmpty());
     const CBrokenLv2Bundle broken;
-    CRegKey("Tip", TRUE).SetInt("StartUp", 0);
-    CRegKey("", TRUE).SetInt("ShowQuickStart", 0);
-    const QString song = configFolder + QStringLiteral("/PlugInStart.mid");
-    ASSERT_TRUE(QFile::copy(QString::fromStdString(SourcePath("src/app/tests/OneNote.mid")), song));
+    const QString song = QuietStartWithOneNote(configFolder, QStringLiteral("PlugInStart.mid"));
+    ASSERT_FALSE(song.isEmpty());
 
     const QByteArray first = StartToFirstIdle(configFolder, song);
     ASSERT_FALSE(first.isEmpty()) << "the first start did not reach its first idle moment";
