@@ -12,6 +12,7 @@
 #include "platform/base/InterfaceLanguage.h"
 #include "platform/base/ProcessMemory.h"
 #include "platform/seqdriver/AlsaMidi.h"
+#include "plugins/PlugInManagers.h"
 #ifdef TONVALE_WITH_UI
 #include "platform/ui/CWinThread.h"
 #include "script/ui/ZelAppHost.h"
@@ -66,6 +67,8 @@ int main(int argc, char** argv)
                      cmdInfo.m_strUnknownSwitch.c_str());
         return 2;
     }
+    // The plug-ins' descriptions are read while the engine and the windows start.
+    PrepareLv2PlugIns();
     CZentrickApp app;
     app.SetCommandLine(argc, argv);
     StartZelInterpreter();

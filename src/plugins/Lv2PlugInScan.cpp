@@ -1,5 +1,6 @@
 #include "plugins/Lv2PlugInScan.h"
 
+#include <map>
 #include <new>
 
 #include "platform/base/Com.h"
@@ -9,6 +10,7 @@
 #include "plugins/Lv2ClassId.h"
 #include "plugins/Lv2MidiEffect.h"
 #include "plugins/Lv2SoftSynth.h"
+#include "plugins/PlugInChecks.h"
 #include "plugins/PlugInRegistry.h"
 
 namespace {
@@ -91,13 +93,28 @@ void CLv2PlugInScan::Register()
     if (!m_entries.empty())
         return;
     const CRegistrySaveBatch batch;
+    CPlugInChecks records;
+    std::map<std::string, std::string> stamps;   // by bundle folder: a bundle often holds several
     for (const std::string& strUri : m_world.GetPluginUris()) {
         const LilvPlugin* pPlugin = m_world.FindPlugin(strUri);
-        const CLv2World::Kind kind = CLv2World::KindOf(m_world.GetPortRoles(pPlugin));
-        if (kind == CLv2World::Kind::None || m_world.NeedsMissingFeature(pPlugin))
+        const std::string strBundle = CLv2World::GetBundleFolder(pPlugin);
+        auto itStamp = stamps.find(strBundle);
+        if (itStamp == stamps.end())
+            itStamp = stamps.emplace(strBundle, CPlugInChecks::StampFolder(strBundle)).first;
+        Entry entry{strUri, std::string(), Lv2ClassId(strUri), CLv2World::Kind::None, itStamp->second};
+        int nKind = 0;
+        if (records.FindScan(entry.clsid, entry.strStamp, nKind, entry.strName))
+            entry.kind = static_cast<CLv2World::Kind>(nKind);
+        else {
+            // A plug-in needing what the host lacks is as unusable as one of no kind.
+            if (!m_world.NeedsMissingFeature(pPlugin))
+                entry.kind = CLv2World::KindOf(m_world.GetPortRoles(pPlugin));
+            entry.strName = m_world.GetName(pPlugin);
+            records.RememberScan(entry.clsid, entry.strStamp, static_cast<int>(entry.kind), entry.strName);
+        }
+        if (entry.kind == CLv2World::Kind::None)
             continue;
-        Entry entry{strUri, m_world.GetName(pPlugin), Lv2ClassId(strUri), kind};
-        auto* pFactory = new (std::nothrow) CLv2ClassFactory(m_world, strUri, kind);
+        auto* pFactory = new (std::nothrow) CLv2ClassFactory(m_world, strUri, entry.kind);
         if (!pFactory)
             continue;
         DWORD dwCookie = 0;

@@ -93,14 +93,6 @@ std::string ToolkitName(const char* pszClass)
     return pszHash ? pszHash + 1 : pszClass;
 }
 
-std::string PathOf(const LilvNode* pUri)
-{
-    char* pszPath = lilv_file_uri_parse(lilv_node_as_uri(pUri), nullptr);
-    std::string strPath = pszPath ? pszPath : "";
-    lilv_free(pszPath);
-    return strPath;
-}
-
 // Interface libraries stay loaded once opened (by path): several keep threads or handlers
 // that would outlive their code.
 void* LoadUiLibrary(const std::string& strPath, std::string* pstrError)
@@ -167,8 +159,8 @@ CLv2UiHost::CChoice CLv2UiHost::Choose(CLv2World& world, const LilvPlugin* pPlug
         CChoice found;
         found.bHasUi = true;
         found.strUi = lilv_node_as_uri(pUri);
-        found.strBinary = PathOf(lilv_ui_get_binary_uri(pUi));
-        found.strBundle = PathOf(lilv_ui_get_bundle_uri(pUi));
+        found.strBinary = CLv2World::PathOf(lilv_ui_get_binary_uri(pUi));
+        found.strBundle = CLv2World::PathOf(lilv_ui_get_bundle_uri(pUi));
         if (!found.strBundle.empty() && found.strBundle.back() != '/')
             found.strBundle += '/';
         if (lilv_ui_is_a(pUi, x11.Get())) {

@@ -119,6 +119,19 @@ std::string CLv2World::GetName(const LilvPlugin* pPlugin) const
     return strName;
 }
 
+std::string CLv2World::GetBundleFolder(const LilvPlugin* pPlugin)
+{
+    return PathOf(lilv_plugin_get_bundle_uri(pPlugin));
+}
+
+std::string CLv2World::PathOf(const LilvNode* pUri)
+{
+    char* pszPath = lilv_file_uri_parse(lilv_node_as_uri(pUri), nullptr);
+    std::string strPath = pszPath ? pszPath : "";
+    lilv_free(pszPath);
+    return strPath;
+}
+
 bool CLv2World::NeedsMissingFeature(const LilvPlugin* pPlugin) const
 {
     LilvNodes* pRequired = lilv_plugin_get_required_features(pPlugin);

@@ -56,6 +56,10 @@ public:
     static Kind KindOf(const std::vector<PortRole>& roles);
     // The plug-in's name; its URI when it has none.
     std::string GetName(const LilvPlugin* pPlugin) const;
+    // The folder of the plug-in's bundle.
+    static std::string GetBundleFolder(const LilvPlugin* pPlugin);
+    // The local path of a file URI; empty for any other URI.
+    static std::string PathOf(const LilvNode* pUri);
     // Whether the plug-in requires a feature besides the URID map and unmap this host gives.
     bool NeedsMissingFeature(const LilvPlugin* pPlugin) const;
     // The default value of a control port, 0 without one.

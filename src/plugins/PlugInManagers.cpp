@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <csignal>
+#include <future>
 #include <iterator>
 
 #include "engine/PlxMidiEffect.h"
@@ -11,8 +12,11 @@
 #include "platform/audioengine/AudioEngine.h"
 #include "platform/base/Com.h"
 #include "platform/base/Guid.h"
+#include "platform/base/ProgramLog.h"
+#include "platform/base/Registry.h"
 #include "platform/base/TaskMem.h"
 #include "plugins/Lv2PlugInScan.h"
+#include "plugins/PlugInChecks.h"
 #include "plugins/PlugInRegistry.h"
 
 namespace {
@@ -89,15 +93,16 @@ private:
     struct sigaction m_saved[std::size(kSignals)] = {};
 };
 
-// Whether the audio engine lets the class into a chain.
-bool PassesVetting(const CLSID& clsid)
+// The audio engine's answer whether the class may go into a chain.
+HRESULT VetEffect(const CLSID& clsid)
 {
     IAudConfig* pConfig = nullptr;
-    if (FAILED(AudGetAudioConfig(&pConfig)))
-        return false;
+    const HRESULT hrConfig = AudGetAudioConfig(&pConfig);
+    if (FAILED(hrConfig))
+        return hrConfig;
     const HRESULT hr = pConfig->VetEffect(clsid);
     pConfig->Release();
-    return SUCCEEDED(hr);
+    return hr;
 }
 
 // MIDI effects that are never listed.
@@ -152,20 +157,40 @@ PlugInHelp ReadPlugInHelp(const CLSID& clsid)
 // The process's LV2 plug-ins, between StartLv2PlugIns and StopLv2PlugIns.
 CLv2World* s_pLv2World = nullptr;
 CLv2PlugInScan* s_pLv2Scan = nullptr;
+// The world PrepareLv2PlugIns reads on a worker, until StartLv2PlugIns takes it.
+std::future<CLv2World*> s_preparedLv2World;
+
+CLv2World* LoadSystemLv2World()
+{
+    auto* pWorld = new CLv2World;
+    pWorld->LoadSystemPlugins();
+    return pWorld;
+}
 
 } // namespace
 
 CAudioPlugInManager::CAudioPlugInManager() : CPlugInManagerOf(0xDE00, 0xDEFF, 17224) {}
 
-bool CAudioPlugInManager::ListFilters(CAudioPlugInManager& manager, const std::vector<CAudioEffectSource>& filters)
+std::vector<CLSID> CAudioPlugInManager::ListFilters(CAudioPlugInManager& manager,
+                                                    const std::vector<CAudioEffectSource>& filters)
 {
     // A plug-in module loaded while listing must not keep fatal signals for itself.
     const CFatalSignalHandlers savedHandlers;
+    // The results go to the registry in one save; a check's mark is saved on its own.
+    const CRegistrySaveBatch batch;
+    CPlugInChecks checks;
+    std::vector<CLSID> refused;
     for (const CAudioEffectSource& source : filters) {
         if (IsListed(kOwnClasses, source.clsid) || IsListed(kExcludedFilters, source.clsid))
             continue;
-        if (!PassesVetting(source.clsid))
-            return false;
+        // One effect that fails leaves only itself out, never the effects listed after it.
+        const HRESULT hr = checks.Check(source.clsid, source.strStamp, &VetEffect);
+        if (FAILED(hr)) {
+            ProgramLog("the audio effect \"%s\" failed its check (0x%08X) and is left out", source.strName.c_str(),
+                       static_cast<unsigned>(hr));
+            refused.push_back(source.clsid);
+            continue;
+        }
         if (source.strName.size() >= sizeof(CFxInfo::szName) || AudIsSoftSynthClass(source.clsid))
             continue;
         PlugInHelp help = ReadPlugInHelp(source.clsid);
@@ -178,18 +203,17 @@ bool CAudioPlugInManager::ListFilters(CAudioPlugInManager& manager, const std::v
         if (manager.IsFull())
             break;
     }
-    return true;
+    return refused;
 }
 
 bool CAudioPlugInManager::Enumerate(const std::vector<CAudioEffectSource>& filters,
                                     const std::vector<CAudioEffectSource>& realTime)
 {
     CAudioPlugInManager* pManager = GetInstance();
-    if (!ListFilters(*pManager, filters))
-        return true;   // what is listed so far stays; no real-time pass, no grouping
+    const std::vector<CLSID> refused = ListFilters(*pManager, filters);
     for (const CAudioEffectSource& source : realTime) {
         if (IsListed(kOwnClasses, source.clsid) || IsListed(kExcludedRealTime, source.clsid) ||
-            AudIsSoftSynthClass(source.clsid))
+            AudIsSoftSynthClass(source.clsid) || std::find(refused.begin(), refused.end(), source.clsid) != refused.end())
             continue;
         if (CPlugIn* pListed = pManager->FindByClsid(source.clsid)) {
             pListed->m_bRealTime = true;
@@ -276,8 +300,14 @@ std::vector<CAudioEffectSource> GetAudioEffectSources(const CLv2PlugInScan& scan
     std::vector<CAudioEffectSource> sources;
     for (const CLv2PlugInScan::Entry& entry : scan.GetEntries())
         if (entry.kind == CLv2World::Kind::AudioEffect)
-            sources.push_back({entry.clsid, entry.strName});
+            sources.push_back({entry.clsid, entry.strName, entry.strStamp});
     return sources;
+}
+
+void PrepareLv2PlugIns()
+{
+    if (!s_pLv2World && !s_preparedLv2World.valid())
+        s_preparedLv2World = std::async(std::launch::async, &LoadSystemLv2World);
 }
 
 void StartLv2PlugIns()
@@ -285,10 +315,8 @@ void StartLv2PlugIns()
     if (s_pLv2Scan)
         return;
     // A restart scans again on the world kept at the last stop (effects may still run on it).
-    if (!s_pLv2World) {
-        s_pLv2World = new CLv2World;
-        s_pLv2World->LoadSystemPlugins();
-    }
+    if (!s_pLv2World)
+        s_pLv2World = s_preparedLv2World.valid() ? s_preparedLv2World.get() : LoadSystemLv2World();
     s_pLv2Scan = new CLv2PlugInScan(*s_pLv2World);
     s_pLv2Scan->Register();
 }

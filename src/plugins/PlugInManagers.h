@@ -49,6 +49,9 @@ struct CAudioEffectSource
 {
     CLSID clsid;
     std::string strName;
+    // A stamp of the effect's files (CPlugInChecks::StampFolder); its check is remembered
+    // while they stay the same. Empty: checked at every enumeration.
+    std::string strStamp = {};
 };
 
 class CAudioPlugInManager final : public CPlugInManagerOf<CAudioPlugInManager>
@@ -60,16 +63,16 @@ public:
     // Lists the stereo audio effects of the LV2 scan; always true.
     static bool Enumerate();
     // Lists the effects of two sources, the filter pass (each entry vetted by the audio engine
-    // first; the first refused one ends the enumeration there) and the real-time pass, but the
-    // excluded classes and soft synths; always true.
+    // first) and the real-time pass, but the excluded classes and soft synths; always true. An
+    // effect the engine refuses is left out of both passes and said in the program's log.
     static bool Enumerate(const std::vector<CAudioEffectSource>& filters,
                           const std::vector<CAudioEffectSource>& realTime);
 
 private:
     friend class CPlugInManagerOf<CAudioPlugInManager>;
     CAudioPlugInManager();
-    // The filter pass; false when the engine refused an effect.
-    static bool ListFilters(CAudioPlugInManager& manager, const std::vector<CAudioEffectSource>& filters);
+    // The filter pass; the classes the engine refused.
+    static std::vector<CLSID> ListFilters(CAudioPlugInManager& manager, const std::vector<CAudioEffectSource>& filters);
 };
 
 class CMidiPlugInManager final : public CPlugInManagerOf<CMidiPlugInManager>
@@ -100,6 +103,9 @@ bool FindInstalledPlugInName(const CLSID& clsid, std::string& strName);
 
 // The LV2 plug-ins of the machine (the system's LV2 path), registered for the process: started
 // before the managers enumerate, stopped at exit (their registry entries go with them).
+// PrepareLv2PlugIns, when called first, reads the bundles on a worker meanwhile, so that the
+// rest of the start does not wait for it; StartLv2PlugIns then takes what the worker read.
+void PrepareLv2PlugIns();
 void StartLv2PlugIns();
 void StopLv2PlugIns();
 // The stereo audio effects of a scan, as an enumeration source.

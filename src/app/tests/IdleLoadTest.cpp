@@ -3,7 +3,6 @@
 // accounting, not the wall clock), against a bound generous enough for a loaded machine.
 #include <gtest/gtest.h>
 
-#include <QCoreApplication>
 #include <QEventLoop>
 #include <QFile>
 #include <QProcess>
@@ -14,8 +13,6 @@
 #include <cstdio>
 
 #include "app/tests/ProgramProcess.h"
-#include "platform/base/SettingsKey.h"
-#include "platform/testing/SourceFolder.h"
 
 namespace {
 
@@ -45,17 +42,11 @@ void IdleTestWait(int nMs)
 
 TEST(IdleLoad, AStoppedSongUsesNextToNoProcessorTime)
 {
-    int argc = 1;
-    char szName[] = "zk_program_tests";
-    char* argv[] = {szName, nullptr};
-    QCoreApplication app(argc, argv);
+    const CProgramTestApp app;
     const QString configFolder = qEnvironmentVariable("TONVALE_CONFIG_DIR");
     ASSERT_FALSE(configFolder.isEmpty());
-    CRegKey("Tip", TRUE).SetInt("StartUp", 0);
-    CRegKey("", TRUE).SetInt("ShowQuickStart", 0);
-    // A copy, so that nothing the program writes beside its song lands in the source tree.
-    const QString song = configFolder + QStringLiteral("/Idle.mid");
-    ASSERT_TRUE(QFile::copy(QString::fromStdString(SourcePath("src/app/tests/OneNote.mid")), song));
+    const QString song = QuietStartWithOneNote(configFolder, QStringLiteral("Idle.mid"));
+    ASSERT_FALSE(song.isEmpty());
 
     QProcess program;
     program.setProcessEnvironment(ProgramEnvironment(configFolder));

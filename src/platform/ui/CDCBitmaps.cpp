@@ -45,7 +45,7 @@ struct CBlitMap
 // (crSourceBk), black elsewhere.
 QRgb SourcePixel(const CDCState& dest, const CDrawSurface& source, COLORREF crSourceBk, int x, int y)
 {
-    const QRgb pixel = reinterpret_cast<const QRgb*>(source.image.constScanLine(y))[x] | kOpaque;
+    const QRgb pixel = reinterpret_cast<const QRgb*>(source.Image().constScanLine(y))[x] | kOpaque;
     const bool bMonoDest = dest.pSurface->bMonochrome;
     if (source.bMonochrome && !bMonoDest)
         return (pixel & kRgbMask) ? ToQRgb(dest.crBk) : ToQRgb(dest.crText);
@@ -65,9 +65,9 @@ void Blit(CDCState& s, const CDrawSurface* pSource, COLORREF crSourceBk, const C
         return;
     // A blit within one image reads a copy, so it sees what was there before it.
     std::optional<CDrawSurface> copy;
-    if (pSource && &pSource->image == pImage) {
+    if (pSource && &pSource->Image() == pImage) {
         copy.emplace();
-        copy->image = pSource->image.copy();
+        copy->Image() = pSource->Image().copy();
         copy->bMonochrome = pSource->bMonochrome;
         pSource = &*copy;
     }
@@ -76,13 +76,13 @@ void Blit(CDCState& s, const CDrawSurface* pSource, COLORREF crSourceBk, const C
         for (int y = rect.top(); y <= rect.bottom(); ++y) {
             auto* pLine = reinterpret_cast<QRgb*>(pImage->scanLine(y));
             const int ySource = map.SourceY(y);
-            if (pSource && (ySource < 0 || ySource >= pSource->image.height()))
+            if (pSource && (ySource < 0 || ySource >= pSource->Image().height()))
                 continue;
             for (int x = rect.left(); x <= rect.right(); ++x) {
                 QRgb sourcePixel = kOpaque;
                 if (pSource) {
                     const int xSource = map.SourceX(x);
-                    if (xSource < 0 || xSource >= pSource->image.width())
+                    if (xSource < 0 || xSource >= pSource->Image().width())
                         continue;
                     sourcePixel = SourcePixel(s, *pSource, crSourceBk, xSource, ySource);
                 }
@@ -98,16 +98,16 @@ void Blit(CDCState& s, const CDrawSurface* pSource, COLORREF crSourceBk, const C
 bool CopyUnscaled(CDCState& s, const CDrawSurface& source, const CBlitMap& map)
 {
     QImage* pImage = ImageOf(s);
-    if (!pImage || &source.image == pImage || source.bMonochrome || s.pSurface->bMonochrome ||
+    if (!pImage || &source.Image() == pImage || source.bMonochrome || s.pSurface->bMonochrome ||
         map.dest.size() != map.source.size())
         return false;
     const QPoint offset = map.source.topLeft() - map.dest.topLeft();
-    const QRect sourceInDest = QRect(QPoint(0, 0), source.image.size()).translated(-offset);
+    const QRect sourceInDest = QRect(QPoint(0, 0), source.Image().size()).translated(-offset);
     const QRegion area = ClipOf(s).intersected(map.dest.intersected(sourceInDest));
     for (const QRect& rect : area) {
         for (int y = rect.top(); y <= rect.bottom(); ++y) {
             auto* pLine = reinterpret_cast<QRgb*>(pImage->scanLine(y)) + rect.left();
-            const auto* pFrom = reinterpret_cast<const QRgb*>(source.image.constScanLine(y + offset.y())) +
+            const auto* pFrom = reinterpret_cast<const QRgb*>(source.Image().constScanLine(y + offset.y())) +
                                 rect.left() + offset.x();
             for (int i = 0; i < rect.width(); ++i)
                 pLine[i] = pFrom[i] | kOpaque;
@@ -220,8 +220,8 @@ BOOL CDC::MaskBlt(int x, int y, int nWidth, int nHeight, CDC* pSrcDC, int xSrc, 
         || !std::holds_alternative<CBitmapData>(pMask->value) || nWidth <= 0 || nHeight <= 0)
         return FALSE;
     const CDrawSurface& mask = *std::get<CBitmapData>(pMask->value).pSurface;
-    if (!mask.bMonochrome || xMask < 0 || yMask < 0 || xMask + nWidth > mask.image.width()
-        || yMask + nHeight > mask.image.height())
+    if (!mask.bMonochrome || xMask < 0 || yMask < 0 || xMask + nWidth > mask.Image().width()
+        || yMask + nHeight > mask.Image().height())
         return FALSE;
     // Extents are logical, as positions are: a scaled mapping mode scales them too.
     CBlitMap map{DeviceRect(s, CRect(x, y, x + nWidth, y + nHeight)), {}};
@@ -236,7 +236,7 @@ BOOL CDC::MaskBlt(int x, int y, int nWidth, int nHeight, CDC* pSrcDC, int xSrc, 
         map.source = map.dest;
     }
     // The mask is read from a copy, in case it is also the destination.
-    const QImage maskImage = mask.image.copy(xMask, yMask, nWidth, nHeight);
+    const QImage maskImage = mask.Image().copy(xMask, yMask, nWidth, nHeight);
     const CBrushData& brush = BrushOf(s);
     Blit(s, pSource, crSourceBk, map, [&](QRgb source, QRgb pixel, int xDevice, int yDevice) {
         const bool bFore = (maskImage.pixel(xDevice - map.dest.left(), yDevice - map.dest.top()) & kRgbMask) != 0;

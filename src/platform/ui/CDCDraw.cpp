@@ -259,7 +259,7 @@ COLORREF CDC::GetPixel(int x, int y) const
     const QPoint pt = ToDevice(s, x, y);
     if (!s.pSurface || !ClipOf(s).contains(pt))
         return CLR_INVALID;
-    return ToColorRef(s.pSurface->image.pixel(pt));
+    return ToColorRef(s.pSurface->Image().pixel(pt));
 }
 
 int CDC::SetPolyFillMode(int nPolyFillMode)

@@ -127,8 +127,8 @@ CStockObjects& Stock()
         font(SYSTEM_FONT, MakeLogFont(16, FW_BOLD, "System"));
         font(DEFAULT_GUI_FONT, MakeLogFont(-11, FW_NORMAL, "MS Sans Serif"));
         auto pSurface = std::make_shared<CDrawSurface>();
-        pSurface->image = QImage(1, 1, QImage::Format_RGB32);
-        pSurface->image.fill(0xFF000000);
+        pSurface->Image() = QImage(1, 1, QImage::Format_RGB32);
+        pSurface->Image().fill(0xFF000000);
         pObjects->hDefaultBitmap = AddStock(MakeData(CBitmapData{pSurface}), new CBitmap);
         return pObjects;
     }();
@@ -322,10 +322,10 @@ BOOL CBitmap::CreateCompatibleBitmap(CDC*, int nWidth, int nHeight)
     if (nWidth <= 0 || nHeight <= 0)
         return FALSE;
     auto pSurface = std::make_shared<CDrawSurface>();
-    pSurface->image = QImage(nWidth, nHeight, QImage::Format_RGB32);
-    if (pSurface->image.isNull())
+    pSurface->Image() = QImage(nWidth, nHeight, QImage::Format_RGB32);
+    if (pSurface->Image().isNull())
         return FALSE;
-    pSurface->image.fill(0xFF000000);
+    pSurface->Image().fill(0xFF000000);
     return Attach(AddGdiObject(MakeData(CBitmapData{pSurface})));
 }
 
@@ -334,16 +334,16 @@ BOOL CBitmap::CreateBitmap(int nWidth, int nHeight, UINT nPlanes, UINT nBitcount
     if (nWidth <= 0 || nHeight <= 0 || nPlanes != 1 || nBitcount != 1)
         return FALSE;
     auto pSurface = std::make_shared<CDrawSurface>();
-    pSurface->image = QImage(nWidth, nHeight, QImage::Format_RGB32);
-    if (pSurface->image.isNull())
+    pSurface->Image() = QImage(nWidth, nHeight, QImage::Format_RGB32);
+    if (pSurface->Image().isNull())
         return FALSE;
     pSurface->bMonochrome = true;
-    pSurface->image.fill(0xFF000000);
+    pSurface->Image().fill(0xFF000000);
     if (lpBits) {
         const auto* pBytes = static_cast<const BYTE*>(lpBits);
         const int nRowBytes = (nWidth + 15) / 16 * 2;
         for (int y = 0; y < nHeight; ++y) {
-            auto* pLine = reinterpret_cast<QRgb*>(pSurface->image.scanLine(y));
+            auto* pLine = reinterpret_cast<QRgb*>(pSurface->Image().scanLine(y));
             const BYTE* pRow = pBytes + static_cast<std::size_t>(y) * nRowBytes;
             for (int x = 0; x < nWidth; ++x) {
                 if (pRow[x / 8] & (0x80 >> (x % 8)))
@@ -359,7 +359,7 @@ int CBitmap::GetBitmap(BITMAP* pBitMap) const
     const CGdiPtr pData = FindGdiObject(m_hObject);
     if (!pData || !pBitMap || !std::holds_alternative<CBitmapData>(pData->value))
         return 0;
-    const QImage& image = std::get<CBitmapData>(pData->value).pSurface->image;
+    const QImage& image = std::get<CBitmapData>(pData->value).pSurface->Image();
     *pBitMap = BITMAP{};
     pBitMap->bmWidth = image.width();
     pBitMap->bmHeight = image.height();
@@ -390,7 +390,7 @@ BOOL CBrush::CreatePatternBrush(CBitmap* pBitmap)
         return FALSE;
     const CDrawSurface& surface = *std::get<CBitmapData>(pData->value).pSurface;
     CBrushData brush = MakeBrush(BS_PATTERN, 0);
-    brush.pattern = surface.image.copy();
+    brush.pattern = surface.Image().copy();
     brush.bMonoPattern = surface.bMonochrome;
     return Attach(AddGdiObject(MakeData(brush)));
 }

@@ -150,9 +150,9 @@ QIcon IconOfBitmap(HBITMAP hBitmap)
 {
     const CGdiPtr pObject = hBitmap ? FindGdiObject(hBitmap) : nullptr;
     const auto* pBitmap = pObject ? std::get_if<CBitmapData>(&pObject->value) : nullptr;
-    if (!pBitmap || !pBitmap->pSurface || pBitmap->pSurface->image.isNull())
+    if (!pBitmap || !pBitmap->pSurface || pBitmap->pSurface->Image().isNull())
         return QIcon();
-    return QIcon(QPixmap::fromImage(pBitmap->pSurface->image));
+    return QIcon(QPixmap::fromImage(pBitmap->pSurface->Image()));
 }
 
 // One item of a menu or a bar: a QAction, or a submenu that is filled as it opens.

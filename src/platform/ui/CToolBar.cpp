@@ -43,7 +43,7 @@ QImage* BitmapImage(CBitmap& bitmap)
 {
     CGdiPtr pData = FindGdiObject(bitmap.m_hObject);
     auto* pBitmap = pData ? std::get_if<CBitmapData>(&pData->value) : nullptr;
-    return pBitmap ? &pBitmap->pSurface->image : nullptr;
+    return pBitmap ? &pBitmap->pSurface->Image() : nullptr;
 }
 
 // The system colour a tool-bar image's grey stands for; other colours stay.

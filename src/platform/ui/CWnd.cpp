@@ -856,8 +856,8 @@ void CWnd::ScrollWindow(int xAmount, int yAmount, LPCRECT lpRect, LPCRECT lpClip
     const QRect rcDest = rcScroll.translated(offset) & rcClip;
     CDrawSurface& surface = *m_pWidget->Surface();
     if (!rcDest.isEmpty()) {
-        const QImage moved = surface.image.copy(rcDest.translated(-offset));
-        QPainter painter(&surface.image);
+        const QImage moved = surface.Image().copy(rcDest.translated(-offset));
+        QPainter painter(&surface.Image());
         painter.setCompositionMode(QPainter::CompositionMode_Source);
         painter.drawImage(rcDest.topLeft(), moved);
         painter.end();

@@ -104,7 +104,7 @@ std::optional<QByteArray> PngOfBitmap(HGDIOBJ hBitmap)
     QByteArray png;
     QBuffer buffer(&png);
     buffer.open(QIODevice::WriteOnly);
-    if (!pSurface || !pSurface->image.save(&buffer, "PNG"))
+    if (!pSurface || !pSurface->Image().save(&buffer, "PNG"))
         return std::nullopt;
     return png;
 }
@@ -118,7 +118,7 @@ HGDIOBJ BitmapOfPng(const QByteArray& png)
     if (image.isNull() || !pBitmap->CreateCompatibleBitmap(nullptr, image.width(), image.height()))
         return nullptr;
     if (const CGdiPtr pData = FindGdiObject(pBitmap->m_hObject))
-        std::get<CBitmapData>(pData->value).pSurface->image = image;
+        std::get<CBitmapData>(pData->value).pSurface->Image() = image;
     const HGDIOBJ hBitmap = pBitmap->m_hObject;
     ClipboardState().handedOutBitmaps.push_back(std::move(pBitmap));
     return hBitmap;

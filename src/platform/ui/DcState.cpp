@@ -58,12 +58,12 @@ const QFont& FontOf(const CDCState& s) { return std::get<CFontData>(s.pFont->val
 
 QImage* ImageOf(CDCState& s)
 {
-    return s.pSurface && !s.pSurface->image.isNull() ? &s.pSurface->image : nullptr;
+    return s.pSurface && !s.pSurface->Image().isNull() ? &s.pSurface->Image() : nullptr;
 }
 
 const QRegion& ClipOf(const CDCState& s)
 {
-    const QRect bounds = s.pSurface ? s.pSurface->image.rect() : QRect();
+    const QRect bounds = s.pSurface ? s.pSurface->Image().rect() : QRect();
     CDCState::SClipMemo& memo = s.clipMemo;
     // Regions sharing their data compare equal at once; a clip set anew compares its rectangles.
     if (!memo.bMade || memo.bounds != bounds || memo.clip != s.clip) {
@@ -157,9 +157,9 @@ void Changed(CDCState& s, const QRect& rcDevice)
 {
     if (!s.pSurface)
         return;
-    const QRect rect = rcDevice.intersected(s.pSurface->image.rect());
+    const QRect rect = rcDevice.intersected(s.pSurface->Image().rect());
     if (s.pSurface->bMonochrome)
-        SnapToMonochrome(s.pSurface->image, rect);
+        SnapToMonochrome(s.pSurface->Image(), rect);
     s.pSurface->Changed(rect);
 }
 

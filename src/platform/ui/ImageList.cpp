@@ -31,7 +31,7 @@ const QImage* BitmapImage(CBitmap* pBitmap)
 {
     CGdiPtr pData = pBitmap ? FindGdiObject(pBitmap->m_hObject) : nullptr;
     auto* pBitmapData = pData ? std::get_if<CBitmapData>(&pData->value) : nullptr;
-    return pBitmapData && pBitmapData->pSurface ? &pBitmapData->pSurface->image : nullptr;
+    return pBitmapData && pBitmapData->pSurface ? &pBitmapData->pSurface->Image() : nullptr;
 }
 
 } // namespace

@@ -30,7 +30,7 @@ QImage ImageOfNamedBitmap(LPCTSTR lpszName)
         return QImage();
     const CGdiPtr pData = FindGdiObject(hBitmap);
     QImage image = pData && std::holds_alternative<CBitmapData>(pData->value)
-        ? std::get<CBitmapData>(pData->value).pSurface->image : QImage();
+        ? std::get<CBitmapData>(pData->value).pSurface->Image() : QImage();
     DeleteObject(hBitmap);
     return image;
 }
@@ -80,7 +80,7 @@ HANDLE LoadImage(HINSTANCE, LPCTSTR lpszName, UINT uType, int cxDesired, int cyD
     CBitmap bitmap;
     if (!bitmap.CreateCompatibleBitmap(nullptr, image.width(), image.height()))
         return nullptr;
-    std::get<CBitmapData>(FindGdiObject(bitmap.m_hObject)->value).pSurface->image = image;
+    std::get<CBitmapData>(FindGdiObject(bitmap.m_hObject)->value).pSurface->Image() = image;
     return bitmap.Detach();
 }
 

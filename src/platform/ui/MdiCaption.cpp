@@ -260,7 +260,7 @@ protected:
             painter.fillRect(rc, SysColor(COLOR_BTNFACE));
             const CGdiPtr pData = FindGdiObject(button.hBitmap);
             if (const auto* pBitmap = pData ? std::get_if<CBitmapData>(&pData->value) : nullptr; pBitmap && pBitmap->pSurface) {
-                const QImage& image = pBitmap->pSurface->image;
+                const QImage& image = pBitmap->pSurface->Image();
                 QPoint pt(rc.left() + (rc.width() - image.width()) / 2, rc.top() + (rc.height() - image.height()) / 2);
                 painter.save();
                 painter.setClipRect(rc);

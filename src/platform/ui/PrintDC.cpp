@@ -88,10 +88,10 @@ int PrintStartPage(CPrintJob& job, std::shared_ptr<CDrawSurface>& surface)
     if (job.nPagesSent > 0 && !job.Device()->newPage())
         return SP_ERROR;
     auto pPage = std::make_shared<CDrawSurface>();
-    pPage->image = QImage(job.paintRect.size(), QImage::Format_RGB32);
-    if (pPage->image.isNull())
+    pPage->Image() = QImage(job.paintRect.size(), QImage::Format_RGB32);
+    if (pPage->Image().isNull())
         return SP_ERROR;
-    pPage->image.fill(Qt::white);
+    pPage->Image().fill(Qt::white);
     pPage->bKeepText = true;
     surface = std::move(pPage);
     job.stage = CPrintJob::EStage::InPage;
@@ -108,7 +108,7 @@ bool SendPage(CPrintJob& job, const CDrawSurface& page)
         return false;
     // Lossless, not JPEG, so thin lines and small text stay exact.
     painter.setRenderHint(QPainter::LosslessImageRendering);
-    painter.drawImage(QPoint(0, 0), page.image);
+    painter.drawImage(QPoint(0, 0), page.Image());
     for (const CTextRun& run : page.textRuns) {
         painter.setClipRegion(run.clip);
         painter.setFont(run.font);

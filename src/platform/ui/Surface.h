@@ -5,6 +5,7 @@
 #include <QColor>
 #include <QFont>
 #include <QImage>
+#include <QPainter>
 #include <QPoint>
 #include <QRegion>
 #include <QString>
@@ -26,7 +27,22 @@ struct CTextRun
 
 struct CDrawSurface
 {
-    QImage image;                  // Format_RGB32
+    // Format_RGB32. A window's image takes the window's size when it is next used, not at each
+    // size change: a window laid out several times before it first draws (as the main window's
+    // are while they are made) makes its image once, at the size it shows.
+    QImage& Image() const
+    {
+        if (m_bResizePending)
+            ApplyPendingSize();
+        return m_image;
+    }
+    // A window's new size: the image keeps its pixels and grows white.
+    void Resize(const QSize& size)
+    {
+        m_sizePending = size;
+        m_bResizePending = true;
+    }
+
     QPointer<QWidget> pWidget;     // the window that shows it; null for a bitmap
     bool bInQtPaint = false;       // the widget is painting: it shows the image when done
     // A monochrome bitmap: black and white pixels only. Copied into a colour DC, black becomes
@@ -43,4 +59,23 @@ struct CDrawSurface
         if (pWidget && !bInQtPaint && !rcDevice.isEmpty())
             pWidget->update(rcDevice);
     }
+
+private:
+    void ApplyPendingSize() const
+    {
+        m_bResizePending = false;
+        QImage image(m_sizePending, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        if (!m_image.isNull() && !image.isNull()) {
+            QPainter painter(&image);
+            painter.setCompositionMode(QPainter::CompositionMode_Source);
+            painter.drawImage(0, 0, m_image);
+        }
+        m_image = image;
+    }
+
+    // Mutable: the image follows a pending size on any use, a reading one too.
+    mutable QImage m_image;
+    mutable QSize m_sizePending;
+    mutable bool m_bResizePending = false;
 };

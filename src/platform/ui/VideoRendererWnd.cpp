@@ -226,7 +226,7 @@ void CVideoRendererWnd::PaintPicture(CWnd* pWnd)
     CDrawSurface& surface = *pWidget->Surface();
     CRect rcClient;
     pWnd->GetClientRect(&rcClient);
-    QPainter painter(&surface.image);
+    QPainter painter(&surface.Image());
     const QRect target(0, 0, rcClient.Width(), rcClient.Height());
     if (m_picture.empty()) {
         painter.fillRect(target, Qt::black);

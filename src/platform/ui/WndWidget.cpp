@@ -50,8 +50,6 @@ private:
     QEvent* m_pOuter;
 };
 
-constexpr QRgb kWhite = 0xFFFFFFFF;
-
 WPARAM MouseFlags(Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers)
 {
     WPARAM nFlags = 0;
@@ -195,14 +193,7 @@ void CWndWidget::SyncGeometry()
     const QSize size = ClientSizeOf(hWnd);
     if (size != m_sizeReported) {
         m_sizeReported = size;
-        QImage image(size, QImage::Format_RGB32);
-        image.fill(kWhite);
-        if (!m_pSurface->image.isNull() && !image.isNull()) {
-            QPainter painter(&image);
-            painter.setCompositionMode(QPainter::CompositionMode_Source);
-            painter.drawImage(0, 0, m_pSurface->image);
-        }
-        m_pSurface->image = image;
+        m_pSurface->Resize(size);
         m_update = QRegion(rect());
         m_bErase = true;
         update();
@@ -225,7 +216,7 @@ void CWndWidget::paintEvent(QPaintEvent* pEvent)
     SendPaint();
     pSurface->bInQtPaint = false;
     QPainter painter(this);
-    painter.drawImage(pEvent->rect(), pSurface->image, pEvent->rect());
+    painter.drawImage(pEvent->rect(), pSurface->Image(), pEvent->rect());
 }
 
 void CWndWidget::resizeEvent(QResizeEvent*)

@@ -29,6 +29,7 @@
 #include "plugins/Lv2PlugInScan.h"
 #include "plugins/MidiFxChain.h"
 #include "plugins/MidiFxContext.h"
+#include "plugins/PlugInChecks.h"
 #include "plugins/PlugInManagers.h"
 #include "plugins/PlugInRegistry.h"
 #include "plugins/TrackPlugIns.h"
@@ -173,6 +174,50 @@ TEST_F(Lv2PlugInsTest, EachManagerListsItsKind)
     CAudioPlugInManager::Shutdown();
     CMidiPlugInManager::Shutdown();
     CSynthPlugInManager::Shutdown();
+}
+
+// A bundle whose effect does not load is found by the scan but listed nowhere; the effects
+// of the other bundles are listed as ever, the second time from the remembered checks.
+TEST(Lv2PlugInsBroken, AnEffectThatDoesNotLoadIsLeftOutOfTheLists)
+{
+    const CBrokenLv2Bundle broken;
+    CLv2World world;
+    world.LoadSystemPlugins();
+    CLv2PlugInScan scan(world);
+    scan.Register();
+    const std::vector<CAudioEffectSource> sources = GetAudioEffectSources(scan);
+    ASSERT_EQ(4u, sources.size());
+    for (int nStart = 0; nStart < 2; ++nStart) {
+        SCOPED_TRACE(nStart);
+        ASSERT_TRUE(CAudioPlugInManager::Initialize());
+        ASSERT_TRUE(CAudioPlugInManager::Enumerate(sources, sources));
+        CAudioPlugInManager* pAudio = CAudioPlugInManager::GetInstance();
+        EXPECT_EQ(3, pAudio->GetCount());
+        EXPECT_EQ(nullptr, pAudio->FindByClsid(Lv2ClassId(kBrokenLv2Uri)));
+        for (const CLSID* pClsid : {&kLv2Gain, &kLv2MonoGain, &kLv2Delay}) {
+            const CPlugIn* pPlugIn = pAudio->FindByClsid(*pClsid);
+            ASSERT_NE(nullptr, pPlugIn);
+            EXPECT_TRUE(pPlugIn->m_bRealTime && pPlugIn->m_bOffLine);
+        }
+        CAudioPlugInManager::Shutdown();
+    }
+}
+
+// A second scan of an unchanged bundle takes the plug-ins' names and kinds from its records,
+// not from their descriptions.
+TEST_F(Lv2PlugInsTest, AnUnchangedBundleIsReadFromItsRecords)
+{
+    const auto gain = std::find_if(m_scan.GetEntries().begin(), m_scan.GetEntries().end(),
+                                   [](const auto& e) { return e.clsid == kLv2Gain; });
+    ASSERT_NE(m_scan.GetEntries().end(), gain);
+    CPlugInChecks().RememberScan(kLv2Gain, gain->strStamp, static_cast<int>(CLv2World::Kind::AudioEffect), "Recorded gain");
+    const size_t nEntries = m_scan.GetEntries().size();
+    m_scan.Unregister();
+    m_scan.Register();
+    char szName[128] = {};
+    ASSERT_TRUE(GetUserTypeName(&kLv2Gain, szName, sizeof(szName)));
+    EXPECT_STREQ("Recorded gain", szName);
+    EXPECT_EQ(nEntries, m_scan.GetEntries().size());
 }
 
 TEST_F(Lv2PlugInsTest, TheGainRunsInAChainAtItsSavedValueUnlessBypassed)

@@ -1,7 +1,7 @@
 #pragma once
-// What the LV2 tests and benchmarks share: an LV2 path that is exactly our own test bundle
-// (build/lv2, where tests/lv2 puts it), found on the path as the system's plug-ins would be,
-// and the saved state of an effect (a u32 count, then per control port its index and value).
+// What the LV2 tests and benchmarks share: the LV2 path of our own test bundles
+// (Lv2TestPaths.h) and the saved state of an effect (a u32 count, then per control port its
+// index and value).
 #include <dlfcn.h>
 
 #include <cstdlib>
@@ -16,15 +16,7 @@
 #include "platform/base/Persist.h"
 #include "platform/base/Stream.h"
 #include "plugins/Lv2ClassId.h"
-
-// The build's lv2 folder, the first one above the running program.
-inline std::string TestLv2Path()
-{
-    std::filesystem::path folder = std::filesystem::read_symlink("/proc/self/exe").parent_path();
-    while (folder.has_relative_path() && !std::filesystem::exists(folder / "lv2" / "tonvale-test.lv2"))
-        folder = folder.parent_path();
-    return (folder / "lv2").string();
-}
+#include "plugins/tests/Lv2TestPaths.h"
 
 // The build's folder of the test bundle of plug-ins with interfaces of their own (build/lv2ui,
 // where tests/lv2ui puts it), kept apart from the plain test bundle.
@@ -76,32 +68,6 @@ private:
         return reinterpret_cast<Fn>(dlsym(m_hLibrary, pszName));
     }
     void* m_hLibrary = nullptr;
-};
-
-// Points LV2_PATH at the test bundle while it lives.
-class CTestLv2Path
-{
-public:
-    CTestLv2Path()
-    {
-        const char* pszOld = std::getenv("LV2_PATH");
-        m_bHadPath = pszOld != nullptr;
-        m_strOldPath = pszOld ? pszOld : "";
-        setenv("LV2_PATH", TestLv2Path().c_str(), 1);
-    }
-    ~CTestLv2Path()
-    {
-        if (m_bHadPath)
-            setenv("LV2_PATH", m_strOldPath.c_str(), 1);
-        else
-            unsetenv("LV2_PATH");
-    }
-    CTestLv2Path(const CTestLv2Path&) = delete;
-    CTestLv2Path& operator=(const CTestLv2Path&) = delete;
-
-private:
-    std::string m_strOldPath;
-    bool m_bHadPath = false;
 };
 
 // The saved state that sets one control port.

@@ -174,16 +174,19 @@ TEST_F(AudioPlugInEnumeration, TheFirst255ThatPassAreListedSorted)
     EXPECT_FALSE(pManager->GetAt(0)->m_bRealTime);
 }
 
-TEST_F(AudioPlugInEnumeration, AnEffectTheEngineRefusesEndsTheListing)
+// One effect that cannot be made must not hide the others.
+TEST_F(AudioPlugInEnumeration, AnEffectTheEngineRefusesIsLeftOutAlone)
 {
     std::vector<CAudioEffectSource> sources = Sources(5);
     sources[3].clsid = AudioClass(kRegistered);   // never registered
-    const std::vector<CAudioEffectSource> realTime = {{AudioClass(0), "Effect 999"}, {AudioClass(10), "Real"}};
+    const std::vector<CAudioEffectSource> realTime = {
+        {AudioClass(0), "Effect 999"}, {AudioClass(10), "Real"}, {AudioClass(kRegistered), "Effect 996"}};
     ASSERT_TRUE(CAudioPlugInManager::Enumerate(sources, realTime));
-    // The real-time pass does not run: it would have flagged the first and added "Real".
-    ASSERT_EQ(3, Manager()->GetCount());
-    EXPECT_FALSE(Manager()->FindByClsid(AudioClass(0))->m_bRealTime);
-    EXPECT_EQ(nullptr, Manager()->FindByClsid(AudioClass(10)));
+    ASSERT_EQ(5, Manager()->GetCount());
+    EXPECT_EQ(nullptr, Manager()->FindByClsid(AudioClass(kRegistered))) << "nor offered for chains";
+    EXPECT_NE(nullptr, Manager()->FindByClsid(AudioClass(4)));
+    EXPECT_TRUE(Manager()->FindByClsid(AudioClass(0))->m_bRealTime);
+    EXPECT_NE(nullptr, Manager()->FindByClsid(AudioClass(10)));
 }
 
 TEST_F(AudioPlugInEnumeration, TheRealTimePassFlagsListedEffectsAndAddsTheRest)

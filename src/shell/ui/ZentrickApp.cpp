@@ -3,6 +3,7 @@
 #include <cstring>
 #include <filesystem>
 #include <memory>
+#include <optional>
 
 #include "automation/AutomationHooks.h"
 #include "automation/Z9Device.h"
@@ -26,6 +27,7 @@
 #include "platform/base/InterfaceLanguage.h"
 #include "platform/base/MessageBox.h"
 #include "platform/base/ProgramLog.h"
+#include "platform/base/Registry.h"
 #include "platform/ui/Accelerators.h"
 #include "platform/ui/CCmdUI.h"
 #include "platform/ui/CView.h"
@@ -290,6 +292,9 @@ BOOL CZentrickApp::StartEngine()
 
 BOOL CZentrickApp::InitInstance()
 {
+    // The start writes settings in many places; the settings file is written once for them all
+    // (each write would rewrite the whole file), before the start's own dialogs.
+    std::optional<CRegistrySaveBatch> startWrites(std::in_place);
     // The framework runs InitInstance only; the application's first phase comes before it.
     if (!InitApplication())
         return FALSE;
@@ -332,6 +337,7 @@ BOOL CZentrickApp::InitInstance()
     pMainFrame->PruneMenus();
     pMainFrame->RestorePlacement();
     pMainFrame->UpdateWindow();
+    startWrites.reset();
     if (cmdInfo.IsPlainStart()) {
         CloseSplash(FALSE);
         ShowStartupDialogs();

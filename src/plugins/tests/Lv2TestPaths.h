@@ -1,0 +1,78 @@
+#pragma once
+// The LV2 path of the tests (standard library only, for tests that start the program as a
+// process too): our own test bundle (build/lv2, where tests/lv2 puts it), found on the path as
+// the system's plug-ins would be, and a broken bundle beside it.
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+// The build's lv2 folder, the first one above the running program.
+inline std::string TestLv2Path()
+{
+    std::filesystem::path folder = std::filesystem::read_symlink("/proc/self/exe").parent_path();
+    while (folder.has_relative_path() && !std::filesystem::exists(folder / "lv2" / "tonvale-test.lv2"))
+        folder = folder.parent_path();
+    return (folder / "lv2").string();
+}
+
+// Points LV2_PATH at the test bundle while it lives.
+class CTestLv2Path
+{
+public:
+    CTestLv2Path()
+    {
+        const char* pszOld = std::getenv("LV2_PATH");
+        m_bHadPath = pszOld != nullptr;
+        m_strOldPath = pszOld ? pszOld : "";
+        setenv("LV2_PATH", TestLv2Path().c_str(), 1);
+    }
+    ~CTestLv2Path()
+    {
+        if (m_bHadPath)
+            setenv("LV2_PATH", m_strOldPath.c_str(), 1);
+        else
+            unsetenv("LV2_PATH");
+    }
+    CTestLv2Path(const CTestLv2Path&) = delete;
+    CTestLv2Path& operator=(const CTestLv2Path&) = delete;
+
+private:
+    std::string m_strOldPath;
+    bool m_bHadPath = false;
+};
+
+// A bundle beside the test bundle, both on the LV2 path while it lives, whose stereo effect
+// "Broken effect" (kBrokenLv2Uri) never loads: its library is not a library.
+constexpr const char* kBrokenLv2Uri = "urn:tonvale:lv2:test:broken";
+class CBrokenLv2Bundle
+{
+public:
+    CBrokenLv2Bundle() : m_folder(std::filesystem::path(std::getenv("TONVALE_CONFIG_DIR")) / "broken-lv2")
+    {
+        const std::filesystem::path bundle = m_folder / "broken.lv2";
+        std::filesystem::create_directories(bundle);
+        std::ofstream(bundle / "broken.so") << "not a library";
+        std::ofstream manifest(bundle / "manifest.ttl");
+        manifest << "@prefix doap: <http://usefulinc.com/ns/doap#> .\n"
+                    "@prefix lv2: <http://lv2plug.in/ns/lv2core#> .\n"
+                 << "<" << kBrokenLv2Uri << "> a lv2:Plugin ; doap:name \"Broken effect\" ;\n"
+                 << "    lv2:binary <broken.so> ;\n    lv2:port";
+        for (int nPort = 0; nPort < 4; ++nPort)
+            manifest << (nPort ? " ," : "") << " [ a lv2:AudioPort , " << (nPort < 2 ? "lv2:InputPort" : "lv2:OutputPort")
+                     << " ; lv2:index " << nPort << " ; lv2:symbol \"p" << nPort << "\" ; lv2:name \"P" << nPort << "\" ]";
+        manifest << " .\n";
+        setenv("LV2_PATH", (TestLv2Path() + ":" + m_folder.string()).c_str(), 1);
+    }
+    ~CBrokenLv2Bundle()
+    {
+        std::error_code ignored;
+        std::filesystem::remove_all(m_folder, ignored);
+    }
+    CBrokenLv2Bundle(const CBrokenLv2Bundle&) = delete;
+    CBrokenLv2Bundle& operator=(const CBrokenLv2Bundle&) = delete;
+
+private:
+    CTestLv2Path m_path;   // puts the path back
+    std::filesystem::path m_folder;
+};
