@@ -6,9 +6,9 @@
 // buffer from them through the per-track queues. The transport owns one of each and the clock
 // source drives them.
 // Thread: the first buffer of a start is filled on the user-interface thread, the others on the
-// play thread under its service lock. The stream lock guards the play stream list and its
-// first-active index, the render lock the queue processing and writing; they are taken one
-// after the other, never nested.
+// play thread under its service lock; the options may change the window length meanwhile. The
+// stream lock guards the play stream list and its first-active index, the render lock the
+// queue processing and writing; they are taken one after the other, never nested.
 // Ownership: the sequence, the driver and the queues stay their owners'; the shared blocks are
 // the driver's.
 #include <atomic>
@@ -86,7 +86,7 @@ private:
     ISeqCore* m_pCore;
     CSeq* m_pSeq = nullptr;
     CSeq* m_pPumpSeq = nullptr;
-    int m_nPumpDataMsec = kDefaultPumpDataMsec;
+    std::atomic<int> m_nPumpDataMsec = kDefaultPumpDataMsec;
     std::mutex m_streamLock;            // guards m_streams, m_nFirstActive
     std::mutex m_renderLock;            // guards queue processing and writing
     CPlayStreamList m_streams;

@@ -512,11 +512,15 @@ TEST_F(RuvWizardsProgram, TheLevelPageMetersTheArmedInputAndPassesTheDevicesLeve
                 half[i] = (i % 2) ? 0.5f : -0.5f;
             CAudBlockLevels levels;
             levels.Measure(half.data(), 1, static_cast<int>(half.size()));
-            pSlot->Publish(levels);
             auto* pPage = dynamic_cast<CRuvGt5PropPage*>(Page());
             ASSERT_NE(nullptr, pPage);
             ASSERT_NE(nullptr, pPage->GetMeter());
-            EXPECT_TRUE(waitFor([pPage] { return pPage->GetMeter()->GetLevel(0) > -7.0f; }));
+            // Published block after block, as the engine does: a block published while the
+            // page's meter reads the slot waits there for the next one.
+            EXPECT_TRUE(waitFor([&] {
+                pSlot->Publish(levels);
+                return pPage->GetMeter()->GetLevel(0) > -7.0f;
+            }));
             EXPECT_NEAR(-6.0, pPage->GetMeter()->GetLevel(0), 0.1);
 
             Virtual().ClearSent(kDeviceOutput);

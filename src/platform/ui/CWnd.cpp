@@ -798,19 +798,13 @@ void CWnd::InvalidateRect(LPCRECT lpRect, BOOL bErase)
     }
     // Any thread may invalidate (a meter tick does), but a widget is touched on its own thread
     // only: the window is found again there by its handle, in case it went meanwhile.
-    QApplication* pApp = qApp;
-    if (!pApp)
-        return;
     const HWND hWnd = m_hWnd;
     const bool bWhole = lpRect == nullptr;
     const QRect rc = lpRect ? ToQRect(*lpRect) : QRect();
-    QMetaObject::invokeMethod(
-        pApp,
-        [hWnd, bWhole, rc, bErase] {
-            if (CWndWidget* pWidget = CWndWidget::Of(hWnd))
-                pWidget->Invalidate(bWhole ? QRegion(pWidget->rect()) : QRegion(rc), bErase != FALSE);
-        },
-        Qt::QueuedConnection);
+    PostUiCall([hWnd, bWhole, rc, bErase] {
+        if (CWndWidget* pWidget = CWndWidget::Of(hWnd))
+            pWidget->Invalidate(bWhole ? QRegion(pWidget->rect()) : QRegion(rc), bErase != FALSE);
+    });
 }
 
 void CWnd::ValidateRect(LPCRECT lpRect)

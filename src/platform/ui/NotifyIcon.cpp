@@ -17,6 +17,7 @@
 #include <utility>
 
 #include "platform/ui/LoadImageInternal.h"
+#include "platform/ui/UiLoop.h"
 
 // An icon is its picture.
 struct HICON__
@@ -102,7 +103,7 @@ void UpdateTray(IconKey key)
     if (QThread::currentThread() == pApp->thread())
         ShowInTray(key);
     else
-        QMetaObject::invokeMethod(pApp, [key] { ShowInTray(key); }, Qt::QueuedConnection);
+        PostUiCall([key] { ShowInTray(key); });
 }
 
 void TakeFields(CIconRecord& record, const NOTIFYICONDATA& data)

@@ -21,12 +21,15 @@ public:
     explicit CDialogKeyState(QDialog& dialog) : m_dialog(dialog) { QCoreApplication::instance()->installEventFilter(this); }
     ~CDialogKeyState() override { QCoreApplication::instance()->removeEventFilter(this); }
 
+    // The receiver is looked at first: the filter sees every event of the application, those
+    // other threads post to the layer's own receiver too, which only that receiver may open.
     bool eventFilter(QObject* pReceiver, QEvent* pEvent) override
     {
-        const QEvent::Type type = pEvent->type();
         auto* pWidget = qobject_cast<QWidget*>(pReceiver);
-        if ((type == QEvent::KeyPress || type == QEvent::KeyRelease) && pWidget &&
-            (pWidget == &m_dialog || m_dialog.isAncestorOf(pWidget)))
+        if (!pWidget || (pWidget != &m_dialog && !m_dialog.isAncestorOf(pWidget)))
+            return false;
+        const QEvent::Type type = pEvent->type();
+        if (type == QEvent::KeyPress || type == QEvent::KeyRelease)
             RecordKeyState(KeyStrokeOf(*static_cast<QKeyEvent*>(pEvent)).nVirtKey, type == QEvent::KeyPress);
         return false;
     }

@@ -9,8 +9,10 @@
 #include <atomic>
 #include <cassert>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <mutex>
+#include <utility>
 
 #include "platform/base/Clock.h"
 #include "platform/base/Thread.h"
@@ -45,6 +47,18 @@ void Arrived([[maybe_unused]] QEvent* pEvent)
 }
 
 const QEvent::Type kPumpEvent = static_cast<QEvent::Type>(QEvent::registerEventType());
+const QEvent::Type kCallEvent = static_cast<QEvent::Type>(QEvent::registerEventType());
+
+// A call another thread hands to the user-interface thread.
+class CCallEvent final : public QEvent
+{
+public:
+    explicit CCallEvent(std::function<void()> fn) : QEvent(kCallEvent), m_fn(std::move(fn)) {}
+    void Run() const { m_fn(); }
+
+private:
+    std::function<void()> m_fn;
+};
 
 // The user-interface thread's queue. Every post adds one pump event to the Qt event loop;
 // each pump event hands out the oldest waiting message, so messages come out in posted order
@@ -175,6 +189,10 @@ CUiThread* UiThread() { return g_pUiThread.load(std::memory_order_acquire); }
 bool CPumpReceiver::event(QEvent* pEvent)
 {
     Arrived(pEvent);
+    if (pEvent->type() == kCallEvent) {
+        static_cast<CCallEvent*>(pEvent)->Run();
+        return true;
+    }
     if (pEvent->type() != kPumpEvent)
         return QObject::event(pEvent);
     UiThread()->pQueue->PumpOne();
@@ -269,6 +287,15 @@ BOOL PostUiMessage(const MSG& msg)
     if (!pUi)
         return FALSE;
     pUi->pQueue->Post(msg);
+    return TRUE;
+}
+
+BOOL PostUiCall(std::function<void()> fn)
+{
+    CUiThread* pUi = UiThread();
+    if (!pUi)
+        return FALSE;
+    QCoreApplication::postEvent(pUi->pReceiver, Posted(new CCallEvent(std::move(fn))));
     return TRUE;
 }
 

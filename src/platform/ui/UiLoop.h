@@ -2,6 +2,8 @@
 // The user-interface thread's side of the layer (private to platform/ui): its message queue
 // over the Qt event loop, the delivery of queued messages through PreTranslateMessage, and
 // idle processing. Thread: user-interface thread, except where marked.
+#include <functional>
+
 #include "platform/ui/WinDefs.h"
 
 class QEventLoop;
@@ -15,6 +17,10 @@ bool IsUiThread();
 // Any thread: queues msg on the user-interface thread behind what was posted before it.
 // FALSE when there is no user-interface thread yet.
 BOOL PostUiMessage(const MSG& msg);
+
+// Any thread: runs fn on the user-interface thread among its Qt events, with everything the
+// caller wrote before visible to it. FALSE (fn not run) when there is no user-interface thread.
+BOOL PostUiCall(std::function<void()> fn);
 
 // Hands a message as if taken from the queue: the thread's PreTranslateMessage first, then the
 // window; nChar, when not 0, is the character a key-down message makes, delivered right after

@@ -114,6 +114,7 @@ void CMeterCtrl::Update()
     if (source->GetFormat(&format) < 0)
         return;
     const int nChannels = std::clamp(static_cast<int>(format.nChannels), 1, kChannels);
+    std::lock_guard lock(m_state);
     for (CChannel& channel : m_channels) {
         channel.fPrevLevel = channel.fLevel;
         channel.fPrevPeak = channel.fPeak;
@@ -174,6 +175,7 @@ void CMeterCtrl::Update()
 
 void CMeterCtrl::ResetPeaks()
 {
+    std::lock_guard lock(m_state);
     SetAllToFloor(false);
     RecalcPixels();
     Repaint();
@@ -193,6 +195,7 @@ void CMeterCtrl::RecalcPixels()
 
 void CMeterCtrl::SetRangeDB(int nRange)
 {
+    std::lock_guard lock(m_state);
     switch (nRange) {
     case 12:
         m_nStepDB = 2;
@@ -230,6 +233,7 @@ void CMeterCtrl::ApplyRange()
 
 void CMeterCtrl::SetTopDB(float fTop)
 {
+    std::lock_guard lock(m_state);
     if (fTop == m_fTop)
         return;
     m_fTop = fTop;
@@ -239,6 +243,7 @@ void CMeterCtrl::SetTopDB(float fTop)
 
 void CMeterCtrl::Reset(BOOL bClipOnly)
 {
+    std::lock_guard lock(m_state);
     if (bClipOnly) {
         ClearClip();
         return;
@@ -250,12 +255,14 @@ void CMeterCtrl::Reset(BOOL bClipOnly)
 
 void CMeterCtrl::ClearClip()
 {
+    std::lock_guard lock(m_state);
     m_abClip[0] = m_abClip[1] = FALSE;
     Repaint();
 }
 
 void CMeterCtrl::SetStereo(BOOL bStereo)
 {
+    std::lock_guard lock(m_state);
     bStereo = bStereo ? TRUE : FALSE;
     if (bStereo == m_bStereo)
         return;
@@ -268,6 +275,7 @@ void CMeterCtrl::SetStereo(BOOL bStereo)
 
 void CMeterCtrl::SetScaleBetweenBars(BOOL bBetween)
 {
+    std::lock_guard lock(m_state);
     bBetween = bBetween && m_bStereo ? TRUE : FALSE;
     if (bBetween == m_bScaleBetweenBars)
         return;
@@ -286,6 +294,7 @@ void CMeterCtrl::SetFullWidthLines(BOOL bFullWidth)
 
 void CMeterCtrl::SetDisplayOptions(int nOptions)
 {
+    std::lock_guard lock(m_state);
     m_nDisplayOptions = nOptions;
     RecalcPixels();
     Repaint();
@@ -428,6 +437,7 @@ void CMeterCtrl::DrawBars(CDC* pDC)
 
 void CMeterCtrl::OnPaint()
 {
+    std::lock_guard lock(m_state);
     CBufferedPaint paint(this, m_crBack == CLR_INVALID ? GetSysColor(COLOR_BTNFACE) : m_crBack);
     CDC& dc = paint.DC();
     const int nChannels = m_bStereo ? 2 : 1;
@@ -455,6 +465,7 @@ void CMeterCtrl::OnPaint()
 
 void CMeterCtrl::OnSize(UINT nType, int cx, int cy)
 {
+    std::lock_guard lock(m_state);
     CWnd::OnSize(nType, cx, cy);
     GetClientRect(&m_rcClient);
     Layout(TextExtent());

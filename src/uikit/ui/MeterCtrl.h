@@ -8,7 +8,9 @@
 // of its maxima the third. A right click offers the ranges 12 to
 // 90 dB; a left click clears the clip lights and the source's maxima.
 // A level that is not a finite number is drawn at the floor.
-// Thread: user-interface thread.
+// Thread: user-interface thread, except Update, which an owner may call from its meter thread
+// (the console's tick): the meter's own lock orders it with painting and the setters.
+#include <mutex>
 #include <vector>
 
 #include "platform/ui/CDC.h"
@@ -140,6 +142,9 @@ protected:
     void Repaint();
     void SetAllToFloor(bool bHeldPeak);
 
+    // Guards the levels, pixels, flags and layout that Update writes and painting reads;
+    // recursive because the setters call one another.
+    mutable std::recursive_mutex m_state;
     CMeterCtrlHost* m_pHost;
     CFont* m_pScaleFont;
     HPALETTE m_hPalette = nullptr;

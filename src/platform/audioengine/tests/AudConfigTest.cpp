@@ -2,24 +2,10 @@
 
 #include "platform/audioengine/AudConfig.h"
 #include "platform/audioengine/AudioEngine.h"
+#include "platform/base/PerTestReset.h"
 #include "platform/base/Profile.h"
 
-namespace {
-
-// Leaves the defaults behind for the tests that run after these in one process.
-class AudConfig : public testing::Test
-{
-protected:
-    void TearDown() override
-    {
-        WritePrivateProfileString("Aud", nullptr, nullptr, "AUD.INI");
-        AudReloadBusCounts();
-    }
-};
-
-} // namespace
-
-TEST_F(AudConfig, BusCountsComeFromTheProfileWithinTheirRange)
+TEST(AudConfig, BusCountsComeFromTheProfileWithinTheirRange)
 {
     struct CCase { const char* szName; const char* szAux; const char* szVirtual; int nAux;
                    int nVirtual; };
@@ -47,7 +33,7 @@ TEST_F(AudConfig, BusCountsComeFromTheProfileWithinTheirRange)
 }
 
 // Counts are read once; a changed profile counts from the next time the engine opens.
-TEST_F(AudConfig, OpeningTheEngineReadsTheProfileAgain)
+TEST(AudConfig, OpeningTheEngineReadsTheProfileAgain)
 {
     EXPECT_EQ(8, AudGetBusCounts().nVirtualBuses);
     ASSERT_TRUE(WritePrivateProfileString("Aud", "VirtualBusCount", "3", "AUD.INI"));
@@ -55,4 +41,16 @@ TEST_F(AudConfig, OpeningTheEngineReadsTheProfileAgain)
     AudOpen(0, 0, 0, 0, 0);
     EXPECT_EQ(3, AudGetBusCounts().nVirtualBuses);
     AudClose();
+}
+
+// Each test has a profile of its own: the counts an earlier test of the process read are
+// forgotten before the next begins, which then reads its own.
+TEST(AudConfig, TheNextTestReadsItsOwnProfile)
+{
+    ASSERT_TRUE(WritePrivateProfileString("Aud", "VirtualBusCount", "2", "AUD.INI"));
+    AudReloadBusCounts();
+    ASSERT_TRUE(WritePrivateProfileString("Aud", nullptr, nullptr, "AUD.INI"));
+    EXPECT_EQ(2, AudGetBusCounts().nVirtualBuses);
+    RunPerTestResets();
+    EXPECT_EQ(8, AudGetBusCounts().nVirtualBuses);
 }

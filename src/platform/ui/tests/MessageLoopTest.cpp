@@ -2,7 +2,9 @@
 
 #include <QTest>
 
+#include <chrono>
 #include <thread>
+#include <vector>
 
 #include "platform/base/Thread.h"
 #include "platform/ui/UiClock.h"
@@ -110,6 +112,28 @@ TEST_F(MessageLoop, ARedrawHandedFromAnotherThreadReachesItsWindowWithoutStartin
     PumpUiEvents();
     EXPECT_EQ((std::vector<CRecordedMsg>{{WM_THREADREDRAW, 0, 0}}), wnd.m_log);
     EXPECT_TRUE(m_app.m_idleCounts.empty());
+}
+
+// The call runs while the worker still lives, so only the hand-over itself orders the worker's
+// writes before the call's reads (ThreadSanitizer checks that it does).
+TEST_F(MessageLoop, ACallHandedFromAnotherThreadRunsOnTheUserInterfaceThreadAndSeesItsWrites)
+{
+    std::vector<int> written;
+    std::vector<int> seen;
+    DWORD nRanOn = 0;
+    std::thread worker([&] {
+        written = {1, 2, 3};
+        EXPECT_TRUE(PostUiCall([&] {
+            nRanOn = GetCurrentThreadId();
+            seen = written;
+        }));
+    });
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (nRanOn == 0 && std::chrono::steady_clock::now() < deadline)
+        PumpUiEvents();
+    worker.join();
+    EXPECT_EQ(m_app.m_nThreadID, nRanOn);
+    EXPECT_EQ((std::vector<int>{1, 2, 3}), seen);
 }
 
 TEST_F(MessageLoop, PreTranslateMessageSeesQueuedMessagesAndCanConsumeAKey)

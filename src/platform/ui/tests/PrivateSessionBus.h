@@ -5,16 +5,23 @@
 // starts, and it is ended when the process exits. One of each per process, because the bus
 // library reads the session address once.
 #include <QByteArray>
-#include <QProcess>
 
 #include <csignal>
 #include <cstdlib>
 #include <map>
 #include <string>
 
+#include <fcntl.h>
+#include <poll.h>
+#include <spawn.h>
 #include <sys/types.h>
+#include <unistd.h>
+
+extern char** environ;
 
 // The bus's address, put in pszVariable; empty when dbus-daemon could not be started.
+// The daemon is spawned rather than started through QProcess: QProcess forks, and a fork of a
+// process that already runs threads stops ThreadSanitizer's run at the next thread it starts.
 inline QByteArray StartPrivateBus(const char* pszVariable)
 {
     struct CBus
@@ -26,14 +33,28 @@ inline QByteArray StartPrivateBus(const char* pszVariable)
     CBus& bus = s_buses[pszVariable];
     if (bus.pid)
         return bus.address;
-    // Lives as long as the process; the daemon is ended by its id at exit.
-    auto* pDaemon = new QProcess;
-    pDaemon->start(QStringLiteral("dbus-daemon"),
-                   {QStringLiteral("--session"), QStringLiteral("--nofork"), QStringLiteral("--nopidfile"),
-                    QStringLiteral("--print-address=1")});
-    if (!pDaemon->waitForStarted())
+    int output[2];
+    if (pipe2(output, O_CLOEXEC) != 0)
         return {};
-    bus.pid = static_cast<pid_t>(pDaemon->processId());
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, output[1], STDOUT_FILENO);
+    char szProgram[] = "dbus-daemon";
+    char szSession[] = "--session";
+    char szNoFork[] = "--nofork";
+    char szNoPidFile[] = "--nopidfile";
+    char szPrint[] = "--print-address=1";
+    char* argv[] = {szProgram, szSession, szNoFork, szNoPidFile, szPrint, nullptr};
+    pid_t pid = 0;
+    const int nError = posix_spawnp(&pid, szProgram, &actions, nullptr, argv, environ);
+    posix_spawn_file_actions_destroy(&actions);
+    close(output[1]);
+    if (nError != 0) {
+        close(output[0]);
+        return {};
+    }
+    // Lives as long as the process; the daemon is ended by its id at exit.
+    bus.pid = pid;
     static bool s_bEndAtExit = false;
     if (!s_bEndAtExit) {
         s_bEndAtExit = true;
@@ -43,9 +64,14 @@ inline QByteArray StartPrivateBus(const char* pszVariable)
                     ::kill(started.pid, SIGTERM);
         });
     }
-    while (!pDaemon->canReadLine() && pDaemon->waitForReadyRead(30000)) {
-    }
-    bus.address = pDaemon->readLine().trimmed();
+    // The address is the daemon's first line. The pipe stays open with the daemon, which
+    // would die of a write to a closed one.
+    QByteArray line;
+    pollfd ready{output[0], POLLIN, 0};
+    char c = 0;
+    while (!line.endsWith('\n') && poll(&ready, 1, 30000) > 0 && read(output[0], &c, 1) == 1)
+        line += c;
+    bus.address = line.trimmed();
     qputenv(pszVariable, bus.address);
     return bus.address;
 }
