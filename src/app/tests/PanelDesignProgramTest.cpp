@@ -47,6 +47,7 @@
 #include "panels/ui/PanelEventObserver.h"
 #include "panels/ui/PanelView.h"
 #include "panels/ui/PanelWnd.h"
+#include "platform/audioengine/AudConfig.h"
 #include "platform/base/CMemFile.h"
 #include "platform/base/GlobalAtoms.h"
 #include "platform/base/Paths.h"
@@ -145,6 +146,9 @@ protected:
         if (m_pPanel)
             m_pPanel->ClearCustomized();
         EXPECT_EQ(0, m_program.Close());
+        // The engine keeps its bus counts for the process: the next test starts with the defaults.
+        WritePrivateProfileString("Aud", "VirtualBusCount", nullptr, "AUD.INI");
+        AudReloadBusCounts();
     }
 
     CWidget* Cluster(int i) { return m_pPanel->GetRoot()->GetChild(i); }

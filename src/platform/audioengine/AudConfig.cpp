@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <mutex>
 
-#include "platform/base/PerTestReset.h"
 #include "platform/base/Profile.h"
 
 namespace {
@@ -18,23 +17,10 @@ struct CCountsCache
     CAudBusCounts counts;
 };
 
-void ForgetCounts();
-
 CCountsCache& Cache()
 {
     static CCountsCache cache;
-    // A test process gives each test a settings folder of its own: one test's counts must not
-    // stand for the next test's profile.
-    static const bool bResetAdded = (AddPerTestReset(&ForgetCounts), true);
-    (void)bResetAdded;
     return cache;
-}
-
-void ForgetCounts()
-{
-    CCountsCache& cache = Cache();
-    std::lock_guard lock(cache.mutex);
-    cache.bRead = false;
 }
 
 int ReadCount(const char* pszKey, int nDefault, int nMax)

@@ -2,10 +2,24 @@
 
 #include "platform/audioengine/AudConfig.h"
 #include "platform/audioengine/AudioEngine.h"
-#include "platform/base/PerTestReset.h"
 #include "platform/base/Profile.h"
 
-TEST(AudConfig, BusCountsComeFromTheProfileWithinTheirRange)
+namespace {
+
+// Leaves the defaults behind for the tests that run after these in one process.
+class AudConfig : public testing::Test
+{
+protected:
+    void TearDown() override
+    {
+        WritePrivateProfileString("Aud", nullptr, nullptr, "AUD.INI");
+        AudReloadBusCounts();
+    }
+};
+
+} // namespace
+
+TEST_F(AudConfig, BusCountsComeFromTheProfileWithinTheirRange)
 {
     struct CCase { const char* szName; const char* szAux; const char* szVirtual; int nAux;
                    int nVirtual; };
@@ -33,7 +47,7 @@ TEST(AudConfig, BusCountsComeFromTheProfileWithinTheirRange)
 }
 
 // Counts are read once; a changed profile counts from the next time the engine opens.
-TEST(AudConfig, OpeningTheEngineReadsTheProfileAgain)
+TEST_F(AudConfig, OpeningTheEngineReadsTheProfileAgain)
 {
     EXPECT_EQ(8, AudGetBusCounts().nVirtualBuses);
     ASSERT_TRUE(WritePrivateProfileString("Aud", "VirtualBusCount", "3", "AUD.INI"));
@@ -41,16 +55,4 @@ TEST(AudConfig, OpeningTheEngineReadsTheProfileAgain)
     AudOpen(0, 0, 0, 0, 0);
     EXPECT_EQ(3, AudGetBusCounts().nVirtualBuses);
     AudClose();
-}
-
-// Each test has a profile of its own: the counts an earlier test of the process read are
-// forgotten before the next begins, which then reads its own.
-TEST(AudConfig, TheNextTestReadsItsOwnProfile)
-{
-    ASSERT_TRUE(WritePrivateProfileString("Aud", "VirtualBusCount", "2", "AUD.INI"));
-    AudReloadBusCounts();
-    ASSERT_TRUE(WritePrivateProfileString("Aud", nullptr, nullptr, "AUD.INI"));
-    EXPECT_EQ(2, AudGetBusCounts().nVirtualBuses);
-    RunPerTestResets();
-    EXPECT_EQ(8, AudGetBusCounts().nVirtualBuses);
 }
