@@ -51,21 +51,24 @@ class CPendingNotes
 public:
     void Add(int nChannel, int nKey, int nIndex)
     {
-        m_slots[Slot(nChannel, nKey)].indexes.push_back(nIndex);
+        CSlot& slot = m_slots[Slot(nChannel, nKey)];
+        if (slot.nOldest < 0)
+            slot.nOldest = nIndex;
+        else
+            slot.later.push_back(nIndex);
         ++m_nCount;
     }
-    bool Has(int nChannel, int nKey) const
-    {
-        const CSlot& slot = m_slots[Slot(nChannel, nKey)];
-        return slot.nHead < slot.indexes.size();
-    }
+    bool Has(int nChannel, int nKey) const { return m_slots[Slot(nChannel, nKey)].nOldest >= 0; }
     // The oldest waiting note; the caller knows there is one.
     int Take(int nChannel, int nKey)
     {
         CSlot& slot = m_slots[Slot(nChannel, nKey)];
-        const int nIndex = slot.indexes[slot.nHead++];
-        if (slot.nHead == slot.indexes.size()) {
-            slot.indexes.clear();
+        const int nIndex = slot.nOldest;
+        if (slot.nHead < slot.later.size()) {
+            slot.nOldest = slot.later[slot.nHead++];
+        } else {
+            slot.nOldest = -1;
+            slot.later.clear();
             slot.nHead = 0;
         }
         --m_nCount;
@@ -79,21 +82,24 @@ public:
         int nFirst = -1;
         for (int nKey = 0; nKey < 128; ++nKey) {
             CSlot& slot = m_slots[Slot(nChannel, nKey)];
-            if (slot.nHead < slot.indexes.size()) {
-                const int nIndex = slot.indexes[slot.nHead];
-                nFirst = nFirst < 0 ? nIndex : std::min(nFirst, nIndex);
-                m_nCount -= static_cast<int>(slot.indexes.size() - slot.nHead);
+            if (slot.nOldest >= 0) {
+                nFirst = nFirst < 0 ? slot.nOldest : std::min(nFirst, slot.nOldest);
+                m_nCount -= 1 + static_cast<int>(slot.later.size() - slot.nHead);
             }
-            slot.indexes.clear();
+            slot.nOldest = -1;
+            slot.later.clear();
             slot.nHead = 0;
         }
         return nFirst;
     }
 
 private:
+    // A key seldom has more than one note waiting: the oldest is kept apart, the others
+    // queue in later from nHead on.
     struct CSlot
     {
-        std::vector<int> indexes;
+        int nOldest = -1;
+        std::vector<int> later;
         size_t nHead = 0;
     };
     static int Slot(int nChannel, int nKey) { return nChannel * 128 + nKey; }
@@ -219,9 +225,10 @@ private:
     bool Flush();
     // Empties the batch, its events dropped.
     void DropBatch();
-    // The stream's events with the batch counted in, and the event at an index of that count.
+    // The stream's events with the batch counted in, and the event at an index of that count
+    // (*pStored: whether it is already in the stream rather than the batch).
     int CountOf(CStream* pStream) const;
-    CEvent* EventAt(CStream* pStream, int nIndex);
+    CEvent* EventAt(CStream* pStream, int nIndex, bool* pStored = nullptr);
     void DeleteStream(CStream* pStream);
 
     bool ReadTrack(CChunkState& c, size_t nStart, DWORD dwLength);
@@ -574,12 +581,13 @@ int CSmfReader::CountOf(CStream* pStream) const
     return pStream == m_pBatchStream ? nCount + m_nBatched : nCount;
 }
 
-CEvent* CSmfReader::EventAt(CStream* pStream, int nIndex)
+CEvent* CSmfReader::EventAt(CStream* pStream, int nIndex, bool* pStored)
 {
     const int nCount = pStream->GetEventCount();
-    if (pStream == m_pBatchStream && nIndex >= nCount)
-        return &m_batch[static_cast<size_t>(nIndex - nCount)];
-    return pStream->GetChild(nIndex);
+    const bool bBatched = pStream == m_pBatchStream && nIndex >= nCount;
+    if (pStored)
+        *pStored = !bBatched;
+    return bBatched ? &m_batch[static_cast<size_t>(nIndex - nCount)] : pStream->GetChild(nIndex);
 }
 
 bool CSmfReader::IsAtTrackEnd() const
@@ -952,11 +960,11 @@ void CSmfReader::ReadChannelMessage(CChunkState& c, int nStatus, int nData1)
     case kMidiNoteOn: {
         const bool bOff = nKind == kMidiNoteOff || nData2 == 0;
         if (bOff && m_pending.Has(nChannel, nData1)) {
-            const int nIndex = m_pending.Take(nChannel, nData1);
-            CEvent* pNote = EventAt(pStream, nIndex);
+            bool bStored = false;
+            CEvent* pNote = EventAt(pStream, m_pending.Take(nChannel, nData1), &bStored);
             pNote->SetDuration(std::max(0, nTick - pNote->GetTickTime()));
             // A note still in the batch is no event of the stream yet: nothing there changed.
-            if (nIndex < pStream->GetEventCount())
+            if (bStored)
                 pStream->MarkChanged();
             return;
         }
