@@ -144,8 +144,12 @@ public:
     CSmfReader(CSeq* pSeq, const BYTE* pData, size_t nSize)
         : m_pSeq(pSeq), m_opt(GetSmfOptions()), m_p(pData), m_nSize(nSize)
     {
-        m_newNote.SetKind(CEvent::Note, 0);
-        m_newNote.SetDuration(0);
+        for (int nChannel = 0; nChannel < 16; ++nChannel) {
+            CEvent& note = m_newNotes[static_cast<size_t>(nChannel)];
+            note.SetKind(CEvent::Note, 0);
+            note.SetDuration(0);
+            note.SetChannel(nChannel);
+        }
     }
 
     int GetStatus() const { return Ok() && m_bTracksDropped ? kWfTracksDropped : m_nStatus; }
@@ -283,9 +287,9 @@ private:
     static constexpr int kBatch = 128;
     std::array<CEvent, kBatch> m_batch;
     int m_nBatched = 0;
-    // A note as a note-on starts it, before its channel, key, velocity and time: the kind's
-    // defaults with no length yet, made once, as every note of a file is a copy of it.
-    CEvent m_newNote;
+    // A note of each channel as a note-on starts it, before its key, velocity and time: the
+    // kind's defaults with no length yet, made once, as every note of a file is a copy of one.
+    std::array<CEvent, 16> m_newNotes;
     int m_nExpected = 0;              // events the current chunk will store, at most
     // Whether the setup messages of the current chunk become track settings: not when a
     // format-1 chunk plays on several channels, whose settings one track cannot hold.
@@ -975,8 +979,7 @@ void CSmfReader::ReadChannelMessage(CChunkState& c, int nStatus, int nData1)
         pEvent = AppendNew(pStream);
         if (!pEvent)
             return;
-        pEvent->Assign(m_newNote);
-        pEvent->SetChannel(nChannel);
+        pEvent->Assign(m_newNotes[static_cast<size_t>(nChannel)]);
         pEvent->SetKey(nData1);
         pEvent->SetVelocity(nData2);
         pEvent->SetTimeFromTickValue(nTick);
