@@ -4,8 +4,8 @@
 // close) and the process's peak resident memory.
 // A first load runs in a fresh process (zk_smfload), where every page the song takes is new
 // (goal: within twice the time of a load that reuses the process's memory), beside midicsv
-// reading the same file in a whole process of its own (goal at 10^6 events: the first load's
-// whole process four times as fast).
+// reading the same file in a whole process of its own (goal at 10^6 events: the first load
+// four times as fast as midicsv's whole process, "vs_midicsv", both timed in the same run).
 #include <benchmark/benchmark.h>
 
 #include <sys/resource.h>
@@ -155,7 +155,27 @@ double WarmLoadSeconds(const std::vector<uint8_t>& data)
     return seconds[2];
 }
 
-// Beside the first loads, "vs_warm": their mean over a warm load's time, and its goal.
+// The seconds of one whole process run of args; negative when it failed.
+double ProcessSeconds(const std::vector<std::string>& args)
+{
+    const auto start = std::chrono::steady_clock::now();
+    if (!RunProcess(args, nullptr))
+        return -1.0;
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// The median of five whole midicsv processes reading the file; negative when one failed.
+double MidicsvSeconds(const std::string& strPath)
+{
+    std::vector<double> seconds;
+    for (int nRun = 0; nRun < 5; ++nRun)
+        seconds.push_back(ProcessSeconds({"midicsv", strPath, "/dev/null"}));
+    std::sort(seconds.begin(), seconds.end());
+    return seconds.front() < 0.0 ? -1.0 : seconds[2];
+}
+
+// Beside the first loads, "vs_warm": their mean over a warm load's time, and "vs_midicsv":
+// midicsv's whole process on the same file over their mean, each with its goal.
 void BM_LoadSmfFirstInProcess(benchmark::State& state)
 {
     const CBenchSmfFile file(static_cast<int>(state.range(0)));
@@ -172,8 +192,13 @@ void BM_LoadSmfFirstInProcess(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * state.range(0));
     if (state.iterations() > 0) {
         const double dWarm = WarmLoadSeconds(MakeBenchSmf(static_cast<int>(state.range(0))));
-        state.counters["vs_warm"] = dFirstSeconds / static_cast<double>(state.iterations()) / dWarm;
+        const double dFirstMean = dFirstSeconds / static_cast<double>(state.iterations());
+        state.counters["vs_warm"] = dFirstMean / dWarm;
         state.counters["goal_vs_warm"] = 2.0;
+        if (const double dMidicsv = MidicsvSeconds(file.GetPath()); dMidicsv > 0.0) {
+            state.counters["vs_midicsv"] = dMidicsv / dFirstMean;
+            state.counters["goal_vs_midicsv"] = 4.0;
+        }
     }
 }
 
@@ -181,12 +206,12 @@ void BM_LoadSmfFirstInProcess(benchmark::State& state)
 void TimeWholeProcess(benchmark::State& state, const std::vector<std::string>& args)
 {
     for (auto _ : state) {
-        const auto start = std::chrono::steady_clock::now();
-        if (!RunProcess(args, nullptr)) {
+        const double dSeconds = ProcessSeconds(args);
+        if (dSeconds < 0.0) {
             state.SkipWithError((args[0] + " failed").c_str());
             break;
         }
-        state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        state.SetIterationTime(dSeconds);
     }
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }

@@ -51,21 +51,24 @@ class CPendingNotes
 public:
     void Add(int nChannel, int nKey, int nIndex)
     {
-        m_slots[Slot(nChannel, nKey)].indexes.push_back(nIndex);
+        CSlot& slot = m_slots[Slot(nChannel, nKey)];
+        if (slot.nOldest < 0)
+            slot.nOldest = nIndex;
+        else
+            slot.later.push_back(nIndex);
         ++m_nCount;
     }
-    bool Has(int nChannel, int nKey) const
-    {
-        const CSlot& slot = m_slots[Slot(nChannel, nKey)];
-        return slot.nHead < slot.indexes.size();
-    }
+    bool Has(int nChannel, int nKey) const { return m_slots[Slot(nChannel, nKey)].nOldest >= 0; }
     // The oldest waiting note; the caller knows there is one.
     int Take(int nChannel, int nKey)
     {
         CSlot& slot = m_slots[Slot(nChannel, nKey)];
-        const int nIndex = slot.indexes[slot.nHead++];
-        if (slot.nHead == slot.indexes.size()) {
-            slot.indexes.clear();
+        const int nIndex = slot.nOldest;
+        if (slot.nHead < slot.later.size()) {
+            slot.nOldest = slot.later[slot.nHead++];
+        } else {
+            slot.nOldest = -1;
+            slot.later.clear();
             slot.nHead = 0;
         }
         --m_nCount;
@@ -79,21 +82,24 @@ public:
         int nFirst = -1;
         for (int nKey = 0; nKey < 128; ++nKey) {
             CSlot& slot = m_slots[Slot(nChannel, nKey)];
-            if (slot.nHead < slot.indexes.size()) {
-                const int nIndex = slot.indexes[slot.nHead];
-                nFirst = nFirst < 0 ? nIndex : std::min(nFirst, nIndex);
-                m_nCount -= static_cast<int>(slot.indexes.size() - slot.nHead);
+            if (slot.nOldest >= 0) {
+                nFirst = nFirst < 0 ? slot.nOldest : std::min(nFirst, slot.nOldest);
+                m_nCount -= 1 + static_cast<int>(slot.later.size() - slot.nHead);
             }
-            slot.indexes.clear();
+            slot.nOldest = -1;
+            slot.later.clear();
             slot.nHead = 0;
         }
         return nFirst;
     }
 
 private:
+    // A key seldom has more than one note waiting: the oldest is kept apart, the others
+    // queue in later from nHead on.
     struct CSlot
     {
-        std::vector<int> indexes;
+        int nOldest = -1;
+        std::vector<int> later;
         size_t nHead = 0;
     };
     static int Slot(int nChannel, int nKey) { return nChannel * 128 + nKey; }
@@ -138,6 +144,12 @@ public:
     CSmfReader(CSeq* pSeq, const BYTE* pData, size_t nSize)
         : m_pSeq(pSeq), m_opt(GetSmfOptions()), m_p(pData), m_nSize(nSize)
     {
+        for (int nChannel = 0; nChannel < 16; ++nChannel) {
+            CEvent& note = m_newNotes[static_cast<size_t>(nChannel)];
+            note.SetKind(CEvent::Note, 0);
+            note.SetDuration(0);
+            note.SetChannel(nChannel);
+        }
     }
 
     int GetStatus() const { return Ok() && m_bTracksDropped ? kWfTracksDropped : m_nStatus; }
@@ -162,7 +174,21 @@ private:
     }
     int Byte() { return Need(1) ? m_p[m_nPos++] : 0; }
     DWORD BE32(size_t nAt) const { return static_cast<DWORD>(LoadBigEndian(m_p + nAt, 4)); }
-    DWORD ReadVarLen();
+    // Inline: every message starts with one.
+    DWORD ReadVarLen()
+    {
+        DWORD dwValue = 0;
+        for (int i = 0; i < 4; ++i) {
+            if (!Need(1))
+                return 0;
+            const int b = m_p[m_nPos++];
+            dwValue = (dwValue << 7) | (b & 0x7F);
+            if (!(b & 0x80))
+                return dwValue;
+        }
+        Fail(kWfReadError);
+        return 0;
+    }
     int ReadDataByte() { return Byte() & 0x7F; }
     // kChunkHeader, kChunkTrack or kChunkOther; the length in *pLength.
     int ReadChunkHeader(DWORD* pLength);
@@ -180,7 +206,16 @@ private:
 
     CTrack* FindOrCreateTrack(int nNumber, bool bCreate);
     CStream* GetFirstStream(CTrack* pTrack, bool bCreate);
-    CTrack* TargetTrack(CChunkState& c, int nChannel);
+    // The track a message of the chunk goes to; the previous message's target is checked
+    // here, inline, as nearly every message has the same one.
+    CTrack* TargetTrack(CChunkState& c, int nChannel)
+    {
+        const int nNumber = m_nFormat == 0 ? nChannel : std::max(c.nIndex, 0);
+        if (c.pLastTarget && c.nLastTargetNumber == nNumber)
+            return c.pLastTarget;
+        return FindTargetTrack(c, nChannel);
+    }
+    CTrack* FindTargetTrack(CChunkState& c, int nChannel);
     CStream* TargetStream(CChunkState& c, int nChannel);
     // Events are gathered in a batch for one stream and go in through the stream's bulk path
     // when the batch is full, when another stream is appended to, and before anything but
@@ -192,9 +227,12 @@ private:
     CEvent* AppendNew(CStream* pStream);
     bool Append(CStream* pStream, const CEvent& event);
     bool Flush();
-    // The stream's events with the batch counted in, and the event at an index of that count.
+    // Empties the batch, its events dropped.
+    void DropBatch();
+    // The stream's events with the batch counted in, and the event at an index of that count
+    // (*pStored: whether it is already in the stream rather than the batch).
     int CountOf(CStream* pStream) const;
-    CEvent* EventAt(CStream* pStream, int nIndex);
+    CEvent* EventAt(CStream* pStream, int nIndex, bool* pStored = nullptr);
     void DeleteStream(CStream* pStream);
 
     bool ReadTrack(CChunkState& c, size_t nStart, DWORD dwLength);
@@ -244,27 +282,19 @@ private:
     std::vector<CReadMarker> m_markers;
     CStream* m_pReserved = nullptr;   // the stream last reserved for in the current chunk
     CStream* m_pBatchStream = nullptr;   // the stream the batch goes to
-    std::vector<CEvent> m_batch;
+    // The batch's records; those past m_nBatched are empty (kind none, owning nothing), as
+    // appending to the stream leaves them, so that each event is built in place.
+    static constexpr int kBatch = 128;
+    std::array<CEvent, kBatch> m_batch;
+    int m_nBatched = 0;
+    // A note of each channel as a note-on starts it, before its key, velocity and time: the
+    // kind's defaults with no length yet, made once, as every note of a file is a copy of one.
+    std::array<CEvent, 16> m_newNotes;
     int m_nExpected = 0;              // events the current chunk will store, at most
     // Whether the setup messages of the current chunk become track settings: not when a
     // format-1 chunk plays on several channels, whose settings one track cannot hold.
     bool m_bSetupToSettings = true;
 };
-
-DWORD CSmfReader::ReadVarLen()
-{
-    DWORD dwValue = 0;
-    for (int i = 0; i < 4; ++i) {
-        if (!Need(1))
-            return 0;
-        const int b = m_p[m_nPos++];
-        dwValue = (dwValue << 7) | (b & 0x7F);
-        if (!(b & 0x80))
-            return dwValue;
-    }
-    Fail(kWfReadError);
-    return 0;
-}
 
 int CSmfReader::ReadChunkHeader(DWORD* pLength)
 {
@@ -464,7 +494,7 @@ CStream* CSmfReader::GetFirstStream(CTrack* pTrack, bool bCreate)
     return pStream;
 }
 
-CTrack* CSmfReader::TargetTrack(CChunkState& c, int nChannel)
+CTrack* CSmfReader::FindTargetTrack(CChunkState& c, int nChannel)
 {
     int nNumber = std::max(c.nIndex, 0);
     if (m_nFormat == 0) {
@@ -472,8 +502,6 @@ CTrack* CSmfReader::TargetTrack(CChunkState& c, int nChannel)
             return nullptr;
         nNumber = nChannel;
     }
-    if (c.pLastTarget && c.nLastTargetNumber == nNumber)
-        return c.pLastTarget;
     CTrack* pTrack = m_nFormat == 0 ? c.channelTargets[nNumber] : nullptr;
     if (!pTrack) {
         pTrack = FindOrCreateTrack(nNumber, true);
@@ -497,7 +525,7 @@ void CSmfReader::DeleteStream(CStream* pStream)
     if (pStream == m_pReserved)
         m_pReserved = nullptr;
     if (pStream == m_pBatchStream) {
-        m_batch.clear();
+        DropBatch();
         m_pBatchStream = nullptr;
     }
     CStream::Delete(pStream);
@@ -505,23 +533,32 @@ void CSmfReader::DeleteStream(CStream* pStream)
 
 bool CSmfReader::Flush()
 {
-    if (m_batch.empty())
+    if (m_nBatched == 0)
         return true;
-    const bool bDone = m_pBatchStream->AppendEvents(m_batch.data(), static_cast<int>(m_batch.size()));
-    m_batch.clear();
-    if (!bDone)
-        Fail(kWfOutOfMemory);
-    return bDone;
+    // The appended records are left empty, ready for the next batch.
+    if (m_pBatchStream->AppendEvents(m_batch.data(), m_nBatched)) {
+        m_nBatched = 0;
+        return true;
+    }
+    DropBatch();
+    Fail(kWfOutOfMemory);
+    return false;
+}
+
+void CSmfReader::DropBatch()
+{
+    for (int i = 0; i < m_nBatched; ++i)
+        m_batch[static_cast<size_t>(i)] = CEvent();
+    m_nBatched = 0;
 }
 
 CEvent* CSmfReader::AppendNew(CStream* pStream)
 {
-    constexpr size_t kBatch = 128;
     if (!pStream) {
         Fail(kWfOutOfMemory);
         return nullptr;
     }
-    if (pStream != m_pBatchStream || m_batch.size() >= kBatch) {
+    if (pStream != m_pBatchStream || m_nBatched == kBatch) {
         if (!Flush())
             return nullptr;
         m_pBatchStream = pStream;
@@ -531,15 +568,7 @@ CEvent* CSmfReader::AppendNew(CStream* pStream)
         pStream->ReserveEvents(m_nExpected);
         m_pReserved = pStream;
     }
-    try {
-        if (m_batch.capacity() == 0)
-            m_batch.reserve(kBatch);
-        m_batch.emplace_back();
-    } catch (const std::bad_alloc&) {
-        Fail(kWfOutOfMemory);
-        return nullptr;
-    }
-    return &m_batch.back();
+    return &m_batch[static_cast<size_t>(m_nBatched++)];
 }
 
 bool CSmfReader::Append(CStream* pStream, const CEvent& event)
@@ -553,15 +582,16 @@ bool CSmfReader::Append(CStream* pStream, const CEvent& event)
 int CSmfReader::CountOf(CStream* pStream) const
 {
     const int nCount = pStream->GetEventCount();
-    return pStream == m_pBatchStream ? nCount + static_cast<int>(m_batch.size()) : nCount;
+    return pStream == m_pBatchStream ? nCount + m_nBatched : nCount;
 }
 
-CEvent* CSmfReader::EventAt(CStream* pStream, int nIndex)
+CEvent* CSmfReader::EventAt(CStream* pStream, int nIndex, bool* pStored)
 {
     const int nCount = pStream->GetEventCount();
-    if (pStream == m_pBatchStream && nIndex >= nCount)
-        return &m_batch[static_cast<size_t>(nIndex - nCount)];
-    return pStream->GetChild(nIndex);
+    const bool bBatched = pStream == m_pBatchStream && nIndex >= nCount;
+    if (pStored)
+        *pStored = !bBatched;
+    return bBatched ? &m_batch[static_cast<size_t>(nIndex - nCount)] : pStream->GetChild(nIndex);
 }
 
 bool CSmfReader::IsAtTrackEnd() const
@@ -934,9 +964,12 @@ void CSmfReader::ReadChannelMessage(CChunkState& c, int nStatus, int nData1)
     case kMidiNoteOn: {
         const bool bOff = nKind == kMidiNoteOff || nData2 == 0;
         if (bOff && m_pending.Has(nChannel, nData1)) {
-            CEvent* pNote = EventAt(pStream, m_pending.Take(nChannel, nData1));
+            bool bStored = false;
+            CEvent* pNote = EventAt(pStream, m_pending.Take(nChannel, nData1), &bStored);
             pNote->SetDuration(std::max(0, nTick - pNote->GetTickTime()));
-            pStream->MarkChanged();
+            // A note still in the batch is no event of the stream yet: nothing there changed.
+            if (bStored)
+                pStream->MarkChanged();
             return;
         }
         // A note-off without a sounding note has nothing to end: a note made of it would
@@ -946,11 +979,10 @@ void CSmfReader::ReadChannelMessage(CChunkState& c, int nStatus, int nData1)
         pEvent = AppendNew(pStream);
         if (!pEvent)
             return;
-        pEvent->SetKind(CEvent::Note, nTick);
+        pEvent->Assign(m_newNotes[static_cast<size_t>(nChannel)]);
         pEvent->SetKey(nData1);
         pEvent->SetVelocity(nData2);
-        pEvent->SetDuration(0);
-        pEvent->SetChannel(nChannel);
+        pEvent->SetTimeFromTickValue(nTick);
         m_pending.Add(nChannel, nData1, CountOf(pStream) - 1);
         c.nEarliestTick = std::min(c.nEarliestTick, nTick);
         c.bSetup = false;
