@@ -59,3 +59,13 @@ void InstallProgram()
     SetViewKindTable(GetProgramViewKindRows());
 #endif
 }
+
+CInstalledProgram::CInstalledProgram()
+{
+    InstallProgram();
+}
+
+CInstalledProgram::~CInstalledProgram()
+{
+    InstallSongSubsystems(false);
+}
