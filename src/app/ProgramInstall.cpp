@@ -59,13 +59,3 @@ void InstallProgram()
     SetViewKindTable(GetProgramViewKindRows());
 #endif
 }
-
-CInstalledProgram::CInstalledProgram()
-{
-    InstallProgram();
-}
-
-CInstalledProgram::~CInstalledProgram()
-{
-    InstallSongSubsystems(false);
-}

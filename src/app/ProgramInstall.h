@@ -7,16 +7,3 @@
 
 // Harmless when repeated.
 void InstallProgram();
-
-// InstallProgram for the life of main(). The song subsystems' class objects are revoked again on
-// every way out of main(): the application takes them down only after its engine started, and a
-// process that ends before that (a second start handing its song over, --help) would end with
-// them still registered.
-class CInstalledProgram
-{
-public:
-    CInstalledProgram();
-    ~CInstalledProgram();
-    CInstalledProgram(const CInstalledProgram&) = delete;
-    CInstalledProgram& operator=(const CInstalledProgram&) = delete;
-};

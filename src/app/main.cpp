@@ -49,7 +49,7 @@ int main(int argc, char** argv)
     // Before anything opens a sound device: the library would write to the terminal itself.
     RouteAlsaMessagesToLog();
     LoadSettings();
-    const CInstalledProgram program;
+    InstallProgram();
 #ifdef TONVALE_WITH_UI
     CCommandLineInfoExt cmdInfo;
     std::vector<CString> args(argv + 1, argv + argc);

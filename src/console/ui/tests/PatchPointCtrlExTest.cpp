@@ -103,7 +103,9 @@ protected:
     std::vector<std::string> InMixer(int nChannel) const
     {
         std::vector<std::string> names;
-        for (const CInsert& insert : m_pMixer->GetDescription().channels[static_cast<std::size_t>(nChannel)].inserts)
+        // A copy: the loop must not walk a temporary's channel list.
+        const auto description = m_pMixer->GetDescription();
+        for (const CInsert& insert : description.channels[static_cast<std::size_t>(nChannel)].inserts)
             names.push_back(insert.strName);
         return names;
     }
