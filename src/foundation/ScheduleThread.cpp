@@ -146,8 +146,10 @@ void CScheduleThread::Stop()
             return;
         pRun = std::move(m_pRun);
         hThread = m_hThread;
+        // Under the lock the thread takes before each call: once Stop has it, no new call
+        // starts, even from a thread that gets to run only after the wait below gave up.
+        pRun->bStop = true;
     }
-    pRun->bStop = true;
     SetEvent(pRun->hWake);
     WaitForSingleObject(hThread, m_dwStopWaitMs);
 
@@ -249,6 +251,8 @@ void CScheduleThread::Run(CRun& run)
                     Timer* pTimer = nullptr;
                     state.timers.GetEntryAt(nIndex, nId, pTimer);
                     if (IsScheduleDue(pTimer->dwDue, dwNow)) {
+                        if (run.bStop)
+                            return;
                         IScheduleClient* pClient = pTimer->pClient;
                         state.calls.push_back({nId, dwSelf});
                         lock.Unlock();

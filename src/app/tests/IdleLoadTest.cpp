@@ -16,6 +16,15 @@
 
 namespace {
 
+// Far below what idle work run on every meter tick costs, with room for a machine busy with
+// other work. The program is built in this test's own tree: a sanitized test starts a sanitized
+// program, which does the same work two to three times slower.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr double kIdleShareLimit = 0.15;
+#else
+constexpr double kIdleShareLimit = 0.05;
+#endif
+
 // User plus system CPU time of a process in seconds, or a negative number when unreadable.
 double IdleTestCpuSeconds(qint64 nPid)
 {
@@ -65,11 +74,9 @@ TEST(IdleLoad, AStoppedSongUsesNextToNoProcessorTime)
     ASSERT_GE(dBefore, 0);
     ASSERT_GE(dAfter, 0);
     EXPECT_EQ(QProcess::Running, program.state());
-    // Far below what idle work run on every meter tick costs, with room for a machine busy
-    // with other work.
     const double dShare = (dAfter - dBefore) / (kMeasureMs / 1000.0);
     std::printf("idle CPU: %.2f%% of one core over %d s\n", dShare * 100, kMeasureMs / 1000);
-    EXPECT_LT(dShare, 0.05);
+    EXPECT_LT(dShare, kIdleShareLimit);
     program.kill();
     program.waitForFinished();
 }

@@ -44,6 +44,8 @@ using Controllers = std::vector<std::tuple<int, int, int>>;
 class FollowAndRecordTest : public ::testing::Test
 {
 protected:
+    // The undo list does not delete its actions when it goes: a document clears it first.
+    ~FollowAndRecordTest() override { m_undo.Clear(); }
     void TearDown() override { EXPECT_EQ(0, CDependent::GetQueueLength()); }
 
     // A stream on the track with a note at 0 and the events, its clip window 0 .. 100 seconds.

@@ -94,6 +94,8 @@ TEST(RecordingOnDriver, APressDuringPlaybackBecomesOneRecordingStepThatUndoes)
               volumes);
     ASSERT_TRUE(undo.Undo());
     EXPECT_EQ(3, song.Stream(1)->GetEventCount());
+    // The undo list does not delete its actions when it goes: a document clears it first.
+    undo.Clear();
 }
 
 }   // namespace

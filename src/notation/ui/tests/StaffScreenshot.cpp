@@ -95,13 +95,16 @@ void WriteScore(CSeq* pSeq)
     melody.Add(hairpin);
     melody.Text(CEvent::Expression, 7680, "sfz");
 
+    // One event each: giving an event another kind does not free the chord data it held.
+    CEvent first;
+    first.SetKind(CEvent::Chord, 0);
+    first.SetText("C");
+    melody.Add(first);
+    CEvent second;
+    second.SetKind(CEvent::Chord, 3840);
+    second.SetText("Bb7");
+    melody.Add(second);
     CEvent chord;
-    chord.SetKind(CEvent::Chord, 0);
-    chord.SetText("C");
-    melody.Add(chord);
-    chord.SetKind(CEvent::Chord, 3840);
-    chord.SetText("Bb7");
-    melody.Add(chord);
     chord.SetKind(CEvent::Chord, 7680);
     chord.SetText("G");
     chord.SetChordStringCount(6);
