@@ -68,19 +68,33 @@ int UnmatchedPixels(const QImage& fresh, const QImage& reference)
     return nUnmatched;
 }
 
-// Grabs rect of the screen and compares it with the reference called name.
-void ExpectScreenLike(const QString& name, const QRect& rect)
+// The screen's rect as an image.
+QImage GrabImage(const QRect& rect)
 {
     const QByteArray pixels = GrabScreen(rect);
-    ASSERT_EQ(rect.width() * rect.height() * 3, pixels.size()) << "the screen was grabbed";
-    const QImage fresh = QImage(reinterpret_cast<const uchar*>(pixels.constData()), rect.width(), rect.height(),
-                                rect.width() * 3, QImage::Format_RGB888)
-                             .convertToFormat(QImage::Format_RGB32);
+    if (pixels.size() != rect.width() * rect.height() * 3)
+        return {};
+    return QImage(reinterpret_cast<const uchar*>(pixels.constData()), rect.width(), rect.height(), rect.width() * 3,
+                  QImage::Format_RGB888)
+        .convertToFormat(QImage::Format_RGB32);
+}
+
+// Grabs rect of the screen and compares it with the reference called name. A loaded machine
+// may paint late, so the screen is grabbed again until it matches or the desktop's wait ends.
+void ExpectScreenLike(const QString& name, const QRect& rect)
+{
+    const QImage reference = QImage(ReferencePath(name)).convertToFormat(QImage::Format_RGB32);
+    ASSERT_FALSE(reference.isNull()) << "no reference " << ReferencePath(name).toStdString();
+    QImage fresh;
+    WaitOnDesktop([&] {
+        fresh = GrabImage(rect);
+        return fresh.size() == reference.size() && UnmatchedPixels(fresh, reference) <= kUnmatchedPixels &&
+               UnmatchedPixels(reference, fresh) <= kUnmatchedPixels;
+    });
+    ASSERT_FALSE(fresh.isNull()) << "the screen was grabbed";
     const QString folder = qEnvironmentVariable("TONVALE_PICTURES_DIR");
     if (!folder.isEmpty())
         fresh.save(folder + QStringLiteral("/") + name + QStringLiteral(".png"));
-    const QImage reference = QImage(ReferencePath(name)).convertToFormat(QImage::Format_RGB32);
-    ASSERT_FALSE(reference.isNull()) << "no reference " << ReferencePath(name).toStdString();
     ASSERT_EQ(reference.size(), fresh.size()) << name.toStdString();
     EXPECT_LE(UnmatchedPixels(fresh, reference), kUnmatchedPixels) << name.toStdString();
     EXPECT_LE(UnmatchedPixels(reference, fresh), kUnmatchedPixels) << name.toStdString();
