@@ -102,6 +102,9 @@ void CAudStreamer::TryLostDevice()
     const int nRate = m_pLostDevice->GetSupportedRate(GetSampleRate());
     if (nRate <= 0)
         return;
+    // The stand-in stops calling in before the streamer's device state is made again for the
+    // device tried; SwitchDevice stops only the device it holds.
+    m_pDevice->Stop();
     std::unique_ptr<CAudDevice> pStandIn = std::move(m_pDevice);
     if (SwitchDevice(std::move(m_pLostDevice), nRate)) {
         m_bStandIn = false;

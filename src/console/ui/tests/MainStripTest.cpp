@@ -495,6 +495,10 @@ public:
             kOutputs);
         m_pDevice = pDevice.get();
         CAudStreamer::Get().SetDevice(std::move(pDevice));
+        // The device leads: the sequencer's clock runs in real time, and the audio following
+        // it would skip what a slow mix of the first second took, while this device runs only
+        // as fast as Play drives it. The engine sets its clock again when a song is next played.
+        CAudTransport::SetTimingCallbacks(nullptr, 0, nullptr, 0, TRUE);
         CAudTransport::SetPlayDocument(pAudio, TRUE);
         auto pSource = std::make_shared<CAudSource>();
         pSource->nChannels = 2;
