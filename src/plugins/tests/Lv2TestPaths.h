@@ -7,6 +7,8 @@
 #include <fstream>
 #include <string>
 
+#include "platform/base/tests/EnvOverride.h"
+
 // The build's lv2 folder, the first one above the running program.
 inline std::string TestLv2Path()
 {
@@ -20,26 +22,10 @@ inline std::string TestLv2Path()
 class CTestLv2Path
 {
 public:
-    CTestLv2Path()
-    {
-        const char* pszOld = std::getenv("LV2_PATH");
-        m_bHadPath = pszOld != nullptr;
-        m_strOldPath = pszOld ? pszOld : "";
-        setenv("LV2_PATH", TestLv2Path().c_str(), 1);
-    }
-    ~CTestLv2Path()
-    {
-        if (m_bHadPath)
-            setenv("LV2_PATH", m_strOldPath.c_str(), 1);
-        else
-            unsetenv("LV2_PATH");
-    }
-    CTestLv2Path(const CTestLv2Path&) = delete;
-    CTestLv2Path& operator=(const CTestLv2Path&) = delete;
+    CTestLv2Path() : m_path("LV2_PATH", TestLv2Path().c_str()) {}
 
 private:
-    std::string m_strOldPath;
-    bool m_bHadPath = false;
+    CEnvOverride m_path;
 };
 
 // A bundle beside the test bundle, both on the LV2 path while it lives, whose stereo effect
