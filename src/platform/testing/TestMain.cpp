@@ -11,6 +11,15 @@
 #include <string>
 #include <system_error>
 
+#if defined(__SANITIZE_THREAD__)
+#include <dlfcn.h>
+#include <sched.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <cstdarg>
+#endif
+
 #include "platform/base/PerTestReset.h"
 #include "platform/base/Registry.h"
 
@@ -64,6 +73,36 @@ private:
 };
 
 }
+
+#if defined(__SANITIZE_THREAD__)
+// Qt starts the programs the tests run (QProcess) with clone(CLONE_VM | CLONE_VFORK): until it
+// execs, the child runs in the parent's memory, so what ThreadSanitizer records for the child's
+// calls lands in the parent thread's state, which then misses that thread's later locks (false
+// races, and real ones missed). The sanitizer turns vfork into fork for the same reason; this
+// does the same for such a clone, through the sanitizer's fork, so the child works on a copy.
+extern "C" int clone(int (*pfnChild)(void*), void* pStack, int nFlags, void* pArg, ...)
+{
+    va_list rest;
+    va_start(rest, pArg);
+    auto* pParentTid = va_arg(rest, pid_t*);
+    void* pTls = va_arg(rest, void*);
+    auto* pChildTid = va_arg(rest, pid_t*);
+    va_end(rest);
+    constexpr int kVforkLike = CLONE_VM | CLONE_VFORK;
+    if ((nFlags & kVforkLike) != kVforkLike || (nFlags & CLONE_THREAD)) {
+        using Clone = int (*)(int (*)(void*), void*, int, void*, ...);
+        static const auto pfnClone = reinterpret_cast<Clone>(dlsym(RTLD_NEXT, "clone"));
+        return pfnClone(pfnChild, pStack, nFlags, pArg, pParentTid, pTls, pChildTid);
+    }
+    const pid_t pid = fork();
+    if (pid == 0)
+        _exit(pfnChild(pArg));
+    // The caller asked for a descriptor of the child (CLONE_PIDFD) where the parent's id goes.
+    if (pid > 0 && (nFlags & CLONE_PIDFD))
+        *reinterpret_cast<int*>(pParentTid) = static_cast<int>(syscall(SYS_pidfd_open, pid, 0));
+    return pid;
+}
+#endif
 
 int main(int argc, char** argv)
 {

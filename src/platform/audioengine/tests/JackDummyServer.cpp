@@ -16,7 +16,35 @@
 
 extern char** environ;
 
+#if defined(__SANITIZE_THREAD__)
+extern "C" void __tsan_ignore_thread_begin();
+extern "C" void __tsan_ignore_thread_end();
+#endif
+
 namespace {
+
+// JACK hands each port buffer from one client of a cycle to the next through futexes in libjack
+// and the server, which ThreadSanitizer cannot see. The test client's touches of the buffers it
+// shares with the device under test are left out of the sanitizer's view while this lives, so
+// it reports no race that the server orders, and the device's own accesses are still checked.
+class CUnseenByThreadSanitizer
+{
+public:
+    CUnseenByThreadSanitizer()
+    {
+#if defined(__SANITIZE_THREAD__)
+        __tsan_ignore_thread_begin();
+#endif
+    }
+    ~CUnseenByThreadSanitizer()
+    {
+#if defined(__SANITIZE_THREAD__)
+        __tsan_ignore_thread_end();
+#endif
+    }
+    CUnseenByThreadSanitizer(const CUnseenByThreadSanitizer&) = delete;
+    CUnseenByThreadSanitizer& operator=(const CUnseenByThreadSanitizer&) = delete;
+};
 
 constexpr const char* kJackd = "/usr/bin/jackd";
 
@@ -178,8 +206,11 @@ int CJackTestClient::OnProcess(unsigned int nFrames, void* pUser)
     const long nFirst = pThis->m_nFrames;
     const double dHz = pThis->m_dHz;
     const double dRate = jack_get_sample_rate(pThis->m_pClient);
-    for (unsigned int i = 0; i < nFrames; ++i)
-        pOut[i] = static_cast<float>(0.5 * std::sin(2.0 * std::numbers::pi * dHz * static_cast<double>(nFirst + i) / dRate));
+    {
+        const CUnseenByThreadSanitizer unseen;
+        for (unsigned int i = 0; i < nFrames; ++i)
+            pOut[i] = static_cast<float>(0.5 * std::sin(2.0 * std::numbers::pi * dHz * static_cast<double>(nFirst + i) / dRate));
+    }
     {
         // Each buffer at its place on the server's clock: cycles this client missed on a
         // loaded machine stay as silence rather than shortening what was heard.
@@ -189,6 +220,7 @@ int CJackTestClient::OnProcess(unsigned int nFrames, void* pUser)
             pThis->m_nFirstFrameTime = nNow;
         const std::size_t nAt = nNow - pThis->m_nFirstFrameTime;
         pThis->m_recorded.resize(std::max(pThis->m_recorded.size(), nAt + nFrames), 0.0f);
+        const CUnseenByThreadSanitizer unseen;
         std::copy(pIn, pIn + nFrames, pThis->m_recorded.begin() + static_cast<long>(nAt));
     }
     pThis->m_nFrames += nFrames;
