@@ -7,6 +7,7 @@
 #include <vector>
 
 #include <jack/jack.h>
+#include <pthread.h>
 
 #include "platform/audioengine/AudDevice.h"
 #include "platform/base/ProgramLog.h"
@@ -71,6 +72,7 @@ private:
     void Close();
 
     static int OnProcess(jack_nframes_t nFrames, void* pThis);
+    void ProcessBuffer(jack_nframes_t nFrames);
     static int OnBufferSize(jack_nframes_t nFrames, void* pThis);
     static int OnXrun(void* pThis);
     static void OnShutdown(jack_status_t, const char* pszReason, void* pThis);
@@ -206,28 +208,40 @@ CAudStreamFigures CAudJackDevice::GetStreamFigures() const
 
 int CAudJackDevice::OnProcess(jack_nframes_t nFrames, void* pThis)
 {
-    auto* pDevice = static_cast<CAudJackDevice*>(pThis);
-    if (pDevice->m_bDropout.exchange(false))
-        pDevice->m_pClient->OnDeviceDropout();
-    const std::size_t nInputs = pDevice->m_inputs.size();
-    const std::size_t nOutputs = pDevice->m_outputs.size();
+    // libjack runs this thread with asynchronous cancellation and cancels it when the client is
+    // deactivated: a stop during a buffer would end the thread at any instruction of ours, with
+    // the client's locks held, or through a frame that may not unwind, which ends the program.
+    // Held off, the cancel lands as the buffer is done, and the stop waits for it.
+    int nCancelState = PTHREAD_CANCEL_ENABLE;
+    pthread_setcancelstate(PTHREAD_CANCEL_DISABLE, &nCancelState);
+    static_cast<CAudJackDevice*>(pThis)->ProcessBuffer(nFrames);
+    // Not from a destructor: a pending cancel unwinds from here.
+    pthread_setcancelstate(nCancelState, nullptr);
+    return 0;
+}
+
+void CAudJackDevice::ProcessBuffer(jack_nframes_t nFrames)
+{
+    if (m_bDropout.exchange(false))
+        m_pClient->OnDeviceDropout();
+    const std::size_t nInputs = m_inputs.size();
+    const std::size_t nOutputs = m_outputs.size();
     // A server that grew its buffers between the size callback and this one.
-    if (pDevice->m_output.size() < nFrames * nOutputs || pDevice->m_input.size() < nFrames * nInputs) {
-        pDevice->m_input.resize(nFrames * nInputs);
-        pDevice->m_output.resize(nFrames * nOutputs);
+    if (m_output.size() < nFrames * nOutputs || m_input.size() < nFrames * nInputs) {
+        m_input.resize(nFrames * nInputs);
+        m_output.resize(nFrames * nOutputs);
     }
     for (std::size_t c = 0; c < nInputs; ++c) {
-        const auto* pIn = static_cast<const float*>(jack_port_get_buffer(pDevice->m_inputs[c], nFrames));
+        const auto* pIn = static_cast<const float*>(jack_port_get_buffer(m_inputs[c], nFrames));
         for (jack_nframes_t i = 0; i < nFrames; ++i)
-            pDevice->m_input[i * nInputs + c] = pIn[i];
+            m_input[i * nInputs + c] = pIn[i];
     }
-    pDevice->m_pClient->Process(pDevice->m_input.data(), pDevice->m_output.data(), static_cast<int>(nFrames));
+    m_pClient->Process(m_input.data(), m_output.data(), static_cast<int>(nFrames));
     for (std::size_t c = 0; c < nOutputs; ++c) {
-        auto* pOut = static_cast<float*>(jack_port_get_buffer(pDevice->m_outputs[c], nFrames));
+        auto* pOut = static_cast<float*>(jack_port_get_buffer(m_outputs[c], nFrames));
         for (jack_nframes_t i = 0; i < nFrames; ++i)
-            pOut[i] = pDevice->m_output[i * nOutputs + c];
+            pOut[i] = m_output[i * nOutputs + c];
     }
-    return 0;
 }
 
 int CAudJackDevice::OnBufferSize(jack_nframes_t nFrames, void* pThis)

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <cstring>
@@ -193,6 +194,36 @@ TEST_F(AudJackDeviceTest, StreamRunsAtTheServersRateBufferAndFormatWhateverIsAsk
         pDevice->Stop();
         EXPECT_EQ(0, pDevice->GetStreamFigures().nRate);
     }
+}
+
+// libjack ends its process thread by cancelling it, at any instruction, when the client is
+// deactivated. A stop while the program works on a buffer lets that buffer end, instead of
+// cutting it off with its locks held.
+TEST_F(AudJackDeviceTest, AStopDuringABufferLetsTheBufferEnd)
+{
+    class CSlowClient final : public IAudDeviceClient
+    {
+    public:
+        void Process(const float*, float*, int) override
+        {
+            if (m_bStarted.exchange(true))
+                return;
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+            m_bFinished = true;
+        }
+        void OnDeviceDropout() override {}
+
+        std::atomic<bool> m_bStarted{false};
+        std::atomic<bool> m_bFinished{false};
+    };
+    std::unique_ptr<CAudDevice> pDevice = OpenJack("jack:system");
+    ASSERT_TRUE(pDevice);
+    CSlowClient client;
+    const CStopOnExit stopping(*pDevice);
+    ASSERT_TRUE(pDevice->Start(CJackDummyServer::kRate, CJackDummyServer::kBufferFrames, &client));
+    ASSERT_TRUE(WaitFor([&] { return client.m_bStarted.load(); }));
+    pDevice->Stop();
+    EXPECT_TRUE(client.m_bFinished);
 }
 
 TEST_F(AudJackDeviceTest, AnotherRateThanTheServersIsRefusedAndTheServersNamed)
