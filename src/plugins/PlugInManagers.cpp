@@ -4,6 +4,7 @@
 #include <csignal>
 #include <future>
 #include <iterator>
+#include <memory>
 
 #include "engine/PlxMidiEffect.h"
 #include "model/MidiFx.h"
@@ -157,12 +158,13 @@ PlugInHelp ReadPlugInHelp(const CLSID& clsid)
 // The process's LV2 plug-ins, between StartLv2PlugIns and StopLv2PlugIns.
 CLv2World* s_pLv2World = nullptr;
 CLv2PlugInScan* s_pLv2Scan = nullptr;
-// The world PrepareLv2PlugIns reads on a worker, until StartLv2PlugIns takes it.
-std::future<CLv2World*> s_preparedLv2World;
+// The world PrepareLv2PlugIns reads on a worker, until StartLv2PlugIns takes it; one never taken
+// (a process that ends before its plug-ins start) goes with the future.
+std::future<std::unique_ptr<CLv2World>> s_preparedLv2World;
 
-CLv2World* LoadSystemLv2World()
+std::unique_ptr<CLv2World> LoadSystemLv2World()
 {
-    auto* pWorld = new CLv2World;
+    auto pWorld = std::make_unique<CLv2World>();
     pWorld->LoadSystemPlugins();
     return pWorld;
 }
@@ -316,7 +318,7 @@ void StartLv2PlugIns()
         return;
     // A restart scans again on the world kept at the last stop (effects may still run on it).
     if (!s_pLv2World)
-        s_pLv2World = s_preparedLv2World.valid() ? s_preparedLv2World.get() : LoadSystemLv2World();
+        s_pLv2World = (s_preparedLv2World.valid() ? s_preparedLv2World.get() : LoadSystemLv2World()).release();
     s_pLv2Scan = new CLv2PlugInScan(*s_pLv2World);
     s_pLv2Scan->Register();
 }

@@ -270,8 +270,9 @@ TEST(ScheduleThread, StopIsIdempotentAndDeletesTheTimers)
 
 TEST(ScheduleThread, StartServesTimersAddedBeforeIt)
 {
-    CScheduleThread scheduler;
+    // The client outlives the scheduler, whose thread may be calling it as the test ends.
     CCountingClient client;
+    CScheduleThread scheduler;
     int nTimerId = 0;
     ASSERT_TRUE(scheduler.AddTimer(&client, 0, nTimerId));
     ASSERT_TRUE(scheduler.Start(THREAD_PRIORITY_NORMAL));
@@ -281,10 +282,10 @@ TEST(ScheduleThread, StartServesTimersAddedBeforeIt)
 // A shorter timer added while the thread waits for a longer one is not held up by that wait.
 TEST(ScheduleThread, NewTimerIsServedWhileALongerOneWaits)
 {
-    CScheduleThread scheduler;
-    ASSERT_TRUE(scheduler.Start(THREAD_PRIORITY_NORMAL));
     CCountingClient slow;
     CCountingClient fast;
+    CScheduleThread scheduler;
+    ASSERT_TRUE(scheduler.Start(THREAD_PRIORITY_NORMAL));
     int nSlowId = 0;
     int nFastId = 0;
     ASSERT_TRUE(scheduler.AddTimer(&slow, 60'000, nSlowId));
@@ -295,10 +296,10 @@ TEST(ScheduleThread, NewTimerIsServedWhileALongerOneWaits)
 
 TEST(ScheduleThread, ThreadRunsAtTheRequestedPriority)
 {
-    CScheduleThread scheduler;
-    ASSERT_TRUE(scheduler.Start(THREAD_PRIORITY_BELOW_NORMAL));
     std::atomic<int> nPriority{THREAD_PRIORITY_ERROR_RETURN};
     CCountingClient client;
+    CScheduleThread scheduler;
+    ASSERT_TRUE(scheduler.Start(THREAD_PRIORITY_BELOW_NORMAL));
     client.m_onCall = [&](int) { nPriority = GetThreadPriority(GetCurrentThread()); };
     int nTimerId = 0;
     ASSERT_TRUE(scheduler.AddTimer(&client, 0, nTimerId));

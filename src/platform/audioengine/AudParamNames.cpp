@@ -110,15 +110,8 @@ HRESULT RegisterParamNameService()
     pFactory->Release();
     if (hr == CO_E_OBJISREG)
         return S_FALSE;
-    if (SUCCEEDED(hr)) {
+    if (SUCCEEDED(hr))
         g_dwServiceCookie = dwCookie;
-        // Whoever registered it may end without revoking it (a program that stops before its
-        // engine starts, a tool): the process's end revokes it, so its class object is freed.
-        // Made after the class table, so it ends before the table does.
-        static struct CRevokeAtExit {
-            ~CRevokeAtExit() { RevokeParamNameService(); }
-        } s_revokeAtExit;
-    }
     return hr;
 }
 

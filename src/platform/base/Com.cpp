@@ -18,8 +18,21 @@ struct CClassEntry
 // s_cs guards s_classes and s_nextCookie; held for the list walk and an AddRef, never across
 // QueryInterface or Release (a factory may create objects that look up other classes, and a
 // released class object may revoke others).
+// The class objects still registered when the process ends (by a program that stops before it
+// revokes them, or a tool that never does) are let go with the table, so none is left behind.
+struct CClassTable : std::vector<CClassEntry>
+{
+    ~CClassTable()
+    {
+        // Moved out first: a class object let go may revoke others.
+        const std::vector<CClassEntry> left = std::move(*this);
+        for (const CClassEntry& entry : left)
+            entry.pClassObject->Release();
+    }
+};
+
 std::mutex s_cs;
-std::vector<CClassEntry> s_classes;
+CClassTable s_classes;
 DWORD s_nextCookie = 1;
 
 } // namespace
