@@ -43,10 +43,10 @@ inline QString StartPrivateDesktop()
     if (!s_display.isEmpty())
         return s_display;
     static std::vector<pid_t> s_pids;
-    // The server and the manager live as long as the process (held here, so they are not lost)
-    // and are ended by their ids at exit.
-    static std::vector<QProcess*> s_processes;
-    auto* pServer = s_processes.emplace_back(new QProcess);
+    // The server and the manager live as long as the process, held here past its static
+    // destructors (so they are not lost), and are ended by their ids at exit.
+    static auto* s_pProcesses = new std::vector<QProcess*>;
+    auto* pServer = s_pProcesses->emplace_back(new QProcess);
     // -displayfd: the server picks a free display and names it, so parallel tests never meet.
     pServer->start(QStringLiteral("Xvfb"), {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
                                            QStringLiteral("0"), QStringLiteral("1280x1024x24"),
@@ -66,7 +66,7 @@ inline QString StartPrivateDesktop()
     const QString display = QStringLiteral(":") + QString::fromLatin1(number);
     qputenv("DISPLAY", display.toLatin1());
 
-    auto* pManager = s_processes.emplace_back(new QProcess);
+    auto* pManager = s_pProcesses->emplace_back(new QProcess);
     // Its complaints when the server goes at exit are no test's business.
     pManager->setStandardOutputFile(QProcess::nullDevice());
     pManager->setStandardErrorFile(QProcess::nullDevice());
