@@ -103,9 +103,9 @@ void CLv2PlugInScan::Register()
             itStamp = stamps.emplace(strBundle, CPlugInChecks::StampFolder(strBundle)).first;
         Entry entry{strUri, std::string(), Lv2ClassId(strUri), CLv2World::Kind::None, itStamp->second};
         int nKind = 0;
-        if (records.FindScan(entry.clsid, entry.strStamp, nKind, entry.strName))
+        if (records.FindScan(entry.clsid, entry.strStamp, nKind, entry.strName)) {
             entry.kind = static_cast<CLv2World::Kind>(nKind);
-        else {
+        } else {
             // A plug-in needing what the host lacks is as unusable as one of no kind.
             if (!m_world.NeedsMissingFeature(pPlugin))
                 entry.kind = CLv2World::KindOf(m_world.GetPortRoles(pPlugin));

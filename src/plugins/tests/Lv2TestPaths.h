@@ -1,7 +1,7 @@
 #pragma once
-// The LV2 path of the tests (standard library only, for tests that start the program as a
+// The LV2 paths of the tests (standard library only, for tests that start the program as a
 // process too): our own test bundle (build/lv2, where tests/lv2 puts it), found on the path as
-// the system's plug-ins would be, and a broken bundle beside it.
+// the system's plug-ins would be, a broken bundle beside it, and the bundle of test interfaces.
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -9,13 +9,26 @@
 
 #include "platform/base/tests/EnvOverride.h"
 
-// The build's lv2 folder, the first one above the running program.
-inline std::string TestLv2Path()
+// The build's pszFolder holding the bundle pszBundle, the first one above the running program.
+inline std::string TestBundleFolder(const char* pszFolder, const char* pszBundle)
 {
     std::filesystem::path folder = std::filesystem::read_symlink("/proc/self/exe").parent_path();
-    while (folder.has_relative_path() && !std::filesystem::exists(folder / "lv2" / "tonvale-test.lv2"))
+    while (folder.has_relative_path() && !std::filesystem::exists(folder / pszFolder / pszBundle))
         folder = folder.parent_path();
-    return (folder / "lv2").string();
+    return (folder / pszFolder).string();
+}
+
+// The build's lv2 folder.
+inline std::string TestLv2Path()
+{
+    return TestBundleFolder("lv2", "tonvale-test.lv2");
+}
+
+// The build's folder of the test bundle of plug-ins with interfaces of their own (build/lv2ui,
+// where tests/lv2ui puts it), kept apart from the plain test bundle.
+inline std::string TestLv2UiPath()
+{
+    return TestBundleFolder("lv2ui", "tonvale-test-ui.lv2");
 }
 
 // Points LV2_PATH at the test bundle while it lives.

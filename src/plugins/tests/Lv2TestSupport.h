@@ -6,7 +6,6 @@
 
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -17,16 +16,6 @@
 #include "platform/base/Stream.h"
 #include "plugins/Lv2ClassId.h"
 #include "plugins/tests/Lv2TestPaths.h"
-
-// The build's folder of the test bundle of plug-ins with interfaces of their own (build/lv2ui,
-// where tests/lv2ui puts it), kept apart from the plain test bundle.
-inline std::string TestLv2UiPath()
-{
-    std::filesystem::path folder = std::filesystem::read_symlink("/proc/self/exe").parent_path();
-    while (folder.has_relative_path() && !std::filesystem::exists(folder / "lv2ui" / "tonvale-test-ui.lv2"))
-        folder = folder.parent_path();
-    return (folder / "lv2ui").string();
-}
 
 // The record of the test interface (tests/lv2ui), read through its own library: the copy the
 // host loaded.
