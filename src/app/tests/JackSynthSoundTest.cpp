@@ -23,12 +23,16 @@ namespace jack_synth_sound {
 
 constexpr int kTicksPerQuarter = 480;
 constexpr int kBeatsPerMinute = 120;
-constexpr int kNoteTicks = 240;
-// Piano notes a beat apart, then a controller that sounds nothing, well after the last release.
-const int kNoteTicksAt[] = {0, 480, 960, 1440};
+constexpr int kNoteTicks = 120;
+// Short piano notes two beats apart, so that each has died away before the next (an onset is
+// the first sound after a silence), then a controller that sounds nothing, well after the last
+// release.
+const int kNoteTicksAt[] = {0, 960, 1920, 2880};
 constexpr int kKey = 69;
-constexpr int kSilenceEndTick = 3840;
+constexpr int kSilenceEndTick = 4800;
 constexpr int kSongEndTick = kSilenceEndTick + 3840;
+// How far before a note the server's late buffers may have held it back.
+constexpr double kStallWindowSeconds = 0.2;
 // The program's first output port, as the server names it.
 const std::string kOutput1 = "Tonvale:Выход 1";
 
@@ -61,19 +65,20 @@ std::vector<int> ToCaptureScale(const std::vector<float>& samples)
     return scaled;
 }
 
-// The onsets of the song's notes from the first sound on (frames at kCaptureRate); empty when
-// one is missing. Each is looked for from a little before its time.
+// The onsets of the song's notes (frames); empty when one is missing. Each is the first sound
+// from 0.6 s of frames after the one before on: past the release of a note (dead within half
+// a second), before the next, a second later, even where a dummy server on a loaded machine
+// takes fewer frames a second than its rate.
 std::vector<qsizetype> Onsets(const std::vector<int>& samples)
 {
     std::vector<qsizetype> onsets;
-    const qsizetype nFirst = FindSound(samples, 0);
-    for (int nTick : kNoteTicksAt) {
-        if (nFirst < 0)
-            return {};
-        const qsizetype nOnset = FindSound(samples, nFirst + std::lround((TickSeconds(nTick) - 0.05) * kCaptureRate));
+    qsizetype nFrom = 0;
+    for (std::size_t i = 0; i < std::size(kNoteTicksAt); ++i) {
+        const qsizetype nOnset = FindSound(samples, nFrom);
         if (nOnset < 0)
             return {};
         onsets.push_back(nOnset);
+        nFrom = nOnset + kCaptureRate * 6 / 10;
     }
     return onsets;
 }
@@ -131,13 +136,22 @@ protected:
         ASSERT_EQ(std::size(kNoteTicksAt), capturedOnsets.size()) << "the capture misses notes";
         const std::vector<qsizetype> heardOnsets = Onsets(heard);
         ASSERT_EQ(std::size(kNoteTicksAt), heardOnsets.size()) << "the JACK output misses notes";
-        // A message is heard from the device's next buffer, the synth taking it at its next
-        // block of 64 frames.
+        // A message is heard one buffer after its due time, at its place in the buffer, the
+        // synth taking it at its next block of 64 frames (at its 44.1 kHz). The times are the
+        // machine's: a dummy server without real-time priority on a loaded machine lets its own
+        // clock fall behind, and a buffer it takes late plays what fell due meanwhile at its
+        // start, which is allowed for as the listener saw it.
+        const double dTolerance = static_cast<double>(CJackDummyServer::kBufferFrames) / CJackDummyServer::kRate + 64.0 / 44100;
+        const auto heardAt = [&](std::size_t i) {
+            return listener.RecordedAtSeconds(static_cast<std::size_t>(heardOnsets[i]));
+        };
+        const auto stallBefore = [&](std::size_t i) {
+            return listener.StallBeforeSeconds(static_cast<std::size_t>(heardOnsets[i]), kStallWindowSeconds);
+        };
         for (std::size_t i = 1; i < heardOnsets.size(); ++i) {
             SCOPED_TRACE(i);
-            const double dSongFrames = (TickSeconds(kNoteTicksAt[i]) - TickSeconds(kNoteTicksAt[0])) * kCaptureRate;
-            EXPECT_NEAR(dSongFrames, static_cast<double>(heardOnsets[i] - heardOnsets[0]),
-                        CJackDummyServer::kBufferFrames + 64);
+            EXPECT_NEAR(TickSeconds(kNoteTicksAt[i]) - TickSeconds(kNoteTicksAt[0]), heardAt(i) - heardAt(0),
+                        dTolerance + stallBefore(i) + stallBefore(0));
         }
         EXPECT_NEAR(SongLevelDb(captured.left, capturedOnsets[0]), SongLevelDb(heard, heardOnsets[0]), 1.0);
     }

@@ -6,6 +6,9 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
+#include <cmath>
+#include <limits>
 #include <thread>
 
 #include "platform/base/MidiBytes.h"
@@ -34,6 +37,12 @@ void QuietFluidLog()
 }
 
 std::atomic<bool> g_bSilent{false};
+
+// Microseconds of the steady clock, on which the device's buffers and the queued messages meet.
+LONGLONG SteadyMicros()
+{
+    return std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
 
 // A bank offset beyond every MIDI bank: no program change reaches a font moved there.
 constexpr int kBankOutOfReach = 1 << 20;
@@ -206,8 +215,9 @@ void CGmSynth::MakeSynth(const std::string& strCapturePath)
     const std::lock_guard<std::mutex> lock(m_readyMutex);
     if (bMade) {
         const std::lock_guard<std::mutex> synth(m_synthMutex);
+        const LONGLONG llNow = SteadyMicros();
         for (const CEarlyMessage& message : m_early)
-            Play(message.bytes.data(), message.bytes.size(), message.llDue);
+            Play(message.bytes.data(), message.bytes.size(), message.llDue, llNow);
         m_bSounding = true;   // only an open starts the worker; a close waits for it
     }
     m_bMakeFailed = !bMade;
@@ -223,6 +233,7 @@ void CGmSynth::CloseOutput(int)
     {
         const std::lock_guard<std::mutex> lock(m_synthMutex);
         m_bSounding = false;
+        m_nQueued = 0;
         if (m_pSynth)
             fluid_synth_system_reset(m_pSynth);
     }
@@ -232,7 +243,7 @@ void CGmSynth::CloseOutput(int)
     m_bOpen = false;
 }
 
-bool CGmSynth::Send(int, const BYTE* pData, std::size_t nLength, LONGLONG llDue, LONGLONG)
+bool CGmSynth::Send(int, const BYTE* pData, std::size_t nLength, LONGLONG llDue, LONGLONG llNow)
 {
     if (!m_bOpen || nLength == 0)
         return false;
@@ -243,16 +254,38 @@ bool CGmSynth::Send(int, const BYTE* pData, std::size_t nLength, LONGLONG llDue,
     }
     if (m_bMakeFailed)
         return false;
+    // The driver's clock may be the audio engine's: the due time moves to the steady clock by
+    // how far it lies from the driver's now.
+    const LONGLONG llSteadyDue = SteadyMicros() + (llDue - llNow);
     const std::lock_guard<std::mutex> synth(m_synthMutex);
-    Play(pData, nLength, llDue);
+    Play(pData, nLength, llDue, llSteadyDue);
     return true;
 }
 
-void CGmSynth::Play(const BYTE* pData, std::size_t nLength, LONGLONG llDue)
+void CGmSynth::Play(const BYTE* pData, std::size_t nLength, LONGLONG llDue, LONGLONG llSteadyDue)
 {
-    ApplyMidiToFluid(m_pSynth, pData, nLength, m_sysx);
+    const bool bShort = nLength <= 3 && pData[0] != 0xF0 && m_sysx.empty();
+    if (m_nDeviceRate > 0 && bShort && m_nQueued < kQueueCapacity) {
+        CQueuedMessage& message = m_queue[(m_nQueueFirst + m_nQueued++) % kQueueCapacity];
+        message.llSteadyDue = llSteadyDue;
+        message.nLength = static_cast<BYTE>(nLength);
+        std::copy_n(pData, nLength, message.bytes);
+    } else {
+        // What waits goes first, so that the order holds.
+        ApplyQueuedMessages(std::numeric_limits<LONGLONG>::max());
+        ApplyMidiToFluid(m_pSynth, pData, nLength, m_sysx);
+    }
     if (m_pCapture)
         m_pCapture->Send(pData, nLength, llDue);
+}
+
+void CGmSynth::ApplyQueuedMessages(LONGLONG llSteady)
+{
+    for (; m_nQueued > 0 && m_queue[m_nQueueFirst].llSteadyDue <= llSteady; --m_nQueued) {
+        const CQueuedMessage& message = m_queue[m_nQueueFirst];
+        ApplyMidiToFluid(m_pSynth, message.bytes, message.nLength, m_sysx);
+        m_nQueueFirst = (m_nQueueFirst + 1) % kQueueCapacity;
+    }
 }
 
 bool CGmSynth::IsLive() const
@@ -269,11 +302,15 @@ void CGmSynth::SetDeviceRate(int nRate)
 {
     if (!m_bLiveOutput)
         return;
+    const std::lock_guard<std::mutex> lock(m_synthMutex);
+    // What waited for the device before is played now, late rather than lost.
+    if (m_bSounding)
+        ApplyQueuedMessages(std::numeric_limits<LONGLONG>::max());
+    m_nDeviceRate = std::max(nRate, 0);
     if (nRate <= 0) {
         ReportNoAudioOutput();
         return;
     }
-    const std::lock_guard<std::mutex> lock(m_synthMutex);
     m_nLiveRead = kLiveChunk;
     m_dDeviceRatio = static_cast<double>(nRate) / kSampleRate;
     m_pResampler.reset();
@@ -291,15 +328,21 @@ void CGmSynth::RenderLiveChunk()
 
 void CGmSynth::AddTo(float* pOut, int nChannels, int nFrames)
 {
+    const LONGLONG llBuffer = SteadyMicros();
     const std::unique_lock<std::mutex> lock(m_synthMutex, std::try_to_lock);
-    if (!lock.owns_lock() || !m_bSounding || nChannels <= 0)
+    if (!lock.owns_lock() || !m_bSounding || nChannels <= 0 || m_nDeviceRate <= 0)
         return;
+    // A message is heard one buffer after its due time, at its place in the buffer: the frame
+    // nDone of this buffer plays what fell due (nFrames - nDone) frames before the buffer began.
+    const double dMicrosPerFrame = 1e6 / m_nDeviceRate;
     const auto nStride = static_cast<std::size_t>(nChannels);
     // A single channel takes both sides at half, so that a centred note keeps its level.
     const float fSide = nChannels == 1 ? 0.5f : 1.0f;
     for (int nDone = 0; nDone < nFrames;) {
-        if (m_nLiveRead == kLiveChunk)
+        if (m_nLiveRead == kLiveChunk) {
+            ApplyQueuedMessages(llBuffer + std::llround((nDone - nFrames) * dMicrosPerFrame));
             RenderLiveChunk();
+        }
         const float* pFrom = m_live.data() + 2 * m_nLiveRead;
         int nMade = std::min(nFrames - nDone, kLiveChunk - m_nLiveRead);
         if (m_pResampler) {

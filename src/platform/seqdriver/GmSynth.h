@@ -3,9 +3,11 @@
 // FluidSynth instance with the General MIDI SoundFont. Opened for live play it is a live sound
 // (LiveSound.h): the audio engine's device renders it into each buffer it plays, at the device's
 // rate (resampled from the synth's own), so it is heard through the device the user chose,
-// mixed with the audio tracks; without a device it renders nowhere. Each message takes effect
-// as the driver sends it at its due time, so what is heard keeps the sequencer clock's timing
-// to one device buffer. Render gives its samples without any device (off-line use and tests).
+// mixed with the audio tracks; without a device it renders nowhere. A short message is heard
+// one device buffer after its due time, at its place in the buffer (to the synth's block of 64
+// frames): sent at its due time, it waits in a queue for the device, which plays it at the
+// frame of that time, so what is heard keeps the sequencer clock's timing however late the
+// sending thread or the device woke. Render gives its samples without any device (off-line use and tests).
 // With TONVALE_SYNTH_CAPTURE set it also writes what it plays to a file (SynthCapture.h).
 // Thread: the driver calls it under its lock; Render is for a caller that opened the device
 // without live output; AddTo on the audio device's thread. The synth object is made, the
@@ -16,6 +18,7 @@
 // orders Send against the worker's hand-over; m_synthMutex is held across every call into the
 // synth but the device's, which only tries it, so that a font that loads leaves the synth out of
 // a buffer instead of holding up the device.
+#include <array>
 #include <atomic>
 #include <map>
 #include <memory>
@@ -115,7 +118,13 @@ private:
 
     void MakeSynth(const std::string& strCapturePath);   // the worker
     void WaitForSynth() const;
-    void Play(const BYTE* pData, std::size_t nLength, LONGLONG llDue);
+    // Plays a message due at llDue on the driver clock and at llSteadyDue on the steady clock:
+    // through the device's queue while a device renders the synth, else at once. The caller
+    // holds m_synthMutex.
+    void Play(const BYTE* pData, std::size_t nLength, LONGLONG llDue, LONGLONG llSteadyDue);
+    // Applies the queued messages due by llSteady (steady-clock microseconds), in order; the
+    // caller holds m_synthMutex.
+    void ApplyQueuedMessages(LONGLONG llSteady);
     void UnloadBankFileLocked(int nBank);   // the caller holds m_synthMutex
     // Cuts every voice and renders until the synth has freed them (nothing is heard of it);
     // false when they did not end in time. The caller holds m_synthMutex.
@@ -138,6 +147,18 @@ private:
     int m_nLiveRead = kLiveChunk;
     std::unique_ptr<SRC_STATE_tag, CResamplerDeleter> m_pResampler;
     double m_dDeviceRatio = 1.0;           // device frames per synth frame
+    int m_nDeviceRate = 0;                 // of the device that renders the synth; 0: none
+    // Short messages waiting for the device, a ring in the order sent (guarded by m_synthMutex).
+    struct CQueuedMessage
+    {
+        LONGLONG llSteadyDue;              // steady-clock microseconds
+        BYTE bytes[3];
+        BYTE nLength;
+    };
+    static constexpr std::size_t kQueueCapacity = 1024;
+    std::array<CQueuedMessage, kQueueCapacity> m_queue{};
+    std::size_t m_nQueueFirst = 0;
+    std::size_t m_nQueued = 0;
     std::vector<BYTE> m_sysx;   // system exclusive gathered until its F7
     std::map<int, int> m_bankFiles;   // bank offset -> FluidSynth's id of the file loaded there
     std::unique_ptr<CSynthCapture> m_pCapture;
