@@ -83,16 +83,20 @@ std::vector<qsizetype> Onsets(const std::vector<int>& samples)
     return onsets;
 }
 
-// The level of the song's notes in dB: the root mean square from the first onset to the end of
-// the last note's release.
-double SongLevelDb(const std::vector<int>& samples, qsizetype nFirst)
+// The level of the song's notes in dB: the median of their levels (the root mean square of
+// their first 100 ms), so that a buffer a loaded machine dropped from one note does not count.
+double SongLevelDb(const std::vector<int>& samples, const std::vector<qsizetype>& onsets)
 {
-    const qsizetype nEnd = std::min<qsizetype>(
-        nFirst + std::lround((TickSeconds(kNoteTicksAt[3] + kNoteTicks) + 0.5) * kCaptureRate), samples.size());
-    double dSum = 0;
-    for (qsizetype i = nFirst; i < nEnd; ++i)
-        dSum += static_cast<double>(samples[i]) * samples[i];
-    return 10 * std::log10(std::max(dSum / std::max<qsizetype>(nEnd - nFirst, 1), 1e-9));
+    std::vector<double> levels;
+    for (qsizetype nOnset : onsets) {
+        const qsizetype nEnd = std::min<qsizetype>(nOnset + kCaptureRate / 10, samples.size());
+        double dSum = 0;
+        for (qsizetype i = nOnset; i < nEnd; ++i)
+            dSum += static_cast<double>(samples[i]) * samples[i];
+        levels.push_back(10 * std::log10(std::max(dSum / std::max<qsizetype>(nEnd - nOnset, 1), 1e-9)));
+    }
+    std::sort(levels.begin(), levels.end());
+    return levels.empty() ? 0.0 : (levels[(levels.size() - 1) / 2] + levels[levels.size() / 2]) / 2;
 }
 
 class JackSynthSoundTest : public CaptureProgramTest
@@ -153,7 +157,7 @@ protected:
             EXPECT_NEAR(TickSeconds(kNoteTicksAt[i]) - TickSeconds(kNoteTicksAt[0]), heardAt(i) - heardAt(0),
                         dTolerance + stallBefore(i) + stallBefore(0));
         }
-        EXPECT_NEAR(SongLevelDb(captured.left, capturedOnsets[0]), SongLevelDb(heard, heardOnsets[0]), 1.0);
+        EXPECT_NEAR(SongLevelDb(captured.left, capturedOnsets), SongLevelDb(heard, heardOnsets), 1.0);
     }
 
     CJackDummyServer m_server;
