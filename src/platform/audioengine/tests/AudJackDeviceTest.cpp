@@ -377,6 +377,20 @@ protected:
         return false;
     }
 
+    // Plays the song of the sine from its start: the program's ports are there, and the sine is
+    // heard at the first of them.
+    static void ExpectTheSongHeardAtTheNextPlay()
+    {
+        CAudTransport::PreRoll(0);
+        CAudTransport::Start();
+        EXPECT_EQ(4u, CJackDummyServer::Ports("Tonvale:").size());
+        CJackTestClient listener;
+        ASSERT_TRUE(listener.RecordFrom(kOutput1));
+        EXPECT_TRUE(PumpUntil([&] { return FromFirstSound(listener.Recorded()).size() >= CJackDummyServer::kRate / 4; }));
+        CAudTransport::Stop(FALSE);
+        EXPECT_NEAR(kPlayedHz, ToneFrequency(FromFirstSound(listener.Recorded()), CJackDummyServer::kRate), 10.0);
+    }
+
     EventPtr m_pSine;
 };
 
@@ -477,14 +491,7 @@ TEST_F(AudJackConfiguredTest, ServerThatStopsWhilePlayingIsToldOnceTheClockGoesO
     CAudTransport::Stop(FALSE);
 
     ASSERT_TRUE(m_server.Start());
-    CAudTransport::PreRoll(0);
-    CAudTransport::Start();
-    EXPECT_EQ(4u, CJackDummyServer::Ports("Tonvale:").size());
-    CJackTestClient listener;
-    ASSERT_TRUE(listener.RecordFrom(kOutput1));
-    EXPECT_TRUE(PumpUntil([&] { return FromFirstSound(listener.Recorded()).size() >= CJackDummyServer::kRate / 4; }));
-    CAudTransport::Stop(FALSE);
-    EXPECT_NEAR(kPlayedHz, ToneFrequency(FromFirstSound(listener.Recorded()), CJackDummyServer::kRate), 10.0);
+    ExpectTheSongHeardAtTheNextPlay();
 }
 
 TEST_F(AudJackConfiguredTest, ToneIntoTheProgramsInputIsRecordedAndHeardThroughTheMonitoredTrack)
@@ -685,13 +692,7 @@ TEST_F(AudJackConfiguredTest, ServerStoppedWhileTheSongStandsIsPlayedIntoAtTheNe
     CAudTransport::Stop(FALSE);
 
     ASSERT_TRUE(m_server.Start());
-    play();
-    EXPECT_EQ(4u, CJackDummyServer::Ports("Tonvale:").size());
-    CJackTestClient listener;
-    ASSERT_TRUE(listener.RecordFrom(kOutput1));
-    EXPECT_TRUE(PumpUntil([&] { return FromFirstSound(listener.Recorded()).size() >= CJackDummyServer::kRate / 4; }));
-    CAudTransport::Stop(FALSE);
-    EXPECT_NEAR(kPlayedHz, ToneFrequency(FromFirstSound(listener.Recorded()), CJackDummyServer::kRate), 10.0);
+    ExpectTheSongHeardAtTheNextPlay();
 }
 
 
