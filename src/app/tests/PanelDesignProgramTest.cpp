@@ -324,6 +324,36 @@ TEST_F(PanelDesignProgram, TheTracksSelectedInTheTrackViewGetAPanelThatDesignMod
     EXPECT_EQ(LoadCursor(nullptr, IDC_SIZENWSE), GetCursor());
 }
 
+TEST_F(PanelDesignProgram, AMoveShowsTheMoveCursorAndCtrlTheCopyCursor)
+{
+    EnterDesignMode();
+    CWidget* pSlider = Member(-1);
+    const QPoint middle = ToClient(Center(Rect(pSlider)));
+    Click(Center(Rect(pSlider)));
+    QTest::mouseMove(m_pWidget, middle);
+    PumpUiEvents();
+    EXPECT_EQ(LoadCursor(nullptr, IDC_SIZEALL), GetCursor()) << "over the middle of a selected widget";
+
+    QTest::mousePress(m_pWidget, Qt::LeftButton, Qt::NoModifier, middle);
+    QTest::mouseMove(m_pWidget, middle + QPoint(6, 0));
+    PumpUiEvents();
+    EXPECT_EQ(LoadPanelCursor("DRAGMOVE"), GetCursor());
+    QTest::keyPress(m_pWidget, Qt::Key_Control);
+    PumpUiEvents();
+    EXPECT_EQ(LoadPanelCursor("DRAGCOPY"), GetCursor());
+    QTest::keyRelease(m_pWidget, Qt::Key_Control);
+    PumpUiEvents();
+    EXPECT_EQ(LoadPanelCursor("DRAGMOVE"), GetCursor());
+    QTest::mouseRelease(m_pWidget, Qt::LeftButton, Qt::NoModifier, middle + QPoint(6, 0));
+    PumpUiEvents();
+
+    // An armed insertion tool shows where a widget will be placed with the move cursor.
+    m_pView->SendMessage(WM_COMMAND, CPanelView::kFirstInsertCommand + kControlKnob, 0);
+    QTest::mouseMove(m_pWidget, ToClient(RootMiddle()));
+    PumpUiEvents();
+    EXPECT_EQ(LoadPanelCursor("DRAGMOVE"), GetCursor());
+}
+
 TEST_F(PanelDesignProgram, ADragStartsPastThreePixelsAndSnapsToTheGrid)
 {
     EnterDesignMode();
