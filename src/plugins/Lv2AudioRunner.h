@@ -90,7 +90,7 @@ private:
 template <class... Interfaces>
 class CLv2RunnerObject
     : public CUnknownImpl<Interfaces..., IFxBlockProcess, IBaseFilter, IPersistStream, IMediaParamInfo, IMediaParams,
-                          ISpecifyPropertyPages, ILv2PlugInUi>
+                          IParamValueNames, ISpecifyPropertyPages, ILv2PlugInUi>
 {
 public:
     CLv2RunnerObject(CLv2World& world, const LilvPlugin* pPlugin, const CLSID& clsid,
@@ -136,6 +136,14 @@ public:
     HRESULT GetParamInfo(DWORD dwParamIndex, MP_PARAMINFO* pInfo) override
     {
         return m_runner.Controls().GetParamInfo(dwParamIndex, pInfo);
+    }
+    HRESULT GetValueNameCount(DWORD dwParam, ULONG* pnNames) override
+    {
+        return m_runner.Controls().GetValueNameCount(dwParam, pnNames);
+    }
+    HRESULT GetValueName(DWORD dwParam, ULONG nName, MP_DATA* pValue, WCHAR* pszName) override
+    {
+        return m_runner.Controls().GetValueName(dwParam, nName, pValue, pszName);
     }
     HRESULT GetParam(DWORD dwParamIndex, MP_DATA* pValue) override
     {

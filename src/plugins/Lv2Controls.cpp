@@ -1,6 +1,7 @@
 #include "plugins/Lv2Controls.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 #include <lv2/atom/atom.h>
@@ -35,12 +36,32 @@ void CopyText(WCHAR (&field)[N], const std::string& strText)
     field[n] = 0;
 }
 
+MP_TYPE ParamType(CLv2World::ControlKind kind)
+{
+    switch (kind) {
+    case CLv2World::ControlKind::Integer:
+        return MPT_INT;
+    case CLv2World::ControlKind::Toggled:
+        return MPT_BOOL;
+    case CLv2World::ControlKind::Enumeration:
+        return MPT_ENUM;
+    case CLv2World::ControlKind::Continuous:
+        break;
+    }
+    return MPT_FLOAT;
+}
+
 MP_PARAMINFO ParamInfo(const CLv2World::ControlInfo& control)
 {
     MP_PARAMINFO info;
-    info.mpType = MPT_FLOAT;
+    info.mpType = ParamType(control.kind);
     info.mpdMinValue = control.fMinimum;
     info.mpdMaxValue = control.fMaximum;
+    // A list of named values offers those values only, whatever range the port declares.
+    if (control.kind == CLv2World::ControlKind::Enumeration && !control.valueNames.empty()) {
+        info.mpdMinValue = control.valueNames.front().fValue;
+        info.mpdMaxValue = control.valueNames.back().fValue;
+    }
     info.mpdNeutralValue = control.fDefault;
     CopyText(info.szUnitText, control.strUnit);
     CopyText(info.szLabel, control.strName);
@@ -63,7 +84,11 @@ CLv2Controls::CLv2Controls(CLv2World& world, const LilvPlugin* pPlugin,
         if (roles[i] == CLv2World::PortRole::ControlIn) {
             m_inputs.push_back(i);
             m_values[i] = world.GetPortDefault(pPlugin, i);
-            m_params.push_back(ParamInfo(world.GetControlInfo(pPlugin, i)));
+            CLv2World::ControlInfo control = world.GetControlInfo(pPlugin, i);
+            m_params.push_back(ParamInfo(control));
+            if (control.kind != CLv2World::ControlKind::Enumeration)
+                control.valueNames.clear();
+            m_valueNames.push_back(std::move(control.valueNames));
         } else if (roles[i] == CLv2World::PortRole::AtomIn || roles[i] == CLv2World::PortRole::AtomOut) {
             const size_t nBytes = std::max(kAtomBufferBytes, world.GetMinimumBufferSize(pPlugin, i));
             m_atoms.push_back({i, roles[i] == CLv2World::PortRole::AtomIn,
@@ -193,7 +218,48 @@ HRESULT CLv2Controls::SetParam(DWORD dwParamIndex, MP_DATA value)
     // A plug-in's description may give its range upside down.
     const MP_DATA lo = std::min(info.mpdMinValue, info.mpdMaxValue);
     const MP_DATA hi = std::max(info.mpdMinValue, info.mpdMaxValue);
-    m_values[m_inputs[dwParamIndex]] = std::clamp(value, lo, hi);
+    m_values[m_inputs[dwParamIndex]] = NearestAllowed(dwParamIndex, std::clamp(value, lo, hi));
     m_bDirty = true;
+    return S_OK;
+}
+
+MP_DATA CLv2Controls::NearestAllowed(DWORD dwParamIndex, MP_DATA value) const
+{
+    const MP_PARAMINFO& info = m_params[dwParamIndex];
+    const std::vector<CLv2World::ValueName>& names = m_valueNames[dwParamIndex];
+    if (!names.empty()) {
+        const auto it = std::min_element(names.begin(), names.end(), [value](const auto& a, const auto& b) {
+            return std::abs(a.fValue - value) < std::abs(b.fValue - value);
+        });
+        return it->fValue;
+    }
+    if (info.mpType == MPT_BOOL)
+        return value > (info.mpdMinValue + info.mpdMaxValue) / 2 ? info.mpdMaxValue : info.mpdMinValue;
+    if (info.mpType == MPT_INT || info.mpType == MPT_ENUM)
+        return std::round(value);
+    return value;
+}
+
+HRESULT CLv2Controls::GetValueNameCount(DWORD dwParamIndex, ULONG* pnNames) const
+{
+    if (!pnNames)
+        return E_POINTER;
+    if (dwParamIndex >= m_valueNames.size())
+        return E_INVALIDARG;
+    *pnNames = static_cast<ULONG>(m_valueNames[dwParamIndex].size());
+    return S_OK;
+}
+
+HRESULT CLv2Controls::GetValueName(DWORD dwParamIndex, ULONG nName, MP_DATA* pValue, WCHAR* pszName) const
+{
+    if (!pValue || !pszName)
+        return E_POINTER;
+    if (dwParamIndex >= m_valueNames.size() || nName >= m_valueNames[dwParamIndex].size())
+        return E_INVALIDARG;
+    const CLv2World::ValueName& name = m_valueNames[dwParamIndex][nName];
+    *pValue = name.fValue;
+    WCHAR szName[64];
+    CopyText(szName, name.strName);
+    std::copy(std::begin(szName), std::end(szName), pszName);
     return S_OK;
 }

@@ -42,15 +42,22 @@ public:
     HRESULT GetParamCount(DWORD* pdwParams) const;
     HRESULT GetParamInfo(DWORD dwParamIndex, MP_PARAMINFO* pInfo) const;
     HRESULT GetParam(DWORD dwParamIndex, MP_DATA* pValue) const;
-    // The value held within the control's range; marks the values changed.
+    // The value held within the control's range, and for a whole-number, on/off or enumerated
+    // control made the nearest value it takes; marks the values changed.
     HRESULT SetParam(DWORD dwParamIndex, MP_DATA value);
+    // The named values of an enumerated control (its scale points), for IParamValueNames.
+    HRESULT GetValueNameCount(DWORD dwParamIndex, ULONG* pnNames) const;
+    HRESULT GetValueName(DWORD dwParamIndex, ULONG nName, MP_DATA* pValue, WCHAR* pszName) const;
 
 private:
     bool IsControlInput(unsigned nPort) const;
+    // The value of the kind parameter dwParamIndex is nearest to value, within its range.
+    MP_DATA NearestAllowed(DWORD dwParamIndex, MP_DATA value) const;
 
     std::vector<float> m_values;     // one per port
     std::vector<unsigned> m_inputs;  // the control inputs' port indexes
     std::vector<MP_PARAMINFO> m_params;   // their descriptions, in the same order
+    std::vector<std::vector<CLv2World::ValueName>> m_valueNames;   // theirs, for enumerations
     bool m_bDirty = false;
     struct CAtomBuffer
     {

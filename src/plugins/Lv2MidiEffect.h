@@ -28,11 +28,12 @@
 #include "plugins/Lv2Controls.h"
 #include "plugins/Lv2UiHost.h"
 #include "plugins/Lv2World.h"
+#include "plugins/ParamPages.h"
 #include "plugins/PlxHostInterfaces.h"
 
 class CLv2MidiEffect final
-    : public CUnknownImpl<IPlxEventFilter, IPersistStream, IMediaParamInfo, IMediaParams, ISpecifyPropertyPages,
-                          ILv2PlugInUi>
+    : public CUnknownImpl<IPlxEventFilter, IPersistStream, IMediaParamInfo, IMediaParams, IParamValueNames,
+                          ISpecifyPropertyPages, ILv2PlugInUi>
 {
 public:
     // Frames per second of every instance.
@@ -70,6 +71,14 @@ public:
     HRESULT GetParamInfo(DWORD dwParamIndex, MP_PARAMINFO* pInfo) override
     {
         return m_controls.GetParamInfo(dwParamIndex, pInfo);
+    }
+    HRESULT GetValueNameCount(DWORD dwParam, ULONG* pnNames) override
+    {
+        return m_controls.GetValueNameCount(dwParam, pnNames);
+    }
+    HRESULT GetValueName(DWORD dwParam, ULONG nName, MP_DATA* pValue, WCHAR* pszName) override
+    {
+        return m_controls.GetValueName(dwParam, nName, pValue, pszName);
     }
     HRESULT GetParam(DWORD dwParamIndex, MP_DATA* pValue) override
     {

@@ -24,6 +24,9 @@ CLv2World::CLv2World()
       m_pTimePosition(lilv_new_uri(m_pWorld, LV2_TIME__Position)),
       m_pUnit(lilv_new_uri(m_pWorld, LV2_UNITS__unit)),
       m_pUnitSymbol(lilv_new_uri(m_pWorld, LV2_UNITS__symbol)),
+      m_pInteger(lilv_new_uri(m_pWorld, LV2_CORE__integer)),
+      m_pToggled(lilv_new_uri(m_pWorld, LV2_CORE__toggled)),
+      m_pEnumeration(lilv_new_uri(m_pWorld, LV2_CORE__enumeration)),
       m_map{this, &CLv2World::MapUri},
       m_unmap{this, &CLv2World::UnmapUrid},
       m_mapFeature{LV2_URID__map, &m_map},
@@ -34,7 +37,7 @@ CLv2World::CLv2World()
 
 CLv2World::~CLv2World()
 {
-    for (LilvNode* p : {m_pAtomPort, m_pAudioPort, m_pControlPort, m_pInputPort, m_pOutputPort, m_pMidiEvent, m_pSequenceBuffer, m_pBufferType, m_pMinimumSize, m_pTimePosition, m_pUnit, m_pUnitSymbol})
+    for (LilvNode* p : {m_pAtomPort, m_pAudioPort, m_pControlPort, m_pInputPort, m_pOutputPort, m_pMidiEvent, m_pSequenceBuffer, m_pBufferType, m_pMinimumSize, m_pTimePosition, m_pUnit, m_pUnitSymbol, m_pInteger, m_pToggled, m_pEnumeration})
         lilv_node_free(p);
     lilv_world_free(m_pWorld);
 }
@@ -206,6 +209,22 @@ CLv2World::ControlInfo CLv2World::GetControlInfo(const LilvPlugin* pPlugin, unsi
         }
         lilv_node_free(pUnit);
     }
+    if (LilvScalePoints* pPoints = lilv_port_get_scale_points(pPlugin, pPort)) {
+        LILV_FOREACH (scale_points, it, pPoints) {
+            const LilvScalePoint* pPoint = lilv_scale_points_get(pPoints, it);
+            info.valueNames.push_back({lilv_node_as_float(lilv_scale_point_get_value(pPoint)),
+                                       lilv_node_as_string(lilv_scale_point_get_label(pPoint))});
+        }
+        lilv_scale_points_free(pPoints);
+        std::sort(info.valueNames.begin(), info.valueNames.end(),
+                  [](const ValueName& a, const ValueName& b) { return a.fValue < b.fValue; });
+    }
+    if (lilv_port_has_property(pPlugin, pPort, m_pToggled))
+        info.kind = ControlKind::Toggled;
+    else if (lilv_port_has_property(pPlugin, pPort, m_pEnumeration) || !info.valueNames.empty())
+        info.kind = ControlKind::Enumeration;
+    else if (lilv_port_has_property(pPlugin, pPort, m_pInteger))
+        info.kind = ControlKind::Integer;
     return info;
 }
 

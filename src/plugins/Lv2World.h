@@ -69,10 +69,20 @@ public:
     size_t GetMinimumBufferSize(const LilvPlugin* pPlugin, unsigned nPort) const;
     // The default value of a control port, 0 without one.
     float GetPortDefault(const LilvPlugin* pPlugin, unsigned nPort) const;
-    // What a control port is for the user: its name, range and unit.
+    // How a control port's value is meant: any number in its range, a whole number, on or off,
+    // or one of its named values.
+    enum class ControlKind { Continuous, Integer, Toggled, Enumeration };
+    struct ValueName
+    {
+        float fValue;
+        std::string strName;
+    };
+    // What a control port is for the user: its name, range, unit, kind and named values.
     struct ControlInfo
     {
         std::string strName;
+        ControlKind kind = ControlKind::Continuous;
+        std::vector<ValueName> valueNames;   // its scale points, by value
         float fMinimum = 0;
         float fMaximum = 1;
         float fDefault = 0;
@@ -109,6 +119,9 @@ private:
     LilvNode* m_pTimePosition;
     LilvNode* m_pUnit;
     LilvNode* m_pUnitSymbol;
+    LilvNode* m_pInteger;
+    LilvNode* m_pToggled;
+    LilvNode* m_pEnumeration;
 
     std::mutex m_mapLock;   // guards the two tables below, held for one lookup
     std::unordered_map<std::string, LV2_URID> m_ids;

@@ -6,6 +6,7 @@
 // without groups all parameters share one page. Page n of a plug-in has the class id
 // ParamPageClassId(n); the window library registers those classes.
 // Thread: the caller's.
+#include "platform/base/MediaParams.h"
 #include "platform/base/PropertyPages.h"
 
 // The most pages one plug-in's parameters are grouped into.
@@ -30,6 +31,24 @@ struct IParamPageGroups : IUnknown
 
 protected:
     ~IParamPageGroups() = default;
+};
+
+struct IParamValueNames;
+inline constexpr IID IID_IParamValueNames = {0x5C2E7A41, 0x91B3, 0x4D6E, {0x8A, 0x1F, 0x3E, 0x62, 0xB0, 0x4C, 0x17, 0xDA}};
+template <> inline constexpr IID IidOf<IParamValueNames> = IID_IParamValueNames;
+
+// The named values of a plug-in's enumerated parameters (MPT_ENUM), which the page lists by
+// name; an enumerated parameter without names lists its whole numbers.
+struct IParamValueNames : IUnknown
+{
+    // How many named values parameter dwParam (an IMediaParamInfo index) has; 0 without names.
+    virtual HRESULT GetValueNameCount(DWORD dwParam, ULONG* pnNames) = 0;
+    // Named value nName, in rising order of value: the value and its name, UTF-16,
+    // zero-terminated within 64 characters. E_INVALIDARG for an index not below the counts.
+    virtual HRESULT GetValueName(DWORD dwParam, ULONG nName, MP_DATA* pValue, WCHAR* pszName) = 0;
+
+protected:
+    ~IParamValueNames() = default;
 };
 
 // What a plug-in's ISpecifyPropertyPages::GetPages answers: one generic page per parameter

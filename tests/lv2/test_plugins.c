@@ -1,11 +1,12 @@
 /* LV2 plug-ins of our own for the tests, so that they never depend on what the machine has
- * installed. A MIDI transposer (notes and key aftertouch move by a control's amount, every
- * other event passes unchanged), a MIDI sink that has no output, which a MIDI-effect host
- * must refuse, and a time probe that answers each time position with controllers 20 (beats
- * per minute), 21 (bar, from 0) and 22 (beats per bar). Audio ones: a stereo gain (one control,
- * 0..2), the same gain on one channel, a stereo delay of a fixed 100 ms with one echo at the level
- * of its control, whose tail outlasts its input, and a sine instrument that plays each held key at
- * its equal-tempered frequency. */
+ * installed. A MIDI transposer (notes and key aftertouch move by a control's whole amount, every
+ * other event passes unchanged), the same transposer with an on/off and a listed control that
+ * change nothing (there to be shown), a MIDI sink that has no output, which a MIDI-effect host must refuse, and a time
+ * probe that answers each time position with controllers 20 (beats per minute), 21 (bar, from 0)
+ * and 22 (beats per bar). Audio ones: a stereo gain (one control, 0..2), the same gain on one
+ * channel, a stereo delay of a fixed 100 ms with one echo at the level of its control, whose tail
+ * outlasts its input, and a sine instrument that plays each held key at its equal-tempered
+ * frequency. */
 #include <math.h>
 #include <stdint.h>
 #include <stdlib.h>
@@ -334,6 +335,7 @@ static void sine_run(LV2_Handle instance, uint32_t frames)
 
 static const LV2_Descriptor descriptors[] = {
     {TEST_URI "transposer", instantiate, connect_port, NULL, run, NULL, cleanup, NULL},
+    {TEST_URI "modes", instantiate, connect_port, NULL, run, NULL, cleanup, NULL},
     {TEST_URI "midi-sink", instantiate, connect_port, NULL, sink_run, NULL, cleanup, NULL},
     {TEST_URI "time-probe", instantiate, connect_port, NULL, probe_run, NULL, cleanup, NULL},
     {TEST_URI "gain", stereo_instantiate, stereo_connect_port, NULL, gain_run, NULL, stereo_cleanup, NULL},

@@ -117,9 +117,29 @@ private:
 
 struct CParamPropPage::CRow
 {
+    struct CChoice
+    {
+        MP_DATA value;
+        CString strText;
+    };
     DWORD dwIndex = 0;
     MP_PARAMINFO info;
     EControl kind = EControl::None;
+    std::vector<CChoice> choices;   // a choice list's items: the named values, else the steps
+    // The item of the choice list nearest to value.
+    int ChoiceOf(MP_DATA value) const
+    {
+        const auto it = std::min_element(choices.begin(), choices.end(), [value](const CChoice& a, const CChoice& b) {
+            return std::abs(a.value - value) < std::abs(b.value - value);
+        });
+        return it == choices.end() ? -1 : static_cast<int>(it - choices.begin());
+    }
+    // What the value field shows for value: a choice's name, else the number.
+    CString ValueText(MP_DATA value) const
+    {
+        const int nChoice = kind == EControl::Choice ? ChoiceOf(value) : -1;
+        return nChoice >= 0 ? choices[static_cast<size_t>(nChoice)].strText : ::ValueText(value);
+    }
     CStatic label;
     CSliderCtrl slider;
     CComboBox choice;
@@ -192,6 +212,8 @@ void CParamPropPage::CollectRows()
         return;
     IParamPageGroups* pGroups = nullptr;
     m_pObject->QueryInterface(IID_IParamPageGroups, reinterpret_cast<void**>(&pGroups));
+    IParamValueNames* pNames = nullptr;
+    m_pObject->QueryInterface(IID_IParamValueNames, reinterpret_cast<void**>(&pNames));
     for (DWORD i = 0; i < dwCount; ++i) {
         ULONG nGroup = 0;
         if (pGroups && FAILED(pGroups->GetParamGroup(i, &nGroup)))
@@ -200,11 +222,34 @@ void CParamPropPage::CollectRows()
         pRow->dwIndex = i;
         if (nGroup == m_nGroup && SUCCEEDED(m_pInfo->GetParamInfo(i, &pRow->info))) {
             pRow->kind = ControlKind(pRow->info, m_pValues != nullptr);
+            if (pRow->kind == EControl::Choice)
+                CollectChoices(*pRow, pNames);
             m_rows.push_back(std::move(pRow));
         }
     }
     if (pGroups)
         pGroups->Release();
+    if (pNames)
+        pNames->Release();
+}
+
+void CParamPropPage::CollectChoices(CRow& row, IParamValueNames* pNames)
+{
+    ULONG nNames = 0;
+    if (pNames && SUCCEEDED(pNames->GetValueNameCount(row.dwIndex, &nNames))) {
+        for (ULONG n = 0; n < nNames; ++n) {
+            MP_DATA value = 0;
+            WCHAR szName[64] = {};
+            if (SUCCEEDED(pNames->GetValueName(row.dwIndex, n, &value, szName)))
+                row.choices.push_back({value, Utf16Field(szName, std::size(szName))});
+        }
+    }
+    if (!row.choices.empty())
+        return;
+    for (int nStep = 0; nStep <= StepCount(row.info); ++nStep) {
+        const MP_DATA value = StepValue(row.info, nStep);
+        row.choices.push_back({value, ValueText(value)});
+    }
 }
 
 CString CParamPropPage::GroupTitle() const
@@ -280,8 +325,8 @@ void CParamPropPage::CreateRowControls()
             row.choice.Create(WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWNLIST,
                               CRect(rcControl.left, rcControl.top, rcControl.right, rcControl.top + kChoiceListHeight),
                               m_pWnd.get(), nId);
-            for (int nStep = 0; nStep <= StepCount(row.info); ++nStep)
-                row.choice.AddString(ValueText(StepValue(row.info, nStep)));
+            for (const CRow::CChoice& choice : row.choices)
+                row.choice.AddString(choice.strText);
             break;
         case EControl::Check:
             row.check.Create("", WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_AUTOCHECKBOX, rcControl, m_pWnd.get(), nId);
@@ -309,7 +354,7 @@ void CParamPropPage::ShowValues()
             row.slider.SetPos(ValueStep(row.info, value));
             break;
         case EControl::Choice:
-            row.choice.SetCurSel(ValueStep(row.info, value));
+            row.choice.SetCurSel(row.ChoiceOf(value));
             break;
         case EControl::Check:
             row.check.SetCheck(value > row.info.mpdMinValue ? BST_CHECKED : BST_UNCHECKED);
@@ -317,7 +362,7 @@ void CParamPropPage::ShowValues()
         case EControl::None:
             break;
         }
-        row.value.SetWindowText(ValueText(value));
+        row.value.SetWindowText(row.ValueText(value));
     }
     m_bDirty = FALSE;
 }
@@ -328,7 +373,7 @@ MP_DATA CParamPropPage::ControlValue(const CRow& row) const
     case EControl::Slider:
         return StepValue(row.info, row.slider.GetPos());
     case EControl::Choice:
-        return StepValue(row.info, std::max(0, row.choice.GetCurSel()));
+        return row.choices[static_cast<size_t>(std::clamp(row.choice.GetCurSel(), 0, static_cast<int>(row.choices.size()) - 1))].value;
     case EControl::Check:
         return row.check.GetCheck() == BST_CHECKED ? row.info.mpdMaxValue : row.info.mpdMinValue;
     case EControl::None:
@@ -340,7 +385,7 @@ MP_DATA CParamPropPage::ControlValue(const CRow& row) const
 void CParamPropPage::OnControlChanged(int nRow)
 {
     CRow& row = *m_rows[static_cast<size_t>(nRow)];
-    row.value.SetWindowText(ValueText(ControlValue(row)));
+    row.value.SetWindowText(row.ValueText(ControlValue(row)));
     m_bDirty = TRUE;
     if (!m_bModal)
         Apply();

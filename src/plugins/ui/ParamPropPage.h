@@ -2,7 +2,8 @@
 // The host's generic parameter page: a property page that shows one row per parameter of its
 // plug-in (IMediaParamInfo) in the page's group (IParamPageGroups; every parameter when the
 // plug-in has no groups): the parameter's label, range and unit, and a control by its kind: a
-// check box for an on/off value, a choice list for an enumeration, a slider with its value text
+// check box for an on/off value, a choice list for an enumeration (by the names the plug-in
+// gives its values, IParamValueNames, else by number), a slider with its value text
 // for other values with a range. Values come from and go to the plug-in's IMediaParams. In a
 // modal frame (the plug-in dialog) the values go to the plug-in on Apply, so Cancel leaves it
 // as it was; in a frame that stays open beside the song (the effect property view) each change
@@ -16,6 +17,7 @@
 #include "platform/ui/OlePropertyPage.h"
 
 class CParamPageWnd;
+struct IParamValueNames;
 class CWnd;
 
 // The control of row n of a page has id kFirstParamControlId + n.
@@ -62,6 +64,8 @@ private:
 
     void ReleaseObjects();
     void CollectRows();
+    // The items of an enumerated row's list: the plug-in's named values, else its whole numbers.
+    void CollectChoices(CRow& row, IParamValueNames* pNames);
     void CreateRowControls();
     void ShowValues();
     CString GroupTitle() const;

@@ -297,13 +297,13 @@ protected:
         ASSERT_EQ(S_OK, pChain->Insert(0, &info));
         m_pChain = pChain;
     }
-    CEffectPropsView* OpenOnTrack()
+    CEffectPropsView* OpenOnTrack(int nIndex = 0)
     {
-        if (!ShowPlugInProps(m_pDoc, m_pChain, 0, kEffectOwnerTrack))
+        if (!ShowPlugInProps(m_pDoc, m_pChain, nIndex, kEffectOwnerTrack))
             return nullptr;
         PumpUiEvents();
         IUnknown* pUnknown = nullptr;
-        m_pChain->GetUnknown(0, &pUnknown);
+        m_pChain->GetUnknown(nIndex, &pUnknown);
         IUnknown* pIdentity = nullptr;
         pUnknown->QueryInterface(IID_IUnknown, reinterpret_cast<void**>(&pIdentity));
         pUnknown->Release();
@@ -317,6 +317,7 @@ protected:
         return strTitle;
     }
 
+    CMessageBoxScript m_closeBoxes;   // outlives the program's close in TearDown
     CTestLv2Path m_path;
     CLv2World m_world;
     CLv2PlugInScan m_scan{m_world};
@@ -389,6 +390,74 @@ TEST_F(EffectPropsViewOnTrackTest, AProjectSavedWithAnOpenViewReopensIt)
     CString strTitle;
     pReopened->GetParentFrame()->GetWindowText(strTitle);
     EXPECT_EQ(0, strTitle.Find("Test transposer [Трек 2]"));
+}
+
+// The transposer's semitones are whole numbers; a plug-in of the test bundle has an on/off and a
+// listed control besides.
+TEST_F(EffectPropsViewOnTrackTest, WholeNumberOnOffAndListedControlsShowAsSuch)
+{
+    // The changed values leave the project to close unsaved.
+    m_closeBoxes.AddAnswer(IDNO);
+    CEffectPropsView* pTransposer = OpenOnTrack();
+    ASSERT_NE(nullptr, pTransposer);
+    CParamPropPage* pAmountPage = Page(pTransposer, pTransposer->GetCurrentPage());
+    ASSERT_EQ(1, pAmountPage->GetRowCount());
+    auto* pAmount = dynamic_cast<CSliderCtrl*>(pAmountPage->GetPageWindow()->GetDlgItem(kFirstParamControlId));
+    ASSERT_NE(nullptr, pAmount);
+    EXPECT_EQ(48, pAmount->GetRangeMax());   // one position per semitone from -24 to 24
+    EXPECT_STREQ("12", pAmountPage->GetRowValueText(0).c_str());
+
+    const CFxInfo modes = FxRecord(Lv2ClassId("urn:tonvale:lv2:test:modes"), "Test modes");
+    ASSERT_EQ(S_OK, m_pChain->Insert(1, &modes));
+    CEffectPropsView* pView = OpenOnTrack(1);
+    ASSERT_NE(nullptr, pView);
+    CParamPropPage* pPage = Page(pView, pView->GetCurrentPage());
+    ASSERT_EQ(3, pPage->GetRowCount());
+    CWnd* pPageWnd = pPage->GetPageWindow();
+    auto* pSteps = dynamic_cast<CSliderCtrl*>(pPageWnd->GetDlgItem(kFirstParamControlId));
+    ASSERT_NE(nullptr, pSteps);
+    EXPECT_EQ(24, pSteps->GetRangeMax());
+    EXPECT_STREQ("0", pPage->GetRowValueText(0).c_str());
+    auto* pLatch = dynamic_cast<CButton*>(pPageWnd->GetDlgItem(kFirstParamControlId + 1));
+    ASSERT_NE(nullptr, pLatch);
+    EXPECT_EQ(BST_UNCHECKED, pLatch->GetCheck());
+    auto* pMode = dynamic_cast<CComboBox*>(pPageWnd->GetDlgItem(kFirstParamControlId + 2));
+    ASSERT_NE(nullptr, pMode);
+    std::vector<std::string> names;
+    for (int i = 0; i < pMode->GetCount(); ++i) {
+        CString strName;
+        pMode->GetLBText(i, strName);
+        names.emplace_back(strName.c_str());
+    }
+    EXPECT_EQ((std::vector<std::string>{"Up", "Down", "Both"}), names);
+    EXPECT_STREQ("Up", pPage->GetRowValueText(2).c_str());
+
+    MoveFirstSlider(pView, 13);
+    pLatch->SetCheck(BST_CHECKED);
+    pPageWnd->SendMessage(WM_COMMAND, MAKEWPARAM(kFirstParamControlId + 1, BN_CLICKED),
+                          reinterpret_cast<LPARAM>(pLatch->m_hWnd));
+    pMode->SetCurSel(2);
+    pPageWnd->SendMessage(WM_COMMAND, MAKEWPARAM(kFirstParamControlId + 2, CBN_SELCHANGE),
+                          reinterpret_cast<LPARAM>(pMode->m_hWnd));
+    EXPECT_STREQ("1", pPage->GetRowValueText(0).c_str());
+    EXPECT_STREQ("Both", pPage->GetRowValueText(2).c_str());
+    IUnknown* pUnknown = nullptr;
+    ASSERT_TRUE(m_pChain->GetUnknown(1, &pUnknown));
+    IMediaParams* pParams = nullptr;
+    ASSERT_EQ(S_OK, pUnknown->QueryInterface(IID_IMediaParams, reinterpret_cast<void**>(&pParams)));
+    pUnknown->Release();
+    std::vector<MP_DATA> values(3);
+    for (DWORD i = 0; i < 3; ++i)
+        pParams->GetParam(i, &values[i]);
+    EXPECT_EQ((std::vector<MP_DATA>{1.0f, 1.0f, 3.0f}), values);
+    // A value from elsewhere (automation, a saved state) is held to what the control takes.
+    pParams->SetParam(0, 2.6f);
+    pParams->SetParam(2, 2.2f);
+    pParams->GetParam(0, &values[0]);
+    pParams->GetParam(2, &values[2]);
+    EXPECT_EQ(3.0f, values[0]);
+    EXPECT_EQ(3.0f, values[2]);
+    pParams->Release();
 }
 
 TEST_F(EffectPropsViewOnTrackTest, TheTitleSaysArmedWhileAParameterIsArmedForRecording)
