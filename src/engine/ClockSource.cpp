@@ -10,6 +10,8 @@
 #include "model/Track.h"
 #include "platform/audioengine/AudDocument.h"
 #include "platform/audioengine/AudTrack.h"
+#include "platform/audioengine/VideoPlayer.h"
+#include "platform/audioengine/VideoTrack.h"
 #include "platform/seqdriver/ISeqCore.h"
 
 namespace {
@@ -30,6 +32,14 @@ CAudioTimerManager g_audio;
 CTimeMaster g_timeMaster;
 CRefTimeSource g_refTimeSource;
 CTimeAdvise g_timeAdvise;
+
+// The play document's video player; null without one.
+CVideoPlayer* PlayVideoPlayer()
+{
+    CSeq* pSeq = PlaySeq();
+    CAudDocument* pDoc = pSeq ? pSeq->GetAudDocument() : nullptr;
+    return pDoc ? pDoc->GetVideoPlayer() : nullptr;
+}
 
 LONGLONG NowSamples(CSeq* pSeq)
 {
@@ -155,7 +165,10 @@ BOOL CTimerManager::DetectAudio()
 
 BOOL CTimerManager::DetectVideo()
 {
-    // The audio engine here has no video player: video takes part only when it already did.
+    if (!m_bVideoActive && PlayVideoPlayer()) {
+        const CVideoTrack* pTrack = PlaySeq()->GetAudDocument()->GetVideoTrack();
+        m_bVideoActive = pTrack->GetDuration(FALSE) > 0;
+    }
     return m_bVideoActive;
 }
 
@@ -170,6 +183,13 @@ void CTimerManager::StopMedia()
 {
     if (MediaTakesPart())
         CAudTransport::Stop(0);
+    // The picture stays at the song's position where playback stopped.
+    if (CVideoPlayer* pPlayer = m_bVideoActive ? PlayVideoPlayer() : nullptr) {
+        pPlayer->Stop();
+        pPlayer->SetVideoPosition(PlaySeq()->GetTempoMap()->TicksToRefTime(PlaySeq()->GetNowTicks()),
+                                  TIME_FORMAT_MEDIA_TIME);
+        pPlayer->RefreshWindow();
+    }
     if (g_engine.pBuffers)
         g_engine.pBuffers->ResetBuffers();
     m_bStarted = 0;

@@ -3,11 +3,16 @@
 // read back with ffprobe.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "app/tests/SuiteProgram.h"
 #include "editing/Command.h"
+#include "engine/EngineStartup.h"
+#include "engine/tests/SteppedClockEngine.h"
+#include "model/TempoMap.h"
 #include "platform/audioengine/AudDocument.h"
 #include "platform/audioengine/VideoTrack.h"
 #include "platform/audioengine/tests/TestVideo.h"
@@ -15,7 +20,9 @@
 #include "platform/base/tests/EnvOverride.h"
 #include "platform/base/tests/TestFolder.h"
 #include "platform/ui/CommonDialogScript.h"
+#include "platform/ui/VideoRendererWnd.h"
 #include "shell/EditCommandIds.h"
+#include "shell/ui/resources.h"
 #include "views/ui/VideoImport.h"
 #include "views/ui/VideoView.h"
 
@@ -115,4 +122,51 @@ TEST_F(VideoProgram, ImportWithoutFfmpegNamesTheMissingLibrary)
         if (call.strText.find("FFmpeg") != std::string::npos)
             strMissing = call.strText;
     EXPECT_NE(std::string::npos, strMissing.find("видео")) << strMissing;
+}
+
+// While the song plays on the stepped clock, the video view shows the picture of the play
+// position at each step, not the one of the last stop.
+TEST_F(VideoProgram, TheVideoViewFollowsPlayback)
+{
+    const std::filesystem::path folder = MakeTestFolder();
+    const std::string strVideo = (folder / "count.mkv").string();
+    ASSERT_TRUE(MakeTestVideo(strVideo, 64, 48, 25, 100, ETestVideoCodec::kLossless, nullptr));
+    {
+        CMessageBoxScript boxes;   // a clip an earlier test left is replaced
+        CCommonDialogScript files({{IDOK, {strVideo}}});
+        Command(ID_IMPORT_VIDEO);
+    }
+    PumpUiEvents();
+    CVideoView* pView = FindVideoView(m_pDoc);
+    ASSERT_NE(nullptr, pView);
+    auto* pRenderer = dynamic_cast<CVideoRendererWnd*>(pView->GetVideoWindow());
+    ASSERT_NE(nullptr, pRenderer);
+    // The frame the renderer's picture shows; every frame is one colour.
+    const auto shown = [pRenderer] {
+        const auto& picture = pRenderer->GetPicture();
+        return picture.empty() ? -1 : TestVideoFrameOf(picture[picture.size() / 2]);
+    };
+    m_pSeq->SetNowTicks(0);
+    Command(ID_TRANSPORT_PLAY);
+    ASSERT_TRUE(s_pStarted->app.m_bPlaying);
+    std::vector<int> frames;
+    std::vector<int> expected;
+    for (int nStep = 0; nStep < 3; ++nStep) {
+        AdvanceDriverAndPlayThread(*s_pCore, GetPumpEvent(), 300);
+        s_pStarted->app.ServiceTransport();
+        s_pStarted->app.FollowPlayingNowTime();
+        PumpUiEvents();
+        constexpr LONGLONG kFrameTime = 400000;   // 25 frames a second
+        expected.push_back(static_cast<int>(m_pSeq->GetTempoMap()->TicksToRefTime(m_pSeq->GetNowTicks()) / kFrameTime));
+        frames.push_back(shown());
+        ASSERT_TRUE(s_pStarted->app.m_bPlaying) << nStep;
+    }
+    Command(ID_TRANSPORT_STOP);
+    // Playback left the frame of the last stop (0) behind at every step.
+    EXPECT_EQ(0, std::count(expected.begin(), expected.end(), 0)) << ::testing::PrintToString(expected);
+    EXPECT_EQ(expected, frames);
+    // The next test starts without clips, as a new project does.
+    CVideoTrack* pTrack = m_pSeq->GetAudDocument()->GetVideoTrack();
+    while (pTrack->GetClipCount(TRUE) > 0)
+        pTrack->RemoveClip(0);
 }

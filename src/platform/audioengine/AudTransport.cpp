@@ -12,6 +12,8 @@
 #include "platform/audioengine/AudSettings.h"
 #include "platform/audioengine/AudStreamer.h"
 #include "platform/audioengine/AudTrack.h"
+#include "platform/audioengine/VideoPlayer.h"
+#include "platform/audioengine/VideoTrack.h"
 
 CAudDocument* CAudTransport::m_pPlayDoc = nullptr;
 BOOL CAudTransport::m_bLoopEnabled = FALSE;
@@ -162,6 +164,9 @@ void CAudTransport::Start()
     streamer.SetLoop(m_bLoopEnabled, m_lLoopFrom, m_lLoopThru);
     // With an advise the audio leads; with a master the sequencer does, and the audio follows.
     streamer.Start(m_pPlayDoc, state.nPosition, state.pAdvise, state.pAdvise ? nullptr : state.pMaster);
+    // The picture follows the song only while the play document's video runs.
+    if (CVideoPlayer* pPlayer = m_pPlayDoc ? m_pPlayDoc->GetVideoPlayer() : nullptr)
+        pPlayer->Run();
 }
 
 void CAudTransport::Stop(BOOL)
@@ -176,6 +181,8 @@ void CAudTransport::Stop(BOOL)
     if (!state.bPlaying)
         return;
     state.bPlaying = false;
+    if (CVideoPlayer* pPlayer = m_pPlayDoc ? m_pPlayDoc->GetVideoPlayer() : nullptr)
+        pPlayer->Stop();
     if (state.pAdvise)
         state.pAdvise->OnStop();
 }
@@ -306,7 +313,12 @@ BOOL CAudTransport::IsMoreAudioRemaining()
 
 BOOL CAudTransport::IsMoreVideoRemaining()
 {
-    return FALSE;
+    const CVideoTrack* pTrack = m_pPlayDoc ? m_pPlayDoc->GetVideoTrack() : nullptr;
+    if (!pTrack)
+        return FALSE;
+    // The duration is in 100-nanosecond units, the position in samples.
+    const LONGLONG nEnd = pTrack->GetDuration(FALSE) * m_pPlayDoc->GetSampleRate() / 10000000;
+    return nEnd > GetPosition();
 }
 
 void CAudTransport::SetSmpteFormat(int nFormat)

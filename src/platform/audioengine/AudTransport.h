@@ -115,7 +115,7 @@ public:
     static LONGLONG GetAudioDuration();
     // Whether the play document has audio beyond the position.
     static BOOL IsMoreAudioRemaining();
-    // There is no video output in this build: FALSE.
+    // Whether the play document's video runs on past the position.
     static BOOL IsMoreVideoRemaining();
 
     // SMPTE format: 0 24, 1 25, 2 29.97 drop-frame, 3 30 frames per second.
