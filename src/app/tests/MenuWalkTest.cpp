@@ -253,9 +253,38 @@ std::string Listed(const std::map<UINT, std::string>& dead)
     return text.str();
 }
 
-// The commands with a handler that only a key the user binds (or a panel button) reaches, each
-// with the reason it has no menu entry.
+// The commands with a handler that the walk finds no way to, each with the way the user has.
 const std::map<UINT, const char*> kReachedOnlyByUserKeys = {
+    {32852, "create clips: no menu text; offered for the user's keys and panel buttons"},
+    {32908, "go to the beginning: Rewind does the same from the menu; offered for the user's keys"},
+    {32949, "clock source: chosen on the project options' clock page"},
+    {32950, "clock source: chosen on the project options' clock page"},
+    {32951, "clock source: chosen on the project options' clock page"},
+    {32952, "clock source: chosen on the project options' clock page"},
+    {33214, "the track view header's envelope arrow menu"},
+    {33215, "the track view header's envelope arrow menu"},
+    {33314, "the staff and lyrics tool bars' track button arrow menu"},
+    {33315, "the staff and lyrics tool bars' track button arrow menu"},
+    {33515, "the clips pane's envelope submenu, made for the track under the click"},
+    {33516, "the clips pane's envelope submenu, made for the track under the click"},
+    {33521, "the explorer tool bar's Views arrow menu"},
+    {33555, "the track view header's envelope arrow menu"},
+    {33556, "the track view header's envelope arrow menu"},
+    {33557, "the track view header's envelope arrow menu"},
+    {33558, "the track view header's envelope arrow menu"},
+    {33559, "the track view header's envelope arrow menu"},
+    {33560, "the track view header's envelope arrow menu"},
+    {33608, "loop clip command: no menu text; offered for the user's keys"},
+    {33612, "loop clip command: no menu text; offered for the user's keys"},
+    {33613, "loop clip command: no menu text; offered for the user's keys"},
+    {33653, "the track view header's envelope arrow menu"},
+    {57617, "recent file 2: in the File menu once that many files were opened"},
+    {57618, "recent file 3: in the File menu once that many files were opened"},
+    {57619, "recent file 4: in the File menu once that many files were opened"},
+    {59408, "the explorer tool bar's Views arrow menu"},
+    {59409, "the explorer tool bar's Views arrow menu"},
+    {59410, "the explorer tool bar's Views arrow menu"},
+    {59411, "the explorer tool bar's Views arrow menu"},
 };
 
 } // namespace

@@ -117,7 +117,7 @@ constexpr CViewCommand kViewCommands[] = {
     {ID_VIEW_PIANO_ROLL, EViewReuse::UnlessShift}, {ID_VIEW_STAFF, EViewReuse::UnlessShift},
     {ID_VIEW_LYRICS, EViewReuse::UnlessShift},
     {ID_VIEW_EXPLORER, EViewReuse::UnlessShift},
-    {33434, EViewReuse::UnlessShift},   // loop construction
+    {ID_VIEW_LOOP_CONSTRUCTION, EViewReuse::UnlessShift},
     {ID_VIEW_AUDIO, EViewReuse::UnlessShift},
     {ID_NEW_PANEL_VIEW, EViewReuse::Never},
     {ID_VIEW_CONSOLE, EViewReuse::Always},

@@ -432,7 +432,8 @@ void RegisterShellUiResources()
                                                                   MenuItem("Файл инициализации...", ID_OPTIONS_INI_FILES),
                                                                   MenuItem("Экранная клавиатура", ID_ON_SCREEN_KEYBOARD)});
     const CMenuTemplateItem helpMenu = MenuPopup(
-        "&Справка", {MenuItem("Разделы справки", ID_HELP_FINDER), MenuItem("Прочтите меня", ID_HELP_README), MenuItem("Zentrick в Интернете", ID_HELP_WEB_SITE),
+        "&Справка", {MenuItem("Разделы справки", ID_HELP_FINDER), MenuItem("Совет дня...", ID_TIP_OF_THE_DAY),
+                     MenuItem("Быстрый старт...", ID_QUICK_START), MenuItem("Прочтите меня", ID_HELP_README), MenuItem("Zentrick в Интернете", ID_HELP_WEB_SITE),
                      MenuPopup("Ссылки", {MenuItem("Новости", 33562), MenuItem("Поддержка", 33563),
                                           MenuItem("Обновления", 33565), MenuItem("Форум", 33566),
                                           MenuItem("Учебники", 33567), MenuItem("Регистрация", 33568)}),
@@ -507,6 +508,7 @@ void RegisterShellUiResources()
                                       MenuItem("Обратное", ID_EDIT_AUDIO_REVERSE)})}),
         MenuPopup("Вставка", {MenuItem("Ряд контроллеров...", ID_INSERT_CONTROLLERS),
                               MenuItem("Банк/Исправить изменения...", ID_INSERT_BANK_PATCH),
+                              MenuItem("Счетчик/Изменение клавиши...", ID_INSERT_METER_KEY_COMMAND),
                               MenuItem("Импорт Аудио...", ID_INSERT_AUDIO_FILE),
                               MenuItem("Импорт Видео файла...", ID_IMPORT_VIDEO),
                               MenuItem("Вставить время/Размеры...", ID_INSERT_TIME)}),
@@ -517,7 +519,8 @@ void RegisterShellUiResources()
                            MenuItem("Информация...", ID_VIEW_FILE_INFO),
                            MenuItem("Темп", ID_VIEW_TEMPO), MenuItem("Показать Время", ID_VIEW_BIG_TIME),
                            MenuItem("Видео", ID_VIEW_VIDEO), MenuItem("SysX", ID_VIEW_SYSX),
-                           MenuItem("Показать Обозреватель", ID_VIEW_EXPLORER), MenuSeparator(),
+                           MenuItem("Показать Обозреватель", ID_VIEW_EXPLORER),
+                           MenuItem("Создание Цикла", ID_VIEW_LOOP_CONSTRUCTION), MenuSeparator(),
                            MenuItem("Схемы...", ID_WINDOW_LAYOUTS), toolBarsMenu}),
         MenuPopup("&Транспорт", {MenuItem("&Воспроизведение", ID_TRANSPORT_PLAY), MenuItem("&Стоп", ID_TRANSPORT_STOP),
                                  MenuItem("&Перемотка", ID_TRANSPORT_REWIND),
@@ -548,7 +551,7 @@ void RegisterShellUiResources()
                              MenuItem("Файл инициализации...", ID_OPTIONS_INI_FILES)}),
         deviceMenu,
         // Filled from the registered tools the first time it opens.
-        MenuPopup("С&ервис", {MenuItem("ZEL...", ID_TOOLS_ZEL_VIEW), MenuItem("Скомпоновать аудио данные...", ID_COMPACT_AUDIO), MenuItem("Очистить Диск...", ID_CLEAN_AUDIO_DISK), MenuItem("TOOLS ROOT", ID_TOOLS_ROOT)}),
+        MenuPopup("С&ервис", {MenuItem("ZEL...", ID_TOOLS_ZEL_VIEW), MenuItem("Скомпоновать аудио данные...", ID_COMPACT_AUDIO), MenuItem("Очистить Диск...", ID_CLEAN_AUDIO_DISK), MenuItem("Обновить кэш", ID_UPDATE_PATCH_CACHE), MenuItem("TOOLS ROOT", ID_TOOLS_ROOT)}),
         MenuPopup("&Окно", {MenuItem("&Каскадом", ID_WINDOW_CASCADE), MenuItem("&Сверху вниз", ID_WINDOW_TILE_HORZ),
                             MenuItem("С&лева направо", ID_WINDOW_TILE_VERT),
                             MenuItem("&Упорядочить значки", ID_WINDOW_ARRANGE)}),

@@ -23,6 +23,7 @@ constexpr UINT ID_VIEW_CONSOLE = 32809;
 // Open the system-exclusive view and the media explorer (with Shift held always a new one).
 constexpr UINT ID_VIEW_SYSX = 32885;
 constexpr UINT ID_VIEW_EXPLORER = 33432;
+constexpr UINT ID_VIEW_LOOP_CONSTRUCTION = 33434;
 // Makes a new panel for the project (File > New from template offers it).
 constexpr UINT ID_NEW_PANEL_VIEW = 32877;
 // Names a view kind no factory registers: opening it opens nothing.
