@@ -1,8 +1,12 @@
-// The real program with a song open and the transport stopped: once it has settled, it should
-// use next to no processor time. Only the process's own CPU time is counted (from the kernel's
-// accounting, not the wall clock), against a bound generous enough for a loaded machine.
+// The real program with a song open: once it has settled with the transport stopped, it should
+// use next to no processor time, and while the song plays its user-interface thread should work
+// at the rate its displays move, not all the time. Only CPU time is counted (from the kernel's
+// accounting, not the wall clock), against bounds generous enough for a loaded machine.
 #include <gtest/gtest.h>
 
+#include <QDBusMessage>
+#include <QDBusObjectPath>
+#include <QDBusVariant>
 #include <QEventLoop>
 #include <QFile>
 #include <QProcess>
@@ -12,6 +16,7 @@
 
 #include <cstdio>
 
+#include "app/tests/ProgramBusTest.h"
 #include "app/tests/ProgramProcess.h"
 
 namespace {
@@ -24,11 +29,18 @@ constexpr double kIdleShareLimit = 0.15;
 #else
 constexpr double kIdleShareLimit = 0.05;
 #endif
+// While playing, the now time is polled 25 times a second and the views that follow it redraw.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr double kPlayingShareLimit = 0.6;
+#else
+constexpr double kPlayingShareLimit = 0.25;
+#endif
 
-// User plus system CPU time of a process in seconds, or a negative number when unreadable.
-double IdleTestCpuSeconds(qint64 nPid)
+// User plus system CPU time in seconds from a /proc stat file (of a process or of one of its
+// threads), or a negative number when unreadable.
+double CpuSecondsFromStat(const QString& strStatPath)
 {
-    QFile stat(QStringLiteral("/proc/%1/stat").arg(nPid));
+    QFile stat(strStatPath);
     if (!stat.open(QIODevice::ReadOnly))
         return -1;
     const QByteArray text = stat.readAll();
@@ -38,6 +50,17 @@ double IdleTestCpuSeconds(qint64 nPid)
     if (fields.size() < 13)
         return -1;
     return double(fields[11].toLongLong() + fields[12].toLongLong()) / double(sysconf(_SC_CLK_TCK));
+}
+
+double IdleTestCpuSeconds(qint64 nPid)
+{
+    return CpuSecondsFromStat(QStringLiteral("/proc/%1/stat").arg(nPid));
+}
+
+// The user-interface thread is the process's first thread, whose id is the process id.
+double UiThreadCpuSeconds(qint64 nPid)
+{
+    return CpuSecondsFromStat(QStringLiteral("/proc/%1/task/%1/stat").arg(nPid));
 }
 
 void IdleTestWait(int nMs)
@@ -79,4 +102,76 @@ TEST(IdleLoad, AStoppedSongUsesNextToNoProcessorTime)
     EXPECT_LT(dShare, kIdleShareLimit);
     program.kill();
     program.waitForFinished();
+}
+
+namespace {
+
+// One note held for 30 s (7,200 ticks at 120 ticks a quarter and 120 beats a minute), so that
+// the song plays for longer than the measurement.
+const char kLongNoteSong[] = "4d546864000000060000000100784d54726b0000000d"
+                             "00903c64b820803c0000ff2f00";
+
+class PlayingLoad : public ProgramBusTest
+{
+protected:
+    void TearDown() override
+    {
+        EndProgram(m_program);
+        ProgramBusTest::TearDown();
+    }
+    bool IsPlaying()
+    {
+        const QDBusMessage playing = Call(kAppService, QStringLiteral("/Application"),
+                                          QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"),
+                                          {kAppService, QStringLiteral("Play")});
+        return qvariant_cast<QDBusVariant>(playing.arguments().value(0)).variant().toBool();
+    }
+    // Where the position tool bar's slider shows the now time.
+    int NowSliderPosition()
+    {
+        const QDBusMessage document =
+            Call(kAppService, QStringLiteral("/Application"), kAppService, QStringLiteral("GetActiveDocument"));
+        const QString path = qvariant_cast<QDBusObjectPath>(document.arguments().value(0)).path();
+        return Call(kAppService, path, QStringLiteral("Zentrick.Document"), QStringLiteral("GetToolbarPositionValue"))
+            .arguments()
+            .value(0, -1)
+            .toInt();
+    }
+
+    QProcess m_program;
+};
+
+} // namespace
+
+TEST_F(PlayingLoad, APlayingSongLeavesTheInterfaceThreadMostlyIdle)
+{
+    const QString song = m_configFolder + QStringLiteral("/LongNote.mid");
+    QFile songFile(song);
+    ASSERT_TRUE(songFile.open(QIODevice::WriteOnly));
+    songFile.write(QByteArray::fromHex(kLongNoteSong));
+    songFile.close();
+    StartProgram(m_program, {song});
+    ASSERT_TRUE(WaitForProgramNames(m_client, m_program));
+    ASSERT_TRUE(WaitForProgramSettings(m_configFolder, song.toUtf8(), m_program))
+        << m_program.readAllStandardError().constData();
+    IdleTestWait(2000);
+    ASSERT_NE("#BUSY#", RunProgramScript(m_client, QStringLiteral("(Play)")));
+    ASSERT_TRUE(IsPlaying());
+    // The start of the play (devices opened, views set up) is over within a second.
+    IdleTestWait(1000);
+
+    constexpr int kMeasureMs = 10000;
+    const int nSliderBefore = NowSliderPosition();
+    const double dBefore = UiThreadCpuSeconds(m_program.processId());
+    IdleTestWait(kMeasureMs);
+    const double dAfter = UiThreadCpuSeconds(m_program.processId());
+    ASSERT_GE(dBefore, 0);
+    ASSERT_GE(dAfter, 0);
+    EXPECT_TRUE(IsPlaying()) << "the whole measurement ran while playing";
+    // The displays still follow the play.
+    EXPECT_GT(NowSliderPosition(), nSliderBefore);
+    const double dShare = (dAfter - dBefore) / (kMeasureMs / 1000.0);
+    std::printf("interface thread while playing: %.2f%% of one core over %d s\n", dShare * 100,
+                kMeasureMs / 1000);
+    EXPECT_LT(dShare, kPlayingShareLimit);
 }
