@@ -2,8 +2,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <fstream>
-#include <iterator>
 #include <string>
 
 #include "foundation/RegKey.h"
@@ -23,6 +21,7 @@
 #include "panels/ui/PanelWnd.h"
 #include "panels/ui/PanelorixHostApp.h"
 #include "panels/ui/WidgetDialogs.h"
+#include "platform/base/AtomicFile.h"
 #include "platform/base/CFileException.h"
 #include "platform/base/CMemFile.h"
 #include "platform/base/MessageBox.h"
@@ -116,15 +115,6 @@ const CPanelViewCommand kCommands[] = {
      [](CPanelView& v, UINT nId) { v.OnInsertTool(nId); },
      [](CPanelView& v, CCmdUI& ui) { ui.Enable(v.IsDesignMode()); }},
 };
-
-bool ReadFileBytes(const std::string& strPath, std::string& bytes)
-{
-    std::ifstream file(strPath, std::ios::binary);
-    if (!file)
-        return false;
-    bytes.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-    return !file.bad();
-}
 
 // CChkBit's style bits of a button that toggles its check at each click.
 constexpr DWORD kToggleButtonStyle = 0x3;
@@ -468,7 +458,7 @@ void CPanelView::OnSaveAs()
     // The program wrote the file: opening it again asks nothing, unless the user refused the
     // panel's scripts.
     std::string bytes;
-    if (m_pHost->MayRunScriptsWithoutAsking() && ReadFileBytes(strPath, bytes))
+    if (m_pHost->MayRunScriptsWithoutAsking() && ReadWholeFile(strPath, bytes))
         TrustWrittenScriptBytes(bytes);
 }
 
@@ -622,7 +612,7 @@ BOOL CPanelView::LoadViewData(CFile* pFile, REFGUID chunkGuid, DWORD cbData, BOO
     // A panel file is judged by the whole file, a project's panel by its body.
     CZentrickDoc* pDoc = GetProjectDoc();
     const CString strSource = bFromLayout ? GetLayoutFileBeingLoaded() : (pDoc ? pDoc->GetPathName() : CString());
-    if (bFromLayout && !ReadFileBytes(strSource.c_str(), bytes))
+    if (bFromLayout && !ReadWholeFile(strSource.c_str(), bytes))
         bytes.clear();
     m_pHost->SetScriptSource(strSource.c_str(), std::move(bytes));
     if (m_pWindow && m_pWindow->GetSafeHwnd())

@@ -61,7 +61,8 @@ bool WriteFileAtomically(const std::string& strPath, std::string_view bytes);
 bool WriteRegularFileAtomically(const std::string& strPath, std::string_view bytes);
 
 // Reads the whole file into bytes. Returns false (bytes untouched, errno set) when it cannot;
-// errno ENOENT means the file does not exist.
+// errno ENOENT means the file does not exist, EISDIR a folder and ENODEV a pipe, device or
+// socket, which is refused at once rather than waited on.
 bool ReadWholeFile(const std::string& strPath, std::string& bytes);
 
 // Reports on standard error that the given 1-based lines of a settings file were skipped as
