@@ -168,6 +168,14 @@ CAtomicReplacement::CAtomicReplacement(const std::string& strPath, const std::st
 {
     if (!FollowLinks(strPath, m_strTarget))
         return;
+    // The rename needs only the folder's permission; a file its owner made read-only, or one
+    // this user may not write, is kept as a write in place would keep it.
+    struct stat target {};
+    if (stat(m_strTarget.c_str(), &target) == 0 && S_ISREG(target.st_mode) &&
+        (!(target.st_mode & S_IWUSR) || access(m_strTarget.c_str(), W_OK) != 0)) {
+        errno = EACCES;
+        return;
+    }
     RemoveDeadWritersFiles(m_strTarget);
     constexpr int kAttempts = 100;
     for (int i = 0; i < kAttempts && m_fd < 0; ++i) {
