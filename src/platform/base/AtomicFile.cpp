@@ -168,14 +168,6 @@ CAtomicReplacement::CAtomicReplacement(const std::string& strPath, const std::st
 {
     if (!FollowLinks(strPath, m_strTarget))
         return;
-    // The rename needs only the folder's permission; a file its owner made read-only, or one
-    // this user may not write, is kept as a write in place would keep it.
-    struct stat target {};
-    if (stat(m_strTarget.c_str(), &target) == 0 && S_ISREG(target.st_mode) &&
-        (!(target.st_mode & S_IWUSR) || access(m_strTarget.c_str(), W_OK) != 0)) {
-        errno = EACCES;
-        return;
-    }
     RemoveDeadWritersFiles(m_strTarget);
     constexpr int kAttempts = 100;
     for (int i = 0; i < kAttempts && m_fd < 0; ++i) {
@@ -264,6 +256,17 @@ bool CAtomicReplacement::Commit()
     SyncFolderOf(m_strTarget);
     ReleaseReplacedFile(nReplacedFd);
     return true;
+}
+
+bool MayReplaceFile(const std::string& strPath)
+{
+    struct stat st {};
+    if (stat(strPath.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
+        return true;
+    if ((st.st_mode & S_IWUSR) && access(strPath.c_str(), W_OK) == 0)
+        return true;
+    errno = EACCES;
+    return false;
 }
 
 bool WriteFileAtomically(const std::string& strPath, std::string_view bytes)

@@ -5,9 +5,7 @@
 // flushed to the disk and then renamed over the target, so a reader, a crash or a full disk
 // sees either the old file or the new one, never a mix. A target that is a symbolic link keeps
 // its link: the file it points to is the one replaced. The new file gets the old one's
-// permissions (a new file: 0666 less the umask). A target that is read-only (no owner write
-// bit) or that this user may not write is not replaced (EACCES), though the folder would allow
-// the rename. The temporary files that writers killed midway
+// permissions (a new file: 0666 less the umask). The temporary files that writers killed midway
 // left beside the target are removed by its next write.
 // Thread: free functions and objects of their own; writes to one target must be serialised by
 // the caller.
@@ -52,6 +50,11 @@ private:
     unsigned long long m_nEnd = 0;       // the temporary file's length
     size_t m_nWritten = 0;               // bytes handed to it, counted for an injected fault
 };
+
+// Whether a save may replace strPath: false (errno EACCES) when it names a file the user made
+// read-only (no owner write bit) or may not write, though the folder would allow the rename
+// that replaces it. True when the path names nothing yet or no regular file.
+bool MayReplaceFile(const std::string& strPath);
 
 // Returns true when the target now holds exactly bytes. On false the target is unchanged, the
 // temporary file is removed and errno says why.
