@@ -60,6 +60,11 @@ void CMDIFrameWnd::MDITile(int nType)
     ::SendMessage(m_hWndMDIClient, WM_MDITILE, static_cast<WPARAM>(nType), 0);
 }
 
+void CMDIFrameWnd::MDIIconArrange()
+{
+    ::SendMessage(m_hWndMDIClient, WM_MDIICONARRANGE, 0, 0);
+}
+
 CFrameWnd* CMDIFrameWnd::GetActiveFrame()
 {
     CMDIChildWnd* pActive = MDIGetActive();

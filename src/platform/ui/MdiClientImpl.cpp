@@ -1,5 +1,7 @@
 #include "platform/ui/MdiClientImpl.h"
 
+#include <algorithm>
+
 #include <QEvent>
 #include <QGuiApplication>
 #include <QMdiArea>
@@ -169,11 +171,76 @@ bool CMdiClientImpl::Handle(UINT message, WPARAM wParam, LPARAM lParam, LRESULT&
         lResult = TRUE;
         return true;
     case WM_MDITILE:
-        m_pArea->tileSubWindows();
+        Tile(wParam == MDITILE_HORIZONTAL);
         lResult = TRUE;
+        return true;
+    case WM_MDIICONARRANGE:
+        ArrangeMinimized();
         return true;
     default:
         return false;
+    }
+}
+
+std::vector<QMdiSubWindow*> CMdiClientImpl::ShownSubWindows(bool bMinimized) const
+{
+    std::vector<QMdiSubWindow*> shown;
+    for (QMdiSubWindow* pSub : m_pArea->subWindowList(QMdiArea::CreationOrder))
+        if (!pSub->isHidden() && pSub->isMinimized() == bMinimized)
+            shown.push_back(pSub);
+    return shown;
+}
+
+void CMdiClientImpl::Tile(bool bHorizontal)
+{
+    const std::vector<QMdiSubWindow*> windows = ShownSubWindows(false);
+    if (windows.empty())
+        return;
+    // Horizontal tiling stacks the windows, full width, one below the other; more windows than
+    // fit that way go into a few columns (rows for vertical tiling), as near square as they can.
+    const int nCount = static_cast<int>(windows.size());
+    int nLines = 1;
+    while ((nLines + 1) * (nLines + 1) <= nCount)
+        ++nLines;
+    if (nCount <= 3)
+        nLines = 1;
+    const QRect rcArea = m_pArea->viewport()->rect();
+    int nIndex = 0;
+    for (int nLine = 0; nLine < nLines; ++nLine) {
+        // The last lines take one window more when the count does not divide evenly.
+        const int nInLine = nCount / nLines + (nLine >= nLines - nCount % nLines ? 1 : 0);
+        for (int nCell = 0; nCell < nInLine; ++nCell, ++nIndex) {
+            QRect rc;
+            if (bHorizontal)
+                rc.setCoords(rcArea.width() * nLine / nLines, rcArea.height() * nCell / nInLine,
+                             rcArea.width() * (nLine + 1) / nLines - 1, rcArea.height() * (nCell + 1) / nInLine - 1);
+            else
+                rc.setCoords(rcArea.width() * nCell / nInLine, rcArea.height() * nLine / nLines,
+                             rcArea.width() * (nCell + 1) / nInLine - 1, rcArea.height() * (nLine + 1) / nLines - 1);
+            if (windows[nIndex]->isMaximized())
+                windows[nIndex]->showNormal();
+            windows[nIndex]->setGeometry(rc);
+        }
+    }
+}
+
+void CMdiClientImpl::ArrangeMinimized()
+{
+    // Left to right along the bottom edge, a new row above when one is full.
+    const QRect rcArea = m_pArea->viewport()->rect();
+    int x = 0;
+    int y = rcArea.bottom() + 1;
+    int nRowHeight = 0;
+    for (QMdiSubWindow* pSub : ShownSubWindows(true)) {
+        const QSize size = pSub->size();
+        if (x > 0 && x + size.width() > rcArea.width()) {
+            x = 0;
+            y -= nRowHeight;
+            nRowHeight = 0;
+        }
+        nRowHeight = std::max(nRowHeight, size.height());
+        pSub->move(x, y - size.height());
+        x += size.width();
     }
 }
 
