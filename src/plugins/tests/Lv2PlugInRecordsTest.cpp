@@ -15,6 +15,7 @@
 #include "plugins/Lv2PlugInScan.h"
 #include "plugins/Lv2World.h"
 #include "plugins/PlugInChecks.h"
+#include "plugins/tests/Lv2TestPaths.h"
 
 namespace {
 
@@ -34,15 +35,7 @@ protected:
         std::filesystem::create_directories(m_bundle);
         std::filesystem::create_directories(m_library.parent_path());
         WriteLibrary("first build");
-        std::ofstream manifest(m_bundle / "manifest.ttl");
-        manifest << "@prefix doap: <http://usefulinc.com/ns/doap#> .\n"
-                    "@prefix lv2: <http://lv2plug.in/ns/lv2core#> .\n"
-                 << "<" << kOutsideUri << "> a lv2:Plugin ; doap:name \"" << kOutsideName << "\" ;\n"
-                 << "    lv2:binary <file://" << m_library.string() << "> ;\n    lv2:port";
-        for (int nPort = 0; nPort < 4; ++nPort)
-            manifest << (nPort ? " ," : "") << " [ a lv2:AudioPort , " << (nPort < 2 ? "lv2:InputPort" : "lv2:OutputPort")
-                     << " ; lv2:index " << nPort << " ; lv2:symbol \"p" << nPort << "\" ; lv2:name \"P" << nPort << "\" ]";
-        manifest << " .\n";
+        WriteStereoEffectManifest(m_bundle, kOutsideUri, kOutsideName, "file://" + m_library.string());
     }
     ~OutsideLibraryBundle() override
     {
