@@ -1,18 +1,19 @@
-// The real program with a song open and the transport stopped: once it has settled, it should
-// use next to no processor time. Only the process's own CPU time is counted (from the kernel's
+// The real program on the private desktop with a song open and the transport stopped: once it
+// has settled, it should use next to no processor time, also with a view open whose controls
+// move only while the song plays. Only the process's own CPU time is counted (from the kernel's
 // accounting, not the wall clock), against a bound generous enough for a loaded machine.
 #include <gtest/gtest.h>
 
 #include <QEventLoop>
 #include <QFile>
-#include <QProcess>
 #include <QTimer>
 
 #include <unistd.h>
 
 #include <cstdio>
+#include <ostream>
 
-#include "app/tests/ProgramProcess.h"
+#include "app/tests/ProgramDesktop.h"
 
 namespace {
 
@@ -21,8 +22,12 @@ namespace {
 // program, which does the same work two to three times slower.
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
 constexpr double kIdleShareLimit = 0.15;
+constexpr double kViewShareLimit = 0.06;
 #else
 constexpr double kIdleShareLimit = 0.05;
+// What an open view may add to the song's own idle work: a view repainting what has not changed
+// on every meter tick costs several times more.
+constexpr double kViewShareLimit = 0.02;
 #endif
 
 // User plus system CPU time of a process in seconds, or a negative number when unreadable.
@@ -47,36 +52,62 @@ void IdleTestWait(int nMs)
     loop.exec();
 }
 
+// A view the user opens while the program idles, and the keys that open it.
+struct CIdleView
+{
+    const char* pszTestName;
+    const char* pszName;
+    QStringList keys;
+};
+
+void PrintTo(const CIdleView& view, std::ostream* pOut)
+{
+    *pOut << view.pszName;
+}
+
+// The share of one core the program used while the test waited nMs.
+double IdleShareOver(qint64 nPid, int nMs)
+{
+    const double dBefore = IdleTestCpuSeconds(nPid);
+    IdleTestWait(nMs);
+    const double dAfter = IdleTestCpuSeconds(nPid);
+    return dBefore < 0 || dAfter < 0 ? -1 : (dAfter - dBefore) / (nMs / 1000.0);
+}
+
+class IdleLoad : public testing::TestWithParam<CIdleView>
+{
+};
+
 } // namespace
 
-TEST(IdleLoad, AStoppedSongUsesNextToNoProcessorTime)
+// The song's window alone, then with the view open: each measured over the same time, in the
+// same program, so that a busy machine weighs on both alike.
+TEST_P(IdleLoad, AStoppedSongUsesNextToNoProcessorTime)
 {
-    const CProgramTestApp app;
-    const QString configFolder = qEnvironmentVariable("TONVALE_CONFIG_DIR");
-    ASSERT_FALSE(configFolder.isEmpty());
-    const QString song = QuietStartWithOneNote(configFolder, QStringLiteral("Idle.mid"));
+    CDesktopProgram program;
+    ASSERT_FALSE(program.Folder().isEmpty());
+    const QString song = QuietStartWithOneNote(program.Folder(), QStringLiteral("Idle.mid"));
     ASSERT_FALSE(song.isEmpty());
-
-    QProcess program;
-    program.setProcessEnvironment(ProgramEnvironment(configFolder));
-    program.start(QStringLiteral(TONVALE_PROGRAM), {song});
-    ASSERT_TRUE(program.waitForStarted());
-    // The opened song heads the recent-file list once the start is complete.
-    ASSERT_TRUE(WaitForProgramSettings(configFolder, song.toUtf8(), program))
-        << program.readAllStandardError().constData();
+    ASSERT_TRUE(program.Start({song})) << program.Process().readAllStandardError().constData();
+    program.Activate(program.MainWindow());
+    const qint64 nPid = program.Process().processId();
     // Delayed start-up work (the devices' switch, the first meter pass) ends within seconds.
-    IdleTestWait(3000);
-
+    constexpr int kSettleMs = 3000;
     constexpr int kMeasureMs = 10000;
-    const double dBefore = IdleTestCpuSeconds(program.processId());
-    IdleTestWait(kMeasureMs);
-    const double dAfter = IdleTestCpuSeconds(program.processId());
-    ASSERT_GE(dBefore, 0);
-    ASSERT_GE(dAfter, 0);
-    EXPECT_EQ(QProcess::Running, program.state());
-    const double dShare = (dAfter - dBefore) / (kMeasureMs / 1000.0);
-    std::printf("idle CPU: %.2f%% of one core over %d s\n", dShare * 100, kMeasureMs / 1000);
-    EXPECT_LT(dShare, kIdleShareLimit);
-    program.kill();
-    program.waitForFinished();
+    IdleTestWait(kSettleMs);
+    const double dSongShare = IdleShareOver(nPid, kMeasureMs);
+    program.Keys(GetParam().keys);
+    IdleTestWait(kSettleMs);
+    const double dViewShare = IdleShareOver(nPid, kMeasureMs);
+    ASSERT_GE(dSongShare, 0);
+    ASSERT_GE(dViewShare, 0);
+    EXPECT_EQ(QProcess::Running, program.Process().state());
+    std::printf("idle CPU over %d s: %.2f%% of one core, with %s open %.2f%%\n", kMeasureMs / 1000,
+                dSongShare * 100, GetParam().pszName, dViewShare * 100);
+    EXPECT_LT(dSongShare, kIdleShareLimit);
+    EXPECT_LT(dViewShare - dSongShare, kViewShareLimit);
 }
+
+INSTANTIATE_TEST_SUITE_P(OpenViews, IdleLoad,
+                         testing::Values(CIdleView{"TheConsole", "the console", {QStringLiteral("alt+3")}}),
+                         [](const testing::TestParamInfo<CIdleView>& info) { return info.param.pszTestName; });
