@@ -3,7 +3,10 @@
 #include <algorithm>
 #include <cstdio>
 #include <string>
+#include <string_view>
 
+#include "automation/Z9Device.h"
+#include "automation/Z9DeviceHost.h"
 #include "foundation/RegKey.h"
 #include "foundation/ResString.h"
 #include "model/Seq.h"
@@ -505,6 +508,17 @@ BOOL CPanelView::IsMinimized()
     return GetFramePlacement(&placement) && placement.showCmd == SW_SHOWMINIMIZED;
 }
 
+bool CPanelView::ShowsDevicePanelInUse()
+{
+    CFrameWnd* pFrame = GetParentFrame();
+    IZ9DeviceHost* pDevice = GetZ9DeviceHost();
+    if (!pFrame || !IsZ9DeviceReady() || !pDevice || !pDevice->IsMixerVisible())
+        return false;
+    CString strTitle;
+    pFrame->GetWindowText(strTitle);
+    return std::string_view(strTitle.c_str()).ends_with(LoadResString(nullptr, IDS_PANEL_DEVICE_NAME));
+}
+
 void CPanelView::Redraw()
 {
     if (m_pWindow && m_pWindow->GetSafeHwnd())
@@ -577,6 +591,10 @@ BOOL CPanelView::SaveViewData(CFile* pFile)
 {
     if (!m_pPanel)
         return FALSE;
+    // The device's own panel belongs to the device (it opens from the program's folder), not to
+    // the project.
+    if (ShowsDevicePanelInUse())
+        return TRUE;
     m_pHost->StorePlacement();
     CMemFile body(1024);
     if (!m_pPanel->WriteBody(body))
