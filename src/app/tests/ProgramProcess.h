@@ -10,6 +10,8 @@
 #include <QString>
 #include <QTimer>
 
+#include <unistd.h>
+
 #include "platform/base/SettingsKey.h"
 #include "platform/testing/SourceFolder.h"
 
@@ -58,6 +60,50 @@ inline QString QuietStartWithOneNote(const QString& configFolder, const QString&
     CRegKey("", TRUE).SetInt("ShowQuickStart", 0);
     const QString song = configFolder + QStringLiteral("/") + strName;
     return QFile::copy(QString::fromStdString(SourcePath("src/app/tests/OneNote.mid")), song) ? song : QString();
+}
+
+// What a stopped song may cost the program: far below what idle work run on every meter tick
+// costs, with room for a machine busy with other work. A sanitized test starts a sanitized
+// program (built in its own tree), which does the same work two to three times slower.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr double kIdleShareLimit = 0.15;
+#else
+constexpr double kIdleShareLimit = 0.05;
+#endif
+
+// Runs the test's event loop for nMs.
+inline void WaitInEventLoop(int nMs)
+{
+    QEventLoop loop;
+    QTimer::singleShot(nMs, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+// User plus system CPU time of a process in seconds, or a negative number when unreadable.
+inline double ProcessCpuSeconds(qint64 nPid)
+{
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(nPid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return -1;
+    const QByteArray text = stat.readAll();
+    // The command name may hold spaces: the fields that follow start after its closing bracket.
+    const QList<QByteArray> fields = text.mid(text.lastIndexOf(')') + 2).split(' ');
+    // utime and stime are the 14th and 15th fields of the whole line.
+    if (fields.size() < 13)
+        return -1;
+    return double(fields[11].toLongLong() + fields[12].toLongLong()) / double(sysconf(_SC_CLK_TCK));
+}
+
+// The share of one core the process used while the test waited nMs: only its own CPU time
+// (from the kernel's accounting, not the wall clock); negative when it could not be read.
+inline double ProcessLoadOver(qint64 nPid, int nMs)
+{
+    const double dBefore = ProcessCpuSeconds(nPid);
+    WaitInEventLoop(nMs);
+    const double dAfter = ProcessCpuSeconds(nPid);
+    if (dBefore < 0 || dAfter < 0)
+        return -1;
+    return (dAfter - dBefore) / (nMs / 1000.0);
 }
 
 // The test process's Qt application, which the waits on the program run their loops in.
