@@ -393,15 +393,10 @@ public:
     void Drag(const QString& window, const QPoint& from, const std::vector<QPoint>& to,
               const std::function<void()>& during) const
     {
-        const auto move = [&window](const QPoint& pt) {
-            RunXTool(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QStringLiteral("--window"), window,
-                                                 QString::number(pt.x()), QString::number(pt.y())});
-            QThread::msleep(150);
-        };
-        move(from);
+        MovePointer(window, from);
         RunXTool(QStringLiteral("xdotool"), {QStringLiteral("mousedown"), QStringLiteral("1")});
         for (const QPoint& pt : to)
-            move(pt);
+            MovePointer(window, pt);
         QThread::msleep(300);
         during();
         RunXTool(QStringLiteral("xdotool"), {QStringLiteral("mouseup"), QStringLiteral("1")});
@@ -437,6 +432,13 @@ public:
                                              QString::number(std::abs(nNotches)),
                                              nNotches > 0 ? QStringLiteral("5") : QStringLiteral("4")});
         QThread::msleep(200);
+    }
+    // Puts the pointer at pt of window's inside.
+    void MovePointer(const QString& window, const QPoint& pt) const
+    {
+        RunXTool(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QStringLiteral("--window"), window,
+                                             QString::number(pt.x()), QString::number(pt.y())});
+        QThread::msleep(150);
     }
     // Puts the pointer on window's title bar, where it hovers over nothing that shows a tip.
     void PointerToTitle(const QString& window) const

@@ -33,29 +33,32 @@ struct CWalkedKind
     const char* pszName; // the test's name for the kind
     EWalkOpen open;
     int nMenuItem;
-    bool bScrolls;     // its content moves with the page keys and the wheel
+    bool bPageKeys;    // Page Down and Page Up move its content
+    bool bWheel;       // the wheel in its middle moves its content
     bool bContextMenu; // a right press in its middle opens a menu
 };
 
 // The rows of the walk: one for each kind with an open command.
 constexpr CWalkedKind kWalkedKinds[] = {
-    {33428, "TrackView", EWalkOpen::kWithTheSong, 0, false, false},
-    {32801, "EventList", EWalkOpen::kViewMenu, 0, true, true},
-    {32803, "PianoRoll", EWalkOpen::kViewMenu, 1, true, false},
-    {32875, "Staff", EWalkOpen::kViewMenu, 2, true, false},
-    {32876, "Lyrics", EWalkOpen::kViewMenu, 3, false, false},
-    {32809, "Console", EWalkOpen::kViewMenu, 4, false, false},
-    {32842, "FileInfo", EWalkOpen::kViewMenu, 5, false, false},
-    {32882, "Tempo", EWalkOpen::kViewMenu, 6, false, false},
-    {32886, "BigTime", EWalkOpen::kViewMenu, 7, false, false},
-    {32904, "Video", EWalkOpen::kViewMenu, 8, false, false},
-    {32877, "Panel", EWalkOpen::kNoWayFound, 0, false, false},
-    {33434, "LoopConstruction", EWalkOpen::kNoWayFound, 0, false, false},
-    {33432, "Explorer", EWalkOpen::kNoWayFound, 0, false, false},
-    {32885, "Sysx", EWalkOpen::kNoWayFound, 0, false, false},
-    {32880, "HardwareConsole", EWalkOpen::kNoWayFound, 0, false, false},
+    {33428, "TrackView", EWalkOpen::kWithTheSong, 0, false, false, false},
+    {32801, "EventList", EWalkOpen::kViewMenu, 0, true, true, true},
+    {32803, "PianoRoll", EWalkOpen::kViewMenu, 1, true, true, false},
+    // One staff, the first track's: only time scrolls.
+    {32875, "Staff", EWalkOpen::kViewMenu, 2, true, false, false},
+    {32876, "Lyrics", EWalkOpen::kViewMenu, 3, false, false, false},
+    {32809, "Console", EWalkOpen::kViewMenu, 4, false, false, false},
+    {32842, "FileInfo", EWalkOpen::kViewMenu, 5, false, false, false},
+    {32882, "Tempo", EWalkOpen::kViewMenu, 6, false, false, false},
+    {32886, "BigTime", EWalkOpen::kViewMenu, 7, false, false, false},
+    {32904, "Video", EWalkOpen::kViewMenu, 8, false, false, false},
+    {32877, "Panel", EWalkOpen::kNoWayFound, 0, false, false, false},
+    {33434, "LoopConstruction", EWalkOpen::kNoWayFound, 0, false, false, false},
+    {33432, "Explorer", EWalkOpen::kNoWayFound, 0, false, false, false},
+    {32885, "Sysx", EWalkOpen::kNoWayFound, 0, false, false, false},
+    {32880, "HardwareConsole", EWalkOpen::kNoWayFound, 0, false, false, false},
 };
 
+constexpr int kIdleMeasureMs = 4000;
 // What one view may add to the idle program's load, with room for a loaded machine's noise.
 constexpr double kViewIdleShareLimit = 0.015;
 
@@ -112,14 +115,17 @@ protected:
         m_main = m_program.MainWindow();
         m_program.Activate(m_main);
         m_inside = InsideRectOf(m_main);
-        // A double click on its caption fills the main window with the track view.
-        std::optional<QPoint> caption;
-        ASSERT_TRUE(WaitOnDesktop([&] { return (caption = ProjectWindowCaption(m_inside, 150)).has_value(); }))
-            << "the track view shows";
-        m_program.DoubleClick(m_main, *caption);
-        m_program.PointerToTitle(m_main);
-        ASSERT_TRUE(WaitOnDesktop([&] { return !(m_view = MaximisedProjectInside(m_inside)).isEmpty(); }))
-            << "the track view fills the main window";
+        // A double click on its caption fills the main window with the track view; a machine
+        // too busy to see the two clicks as one double click is given another.
+        for (int nTry = 0; nTry < 3 && m_view.isEmpty(); ++nTry) {
+            std::optional<QPoint> caption;
+            ASSERT_TRUE(WaitOnDesktop([&] { return (caption = ProjectWindowCaption(m_inside, 150)).has_value(); }))
+                << "the track view shows";
+            m_program.DoubleClick(m_main, *caption);
+            m_program.PointerToTitle(m_main);
+            WaitOnDesktop([&] { return !(m_view = MaximisedProjectInside(m_inside)).isEmpty(); });
+        }
+        ASSERT_FALSE(m_view.isEmpty()) << "the track view fills the main window";
     }
 
     // Opens the kind the way a musician does.
@@ -160,7 +166,7 @@ TEST_P(ViewWalk, OpensScrollsShowsItsMenuAndCloses)
         GTEST_SKIP() << pKind->pszName << ": no menu, tool bar or key of the program opens it";
     ASSERT_NO_FATAL_FAILURE(StartOnTheSong());
     const double dIdleBefore =
-        pKind->open == EWalkOpen::kWithTheSong ? 0 : ProcessLoadOver(m_program.Process().processId(), 5000);
+        pKind->open == EWalkOpen::kWithTheSong ? 0 : ProcessLoadOver(m_program.Process().processId(), kIdleMeasureMs);
     const QStringList windowsAtStart = m_program.Windows();
     const QByteArray atStart = SettledScreen(m_view);
 
@@ -177,26 +183,30 @@ TEST_P(ViewWalk, OpensScrollsShowsItsMenuAndCloses)
     // A stopped song: the view adds no work of its own to what the program does idle with the
     // track view alone (which the idle load test measures).
     if (pKind->open != EWalkOpen::kWithTheSong) {
-        const double dOpen = ProcessLoadOver(m_program.Process().processId(), 5000);
+        const double dOpen = ProcessLoadOver(m_program.Process().processId(), kIdleMeasureMs);
         std::printf("%s idle: %.2f%% of one core, %.2f%% before it opened\n", pKind->pszName, dOpen * 100,
                     dIdleBefore * 100);
         EXPECT_LT(dOpen - dIdleBefore, kViewIdleShareLimit) << "the view adds next to no idle work";
     }
 
-    if (pKind->bScrolls) {
+    if (pKind->bPageKeys) {
         m_program.Keys({QStringLiteral("Next")});
-        m_program.PointerToTitle(m_main);
         EXPECT_TRUE(opened != WaitForScreenChange(m_view, opened)) << "Page Down moves the content";
         m_program.Keys({QStringLiteral("Prior")});
-        m_program.PointerToTitle(m_main);
         EXPECT_TRUE(WaitForScreen(m_view, opened)) << "Page Up brings it back";
+    }
 
+    // What the view shows once the pointer has passed over it (some views read out where it was).
+    m_program.MovePointer(m_main, Middle());
+    m_program.PointerToTitle(m_main);
+    const QByteArray hovered = SettledScreen(m_view);
+    if (pKind->bWheel) {
         m_program.Wheel(m_main, Middle(), 3);
         m_program.PointerToTitle(m_main);
-        EXPECT_TRUE(opened != WaitForScreenChange(m_view, opened)) << "the wheel moves the content";
+        EXPECT_TRUE(hovered != WaitForScreenChange(m_view, hovered)) << "the wheel moves the content";
         m_program.Wheel(m_main, Middle(), -3);
         m_program.PointerToTitle(m_main);
-        EXPECT_TRUE(WaitForScreen(m_view, opened)) << "and back";
+        EXPECT_TRUE(WaitForScreen(m_view, hovered)) << "and back";
     }
 
     if (pKind->bContextMenu) {
@@ -209,7 +219,7 @@ TEST_P(ViewWalk, OpensScrollsShowsItsMenuAndCloses)
         m_program.Keys({QStringLiteral("Escape")});
         EXPECT_TRUE(WaitOnDesktop([&] { return m_program.NewPopups(shown).isEmpty(); }));
         m_program.PointerToTitle(m_main);
-        EXPECT_TRUE(WaitForScreen(m_view, opened)) << "and nothing was chosen";
+        EXPECT_TRUE(WaitForScreen(m_view, hovered)) << "and nothing was chosen";
         EXPECT_EQ(windowsAtStart, m_program.Windows()) << "nor a dialog opened";
     }
 
