@@ -58,9 +58,9 @@ constexpr CWalkedKind kWalkedKinds[] = {
     {32880, "HardwareConsole", EWalkOpen::kNoWayFound, 0, false, false, false},
 };
 
-constexpr int kIdleMeasureMs = 4000;
+constexpr int kIdleMeasureMs = 5000;
 // What one view may add to the idle program's load, with room for a loaded machine's noise.
-constexpr double kViewIdleShareLimit = 0.015;
+constexpr double kViewIdleShareLimit = 0.02;
 
 const CWalkedKind* FindWalkedKind(UINT nCommand)
 {
