@@ -70,7 +70,6 @@ protected:
     // when no child is active); the active view hears of it through OnActivateView.
     virtual void OnMDIActivate(BOOL bActivate, CWnd* pActivateWnd, CWnd* pDeactivateWnd);
     int OnCreate(LPCREATESTRUCT lpCreateStruct) override;
-    void OnDestroy() override;
     bool HasMenuBar() const override;
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 };
