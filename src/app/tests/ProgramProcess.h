@@ -67,8 +67,12 @@ inline QString QuietStartWithOneNote(const QString& configFolder, const QString&
 // program (built in its own tree), which does the same work two to three times slower.
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
 constexpr double kIdleShareLimit = 0.15;
+constexpr double kViewShareLimit = 0.06;
 #else
 constexpr double kIdleShareLimit = 0.05;
+// What an open view may add to the song's own idle work: a view repainting what has not changed
+// on every meter tick costs several times more.
+constexpr double kViewShareLimit = 0.02;
 #endif
 
 // Runs the test's event loop for nMs.

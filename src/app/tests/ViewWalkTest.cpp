@@ -59,8 +59,6 @@ constexpr CWalkedKind kWalkedKinds[] = {
 };
 
 constexpr int kIdleMeasureMs = 5000;
-// What one view may add to the idle program's load, with room for a loaded machine's noise.
-constexpr double kViewIdleShareLimit = 0.02;
 
 const CWalkedKind* FindWalkedKind(UINT nCommand)
 {
@@ -186,7 +184,7 @@ TEST_P(ViewWalk, OpensScrollsShowsItsMenuAndCloses)
         const double dOpen = ProcessLoadOver(m_program.Process().processId(), kIdleMeasureMs);
         std::printf("%s idle: %.2f%% of one core, %.2f%% before it opened\n", pKind->pszName, dOpen * 100,
                     dIdleBefore * 100);
-        EXPECT_LT(dOpen - dIdleBefore, kViewIdleShareLimit) << "the view adds next to no idle work";
+        EXPECT_LT(dOpen - dIdleBefore, kViewShareLimit) << "the view adds next to no idle work";
     }
 
     if (pKind->bPageKeys) {
