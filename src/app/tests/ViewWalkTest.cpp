@@ -144,6 +144,20 @@ protected:
         }
     }
 
+    // Closes the active view's window with the close box at the right end of its caption, the
+    // caption just above the view: the picture shown changes, and no question comes. What shows
+    // in its place.
+    QByteArray CloseTheView(const QByteArray& shown)
+    {
+        const QStringList before = m_program.Windows();
+        m_program.Click(m_main, QPoint(m_inside.width() - 13, m_view.top() - m_inside.top() - 9));
+        m_program.PointerToTitle(m_main);
+        EXPECT_TRUE(shown != WaitForScreenChange(m_view, shown)) << "the view's window closes";
+        EXPECT_EQ(before, m_program.Windows()) << "without a question";
+        EXPECT_EQ(QProcess::Running, m_program.Process().state());
+        return SettledScreen(m_view);
+    }
+
     // The view's middle, in the main window's inside.
     QPoint Middle() const { return m_view.center() - m_inside.topLeft(); }
 
@@ -221,8 +235,20 @@ TEST_P(ViewWalk, OpensScrollsShowsItsMenuAndCloses)
         EXPECT_EQ(windowsAtStart, m_program.Windows()) << "nor a dialog opened";
     }
 
-    // The program closes with the view open; the song, changed, is not saved when asked.
+    // Its window closes and asks nothing, with the song unchanged and
+    // changed alike: the song stays open in the track view. Then the program closes with the
+    // view open and asks; the changed song is not saved.
+    if (pKind->open != EWalkOpen::kWithTheSong) {
+        const QByteArray closed = CloseTheView(hovered);
+        ASSERT_NO_FATAL_FAILURE(Open(*pKind));
+        m_program.PointerToTitle(m_main);
+        EXPECT_TRUE(closed != WaitForScreenChange(m_view, closed)) << "the view opens again";
+    }
     EXPECT_EQ("NIL", m_program.Script(QStringLiteral("(TrackName \"Changed\" 0)")));
+    if (pKind->open != EWalkOpen::kWithTheSong) {
+        CloseTheView(SettledScreen(m_view));
+        ASSERT_NO_FATAL_FAILURE(Open(*pKind));
+    }
     m_program.Activate(m_main);
     m_program.Keys({QStringLiteral("alt+F4")});
     const QString question = m_program.WaitForNewWindow({m_main});
