@@ -1,9 +1,10 @@
 // Every view kind the program registers with an open command, walked on a real desktop as a
-// musician meets it, with a song of sixteen tracks and a few minutes open: opened the way the
-// program offers, it shows in the main window without taking the keys from it; a stopped song
-// with it open uses next to no processor time; where it scrolls, the wheel and the page keys move
-// its content and bring it back; its context menu stays open after the release of the press that
-// opened it and chooses nothing; and the program closes with it open and the song changed.
+// musician meets it, with a song of sixteen tracks and four minutes open: opened the way the
+// program offers, it fills the main window, which stays the active window; it adds next to no
+// processor time to a stopped song's; where it scrolls, the page keys (its keys once opened) and
+// the wheel move its content and bring it back; its context menu stays open after the release of
+// the press that opened it and chooses nothing; its window closes without a question whether the
+// song changed or not; and the program closes with it open, asking about the changed song.
 // The kinds come from the program's own registration: a kind added there without a row here
 // fails its walk.
 #include <gtest/gtest.h>
