@@ -7,6 +7,7 @@
 #include "platform/ui/CDC.h"
 #include "platform/ui/CFrameWnd.h"
 #include "platform/ui/CGdiObject.h"
+#include "platform/ui/CView.h"
 #include "platform/ui/CWnd.h"
 #include "platform/ui/SystemMetrics.h"
 #include "platform/ui/WndWidget.h"
@@ -185,9 +186,28 @@ void CMdiClientImpl::OnActivated(HWND hNew)
         ::SendMessage(hOld, WM_MDIACTIVATE, wOld, lNew);
     if (hNew && IsWindow(hNew))
         ::SendMessage(hNew, WM_MDIACTIVATE, wOld, lNew);
+    FocusActiveChild(hNew);
     // The frame's caption names the active child.
     if (CFrameWnd* pFrame = Frame())
         pFrame->OnUpdateFrameTitle(TRUE);
+}
+
+void CMdiClientImpl::FocusActiveChild(HWND hNew)
+{
+    if (!hNew || !IsWindow(hNew))
+        return;
+    // Only keys still in another child move: a dialog's or a bar's focus stays where it is.
+    bool bInClient = false;
+    for (CWnd* pWnd = CWnd::FromHandle(::GetFocus()); pWnd; pWnd = pWnd->GetParent()) {
+        if (pWnd->m_hWnd == hNew)
+            return;
+        bInClient = bInClient || pWnd->m_hWnd == m_hWnd;
+    }
+    if (!bInClient)
+        return;
+    auto* pChild = dynamic_cast<CFrameWnd*>(CWnd::FromHandle(hNew));
+    CView* pView = pChild ? pChild->GetActiveView() : nullptr;
+    ::SetFocus(pView ? pView->m_hWnd : hNew);
 }
 
 CFrameWnd* CMdiClientImpl::Frame() const
