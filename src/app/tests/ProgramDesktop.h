@@ -12,6 +12,7 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QPoint>
 #include <QProcess>
 #include <QRect>
 #include <QRegularExpression>
@@ -36,6 +37,13 @@
 // Long enough for the window manager to answer a map or a focus change; a check that waits
 // ends as soon as its condition holds.
 constexpr int kDesktopSettleMs = 10000;
+
+// Where a fresh configuration puts things in the main window: the track view's maximise box,
+// the View menu, and in it the piano roll's and the staff view's items.
+constexpr QPoint kTrackViewMaximiseBox(367, 139);
+constexpr QPoint kViewMenu(249, 10);
+constexpr QPoint kPianoRollItem(290, 59);
+constexpr QPoint kStaffItem(290, 84);
 
 // The display's name (":N"), put in DISPLAY for this process and the programs it starts; empty
 // when Xvfb or openbox could not be started.
