@@ -59,7 +59,7 @@ constexpr CWalkedKind kWalkedKinds[] = {
     {32880, "HardwareConsole", EWalkOpen::kNoWayFound, 0, false, false, false},
 };
 
-constexpr int kIdleMeasureMs = 5000;
+constexpr int kIdleMeasureMs = 6000;
 
 const CWalkedKind* FindWalkedKind(UINT nCommand)
 {
@@ -196,6 +196,8 @@ TEST_P(ViewWalk, OpensScrollsShowsItsMenuAndCloses)
     // A stopped song: the view adds no work of its own to what the program does idle with the
     // track view alone (which the idle load test measures).
     if (pKind->open != EWalkOpen::kWithTheSong) {
+        // Work the opening started (a first meter pass) ends within a second or two.
+        WaitInEventLoop(2000);
         const double dOpen = ProcessLoadOver(m_program.Process().processId(), kIdleMeasureMs);
         std::printf("%s idle: %.2f%% of one core, %.2f%% before it opened\n", pKind->pszName, dOpen * 100,
                     dIdleBefore * 100);
