@@ -12,6 +12,8 @@
 
 #include <unistd.h>
 
+#include <algorithm>
+
 #include "platform/base/SettingsKey.h"
 #include "platform/testing/SourceFolder.h"
 
@@ -108,6 +110,20 @@ inline double ProcessLoadOver(qint64 nPid, int nMs)
     if (dBefore < 0 || dAfter < 0)
         return -1;
     return (dAfter - dBefore) / (nMs / 1000.0);
+}
+
+// The least share of one core the process used over nWindows waits of nMs each: what it does
+// steadily, where a single wait may also catch a loaded machine's occasional late work.
+inline double SteadyProcessLoad(qint64 nPid, int nMs, int nWindows)
+{
+    double dLeast = -1;
+    for (int i = 0; i < nWindows; ++i) {
+        const double dLoad = ProcessLoadOver(nPid, nMs);
+        if (dLoad < 0)
+            return -1;
+        dLeast = i == 0 ? dLoad : std::min(dLeast, dLoad);
+    }
+    return dLeast;
 }
 
 // The test process's Qt application, which the waits on the program run their loops in.

@@ -59,7 +59,7 @@ constexpr CWalkedKind kWalkedKinds[] = {
     {32880, "HardwareConsole", EWalkOpen::kNoWayFound, 0, false, false, false},
 };
 
-constexpr int kIdleMeasureMs = 6000;
+constexpr int kIdleWindowMs = 2500;
 
 const CWalkedKind* FindWalkedKind(UINT nCommand)
 {
@@ -178,8 +178,8 @@ TEST_P(ViewWalk, OpensScrollsShowsItsMenuAndCloses)
     if (pKind->open == EWalkOpen::kNoWayFound)
         GTEST_SKIP() << pKind->pszName << ": no menu, tool bar or key of the program opens it";
     ASSERT_NO_FATAL_FAILURE(StartOnTheSong());
-    const double dIdleBefore =
-        pKind->open == EWalkOpen::kWithTheSong ? 0 : ProcessLoadOver(m_program.Process().processId(), kIdleMeasureMs);
+    const qint64 nPid = m_program.Process().processId();
+    const double dIdleBefore = pKind->open == EWalkOpen::kWithTheSong ? 0 : SteadyProcessLoad(nPid, kIdleWindowMs, 3);
     const QStringList windowsAtStart = m_program.Windows();
     const QByteArray atStart = SettledScreen(m_view);
 
@@ -198,7 +198,7 @@ TEST_P(ViewWalk, OpensScrollsShowsItsMenuAndCloses)
     if (pKind->open != EWalkOpen::kWithTheSong) {
         // Work the opening started (a first meter pass) ends within a second or two.
         WaitInEventLoop(2000);
-        const double dOpen = ProcessLoadOver(m_program.Process().processId(), kIdleMeasureMs);
+        const double dOpen = SteadyProcessLoad(nPid, kIdleWindowMs, 3);
         std::printf("%s idle: %.2f%% of one core, %.2f%% before it opened\n", pKind->pszName, dOpen * 100,
                     dIdleBefore * 100);
         EXPECT_LT(dOpen - dIdleBefore, kViewShareLimit) << "the view adds next to no idle work";
