@@ -81,3 +81,19 @@ function(zk_sanitize_test target sanitizers)
     # would name the folder it was first built in.
     set_target_properties(${target} PROPERTIES CXX_COMPILER_LAUNCHER "")
 endfunction()
+
+# A bundle of LV2 plug-ins of our own for the tests, built in the build tree
+# (build/<folder>/<bundle>) so that the tests never depend on what the machine has installed:
+# the module <target> from <source> (named after it), the bundle's manifest made from the
+# folder's manifest.ttl.in (which names the module @BUNDLE_BINARY@) and <description> copied.
+function(zk_add_test_lv2_bundle target folder bundle source description)
+    set(bundle_dir "${CMAKE_BINARY_DIR}/${folder}/${bundle}")
+    get_filename_component(module_name "${source}" NAME_WE)
+    add_library(${target} MODULE ${source})
+    set_target_properties(${target} PROPERTIES
+        PREFIX "" OUTPUT_NAME ${module_name}
+        LIBRARY_OUTPUT_DIRECTORY "${bundle_dir}" C_VISIBILITY_PRESET hidden)
+    set(BUNDLE_BINARY "${module_name}${CMAKE_SHARED_MODULE_SUFFIX}")
+    configure_file(manifest.ttl.in "${bundle_dir}/manifest.ttl" @ONLY)
+    configure_file(${description} "${bundle_dir}/${description}" COPYONLY)
+endfunction()

@@ -115,7 +115,12 @@ CSeq* CSeq::Create(CSeq* pSource)
     return CreateImpl(pSource);
 }
 
-CSeq* CSeq::CreateImpl(CSeq* pSource)
+CSeq* CSeq::CreateForReading(CSeq* pSource)
+{
+    return pSource ? CreateImpl(pSource, true) : nullptr;
+}
+
+CSeq* CSeq::CreateImpl(CSeq* pSource, bool bOwnAutomation)
 {
     CSeq* pSeq = new (std::nothrow) CSeq;
     if (!pSeq)
@@ -128,7 +133,8 @@ CSeq* CSeq::CreateImpl(CSeq* pSource)
     int nDepth = -1;
     if (pSource) {
         pSource->m_pDocument->GetFilterGraph(&pGraph);
-        pSource->m_pDocument->GetAutomationDocument(&pAutomation);
+        if (!bOwnAutomation)
+            pSource->m_pDocument->GetAutomationDocument(&pAutomation);
         nRate = pSource->m_pDocument->GetSampleRate();
         nDepth = pSource->m_pDocument->GetBitDepth();
     } else {

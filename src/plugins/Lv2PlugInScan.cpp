@@ -5,6 +5,7 @@
 
 #include "platform/base/Com.h"
 #include "platform/base/Guid.h"
+#include "platform/base/ProgramLog.h"
 #include "platform/base/Registry.h"
 #include "plugins/Lv2AudioEffect.h"
 #include "plugins/Lv2ClassId.h"
@@ -107,8 +108,12 @@ void CLv2PlugInScan::Register()
             entry.kind = static_cast<CLv2World::Kind>(nKind);
         } else {
             // A plug-in needing what the host lacks is as unusable as one of no kind.
-            if (!m_world.NeedsMissingFeature(pPlugin))
+            const std::string strMissing = m_world.GetMissingFeature(pPlugin);
+            if (strMissing.empty())
                 entry.kind = CLv2World::KindOf(m_world.GetPortRoles(pPlugin));
+            else
+                ProgramLog("LV2: %s is left out: it requires %s, which the host does not give", strUri.c_str(),
+                           strMissing.c_str());
             entry.strName = m_world.GetName(pPlugin);
             records.RememberScan(entry.clsid, entry.strStamp, static_cast<int>(entry.kind), entry.strName);
         }

@@ -1,7 +1,8 @@
 #pragma once
 // The LV2 paths of the tests (standard library only, for tests that start the program as a
 // process too): our own test bundle (build/lv2, where tests/lv2 puts it), found on the path as
-// the system's plug-ins would be, a broken bundle beside it, and the bundle of test interfaces.
+// the system's plug-ins would be, a broken bundle beside it, the bundle of test interfaces and
+// the bundle of plug-ins with atom ports.
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -29,6 +30,13 @@ inline std::string TestLv2Path()
 inline std::string TestLv2UiPath()
 {
     return TestBundleFolder("lv2ui", "tonvale-test-ui.lv2");
+}
+
+// The build's folder of the test bundle of plug-ins with atom ports of their own (build/lv2atom,
+// where tests/lv2atom puts it), kept apart from the plain test bundle.
+inline std::string TestLv2AtomPath()
+{
+    return TestBundleFolder("lv2atom", "tonvale-test-atom.lv2");
 }
 
 // Points LV2_PATH at the test bundle while it lives.
