@@ -597,9 +597,13 @@ void CSeq::OnTempoMapRecalc(int)
     if (GetLoadingSeq() != this)
         for (int i = 0; i < m_tracks.GetCount(); ++i) {
             CWArray<CStream*>& streams = m_tracks.GetAt(i)->GetStreamArray();
-            for (int s = 0; s < streams.GetCount(); ++s)
-                if (streams.GetAt(s)->GetAudioEventCount() > 0)
-                    streams.GetAt(s)->RefreshClipRange();
+            for (int s = 0; s < streams.GetCount(); ++s) {
+                CStream* pStream = streams.GetAt(s);
+                if (pStream->GetAudioEventCount() > 0)
+                    pStream->RefreshClipRange();
+                if (pStream->HasParamConnection())
+                    pStream->OnEnvelopeTimesMoved();
+            }
         }
     if (m_pAudBridge)
         m_pAudBridge->RebindTracks();

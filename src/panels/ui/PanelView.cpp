@@ -407,9 +407,15 @@ BOOL CPanelView::RouteEditCommand(UINT nCommand, CCmdUI* pCmdUI)
                                  [nCommand](const CEditRoute& route) { return route.nEditCommand == nCommand; });
     if (it == std::end(kEditRoutes))
         return FALSE;
-    if (pCmdUI)
+    if (pCmdUI) {
         pCmdUI->Enable(m_pWindow->CanRunCommand(it->nPanelCommand));
-    else
+        // The items name the panel's own steps while it is being designed, not the song's.
+        const CPanelUndoHistory& history = m_pWindow->GetUndoHistory();
+        if (nCommand == ID_EDIT_UNDO)
+            pCmdUI->SetText(history.GetUndoMenuText().c_str());
+        else if (nCommand == ID_EDIT_REDO)
+            pCmdUI->SetText(history.GetRedoMenuText().c_str());
+    } else
         m_pWindow->SendMessage(WM_COMMAND, it->nPanelCommand, 0);
     return TRUE;
 }

@@ -7,6 +7,7 @@
 #include <cassert>
 #include <memory>
 
+#include "platform/base/BusyCursor.h"
 #include "platform/base/MessageBox.h"
 #include "platform/base/ProgramLog.h"
 #include "platform/base/Thread.h"
@@ -14,6 +15,7 @@
 #include "platform/ui/QtMessageBox.h"
 #include "platform/ui/UiLoop.h"
 #include "platform/ui/UiResources.h"
+#include "platform/ui/WaitCursor.h"
 #include "platform/ui/WndWidget.h"
 
 namespace {
@@ -152,6 +154,7 @@ BOOL AfxWinInit(int& argc, char** argv)
         g_pQtApp = std::make_unique<QApplication>(argc, argv);
     InstallQtTranslations();
     InitUiThread();
+    SetBusyCursorCalls({&BeginWaitCursor, &EndWaitCursor});
     if (HasRealDisplay())
         SetMessageBoxPresenter(&PresentQtMessageBox);
     return TRUE;
