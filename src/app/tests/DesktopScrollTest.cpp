@@ -39,13 +39,16 @@ const int kRulerY = 164;
 const int kClipsPaneY = 700;
 
 // The piano roll, opened from the View menu over a maximised track view, maximised too: its
-// keyboard and the ruler's bar numbers on the screen, and in the main window the thumb of its
-// pitch bar and its time bar.
+// keyboard and the ruler's bar numbers on the screen, and in the main window a place on its
+// pitch bar below the thumb of a song just opened, that bar's up arrow, its time bar and the
+// ruler's bar numbers.
 const QRect kKeyboardOnScreen(0, 230, 90, 700);
 const QRect kPianoRollRulerOnScreen(100, 206, 1150, 12);
 const QRect kNotesOnScreen(100, 230, 1150, 700);
 const QPoint kPitchThumb(1262, 524);
+const QPoint kPitchUpArrow(1262, 211);
 const int kTimeBarY = 969;
+const int kPianoRollRulerY = 191;
 
 // The program started on the long song with its track view maximised; false when it did not
 // start.
@@ -123,10 +126,25 @@ TEST(DesktopScroll, ThePianoRollFollowsItsPitchAndTimeBars)
     program.Click(main, kPianoRollItem);
     ASSERT_EQ(1, program.Windows().size()) << "the piano roll opens inside the main window";
 
+    // Opened from the menu, the note pane has the keys.
     QByteArray keyboard = GrabScreen(kKeyboardOnScreen);
     ASSERT_FALSE(keyboard.isEmpty());
+    program.Keys({QStringLiteral("Prior")});
+    EXPECT_NE(keyboard, GrabScreen(kKeyboardOnScreen)) << "Page Up";
+    // The pitch bar pressed and dragged down, its up arrow and the wheel.
+    keyboard = GrabScreen(kKeyboardOnScreen);
     program.Drag(main, kPitchThumb, {QPoint(kPitchThumb.x(), 600), QPoint(kPitchThumb.x(), 680)}, [] {});
-    EXPECT_NE(keyboard, GrabScreen(kKeyboardOnScreen)) << "the keyboard follows the pitch thumb";
+    EXPECT_NE(keyboard, GrabScreen(kKeyboardOnScreen)) << "the pitch bar";
+    keyboard = GrabScreen(kKeyboardOnScreen);
+    for (int i = 0; i < 3; ++i)
+        program.Click(main, kPitchUpArrow);
+    EXPECT_NE(keyboard, GrabScreen(kKeyboardOnScreen)) << "the up arrow";
+    keyboard = GrabScreen(kKeyboardOnScreen);
+    RunXTool(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QStringLiteral("--window"), main, QStringLiteral("600"),
+                                         QStringLiteral("480"), QStringLiteral("click"), QStringLiteral("--repeat"),
+                                         QStringLiteral("3"), QStringLiteral("4")});
+    QThread::msleep(300);
+    EXPECT_NE(keyboard, GrabScreen(kKeyboardOnScreen)) << "the wheel";
 
     // The time thumb dragged to the middle and on to the far end: the ruler follows it all the
     // way and stays where it was let go.
@@ -143,4 +161,7 @@ TEST(DesktopScroll, ThePianoRollFollowsItsPitchAndTimeBars)
     EXPECT_NE(inTheMiddle, atTheEnd) << "the thumb still follows the pointer";
     EXPECT_EQ(atTheEnd, GrabScreen(kPianoRollRulerOnScreen));
     EXPECT_NE(notesAtStart, GrabScreen(kNotesOnScreen)) << "the notes move with the ruler";
+    // At the far end the ruler shows the song's last bars: a click on it lands there.
+    program.Click(main, QPoint(600, kPianoRollRulerY));
+    EXPECT_GT(program.Script(QStringLiteral("Now")).trimmed().toInt(), 150 * 4 * 960);
 }

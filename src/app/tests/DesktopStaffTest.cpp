@@ -1,5 +1,6 @@
 // The staff view on a real desktop: a note drawn with the Draw tool shows at once, in the
-// window that stays active. Read from the screen.
+// window that stays active, and the view has the keys, so Undo takes it away. Read from the
+// screen.
 #include <gtest/gtest.h>
 
 #include "app/tests/ProgramDesktop.h"
@@ -26,7 +27,7 @@ const QRect kStaffOnScreen(0, 240, 1280, 120);
 
 } // namespace
 
-TEST(DesktopStaff, ANoteDrawnShowsAtOnce)
+TEST(DesktopStaff, ANoteDrawnShowsAtOnceAndUndoTakesItAway)
 {
     CDesktopProgram program;
     program.SkipStartupDialogs();
@@ -45,4 +46,7 @@ TEST(DesktopStaff, ANoteDrawnShowsAtOnce)
     program.Click(main, kBarFive);
     EXPECT_EQ(main, program.ActiveWindow());
     EXPECT_NE(before, GrabScreen(kStaffOnScreen)) << "the note shows without the window being activated again";
+    // The view has the keys: the project's undo takes the one note away.
+    program.Keys({QStringLiteral("ctrl+z")});
+    EXPECT_EQ(before, GrabScreen(kStaffOnScreen));
 }

@@ -207,6 +207,14 @@ void CMDIChildWnd::OnMDIActivate(BOOL bActivate, CWnd* pActivateWnd, CWnd*)
         pView->OnActivateView(bActivate, pView, pView);
 }
 
+void CMDIChildWnd::OnSetFocus(CWnd* pOldWnd)
+{
+    if (CView* pView = GetActiveView())
+        pView->SetFocus();
+    else
+        CFrameWnd::OnSetFocus(pOldWnd);
+}
+
 LRESULT CMDIChildWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
     if (message == WM_MDIACTIVATE) {

@@ -1,6 +1,7 @@
 #include "platform/ui/MdiClientImpl.h"
 
 #include <QEvent>
+#include <QGuiApplication>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 
@@ -50,6 +51,24 @@ public:
     }
 };
 
+// Whether the focus is nowhere, or in the frame hChild but not in its active view: where the
+// area's activation leaves it. A window outside the child keeps a focus given to it.
+bool IsFocusLeftByActivation(HWND hChild)
+{
+    const HWND hFocus = FocusWindow();
+    if (!hFocus)
+        return true;
+    auto* pFrame = dynamic_cast<CFrameWnd*>(CWnd::FromHandle(hChild));
+    const CView* pView = pFrame ? pFrame->GetActiveView() : nullptr;
+    for (CWnd* pWnd = CWnd::FromHandle(hFocus); pWnd; pWnd = pWnd->GetParent()) {
+        if (pWnd == pView)
+            return false;
+        if (pWnd->m_hWnd == hChild)
+            return true;
+    }
+    return false;
+}
+
 } // namespace
 
 QMdiSubWindow* SubWindowOf(HWND hWnd)
@@ -72,6 +91,18 @@ CMdiClientImpl::CMdiClientImpl(HWND hWnd, QWidget* pHost)
     QObject::connect(m_pArea, &QMdiArea::subWindowActivated, m_pArea, [hWnd](QMdiSubWindow* pSub) {
         if (CMdiClientImpl* pClient = Of(hWnd))
             pClient->OnActivated(HwndOfSubWindow(pSub));
+        if (!pSub)
+            return;
+        // A child that becomes active takes the focus, which its frame hands to its view; the
+        // area would leave it with the child's first control that takes it (a tool bar's
+        // list). Once the area is done, and only while its window is the active one: a click
+        // that activated the child keeps the focus where it landed, a dialog keeps its own.
+        QMetaObject::invokeMethod(pSub, [pSub] {
+            const HWND hChild = HwndOfSubWindow(pSub);
+            if (hChild && pSub->isActiveWindow() && pSub->mdiArea() && pSub->mdiArea()->activeSubWindow() == pSub
+                && QGuiApplication::mouseButtons() == Qt::NoButton && IsFocusLeftByActivation(hChild))
+                ::SetFocus(hChild);
+        }, Qt::QueuedConnection);
     });
 }
 
