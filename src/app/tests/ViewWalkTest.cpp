@@ -206,9 +206,12 @@ TEST_P(ViewWalk, OpensScrollsShowsItsMenuAndCloses)
 
     if (pKind->bPageKeys) {
         m_program.Keys({QStringLiteral("Next")});
-        EXPECT_TRUE(opened != WaitForScreenChange(m_view, opened)) << "Page Down moves the content";
+        const QByteArray paged = WaitForScreenChange(m_view, opened);
+        EXPECT_TRUE(opened != paged) << "Page Down moves the content";
+        // Back by a page, which may go further than the first page was when that one stopped at
+        // the end.
         m_program.Keys({QStringLiteral("Prior")});
-        EXPECT_TRUE(WaitForScreen(m_view, opened)) << "Page Up brings it back";
+        EXPECT_TRUE(paged != WaitForScreenChange(m_view, paged)) << "Page Up moves it back";
     }
 
     // What the view shows once the pointer has passed over it (some views read out where it was).
