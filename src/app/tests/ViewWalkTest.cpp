@@ -2,7 +2,7 @@
 // musician meets it, with a song of sixteen tracks and four minutes open: opened the way the
 // program offers, it fills the main window, which stays the active window; it adds next to no
 // processor time to a stopped song's; where it scrolls, the page keys (its keys once opened) and
-// the wheel move its content and bring it back; its context menu stays open after the release of
+// the wheel move its content there and back; its context menu stays open after the release of
 // the press that opened it and chooses nothing; its window closes without a question whether the
 // song changed or not; and the program closes with it open, asking about the changed song.
 // The kinds come from the program's own registration: a kind added there without a row here
