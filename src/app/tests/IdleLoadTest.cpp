@@ -8,11 +8,7 @@
 #include <QDBusMessage>
 #include <QDBusObjectPath>
 #include <QDBusVariant>
-#include <QEventLoop>
 #include <QFile>
-#include <QTimer>
-
-#include <unistd.h>
 
 #include <cstdio>
 #include <ostream>
@@ -22,58 +18,12 @@
 
 namespace {
 
-// Far below what idle work run on every meter tick costs, with room for a machine busy with
-// other work. The program is built in this test's own tree: a sanitized test starts a sanitized
-// program, which does the same work two to three times slower.
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-constexpr double kIdleShareLimit = 0.15;
-constexpr double kViewShareLimit = 0.06;
-#else
-constexpr double kIdleShareLimit = 0.05;
-// What an open view may add to the song's own idle work: a view repainting what has not changed
-// on every meter tick costs several times more.
-constexpr double kViewShareLimit = 0.02;
-#endif
 // While playing, the now time is polled 25 times a second and the views that follow it redraw.
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
 constexpr double kPlayingShareLimit = 0.6;
 #else
 constexpr double kPlayingShareLimit = 0.25;
 #endif
-
-// User plus system CPU time in seconds from a /proc stat file (of a process or of one of its
-// threads), or a negative number when unreadable.
-double CpuSecondsFromStat(const QString& strStatPath)
-{
-    QFile stat(strStatPath);
-    if (!stat.open(QIODevice::ReadOnly))
-        return -1;
-    const QByteArray text = stat.readAll();
-    // The command name may hold spaces: the fields that follow start after its closing bracket.
-    const QList<QByteArray> fields = text.mid(text.lastIndexOf(')') + 2).split(' ');
-    // utime and stime are the 14th and 15th fields of the whole line.
-    if (fields.size() < 13)
-        return -1;
-    return double(fields[11].toLongLong() + fields[12].toLongLong()) / double(sysconf(_SC_CLK_TCK));
-}
-
-double IdleTestCpuSeconds(qint64 nPid)
-{
-    return CpuSecondsFromStat(QStringLiteral("/proc/%1/stat").arg(nPid));
-}
-
-// The user-interface thread is the process's first thread, whose id is the process id.
-double UiThreadCpuSeconds(qint64 nPid)
-{
-    return CpuSecondsFromStat(QStringLiteral("/proc/%1/task/%1/stat").arg(nPid));
-}
-
-void IdleTestWait(int nMs)
-{
-    QEventLoop loop;
-    QTimer::singleShot(nMs, &loop, &QEventLoop::quit);
-    loop.exec();
-}
 
 // A view the user opens while the program idles, and the keys that open it.
 struct CIdleView
@@ -86,15 +36,6 @@ struct CIdleView
 void PrintTo(const CIdleView& view, std::ostream* pOut)
 {
     *pOut << view.pszName;
-}
-
-// The share of one core the program used while the test waited nMs.
-double IdleShareOver(qint64 nPid, int nMs)
-{
-    const double dBefore = IdleTestCpuSeconds(nPid);
-    IdleTestWait(nMs);
-    const double dAfter = IdleTestCpuSeconds(nPid);
-    return dBefore < 0 || dAfter < 0 ? -1 : (dAfter - dBefore) / (nMs / 1000.0);
 }
 
 class IdleLoad : public testing::TestWithParam<CIdleView>
@@ -116,17 +57,20 @@ TEST_P(IdleLoad, AStoppedSongUsesNextToNoProcessorTime)
     const qint64 nPid = program.Process().processId();
     // Delayed start-up work (the devices' switch, the first meter pass) ends within seconds.
     constexpr int kSettleMs = 3000;
-    constexpr int kMeasureMs = 10000;
-    IdleTestWait(kSettleMs);
-    const double dSongShare = IdleShareOver(nPid, kMeasureMs);
+    // Each the least of four 2.5 s windows, which a loaded machine's occasional late work does
+    // not all reach.
+    constexpr int kWindowMs = 2500;
+    constexpr int kWindows = 4;
+    WaitInEventLoop(kSettleMs);
+    const double dSongShare = SteadyProcessLoad(nPid, kWindowMs, kWindows);
     program.Keys(GetParam().keys);
-    IdleTestWait(kSettleMs);
-    const double dViewShare = IdleShareOver(nPid, kMeasureMs);
+    WaitInEventLoop(kSettleMs);
+    const double dViewShare = SteadyProcessLoad(nPid, kWindowMs, kWindows);
     ASSERT_GE(dSongShare, 0);
     ASSERT_GE(dViewShare, 0);
     EXPECT_EQ(QProcess::Running, program.Process().state());
-    std::printf("idle CPU over %d s: %.2f%% of one core, with %s open %.2f%%\n", kMeasureMs / 1000,
-                dSongShare * 100, GetParam().pszName, dViewShare * 100);
+    std::printf("idle CPU, the least of %d windows of %d ms: %.2f%% of one core, with %s open %.2f%%\n", kWindows,
+                kWindowMs, dSongShare * 100, GetParam().pszName, dViewShare * 100);
     EXPECT_LT(dSongShare, kIdleShareLimit);
     EXPECT_LT(dViewShare - dSongShare, kViewShareLimit);
 }
@@ -185,16 +129,16 @@ TEST_F(PlayingLoad, APlayingSongLeavesTheInterfaceThreadMostlyIdle)
     ASSERT_TRUE(WaitForProgramNames(m_client, m_program));
     ASSERT_TRUE(WaitForProgramSettings(m_configFolder, song.toUtf8(), m_program))
         << m_program.readAllStandardError().constData();
-    IdleTestWait(2000);
+    WaitInEventLoop(2000);
     ASSERT_NE("#BUSY#", RunProgramScript(m_client, QStringLiteral("(Play)")));
     ASSERT_TRUE(IsPlaying());
     // The start of the play (devices opened, views set up) is over within a second.
-    IdleTestWait(1000);
+    WaitInEventLoop(1000);
 
     constexpr int kMeasureMs = 10000;
     const int nSliderBefore = NowSliderPosition();
     const double dBefore = UiThreadCpuSeconds(m_program.processId());
-    IdleTestWait(kMeasureMs);
+    WaitInEventLoop(kMeasureMs);
     const double dAfter = UiThreadCpuSeconds(m_program.processId());
     ASSERT_GE(dBefore, 0);
     ASSERT_GE(dAfter, 0);

@@ -168,6 +168,8 @@ protected:
     void OnChar(UINT nChar, UINT nRepCnt, UINT nFlags) override;
     void OnVScroll(UINT nSBCode, UINT nPos, CScrollBar* pScrollBar) override;
     void OnHScroll(UINT nSBCode, UINT nPos, CScrollBar* pScrollBar) override;
+    // The wheel scrolls the rows, three a notch, as desktop lists do.
+    BOOL OnMouseWheel(UINT nFlags, short zDelta, CPoint pt) override;
 
     BOOL OnPreparePrinting(CPrintInfo* pInfo) override;
     // The view goes back to its own frame once the preview has given it its place again.

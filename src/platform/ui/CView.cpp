@@ -24,8 +24,16 @@ void CView::OnUpdate(CView*, LPARAM, CObject*)
     Invalidate(TRUE);
 }
 
-void CView::OnActivateView(BOOL, CView*, CView*)
+void CView::OnActivateView(BOOL bActivate, CView* pActivateView, CView*)
 {
+    // The view made active takes the keys, as a document window's does on the desktop, unless
+    // they are in one of its own fields already.
+    if (!bActivate || pActivateView != this || !m_hWnd)
+        return;
+    for (CWnd* pFocus = CWnd::GetFocus(); pFocus; pFocus = pFocus->GetParent())
+        if (pFocus == this)
+            return;
+    SetFocus();
 }
 
 BOOL CView::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo)

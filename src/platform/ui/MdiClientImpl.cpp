@@ -248,6 +248,7 @@ void CMdiClientImpl::RemoveChild(QMdiSubWindow* pSub)
 {
     const HWND hChild = HwndOfSubWindow(pSub);
     const bool bWasActive = m_pArea->currentSubWindow() == pSub || m_hActive == hChild;
+    const bool bWasMaximized = pSub->isMaximized();
     pSub->hide();
     m_pArea->removeSubWindow(pSub);
     pSub->deleteLater();
@@ -264,6 +265,10 @@ void CMdiClientImpl::RemoveChild(QMdiSubWindow* pSub)
         return;
     }
     m_pArea->setActiveSubWindow(stack.last());
+    // As on the desktop's MDI, the window that comes to the front after a maximized one closes
+    // fills the area too, so the layout does not jump.
+    if (bWasMaximized)
+        stack.last()->showMaximized();
     OnActivated(HwndOfSubWindow(stack.last()));
 }
 
