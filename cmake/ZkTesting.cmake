@@ -13,15 +13,19 @@ message(STATUS "Tests run shuffled with seed ${ZK_TEST_SEED} (TONVALE_TEST_SEED=
 # (see src/platform/testing), so no test touches a developer's settings and the tests of one
 # executable can share a process.
 function(zk_add_tests target)
-    cmake_parse_arguments(ARG "" "" "SOURCES;LIBRARIES" ${ARGN})
+    cmake_parse_arguments(ARG "" "SHARDS" "SOURCES;LIBRARIES" ${ARGN})
     add_executable(${target} ${ARG_SOURCES})
     target_link_libraries(${target} PRIVATE ${ARG_LIBRARIES} zk_test_main GTest::gtest GTest::gmock)
     # About one shard per eight test files: enough processes to keep the cores busy, few enough
-    # that starting them (a Qt application each, for the window tests) stays a small cost.
+    # that starting them (a Qt application each, for the window tests) stays a small cost. Tests
+    # that each run the program for long ask for more.
     list(LENGTH ARG_SOURCES source_count)
     math(EXPR shards "(${source_count} + 7) / 8")
     if(shards GREATER 4)
         set(shards 4)
+    endif()
+    if(ARG_SHARDS)
+        set(shards ${ARG_SHARDS})
     endif()
     zk_add_test_shards(${target} SHARDS ${shards})
 endfunction()
@@ -76,4 +80,20 @@ function(zk_sanitize_test target sanitizers)
     # Sanitizers record each source's path in the object, so an object from the compiler cache
     # would name the folder it was first built in.
     set_target_properties(${target} PROPERTIES CXX_COMPILER_LAUNCHER "")
+endfunction()
+
+# A bundle of LV2 plug-ins of our own for the tests, built in the build tree
+# (build/<folder>/<bundle>) so that the tests never depend on what the machine has installed:
+# the module <target> from <source> (named after it), the bundle's manifest made from the
+# folder's manifest.ttl.in (which names the module @BUNDLE_BINARY@) and <description> copied.
+function(zk_add_test_lv2_bundle target folder bundle source description)
+    set(bundle_dir "${CMAKE_BINARY_DIR}/${folder}/${bundle}")
+    get_filename_component(module_name "${source}" NAME_WE)
+    add_library(${target} MODULE ${source})
+    set_target_properties(${target} PROPERTIES
+        PREFIX "" OUTPUT_NAME ${module_name}
+        LIBRARY_OUTPUT_DIRECTORY "${bundle_dir}" C_VISIBILITY_PRESET hidden)
+    set(BUNDLE_BINARY "${module_name}${CMAKE_SHARED_MODULE_SUFFIX}")
+    configure_file(manifest.ttl.in "${bundle_dir}/manifest.ttl" @ONLY)
+    configure_file(${description} "${bundle_dir}/${description}" COPYONLY)
 endfunction()

@@ -25,6 +25,7 @@
 #include "model/Track.h"
 #include "platform/audioengine/AudFx.h"
 #include "platform/audioengine/AudTrack.h"
+#include "platform/base/BusyCursor.h"
 
 namespace {
 
@@ -111,6 +112,7 @@ BOOL CCmdApplyAudioFx::RunWithOptions(CSelection* pSelection)
         return FALSE;
     BOOL bDone = FALSE;
     {
+        CBusyCursor wait;
         CPauseEngine guard(pSelection->GetSeq());
         bDone = Apply(pDocSelection);
     }

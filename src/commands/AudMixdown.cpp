@@ -580,6 +580,11 @@ BOOL CCmdAudBounceToFile::RunWithOptions(CSelection* pSelection)
     return RunMixdown(pSelection);
 }
 
+BOOL CCmdAudBounceToFile::Execute(CSelection* pSelection)
+{
+    return DoIt(pSelection);
+}
+
 BOOL CCmdAudBounceToFile::DoIt(CSelection* pWorking)
 {
     const CString strFolder = FolderOf(m_options.strFileName);

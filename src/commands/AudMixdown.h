@@ -140,9 +140,11 @@ public:
     UINT GetCommandId() override { return kCommandId; }
     // The options dialog (through the options hook), then the mix; 0 on Cancel.
     BOOL RunWithOptions(CSelection* pSelection) override;
+    // Writing the files changes nothing in the project: the written files are all there is to
+    // it, so the command runs on the mixed selection itself, without undo data, and stays not
+    // done, which keeps it out of the undo history. DoIt's result.
+    BOOL Execute(CSelection* pSelection) override;
     BOOL DoIt(CSelection* pWorking) override;
-    // Files change no track.
-    BOOL Prepare(CSelection*, CDuperSwapper*) override { return TRUE; }
 
     static constexpr UINT kCommandId = 32938;
 };

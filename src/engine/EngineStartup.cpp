@@ -23,10 +23,13 @@
 #include "model/Seq.h"
 #include "model/TempoMap.h"
 #include "model/TrackEngineLink.h"
+#include "platform/audioengine/AudStreamer.h"
 #include "platform/audioengine/AudioEngine.h"
 #include "platform/base/MessageBox.h"
 #include "platform/base/Sync.h"
+#include "platform/seqdriver/GmSynth.h"
 #include "platform/seqdriver/ISeqCore.h"
+#include "platform/seqdriver/SeqCore.h"
 
 namespace {
 
@@ -100,9 +103,18 @@ void CloseEvents(CEngineState& engine)
     engine.hPumpEvent = nullptr;
 }
 
+// The built-in synth of the driver (when it has one) sounds through the audio engine's device:
+// the device renders it into each buffer it plays.
+void LinkBuiltInSynth(ISeqCore* pCore)
+{
+    auto* pSeqCore = dynamic_cast<CSeqCore*>(pCore);
+    CAudStreamer::Get().SetLiveSound(pSeqCore ? pSeqCore->GetSynth() : nullptr);
+}
+
 // Undoes the driver's opening: its events and the object.
 void CloseDriver(CEngineState& engine)
 {
+    LinkBuiltInSynth(nullptr);
     InstallDriver(nullptr, engine.nDriverMode);
     engine.pCore->Close();
     engine.pCore = nullptr;
@@ -212,6 +224,7 @@ int StartSequencerEngine(EngineStartupSettings settings)
     engine.pCore = pCore;
     engine.nDriverMode = nMode;
     InstallDriver(pCore, nMode);
+    LinkBuiltInSynth(pCore);
     SetEngineThreadEvents(engine.hPumpEvent, engine.hInputEvent, settings.bThreadsDisabled);
 
     const int nStatus = hooks.pfnAudOpen(nMode, settings.nAudArg2, settings.nAudTrackLimit,

@@ -68,13 +68,26 @@ void ForEachClippedEvent(CTrack* pTrack, Fn fn)
     }
 }
 
+// How the writer takes each event of a stream whose bank selects were folded into patches.
+enum class EFoldedWrite : BYTE
+{
+    Whole,         // as it stands
+    LeftOut,       // a later patch event writes it again
+    ProgramOnly,   // a patch event whose bank program an earlier patch event writes
+};
+
 // The bank-select messages of the stream that a later patch event took in: the patch writes
-// them again just before its program change, so they are left out where they stand.
-std::vector<bool> FindFoldedBankSelects(CStream* pStream)
+// them again just before its program change, so they are left out where they stand. A patch
+// event taken in as the bank program of a later one may carry a bank select of its own: it is
+// then written where it stands, and the later one writes only its program change, so that
+// neither bank select is lost.
+std::vector<EFoldedWrite> FindFoldedBankSelects(CStream* pStream)
 {
     const int nCount = pStream->GetEventCount();
-    std::vector<bool> folded(static_cast<size_t>(nCount), false);
+    std::vector<EFoldedWrite> writes(static_cast<size_t>(nCount), EFoldedWrite::Whole);
     const LONGLONG nStart = pStream->GetStart().GetTicks();
+    const LONGLONG nClipStart = pStream->GetClipStart().GetTicks();
+    const LONGLONG nClipEnd = pStream->GetClipEnd().GetTicks();
     for (int i = 0; i < nCount; ++i) {
         const CEvent* pEvent = pStream->GetChild(i);
         if (pEvent->GetKind() != CEvent::Patch || pEvent->GetBank() == kPatchNoBank)
@@ -85,10 +98,18 @@ std::vector<bool> FindFoldedBankSelects(CStream* pStream)
         // Only the messages that give the patch the bank it has.
         if (fold.nMethod != pEvent->GetBankSelMethod() || fold.nBank != pEvent->GetBank())
             continue;
-        for (int k = 0; k < fold.nAbsorbed; ++k)
-            folded[static_cast<size_t>(fold.absorbed[k].nIndex)] = true;
+        for (int k = 0; k < fold.nAbsorbed; ++k) {
+            const int nAbsorbed = fold.absorbed[k].nIndex;
+            const CEvent* pAbsorbed = pStream->GetChild(nAbsorbed);
+            const LONGLONG nTime = nStart + pAbsorbed->GetTimeUTicks();
+            const bool bWritten = nTime >= nClipStart && nTime < nClipEnd;
+            if (pAbsorbed->GetKind() == CEvent::Patch && pAbsorbed->GetBank() != kPatchNoBank && bWritten)
+                writes[static_cast<size_t>(i)] = EFoldedWrite::ProgramOnly;
+            else
+                writes[static_cast<size_t>(nAbsorbed)] = EFoldedWrite::LeftOut;
+        }
     }
-    return folded;
+    return writes;
 }
 
 // The events of one track chunk as they should sound, in ticks at 960 per quarter note. They
@@ -572,11 +593,12 @@ BOOL CSmfWriter::AddTrackEvents(CTrack* pTrack, BOOL bAllTracks, BOOL bReset, in
         bool bSeenNote = false;
         CStream* pVelocityEnvelope = pStream->FindLinkedEnvelopeStream();
         const int nCount = pStream->GetEventCount();
-        const std::vector<bool> folded = FindFoldedBankSelects(pStream);
+        const std::vector<EFoldedWrite> writes = FindFoldedBankSelects(pStream);
         for (int i = 0; i < nCount; ++i) {
             const CEvent* pSource = pStream->GetChild(i);
             const LONGLONG nTime = nStart + pSource->GetTimeUTicks();
-            if (nTime < nClipStart || nTime >= nClipEnd || folded[static_cast<size_t>(i)])
+            const EFoldedWrite write = writes[static_cast<size_t>(i)];
+            if (nTime < nClipStart || nTime >= nClipEnd || write == EFoldedWrite::LeftOut)
                 continue;
             const int nKind = pSource->GetKind();
             const int nSourceTick = RoundUTicksToTicks(nTime);
@@ -584,6 +606,8 @@ BOOL CSmfWriter::AddTrackEvents(CTrack* pTrack, BOOL bAllTracks, BOOL bReset, in
                 CEvent patch(*pSource);
                 if (nChannel >= 0 && nChannel <= 15)
                     patch.SetChannel(nChannel);
+                if (write == EFoldedWrite::ProgramOnly)
+                    patch.SetBank(kPatchNoBank);
                 LONGLONG nTick = nSourceTick;
                 if (bSeenNote || nSourceTick > nFirstNote)
                     nTick += nShift;
@@ -857,31 +881,38 @@ void CSmfWriter::WriteTrackChunk(BOOL bConductor)
 BOOL CSmfWriter::Build(int nFormat, std::vector<BYTE>& out)
 {
     m_pOut = &out;
-    CDict<int, CTrack*>& tracks = m_pSeq->GetTrackDict();
+    // The bus pane's pseudo-track is the program's own, no track of the song: as a chunk it
+    // would come back as one more, empty track.
+    std::vector<CTrack*> tracks;
+    CDict<int, CTrack*>& dict = m_pSeq->GetTrackDict();
+    for (int t = 0; t < dict.GetCount(); ++t) {
+        if (!dict.GetAt(t)->IsBusTrack())
+            tracks.push_back(dict.GetAt(t));
+    }
     // Room for the usual few bytes per event, so that the file is not copied as it grows.
     size_t nEvents = 0;
-    for (int t = 0; t < tracks.GetCount(); ++t)
-        nEvents += static_cast<size_t>(tracks.GetAt(t)->GetEventCount());
+    for (CTrack* pTrack : tracks)
+        nEvents += static_cast<size_t>(pTrack->GetEventCount());
     out.reserve(out.size() + 256 + nEvents * 8);
     Bytes("MThd", 4);
     BE32(6);
     BE16(nFormat);
-    BE16(nFormat == 0 ? 1 : std::min(tracks.GetCount() + 1, 0xFFFF));
+    BE16(nFormat == 0 ? 1 : static_cast<int>(std::min<size_t>(tracks.size() + 1, 0xFFFF)));
     BE16(m_nDivision);
     m_bReset = FindResetShift(m_nShift, m_nShiftMeasures);
     if (nFormat == 0) {
         m_export.Reset();
-        for (int t = 0; t < tracks.GetCount(); ++t)
-            if (!AddTrackEvents(tracks.GetAt(t), FALSE, m_bReset, m_nShift))
+        for (CTrack* pTrack : tracks)
+            if (!AddTrackEvents(pTrack, FALSE, m_bReset, m_nShift))
                 return FALSE;
         WriteTrackChunk(TRUE);
         return TRUE;
     }
     m_export.Reset();
     WriteTrackChunk(TRUE);
-    for (int t = 0; t < tracks.GetCount(); ++t) {
+    for (CTrack* pTrack : tracks) {
         m_export.Reset();
-        if (!AddTrackEvents(tracks.GetAt(t), TRUE, m_bReset, m_nShift))
+        if (!AddTrackEvents(pTrack, TRUE, m_bReset, m_nShift))
             return FALSE;
         WriteTrackChunk(FALSE);
     }

@@ -1,13 +1,13 @@
 #pragma once
-// Text rules of standard MIDI files: the code page of meta-event texts, line breaks of texts
-// moved into the song notes, and the lyric syllable style in which a hyphen continues a word and
-// a blank ends it.
+// Text rules of song files: the code page of the texts of MIDI files' meta events and of work
+// files, line breaks of texts moved into the song notes, and the lyric syllable style in which a
+// hyphen continues a word and a blank ends it.
 // Thread: pure functions.
 #include <string>
 #include <string_view>
 #include <vector>
 
-// A meta event's text (ANSI code page) as the song keeps it (UTF-8). A byte the code page gives
+// A song file's text (ANSI code page) as the song keeps it (UTF-8). A byte the code page gives
 // no character becomes the character of the same number (0x98 U+0098), as the files' own
 // system reads it, so that TextToFile gives the same byte back and nothing read is lost.
 std::string TextFromFile(std::string_view bytes);

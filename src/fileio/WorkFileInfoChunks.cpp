@@ -4,6 +4,7 @@
 #include <iterator>
 #include <string>
 
+#include "fileio/MidiText.h"
 #include "fileio/WorkFileIo.h"
 #include "fileio/WorkFileLoad.h"
 #include "fileio/WorkFileStatus.h"
@@ -133,7 +134,7 @@ void ReadNamedInfoChunk(CFile* pFile, CSeq* pSeq, int* pStatus)
             continue;
         std::string text;
         if (ReadBodyText(scope, pFile, nSize, text, pStatus))
-            pSeq->SetInfoText(kInfoTexts[i], AnsiToUtf8(text).c_str());
+            pSeq->SetInfoText(kInfoTexts[i], TextFromFile(text).c_str());
         return;
     }
     if (nSize == 0)
@@ -154,7 +155,7 @@ void ReadFadersChunk(CFile* pFile, CSeq* pSeq, int* pStatus)
 void WriteInfoTextChunks(CFile* pFile, CSeq* pSeq, int*)
 {
     for (size_t i = 0; i < std::size(kInfoNames); ++i) {
-        const std::string text = Utf8ToAnsi(pSeq->GetInfoText(kInfoTexts[i]).str());
+        const std::string text = TextToFile(pSeq->GetInfoText(kInfoTexts[i]).str());
         if (text.empty())
             continue;
         WriteU8(pFile, kIdNamedInfo);

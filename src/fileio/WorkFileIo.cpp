@@ -5,9 +5,9 @@
 #include <vector>
 
 #include "fileio/ByteOrder.h"
+#include "fileio/MidiText.h"
 #include "fileio/WorkFileStatus.h"
 #include "platform/base/CFile.h"
-#include "platform/base/CodePage.h"
 #include "platform/base/CException.h"
 
 namespace {
@@ -155,7 +155,7 @@ std::string ToShortStringBytes(const char* pszText)
     if (!pszText || !*pszText)
         return {};
     const std::string_view text(pszText);
-    std::string ansi = Utf8ToAnsi(text);
+    std::string ansi = TextToFile(text);
     if (ansi.size() <= kShortStringMax)
         return ansi;
     // Every character gives at least one stored byte, so the first 255 characters hold the
@@ -166,7 +166,7 @@ std::string ToShortStringBytes(const char* pszText)
         ends.push_back(i);
     }
     while (!ends.empty()) {
-        ansi = Utf8ToAnsi(text.substr(0, ends.back()));
+        ansi = TextToFile(text.substr(0, ends.back()));
         if (ansi.size() <= kShortStringMax)
             return ansi;
         ends.pop_back();
@@ -190,7 +190,7 @@ CString ReadShortString(CFile* pFile, int* pStatus)
     char buffer[kShortStringMax];
     if (!ReadBytes(pFile, buffer, nLength, pStatus))
         return CString();
-    return CString(AnsiToUtf8(std::string_view(buffer, nLength)));
+    return CString(TextFromFile(std::string_view(buffer, nLength)));
 }
 
 void SkipChunkBody(CFile* pFile, int* pStatus)

@@ -15,6 +15,7 @@
 #include <unistd.h>
 
 #include "fileio/ByteOrder.h"
+#include "fileio/MidiText.h"
 #include "fileio/WorkFileEventRecords.h"
 #include "fileio/WorkFileIo.h"
 #include "fileio/WorkFileLoad.h"
@@ -31,7 +32,6 @@
 #include "platform/audioengine/AudArchive.h"
 #include "platform/audioengine/AudEvent.h"
 #include "platform/base/CFile.h"
-#include "platform/base/CodePage.h"
 #include "platform/base/Paths.h"
 
 namespace {
@@ -74,7 +74,7 @@ void WriteHeader(CFile* pFile, int nLegacyTicks, int nCode)
 // A text with a u32 length in the ANSI code page.
 void WriteLongText(CFile* pFile, const char* pszText)
 {
-    const std::string bytes = Utf8ToAnsi(pszText ? pszText : "");
+    const std::string bytes = TextToFile(pszText ? pszText : "");
     WriteU32(pFile, static_cast<DWORD>(bytes.size()));
     if (!bytes.empty())
         pFile->Write(bytes.data(), static_cast<UINT>(bytes.size()));
@@ -364,7 +364,7 @@ bool CCompactReader::ReadLongText(std::string& text)
     std::string ansi(nLength, '\0');
     if (!ReadBytes(m_pFile, ansi.data(), nLength, m_pStatus))
         return false;
-    text = AnsiToUtf8(ansi);
+    text = TextFromFile(ansi);
     return true;
 }
 
@@ -927,7 +927,7 @@ void ReadTrackEventsChunk18(CFile* pFile, CSeq* pSeq, int* pStatus)
             if (!ReadBytes(pFile, ansi.data(), nLength, pStatus))
                 break;
             CEvent event;
-            event.InitTextEvent(nKind, AnsiToUtf8(ansi).c_str());
+            event.InitTextEvent(nKind, TextFromFile(ansi).c_str());
             event.SetTimeFromTickValue(reader.nTime);
             if (!pStream->InsertEventAt(pStream->GetEventCount(), event)) {
                 *pStatus = kWfOutOfMemory;

@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "fileio/MidiText.h"
 #include "fileio/WorkFileAudioConfig.h"
 #include "fileio/WorkFileEnvelopeTargets.h"
 #include "fileio/WorkFileEventRecords.h"
@@ -24,7 +25,6 @@
 #include "platform/audioengine/AudChannels.h"
 #include "platform/audioengine/AudDocument.h"
 #include "platform/audioengine/AudFx.h"
-#include "platform/base/CodePage.h"
 #include "platform/base/CFile.h"
 #include "platform/base/CMemFile.h"
 #include "platform/base/Persist.h"
@@ -551,7 +551,7 @@ void ReadOlderFxLoopNamesChunk(CFile* pFile, CSeq* pSeq, int* pStatus)
             }
             // The stored text may hold its own terminator before the end.
             const std::string_view text(name, nLength);
-            pLoop->SetName(AnsiToUtf8(text.substr(0, text.find('\0'))).c_str());
+            pLoop->SetName(TextFromFile(text.substr(0, text.find('\0'))).c_str());
         } else {
             pFile->Seek(static_cast<LONGLONG>(nLength), CFile::current);
         }

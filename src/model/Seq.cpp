@@ -115,7 +115,12 @@ CSeq* CSeq::Create(CSeq* pSource)
     return CreateImpl(pSource);
 }
 
-CSeq* CSeq::CreateImpl(CSeq* pSource)
+CSeq* CSeq::CreateForReading(CSeq* pSource)
+{
+    return pSource ? CreateImpl(pSource, true) : nullptr;
+}
+
+CSeq* CSeq::CreateImpl(CSeq* pSource, bool bOwnAutomation)
 {
     CSeq* pSeq = new (std::nothrow) CSeq;
     if (!pSeq)
@@ -128,7 +133,8 @@ CSeq* CSeq::CreateImpl(CSeq* pSource)
     int nDepth = -1;
     if (pSource) {
         pSource->m_pDocument->GetFilterGraph(&pGraph);
-        pSource->m_pDocument->GetAutomationDocument(&pAutomation);
+        if (!bOwnAutomation)
+            pSource->m_pDocument->GetAutomationDocument(&pAutomation);
         nRate = pSource->m_pDocument->GetSampleRate();
         nDepth = pSource->m_pDocument->GetBitDepth();
     } else {
@@ -591,9 +597,13 @@ void CSeq::OnTempoMapRecalc(int)
     if (GetLoadingSeq() != this)
         for (int i = 0; i < m_tracks.GetCount(); ++i) {
             CWArray<CStream*>& streams = m_tracks.GetAt(i)->GetStreamArray();
-            for (int s = 0; s < streams.GetCount(); ++s)
-                if (streams.GetAt(s)->GetAudioEventCount() > 0)
-                    streams.GetAt(s)->RefreshClipRange();
+            for (int s = 0; s < streams.GetCount(); ++s) {
+                CStream* pStream = streams.GetAt(s);
+                if (pStream->GetAudioEventCount() > 0)
+                    pStream->RefreshClipRange();
+                if (pStream->HasParamConnection())
+                    pStream->OnEnvelopeTimesMoved();
+            }
         }
     if (m_pAudBridge)
         m_pAudBridge->RebindTracks();

@@ -59,6 +59,9 @@ public:
     // document and MIDI automation host. Null, with nothing left behind, when any part cannot be
     // made. A new song without source becomes the play sequence while the engine is stopped.
     static CSeq* Create(CSeq* pSource = nullptr);
+    // As Create(pSource), with an automation document of its own: a song file read into it
+    // neither takes pSource's track levels for its own nor makes pSource's automation new.
+    static CSeq* CreateForReading(CSeq* pSource);
     // A complete copy: audio document, time server, markers, settings, tracks with their
     // streams and effect inserts, the effects of loops and masters, banks and soft-synth
     // outputs. Null, with nothing left behind, on any failure.
@@ -320,7 +323,7 @@ private:
 
     CSeq();
     ~CSeq() override;
-    static CSeq* CreateImpl(CSeq* pSource);
+    static CSeq* CreateImpl(CSeq* pSource, bool bOwnAutomation = false);
     void SetTimeServer(ITimeServer* pServer);
     bool MakeMarkers(const CMarkerList* pSourceList);
     bool ShareHost(IMidiAutomationHost* pHost);

@@ -302,6 +302,9 @@ public:
     // Tempo changes: the clip keeps its window in samples; the song calls this after its tempo
     // map changed, so that the range follows the window's musical position.
     void RefreshClipRange() { UpdateClipRange(); }
+    // Tempo changes: the envelope's nodes keep their musical times, which now fall at other
+    // moments; counted as an edit, so that outputs holding its old moments take it again.
+    void OnEnvelopeTimesMoved() { m_nEnvelopeEdits.fetch_add(1, std::memory_order_release); }
 
 protected:
     explicit CStream(ITimeConvert* pConverter);

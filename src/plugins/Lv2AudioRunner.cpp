@@ -43,7 +43,7 @@ LilvInstance* CLv2AudioRunner::StartInstance(int nRate)
     LilvInstance* pInstance = m_world.Instantiate(m_pPlugin, nRate);
     if (pInstance)
         for (unsigned i = 0; i < m_controls.GetPortCount(); ++i)
-            lilv_instance_connect_port(pInstance, i, m_controls.Port(i));
+            lilv_instance_connect_port(pInstance, i, m_controls.Buffer(i));
     return pInstance;
 }
 
@@ -137,9 +137,12 @@ HRESULT CLv2AudioRunner::Process(float* pStereo, int nFrames, int nRate, const s
                 pInLeft[i] = p[2 * i];
                 pInRight[i] = p[2 * i + 1];
             }
+        m_controls.PrepareAtomPorts();
         lilv_instance_run(m_pInstance, static_cast<uint32_t>(n));
-        if (m_pRightInstance)
+        if (m_pRightInstance) {
+            m_controls.PrepareAtomPorts();
             lilv_instance_run(m_pRightInstance, static_cast<uint32_t>(n));
+        }
         for (int i = 0; i < n; ++i) {
             p[2 * i] = m_bInstrument ? p[2 * i] + pOutLeft[i] : pOutLeft[i];
             p[2 * i + 1] = m_bInstrument ? p[2 * i + 1] + pOutRight[i] : pOutRight[i];

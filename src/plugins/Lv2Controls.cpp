@@ -3,10 +3,15 @@
 #include <algorithm>
 #include <cstring>
 
+#include <lv2/atom/atom.h>
+
 #include "platform/base/CodePage.h"
 #include "platform/base/Stream.h"
 
 namespace {
+
+// The least room an atom port gets, whatever it asks for.
+constexpr size_t kAtomBufferBytes = 8192;
 
 void PutU32(std::vector<BYTE>& out, DWORD dw)
 {
@@ -52,14 +57,45 @@ bool ReadAll(IStream* pStm, void* pv, ULONG cb)
 
 CLv2Controls::CLv2Controls(CLv2World& world, const LilvPlugin* pPlugin,
                            const std::vector<CLv2World::PortRole>& roles)
-    : m_values(roles.size(), 0.0f)
+    : m_values(roles.size(), 0.0f), m_uSequence(world.Map(LV2_ATOM__Sequence)), m_uChunk(world.Map(LV2_ATOM__Chunk))
 {
-    for (unsigned i = 0; i < roles.size(); ++i)
+    for (unsigned i = 0; i < roles.size(); ++i) {
         if (roles[i] == CLv2World::PortRole::ControlIn) {
             m_inputs.push_back(i);
             m_values[i] = world.GetPortDefault(pPlugin, i);
             m_params.push_back(ParamInfo(world.GetControlInfo(pPlugin, i)));
+        } else if (roles[i] == CLv2World::PortRole::AtomIn || roles[i] == CLv2World::PortRole::AtomOut) {
+            const size_t nBytes = std::max(kAtomBufferBytes, world.GetMinimumBufferSize(pPlugin, i));
+            m_atoms.push_back({i, roles[i] == CLv2World::PortRole::AtomIn,
+                               std::vector<uint64_t>((nBytes + sizeof(uint64_t) - 1) / sizeof(uint64_t), 0)});
         }
+    }
+    PrepareAtomPorts();
+}
+
+void* CLv2Controls::Buffer(unsigned nPort)
+{
+    for (CAtomBuffer& atom : m_atoms)
+        if (atom.nPort == nPort)
+            return atom.words.data();
+    return &m_values[nPort];
+}
+
+void CLv2Controls::PrepareAtomPorts()
+{
+    for (CAtomBuffer& atom : m_atoms) {
+        auto* pSequence = reinterpret_cast<LV2_Atom_Sequence*>(atom.words.data());
+        if (atom.bInput) {
+            pSequence->atom.type = m_uSequence;
+            pSequence->atom.size = sizeof(LV2_Atom_Sequence_Body);
+            pSequence->body.unit = 0;
+            pSequence->body.pad = 0;
+        } else {
+            // An output starts as an empty chunk of the room the plug-in may fill.
+            pSequence->atom.type = m_uChunk;
+            pSequence->atom.size = static_cast<uint32_t>(atom.words.size() * sizeof(uint64_t) - sizeof(LV2_Atom));
+        }
+    }
 }
 
 bool CLv2Controls::IsControlInput(unsigned nPort) const

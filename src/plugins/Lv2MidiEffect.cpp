@@ -235,7 +235,7 @@ CLv2MidiEffect::CLv2MidiEffect(CLv2World& world, const LilvPlugin* pPlugin, cons
 {
     for (unsigned i = 0; i < m_controls.GetPortCount(); ++i)
         if (i != m_nMidiIn && i != m_nMidiOut)
-            lilv_instance_connect_port(m_pInstance, i, m_controls.Port(i));
+            lilv_instance_connect_port(m_pInstance, i, m_controls.Buffer(i));
     lilv_instance_activate(m_pInstance);
 }
 
@@ -368,6 +368,7 @@ std::vector<Message> CLv2MidiEffect::Run(LONG lFrom, LONG nFrames, const std::ve
     pOut->atom.size = static_cast<uint32_t>(m_outBuffer.size() * 8 - sizeof(LV2_Atom));
     lilv_instance_connect_port(m_pInstance, m_nMidiIn, m_inBuffer.data());
     lilv_instance_connect_port(m_pInstance, m_nMidiOut, m_outBuffer.data());
+    m_controls.PrepareAtomPorts();
     lilv_instance_run(m_pInstance, static_cast<uint32_t>(nFrames));
 
     std::vector<Message> out;

@@ -6,6 +6,7 @@
 #include <lv2/atom/atom.h>
 #include <lv2/core/lv2.h>
 #include <lv2/midi/midi.h>
+#include <lv2/resize-port/resize-port.h>
 #include <lv2/time/time.h>
 #include <lv2/units/units.h>
 
@@ -17,6 +18,9 @@ CLv2World::CLv2World()
       m_pInputPort(lilv_new_uri(m_pWorld, LV2_CORE__InputPort)),
       m_pOutputPort(lilv_new_uri(m_pWorld, LV2_CORE__OutputPort)),
       m_pMidiEvent(lilv_new_uri(m_pWorld, LV2_MIDI__MidiEvent)),
+      m_pSequenceBuffer(lilv_new_uri(m_pWorld, LV2_ATOM__Sequence)),
+      m_pBufferType(lilv_new_uri(m_pWorld, LV2_ATOM__bufferType)),
+      m_pMinimumSize(lilv_new_uri(m_pWorld, LV2_RESIZE_PORT__minimumSize)),
       m_pTimePosition(lilv_new_uri(m_pWorld, LV2_TIME__Position)),
       m_pUnit(lilv_new_uri(m_pWorld, LV2_UNITS__unit)),
       m_pUnitSymbol(lilv_new_uri(m_pWorld, LV2_UNITS__symbol)),
@@ -30,7 +34,7 @@ CLv2World::CLv2World()
 
 CLv2World::~CLv2World()
 {
-    for (LilvNode* p : {m_pAtomPort, m_pAudioPort, m_pControlPort, m_pInputPort, m_pOutputPort, m_pMidiEvent, m_pTimePosition, m_pUnit, m_pUnitSymbol})
+    for (LilvNode* p : {m_pAtomPort, m_pAudioPort, m_pControlPort, m_pInputPort, m_pOutputPort, m_pMidiEvent, m_pSequenceBuffer, m_pBufferType, m_pMinimumSize, m_pTimePosition, m_pUnit, m_pUnitSymbol})
         lilv_node_free(p);
     lilv_world_free(m_pWorld);
 }
@@ -77,11 +81,29 @@ std::vector<CLv2World::PortRole> CLv2World::GetPortRoles(const LilvPlugin* pPlug
             role = bInput ? PortRole::ControlIn : bOutput ? PortRole::ControlOut : PortRole::Other;
         else if (lilv_port_is_a(pPlugin, pPort, m_pAtomPort) && lilv_port_supports_event(pPlugin, pPort, m_pMidiEvent))
             role = bInput ? PortRole::MidiIn : bOutput ? PortRole::MidiOut : PortRole::Other;
+        else if (lilv_port_is_a(pPlugin, pPort, m_pAtomPort) && IsSequencePort(pPlugin, pPort))
+            role = bInput ? PortRole::AtomIn : bOutput ? PortRole::AtomOut : PortRole::Other;
         else if (lilv_port_is_a(pPlugin, pPort, m_pAudioPort))
             role = bInput ? PortRole::AudioIn : bOutput ? PortRole::AudioOut : PortRole::Other;
         roles.push_back(role);
     }
     return roles;
+}
+
+bool CLv2World::IsSequencePort(const LilvPlugin* pPlugin, const LilvPort* pPort) const
+{
+    LilvNodes* pTypes = lilv_port_get_value(pPlugin, pPort, m_pBufferType);
+    const bool bSequence = pTypes && lilv_nodes_contains(pTypes, m_pSequenceBuffer);
+    lilv_nodes_free(pTypes);
+    return bSequence;
+}
+
+size_t CLv2World::GetMinimumBufferSize(const LilvPlugin* pPlugin, unsigned nPort) const
+{
+    LilvNode* pSize = lilv_port_get(pPlugin, lilv_plugin_get_port_by_index(pPlugin, nPort), m_pMinimumSize);
+    const int nSize = pSize && lilv_node_is_int(pSize) ? lilv_node_as_int(pSize) : 0;
+    lilv_node_free(pSize);
+    return nSize > 0 ? static_cast<size_t>(nSize) : 0;
 }
 
 std::vector<std::string> CLv2World::GetPluginUris() const
@@ -132,17 +154,18 @@ std::string CLv2World::PathOf(const LilvNode* pUri)
     return strPath;
 }
 
-bool CLv2World::NeedsMissingFeature(const LilvPlugin* pPlugin) const
+std::string CLv2World::GetMissingFeature(const LilvPlugin* pPlugin) const
 {
     LilvNodes* pRequired = lilv_plugin_get_required_features(pPlugin);
-    bool bMissing = false;
+    std::string strMissing;
     LILV_FOREACH (nodes, it, pRequired) {
         const char* pszFeature = lilv_node_as_uri(lilv_nodes_get(pRequired, it));
-        if (std::strcmp(pszFeature, LV2_URID__map) != 0 && std::strcmp(pszFeature, LV2_URID__unmap) != 0)
-            bMissing = true;
+        if (strMissing.empty() && std::strcmp(pszFeature, LV2_URID__map) != 0 &&
+            std::strcmp(pszFeature, LV2_URID__unmap) != 0)
+            strMissing = pszFeature;
     }
     lilv_nodes_free(pRequired);
-    return bMissing;
+    return strMissing;
 }
 
 float CLv2World::GetPortDefault(const LilvPlugin* pPlugin, unsigned nPort) const

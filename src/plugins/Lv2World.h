@@ -27,7 +27,9 @@ public:
         ControlOut,   // a float value the plug-in reports
         AudioIn,
         AudioOut,
-        Other,        // CV, atoms without MIDI: nothing the host can feed
+        AtomIn,       // atom sequence input without MIDI (messages from the plug-in's window)
+        AtomOut,      // atom sequence output without MIDI (what it tells its window)
+        Other,        // CV, other atoms: nothing the host can feed
     };
     // What the host can make of a plug-in, by its ports.
     enum class Kind
@@ -60,8 +62,11 @@ public:
     static std::string GetBundleFolder(const LilvPlugin* pPlugin);
     // The local path of a file URI; empty for any other URI.
     static std::string PathOf(const LilvNode* pUri);
-    // Whether the plug-in requires a feature besides the URID map and unmap this host gives.
-    bool NeedsMissingFeature(const LilvPlugin* pPlugin) const;
+    // The first feature the plug-in requires besides the URID map and unmap this host gives;
+    // empty when it requires none.
+    std::string GetMissingFeature(const LilvPlugin* pPlugin) const;
+    // The bytes an atom port asks for its buffer (rsz:minimumSize); 0 when it does not say.
+    size_t GetMinimumBufferSize(const LilvPlugin* pPlugin, unsigned nPort) const;
     // The default value of a control port, 0 without one.
     float GetPortDefault(const LilvPlugin* pPlugin, unsigned nPort) const;
     // What a control port is for the user: its name, range and unit.
@@ -86,6 +91,8 @@ public:
     LilvWorld* GetLilvWorld() const { return m_pWorld; }
 
 private:
+    // Whether an atom port's buffer is an atom sequence.
+    bool IsSequencePort(const LilvPlugin* pPlugin, const LilvPort* pPort) const;
     static LV2_URID MapUri(LV2_URID_Map_Handle handle, const char* pszUri);
     static const char* UnmapUrid(LV2_URID_Unmap_Handle handle, LV2_URID urid);
 
@@ -96,6 +103,9 @@ private:
     LilvNode* m_pInputPort;
     LilvNode* m_pOutputPort;
     LilvNode* m_pMidiEvent;
+    LilvNode* m_pSequenceBuffer;
+    LilvNode* m_pBufferType;
+    LilvNode* m_pMinimumSize;
     LilvNode* m_pTimePosition;
     LilvNode* m_pUnit;
     LilvNode* m_pUnitSymbol;

@@ -75,13 +75,23 @@ CSeqClipboard& GetSeqClipboard()
 
 BOOL CSeqClipboard::BeginCopy(CSeq* pSource)
 {
+    return Begin(pSource, false);
+}
+
+BOOL CSeqClipboard::BeginRead(CSeq* pSource)
+{
+    return Begin(pSource, true);
+}
+
+BOOL CSeqClipboard::Begin(CSeq* pSource, bool bForReading)
+{
     // The system clipboard is left alone: a copy announces its own formats, and an import
     // starts a sequence while it reads from it.
     FreeHeld();
     // Without a song to start from there is nothing a copy could come from.
     if (!pSource)
         return FALSE;
-    m_pSeq = CSeq::Create(pSource);
+    m_pSeq = bForReading ? CSeq::CreateForReading(pSource) : CSeq::Create(pSource);
     if (!m_pSeq) {
         AfxMessageBox(IDS_BUNDLE_OUT_OF_MEMORY, MB_OK);
         return FALSE;

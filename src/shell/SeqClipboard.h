@@ -49,6 +49,9 @@ public:
     // filter graph and automation, with a time server of its own), the range at time 0.
     // FALSE without pSource, and, after saying so, when the sequence cannot be made.
     BOOL BeginCopy(CSeq* pSource);
+    // The same for a song file to be read into the clipboard (a merge): the sequence has an
+    // automation document of its own, so the song's track levels and automation stay its own.
+    BOOL BeginRead(CSeq* pSource);
     // Nothing when either time is missing or from is after thru; else both are copied and the
     // measures worked out (the last at least one after the first).
     void SetRange(const CXTime* pFrom, const CXTime* pThru);
@@ -95,6 +98,7 @@ public:
     BOOL m_bHasTrackAutomation = FALSE;
 
 private:
+    BOOL Begin(CSeq* pSource, bool bForReading);
     // Frees the sequence and the range only; the system clipboard stays as it is.
     void FreeHeld();
 };

@@ -21,7 +21,9 @@
 #include "platform/audioengine/AudFx.h"
 #include "platform/audioengine/AudMixer.h"
 #include "platform/audioengine/tests/AudSineEvents.h"
+#include "platform/base/BusyCursor.h"
 #include "platform/ui/CtrlDefs.h"
+#include "platform/ui/WaitCursor.h"
 #include "platform/ui/tests/DialogSteps.h"
 #include "plugins/Lv2PlugInScan.h"
 #include "plugins/Lv2World.h"
@@ -164,8 +166,17 @@ TEST_F(ApplyEffectsProgram, ApplyAudioEffectsRunsFromTheEditMenu)
     EXPECT_TRUE(IsEnabled(ID_EDIT_APPLY_AUDIO_FX));
     EXPECT_FALSE(IsEnabled(ID_EDIT_APPLY_MIDI_FX));
 
+    // The mix shows the wait cursor once the dialog is closed, and takes it away after.
+    static std::vector<int> s_waits;
+    s_waits.clear();
+    const CBusyCursorCalls shown = SetBusyCursorCalls(
+        {[] { s_waits.push_back(GetWaitCursorCount() + 1); BeginWaitCursor(); },
+         [] { EndWaitCursor(); s_waits.push_back(-GetWaitCursorCount()); }});
     Answer("Принять аудио эффекты", IDOK);
     Command(ID_EDIT_APPLY_AUDIO_FX);
+    SetBusyCursorCalls(shown);
+    EXPECT_EQ((std::vector<int>{1, 0}), s_waits);
+    EXPECT_EQ(0, GetWaitCursorCount());
     ASSERT_EQ(1, m_pDoc->GetUndoList().GetCount());
     CWArray<CStream*>& clips = pTrack->GetStreamArray();
     ASSERT_EQ(1, clips.GetCount());

@@ -38,9 +38,11 @@
 #include "platform/ui/CPropertySheet.h"
 #include "platform/ui/CStatusBar.h"
 #include "platform/ui/CtrlDefs.h"
+#include "platform/ui/FileDialog.h"
 #include "platform/ui/SystemMetrics.h"
 #include "platform/ui/tests/DialogSteps.h"
 #include "shell/EditCommandIds.h"
+#include "shell/resources.h"
 #include "shell/ui/ProjectCommands.h"
 #include "shell/ui/resources.h"
 #include "views/ui/resources.h"
@@ -433,4 +435,37 @@ TEST_F(DocumentCommandsProgram, TheBitDepthDialogRewritesTheAudioAtTwentyFourBit
     ASSERT_FALSE(added.empty());
     for (const std::string& strFile : added)
         EXPECT_EQ("24", Soxi("-b", strFile)) << strFile;
+}
+
+// Export Audio writes the mix to the file named and leaves the project as it was: no step joins
+// the undo history, so the next undo still takes back the user's last edit.
+TEST_F(DocumentCommandsProgram, ExportAudioWritesTheFileAndFilesNoUndoStep)
+{
+    ImportSine(0);
+    SelectTrack(0);
+    CUndoList& undo = m_pDoc->GetUndoList();
+    const int nSteps = undo.GetCount();
+    const int nCursor = undo.GetCursor();
+    const std::string strWave = (MakeTestFolder() / "export.wav").string();
+    CMessageBoxScript boxes;
+    // The dialog as the user fills it: the file's name typed, Return.
+    RunStepsInLoop({[&] {
+        // The title goes on with the range the selection holds.
+        CWnd* pDlg = nullptr;
+        for (QWidget* pTop : QApplication::topLevelWidgets())
+            if (pTop->isVisible() && pTop->windowTitle().startsWith(LoadResString(nullptr, IDS_EXPORT_AUDIO_TITLE)))
+                pDlg = WindowOfTopLevel(pTop);
+        ASSERT_NE(nullptr, pDlg);
+        CWnd* pName = pDlg->GetDlgItem(edt1);
+        pName->SetFocus();
+        pName->SendMessage(EM_SETSEL, 0, -1);
+        QTest::keyClicks(pName->GetSafeWidget(), QString::fromStdString(strWave));
+        QTest::keyClick(pName->GetSafeWidget(), Qt::Key_Return);
+    }});
+    Command(ID_FILE_EXPORT_AUDIO);
+    PumpUiEvents();
+    EXPECT_TRUE(boxes.GetCalls().empty()) << boxes.GetCalls().front().strText;
+    EXPECT_FALSE(Soxi("-c", strWave).empty()) << "the mix was written";
+    EXPECT_EQ(nSteps, undo.GetCount());
+    EXPECT_EQ(nCursor, undo.GetCursor());
 }

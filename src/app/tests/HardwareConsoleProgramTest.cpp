@@ -40,6 +40,7 @@
 #include "platform/base/Registry.h"
 #include "platform/seqdriver/SeqCore.h"
 #include "platform/seqdriver/VirtualMidi.h"
+#include "platform/testing/MenuSteps.h"
 #include "platform/testing/SourceFolder.h"
 #include "platform/ui/CCmdUI.h"
 #include "platform/ui/CMenu.h"
@@ -351,6 +352,50 @@ TEST_F(HardwareConsoleProgram, AFaderMovedWithTheMouseDrivesTheMixer)
         FormatDecibels(strText, MixerPositionToDb(fader.GetValue()), TRUE);
         return strText;
     }());
+}
+
+// A click on the source label or on the send bus label opens its menu; the item chosen sets the
+// mixer channel's source, or the bus the send controls then drive.
+TEST_F(HardwareConsoleProgram, TheSourceAndBusMenusChooseWhatTheMixerUses)
+{
+    CDescription description = ThreeChannels();
+    description.groups = {"In 1", "In 2", "In 3"};
+    CStrip& vox = description.channels[0];
+    vox.nFeatures |= kHasSourceSelect;
+    vox.sources = {0, 1, 2};
+    vox.nSource = 0;
+    CSend toRev;
+    toRev.nBus = 1;
+    vox.sends.push_back(toRev);
+    CStrip rev;
+    rev.strName = "Rev";
+    description.buses.push_back(rev);
+    StartProgram(description, SourcePath("src/app/tests/OneNote.mid"));
+    CQarvexConsoleView* pView = OpenConsole(0);
+    ASSERT_NE(nullptr, pView);
+    CConsoleChannelStrip* pStrip = Strips(pView).at(0);
+    ASSERT_EQ(CString("In 1"), pStrip->GetLabelText(kStripInputBox));
+    ASSERT_EQ(CString("FX"), pStrip->GetLabelText(kChannelBusBox));
+    const auto clickLabel = [&](int nId) {
+        const CPoint pt = pStrip->FindControlInfo(nId)->rect.CenterPoint();
+        QTest::mouseClick(pStrip->GetSafeWidget(), Qt::LeftButton, Qt::NoModifier, QPoint(pt.x, pt.y));
+        PumpUiEvents();
+    };
+
+    ChooseWhenShown(CConsoleChannelStrip::kFirstSourceCommand + 2);
+    clickLabel(kStripInputBox);
+    EXPECT_EQ(2, MixerChannel(*m_pMixer, 0).nSource);
+    EXPECT_EQ(CString("In 3"), pStrip->GetLabelText(kStripInputBox));
+
+    ChooseWhenShown(CConsoleChannelStrip::kFirstBusCommand + 1);
+    clickLabel(kChannelBusBox);
+    EXPECT_EQ(1, pStrip->GetSelectedBus());
+    EXPECT_EQ(CString("Rev"), pStrip->GetLabelText(kChannelBusBox));
+    m_pMixer->ClearReceived();
+    ASSERT_TRUE(pStrip->ApplySendLevel(CConsoleChannelStrip::kSourceUser, 0.5f, CConsoleChannelStrip::kSend));
+    const std::vector<CMessage> sends = SetsOf(*m_pMixer, kParamSendLevel);
+    ASSERT_FALSE(sends.empty());
+    EXPECT_EQ(1, sends.back().address.nSub) << "the send to the chosen bus";
 }
 
 // A value from automation or remote control goes to the mixer but is not written back to the

@@ -223,6 +223,25 @@ protected:
         Click(Center(Rect(pFirst)));
         Click(Center(Rect(pSecond)), Qt::ShiftModifier);
     }
+    // The text of item nId of the menu bar's popup that holds it, brought up to date as the popup
+    // opens, without the key the menu shows after it.
+    std::string MenuItemText(UINT nId)
+    {
+        CMDIChildWnd* pChild = m_program.MainFrame()->MDIGetActive();
+        CMenu* pBar = pChild && pChild->GetMenu() ? pChild->GetMenu() : m_program.MainFrame()->GetMenu();
+        for (int i = 0; pBar && i < static_cast<int>(pBar->GetMenuItemCount()); ++i) {
+            CMenu* pPopup = pBar->GetSubMenu(i);
+            if (!pPopup || pPopup->GetMenuState(nId, MF_BYCOMMAND) == static_cast<UINT>(-1))
+                continue;
+            m_program.MainFrame()->SendMessage(WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(pPopup->GetSafeHmenu()), 0);
+            CString strText;
+            pPopup->GetMenuString(nId, strText, MF_BYCOMMAND);
+            const std::string text(strText);
+            return text.substr(0, text.find('\t'));
+        }
+        ADD_FAILURE() << "no menu holds " << nId;
+        return {};
+    }
     std::vector<CWidget*> Selection() const
     {
         std::vector<CWidget*> widgets;
@@ -305,6 +324,36 @@ TEST_F(PanelDesignProgram, TheTracksSelectedInTheTrackViewGetAPanelThatDesignMod
     EXPECT_EQ(LoadCursor(nullptr, IDC_SIZENWSE), GetCursor());
 }
 
+TEST_F(PanelDesignProgram, AMoveShowsTheMoveCursorAndCtrlTheCopyCursor)
+{
+    EnterDesignMode();
+    CWidget* pSlider = Member(-1);
+    const QPoint middle = ToClient(Center(Rect(pSlider)));
+    Click(Center(Rect(pSlider)));
+    QTest::mouseMove(m_pWidget, middle);
+    PumpUiEvents();
+    EXPECT_EQ(LoadCursor(nullptr, IDC_SIZEALL), GetCursor()) << "over the middle of a selected widget";
+
+    QTest::mousePress(m_pWidget, Qt::LeftButton, Qt::NoModifier, middle);
+    QTest::mouseMove(m_pWidget, middle + QPoint(6, 0));
+    PumpUiEvents();
+    EXPECT_EQ(LoadPanelCursor("DRAGMOVE"), GetCursor());
+    QTest::keyPress(m_pWidget, Qt::Key_Control);
+    PumpUiEvents();
+    EXPECT_EQ(LoadPanelCursor("DRAGCOPY"), GetCursor());
+    QTest::keyRelease(m_pWidget, Qt::Key_Control);
+    PumpUiEvents();
+    EXPECT_EQ(LoadPanelCursor("DRAGMOVE"), GetCursor());
+    QTest::mouseRelease(m_pWidget, Qt::LeftButton, Qt::NoModifier, middle + QPoint(6, 0));
+    PumpUiEvents();
+
+    // An armed insertion tool shows where a widget will be placed with the move cursor.
+    m_pView->SendMessage(WM_COMMAND, CPanelView::kFirstInsertCommand + kControlKnob, 0);
+    QTest::mouseMove(m_pWidget, ToClient(RootMiddle()));
+    PumpUiEvents();
+    EXPECT_EQ(LoadPanelCursor("DRAGMOVE"), GetCursor());
+}
+
 TEST_F(PanelDesignProgram, ADragStartsPastThreePixelsAndSnapsToTheGrid)
 {
     EnterDesignMode();
@@ -325,6 +374,25 @@ TEST_F(PanelDesignProgram, ADragStartsPastThreePixelsAndSnapsToTheGrid)
     Drag(Center(Rect(pSlider)), QPoint(10, 0));
     EXPECT_EQ(nLeft + 10 - (nLeft + 10) % 5, Rect(pSlider).left);
     EXPECT_EQ(0, Rect(pSlider).left % 5);
+}
+
+TEST_F(PanelDesignProgram, TheEditMenuNamesThePanelsStepsInDesignMode)
+{
+    EnterDesignMode();
+    CWidget* pSlider = Member(-1);
+    Click(Center(Rect(pSlider)));
+    Drag(Center(Rect(pSlider)), QPoint(8, 0));
+    EXPECT_EQ("Отмена Drag-Move Widget(s)", MenuItemText(ID_EDIT_UNDO));
+    EXPECT_EQ("Повтор ", MenuItemText(ID_EDIT_REDO));
+
+    Key(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ("Отмена ", MenuItemText(ID_EDIT_UNDO));
+    EXPECT_EQ("Повтор Drag-Move Widget(s)", MenuItemText(ID_EDIT_REDO));
+
+    // Outside Design mode the items are the song's again.
+    Key(Qt::Key_D);
+    ASSERT_FALSE(m_pPanel->IsDesignMode());
+    EXPECT_EQ(std::string(m_pDoc->GetUndoList().GetUndoText().c_str()), MenuItemText(ID_EDIT_UNDO));
 }
 
 TEST_F(PanelDesignProgram, DraggingTheRootByItsMiddleRecordsNothing)

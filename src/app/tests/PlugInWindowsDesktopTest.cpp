@@ -295,34 +295,38 @@ TEST_F(PlugInWindowsDesktop, TheOwnWindowLivesInTheEffectPropertyView)
     EXPECT_EQ(nullptr, CEffectPropsView::Find(EffectAt(m_pChain, 0)));
 }
 
-// An installed plug-in's own X11 window (x42's compressor) opens inside the view: a child of
-// the page's window that fills the page it asked for.
+// An installed plug-in's own X11 window opens inside the view: a child of the page's window that
+// fills the page it asked for. x42's compressor, and its equaliser and limiter, which talk with
+// their windows through atom ports.
 TEST_F(PlugInWindowsDesktop, AnInstalledPlugInsOwnWindowOpensInTheView)
 {
-    constexpr const char* pszDarc = "http://gareus.org/oss/lv2/darc#stereo";
-    if (!m_world.FindPlugin(pszDarc))
-        GTEST_SKIP() << "x42-plugins is not installed (scripts/setup installs it)";
-    CEffectPropsView* pView = Open(pszDarc);
-    ASSERT_NE(nullptr, pView);
-    auto* pPage = dynamic_cast<CLv2UiPropPage*>(pView->GetPage(0));
-    ASSERT_NE(nullptr, pPage);
-    ASSERT_TRUE(pPage->IsUiOpen()) << static_cast<const char*>(pPage->GetReason());
-    const QString page = HexId(static_cast<unsigned long>(pPage->GetPageWindow()->GetSafeWidget()->winId()));
-    const QString ui = HexId(pPage->GetUiWindow());
-    EXPECT_TRUE(WaitOnDesktop([&] {
-        return RunXTool(QStringLiteral("xwininfo"), {QStringLiteral("-children"), QStringLiteral("-id"), page}).contains(ui);
-    }));
-    const QRect rcUi = InsideRectOf(ui);
-    EXPECT_GT(rcUi.width(), 0);
-    EXPECT_GT(rcUi.height(), 0);
-    // The view's window holds the whole interface.
-    QWidget* pPageWidget = pPage->GetPageWindow()->GetSafeWidget();
-    EXPECT_TRUE(WaitOnDesktop([&] {
-        const QPoint corner = pPageWidget->mapTo(pPageWidget->window(), QPoint(rcUi.width(), rcUi.height()));
-        return corner.x() <= pPageWidget->window()->width() && corner.y() <= pPageWidget->window()->height();
-    }));
-    pView->GetParentFrame()->SendMessage(WM_CLOSE, 0, 0);
-    PumpUiEvents();
+    for (const char* pszUri : {"http://gareus.org/oss/lv2/darc#stereo", "http://gareus.org/oss/lv2/fil4#stereo",
+                               "http://gareus.org/oss/lv2/dpl#stereo"}) {
+        SCOPED_TRACE(pszUri);
+        if (!m_world.FindPlugin(pszUri))
+            GTEST_SKIP() << "x42-plugins is not installed (scripts/setup installs it)";
+        CEffectPropsView* pView = Open(pszUri);
+        ASSERT_NE(nullptr, pView);
+        auto* pPage = dynamic_cast<CLv2UiPropPage*>(pView->GetPage(0));
+        ASSERT_NE(nullptr, pPage);
+        ASSERT_TRUE(pPage->IsUiOpen()) << static_cast<const char*>(pPage->GetReason());
+        const QString page = HexId(static_cast<unsigned long>(pPage->GetPageWindow()->GetSafeWidget()->winId()));
+        const QString ui = HexId(pPage->GetUiWindow());
+        EXPECT_TRUE(WaitOnDesktop([&] {
+            return RunXTool(QStringLiteral("xwininfo"), {QStringLiteral("-children"), QStringLiteral("-id"), page}).contains(ui);
+        }));
+        const QRect rcUi = InsideRectOf(ui);
+        EXPECT_GT(rcUi.width(), 0);
+        EXPECT_GT(rcUi.height(), 0);
+        // The view's window holds the whole interface.
+        QWidget* pPageWidget = pPage->GetPageWindow()->GetSafeWidget();
+        EXPECT_TRUE(WaitOnDesktop([&] {
+            const QPoint corner = pPageWidget->mapTo(pPageWidget->window(), QPoint(rcUi.width(), rcUi.height()));
+            return corner.x() <= pPageWidget->window()->width() && corner.y() <= pPageWidget->window()->height();
+        }));
+        pView->GetParentFrame()->SendMessage(WM_CLOSE, 0, 0);
+        PumpUiEvents();
+    }
 }
 
 // A touch of the interface holds the song's parameter as a touch of the console's controls

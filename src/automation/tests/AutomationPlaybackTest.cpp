@@ -17,6 +17,7 @@
 #include "engine/tests/PortPlaybackKit.h"
 #include "engine/tests/TrackLevelsSongs.h"
 #include "foundation/ParamFormat.h"
+#include "model/TempoMap.h"
 #include "model/TrackProps.h"
 
 TEST_F(AutomationPlayback, AVolumeEnvelopePlaysAsThinnedControllerSevenOnTheTracksChannel)
@@ -51,6 +52,42 @@ TEST_F(AutomationPlayback, AVolumeEnvelopePlaysAsThinnedControllerSevenOnTheTrac
         // At most one event per 40 ticks between the forced ends (the end is sent twice).
         EXPECT_LE(values.size(), static_cast<size_t>(kOneBar / 40 + 3));
     }
+}
+
+// A tempo edit moves the envelope with the music: the next play sends its jump at the new time,
+// though the output kept the envelope's times from the play before.
+TEST_F(AutomationPlayback, AfterATempoChangeAnEnvelopePlaysAtItsNewTimes)
+{
+    m_pSong->Note(1, 2 * kOneBar, 0, 60, 100, 10);
+    m_pSong->Track(1)->GetProps().SetChannel(2);
+    AddEnvelope(1, ParamConnectionIds::kMidiControllerParam, 7,
+                {CEnvelopeNode{0, kOneBar, kShapeJump, 0.0, 0.0}, CEnvelopeNode{kOneBar, kOneBar, kShapeJump, 1.0, 1.0}});
+    // Microseconds from the first volume of the last play to its full volume.
+    const auto riseTime = [this](size_t nFrom) {
+        const std::vector<CVirtualMidiMessage>& sent = m_pEngine->core.GetVirtual().GetSent(0);
+        LONGLONG llStart = -1;
+        for (size_t i = nFrom; i < sent.size(); ++i) {
+            const std::vector<BYTE>& m = sent[i].bytes;
+            if (m[0] != 0xB2 || m[1] != 7)
+                continue;
+            if (llStart < 0)
+                llStart = sent[i].llTime;
+            if (m[2] == 127)
+                return sent[i].llTime - llStart;
+        }
+        ADD_FAILURE() << "no full volume";
+        return LONGLONG{0};
+    };
+    PlayThrough(kOneBar + 480);
+    // A bar of 4/4 at 100 beats a minute.
+    EXPECT_NEAR(2400000, riseTime(0), 60000);
+
+    CTempoEntry faster = Seq()->GetTempoMap()->GetEntry(0);
+    faster.nTempo = 20000;
+    ASSERT_TRUE(Seq()->GetTempoMap()->SetEntry(0, faster, Seq()));
+    const size_t nSentBefore = m_pEngine->core.GetVirtual().GetSent(0).size();
+    PlayThrough(kOneBar + 480);
+    EXPECT_NEAR(1200000, riseTime(nSentBefore), 60000);
 }
 
 // The program's case: a track's volume and pan live in its automation parameters, whose MIDI

@@ -910,15 +910,17 @@ void CAudioTrackStrip::OnTransportStopped()
 
 void CAudioTrackStrip::UpdateMeters()
 {
-    m_bMeterDue.store(true);
+    UpdateRecordMeters();
 }
 
 void CAudioTrackStrip::UpdateRecordMeters()
 {
     m_bMeterDue.store(true);
+    if (CZentConsoleView* pView = GetConsoleView())
+        pView->RequestMeterReadingsShown();
 }
 
-void CAudioTrackStrip::InvalidateMeters()
+void CAudioTrackStrip::ShowMeterReadings()
 {
     // The sources change only on this thread, so they are read here without the strip lock.
     if (!m_bMeterDue.exchange(false))

@@ -116,7 +116,7 @@ public:
     void UpdateMeters() override;
     void UpdateRecordMeters();
     // User-interface thread, after the tick: the due levels into the meter or the peak lights.
-    void InvalidateMeters() override;
+    void ShowMeterReadings() override;
     BOOL HasPlaybackMeter() const { return m_pLevelSource != nullptr; }
     BOOL HasRecordMeter() const { return m_pRecordMeter != nullptr; }
 

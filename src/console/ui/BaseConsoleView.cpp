@@ -296,10 +296,9 @@ void CBaseConsoleView::OnScheduleTimer(int)
         CSingleLock lock(&m_lock, TRUE);
         RunMeterTick();
     }
-    RequestMeterRepaint();
 }
 
-void CBaseConsoleView::RequestMeterRepaint()
+void CBaseConsoleView::RequestMeterReadingsShown()
 {
     if (!m_bRepaintPosted.exchange(true) && GetSafeHwnd())
         PostMessage(WM_THREADREDRAW);
@@ -598,7 +597,7 @@ LRESULT CBaseConsoleView::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         m_bRepaintPosted = false;
         for (CBaseConsoleStrip* pStrip : GetVisibleStrips()) {
             if (IsStripOnScreen(pStrip))
-                pStrip->InvalidateMeters();
+                pStrip->ShowMeterReadings();
         }
         return 0;
     }

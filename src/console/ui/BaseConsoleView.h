@@ -150,6 +150,10 @@ public:
     void StartMeterTimer();
     void StopMeterTimer();
     BOOL IsMeterTimerReady() const { return m_bMeterTimerReady; }
+    // Schedule thread, during a meter tick: a strip has readings only the user-interface thread
+    // may show (ShowMeterReadings). One message per tick at most; a tick that brought none sends
+    // nothing, so a stopped song leaves the user-interface thread asleep.
+    void RequestMeterReadingsShown();
     static constexpr DWORD kMeterPeriodMs = 40;
 
     // Meter settings; each setter stores the value and hands it to the strips of its kind.
@@ -220,8 +224,6 @@ protected:
 
     // The strips' meter refreshes on the schedule thread; UpdatePlaybackMeters by default.
     virtual void RunMeterTick() = 0;
-    // After the meter tick: one coalesced repaint request for the user-interface thread.
-    void RequestMeterRepaint();
     void MakeFont();
 
     // Appends a record for the strip (owned from now on) to the strip list.

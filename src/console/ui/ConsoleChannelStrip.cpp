@@ -1182,8 +1182,10 @@ void CConsoleChannelStrip::ShowSourceMenu()
     m_bSourceMenuOpen = TRUE;
     CRect rc = FindControlInfo(kStripInputBox)->rect;
     ClientToScreen(&rc);
-    menu.TrackPopupMenu(TPM_LEFTALIGN, rc.left, rc.bottom, this);
-    // A choice came back as a command; without one the sources go now.
+    // The choice is taken while the menu counts as open and its sources are still listed.
+    const UINT nChoice = static_cast<UINT>(menu.TrackPopupMenu(TPM_LEFTALIGN | TPM_RETURNCMD, rc.left, rc.bottom, this));
+    if (nChoice != 0)
+        OnCommand(nChoice, 0);
     ReleaseListedSources();
 }
 
@@ -1232,6 +1234,8 @@ void CConsoleChannelStrip::ShowBusMenu()
     m_bBusMenuOpen = TRUE;
     CRect rc = FindControlInfo(kChannelBusBox)->rect;
     ClientToScreen(&rc);
-    menu.TrackPopupMenu(TPM_LEFTALIGN, rc.left, rc.bottom, this);
+    const UINT nChoice = static_cast<UINT>(menu.TrackPopupMenu(TPM_LEFTALIGN | TPM_RETURNCMD, rc.left, rc.bottom, this));
+    if (nChoice != 0)
+        OnCommand(nChoice, 0);
     m_bBusMenuOpen = FALSE;
 }

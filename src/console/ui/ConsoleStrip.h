@@ -155,6 +155,9 @@ public:
     virtual void SetMeterRange(int /*nDecibels*/) {}
     virtual void SetMeterFlags(int /*nFlags*/) {}
     virtual void InvalidateMeters() {}
+    // User-interface thread, after each meter tick: shows what the tick read for a strip that
+    // leaves its windows to this thread. Other strips' readings repaint only what changed.
+    virtual void ShowMeterReadings() {}
     virtual void SetMeterStyle(int /*nStyle*/) {}
     virtual void SetMeterTap(int /*nTap*/) {}
     virtual void SetRecordMeterStyle(int /*nStyle*/) {}

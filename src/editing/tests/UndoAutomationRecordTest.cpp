@@ -282,7 +282,7 @@ TEST_F(UndoAutomationRecord, ASnapshotOfOneParameterLeavesTheArmedSetAsItFoundIt
 // A snapshot of a parameter without an envelope writes its value into the envelope the step
 // made for it before the step closes: the envelope stays in the song with its node, and one
 // undo takes it out again.
-TEST_F(UndoAutomationRecord, ASnapshotKeepsTheEnvelopeItMadeWithItsNode)
+TEST_F(UndoAutomationRecord, ASnapshotKeepsTheEnvelopeItMadeWithItsNodeInEveryRecordMode)
 {
     IAutomationParam* pArmed = Control(0, PARAMKIND_AudioVolume, true);
     IAutomationParamLinks* pLinks = nullptr;
@@ -290,15 +290,20 @@ TEST_F(UndoAutomationRecord, ASnapshotKeepsTheEnvelopeItMadeWithItsNode)
     pArmed->SetValue(0, 0.4);
     PlayTo(1.0);
 
-    ASSERT_EQ(S_OK, SnapshotOneParam(&m_doc, pLinks));
-    pLinks->Release();
-    ASSERT_EQ(1u, BoundParams(m_pTracks[0]).size());
-    CStream* pEnvelope = m_pTracks[0]->GetStreamArray().GetAt(0);
-    const std::vector<CNode> nodes = Nodes(pEnvelope);
-    ASSERT_EQ(1u, nodes.size());
-    EXPECT_DOUBLE_EQ(0.4, std::get<3>(nodes[0]));
-    EXPECT_STREQ("AUTOMATION SNAPSHOT", LastStepName().c_str());
+    // Touch, latch and overwrite: the record mode shapes passes, not the one value a snapshot takes.
+    for (LONG nMode : {0, 1, 2}) {
+        SCOPED_TRACE(nMode);
+        ASSERT_EQ(S_OK, Automation()->SetRecordMode(nMode));
+        ASSERT_EQ(S_OK, SnapshotOneParam(&m_doc, pLinks));
+        ASSERT_EQ(1u, BoundParams(m_pTracks[0]).size());
+        CStream* pEnvelope = m_pTracks[0]->GetStreamArray().GetAt(0);
+        const std::vector<CNode> nodes = Nodes(pEnvelope);
+        ASSERT_EQ(1u, nodes.size());
+        EXPECT_DOUBLE_EQ(0.4, std::get<3>(nodes[0]));
+        EXPECT_STREQ("AUTOMATION SNAPSHOT", LastStepName().c_str());
 
-    m_doc.m_undoList.Undo();
-    EXPECT_TRUE(BoundParams(m_pTracks[0]).empty());
+        m_doc.m_undoList.Undo();
+        EXPECT_TRUE(BoundParams(m_pTracks[0]).empty());
+    }
+    pLinks->Release();
 }

@@ -1,6 +1,6 @@
 #pragma once
-// The panel dialogs' resources. The panel code names its dialog templates and the spin's drag
-// cursor by name; the resource library keys them by number, so this table gives each name a
+// The panel dialogs' resources. The panel code names its dialog templates and its cursors by
+// name; the resource library keys them by number, so this table gives each name a
 // number of ours. The widget dialogs' templates are registered by those dialogs; this table
 // only reserves their numbers.
 // Thread: any; the table is constant.
@@ -15,6 +15,8 @@ constexpr UINT IDD_WIDGET_ASSIGN = 29394;
 constexpr UINT IDD_WIDGET_BITMAP = 29395;
 constexpr UINT IDD_WIDGET_SNAP_GRID = 29396;
 constexpr UINT IDC_SPINCTRL_DRAG = 29397;
+constexpr UINT IDC_PANEL_DRAGMOVE = 29398;
+constexpr UINT IDC_PANEL_DRAGCOPY = 29399;
 
 // Controls of the panel dialogs' templates.
 constexpr int IDC_PANEL_NAME = 9006;          // the save dialog's name, the password dialog's text
@@ -53,7 +55,7 @@ constexpr UINT IDS_WIDGET_ASSIGN_PORT_LABEL = 29165;
 // The number registered for a template or cursor name (compared exactly); 0 for an unknown
 // name.
 UINT FindPanelResourceId(const char* pszName);
-// The spin's drag cursor.
-HCURSOR LoadPanelDragCursor();
+// A cursor of the panels by its name: "SPINCTRL_DRAG" (the spin's drag), "DRAGMOVE", "DRAGCOPY".
+HCURSOR LoadPanelCursor(const char* pszName);
 
 void RegisterPanelsUiResources();

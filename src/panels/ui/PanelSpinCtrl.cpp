@@ -75,7 +75,7 @@ void CPanelSpinCtrl::OnPressStart()
     if (!(GetStyle() & WS_TABSTOP))
         SetFocus();
     if (GetPressedBand() == kDragBand)
-        m_hPreviousCursor = SetCursor(LoadPanelDragCursor());
+        m_hPreviousCursor = SetCursor(LoadPanelCursor("SPINCTRL_DRAG"));
 }
 
 void CPanelSpinCtrl::OnPressEnd()

@@ -191,9 +191,9 @@ void CPanelWnd::SetZoneCursor(int nZone, BOOL bCopy)
     m_nZone = nZone;
     // While a tool is armed the cursor says a widget will be placed.
     if (m_pInsertFactory)
-        SetCursor(LoadCursor(nullptr, IDC_CROSS));
-    else if (nZone == kZoneMove && bCopy)
-        SetCursor(LoadCursor(nullptr, IDC_UPARROW));
+        SetCursor(LoadPanelCursor("DRAGMOVE"));
+    else if (nZone == kZoneMove && m_nDragPhase != 0)
+        SetCursor(LoadPanelCursor(bCopy ? "DRAGCOPY" : "DRAGMOVE"));
     else
         SetCursor(LoadCursor(nullptr, ZoneCursor(nZone)));
 }

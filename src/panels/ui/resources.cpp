@@ -5,6 +5,7 @@
 #include "platform/resources/Resources.h"
 #include "platform/ui/CtrlDefs.h"
 #include "platform/ui/Cursor.h"
+#include "uikit/ui/DragCursorPixels.h"
 
 namespace {
 
@@ -28,6 +29,8 @@ const CNamedResource kNamedResources[] = {
     {"WIDGET_BITMAP", IDD_WIDGET_BITMAP},
     {"WidgetSnapGrid", IDD_WIDGET_SNAP_GRID},
     {"SPINCTRL_DRAG", IDC_SPINCTRL_DRAG},
+    {"DRAGMOVE", IDC_PANEL_DRAGMOVE},
+    {"DRAGCOPY", IDC_PANEL_DRAGCOPY},
 };
 
 }   // namespace
@@ -41,10 +44,9 @@ UINT FindPanelResourceId(const char* pszName)
     return 0;
 }
 
-HCURSOR LoadPanelDragCursor()
+HCURSOR LoadPanelCursor(const char* pszName)
 {
-    return LoadCursor(reinterpret_cast<HINSTANCE>(1),
-                      MAKEINTRESOURCE(FindPanelResourceId("SPINCTRL_DRAG")));
+    return LoadCursor(reinterpret_cast<HINSTANCE>(1), MAKEINTRESOURCE(FindPanelResourceId(pszName)));
 }
 
 void RegisterPanelsUiResources()
@@ -117,7 +119,7 @@ void RegisterPanelsUiResources()
     };
     GetResources().RegisterDialogs("panels ui", kDialogs);
 
-    // The drag cursor: a double arrow pointing up and down with a bar across its middle.
+    // The spin's drag cursor: a double arrow pointing up and down with a bar across its middle.
     static const CCursorResource kCursors[] = {
         {IDC_SPINCTRL_DRAG, 16, 16, 7, 7,
          ".......0........"
@@ -136,6 +138,8 @@ void RegisterPanelsUiResources()
          "......010......."
          ".......0........"
          "................"},
+        {IDC_PANEL_DRAGMOVE, 16, 16, 0, 0, DragMoveCursorPixels().c_str()},
+        {IDC_PANEL_DRAGCOPY, 16, 16, 0, 0, DragCopyCursorPixels().c_str()},
     };
     GetResources().RegisterCursors("panels ui", kCursors);
     RegisterWidgetPropertiesResources();

@@ -307,10 +307,15 @@ HRESULT CAudAutomationDoc::GetArmedCount(LONG* pnCount)
 
 HRESULT CAudAutomationDoc::Snapshot(LONG)
 {
+    // The gesture of one instant is recorded as touch mode records a gesture, whatever the mode:
+    // latch and overwrite keep nothing of a window that closes where it opened.
+    constexpr LONG kTouchRecordMode = 0;
+    LONG nRecordMode = kTouchRecordMode;
     {
         std::lock_guard lock(m_lock);
         if (m_bTransportRuns)
             return E_FAIL;
+        std::swap(nRecordMode, m_content.nRecordMode);
     }
     const LONGLONG rtNow = m_pTransport->rtNow.load();
     constexpr DWORD kGesture = CAutomationTransportState::kGesturePunch;
@@ -329,6 +334,8 @@ HRESULT CAudAutomationDoc::Snapshot(LONG)
         });
     }
     ReleaseAll(params);
+    std::lock_guard lock(m_lock);
+    m_content.nRecordMode = nRecordMode;
     return S_OK;
 }
 

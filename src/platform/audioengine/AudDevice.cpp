@@ -5,6 +5,7 @@
 #include <cmath>
 #include <numbers>
 #include <strings.h>
+#include <utility>
 #include <vector>
 
 #include "platform/audioengine/AudRtDevice.h"
@@ -118,9 +119,10 @@ void CAudNullDevice::Pace()
 
 namespace {
 
-std::mutex g_backendMutex;      // guards g_strBackend and g_strNotice
+std::mutex g_backendMutex;      // guards g_strBackend, g_strNotice and g_bDeviceBack
 CString g_strBackend;
 CString g_strNotice;
+bool g_bDeviceBack = false;
 
 } // namespace
 
@@ -155,6 +157,18 @@ CString AudTakeDeviceNotice()
     CString strText = g_strNotice;
     g_strNotice.Empty();
     return strText;
+}
+
+void AudPostDeviceBack()
+{
+    std::lock_guard lock(g_backendMutex);
+    g_bDeviceBack = true;
+}
+
+bool AudTakeDeviceBack()
+{
+    std::lock_guard lock(g_backendMutex);
+    return std::exchange(g_bDeviceBack, false);
 }
 
 std::unique_ptr<CAudDevice> AudCreateDeviceFor(const char* pszBackend)

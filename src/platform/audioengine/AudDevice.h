@@ -155,6 +155,10 @@ CString AudGetBackend();
 // The engine posts a notice once; the status bar takes it (empty when there is none new).
 void AudPostDeviceNotice(const CString& strText);
 CString AudTakeDeviceNotice();
+// The device of the last notice plays again: its notice is no longer true. Taken once, like
+// the notice.
+void AudPostDeviceBack();
+bool AudTakeDeviceBack();
 
 // The device of the back-end named pszBackend: "null", or kAudNoDevice (no playback device
 // chosen), give a paced null device; any other name the machine's audio output on that audio

@@ -12,6 +12,7 @@
 #include "platform/audioengine/AudTrack.h"
 #include "platform/audioengine/AudTransport.h"
 #include "platform/audioengine/AudioEngine.h"
+#include "platform/base/LiveSound.h"
 
 namespace {
 
@@ -61,6 +62,43 @@ LONGLONG CAudStreamer::CLoop::Advance(LONGLONG nPosition, LONGLONG nFrames) cons
     return nFrom + (nEnd - nThru) % (nThru - nFrom);
 }
 
+namespace {
+
+void PostLostNotice(const CString& strName)
+{
+    CString strText;
+    strText.Format("Аудиоустройство%s%s%s остановлено; воспроизведение идёт без звука.",
+                   strName.IsEmpty() ? "" : " «", static_cast<const char*>(strName), strName.IsEmpty() ? "" : "»");
+    AudPostDeviceNotice(strText);
+}
+
+} // namespace
+
+void CAudStreamer::SetLiveSound(ILiveSound* pSound)
+{
+    std::lock_guard live(m_live);
+    m_pLiveSound = pSound;
+}
+
+void CAudStreamer::PrepareLiveSound(int nDeviceRate)
+{
+    const bool bHeard = m_pDevice->IsHardware();
+    m_bLiveHeard = bHeard;
+    std::lock_guard live(m_live);
+    // Only a sound that is to be heard is told that nothing will hear it.
+    if (m_pLiveSound && (bHeard || m_pLiveSound->IsWanted()))
+        m_pLiveSound->SetDeviceRate(bHeard ? nDeviceRate : 0);
+}
+
+void CAudStreamer::AddLiveSound(float* pOut, int nOutputs, int nFrames)
+{
+    if (!m_bLiveHeard)
+        return;
+    std::lock_guard live(m_live);
+    if (m_pLiveSound)
+        m_pLiveSound->AddTo(pOut, nOutputs, nFrames);
+}
+
 void CAudStreamer::SetDevice(std::unique_ptr<CAudDevice> pDevice)
 {
     Stop();
@@ -72,7 +110,11 @@ void CAudStreamer::SetDevice(std::unique_ptr<CAudDevice> pDevice)
 
 void CAudStreamer::FollowLostDevice()
 {
-    if (!IsRunning() || !m_pDevice)
+    if (!IsRunning()) {
+        FollowIdleDevice();
+        return;
+    }
+    if (!m_pDevice)
         return;
     if (m_bStandIn) {
         TryLostDevice();
@@ -80,11 +122,7 @@ void CAudStreamer::FollowLostDevice()
     }
     if (!m_pDevice->IsLost())
         return;
-    const CString strName = m_pDevice->GetInfo().strOutputName;
-    CString strText;
-    strText.Format("Аудиоустройство%s%s%s остановлено; воспроизведение идёт без звука.",
-                   strName.IsEmpty() ? "" : " «", static_cast<const char*>(strName), strName.IsEmpty() ? "" : "»");
-    AudPostDeviceNotice(strText);
+    PostLostNotice(m_pDevice->GetInfo().strOutputName);
     m_pDevice->Stop();
     m_pLostDevice = std::move(m_pDevice);
     m_lostTried = std::chrono::steady_clock::now();
@@ -108,12 +146,89 @@ void CAudStreamer::TryLostDevice()
     std::unique_ptr<CAudDevice> pStandIn = std::move(m_pDevice);
     if (SwitchDevice(std::move(m_pLostDevice), nRate)) {
         m_bStandIn = false;
+        AudPostDeviceBack();
         return;
     }
     // It answered but would not start: the stand-in plays on, and it is tried again later.
     m_pDevice->Stop();
     m_pLostDevice = std::move(m_pDevice);
     SwitchDevice(std::move(pStandIn), m_nDeviceRate);
+}
+
+void CAudStreamer::FollowIdleDevice()
+{
+    const auto now = std::chrono::steady_clock::now();
+    if (m_pLostDevice) {
+        if (now - m_lostTried < std::chrono::milliseconds(kLostDeviceRetryMsec))
+            return;
+        m_lostTried = now;
+        // A device whose audio system is still gone names no rate.
+        if (m_pLostDevice->GetSupportedRate(CAudDocument::kDefaultSampleRate) <= 0)
+            return;
+        m_pDevice = std::move(m_pLostDevice);
+        m_bStandIn = false;
+        AudPostDeviceBack();
+    }
+    bool bWanted = false;
+    {
+        std::lock_guard live(m_live);
+        bWanted = m_pLiveSound && m_pLiveSound->IsWanted();
+    }
+    if (m_bIdle) {
+        if (m_pDevice->IsLost()) {
+            PostLostNotice(m_pDevice->GetInfo().strOutputName);
+            StandInForLostDevice();
+            return;
+        }
+        // Another back-end chosen: the sound follows it (MakeDevice makes the new device).
+        const bool bChosenAnew = m_bConfiguredDevice && m_strDeviceBackend != AudGetBackend();
+        if (bWanted && !bChosenAnew)
+            return;
+        m_pDevice->Stop();
+        m_bIdle = false;
+    }
+    if (!bWanted)
+        return;
+    MakeDevice(false);
+    // Without real audio output there is nothing to run the device for.
+    if (!m_pDevice->IsHardware()) {
+        PrepareLiveSound(0);
+        return;
+    }
+    if (StartIdleDevice())
+        m_bIdle = true;
+    else
+        StandInForLostDevice();
+}
+
+bool CAudStreamer::StartIdleDevice()
+{
+    int nRate = 0;
+    {
+        std::lock_guard io(m_io);
+        nRate = m_nRate > 0 ? m_nRate : CAudDocument::kDefaultSampleRate;
+    }
+    SetChannels(m_pDevice->GetInfo());
+    const auto start = [this](int nDeviceRate) {
+        PrepareLiveSound(nDeviceRate);
+        return nDeviceRate > 0 &&
+               m_pDevice->Start(nDeviceRate, std::max(1, nDeviceRate * AudGetPlaybackLatencyMsec() / 1000), this);
+    };
+    if (start(nRate))
+        return true;
+    const int nSupported = m_pDevice->GetSupportedRate(nRate);
+    return nSupported != nRate && start(nSupported);
+}
+
+void CAudStreamer::StandInForLostDevice()
+{
+    m_pDevice->Stop();
+    m_bIdle = false;
+    const int nOutputs = m_pDevice->GetInfo().nOutputs;
+    m_pLostDevice = std::move(m_pDevice);
+    m_pDevice = std::make_unique<CAudNullDevice>(true, nullptr, std::max(1, nOutputs));
+    m_bStandIn = true;
+    m_lostTried = std::chrono::steady_clock::now();
 }
 
 bool CAudStreamer::SwitchDevice(std::unique_ptr<CAudDevice> pDevice, int nDeviceRate)
@@ -200,7 +315,8 @@ void CAudStreamer::Start(CAudDocument* pDoc, LONGLONG nPosition, CAudTimeAdvise*
                        strName.IsEmpty() ? "" : " «", static_cast<const char*>(strName),
                        strName.IsEmpty() ? "" : "»", nRate);
         AudSetLastError(AUD_ERR_DEVICE, 0, E_FAIL, strText);
-        m_pDevice = std::make_unique<CAudNullDevice>(true);
+        // Looked for again while this plays and after (FollowLostDevice), until it answers.
+        StandInForLostDevice();
         SetChannels(m_pDevice->GetInfo());
         Pump();
         StartDevice(nRate);
@@ -226,6 +342,7 @@ bool CAudStreamer::StartDevice(int nDeviceRate)
         if (m_pResampler)
             m_pFollower = std::make_unique<CAudClockFollower>(m_nRate, nDeviceRate);
     }
+    PrepareLiveSound(nDeviceRate);
     // Buffers of the playback device's mixing latency, as the audio options set it.
     return m_pDevice->Start(nDeviceRate, std::max(1, nDeviceRate * AudGetPlaybackLatencyMsec() / 1000), this);
 }
@@ -261,6 +378,7 @@ void CAudStreamer::Stop()
 {
     if (m_pDevice)
         m_pDevice->Stop();
+    m_bIdle = false;
     std::lock_guard pump(m_pump);
     std::lock_guard io(m_io);
     CountDeviceDropoutsLocked();
@@ -530,6 +648,23 @@ std::vector<CAudStreamer::CTake> CAudStreamer::StopCapture()
 }
 
 void CAudStreamer::Process(const float* pIn, float* pOut, int nFrames)
+{
+    bool bRunning = false;
+    int nOutputs = 0;
+    {
+        std::lock_guard io(m_io);
+        bRunning = m_bRunning;
+        nOutputs = m_nOutputs;
+    }
+    // Idle, the device plays only the live sound, and the clock stands.
+    if (bRunning)
+        PlayMix(pIn, pOut, nFrames);
+    else
+        std::fill(pOut, pOut + static_cast<std::size_t>(nOutputs) * nFrames, 0.0f);
+    AddLiveSound(pOut, nOutputs, nFrames);
+}
+
+void CAudStreamer::PlayMix(const float* pIn, float* pOut, int nFrames)
 {
     // The leader answers under the sequencer's own locks: it is read before m_io is taken.
     const DWORD dwLeaderClock = m_pLeader ? m_pLeader->GetClockCount() : 0;

@@ -23,7 +23,11 @@
 // Meters (AudMeter.h) follow what is heard: the levels the mix measured for a block wait with
 // it in the queue and are published as the device begins to play it; the inputs' meters are
 // measured and published as the device captures.
-// Thread: Start, Stop and SetDevice on the user-interface thread; Pump on the play or the
+// A live sound (the built-in synth, LiveSound.h) is added to every buffer a device of real
+// audio output plays, at the device's rate: while the transport runs, to the mix; while it
+// stands and the sound wants to be heard, the device is kept running for it alone (the clock
+// stands then). A null device plays it nowhere.
+// Thread: Start, Stop, SetDevice and SetLiveSound on the user-interface thread; Pump on the play or the
 // user-interface thread; Process on the device's. m_io guards what the device thread shares,
 // held for a copy of one buffer, never across a mix or a call out.
 #include <atomic>
@@ -43,6 +47,7 @@ class CAudDocument;
 class CAudMixer;
 class CAudTimeAdvise;
 class CAudTimeMaster;
+class ILiveSound;
 struct SRC_STATE_tag;
 
 class CAudStreamer final : public IAudDeviceClient
@@ -55,6 +60,9 @@ public:
     // back to the configured device (AudCreateDevice), which is made again at a start (or a
     // question about the device) after another back-end was chosen (AudSetBackend).
     void SetDevice(std::unique_ptr<CAudDevice> pDevice);
+    // The sound added to every buffer the device plays; null for none. Returns once the device
+    // no longer renders the one set before.
+    void SetLiveSound(ILiveSound* pSound);
     // What the device offers; without one, the configured device is made first.
     CAudDeviceInfo GetDeviceInfo();
     // The figure a buffer of the device gives, in milliseconds (rounded up): while playing,
@@ -80,7 +88,11 @@ public:
     // follows it (MIDI) go on in silence; the next start makes the configured device again.
     // Meanwhile the lost device is tried again, at most every kLostDeviceRetryMsec, and played
     // through from the clock's position once it names a rate it runs at again (the server is
-    // back). Called at idle on the user-interface thread.
+    // back). A device that would not start at a start of the transport is stood in for and
+    // looked for again the same way. While stopped: a device lost or not started is looked for
+    // again as often, and the device runs for the live sound while it wants to be heard; the
+    // status bar's notice goes (AudPostDeviceBack) when a lost device plays again or answers.
+    // Called at idle on the user-interface thread.
     static constexpr int kLostDeviceRetryMsec = 1000;
     void FollowLostDevice();
     // Stops the device; returns once it has ended. The position stays where the clock stood.
@@ -170,6 +182,20 @@ private:
     // frames made (fewer when the queue runs dry). The caller holds m_io.
     int ResampleLocked(float* pOut, int nFrames, double dRatio);
 
+    // The device running or not for the live sound while the transport stands: see
+    // FollowLostDevice.
+    void FollowIdleDevice();
+    // Starts the device for the live sound alone; FALSE when it will not start.
+    bool StartIdleDevice();
+    // The stopped device m_pDevice is gone: a paced null device stands in for it (not started)
+    // and it is looked for again from now on.
+    void StandInForLostDevice();
+    // Tells the live sound the rate of the device about to start (0 when it plays nowhere).
+    void PrepareLiveSound(int nDeviceRate);
+    // Adds the live sound to a buffer the device plays.
+    void AddLiveSound(float* pOut, int nOutputs, int nFrames);
+    // Fills pOut with the mix and moves the clock; the transport runs.
+    void PlayMix(const float* pIn, float* pOut, int nFrames);
     // Makes the configured device unless one is there (see SetDevice); bStarting for a start
     // of the transport, which looks again for a chosen device that was gone.
     void MakeDevice(bool bStarting);
@@ -186,6 +212,11 @@ private:
     std::chrono::steady_clock::time_point m_lostTried;  // when it was last tried
     CString m_strDeviceBackend;         // the back-end chosen when it was made
     int m_nBufferMsec = 0;              // of the device started, while it runs
+    bool m_bIdle = false;               // m_pDevice runs for the live sound while stopped
+
+    std::mutex m_live;                  // guards m_pLiveSound; held for one buffer's render of it
+    ILiveSound* m_pLiveSound = nullptr;
+    std::atomic<bool> m_bLiveHeard{false};   // the device started plays the live sound
 
     std::mutex m_pump;                  // serialises pumps; guards the fields below
     std::unique_ptr<CAudMixer> m_pMixer;

@@ -1,10 +1,14 @@
 #include "platform/seqdriver/GmSynth.h"
 
 #include <fluidsynth.h>
+#include <samplerate.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cmath>
+#include <limits>
 #include <thread>
 
 #include "platform/base/MidiBytes.h"
@@ -33,6 +37,12 @@ void QuietFluidLog()
 }
 
 std::atomic<bool> g_bSilent{false};
+
+// Microseconds of the steady clock, on which the device's buffers and the queued messages meet.
+LONGLONG SteadyMicros()
+{
+    return std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
 
 // A bank offset beyond every MIDI bank: no program change reaches a font moved there.
 constexpr int kBankOutOfReach = 1 << 20;
@@ -73,6 +83,21 @@ bool MakeFluidSynth(const std::string& strSoundFont, double dSampleRate,
     return true;
 }
 
+int LoadFluidBankFile(_fluid_synth_t* pSynth, int nBank, const std::string& strPath)
+{
+    const int nId = fluid_synth_sfload(pSynth, strPath.c_str(), 1);
+    if (nId == FLUID_FAILED)
+        return -1;
+    fluid_synth_set_bank_offset(pSynth, nId, nBank);
+    return nId;
+}
+
+void PutFluidFontOutOfReach(_fluid_synth_t* pSynth, int nId)
+{
+    fluid_synth_set_bank_offset(pSynth, nId, kBankOutOfReach);
+    fluid_synth_program_reset(pSynth);
+}
+
 void ApplyMidiToFluid(_fluid_synth_t* pSynth, const BYTE* pData, std::size_t nLength,
                       std::vector<BYTE>& sysx)
 {
@@ -110,8 +135,14 @@ void ApplyMidiToFluid(_fluid_synth_t* pSynth, const BYTE* pData, std::size_t nLe
 }
 
 CGmSynth::CGmSynth(bool bLiveOutput, std::string strSoundFont)
-    : m_bLiveOutput(bLiveOutput), m_strSoundFont(std::move(strSoundFont))
+    : m_bLiveOutput(bLiveOutput), m_strSoundFont(std::move(strSoundFont)),
+      m_live(2 * kLiveChunk, 0.0f), m_resampled(2 * kLiveChunk, 0.0f)
 {
+}
+
+void CGmSynth::CResamplerDeleter::operator()(SRC_STATE_tag* pState) const
+{
+    src_delete(pState);
 }
 
 CGmSynth::~CGmSynth()
@@ -164,7 +195,8 @@ bool CGmSynth::OpenOutput(int)
         // The capture is asked for as the device opens, not whenever the worker gets to it.
         m_maker = std::thread(&CGmSynth::MakeSynth, this, CSynthCapture::PathFromEnvironment());
     } else {
-        StartLiveOutput();
+        const std::lock_guard<std::mutex> lock(m_synthMutex);
+        m_bSounding = true;
     }
     m_bOpen = true;
     return true;
@@ -178,27 +210,19 @@ void CGmSynth::MakeSynth(const std::string& strCapturePath)
     // Until m_bReady is set only this thread touches the synth's fields.
     m_pSettings = pSettings;
     m_pSynth = pSynth;
-    if (bMade) {
+    if (bMade)
         m_pCapture = CSynthCapture::Make(strCapturePath, m_strSoundFont);
-        StartLiveOutput();
-    }
     const std::lock_guard<std::mutex> lock(m_readyMutex);
     if (bMade) {
+        const std::lock_guard<std::mutex> synth(m_synthMutex);
+        const LONGLONG llNow = SteadyMicros();
         for (const CEarlyMessage& message : m_early)
-            Play(message.bytes.data(), message.bytes.size(), message.llDue);
+            Play(message.bytes.data(), message.bytes.size(), message.llDue, llNow);
+        m_bSounding = true;   // only an open starts the worker; a close waits for it
     }
     m_bMakeFailed = !bMade;
     m_early.clear();
     m_bReady = true;
-}
-
-void CGmSynth::StartLiveOutput()
-{
-    if (!m_bLiveOutput)
-        return;
-    m_pAudioDriver = new_fluid_audio_driver(m_pSettings, m_pSynth);
-    if (!m_pAudioDriver)
-        ReportNoAudioOutput();
 }
 
 void CGmSynth::CloseOutput(int)
@@ -206,19 +230,20 @@ void CGmSynth::CloseOutput(int)
     if (!m_bOpen)
         return;
     WaitForSynth();
-    if (m_pAudioDriver) {
-        delete_fluid_audio_driver(m_pAudioDriver);
-        m_pAudioDriver = nullptr;
+    {
+        const std::lock_guard<std::mutex> lock(m_synthMutex);
+        m_bSounding = false;
+        m_nQueued = 0;
+        if (m_pSynth)
+            fluid_synth_system_reset(m_pSynth);
     }
-    if (m_pSynth)
-        fluid_synth_system_reset(m_pSynth);
     m_sysx.clear();
     if (m_pCapture)
         m_pCapture->Reset();
     m_bOpen = false;
 }
 
-bool CGmSynth::Send(int, const BYTE* pData, std::size_t nLength, LONGLONG llDue, LONGLONG)
+bool CGmSynth::Send(int, const BYTE* pData, std::size_t nLength, LONGLONG llDue, LONGLONG llNow)
 {
     if (!m_bOpen || nLength == 0)
         return false;
@@ -229,21 +254,119 @@ bool CGmSynth::Send(int, const BYTE* pData, std::size_t nLength, LONGLONG llDue,
     }
     if (m_bMakeFailed)
         return false;
-    Play(pData, nLength, llDue);
+    // The driver's clock may be the audio engine's: the due time moves to the steady clock by
+    // how far it lies from the driver's now.
+    const LONGLONG llSteadyDue = SteadyMicros() + (llDue - llNow);
+    const std::lock_guard<std::mutex> synth(m_synthMutex);
+    Play(pData, nLength, llDue, llSteadyDue);
     return true;
 }
 
-void CGmSynth::Play(const BYTE* pData, std::size_t nLength, LONGLONG llDue)
+void CGmSynth::Play(const BYTE* pData, std::size_t nLength, LONGLONG llDue, LONGLONG llSteadyDue)
 {
-    ApplyMidiToFluid(m_pSynth, pData, nLength, m_sysx);
+    const bool bShort = nLength <= 3 && pData[0] != 0xF0 && m_sysx.empty();
+    if (m_nDeviceRate > 0 && bShort && m_nQueued < kQueueCapacity) {
+        CQueuedMessage& message = m_queue[(m_nQueueFirst + m_nQueued++) % kQueueCapacity];
+        message.llSteadyDue = llSteadyDue;
+        message.nLength = static_cast<BYTE>(nLength);
+        std::copy_n(pData, nLength, message.bytes);
+    } else {
+        // What waits goes first, so that the order holds.
+        ApplyQueuedMessages(std::numeric_limits<LONGLONG>::max());
+        ApplyMidiToFluid(m_pSynth, pData, nLength, m_sysx);
+    }
     if (m_pCapture)
         m_pCapture->Send(pData, nLength, llDue);
 }
 
+void CGmSynth::ApplyQueuedMessages(LONGLONG llSteady)
+{
+    for (; m_nQueued > 0 && m_queue[m_nQueueFirst].llSteadyDue <= llSteady; --m_nQueued) {
+        const CQueuedMessage& message = m_queue[m_nQueueFirst];
+        ApplyMidiToFluid(m_pSynth, message.bytes, message.nLength, m_sysx);
+        m_nQueueFirst = (m_nQueueFirst + 1) % kQueueCapacity;
+    }
+}
+
 bool CGmSynth::IsLive() const
 {
-    WaitForSynth();
-    return m_pAudioDriver != nullptr;
+    return m_bLiveOutput;
+}
+
+bool CGmSynth::IsWanted() const
+{
+    return m_bLiveOutput && m_bOpen;
+}
+
+void CGmSynth::SetDeviceRate(int nRate)
+{
+    if (!m_bLiveOutput)
+        return;
+    const std::lock_guard<std::mutex> lock(m_synthMutex);
+    // What waited for the device before is played now, late rather than lost.
+    if (m_bSounding)
+        ApplyQueuedMessages(std::numeric_limits<LONGLONG>::max());
+    m_nDeviceRate = std::max(nRate, 0);
+    if (nRate <= 0) {
+        ReportNoAudioOutput();
+        return;
+    }
+    m_nLiveRead = kLiveChunk;
+    m_dDeviceRatio = static_cast<double>(nRate) / kSampleRate;
+    m_pResampler.reset();
+    int nError = 0;
+    // Without a resampler (out of memory) the synth plays at its own rate, a little off pitch.
+    if (nRate != kSampleRate)
+        m_pResampler.reset(src_new(SRC_SINC_FASTEST, 2, &nError));
+}
+
+void CGmSynth::RenderLiveChunk()
+{
+    fluid_synth_write_float(m_pSynth, kLiveChunk, m_live.data(), 0, 2, m_live.data(), 1, 2);
+    m_nLiveRead = 0;
+}
+
+void CGmSynth::AddTo(float* pOut, int nChannels, int nFrames)
+{
+    const LONGLONG llBuffer = SteadyMicros();
+    const std::unique_lock<std::mutex> lock(m_synthMutex, std::try_to_lock);
+    if (!lock.owns_lock() || !m_bSounding || nChannels <= 0 || m_nDeviceRate <= 0)
+        return;
+    // A message is heard one buffer after its due time, at its place in the buffer: the frame
+    // nDone of this buffer plays what fell due (nFrames - nDone) frames before the buffer began.
+    const double dMicrosPerFrame = 1e6 / m_nDeviceRate;
+    const auto nStride = static_cast<std::size_t>(nChannels);
+    // A single channel takes both sides at half, so that a centred note keeps its level.
+    const float fSide = nChannels == 1 ? 0.5f : 1.0f;
+    for (int nDone = 0; nDone < nFrames;) {
+        if (m_nLiveRead == kLiveChunk) {
+            ApplyQueuedMessages(llBuffer + std::llround((nDone - nFrames) * dMicrosPerFrame));
+            RenderLiveChunk();
+        }
+        const float* pFrom = m_live.data() + 2 * m_nLiveRead;
+        int nMade = std::min(nFrames - nDone, kLiveChunk - m_nLiveRead);
+        if (m_pResampler) {
+            SRC_DATA data{};
+            data.data_in = pFrom;
+            data.input_frames = kLiveChunk - m_nLiveRead;
+            data.data_out = m_resampled.data();
+            data.output_frames = std::min(nFrames - nDone, kLiveChunk);
+            data.src_ratio = m_dDeviceRatio;
+            if (src_process(m_pResampler.get(), &data) != 0 || (data.input_frames_used == 0 && data.output_frames_gen == 0))
+                return;
+            m_nLiveRead += static_cast<int>(data.input_frames_used);
+            pFrom = m_resampled.data();
+            nMade = static_cast<int>(data.output_frames_gen);
+        } else {
+            m_nLiveRead += nMade;
+        }
+        float* pTo = pOut + static_cast<std::size_t>(nDone) * nStride;
+        for (int i = 0; i < nMade; ++i, pTo += nStride) {
+            pTo[0] += fSide * pFrom[2 * i];
+            pTo[nChannels == 1 ? 0 : 1] += fSide * pFrom[2 * i + 1];
+        }
+        nDone += nMade;
+    }
 }
 
 CSynthCapture* CGmSynth::GetCapture()
@@ -255,8 +378,9 @@ CSynthCapture* CGmSynth::GetCapture()
 bool CGmSynth::Render(float* pLeft, float* pRight, int nFrames)
 {
     WaitForSynth();
-    if (!m_bOpen || !m_pSynth || m_pAudioDriver)
+    if (!m_bOpen || !m_pSynth || m_bLiveOutput)
         return false;
+    const std::lock_guard<std::mutex> lock(m_synthMutex);
     return fluid_synth_write_float(m_pSynth, nFrames, pLeft, 0, 1, pRight, 0, 1) == FLUID_OK;
 }
 
@@ -279,18 +403,27 @@ bool CGmSynth::LoadBankFile(int nBank, const std::string& strPath)
     WaitForSynth();
     if (!m_pSynth || access(strPath.c_str(), R_OK) != 0)
         return false;
-    UnloadBankFile(nBank);
-    const int nId = fluid_synth_sfload(m_pSynth, strPath.c_str(), 1);
-    if (nId == FLUID_FAILED)
+    const std::lock_guard<std::mutex> lock(m_synthMutex);
+    UnloadBankFileLocked(nBank);
+    const int nId = LoadFluidBankFile(m_pSynth, nBank, strPath);
+    if (nId < 0)
         return false;
-    fluid_synth_set_bank_offset(m_pSynth, nId, nBank);
     m_bankFiles[nBank] = nId;
+    // The capture plays what the synth plays, with the same fonts.
+    if (m_pCapture)
+        m_pCapture->LoadBankFile(nBank, strPath);
     return true;
 }
 
 void CGmSynth::UnloadBankFile(int nBank)
 {
     WaitForSynth();
+    const std::lock_guard<std::mutex> lock(m_synthMutex);
+    UnloadBankFileLocked(nBank);
+}
+
+void CGmSynth::UnloadBankFileLocked(int nBank)
+{
     const auto it = m_bankFiles.find(nBank);
     if (it == m_bankFiles.end())
         return;
@@ -298,8 +431,9 @@ void CGmSynth::UnloadBankFile(int nBank)
     // the font to a thread of its own that frees it later, unsynchronised with the synth's
     // voices, which may still be releasing a sample of it. So no voice may hold the font when it
     // goes: it is moved out of every bank's reach, the channels choose again, and the voices end.
-    fluid_synth_set_bank_offset(m_pSynth, it->second, kBankOutOfReach);
-    fluid_synth_program_reset(m_pSynth);
+    PutFluidFontOutOfReach(m_pSynth, it->second);
+    if (m_pCapture)
+        m_pCapture->UnloadBankFile(nBank);
     // A font whose voices did not end in time stays loaded, unreachable, until the synth goes.
     if (EndAllVoices())
         fluid_synth_sfunload(m_pSynth, it->second, 1);
@@ -309,18 +443,15 @@ void CGmSynth::UnloadBankFile(int nBank)
 bool CGmSynth::EndAllVoices()
 {
     fluid_synth_all_sounds_off(m_pSynth, -1);
-    // A voice is freed only after a rendered block has ended it: the audio output's thread
-    // renders when the synth plays live, otherwise blocks are rendered here (nothing sounds).
+    // A voice is freed only after a rendered block has ended it. The blocks are rendered here,
+    // unheard: the device leaves the synth out while m_synthMutex is held.
     constexpr int kBlockFrames = 64;
-    constexpr int kTries = 500;   // half a second of waiting for the audio output
+    constexpr int kTries = 500;
     float left[kBlockFrames], right[kBlockFrames];
     for (int nTry = 0; nTry < kTries; ++nTry) {
         if (fluid_synth_get_active_voice_count(m_pSynth) == 0)
             return true;
-        if (m_pAudioDriver)
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        else
-            fluid_synth_write_float(m_pSynth, kBlockFrames, left, 0, 1, right, 0, 1);
+        fluid_synth_write_float(m_pSynth, kBlockFrames, left, 0, 1, right, 0, 1);
     }
     return false;
 }

@@ -1,15 +1,25 @@
 #pragma once
 // The built-in General MIDI synth, offered as an output device wherever the program runs: a
-// FluidSynth instance with the General MIDI SoundFont. Opened for live play it sounds through
-// the system's audio output when there is one; without one it renders nowhere. Render gives
-// its samples without any audio output (off-line use and tests). With TONVALE_SYNTH_CAPTURE set
-// it also writes what it plays to a file (SynthCapture.h).
+// FluidSynth instance with the General MIDI SoundFont. Opened for live play it is a live sound
+// (LiveSound.h): the audio engine's device renders it into each buffer it plays, at the device's
+// rate (resampled from the synth's own), so it is heard through the device the user chose,
+// mixed with the audio tracks; without a device it renders nowhere. A short message is heard
+// one device buffer after its due time, at its place in the buffer (to the synth's block of 64
+// frames): sent at its due time, it waits in a queue for the device, which plays it at the
+// frame of that time, so what is heard keeps the sequencer clock's timing however late the
+// sending thread or the device woke. Render gives its samples without any device (off-line use and tests).
+// With TONVALE_SYNTH_CAPTURE set it also writes what it plays to a file (SynthCapture.h).
 // Thread: the driver calls it under its lock; Render is for a caller that opened the device
-// without live output. The synth object is made, the SoundFont read and the live output started
-// on a worker that the first open starts, so that opening the device as the program starts does
-// not hold up its first window (the font's preset tree alone takes a good part of a second).
-// What is sent meanwhile waits, in order, and is played once the synth is there; every other
-// call waits for the worker first. m_readyMutex orders Send against the worker's hand-over.
+// without live output; AddTo on the audio device's thread. The synth object is made, the
+// SoundFont read and the capture started on a worker that the first open starts, so that
+// opening the device as the program starts does not hold up its first window (the font's
+// preset tree alone takes a good part of a second). What is sent meanwhile waits, in order, and
+// is played once the synth is there; every other call waits for the worker first. m_readyMutex
+// orders Send against the worker's hand-over; m_synthMutex is held across every call into the
+// synth but the device's, which only tries it, so that a font that loads leaves the synth out of
+// a buffer instead of holding up the device.
+#include <array>
+#include <atomic>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -17,11 +27,12 @@
 #include <thread>
 #include <vector>
 
+#include "platform/base/LiveSound.h"
 #include "platform/seqdriver/MidiBackend.h"
 
 struct _fluid_hashtable_t;
 struct _fluid_synth_t;
-struct _fluid_audio_driver_t;
+struct SRC_STATE_tag;
 class CSynthCapture;
 
 // A FluidSynth instance at dSampleRate with strSoundFont loaded (its samples as presets are
@@ -31,15 +42,21 @@ bool MakeFluidSynth(const std::string& strSoundFont, double dSampleRate,
 // Plays one short message or system exclusive piece on pSynth; sysx gathers pieces until F7.
 void ApplyMidiToFluid(_fluid_synth_t* pSynth, const BYTE* pData, std::size_t nLength,
                       std::vector<BYTE>& sysx);
-// Whether a built-in synth opened for live play found no audio output in this run.
+// Loads the SoundFont strPath into pSynth at bank offset nBank (see CGmSynth::LoadBankFile);
+// FluidSynth's id of the font, or -1 when it does not load.
+int LoadFluidBankFile(_fluid_synth_t* pSynth, int nBank, const std::string& strPath);
+// Moves font nId out of every bank's reach; the channels playing its presets choose again.
+void PutFluidFontOutOfReach(_fluid_synth_t* pSynth, int nId);
+// Whether a built-in synth opened for live play found no audio device to play through in this
+// run.
 bool IsBuiltInSynthSilent();
 
-class CGmSynth : public CMidiBackend
+class CGmSynth final : public CMidiBackend, public ILiveSound
 {
 public:
     static constexpr int kSampleRate = 44100;
 
-    // bLiveOutput: an open device plays through the audio output when one can be started.
+    // bLiveOutput: an open device is a live sound, played by the audio engine's device.
     CGmSynth(bool bLiveOutput, std::string strSoundFont);
     ~CGmSynth() override;
 
@@ -60,6 +77,10 @@ public:
     // is not open or plays live.
     bool Render(float* pLeft, float* pRight, int nFrames);
     bool IsLive() const;
+
+    void SetDeviceRate(int nRate) override;
+    void AddTo(float* pOut, int nChannels, int nFrames) override;
+    bool IsWanted() const override;
 
     // Further SoundFont files, each at a bank offset: MIDI bank nBank (chosen with controller 0)
     // plays the file's bank 0, and its bank n at nBank + n. A file already at nBank is unloaded
@@ -87,20 +108,57 @@ private:
         LONGLONG llDue;
     };
 
+    struct CResamplerDeleter
+    {
+        void operator()(SRC_STATE_tag* pState) const;
+    };
+    // Frames the synth renders for the device at a time: its own block, so that a message waits
+    // no longer than that behind what was rendered before it came.
+    static constexpr int kLiveChunk = 64;
+
     void MakeSynth(const std::string& strCapturePath);   // the worker
     void WaitForSynth() const;
-    void StartLiveOutput();
-    void Play(const BYTE* pData, std::size_t nLength, LONGLONG llDue);
-    // Cuts every voice and waits until the synth has freed them; false when the audio output
-    // did not render them to their end in time.
+    // Plays a message due at llDue on the driver clock and at llSteadyDue on the steady clock:
+    // through the device's queue while a device renders the synth, else at once. The caller
+    // holds m_synthMutex.
+    void Play(const BYTE* pData, std::size_t nLength, LONGLONG llDue, LONGLONG llSteadyDue);
+    // Applies the queued messages due by llSteady (steady-clock microseconds), in order; the
+    // caller holds m_synthMutex.
+    void ApplyQueuedMessages(LONGLONG llSteady);
+    void UnloadBankFileLocked(int nBank);   // the caller holds m_synthMutex
+    // Cuts every voice and renders until the synth has freed them (nothing is heard of it);
+    // false when they did not end in time. The caller holds m_synthMutex.
     bool EndAllVoices();
+    // Renders kLiveChunk frames into m_live (interleaved stereo); the caller holds m_synthMutex.
+    void RenderLiveChunk();
 
-    bool m_bLiveOutput;
+    const bool m_bLiveOutput;
     std::string m_strSoundFont;
-    bool m_bOpen = false;
+    std::atomic<bool> m_bOpen{false};
     _fluid_hashtable_t* m_pSettings = nullptr;
     _fluid_synth_t* m_pSynth = nullptr;
-    _fluid_audio_driver_t* m_pAudioDriver = nullptr;
+    std::mutex m_synthMutex;               // held for each call into the synth but the device's
+    bool m_bSounding = false;              // guarded by m_synthMutex: open, with the synth made
+    // The device's side, guarded by m_synthMutex: the synth's frames made for it and not yet
+    // played (m_live from m_nLiveRead on), and the resampler to the device's rate (null at the
+    // synth's own).
+    std::vector<float> m_live;
+    std::vector<float> m_resampled;
+    int m_nLiveRead = kLiveChunk;
+    std::unique_ptr<SRC_STATE_tag, CResamplerDeleter> m_pResampler;
+    double m_dDeviceRatio = 1.0;           // device frames per synth frame
+    int m_nDeviceRate = 0;                 // of the device that renders the synth; 0: none
+    // Short messages waiting for the device, a ring in the order sent (guarded by m_synthMutex).
+    struct CQueuedMessage
+    {
+        LONGLONG llSteadyDue;              // steady-clock microseconds
+        BYTE bytes[3];
+        BYTE nLength;
+    };
+    static constexpr std::size_t kQueueCapacity = 1024;
+    std::array<CQueuedMessage, kQueueCapacity> m_queue{};
+    std::size_t m_nQueueFirst = 0;
+    std::size_t m_nQueued = 0;
     std::vector<BYTE> m_sysx;   // system exclusive gathered until its F7
     std::map<int, int> m_bankFiles;   // bank offset -> FluidSynth's id of the file loaded there
     std::unique_ptr<CSynthCapture> m_pCapture;

@@ -68,6 +68,16 @@ void CSynthCapture::End(LONGLONG llEnd)
     Queue({EKind::End, llEnd, {}});
 }
 
+void CSynthCapture::LoadBankFile(int nBank, const std::string& strPath)
+{
+    Queue({EKind::LoadBank, nBank, std::vector<BYTE>(strPath.begin(), strPath.end())});
+}
+
+void CSynthCapture::UnloadBankFile(int nBank)
+{
+    Queue({EKind::UnloadBank, nBank, {}});
+}
+
 void CSynthCapture::Reset()
 {
     Queue({EKind::Reset, 0, {}});
@@ -138,10 +148,30 @@ void CSynthCapture::Work()
             fluid_synth_system_reset(m_pSynth);
             m_sysx.clear();
             break;
+        case EKind::LoadBank: {
+            const int nBank = static_cast<int>(item.llTime);
+            UnloadBank(nBank);
+            const int nId = LoadFluidBankFile(m_pSynth, nBank, std::string(item.bytes.begin(), item.bytes.end()));
+            if (nId >= 0)
+                m_bankFiles[nBank] = nId;
+            break;
+        }
+        case EKind::UnloadBank:
+            UnloadBank(static_cast<int>(item.llTime));
+            break;
         case EKind::Quit:
             return;
         }
     }
+}
+
+void CSynthCapture::UnloadBank(int nBank)
+{
+    const auto it = m_bankFiles.find(nBank);
+    if (it == m_bankFiles.end())
+        return;
+    PutFluidFontOutOfReach(m_pSynth, it->second);
+    m_bankFiles.erase(it);
 }
 
 void CSynthCapture::RenderUpTo(LONGLONG llTime)

@@ -13,6 +13,7 @@
 // renders and writes, so the driver only queues.
 #include <condition_variable>
 #include <deque>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -48,18 +49,22 @@ public:
     void Send(const BYTE* pData, std::size_t nLength, LONGLONG llDue);
     // Renders up to llEnd and what still sounds after it, then closes the file.
     void End(LONGLONG llEnd);
+    // A further SoundFont the synth loaded at bank offset nBank, or the one it let go there:
+    // the twin plays from the same fonts, in order with the messages.
+    void LoadBankFile(int nBank, const std::string& strPath);
+    void UnloadBankFile(int nBank);
     // The twin back to its power-on state, as the synth is when its device closes.
     void Reset();
     // Waits until everything queued so far is rendered and written (tests, benchmarks).
     void Flush();
 
 private:
-    enum class EKind { Begin, Message, End, Reset, Quit };
+    enum class EKind { Begin, Message, End, Reset, LoadBank, UnloadBank, Quit };
     struct CItem
     {
         EKind kind;
-        LONGLONG llTime;
-        std::vector<BYTE> bytes;
+        LONGLONG llTime;            // a bank file's offset for LoadBank and UnloadBank
+        std::vector<BYTE> bytes;    // a message's, or a bank file's path
     };
 
     void Queue(CItem item);
@@ -70,6 +75,7 @@ private:
     // Renders nFrames into pSamples (interleaved); the loudest sample.
     int RenderBlock(short* pSamples, int nFrames);
     void StartFromSilence();
+    void UnloadBank(int nBank);       // the worker's
 
     std::string m_strPath;
     _fluid_hashtable_t* m_pSettings;
@@ -87,5 +93,8 @@ private:
     LONGLONG m_llStart = 0;
     LONGLONG m_llFrames = 0;
     int m_nLastLoudest = 0;        // the loudest sample of the last block rendered
+    // FluidSynth's ids of the bank files by offset. A file let go stays loaded, out of reach:
+    // the twin renders off-line, so no voice of it is left to free it under.
+    std::map<int, int> m_bankFiles;
     std::thread m_worker;
 };

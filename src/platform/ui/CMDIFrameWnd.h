@@ -72,8 +72,9 @@ protected:
     // The active child's menu, if it has one, shows in the MDI frame's bar (the frame's own
     // when no child is active); the active view hears of it through OnActivateView.
     virtual void OnMDIActivate(BOOL bActivate, CWnd* pActivateWnd, CWnd* pDeactivateWnd);
+    // The child hands the focus on to its active view.
+    void OnSetFocus(CWnd* pOldWnd) override;
     int OnCreate(LPCREATESTRUCT lpCreateStruct) override;
-    void OnDestroy() override;
     bool HasMenuBar() const override;
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 };

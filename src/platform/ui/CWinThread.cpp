@@ -8,6 +8,7 @@
 #include <cassert>
 #include <memory>
 
+#include "platform/base/BusyCursor.h"
 #include "platform/base/MessageBox.h"
 #include "platform/base/Paths.h"
 #include "platform/base/ProgramLog.h"
@@ -16,6 +17,7 @@
 #include "platform/ui/QtMessageBox.h"
 #include "platform/ui/UiLoop.h"
 #include "platform/ui/UiResources.h"
+#include "platform/ui/WaitCursor.h"
 #include "platform/ui/WndWidget.h"
 
 namespace {
@@ -158,6 +160,7 @@ BOOL AfxWinInit(int& argc, char** argv)
     QGuiApplication::setDesktopFileName(QStringLiteral("tonvale"));
     InstallQtTranslations();
     InitUiThread();
+    SetBusyCursorCalls({&BeginWaitCursor, &EndWaitCursor});
     if (HasRealDisplay())
         SetMessageBoxPresenter(&PresentQtMessageBox);
     return TRUE;

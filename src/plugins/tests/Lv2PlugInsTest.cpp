@@ -1,8 +1,12 @@
 // The LV2 plug-ins of the test bundle as the program finds and runs them: the scan sorts them
 // by kind, gives each its URI's class id and writes the registry entries the managers list;
 // the audio effects run in chains through the engine's block hook and keep their controls in
-// their saved state.
+// their saved state. Effects with atom ports that carry no MIDI (the control input and notify
+// output through which plug-ins talk with their own windows) are found, checked and run too:
+// our own, and x42's equaliser and limiter where the machine has them.
 #include <gtest/gtest.h>
+
+#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
@@ -26,6 +30,7 @@
 #include "platform/base/Persist.h"
 #include "platform/base/Registry.h"
 #include "platform/base/Stream.h"
+#include "platform/base/tests/EnvOverride.h"
 #include "plugins/Lv2PlugInScan.h"
 #include "plugins/MidiFxChain.h"
 #include "plugins/MidiFxContext.h"
@@ -612,6 +617,100 @@ TEST_F(Lv2PlugInsTest, ATracksPlugInsComeFromItsChainWithTheirParameterLabels)
     }
     pSong.reset();
     CMidiFxFactory::Install(nullptr, nullptr);
+}
+
+constexpr const char* kAtomGainUri = "urn:tonvale:lv2:test:atom-gain";
+constexpr const char* kNeedyGainUri = "urn:tonvale:lv2:test:needy-gain";
+
+// The audio manager's list after the check of the given effects of the scan (the engine runs
+// each on a block of silence).
+std::vector<CLSID> ListedAudioEffects(const CLv2PlugInScan& scan, const std::vector<std::string>& uris)
+{
+    std::vector<CAudioEffectSource> sources = GetAudioEffectSources(scan);
+    std::erase_if(sources, [&](const CAudioEffectSource& source) {
+        return std::none_of(uris.begin(), uris.end(),
+                            [&](const std::string& strUri) { return Lv2ClassId(strUri) == source.clsid; });
+    });
+    std::vector<CLSID> listed;
+    if (!CAudioPlugInManager::Initialize() || !CAudioPlugInManager::Enumerate(sources, sources))
+        return listed;
+    CAudioPlugInManager* pAudio = CAudioPlugInManager::GetInstance();
+    for (int i = 0; i < pAudio->GetCount(); ++i)
+        listed.push_back(pAudio->GetAt(i)->m_clsid);
+    CAudioPlugInManager::Shutdown();
+    return listed;
+}
+
+// A second of tone through the effect in a chain: the level it changed the tone by, in dB.
+// False in *pbRan when the chain would not take it or it gave samples that are no numbers.
+double ChainChangesToneBy(const CLSID& clsid, bool* pbRan)
+{
+    CAudFxInsert* pInsert = new CAudFxInsert;
+    IFxChain* pChain = pInsert->GetChain();
+    const CFxInfo info = FxRecord(clsid);
+    *pbRan = pChain->Insert(0, &info) == S_OK;
+    const std::vector<float> dry = Tone(kLv2Rate);
+    std::vector<float> wet = dry;
+    if (*pbRan)
+        AudRunChain(pChain, wet.data(), kLv2Rate, kLv2Rate);
+    pInsert->Release();
+    *pbRan = *pbRan && std::all_of(wet.begin(), wet.end(), [](float f) { return std::isfinite(f); });
+    return LevelDb(wet) - LevelDb(dry);
+}
+
+// Our effect with a control input and a notify output is listed, checked and run like any
+// other: it plays only when both ports are wired as atom sequences of the room it asks for,
+// and then halves the tone (its gain's default). Its twin, requiring a feature the host does
+// not give, is left out and named in the log with that feature.
+TEST(Lv2AtomPorts, AnEffectWithAtomPortsIsListedAndChangesTheSound)
+{
+    const CEnvOverride path("LV2_PATH", TestLv2AtomPath().c_str());
+    const CEnvOverride log("TONVALE_LOG", "1");
+    CLv2World world;
+    world.LoadSystemPlugins();
+    CLv2PlugInScan scan(world);
+    testing::internal::CaptureStderr();
+    scan.Register();
+    const std::string strLog = testing::internal::GetCapturedStderr();
+    const auto& entries = scan.GetEntries();
+    const auto it = std::find_if(entries.begin(), entries.end(), [](const auto& e) { return e.strUri == kAtomGainUri; });
+    ASSERT_NE(entries.end(), it);
+    EXPECT_EQ(CLv2World::Kind::AudioEffect, it->kind);
+    EXPECT_TRUE(std::none_of(entries.begin(), entries.end(), [](const auto& e) { return e.strUri == kNeedyGainUri; }));
+    EXPECT_NE(std::string::npos, strLog.find(kNeedyGainUri)) << strLog;
+    EXPECT_NE(std::string::npos, strLog.find("urn:tonvale:lv2:test:feature:absent")) << strLog;
+
+    const std::vector<CLSID> listed = ListedAudioEffects(scan, {kAtomGainUri});
+    EXPECT_NE(listed.end(), std::find(listed.begin(), listed.end(), Lv2ClassId(kAtomGainUri)));
+    bool bRan = false;
+    EXPECT_NEAR(-6.0206, ChainChangesToneBy(Lv2ClassId(kAtomGainUri), &bRan), 0.01);
+    EXPECT_TRUE(bRan);
+}
+
+// x42's equaliser and limiter, among the plug-ins most used that talk with their windows through
+// atom ports, are offered and run on a block.
+TEST(Lv2AtomPorts, InstalledEqualiserAndLimiterAreOfferedAndRun)
+{
+    const std::string strSystem = "/usr/lib/lv2";
+    if (access((strSystem + "/fil4.lv2/manifest.ttl").c_str(), R_OK) != 0 ||
+        access((strSystem + "/dpl.lv2/manifest.ttl").c_str(), R_OK) != 0)
+        GTEST_SKIP() << "x42-plugins is not installed";
+    const CEnvOverride path("LV2_PATH", strSystem.c_str());
+    CLv2World world;
+    world.LoadSystemPlugins();
+    CLv2PlugInScan scan(world);
+    scan.Register();
+    const std::vector<std::string> uris = {"http://gareus.org/oss/lv2/fil4#stereo", "http://gareus.org/oss/lv2/fil4#mono",
+                                           "http://gareus.org/oss/lv2/dpl#stereo", "http://gareus.org/oss/lv2/dpl#mono"};
+    const std::vector<CLSID> listed = ListedAudioEffects(scan, uris);
+    for (const std::string& strUri : uris) {
+        SCOPED_TRACE(strUri);
+        EXPECT_NE(listed.end(), std::find(listed.begin(), listed.end(), Lv2ClassId(strUri)));
+        bool bRan = false;
+        const double dChange = ChainChangesToneBy(Lv2ClassId(strUri), &bRan);
+        EXPECT_TRUE(bRan);
+        EXPECT_GT(dChange, -60.0) << "the tone went through";
+    }
 }
 
 }   // namespace

@@ -110,10 +110,7 @@ BOOL CZelDoc::SaveModified()
 {
     if (!IsModified())
         return TRUE;
-    CString strAsk;
-    strAsk.Format("%s %s", GetPathName().IsEmpty() ? GetTitle().c_str() : GetPathName().c_str(),
-                  LoadResString(nullptr, IDS_HAS_CHANGED_SAVE));
-    switch (AfxMessageBox(strAsk, MB_YESNOCANCEL | MB_ICONEXCLAMATION, kHelpYesNo)) {
+    switch (AskToSaveChanges(GetPathName().IsEmpty() ? GetTitle().c_str() : GetPathName().c_str())) {
     case IDYES:
         return DoSave(GetPathName().IsEmpty() ? nullptr : GetPathName().c_str());
     case IDNO:

@@ -6,6 +6,7 @@
 #include "platform/base/MessageBox.h"
 #include "platform/ui/MessageBeep.h"
 #include "shell/SongFileIo.h"
+#include "shell/resources.h"
 #include "shell/ui/MainFrame.h"
 #include "shell/ui/ZentrickApp.h"
 #include "shell/ui/ZentrickDoc.h"
@@ -43,6 +44,13 @@ int WarningBoxNamingFile(const char* pszPath, UINT nID)
         return WarningBoxById(nID);
     const CString strText = CString(pszPath) + "\n\n" + LoadResString(nullptr, nID);
     return WarningBox(strText, kHelpWarning);
+}
+
+int AskToSaveChanges(const char* pszName)
+{
+    CString strAsk;
+    strAsk.Format("%s %s", pszName, LoadResString(nullptr, IDS_HAS_CHANGED_SAVE));
+    return AfxMessageBox(strAsk, MB_YESNOCANCEL | MB_ICONEXCLAMATION, kHelpYesNo);
 }
 
 void SetStatusText(const char* pszFormat, ...)

@@ -25,6 +25,9 @@ void WarningBeep();
 void ReportSongFileStatus(int nStatus, const char* pszPath = nullptr);
 // A warning box that names the file it is about: the path, a blank line, then string nID.
 int WarningBoxNamingFile(const char* pszPath, UINT nID);
+// The question a document with unsaved changes asks before it closes: pszName (its path, or
+// its title without one) " has changed. Save?"; IDYES, IDNO or IDCANCEL.
+int AskToSaveChanges(const char* pszName);
 
 // The main frame's status text, formatted (at most 256 characters); a null format shows the
 // program's name. Nothing while the status bar has no window.

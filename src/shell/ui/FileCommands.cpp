@@ -72,7 +72,7 @@ BOOL ReadSongIntoClipboard(CSeq* pSource, const char* pszPath)
     CSeqClipboard& clipboard = GetSeqClipboard();
     clipboard.Release();
     // Without a song to start from (or memory for the clipboard) nothing was read.
-    if (!clipboard.BeginCopy(pSource))
+    if (!clipboard.BeginRead(pSource))
         return FALSE;
 
     const CString strPath = pszPath;

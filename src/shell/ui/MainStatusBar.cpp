@@ -189,8 +189,17 @@ void CMainStatusBar::OnUpdateCmdUI(CFrameWnd* pTarget, BOOL bDisableIfNoHndler)
     CStatusBar::OnUpdateCmdUI(pTarget, bDisableIfNoHndler);
     CAudStreamer::Get().FollowLostDevice();
     // After the panes' own updates, so that the notice is what the message pane shows.
-    if (const CString strNotice = AudTakeDeviceNotice(); !strNotice.IsEmpty())
+    if (const CString strNotice = AudTakeDeviceNotice(); !strNotice.IsEmpty()) {
         SetPaneText(kPaneMessage, strNotice);
+        m_strDeviceNotice = strNotice;
+    }
+    // The device plays again: its notice goes, unless another message has taken its place.
+    if (AudTakeDeviceBack() && !m_strDeviceNotice.IsEmpty()) {
+        if (GetPaneText(kPaneMessage) == m_strDeviceNotice)
+            if (CFrameWnd* pFrame = GetParentFrame())
+                pFrame->SetMessageText(AFX_IDS_IDLEMESSAGE);
+        m_strDeviceNotice.Empty();
+    }
 }
 
 void CMainStatusBar::UpdateDiskSpace()

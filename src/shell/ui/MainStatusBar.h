@@ -97,4 +97,5 @@ private:
     bool m_bDiskChecked = false;
     int m_nLastFreeMB = -1;
     int m_nLastFreePercent = -1;
+    CString m_strDeviceNotice;   // the audio device's notice the message pane was given last
 };

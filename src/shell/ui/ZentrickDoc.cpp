@@ -691,10 +691,7 @@ BOOL CZentrickDoc::SaveModified()
         return FALSE;
     if (!IsModified())
         return TRUE;
-    CString strAsk;
-    strAsk.Format("%s %s", GetPathName().IsEmpty() ? LoadResString(nullptr, IDS_UNTITLED) : GetPathName().c_str(),
-                  LoadResString(nullptr, IDS_HAS_CHANGED_SAVE));
-    switch (AfxMessageBox(strAsk, MB_YESNOCANCEL | MB_ICONEXCLAMATION, kHelpYesNo)) {
+    switch (AskToSaveChanges(GetPathName().IsEmpty() ? LoadResString(nullptr, IDS_UNTITLED) : GetPathName().c_str())) {
     case IDYES:
         return DoSave(GetPathName().IsEmpty() ? nullptr : GetPathName().c_str(), TRUE);
     case IDNO:

@@ -1,7 +1,5 @@
 #include "trackview/ui/resources.h"
 
-#include <string>
-
 #include "platform/resources/MenuResources.h"
 #include "platform/resources/DialogTemplate.h"
 #include "platform/resources/Resources.h"
@@ -17,36 +15,13 @@
 #include "trackview/ui/MainsDataView.h"
 #include "trackview/ui/TVHeaderLayoutMgr.h"
 #include "trackview/ui/XTimeRulerView.h"
+#include "uikit/ui/DragCursorPixels.h"
 #include "uikit/ui/TimeRulerBase.h"
 #include "uikit/ui/resources.h"
 
 void RegisterTrackViewUiResources()
 {
     // The clips pane's cursors: black outlines ('0') filled white ('1').
-    static const std::string kArrow =
-        "0..............."
-        "00.............."
-        "010............."
-        "0110............"
-        "01110..........."
-        "011110.........."
-        "0111110........."
-        "01111110........"
-        "0111100........."
-        "0100110........."
-        "00..010.........";
-    static const std::string kDragMove = kArrow +
-        ".....0110000000."
-        "......00.1.1.10."
-        "........0.....0."
-        "........01.1.10."
-        "........0000000.";
-    static const std::string kDragCopy = kArrow +
-        ".....0110000000."
-        "......00.1010.0."
-        "........0000000."
-        "........0.101.0."
-        "........0000000.";
     static const CCursorResource kCursors[] = {
         {IDC_CLIPS_SIZEBARH, 16, 16, 7, 7,
          "......0..0......"
@@ -82,8 +57,8 @@ void RegisterTrackViewUiResources()
          "......010......."
          ".......0........"
          "................"},
-        {IDC_CLIPS_DRAGMOVE, 16, 16, 0, 0, kDragMove.c_str()},
-        {IDC_CLIPS_DRAGCOPY, 16, 16, 0, 0, kDragCopy.c_str()},
+        {IDC_CLIPS_DRAGMOVE, 16, 16, 0, 0, DragMoveCursorPixels().c_str()},
+        {IDC_CLIPS_DRAGCOPY, 16, 16, 0, 0, DragCopyCursorPixels().c_str()},
         {IDC_CLIPS_MOVECLIP, 16, 16, 7, 7,
          ".......0........"
          "......010......."

@@ -13,35 +13,12 @@
 #include "plugins/PlugInManagers.h"
 #include "uikit/ui/ControlBitmaps.h"
 #include "uikit/ui/ControllerComboBoxes.h"
+#include "uikit/ui/DragCursorPixels.h"
 #include "uikit/ui/MarkerRows.h"
 #include "uikit/ui/MarkerPickDlg.h"
 #include "uikit/ui/MeterMenu.h"
 
 namespace {
-
-// A 16 x 16 arrow cursor with an 8 x 5 badge (its pixels row by row) at its lower right.
-std::string ArrowWithBadge(const char* pszBadge)
-{
-    std::string pixels = "0..............."
-                         "00.............."
-                         "010............."
-                         "0110............"
-                         "01110..........."
-                         "011110.........."
-                         "0111110........."
-                         "01111110........"
-                         "011110.........."
-                         "0100110........."
-                         "00.0110........."
-                         "....0110........"
-                         "....0110........"
-                         ".....00........."
-                         "................"
-                         "................";
-    for (int row = 0; row < 5; ++row)
-        pixels.replace(static_cast<size_t>((11 + row) * 16 + 8), 8, pszBadge + row * 8, 8);
-    return pixels;
-}
 
 // The mute, solo and record-arm pictures, 16 x 14: a raised face with a 5 x 7 sign in the middle,
 // grey on silver when off and lit in the flag's colour when on (yellow mute, lime solo, red arm);
@@ -430,18 +407,7 @@ void RegisterUikitUiResources()
         "010.....00000..." "010.....01110..." "010..0000110000." "010..0111111110." "010..0000110000."
         "010.....01110..." "010.....00000..." "000.............";
     // The editing tools' cursors: a pencil writing at its lower left, a block eraser tilted to
-    // its working corner, a scrub line with arrows to either side, and the arrow carrying a
-    // block (move) or a block with a cross (copy).
-    static const std::string kDragMove = ArrowWithBadge("00000000"
-                                                        "01111110"
-                                                        "01111110"
-                                                        "01111110"
-                                                        "00000000");
-    static const std::string kDragCopy = ArrowWithBadge("00000000"
-                                                        "01101110"
-                                                        "00000000"
-                                                        "01101110"
-                                                        "00000000");
+    // its working corner, a scrub line with arrows to either side, and the drag cursors.
     static const CCursorResource kToolCursors[] = {
         {IDC_TOOL_PENCIL, 16, 16, 0, 15,
          "................"
@@ -494,8 +460,8 @@ void RegisterUikitUiResources()
          "......010......."
          ".......0........"
          "................"},
-        {IDC_TOOL_DRAG_MOVE, 16, 16, 0, 0, kDragMove.c_str()},
-        {IDC_TOOL_DRAG_COPY, 16, 16, 0, 0, kDragCopy.c_str()},
+        {IDC_TOOL_DRAG_MOVE, 16, 16, 0, 0, DragMoveCursorPixels().c_str()},
+        {IDC_TOOL_DRAG_COPY, 16, 16, 0, 0, DragCopyCursorPixels().c_str()},
     };
     GetResources().RegisterCursors("uikit-tools", kToolCursors);
     static const CCursorResource kCursors[] = {

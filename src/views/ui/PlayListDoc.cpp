@@ -3,7 +3,13 @@
 #include <string>
 
 #include "platform/base/CArchive.h"
+#include "platform/base/CException.h"
+#include "platform/base/CFile.h"
+#include "platform/base/MessageBox.h"
 #include "platform/ui/CCmdUI.h"
+#include "shell/resources.h"
+#include "shell/ui/AppServices.h"
+#include "shell/ui/resources.h"
 #include "views/ui/PlayListResources.h"
 #include "views/ui/PlayListView.h"
 #include "views/ui/PlayListViewFrame.h"
@@ -51,6 +57,43 @@ CPlayListDoc::CPlayListDoc()
         pCmdUI->SetCheck(m_bRepeat ? 1 : 0);
     });
     AddUpdateCommandUI(ID_PLAYLIST_NEXT, [this](CCmdUI* pCmdUI) { pCmdUI->Enable(m_nNext < GetSongCount()); });
+    AddCommand(ID_FILE_SAVE, [this] { SaveList(); });
+    AddUpdateCommandUI(ID_FILE_SAVE, [](CCmdUI* pCmdUI) { pCmdUI->Enable(TRUE); });
+}
+
+BOOL CPlayListDoc::SaveModified()
+{
+    if (!IsModified())
+        return TRUE;
+    switch (AskToSaveChanges(GetPathName().IsEmpty() ? GetTitle().c_str() : GetPathName().c_str())) {
+    case IDYES:
+        return SaveList();
+    case IDNO:
+        return TRUE;
+    default:
+        return FALSE;
+    }
+}
+
+BOOL CPlayListDoc::SaveList()
+{
+    CFile file;
+    if (!file.Open(GetPathName(), CFile::modeCreate | CFile::modeWrite)) {
+        WarningBoxNamingFile(GetPathName(), IDS_FILE_CANNOT_WRITE);
+        return FALSE;
+    }
+    try {
+        CArchive ar(&file, CArchive::store);
+        Serialize(ar);
+        ar.Close();
+        file.Close();
+    } catch (CException* e) {
+        e->Delete();
+        WarningBoxNamingFile(GetPathName(), IDS_FILE_CANNOT_WRITE);
+        return FALSE;
+    }
+    SetModifiedFlag(FALSE);
+    return TRUE;
 }
 
 void CPlayListDoc::Serialize(CArchive& ar)

@@ -13,6 +13,14 @@ class CPlayListDoc : public CDocument, public CPlayList
 public:
     CPlayListDoc();
     void Serialize(CArchive& ar) override;
+    // Before the list closes with unsaved changes: asks whether to save them; Yes writes the
+    // file (a failure keeps the list open), No lets them go, Cancel keeps the list open.
+    BOOL SaveModified() override;
+
+private:
+    // Writes the list to its file and clears the modified flag; FALSE, said so, when the file
+    // cannot be written.
+    BOOL SaveList();
 };
 
 // The play list document template (document string IDR_PLAYLIST).

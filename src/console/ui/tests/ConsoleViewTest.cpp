@@ -53,8 +53,8 @@
 
 namespace {
 
-// A main strip that notes on which thread its meters were read and repainted, and whether the
-// user-interface thread was inside the view's lock meanwhile.
+// A main strip that notes on which thread its meters were read and their readings shown, and
+// whether the user-interface thread was inside the view's lock meanwhile.
 class CRecordingStrip final : public CMainStrip
 {
 public:
@@ -69,19 +69,20 @@ public:
         if (std::this_thread::get_id() == uiThread)
             ++nReadsOnUiThread;
         ++nReads;
+        GetConsoleView()->RequestMeterReadingsShown();
     }
-    void InvalidateMeters() override
+    void ShowMeterReadings() override
     {
         if (std::this_thread::get_id() != uiThread)
-            ++nPaintsOffUiThread;
-        ++nPaints;
+            ++nShowsOffUiThread;
+        ++nShows;
     }
     std::thread::id uiThread = std::this_thread::get_id();
     std::atomic<int> nReads{0};
     std::atomic<int> nOverlaps{0};
     std::atomic<int> nReadsOnUiThread{0};
-    std::atomic<int> nPaints{0};
-    std::atomic<int> nPaintsOffUiThread{0};
+    std::atomic<int> nShows{0};
+    std::atomic<int> nShowsOffUiThread{0};
 
 private:
     std::atomic<bool>& m_bUiInsideLock;
@@ -402,7 +403,7 @@ TEST_F(ConsoleViewTest, LeavingTheProjectStopsTheMetersOnlyWhileTheTransportIsId
     EXPECT_TRUE(pView->IsMeterTimerRunning());
 }
 
-TEST_F(ConsoleViewTest, TheScheduleThreadReadsMetersUnderTheLockAndTheUiThreadRepaints)
+TEST_F(ConsoleViewTest, TheScheduleThreadReadsMetersUnderTheLockAndTheUiThreadShowsThem)
 {
     MakeSong(2);
     CRecordingConsole* pConsole = nullptr;
@@ -415,7 +416,7 @@ TEST_F(ConsoleViewTest, TheScheduleThreadReadsMetersUnderTheLockAndTheUiThreadRe
     CScheduleThread thread(200);
     ASSERT_TRUE(thread.Start(THREAD_PRIORITY_NORMAL));
     pView->SetScheduleThread(&thread);
-    // The recording strip ends the row: scrolled into view, its meters are repainted.
+    // The recording strip ends the row: scrolled into view, its meters' readings are shown.
     pView->SendMessage(WM_HSCROLL, SB_RIGHT, 0);
     ASSERT_TRUE(pView->IsStripOnScreen(pConsole->pRecorder));
     pView->SendMessage(WM_TIMER, 1);
@@ -424,7 +425,7 @@ TEST_F(ConsoleViewTest, TheScheduleThreadReadsMetersUnderTheLockAndTheUiThreadRe
     // The user-interface thread works under the lock meanwhile; the ticks never overlap it.
     CRecordingStrip& recorder = *pConsole->pRecorder;
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while ((recorder.nReads < 5 || recorder.nPaints < 2) && std::chrono::steady_clock::now() < deadline) {
+    while ((recorder.nReads < 5 || recorder.nShows < 2) && std::chrono::steady_clock::now() < deadline) {
         pView->EnterStripLock();
         pConsole->bUiInsideLock = true;
         for (int i = 0; i < 1000; ++i)
@@ -436,10 +437,10 @@ TEST_F(ConsoleViewTest, TheScheduleThreadReadsMetersUnderTheLockAndTheUiThreadRe
     pView->StopMeterTimer();
     const int nReadsAtStop = recorder.nReads;
     EXPECT_GE(recorder.nReads, 5);
-    EXPECT_GE(recorder.nPaints, 2);
+    EXPECT_GE(recorder.nShows, 2);
     EXPECT_EQ(0, recorder.nOverlaps);
     EXPECT_EQ(0, recorder.nReadsOnUiThread);
-    EXPECT_EQ(0, recorder.nPaintsOffUiThread);
+    EXPECT_EQ(0, recorder.nShowsOffUiThread);
     // Stopping waits for a running tick: none comes after it.
     PumpUiEvents();
     EXPECT_EQ(nReadsAtStop, recorder.nReads);

@@ -5,6 +5,7 @@
 // its windows over m_pSystem.
 #include "console/ui/resources.h"
 #include "engine/tests/QrvxSystemTestKit.h"
+#include "platform/audioengine/AudParamNames.h"
 #include "platform/ui/UiTesting.h"
 #include "uikit/ui/resources.h"
 
@@ -16,6 +17,9 @@ protected:
         InitUiForTesting();
         RegisterUikitUiResources();
         RegisterConsoleUiResources();
+        // The strips name their parameters through the engine's name service, which the
+        // program registers at its start: the first lookup keeps the service it finds.
+        m_bRegisteredNames = RegisterParamNameService() == S_OK;
         CQrvxSystemTest::SetUp();
         m_pSystem = CreateSystem();
         ASSERT_TRUE(m_pSystem);
@@ -24,7 +28,10 @@ protected:
     {
         m_pSystem.reset();
         CQrvxSystemTest::TearDown();
+        if (m_bRegisteredNames)
+            RevokeParamNameService();
     }
 
     ComPtr<IQrvxSystem> m_pSystem;
+    bool m_bRegisteredNames = false;
 };

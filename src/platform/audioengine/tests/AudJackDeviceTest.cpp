@@ -1,6 +1,7 @@
 // The audio devices on a JACK server with the dummy back end that the test starts: the devices
 // listed as RtAudio reports them, the stream opened as asked, the program's ports played into
-// and recorded from by a JACK client of the test, a gone device, and a server that stops.
+// and recorded from by a JACK client of the test, a gone device, a server that stops, and a
+// live sound heard while the song stands.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -30,6 +31,7 @@
 #include "platform/audioengine/AudioEngine.h"
 #include "platform/audioengine/tests/AudSineEvents.h"
 #include "platform/audioengine/tests/AudTestObjects.h"
+#include "platform/base/LiveSound.h"
 #include "platform/base/Profile.h"
 #include "platform/audioengine/tests/JackDummyServer.h"
 
@@ -375,6 +377,20 @@ protected:
         return false;
     }
 
+    // Plays the song of the sine from its start: the program's ports are there, and the sine is
+    // heard at the first of them.
+    static void ExpectTheSongHeardAtTheNextPlay()
+    {
+        CAudTransport::PreRoll(0);
+        CAudTransport::Start();
+        EXPECT_EQ(4u, CJackDummyServer::Ports("Tonvale:").size());
+        CJackTestClient listener;
+        ASSERT_TRUE(listener.RecordFrom(kOutput1));
+        EXPECT_TRUE(PumpUntil([&] { return FromFirstSound(listener.Recorded()).size() >= CJackDummyServer::kRate / 4; }));
+        CAudTransport::Stop(FALSE);
+        EXPECT_NEAR(kPlayedHz, ToneFrequency(FromFirstSound(listener.Recorded()), CJackDummyServer::kRate), 10.0);
+    }
+
     EventPtr m_pSine;
 };
 
@@ -475,14 +491,7 @@ TEST_F(AudJackConfiguredTest, ServerThatStopsWhilePlayingIsToldOnceTheClockGoesO
     CAudTransport::Stop(FALSE);
 
     ASSERT_TRUE(m_server.Start());
-    CAudTransport::PreRoll(0);
-    CAudTransport::Start();
-    EXPECT_EQ(4u, CJackDummyServer::Ports("Tonvale:").size());
-    CJackTestClient listener;
-    ASSERT_TRUE(listener.RecordFrom(kOutput1));
-    EXPECT_TRUE(PumpUntil([&] { return FromFirstSound(listener.Recorded()).size() >= CJackDummyServer::kRate / 4; }));
-    CAudTransport::Stop(FALSE);
-    EXPECT_NEAR(kPlayedHz, ToneFrequency(FromFirstSound(listener.Recorded()), CJackDummyServer::kRate), 10.0);
+    ExpectTheSongHeardAtTheNextPlay();
 }
 
 TEST_F(AudJackConfiguredTest, ToneIntoTheProgramsInputIsRecordedAndHeardThroughTheMonitoredTrack)
@@ -571,6 +580,7 @@ TEST_F(AudJackConfiguredTest, ServerThatComesBackWhilePlayingIsPlayedIntoAgain)
         return CJackDummyServer::Ports("Tonvale:").size() == 4u;
     }));
     EXPECT_TRUE(AudTakeDeviceNotice().IsEmpty());
+    EXPECT_TRUE(AudTakeDeviceBack()) << "the notice goes";
     CJackTestClient listener;
     ASSERT_TRUE(listener.RecordFrom(kOutput1));
     EXPECT_TRUE(PumpUntil([&] { return FromFirstSound(listener.Recorded()).size() >= CJackDummyServer::kRate / 4; }));
@@ -578,5 +588,112 @@ TEST_F(AudJackConfiguredTest, ServerThatComesBackWhilePlayingIsPlayedIntoAgain)
     const std::vector<float> heard = FromFirstSound(listener.Recorded());
     EXPECT_NEAR(kPlayedHz, ToneFrequency(heard, CJackDummyServer::kRate), 10.0);
 }
+
+// A sound made as it is heard, as the built-in synth is: a sine of kHeardHz at a quarter of full
+// scale on every channel, at the rate the device is said to run at, while it is wanted.
+class CSineLiveSound final : public ILiveSound
+{
+public:
+    void SetDeviceRate(int nRate) override { m_nRate = nRate; }
+    void AddTo(float* pOut, int nChannels, int nFrames) override
+    {
+        const int nRate = m_nRate;
+        if (nRate <= 0)
+            return;
+        for (int i = 0; i < nFrames; ++i, ++m_nFrame) {
+            const auto f = static_cast<float>(0.25 * std::sin(2.0 * std::numbers::pi * kHeardHz * static_cast<double>(m_nFrame) / nRate));
+            for (int c = 0; c < nChannels; ++c)
+                pOut[i * nChannels + c] += f;
+        }
+    }
+    bool IsWanted() const override { return m_bWanted; }
+
+    std::atomic<bool> m_bWanted{true};
+    std::atomic<int> m_nRate{0};
+
+private:
+    long m_nFrame = 0;      // the device thread's
+};
+
+// The streamer renders the sound only while it is set.
+class CLiveSoundSet
+{
+public:
+    explicit CLiveSoundSet(ILiveSound& sound) { CAudStreamer::Get().SetLiveSound(&sound); }
+    ~CLiveSoundSet() { CAudStreamer::Get().SetLiveSound(nullptr); }
+    CLiveSoundSet(const CLiveSoundSet&) = delete;
+    CLiveSoundSet& operator=(const CLiveSoundSet&) = delete;
+};
+
+// While the song stands, the device runs for a live sound that wants to be heard, at the
+// server's rate; a server that stops meanwhile is said once and looked for again, and once it is
+// back the sound is heard again and the notice goes; a sound no longer wanted lets the device go.
+TEST_F(AudJackConfiguredTest, ALiveSoundIsHeardWhileTheSongStandsAndAgainWhenTheServerIsBack)
+{
+    ChooseJackSystem(false);
+    CSineLiveSound sound;
+    const CLiveSoundSet set(sound);
+    auto heard = [] {
+        CJackTestClient listener;
+        EXPECT_TRUE(listener.RecordFrom(kOutput1));
+        EXPECT_TRUE(PumpUntil([&] { return FromFirstSound(listener.Recorded()).size() >= CJackDummyServer::kRate / 4; }));
+        return FromFirstSound(listener.Recorded());
+    };
+    ASSERT_TRUE(PumpUntil([] {
+        CAudStreamer::Get().FollowLostDevice();
+        return CJackDummyServer::Ports("Tonvale:").size() == 4u;
+    }));
+    EXPECT_EQ(CJackDummyServer::kRate, sound.m_nRate);
+    ExpectTone(heard(), 0.25f, kHeardHz, 5.0);
+    EXPECT_FALSE(CAudTransport::IsPlaying());
+
+    m_server.Stop();
+    CString strNotice;
+    ASSERT_TRUE(PumpUntil([&] {
+        CAudStreamer::Get().FollowLostDevice();
+        strNotice = AudTakeDeviceNotice();
+        return !strNotice.IsEmpty();
+    }));
+    EXPECT_NE(nullptr, strstr(strNotice, "«system»")) << static_cast<const char*>(strNotice);
+    ASSERT_TRUE(m_server.Start());
+    // Looked for again at idle, within the retry's interval.
+    ASSERT_TRUE(PumpUntil([] {
+        CAudStreamer::Get().FollowLostDevice();
+        return CJackDummyServer::Ports("Tonvale:").size() == 4u;
+    }));
+    EXPECT_TRUE(AudTakeDeviceBack()) << "the notice goes";
+    ExpectTone(heard(), 0.25f, kHeardHz, 5.0);
+
+    sound.m_bWanted = false;
+    CAudStreamer::Get().FollowLostDevice();
+    EXPECT_TRUE(CJackDummyServer::Ports("Tonvale:").empty());
+}
+
+// A server stopped while the song stands and started again is played into at the next play;
+// a play while it is gone goes on in silence and looks for it.
+TEST_F(AudJackConfiguredTest, ServerStoppedWhileTheSongStandsIsPlayedIntoAtTheNextPlay)
+{
+    ChooseJackSystem(false);
+    std::unique_ptr<CAudDocument> pDoc = MakeSongOfSine(10 * CJackDummyServer::kRate);
+    CAudTransport::SetPlayDocument(pDoc.get(), TRUE);
+    auto play = [] {
+        CAudTransport::PreRoll(0);
+        CAudTransport::Start();
+    };
+    play();
+    ASSERT_EQ(4u, CJackDummyServer::Ports("Tonvale:").size());
+    CAudTransport::Stop(FALSE);
+
+    m_server.Stop();
+    play();
+    const LONGLONG nThen = CAudTransport::GetPosition();
+    EXPECT_TRUE(WaitFor([&] { return CAudTransport::GetPosition() > nThen + CJackDummyServer::kRate / 10; }))
+        << "the clock goes on in silence";
+    CAudTransport::Stop(FALSE);
+
+    ASSERT_TRUE(m_server.Start());
+    ExpectTheSongHeardAtTheNextPlay();
+}
+
 
 } // namespace

@@ -198,6 +198,37 @@ std::vector<float> CJackTestClient::Recorded() const
     return m_recorded;
 }
 
+double CJackTestClient::RecordedAtSeconds(std::size_t nFrame) const
+{
+    std::lock_guard lock(m_mutex);
+    const std::size_t nCycle = CycleOfLocked(nFrame);
+    if (nCycle >= m_cycleTimes.size())
+        return 0.0;
+    const auto& [nAt, nMicros] = m_cycleTimes[nCycle];
+    return static_cast<double>(nMicros) / 1e6 + static_cast<double>(nFrame - nAt) / jack_get_sample_rate(m_pClient);
+}
+
+double CJackTestClient::StallBeforeSeconds(std::size_t nFrame, double dSeconds) const
+{
+    std::lock_guard lock(m_mutex);
+    const std::size_t nCycle = CycleOfLocked(nFrame);
+    if (nCycle >= m_cycleTimes.size())
+        return 0.0;
+    const double dPeriod = static_cast<double>(jack_get_buffer_size(m_pClient)) / jack_get_sample_rate(m_pClient);
+    const auto seconds = [this](std::size_t n) { return static_cast<double>(m_cycleTimes[n].second) / 1e6; };
+    double dStall = 0.0;
+    for (std::size_t n = nCycle; n > 0 && seconds(n) >= seconds(nCycle) - dSeconds; --n)
+        dStall = std::max(dStall, seconds(n) - seconds(n - 1) - dPeriod);
+    return dStall;
+}
+
+std::size_t CJackTestClient::CycleOfLocked(std::size_t nFrame) const
+{
+    const auto it = std::upper_bound(m_cycleTimes.begin(), m_cycleTimes.end(), nFrame,
+                                     [](std::size_t n, const auto& cycle) { return n < cycle.first; });
+    return it == m_cycleTimes.begin() ? m_cycleTimes.size() : static_cast<std::size_t>(it - m_cycleTimes.begin()) - 1;
+}
+
 int CJackTestClient::OnProcess(unsigned int nFrames, void* pUser)
 {
     auto* pThis = static_cast<CJackTestClient*>(pUser);
@@ -222,6 +253,7 @@ int CJackTestClient::OnProcess(unsigned int nFrames, void* pUser)
         pThis->m_recorded.resize(std::max(pThis->m_recorded.size(), nAt + nFrames), 0.0f);
         const CUnseenByThreadSanitizer unseen;
         std::copy(pIn, pIn + nFrames, pThis->m_recorded.begin() + static_cast<long>(nAt));
+        pThis->m_cycleTimes.emplace_back(nAt, jack_get_time());
     }
     pThis->m_nFrames += nFrames;
     return 0;

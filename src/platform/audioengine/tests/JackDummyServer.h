@@ -5,9 +5,12 @@
 // no client starts a server by itself, so one that is stopped stays stopped.
 // Thread: the test's thread; the client's buffers are taken on JACK's thread.
 #include <atomic>
+#include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <mutex>
 #include <string>
+#include <utility>
 #include <vector>
 
 
@@ -58,20 +61,32 @@ public:
     // Connects any two ports by their full names.
     bool Connect(const std::string& strSource, const std::string& strTarget);
     std::vector<float> Recorded() const;
+    // When frame nFrame of the recording was taken, in seconds of the machine's monotonic clock:
+    // when its buffer was taken, and its place in it. (A dummy server on a loaded machine falls
+    // behind its nominal rate, so its frames alone do not tell the time.)
+    double RecordedAtSeconds(std::size_t nFrame) const;
+    // How much later than its period the server took the buffers of the dSeconds of recording
+    // before frame nFrame, at most: what a stalled server adds to when a sound is heard.
+    double StallBeforeSeconds(std::size_t nFrame, double dSeconds) const;
     // Frames processed since the client started.
     long FramesSeen() const { return m_nFrames; }
 
 private:
     static int OnProcess(unsigned int nFrames, void* pThis);
+    // The index in m_cycleTimes of the buffer frame nFrame lies in; past the end when none. The
+    // caller holds m_mutex.
+    std::size_t CycleOfLocked(std::size_t nFrame) const;
 
     _jack_client* m_pClient = nullptr;
     _jack_port* m_pIn = nullptr;
     _jack_port* m_pOut = nullptr;
     std::atomic<double> m_dHz{0.0};
     std::atomic<long> m_nFrames{0};
-    mutable std::mutex m_mutex;     // guards the two below
+    mutable std::mutex m_mutex;     // guards the three below
     unsigned int m_nFirstFrameTime = 0;     // the server's frame time of m_recorded[0]
     std::vector<float> m_recorded;
+    // Per buffer taken: where it lies in m_recorded and when it was taken (microseconds).
+    std::vector<std::pair<std::size_t, uint64_t>> m_cycleTimes;
 };
 
 // A client standing for an audio interface that is plugged in: nPorts silent playback ports

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <fluidsynth.h>
 #include <sndfile.h>
 
 #include <unistd.h>
@@ -346,5 +347,82 @@ TEST(GmSynth, TheCaptureKeepsTheReleaseAfterStopAndTheNextPassStartsSilent)
                                              [](short a, short b) { return std::abs(a) < std::abs(b); })),
                   kDitherLevel);
     }
+}
+}
+
+namespace
+{
+// A small SoundFont of its own, which the setup script installs beside the General MIDI one.
+constexpr const char* kSecondSoundFont = "/usr/share/sounds/sf2/TimGM6mb.sf2";
+
+// What FluidSynth itself renders at the capture's rate of bank 1, preset 0 (key 60 from 100 ms
+// to 400 ms), with pszBank attached at bank 1 when given: 16-bit stereo, left channel.
+std::vector<short> FluidRendersBankOne(const char* pszBank, int nFrames)
+{
+    fluid_settings_t* pSettings = new_fluid_settings();
+    fluid_settings_setnum(pSettings, "synth.sample-rate", CSynthCapture::kSampleRate);
+    fluid_synth_t* pSynth = new_fluid_synth(pSettings);
+    fluid_synth_sfload(pSynth, CGmSynth::DefaultSoundFont(), 1);
+    if (pszBank)
+        fluid_synth_set_bank_offset(pSynth, fluid_synth_sfload(pSynth, pszBank, 1), 1);
+    fluid_synth_cc(pSynth, 0, 0, 1);
+    fluid_synth_program_change(pSynth, 0, 0);
+    std::vector<short> frames(2 * static_cast<std::size_t>(nFrames));
+    const int nOn = CSynthCapture::kSampleRate / 10;
+    const int nOff = 4 * nOn;
+    fluid_synth_write_s16(pSynth, nOn, frames.data(), 0, 2, frames.data(), 1, 2);
+    fluid_synth_noteon(pSynth, 0, 60, 127);
+    fluid_synth_write_s16(pSynth, nOff - nOn, frames.data() + 2 * nOn, 0, 2, frames.data() + 2 * nOn, 1, 2);
+    fluid_synth_noteoff(pSynth, 0, 60);
+    fluid_synth_write_s16(pSynth, nFrames - nOff, frames.data() + 2 * nOff, 0, 2, frames.data() + 2 * nOff, 1, 2);
+    delete_fluid_synth(pSynth);
+    delete_fluid_settings(pSettings);
+    std::vector<short> left;
+    for (std::size_t i = 0; i < frames.size(); i += 2)
+        left.push_back(frames[i]);
+    return left;
+}
+
+// The root of the mean square difference of the first nFrames of a and b, over b's.
+double Difference(const std::vector<short>& a, const std::vector<short>& b, std::size_t nFrames)
+{
+    double dDiff = 0, dB = 0;
+    for (std::size_t i = 0; i < nFrames; ++i) {
+        dDiff += (static_cast<double>(a[i]) - b[i]) * (static_cast<double>(a[i]) - b[i]);
+        dB += static_cast<double>(b[i]) * b[i];
+    }
+    return std::sqrt(dDiff / std::max(dB, 1.0));
+}
+
+// A preset of a bank file attached to the synth is captured as the synth plays it: with that
+// file's sound, as FluidSynth renders the same bank, not the main font's.
+TEST(GmSynth, TheCapturePlaysTheBankFilesTheSynthHas)
+{
+    if (access(CGmSynth::DefaultSoundFont(), R_OK) != 0 || access(kSecondSoundFont, R_OK) != 0)
+        GTEST_SKIP() << "the two SoundFonts are not installed";
+    const std::string strPath = ::testing::TempDir() + "gm_synth_bank.wav";
+    CCapturingDriver driver(strPath);
+    ASSERT_TRUE(driver.bOpened);
+    ASSERT_NE(nullptr, driver.pCapture);
+    ASSERT_TRUE(driver.Core().GetSynth()->LoadBankFile(1, kSecondSoundFont));
+    driver.Send({0xB0, 0x00, 0x01});
+    driver.Send({0xC0, 0x00});
+    driver.Core().Run(0);
+    driver.Advance(100);
+    driver.Send({0x90, 60, 127});
+    driver.Advance(300);
+    driver.Send({0x80, 60, 0});
+    driver.Advance(200);
+    driver.Core().Stop();
+    driver.pCapture->Flush();
+
+    SF_INFO info;
+    const std::vector<short> captured = ReadLeft(strPath, info);
+    const std::size_t nCompared = CSynthCapture::kSampleRate * 6 / 10;
+    ASSERT_GE(captured.size(), nCompared);
+    const std::vector<short> bank = FluidRendersBankOne(kSecondSoundFont, static_cast<int>(nCompared));
+    const std::vector<short> mainOnly = FluidRendersBankOne(nullptr, static_cast<int>(nCompared));
+    ASSERT_GT(Difference(mainOnly, bank, nCompared), 0.5) << "the two fonts' pianos sound alike";
+    EXPECT_LT(Difference(captured, bank, nCompared), 0.05);
 }
 }

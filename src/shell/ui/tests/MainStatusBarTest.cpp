@@ -166,6 +166,29 @@ TEST_F(MainStatusBar, AGoneAudioDeviceIsToldOnceInTheMessagePane)
     EXPECT_TRUE(Bar().GetPaneText(CMainStatusBar::kPaneMessage).IsEmpty());
 }
 
+// The notice of a device that stopped goes when the device plays again, unless another message
+// has taken its place meanwhile.
+TEST_F(MainStatusBar, AStoppedDevicesNoticeGoesWhenTheSoundIsBack)
+{
+    const CString strNotice = "Аудиоустройство «system» остановлено; воспроизведение идёт без звука.";
+    const CString strOther = "Другое сообщение";
+    for (const bool bReplaced : {false, true}) {
+        SCOPED_TRACE(bReplaced);
+        AudPostDeviceNotice(strNotice);
+        Update();
+        ASSERT_EQ(strNotice, Bar().GetPaneText(CMainStatusBar::kPaneMessage));
+        if (bReplaced)
+            Bar().SetPaneText(CMainStatusBar::kPaneMessage, strOther);
+        AudPostDeviceBack();
+        Update();
+        const CString strShown = Bar().GetPaneText(CMainStatusBar::kPaneMessage);
+        if (bReplaced)
+            EXPECT_EQ(strOther, strShown);
+        else
+            EXPECT_NE(strNotice, strShown);
+    }
+}
+
 TEST_F(MainStatusBar, MetersAreSampledAtMostEveryHalfSecond)
 {
     CTestClock clock;
