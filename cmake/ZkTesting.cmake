@@ -13,15 +13,19 @@ message(STATUS "Tests run shuffled with seed ${ZK_TEST_SEED} (TONVALE_TEST_SEED=
 # (see src/platform/testing), so no test touches a developer's settings and the tests of one
 # executable can share a process.
 function(zk_add_tests target)
-    cmake_parse_arguments(ARG "" "" "SOURCES;LIBRARIES" ${ARGN})
+    cmake_parse_arguments(ARG "" "SHARDS" "SOURCES;LIBRARIES" ${ARGN})
     add_executable(${target} ${ARG_SOURCES})
     target_link_libraries(${target} PRIVATE ${ARG_LIBRARIES} zk_test_main GTest::gtest GTest::gmock)
     # About one shard per eight test files: enough processes to keep the cores busy, few enough
-    # that starting them (a Qt application each, for the window tests) stays a small cost.
+    # that starting them (a Qt application each, for the window tests) stays a small cost. Tests
+    # that each run the program for long ask for more.
     list(LENGTH ARG_SOURCES source_count)
     math(EXPR shards "(${source_count} + 7) / 8")
     if(shards GREATER 4)
         set(shards 4)
+    endif()
+    if(ARG_SHARDS)
+        set(shards ${ARG_SHARDS})
     endif()
     zk_add_test_shards(${target} SHARDS ${shards})
 endfunction()

@@ -11,6 +11,7 @@
 #include "platform/base/CodePage.h"
 #include "platform/base/InterfaceLanguage.h"
 #include "platform/base/ProcessMemory.h"
+#include "platform/base/Registry.h"
 #include "platform/seqdriver/AlsaMidi.h"
 #include "plugins/PlugInManagers.h"
 #ifdef TONVALE_WITH_UI
@@ -47,26 +48,32 @@ int main(int argc, char** argv)
         }
     }
     KeepFreedMemoryInProcess();
-    // Before anything opens a sound device: the library would write to the terminal itself.
-    RouteAlsaMessagesToLog();
-    LoadSettings();
-    InstallProgram();
 #ifdef TONVALE_WITH_UI
     CCommandLineInfoExt cmdInfo;
     std::vector<CString> args(argv + 1, argv + argc);
     cmdInfo.ParseCommandLine(args);
-    if (cmdInfo.m_bHelp) {
-        std::fputs(GetCommandLineUsage(), stdout);
-        return 0;
-    }
-    if (cmdInfo.m_bDebugLog)
-        StartDebugLogToStandardError();
-    if (!cmdInfo.m_strUnknownSwitch.IsEmpty()) {
+    if (cmdInfo.m_bHelp || !cmdInfo.m_strUnknownSwitch.IsEmpty()) {
+        // Answering writes nothing: the settings (for the language) are read only where an
+        // earlier run stored them.
+        if (IsRegistryStored())
+            LoadSettings();
+        if (cmdInfo.m_bHelp) {
+            std::fputs(GetCommandLineUsage(), stdout);
+            return 0;
+        }
         std::fprintf(stderr, InterfaceText("tonvale: неизвестный параметр %s\nСправка: tonvale --help\n",
                                            "tonvale: unknown option %s\nTry: tonvale --help\n"),
                      cmdInfo.m_strUnknownSwitch.c_str());
         return 2;
     }
+#endif
+    // Before anything opens a sound device: the library would write to the terminal itself.
+    RouteAlsaMessagesToLog();
+    LoadSettings();
+    InstallProgram();
+#ifdef TONVALE_WITH_UI
+    if (cmdInfo.m_bDebugLog)
+        StartDebugLogToStandardError();
     // The plug-ins' descriptions are read while the engine and the windows start.
     PrepareLv2PlugIns();
     CZentrickApp app;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <filesystem>
 
 namespace {
 
@@ -41,6 +42,10 @@ long long NextChunk(long long nPosition, uint32_t nSize)
 int CWaveFileReader::Open(const char* pszPath)
 {
     Close();
+    // A pipe with no writer would hold the open for ever; devices and sockets hold no wave file.
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(pszPath, error))
+        return -1;
     m_pFile = std::fopen(pszPath, "rb");
     if (!m_pFile)
         return -1;

@@ -321,15 +321,19 @@ bool IsZ9EffectWindowOpen()
     return pController && pController->IsEffectWindowOpen(&nOpen) == S_OK;
 }
 
+bool IsZ9WindowTakingInput()
+{
+    IZ9DeviceHost* pHost = GetZ9DeviceHost();
+    return (pHost && pHost->IsMixerVisible()) || IsZ9EffectWindowOpen();
+}
+
 int NotifyZ9Event(int nCode, LPARAM lArgument, BOOL bForce)
 {
     IZ9Controller* pController = GetZ9Controller();
     if (!pController)
         return 0;
     const int nMode = GetWizardMode();
-    IZ9DeviceHost* pHost = GetZ9DeviceHost();
-    const bool bWanted = bForce || (pHost && pHost->IsMixerVisible()) || IsZ9EffectWindowOpen()
-                         || nMode >= kZ9WizardGuitar;
+    const bool bWanted = bForce || IsZ9WindowTakingInput() || nMode >= kZ9WizardGuitar;
     if (!bWanted)
         return nMode;
     return pController->PostHostEvent(kZ9EventTarget, nCode, 0, lArgument, static_cast<DWORD>(GetHighResMsec()));

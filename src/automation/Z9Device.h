@@ -90,6 +90,9 @@ void SyncDeviceState(CSeq* pSeq, BOOL bForce);
 // The component, not counted; null when there is none.
 IZ9Controller* GetZ9Controller();
 bool IsZ9EffectWindowOpen();
+// Whether the device's own windows take the MIDI input: its mixer window is visible or the
+// component answers that its effect window is open.
+bool IsZ9WindowTakingInput();
 // Whether the device is present: component, audio input and both bus ports found.
 BOOL IsZ9DeviceReady();
 inline BOOL IsHardwareMixerReady()

@@ -7,6 +7,10 @@
 
 namespace {
 
+// The longest path the system takes, with room for the blanks and the two numbers behind it; a
+// longer line names no song and is damage (list boxes would spend seconds laying it out).
+constexpr size_t kLongestLine = PATH_MAX + 64;
+
 bool IsBlank(char c)
 {
     return c == ' ' || c == '\t';
@@ -75,7 +79,7 @@ std::vector<CPlayListSong> ReadPlayList(std::string_view bytes)
         if (nEnd == std::string_view::npos)
             nEnd = bytes.size();
         CPlayListSong song;
-        if (ParseLine(bytes.substr(nPos, nEnd - nPos), song))
+        if (nEnd - nPos <= kLongestLine && ParseLine(bytes.substr(nPos, nEnd - nPos), song))
             songs.push_back(song);
         nPos = nEnd;
     }

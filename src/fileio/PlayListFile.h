@@ -3,7 +3,8 @@
 // each line "path delay 0" ending in CR LF. The delay is -1 for waiting for a key press, the
 // seconds for a timed wait and 0 for none; the last number is ignored on reading. Reading is
 // lenient as the format always was: a line without '.' is skipped, and the path runs to the
-// first blank after its last '.', so a delay written with a decimal point joins the path.
+// first blank after its last '.', so a delay written with a decimal point joins the path. A
+// line longer than any path could make it is skipped as damage.
 // Thread: any; no shared state.
 #include <string>
 #include <string_view>

@@ -175,6 +175,11 @@ BOOL WriteBundle(CSeq* pSeq, const char* pszPath)
         return FALSE;
     // The bundle is made beside the target and replaces it only when it is whole and on the
     // disk, so a failed save leaves the file that was there (the same writer as every save).
+    // A bundle the user made read-only is kept, though its folder would allow the replacement.
+    if (!MayReplaceFile(pszPath)) {
+        AudSetLastError(AUD_ERR_WRITE, 0, E_FAIL, "Не удалось записать аудиоданные.");
+        return FALSE;
+    }
     CAtomicReplacement replacement(pszPath);
     if (!replacement.IsOpen()) {
         AudSetLastError(AUD_ERR_WRITE, 0, E_FAIL, "Не удалось записать аудиоданные.");

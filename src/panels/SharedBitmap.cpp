@@ -16,6 +16,9 @@ constexpr std::size_t kInfoHeaderSize = 40;
 // Offsets inside the info header.
 constexpr std::size_t kWidthAt = 4;
 constexpr std::size_t kHeightAt = 8;
+// The largest picture a panel takes: a side, and the pixels (64 MB as drawn, 32 bits each).
+constexpr std::uint64_t kMaxSide = 16384;
+constexpr std::uint64_t kMaxPixels = std::uint64_t{4096} * 4096;
 constexpr std::size_t kPlanesAt = 12;
 constexpr std::size_t kBitCountAt = 14;
 constexpr std::size_t kCompressionAt = 16;
@@ -74,6 +77,11 @@ std::vector<BYTE> ParseBitmapFile(std::string_view bytes)
     const std::uint64_t nTableBytes = nColors * 4;
     const std::uint64_t nRowBytes = (std::uint64_t{nBits} * static_cast<std::uint64_t>(nWidth) + 31) / 32 * 4;
     const std::uint64_t nRows = static_cast<std::uint64_t>(std::llabs(nHeight));
+    // No panel shows a picture this large, and run-length data of a few bytes can claim any
+    // size: a larger one is damage, refused before its pixels cost memory or drawing time.
+    if (static_cast<std::uint64_t>(nWidth) > kMaxSide || nRows > kMaxSide ||
+        static_cast<std::uint64_t>(nWidth) * nRows > kMaxPixels)
+        return {};
     std::uint64_t nImageBytes = bRle ? GetDword(pInfo + kSizeImageAt) : nRowBytes * nRows;
     if (nImageBytes == 0)
         return {};

@@ -12,6 +12,7 @@ void RegisterPanelsResources()
         {IDS_PANEL_PORT_RANGE, "Port number must be in the range %d...%d!"},
         {IDS_PANEL_VIEW_NAME, "Panelorix"},
         {IDS_PANEL_VIEW_CAPTION, "Панель"},
+        {IDS_PANEL_DEVICE_NAME, "Halbrek Z-9"},
         {IDS_PANEL_SNAPSHOT_TIP, "SNAPSHOT"},
         {IDS_PANEL_RECORD_TIP, "Record widget movements as events in tracks"},
         {IDS_PANEL_FOLLOW_TIP, "Update widget values to follow events in tracks and MIDI input"},

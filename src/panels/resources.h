@@ -58,6 +58,8 @@ constexpr UINT IDS_PANEL_CANNOT_CREATE = 29171;
 // The panel view: the kind's name and the frame's caption without a panel name.
 constexpr UINT IDS_PANEL_VIEW_NAME = 18184;
 constexpr UINT IDS_PANEL_VIEW_CAPTION = 17183;
+// The name that ends the title of the hardware device's own panel.
+constexpr UINT IDS_PANEL_DEVICE_NAME = 18158;
 
 // The panel view's strip (tool tips of snapshot, record, follow, save and Design mode), the
 // frame's question before a customized panel is closed and the name it gives an unnamed panel.

@@ -87,6 +87,18 @@ std::string Subkey(const char* pszKey, const CLSID& clsid)
     return std::string(pszKey) + "\\" + GuidToString(clsid);
 }
 
+// The bundle's stamp, joined by the stamp of the plug-in's library when the bundle names one
+// outside itself: a plug-in whose library alone changed is read and checked again.
+std::string PlugInStamp(const LilvPlugin* pPlugin, std::string strBundle, const std::string& strBundleStamp)
+{
+    const std::string strLibrary = CLv2World::PathOf(lilv_plugin_get_library_uri(pPlugin));
+    if (!strBundle.ends_with('/'))
+        strBundle += '/';
+    if (strBundleStamp.empty() || strLibrary.empty() || strLibrary.starts_with(strBundle))
+        return strBundleStamp;
+    return strBundleStamp + "+" + CPlugInChecks::StampFile(strLibrary);
+}
+
 } // namespace
 
 void CLv2PlugInScan::Register()
@@ -96,13 +108,16 @@ void CLv2PlugInScan::Register()
     const CRegistrySaveBatch batch;
     CPlugInChecks records;
     std::map<std::string, std::string> stamps;   // by bundle folder: a bundle often holds several
+    std::vector<CLSID> present;
     for (const std::string& strUri : m_world.GetPluginUris()) {
         const LilvPlugin* pPlugin = m_world.FindPlugin(strUri);
         const std::string strBundle = CLv2World::GetBundleFolder(pPlugin);
         auto itStamp = stamps.find(strBundle);
         if (itStamp == stamps.end())
             itStamp = stamps.emplace(strBundle, CPlugInChecks::StampFolder(strBundle)).first;
-        Entry entry{strUri, std::string(), Lv2ClassId(strUri), CLv2World::Kind::None, itStamp->second};
+        Entry entry{strUri, std::string(), Lv2ClassId(strUri), CLv2World::Kind::None,
+                    PlugInStamp(pPlugin, strBundle, itStamp->second)};
+        present.push_back(entry.clsid);
         int nKind = 0;
         if (records.FindScan(entry.clsid, entry.strStamp, nKind, entry.strName)) {
             entry.kind = static_cast<CLv2World::Kind>(nKind);
@@ -132,6 +147,7 @@ void CLv2PlugInScan::Register()
         WriteKeys(entry);
         m_entries.push_back(std::move(entry));
     }
+    records.ForgetAllBut(present);
 }
 
 void CLv2PlugInScan::Unregister()

@@ -5,8 +5,8 @@
 // the registry entries the plug-in managers read: "CLSID\{id}" with its name,
 // "ZentrickPlugIns\{id}" with its description, and "MIDI Filters\{id}" for a MIDI effect or
 // "PlxSoftSynths\{id}" for an instrument. Unregister (and the destructor) takes all of it away.
-// What the scan reads of a plug-in's description is remembered until its bundle changes
-// (PlugInChecks.h): the description of every plug-in is read only once.
+// What the scan reads of a plug-in's description is remembered until its bundle or its library
+// changes (PlugInChecks.h): the description of every plug-in is read only once.
 // Thread: user-interface thread.
 // Ownership: the scan holds the classes it registered; the world must outlive it.
 #include <string>
@@ -24,7 +24,7 @@ public:
         std::string strName;
         CLSID clsid;
         CLv2World::Kind kind;
-        std::string strStamp;   // of the plug-in's bundle (CPlugInChecks::StampFolder)
+        std::string strStamp;   // of the plug-in's bundle, and of its library when outside it
     };
 
     explicit CLv2PlugInScan(CLv2World& world) : m_world(world) {}

@@ -27,13 +27,6 @@ std::string StampText(long long llSize, const struct timespec& modified)
     return std::to_string(llSize) + ":" + std::to_string(modified.tv_sec) + "." + std::to_string(modified.tv_nsec);
 }
 
-// The running program's file: a rebuilt host may judge an effect otherwise.
-std::string ProgramStamp()
-{
-    struct stat st = {};
-    return stat("/proc/self/exe", &st) == 0 ? StampText(st.st_size, st.st_mtim) : std::string();
-}
-
 std::string ClassKey(const CLSID& clsid)
 {
     return std::string(kChecksKey) + "\\" + GuidToString(clsid);
@@ -74,7 +67,8 @@ std::unique_ptr<CRegKeyBase> MakeRecord(const CLSID& clsid, const std::string& s
 
 CPlugInChecks::CPlugInChecks()
 {
-    const std::string strProgram = ProgramStamp();
+    // The running program's file: a rebuilt host may judge an effect otherwise.
+    const std::string strProgram = StampFile("/proc/self/exe");
     CString strStored;
     CRegKeyBase(GetVersionedRootPath(), kChecksKey, FALSE, kHiveCurrentUser).GetString(kProgramValue, "", strStored);
     if (strProgram == strStored.c_str())
@@ -128,6 +122,30 @@ HRESULT CPlugInChecks::Check(const CLSID& clsid, const std::string& strStamp, co
     pRecord->SetInt(kResultValue, FAILED(hr) ? static_cast<int>(hr) : S_OK);
     pRecord->DeleteValue(kRunningValue);
     return hr;
+}
+
+void CPlugInChecks::ForgetAllBut(const std::vector<CLSID>& present)
+{
+    const CRegKeyBase checks(GetVersionedRootPath(), kChecksKey, FALSE, kHiveCurrentUser);
+    if (!checks.GetKey())
+        return;
+    std::vector<std::string> gone;
+    char szName[128];
+    DWORD cch = sizeof szName;
+    for (DWORD i = 0; RegEnumKeyEx(checks.GetKey(), i, szName, &cch, nullptr, nullptr, nullptr, nullptr) == ERROR_SUCCESS;
+         ++i, cch = sizeof szName) {
+        CLSID clsid;
+        if (GuidFromString(szName, clsid) && std::find(present.begin(), present.end(), clsid) == present.end())
+            gone.push_back(szName);
+    }
+    for (const std::string& strKey : gone)
+        RegDeleteTree(checks.GetKey(), strKey.c_str());
+}
+
+std::string CPlugInChecks::StampFile(const std::string& strPath)
+{
+    struct stat st = {};
+    return stat(strPath.c_str(), &st) == 0 ? StampText(st.st_size, st.st_mtim) : std::string();
 }
 
 std::string CPlugInChecks::StampFolder(const std::string& strFolder)

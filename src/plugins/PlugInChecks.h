@@ -6,13 +6,15 @@
 // and runs every effect, which on a machine with many plug-ins costs more than all the rest of
 // a start). So a start reads and checks only the plug-ins that are new or changed since the
 // last one. Each record is kept in the registry under the plug-in's class id with a stamp of
-// its files; another stamp drops the record, and a new build of the program drops them all.
+// its files; another stamp drops the record, a start's scan drops the records of the plug-ins
+// it no longer finds, and a new build of the program drops them all.
 // An effect is marked before its check and the mark is replaced by the result after it, so an
 // effect that brings the program down while checked is found marked at the next start and
 // left out instead of being run again.
 // Thread: user-interface thread.
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "platform/base/Types.h"
 
@@ -35,7 +37,12 @@ public:
     // and never remembered. An effect found marked gives E_ABORT without being checked.
     HRESULT Check(const CLSID& clsid, const std::string& strStamp, const PFNCHECK& check);
 
+    // Forgets what was remembered of every class but the present ones.
+    void ForgetAllBut(const std::vector<CLSID>& present);
+
     // A stamp of everything under strFolder (names, sizes, modification times): another stamp
     // whenever a file in it is added, removed or rewritten. Empty when the folder cannot be read.
     static std::string StampFolder(const std::string& strFolder);
+    // A stamp of one file (size and modification time); empty when the file cannot be read.
+    static std::string StampFile(const std::string& strPath);
 };

@@ -406,7 +406,6 @@ BOOL InitUserPaths(const FolderSetter& setFolder)
     CRegKeyBase(kMakerKey, nullptr, FALSE, kHiveLocalMachine).GetString("ProjectDir", "", strProjects);
     if (strProjects.IsEmpty())
         return FALSE;
-    const CString strSamples = CString(GetDataFolder().c_str()) + "/Sample Content";
     const CRegKey stored("UserPaths", FALSE);
     for (const char* pszName : {"WrkFolder", "TplFolder", "ZelFolder", "LayoutFolder", "WavFileFolder",
                                 "VideoFileFolder", "SysxFileFolder", "PlayListFolder", "GrooveFolder", "PanelFolder"}) {
@@ -415,8 +414,9 @@ BOOL InitUserPaths(const FolderSetter& setFolder)
         const int nLength = strFolder.GetLength();
         if (nLength > 3 && (strFolder[nLength - 1] == '\\' || strFolder[nLength - 1] == '/'))
             strFolder = strFolder.Left(nLength - 1);
+        // The user's own files go where they can be written: the program's folder is read-only.
         if (strFolder.IsEmpty() || !IsExistingFolder(strFolder))
-            strFolder = std::strcmp(pszName, "WrkFolder") == 0 ? strProjects : strSamples;
+            strFolder = strProjects;
         setFolder(pszName, strFolder);
     }
     return TRUE;

@@ -78,8 +78,7 @@ void MoveIniFolderToUserPath(LPCSTR pszKey, LPCSTR pszUserPath, const FolderSett
 void PruneAudIni();
 
 // Gives every user path a folder that exists: its stored one, else the projects folder the
-// installation names (for "WrkFolder") or the program's "Sample Content". FALSE, with nothing
-// set, when the installation names no projects folder.
+// installation names. FALSE, with nothing set, when the installation names no projects folder.
 BOOL InitUserPaths(const FolderSetter& setFolder);
 
 // The program's own presets that come with it: the fretboard tunings, equalisers and the

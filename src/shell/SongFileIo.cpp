@@ -4,6 +4,7 @@
 
 #include "fileio/WorkFileStatus.h"
 #include "model/Seq.h"
+#include "platform/base/AtomicFile.h"
 #include "platform/base/CBufferedFile.h"
 #include "platform/base/CFile.h"
 #include "platform/base/Paths.h"
@@ -32,7 +33,13 @@ int WriteSongFile(CSeq* pSeq, const char* pszPath, int nFormat, int* pnSystemErr
     // Written straight into the target's replacement: the disk writes the first blocks while
     // the rest is made, and the target changes only once the whole song is there.
     errno = 0;
-    CReplacementFile file(MapWindowsPath(pszPath));
+    const std::string strTarget = MapWindowsPath(pszPath);
+    // A song the user made read-only is kept, though its folder would allow the replacement.
+    if (!MayReplaceFile(strTarget)) {
+        nSystemError = errno;
+        return Result(kWfWriteError);
+    }
+    CReplacementFile file(strTarget);
     if (!file.IsOpen()) {
         nSystemError = errno;
         return Result(kWfWriteError);

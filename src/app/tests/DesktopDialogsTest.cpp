@@ -133,3 +133,38 @@ TEST_F(DesktopDialogs, AFocusedNameFieldLeavesUndoAndRedoToTheFrame)
     m_program.Keys({QStringLiteral("ctrl+y")});
     EXPECT_TRUE(WaitOnDesktop([&] { return SavedSize() == nDeleted; })) << "Ctrl+Y redid it";
 }
+
+// With the project's view active and the script editor open behind it, OK in the global
+// options gives the project's view the focus back: the script editor stays behind.
+TEST_F(DesktopDialogs, TheWindowActiveBeforeADialogIsActiveAfterIt)
+{
+    const QString script = m_program.Folder() + QStringLiteral("/Behind.zel");
+    ASSERT_TRUE(WriteFile(script, QByteArray(";\r\n(do NIL)\r\n")));
+    // Сервис > ZEL...: the file dialog, the script's path typed into its name.
+    m_program.Keys({QStringLiteral("alt+t")});
+    QThread::msleep(400);
+    m_program.Keys({QStringLiteral("Return")});
+    const QString files = m_program.WaitForNewWindow({m_main});
+    ASSERT_FALSE(files.isEmpty()) << "the file dialog opens";
+    RunXTool(QStringLiteral("xdotool"), {QStringLiteral("type"), script});
+    m_program.Keys({QStringLiteral("Return")});
+    ASSERT_TRUE(m_program.WaitForWindowGone(files));
+    // The main window's title names the active window's project or script.
+    ASSERT_TRUE(WaitOnDesktop([&] { return RunXTool(QStringLiteral("xdotool"), {QStringLiteral("getwindowname"), m_main}).contains(QStringLiteral("Behind.zel")); }));
+    // A click on the track view's title makes it the active window again.
+    m_program.Click(m_main, QPoint(150, 138));
+    const auto title = [&] { return RunXTool(QStringLiteral("xdotool"), {QStringLiteral("getwindowname"), m_main}); };
+    ASSERT_TRUE(WaitOnDesktop([&] { return title().startsWith(QStringLiteral("Four Notes.wrk")); })) << title().toStdString();
+
+    // Опции > Глобальные..., OK.
+    m_program.Keys({QStringLiteral("alt+j")});
+    QThread::msleep(400);
+    m_program.Keys({QStringLiteral("Return")});
+    const QString options = m_program.WaitForNewWindow({m_main});
+    ASSERT_FALSE(options.isEmpty()) << "the global options open";
+    m_program.Activate(options);
+    m_program.Keys({QStringLiteral("Return")});
+    ASSERT_TRUE(m_program.WaitForWindowGone(options));
+    QThread::msleep(700);
+    EXPECT_TRUE(title().startsWith(QStringLiteral("Four Notes.wrk"))) << title().toStdString();
+}

@@ -1,9 +1,13 @@
-// The menu bar from the keyboard on a real desktop: Alt alone drops no menu; the Russian menus'
-// letters are reached by their keys in a Latin layout; Alt with a command key runs the command
-// and leaves the menus closed.
+// Keys on a real desktop. The menu bar from the keyboard: Alt alone drops no menu; the Russian
+// menus' letters are reached by their keys in a Latin layout; Alt with a command key runs the
+// command and leaves the menus closed. Text fields and editors keep the keys that edit their
+// text; the frame's other keys still work from them.
 #include <gtest/gtest.h>
 
+#include <QFile>
+
 #include "app/tests/ProgramDesktop.h"
+#include "app/tests/ProgramSongFiles.h"
 
 TEST(DesktopKeys, AltAloneDropsNoMenuAndMenuLettersWorkInALatinLayout)
 {
@@ -35,4 +39,96 @@ TEST(DesktopKeys, AltAloneDropsNoMenuAndMenuLettersWorkInALatinLayout)
     program.Keys({QStringLiteral("alt+3")});
     QThread::msleep(500);
     EXPECT_FALSE(dropped());
+}
+
+namespace {
+
+// A song of one track with one note, saved as a work file in the program's folder; its path.
+QString StartOnOneNoteSong(CDesktopProgram& program)
+{
+    const QString song = program.Folder() + QStringLiteral("/Voice.wrk");
+    const QString midi = program.Folder() + QStringLiteral("/Voice.mid");
+    if (!WriteFile(midi, NamedNoteTracksSmf({"Voice"})) || !SaveAsWorkFile(midi, song))
+        return {};
+    program.SkipStartupDialogs();
+    // The lyrics view applies what is typed at once, not after a pause.
+    CRegKey("Lyrics view", TRUE).SetInt("UpdateDelayMS", 0);
+    if (!program.Start({song}))
+        return {};
+    program.Activate(program.MainWindow());
+    return song;
+}
+
+QByteArray FileBytes(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+} // namespace
+
+// With the caret in a view's text field, Ctrl+A selects the field's text, so that what is typed
+// next replaces it; the frame's "select all" does not take the key, its Ctrl+S still saves.
+TEST(DesktopKeys, CtrlAInATextFieldSelectsItsText)
+{
+    struct CCase
+    {
+        const char* pszView;
+        int nDowns;          // from the View menu's first item
+        QPoint ptField;      // a click into the field, where the view does not give it the caret
+    };
+    for (const CCase& c : {CCase{"lyrics", 3, QPoint(261, 397)}, CCase{"file information", 5, QPoint()}}) {
+        SCOPED_TRACE(c.pszView);
+        CDesktopProgram program;
+        const QString song = StartOnOneNoteSong(program);
+        ASSERT_FALSE(song.isEmpty()) << program.Process().readAllStandardError().constData();
+        program.Keys({QStringLiteral("alt+d")});
+        QThread::msleep(400);
+        for (int i = 0; i < c.nDowns; ++i)
+            program.Keys({QStringLiteral("Down")});
+        program.Keys({QStringLiteral("Return")});
+        QThread::msleep(1000);
+        if (!c.ptField.isNull()) {
+            // Once the view shows, its field is white there.
+            const QPoint ptScreen = c.ptField + InsideRectOf(program.MainWindow()).topLeft();
+            EXPECT_TRUE(WaitOnDesktop([&] { return GrabScreen(QRect(ptScreen, QSize(1, 1))) == QByteArray(3, '\xFF'); }));
+            program.Click(program.MainWindow(), c.ptField);
+        }
+        RunXTool(QStringLiteral("xdotool"), {QStringLiteral("type"), QStringLiteral("Qwx")});
+        program.Keys({QStringLiteral("ctrl+a")});
+        RunXTool(QStringLiteral("xdotool"), {QStringLiteral("type"), QStringLiteral("Zyv")});
+        // Ctrl+S is the frame's: it saves the project from the field.
+        program.Keys({QStringLiteral("ctrl+s")});
+        EXPECT_TRUE(WaitOnDesktop([&] {
+            const QByteArray saved = FileBytes(song);
+            return saved.contains("Zyv") && !saved.contains("Qwx");
+        })) << "the typed text replaced the selected one and was saved";
+    }
+}
+
+// In the script editor Ctrl+A selects the script, Ctrl+S saves it, and an Alt key of a menu the
+// editor's frame does not have types nothing.
+TEST(DesktopKeys, TheScriptEditorKeepsItsTextKeysAndSavesWithCtrlS)
+{
+    CDesktopProgram program;
+    ASSERT_FALSE(StartOnOneNoteSong(program).isEmpty()) << program.Process().readAllStandardError().constData();
+    const QString script = program.Folder() + QStringLiteral("/Keys.zel");
+    ASSERT_TRUE(WriteFile(script, QByteArray(";\r\n(do NIL)\r\n")));
+    // Сервис > ZEL...: the file dialog, the script's path typed into its name.
+    const QStringList before = program.Windows();
+    program.Keys({QStringLiteral("alt+t")});
+    QThread::msleep(400);
+    program.Keys({QStringLiteral("Return")});
+    const QString dialog = program.WaitForNewWindow(before);
+    ASSERT_FALSE(dialog.isEmpty()) << "the file dialog opens";
+    RunXTool(QStringLiteral("xdotool"), {QStringLiteral("type"), script});
+    program.Keys({QStringLiteral("Return")});
+    ASSERT_TRUE(program.WaitForWindowGone(dialog));
+    QThread::msleep(1000);
+
+    program.Keys({QStringLiteral("ctrl+a")});
+    RunXTool(QStringLiteral("xdotool"), {QStringLiteral("type"), QStringLiteral("(Play)")});
+    // Вид and Правка are menus of the project's frame only.
+    program.Keys({QStringLiteral("alt+d"), QStringLiteral("alt+g"), QStringLiteral("ctrl+s")});
+    EXPECT_TRUE(WaitOnDesktop([&] { return FileBytes(script) == "(Play)"; })) << FileBytes(script).constData();
 }

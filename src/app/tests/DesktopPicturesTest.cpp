@@ -68,17 +68,6 @@ int UnmatchedPixels(const QImage& fresh, const QImage& reference)
     return nUnmatched;
 }
 
-// The screen's rect as an image.
-QImage GrabImage(const QRect& rect)
-{
-    const QByteArray pixels = GrabScreen(rect);
-    if (pixels.size() != rect.width() * rect.height() * 3)
-        return {};
-    return QImage(reinterpret_cast<const uchar*>(pixels.constData()), rect.width(), rect.height(), rect.width() * 3,
-                  QImage::Format_RGB888)
-        .convertToFormat(QImage::Format_RGB32);
-}
-
 // Grabs rect of the screen and compares it with the reference called name. A loaded machine
 // may paint late, so the screen is grabbed again until it matches or the desktop's wait ends.
 void ExpectScreenLike(const QString& name, const QRect& rect)

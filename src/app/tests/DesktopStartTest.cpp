@@ -84,3 +84,18 @@ TEST(DesktopStart, AnEmptySongIsReportedAndANewProjectFollows)
     EXPECT_EQ("", program.Process().readAllStandardError());
     EXPECT_EQ("", program.Process().readAllStandardOutput());
 }
+
+// The desktop matches the program's windows to its entry by their class and shows its icon.
+TEST(DesktopStart, TheMainWindowCarriesTheProgramsClassAndIcon)
+{
+    CDesktopProgram program;
+    program.SkipStartupDialogs();
+    ASSERT_TRUE(program.Start()) << program.Process().readAllStandardError().constData();
+    QString window;
+    ASSERT_TRUE(WaitOnDesktop([&] { return !(window = program.MainWindow()).isEmpty(); }));
+    const QString properties = RunXTool(QStringLiteral("xprop"), {QStringLiteral("-id"), window, QStringLiteral("WM_CLASS"),
+                                                                  QStringLiteral("_NET_WM_ICON")});
+    EXPECT_TRUE(properties.contains(QStringLiteral("WM_CLASS(STRING) = \"tonvale\", \"tonvale\"")))
+        << properties.left(300).toStdString();
+    EXPECT_TRUE(properties.contains(QStringLiteral("Icon (128 x 128)"))) << properties.left(300).toStdString();
+}

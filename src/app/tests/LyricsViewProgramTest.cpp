@@ -27,6 +27,7 @@
 #include "platform/base/CMemFile.h"
 #include "platform/base/Paths.h"
 #include "platform/base/SettingsKey.h"
+#include "platform/testing/PdfPages.h"
 #include "platform/testing/SourceFolder.h"
 #include "platform/ui/CommonDialogScript.h"
 #include "platform/ui/PrintDC.h"
@@ -35,20 +36,6 @@
 #include "uikit/ui/AppView.h"
 
 namespace {
-
-// What pdftotext reads from the file, with its options.
-std::string PdfText(const char* pszOptions, const std::string& strPdf)
-{
-    std::string text;
-    if (FILE* pPipe = popen(("pdftotext " + std::string(pszOptions) + " '" + strPdf + "' -").c_str(), "r")) {
-        char buffer[4096];
-        size_t n;
-        while ((n = std::fread(buffer, 1, sizeof buffer, pPipe)) > 0)
-            text.append(buffer, n);
-        pclose(pPipe);
-    }
-    return text;
-}
 
 class LyricsViewProgram : public testing::Test
 {

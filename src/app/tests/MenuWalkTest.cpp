@@ -4,6 +4,9 @@
 // view kind, has a handler in at least one kind where it has an update rule. A menu a window builds
 // in code and tracks without TPM_RETURNCMD sends its choice to its owner as WM_COMMAND: each item
 // it offers enabled (or with an update rule) has a handler on that owner's command route.
+// And every command with a handler has a way in: the menu bar without a project or with one of
+// each view kind open, a tool bar, a context menu the program opens, the template dialog, or a
+// key the program binds by default.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -18,6 +21,7 @@
 #include <vector>
 
 #include "app/tests/InProcessProgram.h"
+#include "foundation/ResString.h"
 #include "panels/ui/PanelView.h"
 #include "panels/ui/PanelWnd.h"
 #include "platform/resources/Resources.h"
@@ -27,10 +31,14 @@
 #include "platform/ui/CommonDialogScript.h"
 #include "platform/ui/CMenu.h"
 #include "platform/ui/CToolBar.h"
+#include "platform/ui/Controls.h"
 #include "platform/ui/PopupMenuScript.h"
 #include "platform/ui/tests/DialogSteps.h"
 #include "shell/CommandAvailability.h"
 #include "shell/KeyBindingTable.h"
+#include "shell/resources.h"
+#include "shell/ui/FileNewDlg.h"
+#include "shell/ui/resources.h"
 
 namespace {
 
@@ -66,6 +74,50 @@ void CollectMenu(HMENU hMenu, std::set<UINT>& ids)
         else if (IsOffered(GetMenuItemID(hMenu, i)))
             ids.insert(GetMenuItemID(hMenu, i));
     }
+}
+
+// The items of a menu of the bar as the user finds them: each popup is told it opens (which fills
+// the lists a popup makes as it opens) before its items are read.
+void CollectMenuAsOpened(CWnd& owner, HMENU hMenu, std::set<UINT>& ids)
+{
+    for (int i = 0; i < GetMenuItemCount(hMenu); ++i)
+        if (HMENU hSub = GetSubMenu(hMenu, i))
+        {
+            owner.SendMessage(WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(hSub), MAKELPARAM(i, 0));
+            CollectMenuAsOpened(owner, hSub, ids);
+        }
+    CollectMenu(hMenu, ids);
+}
+
+// The commands of every key table the program's windows load.
+std::set<UINT> DefaultKeyCommands()
+{
+    std::set<UINT> ids;
+    for (UINT nTable : GetResources().GetAcceleratorIds())
+        if (const CAcceleratorTable* pTable = GetResources().FindAccelerators(nTable))
+            for (const ACCEL& key : *pTable)
+                if (IsOffered(key.cmd))
+                    ids.insert(key.cmd);
+    return ids;
+}
+
+// What File > New from template offers besides templates: the new panel, while a project is
+// open; 0 when its list lacks the entry.
+UINT TemplateDialogCommand(CMainFrame& main)
+{
+    bool bListed = false;
+    RunStepsInLoop({[&] {
+        for (QWidget* pTop : QApplication::topLevelWidgets())
+            if (auto* pDialog = pTop->isVisible() ? dynamic_cast<CFileNewDlg*>(WindowOfTopLevel(pTop)) : nullptr)
+            {
+                auto* pList = static_cast<CListBox*>(pDialog->GetDlgItem(IDC_FILE_NEW_TEMPLATES));
+                bListed = pList && pList->FindStringExact(-1, LoadResString(nullptr, IDS_NEW_PANEL_ENTRY)) >= 0;
+                pDialog->PostMessage(WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+            }
+    }});
+    main.SendMessage(WM_COMMAND, ID_FILE_NEW_FROM_TEMPLATE, 0);
+    PumpUiEvents();
+    return bListed ? ID_NEW_PANEL_VIEW : 0;
 }
 
 // The tool bars of pParent and its children, except those of project windows other than pActive.
@@ -201,14 +253,54 @@ std::string Listed(const std::map<UINT, std::string>& dead)
     return text.str();
 }
 
+// The commands with a handler that the walk finds no way to, each with the way the user has.
+const std::map<UINT, const char*> kReachedOnlyByUserKeys = {
+    {32852, "create clips: no menu text; offered for the user's keys and panel buttons"},
+    {32908, "go to the beginning: Rewind does the same from the menu; offered for the user's keys"},
+    {32949, "clock source: chosen on the project options' clock page"},
+    {32950, "clock source: chosen on the project options' clock page"},
+    {32951, "clock source: chosen on the project options' clock page"},
+    {32952, "clock source: chosen on the project options' clock page"},
+    {33214, "the track view header's envelope arrow menu"},
+    {33215, "the track view header's envelope arrow menu"},
+    {33314, "the staff and lyrics tool bars' track button arrow menu"},
+    {33315, "the staff and lyrics tool bars' track button arrow menu"},
+    {33515, "the clips pane's envelope submenu, made for the track under the click"},
+    {33516, "the clips pane's envelope submenu, made for the track under the click"},
+    {33521, "the explorer tool bar's Views arrow menu"},
+    {33555, "the track view header's envelope arrow menu"},
+    {33556, "the track view header's envelope arrow menu"},
+    {33557, "the track view header's envelope arrow menu"},
+    {33558, "the track view header's envelope arrow menu"},
+    {33559, "the track view header's envelope arrow menu"},
+    {33560, "the track view header's envelope arrow menu"},
+    {33608, "loop clip command: no menu text; offered for the user's keys"},
+    {33612, "loop clip command: no menu text; offered for the user's keys"},
+    {33613, "loop clip command: no menu text; offered for the user's keys"},
+    {33653, "the track view header's envelope arrow menu"},
+    {57617, "recent file 2: in the File menu once that many files were opened"},
+    {57618, "recent file 3: in the File menu once that many files were opened"},
+    {57619, "recent file 4: in the File menu once that many files were opened"},
+    {59408, "the explorer tool bar's Views arrow menu"},
+    {59409, "the explorer tool bar's Views arrow menu"},
+    {59410, "the explorer tool bar's Views arrow menu"},
+    {59411, "the explorer tool bar's Views arrow menu"},
+};
+
 } // namespace
 
-TEST(MenuWalk, NoOfferedCommandLacksAHandler)
+TEST(MenuWalk, EveryOfferedCommandHasAHandlerAndAWayIn)
 {
     CInProcessProgram program(SourcePath("src/app/tests/OneNote.mid"));
     ASSERT_TRUE(program.IsStarted());
     CMainFrame* pMain = program.MainFrame();
-    const std::set<UINT> anywhere = [] {
+    std::set<UINT> reachable = DefaultKeyCommands();
+    if (const UINT nFromTemplate = TemplateDialogCommand(*pMain))
+        reachable.insert(nFromTemplate);
+    // The frame's own menu is the bar while no project is open.
+    if (CMenu* pOwnMenu = pMain->GetMenu())
+        CollectMenuAsOpened(*pMain, pOwnMenu->GetSafeHmenu(), reachable);
+    std::set<UINT> anywhere = [] {
         std::set<UINT> ids = ContextMenuCommands();
         ids.merge(BindableCommands());
         return ids;
@@ -243,13 +335,20 @@ TEST(MenuWalk, NoOfferedCommandLacksAHandler)
                 "view kind " + std::to_string(kind.nCommandId) + (bOtherMode ? " in its other mode" : "");
             std::set<UINT> onScreen;
             if (CMenu* pMenu = pChild->GetMenu())
-                CollectMenu(pMenu->GetSafeHmenu(), onScreen);
+                CollectMenuAsOpened(*pMain, pMenu->GetSafeHmenu(), onScreen);
             CollectToolBars(pMain, pChild, onScreen);
             for (UINT nID : onScreen)
                 if (StateOf(*pMain, nID) == ECommandState::Dead)
                     deadOnScreen.emplace(nID, strKind);
             AskForContextMenus(pMain, pChild);
-            CollectDeadContextCommands(popupMenus.TakeMenus(), strKind, checkedInBuiltMenus, deadInBuiltMenus);
+            const std::vector<CTrackedPopupMenu> tracked = popupMenus.TakeMenus();
+            CollectDeadContextCommands(tracked, strKind, checkedInBuiltMenus, deadInBuiltMenus);
+            for (const CTrackedPopupMenu& menu : tracked)
+                for (const CTrackedMenuItem& item : menu.items)
+                    if (IsOffered(item.nId))
+                        reachable.insert(item.nId);
+            reachable.insert(onScreen.begin(), onScreen.end());
+            anywhere.insert(onScreen.begin(), onScreen.end());
             for (UINT nID : anywhere)
             {
                 const ECommandState state = StateOf(*pMain, nID);
@@ -272,5 +371,12 @@ TEST(MenuWalk, NoOfferedCommandLacksAHandler)
     EXPECT_TRUE(checkedInBuiltMenus.contains(CPanelWnd::kGroupCommand));
     EXPECT_TRUE(deadInBuiltMenus.empty()) << "commands of built context menus without a handler:\n"
                                           << Listed(deadInBuiltMenus);
+    std::map<UINT, std::string> noWayIn;
+    for (UINT nID : handledSomewhere)
+        if (!reachable.contains(nID) && !kReachedOnlyByUserKeys.contains(nID))
+            noWayIn.emplace(nID, "handled, in no menu, tool bar, template dialog or default key");
+    EXPECT_TRUE(noWayIn.empty()) << "commands the user cannot reach:\n" << Listed(noWayIn);
+    for (const auto& [nID, pszWhy] : kReachedOnlyByUserKeys)
+        EXPECT_FALSE(reachable.contains(nID)) << nID << " has a way in now; take it off the list";
     EXPECT_EQ(0, program.Close());
 }

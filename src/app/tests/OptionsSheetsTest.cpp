@@ -285,12 +285,13 @@ TEST_F(OptionsSheets, TheMetronomeCommandOpensTheClockPageAndLeavesTheRemembered
     EXPECT_EQ(kMidiInputPage, opened[2]);
 }
 
-// The project's Options menu holds the three commands; all are disabled while playing.
+// The project's Options menu holds the sheets' commands, the audio options among them; all are
+// disabled while playing.
 TEST_F(OptionsSheets, TheOptionsCommandsAreInTheMenuAndDisabledWhilePlaying)
 {
     ASSERT_NE(nullptr, m_pFrame->MDIGetActive());
     const HMENU hMenu = m_pFrame->MDIGetActive()->GetMenu()->GetSafeHmenu();
-    for (UINT nID : {ID_OPTIONS_PROJECT, ID_METRONOME_OPTIONS, ID_OPTIONS_GLOBAL}) {
+    for (UINT nID : {ID_OPTIONS_PROJECT, ID_METRONOME_OPTIONS, ID_OPTIONS_GLOBAL, ID_OPTIONS_AUDIO}) {
         SCOPED_TRACE(nID);
         EXPECT_TRUE(MenuHasCommand(hMenu, nID));
         std::string strEnabled;

@@ -11,6 +11,8 @@
 #include <QDBusConnection>
 #include <QDir>
 #include <QFile>
+#include <QImage>
+#include <QPoint>
 #include <QProcess>
 #include <QRect>
 #include <QRegularExpression>
@@ -23,6 +25,7 @@
 #include <cstdlib>
 #include <functional>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include <sys/types.h>
@@ -34,6 +37,13 @@
 // Long enough for the window manager to answer a map or a focus change; a check that waits
 // ends as soon as its condition holds.
 constexpr int kDesktopSettleMs = 10000;
+
+// Where a fresh configuration puts things in the main window: the track view's maximise box,
+// the View menu, and in it the piano roll's and the staff view's items.
+constexpr QPoint kTrackViewMaximiseBox(367, 139);
+constexpr QPoint kViewMenu(249, 10);
+constexpr QPoint kPianoRollItem(290, 59);
+constexpr QPoint kStaffItem(290, 84);
 
 // The display's name (":N"), put in DISPLAY for this process and the programs it starts; empty
 // when Xvfb or openbox could not be started.
@@ -150,6 +160,88 @@ inline QByteArray GrabScreen(const QRect& rect)
     if (!ffmpeg.waitForFinished(kProgramFailAfterMs) || ffmpeg.exitCode() != 0)
         return {};
     return ffmpeg.readAllStandardOutput();
+}
+
+// The screen's rect as an image; null when the grab failed.
+inline QImage GrabImage(const QRect& rect)
+{
+    const QByteArray pixels = GrabScreen(rect);
+    if (pixels.size() != rect.width() * rect.height() * 3)
+        return {};
+    return QImage(reinterpret_cast<const uchar*>(pixels.constData()), rect.width(), rect.height(), rect.width() * 3,
+                  QImage::Format_RGB888)
+        .convertToFormat(QImage::Format_RGB32);
+}
+
+// Waits until the screen's pixels in rect differ from before; their last grab.
+inline QByteArray WaitForScreenChange(const QRect& rect, const QByteArray& before)
+{
+    QByteArray now;
+    WaitOnDesktop([&] {
+        now = GrabScreen(rect);
+        return !now.isEmpty() && now != before;
+    });
+    return now;
+}
+
+// Waits until the screen's pixels in rect are expected again (a loaded machine may paint late).
+inline bool WaitForScreen(const QRect& rect, const QByteArray& expected)
+{
+    return WaitOnDesktop([&] { return GrabScreen(rect) == expected; });
+}
+
+// Waits until the screen's pixels in rect stop changing between two grabs a little apart; the
+// last grab.
+inline QByteArray SettledScreen(const QRect& rect)
+{
+    QByteArray last = GrabScreen(rect);
+    WaitOnDesktop([&] {
+        QThread::msleep(300);
+        QByteArray now = GrabScreen(rect);
+        std::swap(now, last);
+        return now == last;
+    });
+    return last;
+}
+
+// The blue of an active project window's caption.
+inline bool IsActiveCaptionColour(QRgb pixel)
+{
+    return qBlue(pixel) > 120 && qRed(pixel) < 60 && qBlue(pixel) > qGreen(pixel) + 50;
+}
+
+// The inside of the active project window that fills the main window's inside (both on the
+// screen), found by its frame's colours down the middle: below its caption, the blue of an
+// active caption, and above the black line at the foot of its frame; empty when none shows.
+inline QRect MaximisedProjectInside(const QRect& mainInside)
+{
+    const QImage image = GrabImage(mainInside);
+    if (image.isNull())
+        return {};
+    const int x = image.width() / 2;
+    const auto isCaption = [&](int y) { return IsActiveCaptionColour(image.pixel(x, y)); };
+    int nTop = 0;
+    while (nTop < image.height() && !isCaption(nTop))
+        ++nTop;
+    while (nTop < image.height() && isCaption(nTop))
+        ++nTop;
+    int nBottom = image.height() - 1;
+    while (nBottom > nTop && image.pixel(x, nBottom) != qRgb(0, 0, 0))
+        --nBottom;
+    if (nBottom - nTop < 100)
+        return {};
+    return QRect(mainInside.left(), mainInside.top() + nTop, mainInside.width(), nBottom - nTop - 1);
+}
+
+// The caption of the first project window (an active one's, blue) met down the column x of the
+// main window's inside, as a point in the middle of it in the main window's inside.
+inline std::optional<QPoint> ProjectWindowCaption(const QRect& mainInside, int x)
+{
+    const QImage image = GrabImage(mainInside);
+    for (int y = 0; !image.isNull() && y < image.height(); ++y)
+        if (IsActiveCaptionColour(image.pixel(x, y)))
+            return QPoint(x, y + 8);
+    return std::nullopt;
 }
 
 // The window that window is transient for, as a decimal id; empty when it is for none.
@@ -309,19 +401,68 @@ public:
     void Drag(const QString& window, const QPoint& from, const std::vector<QPoint>& to,
               const std::function<void()>& during) const
     {
-        const auto move = [&window](const QPoint& pt) {
-            RunXTool(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QStringLiteral("--window"), window,
-                                                 QString::number(pt.x()), QString::number(pt.y())});
-            QThread::msleep(150);
-        };
-        move(from);
+        MovePointer(window, from);
         RunXTool(QStringLiteral("xdotool"), {QStringLiteral("mousedown"), QStringLiteral("1")});
         for (const QPoint& pt : to)
-            move(pt);
+            MovePointer(window, pt);
         QThread::msleep(300);
         during();
         RunXTool(QStringLiteral("xdotool"), {QStringLiteral("mouseup"), QStringLiteral("1")});
         QThread::msleep(300);
+    }
+    // Clicks the left button twice at pt of window's inside, quickly enough to count as one
+    // double click.
+    void DoubleClick(const QString& window, const QPoint& pt) const
+    {
+        RunXTool(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QStringLiteral("--window"), window,
+                                             QString::number(pt.x()), QString::number(pt.y()),
+                                             QStringLiteral("click"), QStringLiteral("--repeat"), QStringLiteral("2"),
+                                             QStringLiteral("--delay"), QStringLiteral("80"), QStringLiteral("1")});
+        QThread::msleep(300);
+    }
+    // Presses (bDown) or lets go of mouse button nButton (1 left, 3 right) at pt of window's
+    // inside.
+    void Button(const QString& window, const QPoint& pt, int nButton, bool bDown) const
+    {
+        RunXTool(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QStringLiteral("--window"), window,
+                                             QString::number(pt.x()), QString::number(pt.y()),
+                                             bDown ? QStringLiteral("mousedown") : QStringLiteral("mouseup"),
+                                             QString::number(nButton)});
+        QThread::msleep(200);
+    }
+    // Turns the mouse wheel nNotches towards the user (negative: away) with the pointer at pt of
+    // window's inside.
+    void Wheel(const QString& window, const QPoint& pt, int nNotches) const
+    {
+        RunXTool(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QStringLiteral("--window"), window,
+                                             QString::number(pt.x()), QString::number(pt.y()),
+                                             QStringLiteral("click"), QStringLiteral("--repeat"),
+                                             QString::number(std::abs(nNotches)),
+                                             nNotches > 0 ? QStringLiteral("5") : QStringLiteral("4")});
+        QThread::msleep(200);
+    }
+    // Puts the pointer at pt of window's inside.
+    void MovePointer(const QString& window, const QPoint& pt) const
+    {
+        RunXTool(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QStringLiteral("--window"), window,
+                                             QString::number(pt.x()), QString::number(pt.y())});
+        QThread::msleep(150);
+    }
+    // Puts the pointer on window's title bar, where it hovers over nothing that shows a tip.
+    void PointerToTitle(const QString& window) const
+    {
+        const QRect frame = FrameRectOf(window);
+        RunXTool(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QString::number(frame.center().x()),
+                                             QString::number(frame.top() + 4)});
+        QThread::msleep(100);
+    }
+    // The program's open menus that were not among before.
+    QStringList NewPopups(const QStringList& before) const
+    {
+        QStringList popups = Popups();
+        popups.erase(std::remove_if(popups.begin(), popups.end(), [&](const QString& w) { return before.contains(w); }),
+                     popups.end());
+        return popups;
     }
     QString ActiveWindow() const { return RunXTool(QStringLiteral("xdotool"), {QStringLiteral("getactivewindow")}); }
 

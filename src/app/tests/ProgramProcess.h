@@ -10,6 +10,10 @@
 #include <QString>
 #include <QTimer>
 
+#include <unistd.h>
+
+#include <algorithm>
+
 #include "platform/base/SettingsKey.h"
 #include "platform/testing/SourceFolder.h"
 
@@ -58,6 +62,80 @@ inline QString QuietStartWithOneNote(const QString& configFolder, const QString&
     CRegKey("", TRUE).SetInt("ShowQuickStart", 0);
     const QString song = configFolder + QStringLiteral("/") + strName;
     return QFile::copy(QString::fromStdString(SourcePath("src/app/tests/OneNote.mid")), song) ? song : QString();
+}
+
+// What a stopped song may cost the program: far below what idle work run on every meter tick
+// costs, with room for a machine busy with other work. A sanitized test starts a sanitized
+// program (built in its own tree), which does the same work two to three times slower.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr double kIdleShareLimit = 0.15;
+constexpr double kViewShareLimit = 0.06;
+#else
+constexpr double kIdleShareLimit = 0.05;
+// What an open view may add to the song's own idle work: a view repainting what has not changed
+// on every meter tick costs several times more.
+constexpr double kViewShareLimit = 0.02;
+#endif
+
+// Runs the test's event loop for nMs.
+inline void WaitInEventLoop(int nMs)
+{
+    QEventLoop loop;
+    QTimer::singleShot(nMs, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+// User plus system CPU time in seconds from a /proc stat file (of a process or of one of its
+// threads), or a negative number when unreadable.
+inline double CpuSecondsFromStat(const QString& strStatPath)
+{
+    QFile stat(strStatPath);
+    if (!stat.open(QIODevice::ReadOnly))
+        return -1;
+    const QByteArray text = stat.readAll();
+    // The command name may hold spaces: the fields that follow start after its closing bracket.
+    const QList<QByteArray> fields = text.mid(text.lastIndexOf(')') + 2).split(' ');
+    // utime and stime are the 14th and 15th fields of the whole line.
+    if (fields.size() < 13)
+        return -1;
+    return double(fields[11].toLongLong() + fields[12].toLongLong()) / double(sysconf(_SC_CLK_TCK));
+}
+
+inline double ProcessCpuSeconds(qint64 nPid)
+{
+    return CpuSecondsFromStat(QStringLiteral("/proc/%1/stat").arg(nPid));
+}
+
+// The user-interface thread is the process's first thread, whose id is the process id.
+inline double UiThreadCpuSeconds(qint64 nPid)
+{
+    return CpuSecondsFromStat(QStringLiteral("/proc/%1/task/%1/stat").arg(nPid));
+}
+
+// The share of one core the process used while the test waited nMs: only its own CPU time
+// (from the kernel's accounting, not the wall clock); negative when it could not be read.
+inline double ProcessLoadOver(qint64 nPid, int nMs)
+{
+    const double dBefore = ProcessCpuSeconds(nPid);
+    WaitInEventLoop(nMs);
+    const double dAfter = ProcessCpuSeconds(nPid);
+    if (dBefore < 0 || dAfter < 0)
+        return -1;
+    return (dAfter - dBefore) / (nMs / 1000.0);
+}
+
+// The least share of one core the process used over nWindows waits of nMs each: what it does
+// steadily, where a single wait may also catch a loaded machine's occasional late work.
+inline double SteadyProcessLoad(qint64 nPid, int nMs, int nWindows)
+{
+    double dLeast = -1;
+    for (int i = 0; i < nWindows; ++i) {
+        const double dLoad = ProcessLoadOver(nPid, nMs);
+        if (dLoad < 0)
+            return -1;
+        dLeast = i == 0 ? dLoad : std::min(dLeast, dLoad);
+    }
+    return dLeast;
 }
 
 // The test process's Qt application, which the waits on the program run their loops in.

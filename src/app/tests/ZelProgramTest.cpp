@@ -150,3 +150,30 @@ TEST_F(ZelInProgram, CommandKeywordsChangeTheSavedSong)
     EXPECT_TRUE(out.contains("'Lead'")) << out.constData();
     EXPECT_TRUE(out.endsWith("[72, 74]")) << out.constData();
 }
+
+// A song opened from a MIDI file and saved by a script under another name: the name's extension
+// says what is written, as the save dialog's file type does.
+TEST_F(ZelInProgram, FileSaveAsWritesTheKindItsNameNames)
+{
+    const QString song = WriteTwoNotesSong();
+    ASSERT_FALSE(song.isEmpty());
+    ASSERT_FALSE(StartOnSong(song).isEmpty()) << m_program.readAllStandardError().constData();
+    const struct
+    {
+        const char* pszName;
+        QByteArray start;
+    } kCases[] = {
+        {"Saved.tpl", "ZENTRICK"},   // a template, the song still a MIDI file's
+        {"Saved.bun", "RIFF"},
+        {"Saved.wrk", "ZENTRICK"},   // from here on the song is a work file
+        {"Saved.mid", "MThd"},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.pszName);
+        const QString saved = m_configFolder + QStringLiteral("/") + QString::fromUtf8(c.pszName);
+        EXPECT_EQ("1 ", RunProgramScript(m_client, QStringLiteral("(FileSaveAs \"%1\")").arg(saved)));
+        QFile file(saved);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_EQ(c.start, file.read(c.start.size()));
+    }
+}

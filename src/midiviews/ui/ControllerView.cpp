@@ -605,14 +605,14 @@ bool CControllerView::ScrollStep(int nHorz, int nVert)
     return m_nLeft != nOldLeft || m_axis.nTop != nOldTop;
 }
 
-void CControllerView::OnHScroll(UINT nSBCode, UINT nPos, CScrollBar*)
+void CControllerView::OnHScroll(UINT nSBCode, UINT nPos, CScrollBar* pScrollBar)
 {
-    ScrollColumn(nSBCode, nPos);
+    ScrollFromBar(SB_HORZ, nSBCode, nPos, pScrollBar);
 }
 
-void CControllerView::OnVScroll(UINT nSBCode, UINT nPos, CScrollBar*)
+void CControllerView::OnVScroll(UINT nSBCode, UINT nPos, CScrollBar* pScrollBar)
 {
-    OnScroll(MAKEWORD(kNoScroll, nSBCode), nPos, TRUE);
+    ScrollFromBar(SB_VERT, nSBCode, nPos, pScrollBar);
 }
 
 // --- Hints and set-up ----------------------------------------------------------------------

@@ -118,7 +118,7 @@ protected:
     void OnMouseMove(UINT nFlags, CPoint point) override;
     void OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags) override;
     void OnTimer(UINT_PTR nIDEvent) override;
-    // The splitter's shared bars: the time axis scrolls the whole column, the values this row.
+    // The splitter's shared bars: time under the column, the values beside this row.
     void OnHScroll(UINT nSBCode, UINT nPos, CScrollBar* pScrollBar) override;
     void OnVScroll(UINT nSBCode, UINT nPos, CScrollBar* pScrollBar) override;
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;

@@ -610,6 +610,13 @@ void CEventView::OnVScroll(UINT nSBCode, UINT nPos, CScrollBar*)
     }
 }
 
+BOOL CEventView::OnMouseWheel(UINT, short zDelta, CPoint)
+{
+    constexpr int kRowsPerNotch = 3;
+    ScrollRows(-zDelta * kRowsPerNotch / WHEEL_DELTA);
+    return TRUE;
+}
+
 void CEventView::OnHScroll(UINT nSBCode, UINT nPos, CScrollBar*)
 {
     int nFirst = m_nFirstColumn;

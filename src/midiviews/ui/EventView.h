@@ -168,6 +168,8 @@ protected:
     void OnChar(UINT nChar, UINT nRepCnt, UINT nFlags) override;
     void OnVScroll(UINT nSBCode, UINT nPos, CScrollBar* pScrollBar) override;
     void OnHScroll(UINT nSBCode, UINT nPos, CScrollBar* pScrollBar) override;
+    // The wheel scrolls the rows, three a notch, as desktop lists do.
+    BOOL OnMouseWheel(UINT nFlags, short zDelta, CPoint pt) override;
 
     BOOL OnPreparePrinting(CPrintInfo* pInfo) override;
     // The view goes back to its own frame once the preview has given it its place again.
@@ -213,8 +215,9 @@ private:
     // Asks for an audio file and imports it into the converted audio event; FALSE when the
     // user cancelled or the import failed (the audio engine's error shown).
     BOOL ImportAudioInto(CEvent& event);
-    // The bank and patch dialog over a patch event, the field of the cursor's column focused;
-    // on OK the row is repainted before the caller commits.
+    // The bank and patch dialog over a patch event, the field of the cursor's column (one of
+    // the three after the kind column) focused; on OK the row is repainted before the caller
+    // commits.
     BOOL EditPatchInDialog(CStream* pStream, CEvent& event);
     // The kind dialog, then the event converted and committed.
     void ChangeEventKind(CStream* pStream, int nIndex, CEvent& event);

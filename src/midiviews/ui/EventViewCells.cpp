@@ -157,7 +157,9 @@ void CEventView::EditCell(int nCommand, int chFirst)
         event.SetCrescendo(!event.IsCrescendo());
         break;
     case ECellEdit::kValue:
-        if (event.GetKind() == CEvent::Patch && nCommand == '\r' && chFirst == 0) {
+        // Enter on the method, bank or patch cell asks the bank and patch dialog; the time and
+        // channel cells of a patch change edit in place as for any event.
+        if (event.GetKind() == CEvent::Patch && nCommand == '\r' && chFirst == 0 && m_nCursorColumn > kKindColumn) {
             if (!EditPatchInDialog(pStream, event))
                 return;
             break;
@@ -201,7 +203,7 @@ BOOL CEventView::EditPatchInDialog(CStream* pStream, CEvent& event)
     static constexpr CBankPatchDlg::EField kFieldOfColumn[] = {CBankPatchDlg::kMethodField, CBankPatchDlg::kBankField,
                                                                CBankPatchDlg::kPatchField};
     CTrack* pTrack = pStream->GetTrack();
-    if (!pTrack || !EditBankPatchEvent(GetSeq(), pTrack->GetNumber(), event, this, kFieldOfColumn[m_nCursorColumn - 6]))
+    if (!pTrack || !EditBankPatchEvent(GetSeq(), pTrack->GetNumber(), event, this, kFieldOfColumn[m_nCursorColumn - kKindColumn - 1]))
         return FALSE;
     // Method, bank and patch may all have changed.
     CRect rcRow;

@@ -1180,6 +1180,16 @@ LRESULT CPianoRollView::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
     return CView::WindowProc(message, wParam, lParam);
 }
 
+void CPianoRollView::OnHScroll(UINT nSBCode, UINT nPos, CScrollBar* pScrollBar)
+{
+    ScrollFromBar(SB_HORZ, nSBCode, nPos, pScrollBar);
+}
+
+void CPianoRollView::OnVScroll(UINT nSBCode, UINT nPos, CScrollBar* pScrollBar)
+{
+    ScrollFromBar(SB_VERT, nSBCode, nPos, pScrollBar);
+}
+
 void CPianoRollView::ScrollSplitter(UINT nCode)
 {
     if (auto* pSplitter = dynamic_cast<CSplitterWndEx*>(GetParent()))

@@ -99,7 +99,7 @@ void CStaffDrawing::DrawSignatures(CDC& dc)
         if (bOpening) {
             // A line joins all rows at the left; a grand staff has a thick one besides.
             const CStaffRow& last = m_layout.GetRow(m_layout.GetRowCount() - 1);
-            dc.FillSolidRect(x, m_layout.GetRow(0).y, 1, last.y + (last.IsOneLine() ? 0 : 4 * g) - m_layout.GetRow(0).y + 1,
+            dc.FillSolidRect(x, m_layout.GetRow(0).y, StaffLineWidth(dc), last.y + (last.IsOneLine() ? 0 : 4 * g) - m_layout.GetRow(0).y + 1,
                              kStaffInk);
             for (int nEntry = 0; nEntry < m_layout.GetEntryCount(); ++nEntry) {
                 const CStaffTrackEntry& entry = m_layout.GetEntry(nEntry);
@@ -149,9 +149,9 @@ void CStaffDrawing::DrawBarLines(CDC& dc, int x, bool bDouble)
         // A one-line staff's bar reaches a gap each side of its line.
         const int yTop = first.IsOneLine() ? first.y - g : first.y;
         const int yBottom = last.IsOneLine() ? last.y + g : last.y + 4 * g;
-        dc.FillSolidRect(x, yTop, 1, yBottom - yTop + 1, kStaffInk);
+        dc.FillSolidRect(x, yTop, StaffLineWidth(dc), yBottom - yTop + 1, kStaffInk);
         if (bDouble)
-            dc.FillSolidRect(x - w / 3, yTop, 1, yBottom - yTop + 1, kStaffInk);
+            dc.FillSolidRect(x - w / 3, yTop, StaffLineWidth(dc), yBottom - yTop + 1, kStaffInk);
     }
 }
 
@@ -166,11 +166,11 @@ void CStaffDrawing::DrawClosingBars(CDC& dc, int x, bool bFinal)
         const int yTop = first.IsOneLine() ? first.y - g : first.y;
         const int nHeight = (last.IsOneLine() ? last.y + g : last.y + 4 * g) - yTop + 1;
         if (!bFinal) {
-            dc.FillSolidRect(x, yTop, 1, nHeight, kStaffInk);
+            dc.FillSolidRect(x, yTop, StaffLineWidth(dc), nHeight, kStaffInk);
             continue;
         }
         dc.FillSolidRect(x - nThick + 1, yTop, nThick, nHeight, kStaffInk);
-        dc.FillSolidRect(x - nThick + 1 - 2 * w / 3, yTop, 1, nHeight, kStaffInk);
+        dc.FillSolidRect(x - nThick + 1 - 2 * w / 3, yTop, StaffLineWidth(dc), nHeight, kStaffInk);
     }
 }
 
@@ -261,7 +261,7 @@ void CStaffDrawing::DrawStaffLines(CDC& dc, int nRow, int xLeft, int xRight)
     const int g = m_fonts.GetLineGap();
     const int nLines = row.IsOneLine() ? 1 : 5;
     for (int nLine = 0; nLine < nLines; ++nLine)
-        dc.FillSolidRect(xLeft, row.y + nLine * g, xRight - xLeft, 1, kStaffInk);
+        dc.FillSolidRect(xLeft, row.y + nLine * g, xRight - xLeft, StaffLineWidth(dc), kStaffInk);
 }
 
 void CStaffDrawing::DrawGlyph(CDC& dc, char chSymbol, int x, int y)

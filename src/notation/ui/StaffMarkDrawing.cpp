@@ -171,7 +171,7 @@ void CStaffDrawing::DrawLyrics(CDC& dc, int nFrom, int nTo, bool bRedrawAll)
             }
             const int xExtender = box.right + (w + 4) / 8;
             if (xLastNote > xExtender)
-                dc.FillSolidRect(xExtender, yBaseline, xLastNote - xExtender, 1, cr);
+                dc.FillSolidRect(xExtender, yBaseline, xLastNote - xExtender, StaffLineWidth(dc), cr);
         }
     }
     dc.SetTextColor(crOldText);

@@ -199,7 +199,7 @@ void CStaffDrawing::DrawRestBlock(CDC& dc, int nRow, int x, int nLineStep, bool 
     const CStaffRow& row = m_layout.GetRow(nRow);
     const int nBottom = row.IsOneLine() ? row.nTopStep : row.nTopStep - 8;
     if (nLineStep > row.nTopStep || nLineStep < nBottom)
-        dc.FillSolidRect(x - 2 * w / 5, yLine, w + 4 * w / 5, 1, kStaffInk);
+        dc.FillSolidRect(x - 2 * w / 5, yLine, w + 4 * w / 5, StaffLineWidth(dc), kStaffInk);
 }
 
 void CStaffDrawing::DrawRest(CDC& dc, int nRow, int nLength, int x, int nStep)
@@ -241,9 +241,9 @@ void CStaffDrawing::DrawNote(CDC& dc, int nRow, const CNotationNote& note, int n
     const int nTopLine = row.nTopStep;
     const int nBottomLine = row.IsOneLine() ? row.nTopStep : row.nTopStep - 8;
     for (int nStep = nTopLine + 2; nStep <= note.nStep; nStep += 2)
-        dc.FillSolidRect(x - 2 * w / 5, m_layout.StepToY(nRow, nStep), w + 4 * w / 5, 1, cr);
+        dc.FillSolidRect(x - 2 * w / 5, m_layout.StepToY(nRow, nStep), w + 4 * w / 5, StaffLineWidth(dc), cr);
     for (int nStep = nBottomLine - 2; nStep >= note.nStep; nStep -= 2)
-        dc.FillSolidRect(x - 2 * w / 5, m_layout.StepToY(nRow, nStep), w + 4 * w / 5, 1, cr);
+        dc.FillSolidRect(x - 2 * w / 5, m_layout.StepToY(nRow, nStep), w + 4 * w / 5, StaffLineWidth(dc), cr);
 
     RECT head;
     const int nShift = m_layout.NoteHeadRect(x, note, nLength, nRow, bStemUp, head);
@@ -316,13 +316,13 @@ void CStaffDrawing::DrawPercussionMarks(CDC& dc, int xCentre, int y, int w, int 
     if (nArticulation != kArticulationNone) {
         const int yMark = y + (bStemUp ? 1 : -1) * g * 10 / 7;
         if (nArticulation == kArticulationPlus) {
-            dc.FillSolidRect(xCentre - g / 2, yMark, 2 * (g / 2) + 1, 1, cr);
-            dc.FillSolidRect(xCentre, yMark - g / 2, 1, 2 * (g / 2) + 1, cr);
+            dc.FillSolidRect(xCentre - g / 2, yMark, 2 * (g / 2) + 1, StaffLineWidth(dc), cr);
+            dc.FillSolidRect(xCentre, yMark - g / 2, StaffLineWidth(dc), 2 * (g / 2) + 1, cr);
         } else {
             const int r = 3 * g / 7;
             dc.Ellipse(xCentre - r, yMark - r, xCentre + r + 1, yMark + r + 1);
             if (nArticulation == kArticulationArc)
-                dc.FillSolidRect(xCentre, yMark - 3 * g / 4, 1, 2 * (3 * g / 4) + 1, cr);
+                dc.FillSolidRect(xCentre, yMark - 3 * g / 4, StaffLineWidth(dc), 2 * (3 * g / 4) + 1, cr);
         }
     }
     if (bCircled) {
@@ -363,10 +363,11 @@ void CStaffDrawing::DrawStem(CDC& dc, int nRow, const CRhythmNode& node, int x, 
     }
     const int w = m_fonts.GetNoteHeadWidth();
     const int g = m_fonts.GetLineGap();
-    const int xStem = bStemUp ? x + w - 1 : x;
+    // An up stem stands on the head's right edge, inside it.
+    const int xStem = bStemUp ? x + w - StaffLineWidth(dc) : x;
     const int yStart = m_layout.StepToY(nRow, bStemUp ? nLowest : nHighest);
     const int yEnd = StemEnd(nRow, node, bStemUp, pBeamStep);
-    dc.FillSolidRect(xStem, std::min(yStart, yEnd), 1, std::abs(yEnd - yStart) + 1, cr);
+    dc.FillSolidRect(xStem, std::min(yStart, yEnd), StaffLineWidth(dc), std::abs(yEnd - yStart) + 1, cr);
     if (pBeamStep)
         return;
     // The font has no flag characters: each flag is a slanted band from the stem end towards
@@ -473,15 +474,15 @@ void CStaffDrawing::DrawTupletNumber(CDC& dc, int nRow, int nNumber, int xFirst,
     const int xLeft = xFirst + w / 2;
     const int xRight = xLast + w / 2;
     const int yHookTop = bAbove ? yLine : yLine - nHook;
-    dc.FillSolidRect(xLeft, yHookTop, 1, nHook + 1, kStaffInk);
-    dc.FillSolidRect(xRight, yHookTop, 1, nHook + 1, kStaffInk);
+    dc.FillSolidRect(xLeft, yHookTop, StaffLineWidth(dc), nHook + 1, kStaffInk);
+    dc.FillSolidRect(xRight, yHookTop, StaffLineWidth(dc), nHook + 1, kStaffInk);
     const int nGap = w / 4;
     const int xNumberLeft = xCentre - size.cx / 2 - nGap;
     const int xNumberRight = xCentre + (size.cx + 1) / 2 + nGap;
     if (xNumberLeft > xLeft)
-        dc.FillSolidRect(xLeft, yLine, xNumberLeft - xLeft, 1, kStaffInk);
+        dc.FillSolidRect(xLeft, yLine, xNumberLeft - xLeft, StaffLineWidth(dc), kStaffInk);
     if (xRight > xNumberRight)
-        dc.FillSolidRect(xNumberRight, yLine, xRight - xNumberRight + 1, 1, kStaffInk);
+        dc.FillSolidRect(xNumberRight, yLine, xRight - xNumberRight + 1, StaffLineWidth(dc), kStaffInk);
 }
 
 void CStaffDrawing::DrawSingleNote(CDC& dc, int nRow, const CNotationNote& note, int nLength, int x, COLORREF cr,

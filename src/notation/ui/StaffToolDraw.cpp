@@ -483,6 +483,7 @@ void CStaffToolDraw::InsertNew(CStaffView* pView, StaffHitCode code, const Staff
         release.SetControlValue(0, FALSE);
         events.push_back(release);
     }
-    if (!UndoableInsertEvents(pStream, events, pView))
+    // No sender: the staff view lays its measures out again from the hint like every other view.
+    if (!UndoableInsertEvents(pStream, events, nullptr))
         pView->FailAndClose();
 }

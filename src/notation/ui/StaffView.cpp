@@ -36,7 +36,6 @@
 #include "platform/ui/CommCtrlDefs.h"
 #include "platform/ui/GdiDefs.h"
 #include "platform/ui/MessageBeep.h"
-#include "platform/ui/PrintDC.h"
 #include "platform/ui/WinDefs.h"
 #include "shell/ui/AppServices.h"
 #include "shell/ui/ClipServices.h"
@@ -63,15 +62,6 @@ bool IsKeyDown(int nKey)
     return (GetKeyState(nKey) & 0x8000) != 0;
 }
 
-// Whether the print commands have a printer (or the PDF file that stands for one) to print on;
-// every view's construction looks again.
-bool g_bDefaultPrinter = false;
-
-bool HasDefaultPrinter()
-{
-    return g_bDefaultPrinter;
-}
-
 }  // namespace
 
 CView* CStaffView::CreateObject()
@@ -79,10 +69,7 @@ CView* CStaffView::CreateObject()
     return new CStaffView;
 }
 
-CStaffView::CStaffView()
-{
-    g_bDefaultPrinter = CPrintDialog(FALSE).GetDefaults() != FALSE;
-}
+CStaffView::CStaffView() = default;
 
 CStaffView::~CStaffView()
 {
@@ -203,10 +190,9 @@ void CStaffView::AddCommands()
     AddCommand(ID_FILE_PRINT, [this] { OnFilePrint(); });
     AddCommand(ID_FILE_PRINT_DIRECT, [this] { OnFilePrint(); });
     AddCommand(ID_FILE_PRINT_PREVIEW, [this] { PrintPreview(); });
+    // A PDF file stands in for a printer where there is none, so printing needs only staves.
     for (UINT nID : {ID_FILE_PRINT, ID_FILE_PRINT_DIRECT, ID_FILE_PRINT_PREVIEW})
-        AddUpdateCommandUI(nID, [this](CCmdUI* pCmdUI) {
-            pCmdUI->Enable(!IsAppPlaying() && !m_tracks.empty() && HasDefaultPrinter());
-        });
+        AddUpdateCommandUI(nID, [this](CCmdUI* pCmdUI) { pCmdUI->Enable(!IsAppPlaying() && !m_tracks.empty()); });
     AddCommand(ID_STAFF_LAYOUT, [this] { OpenLayoutDialog(); });
     AddUpdateCommandUI(ID_STAFF_LAYOUT, [](CCmdUI* pCmdUI) { pCmdUI->Enable(!IsAppPlaying()); });
     AddCommand(ID_STAFF_PICK_TRACKS, [this] { PickTracks(); });

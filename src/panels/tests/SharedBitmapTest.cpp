@@ -76,6 +76,10 @@ TEST(SharedBitmapTest, DamagedFilesAreRefused)
         {"taller than the rows", Edited(good, {{22, 1000, 4}})},
         {"huge width", Edited(good, {{18, 0x7FFFFFFF, 4}})},
         {"RLE size past the end", Edited(good, {{30, 1, 4}, {34, 100000, 4}})},
+        // Run-length data this short can claim any size: the size alone must be sane.
+        {"RLE at the largest size", Edited(good, {{18, 0x7FFFFFFF, 4}, {22, 0x7FFFFFFF, 4}, {30, 1, 4}})},
+        {"RLE wider than any screen", Edited(good, {{18, 40000, 4}, {30, 1, 4}})},
+        {"RLE of too many pixels", Edited(good, {{18, 16000, 4}, {22, 16000, 4}, {30, 1, 4}})},
         {"bit fields", Edited(good, {{30, 3, 4}})},
         {"cut short", good.substr(0, good.size() - 1)},
         {"one byte", std::string(1, 'B')},

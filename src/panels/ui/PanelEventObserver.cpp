@@ -6,7 +6,6 @@
 #include <memory>
 
 #include "automation/Z9Device.h"
-#include "automation/Z9DeviceHost.h"
 #include "automation/Z9Interfaces.h"
 #include "model/Event.h"
 #include "panels/Panel.h"
@@ -128,10 +127,7 @@ void CPanelEventObserver::PostSysex()
 
 bool CPanelEventObserver::IsInputForPanels()
 {
-    if (!IsDeviceAttached())
-        return true;
-    IZ9DeviceHost* pHost = GetZ9DeviceHost();
-    return !(pHost && pHost->IsMixerVisible());
+    return !(IsDeviceAttached() && IsZ9WindowTakingInput());
 }
 
 void CPanelEventObserver::OnMessage(WPARAM wParam, LPARAM lParam)

@@ -2,10 +2,11 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <fstream>
-#include <iterator>
 #include <string>
+#include <string_view>
 
+#include "automation/Z9Device.h"
+#include "automation/Z9DeviceHost.h"
 #include "foundation/RegKey.h"
 #include "foundation/ResString.h"
 #include "model/Seq.h"
@@ -23,6 +24,7 @@
 #include "panels/ui/PanelWnd.h"
 #include "panels/ui/PanelorixHostApp.h"
 #include "panels/ui/WidgetDialogs.h"
+#include "platform/base/AtomicFile.h"
 #include "platform/base/CFileException.h"
 #include "platform/base/CMemFile.h"
 #include "platform/base/MessageBox.h"
@@ -116,15 +118,6 @@ const CPanelViewCommand kCommands[] = {
      [](CPanelView& v, UINT nId) { v.OnInsertTool(nId); },
      [](CPanelView& v, CCmdUI& ui) { ui.Enable(v.IsDesignMode()); }},
 };
-
-bool ReadFileBytes(const std::string& strPath, std::string& bytes)
-{
-    std::ifstream file(strPath, std::ios::binary);
-    if (!file)
-        return false;
-    bytes.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-    return !file.bad();
-}
 
 // CChkBit's style bits of a button that toggles its check at each click.
 constexpr DWORD kToggleButtonStyle = 0x3;
@@ -474,7 +467,7 @@ void CPanelView::OnSaveAs()
     // The program wrote the file: opening it again asks nothing, unless the user refused the
     // panel's scripts.
     std::string bytes;
-    if (m_pHost->MayRunScriptsWithoutAsking() && ReadFileBytes(strPath, bytes))
+    if (m_pHost->MayRunScriptsWithoutAsking() && ReadWholeFile(strPath, bytes))
         TrustWrittenScriptBytes(bytes);
 }
 
@@ -513,6 +506,17 @@ BOOL CPanelView::IsMinimized()
 {
     WINDOWPLACEMENT placement;
     return GetFramePlacement(&placement) && placement.showCmd == SW_SHOWMINIMIZED;
+}
+
+bool CPanelView::ShowsDevicePanelInUse()
+{
+    CFrameWnd* pFrame = GetParentFrame();
+    IZ9DeviceHost* pDevice = GetZ9DeviceHost();
+    if (!pFrame || !IsZ9DeviceReady() || !pDevice || !pDevice->IsMixerVisible())
+        return false;
+    CString strTitle;
+    pFrame->GetWindowText(strTitle);
+    return std::string_view(strTitle.c_str()).ends_with(LoadResString(nullptr, IDS_PANEL_DEVICE_NAME));
 }
 
 void CPanelView::Redraw()
@@ -587,6 +591,10 @@ BOOL CPanelView::SaveViewData(CFile* pFile)
 {
     if (!m_pPanel)
         return FALSE;
+    // The device's own panel belongs to the device (it opens from the program's folder), not to
+    // the project.
+    if (ShowsDevicePanelInUse())
+        return TRUE;
     m_pHost->StorePlacement();
     CMemFile body(1024);
     if (!m_pPanel->WriteBody(body))
@@ -628,7 +636,7 @@ BOOL CPanelView::LoadViewData(CFile* pFile, REFGUID chunkGuid, DWORD cbData, BOO
     // A panel file is judged by the whole file, a project's panel by its body.
     CZentrickDoc* pDoc = GetProjectDoc();
     const CString strSource = bFromLayout ? GetLayoutFileBeingLoaded() : (pDoc ? pDoc->GetPathName() : CString());
-    if (bFromLayout && !ReadFileBytes(strSource.c_str(), bytes))
+    if (bFromLayout && !ReadWholeFile(strSource.c_str(), bytes))
         bytes.clear();
     m_pHost->SetScriptSource(strSource.c_str(), std::move(bytes));
     if (m_pWindow && m_pWindow->GetSafeHwnd())

@@ -110,6 +110,9 @@ private:
     void MoveRootTrack(int nNumber);
     void Redraw();
     BOOL IsMinimized();
+    // The view shows the hardware device's own panel (its title ends with the device's name)
+    // while the device's mixer window is in use.
+    bool ShowsDevicePanelInUse();
 
     int m_nRecordMode = 1;
     int m_nFollowMode = 1;

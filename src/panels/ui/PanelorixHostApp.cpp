@@ -157,6 +157,8 @@ void CPanelorixHostApp::SetPanelRecording(int nRecording)
 
 int CPanelorixHostApp::GetHardwareMode()
 {
+    // Modes 1 and 3 answer a hardware mode of the main window or of the window library, which
+    // this program's windows do not have.
     return IsZ9DeviceReady() ? 2 : 0;
 }
 

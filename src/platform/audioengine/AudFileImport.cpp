@@ -184,6 +184,9 @@ BOOL AudImportAudioFile(const char* pszPath, int nSampleRate, CAudEvent* pEvent,
     std::error_code error;
     if (!std::filesystem::exists(pszPath, error))
         return AudSetFileError(AUD_ERR_MISSING_AUDIO, pszPath, "the file does not exist");
+    // A pipe with no writer would hold the open for ever; devices and sockets hold no audio file.
+    if (!std::filesystem::is_regular_file(pszPath, error))
+        return AudSetFileError(AUD_ERR_READ, pszPath, "it is not a regular file");
     SF_INFO info{};
     SNDFILE* pFile = sf_open(pszPath, SFM_READ, &info);
     if (!pFile)

@@ -7,14 +7,34 @@
 #include "platform/base/Paths.h"
 #include "platform/base/Profile.h"
 
+namespace {
+
+// The folder the engine records and imports into: "WaveFileDir" when set; else the "Audio"
+// folder of the configuration folder where earlier versions put it and it exists, so that
+// their projects find their audio; else the audio data folder the settings name ("DataDir"),
+// else "Audio" of the user's data folder.
+std::string AudioFolder()
+{
+    char szSetting[1024] = {};
+    GetPrivateProfileString("Aud", "WaveFileDir", "", szSetting, sizeof szSetting, "AUD.INI");
+    if (*szSetting)
+        return MapWindowsPath(szSetting);
+    std::error_code error;
+    const std::string strEarlier = GetConfigFolder() + "/Audio";
+    if (std::filesystem::is_directory(strEarlier, error))
+        return strEarlier;
+    GetPrivateProfileString("Aud", "DataDir", "", szSetting, sizeof szSetting, "AUD.INI");
+    return *szSetting ? MapWindowsPath(szSetting) : GetUserDataFolder() + "/Audio";
+}
+
+} // namespace
+
 BOOL CAudFileSys::GetWaveFileDir(LPSTR pszBuffer, int nSize)
 {
     if (!pszBuffer || nSize <= 0)
         return FALSE;
     *pszBuffer = '\0';
-    char szSetting[1024] = {};
-    GetPrivateProfileString("Aud", "WaveFileDir", "", szSetting, sizeof szSetting, "AUD.INI");
-    std::string strFolder = *szSetting ? MapWindowsPath(szSetting) : GetConfigFolder() + "/Audio";
+    std::string strFolder = AudioFolder();
     while (strFolder.size() > 1 && strFolder.back() == '/')
         strFolder.pop_back();
     std::error_code error;

@@ -258,6 +258,17 @@ bool CAtomicReplacement::Commit()
     return true;
 }
 
+bool MayReplaceFile(const std::string& strPath)
+{
+    struct stat st {};
+    if (stat(strPath.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
+        return true;
+    if ((st.st_mode & S_IWUSR) && access(strPath.c_str(), W_OK) == 0)
+        return true;
+    errno = EACCES;
+    return false;
+}
+
 bool WriteFileAtomically(const std::string& strPath, std::string_view bytes)
 {
     CAtomicReplacement replacement(strPath);
@@ -277,9 +288,17 @@ bool WriteRegularFileAtomically(const std::string& strPath, std::string_view byt
 
 bool ReadWholeFile(const std::string& strPath, std::string& bytes)
 {
-    const int fd = open(strPath.c_str(), O_RDONLY | O_CLOEXEC);
+    // Without waiting on a pipe that has no writer: only a regular file is read.
+    const int fd = open(strPath.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0)
         return false;
+    struct stat st {};
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        const int nError = S_ISDIR(st.st_mode) ? EISDIR : st.st_mode != 0 ? ENODEV : errno;
+        close(fd);
+        errno = nError;
+        return false;
+    }
     std::string read;
     char buffer[65536];
     for (;;) {

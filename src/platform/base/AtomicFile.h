@@ -51,6 +51,11 @@ private:
     size_t m_nWritten = 0;               // bytes handed to it, counted for an injected fault
 };
 
+// Whether a save may replace strPath: false (errno EACCES) when it names a file the user made
+// read-only (no owner write bit) or may not write, though the folder would allow the rename
+// that replaces it. True when the path names nothing yet or no regular file.
+bool MayReplaceFile(const std::string& strPath);
+
 // Returns true when the target now holds exactly bytes. On false the target is unchanged, the
 // temporary file is removed and errno says why.
 bool WriteFileAtomically(const std::string& strPath, std::string_view bytes);
@@ -61,7 +66,8 @@ bool WriteFileAtomically(const std::string& strPath, std::string_view bytes);
 bool WriteRegularFileAtomically(const std::string& strPath, std::string_view bytes);
 
 // Reads the whole file into bytes. Returns false (bytes untouched, errno set) when it cannot;
-// errno ENOENT means the file does not exist.
+// errno ENOENT means the file does not exist, EISDIR a folder and ENODEV a pipe, device or
+// socket, which is refused at once rather than waited on.
 bool ReadWholeFile(const std::string& strPath, std::string& bytes);
 
 // Reports on standard error that the given 1-based lines of a settings file were skipped as

@@ -95,6 +95,12 @@ BOOL CFile::Open(LPCTSTR lpszFileName, UINT nOpenFlags, CFileException* pError)
     }
     if (nOpenFlags & modeCreate)
         flags |= (nOpenFlags & modeNoTruncate) ? O_CREAT : (O_CREAT | O_TRUNC);
+    // A reader takes regular files only: the open of a pipe with no writer would wait for one,
+    // and a device or socket holds nothing a reader could take. Not waiting costs a regular file
+    // nothing: its reads never wait.
+    const bool bReadOnly = (nOpenFlags & 3) == modeRead && !(nOpenFlags & modeCreate);
+    if (bReadOnly)
+        flags |= O_NONBLOCK;
 
     int fd = -1;
     do {
@@ -103,8 +109,13 @@ BOOL CFile::Open(LPCTSTR lpszFileName, UINT nOpenFlags, CFileException* pError)
     int nErrno = fd < 0 ? errno : 0;
     if (fd >= 0) {
         struct stat st {};
-        if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
-            nErrno = S_ISDIR(st.st_mode) ? EISDIR : errno;
+        if (::fstat(fd, &st) != 0)
+            nErrno = errno;
+        else if (S_ISDIR(st.st_mode))
+            nErrno = EISDIR;
+        else if (bReadOnly && !S_ISREG(st.st_mode))
+            nErrno = ENODEV;
+        if (nErrno != 0) {
             ::close(fd);
             fd = -1;
         }

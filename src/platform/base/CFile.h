@@ -66,7 +66,9 @@ public:
     CFile& operator=(const CFile&) = delete;
 
     // Returns FALSE, and fills *pError when given, when the file cannot be opened. A directory
-    // is never opened (accessDenied). An open file is closed first, without reporting.
+    // is never opened (accessDenied), and an open for reading only takes a regular file: a pipe,
+    // device or socket is refused at once (accessDenied, ENODEV), never waited on. An open file
+    // is closed first, without reporting.
     virtual BOOL Open(LPCTSTR lpszFileName, UINT nOpenFlags, CFileException* pError = nullptr);
 
     // Reads up to nCount bytes; fewer only at the end of the file, 0 there.

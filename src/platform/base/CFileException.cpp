@@ -26,7 +26,11 @@ BOOL CFileException::GetErrorMessage(LPTSTR lpszError, UINT nMaxError, UINT* pnH
     case fileNotFound: text = name + " could not be found."; break;
     case badPath: text = "The path of " + name + " is not valid."; break;
     case tooManyOpenFiles: text = name + " could not be opened: too many files are open."; break;
-    case accessDenied: text = "Access to " + name + " is denied."; break;
+    case accessDenied:
+        // The readers refuse pipes, devices and sockets with ENODEV (CFile::Open).
+        text = m_lOsError == ENODEV ? name + " is not a regular file: pipes, devices and sockets are not opened."
+                                    : "Access to " + name + " is denied.";
+        break;
     case invalidFile: text = name + " is not open."; break;
     case removeCurrentDir: text = name + " is the current folder and cannot be removed."; break;
     case directoryFull: text = name + " could not be created: the folder is full."; break;
@@ -55,6 +59,7 @@ int CFileException::ErrnoToException(int nErrno)
     case EPERM:
     case EROFS:
     case EISDIR:
+    case ENODEV:
     case EEXIST: return accessDenied;
     case EBADF: return invalidFile;
     case ESPIPE: return badSeek;

@@ -108,19 +108,46 @@ bool IsDriveLetter(char ch)
     return (ch >= 'A' && ch <= 'Z') || (ch >= 'a' && ch <= 'z');
 }
 
-}
-
-std::string GetConfigFolder()
+// $TONVALE_CONFIG_DIR holds everything when set (each test has one of its own); else the XDG
+// base folder named by the variable, or its default below the home folder, with tonvale in it.
+std::string UserFolderName(const char* pszXdgVariable, const char* pszDefault)
 {
     std::string folder = GetEnv("TONVALE_CONFIG_DIR");
     if (folder.empty()) {
-        const std::string xdg = GetEnv("XDG_CONFIG_HOME");
-        folder = (xdg.empty() ? GetHomeFolder() + "/.config" : xdg) + "/tonvale";
+        const std::string xdg = GetEnv(pszXdgVariable);
+        folder = (xdg.empty() ? GetHomeFolder() + pszDefault : xdg) + "/tonvale";
     }
-    folder = StripTrailingSlashes(folder);
+    return StripTrailingSlashes(folder);
+}
+
+std::string MadeFolder(std::string folder)
+{
     std::error_code ignored;
     std::filesystem::create_directories(folder, ignored);
     return folder;
+}
+
+} // namespace
+
+std::string GetConfigFolder()
+{
+    return MadeFolder(UserFolderName("XDG_CONFIG_HOME", "/.config"));
+}
+
+std::string GetUserDataFolder()
+{
+    return MadeFolder(UserFolderName("XDG_DATA_HOME", "/.local/share"));
+}
+
+std::string GetCacheFolder()
+{
+    return MadeFolder(UserFolderName("XDG_CACHE_HOME", "/.cache"));
+}
+
+bool ConfigFolderExists()
+{
+    std::error_code ignored;
+    return std::filesystem::is_directory(UserFolderName("XDG_CONFIG_HOME", "/.config"), ignored);
 }
 
 namespace {

@@ -4,6 +4,11 @@
 // Configuration folder (writable: registry file, INI files): $TONVALE_CONFIG_DIR when set,
 // else $XDG_CONFIG_HOME/tonvale, else ~/.config/tonvale. It is created on demand.
 //
+// User data folder (writable: projects and their audio): $TONVALE_CONFIG_DIR when set, else
+// $XDG_DATA_HOME/tonvale, else ~/.local/share/tonvale. Cache folder (what can be made again):
+// $TONVALE_CONFIG_DIR when set, else $XDG_CACHE_HOME/tonvale, else ~/.cache/tonvale. Both are
+// created on demand.
+//
 // Data folder (read-only: the program's own installed files, what the program calls its
 // folder): $TONVALE_DATA_DIR when set, else ../share/tonvale beside the running executable
 // when that folder exists (an installed program), else the data/ folder of the source tree
@@ -27,6 +32,10 @@
 // Without a trailing '/'. Creates the folder (and its parents) when missing; when that fails
 // the path is still returned and the later file operation reports the failure.
 std::string GetConfigFolder();
+std::string GetUserDataFolder();
+std::string GetCacheFolder();
+// Whether the configuration folder exists; asking creates nothing.
+bool ConfigFolderExists();
 std::string GetDataFolder();
 std::string GetModuleFolder();
 std::string GetWindowsDriveRoot();

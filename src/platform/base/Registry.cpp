@@ -95,7 +95,7 @@ void Seed(CRegTree& tree)
 {
     CRegNode* pMaker = tree.roots[kLocalMachine]->AddSubKey("Software")->AddSubKey("Zentrick Reruv Software");
     SetString(*pMaker->AddSubKey("Shared Utilities"), "InstallDirectory", GetDataFolder());
-    const std::string strProjects = GetConfigFolder() + "/Projects";
+    const std::string strProjects = GetUserDataFolder() + "/Projects";
     std::error_code ignored;
     std::filesystem::create_directories(strProjects, ignored);
     SetString(*pMaker, "ProjectDir", strProjects);
@@ -779,6 +779,12 @@ LONG RegQueryInfoKey(HKEY hKey, LPSTR lpClass, DWORD* lpcchClass, DWORD*, DWORD*
 std::string GetRegistryFilePath()
 {
     return CRegistry::Get().GetFilePath();
+}
+
+bool IsRegistryStored()
+{
+    std::error_code ignored;
+    return ConfigFolderExists() && std::filesystem::is_regular_file(GetConfigFilePath(kFileName), ignored);
 }
 
 void DiscardRegistryForTest()

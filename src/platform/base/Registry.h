@@ -119,6 +119,9 @@ LONG RegQueryInfoKey(HKEY hKey, LPSTR lpClass, DWORD* lpcchClass, DWORD* lpReser
 
 // The file the registry is kept in.
 std::string GetRegistryFilePath();
+// Whether an earlier run stored the registry; asking creates nothing (a first read of a registry
+// never stored makes the new user's settings and stores them).
+bool IsRegistryStored();
 
 // Test support: forgets the tree and every open handle without saving, so that the next call
 // loads the file again (as a new process would).

@@ -79,6 +79,11 @@ std::vector<UINT> CResources::GetMenuIds() const
     return m_menus.GetIds();
 }
 
+std::vector<UINT> CResources::GetAcceleratorIds() const
+{
+    return m_accelerators.GetIds();
+}
+
 void CResources::RegisterAccelerators(std::string_view owner, UINT nId, std::span<const ACCEL> table)
 {
     m_accelerators.Add(nId, CAcceleratorTable(table.begin(), table.end()), owner);

@@ -132,6 +132,8 @@ public:
     void RegisterAccelerators(std::string_view owner, UINT nId, std::span<const ACCEL> table);
     // Null when nId has no accelerator table.
     const CAcceleratorTable* FindAccelerators(UINT nId) const;
+    // The ids of every registered accelerator table, ascending.
+    std::vector<UINT> GetAcceleratorIds() const;
     void RegisterToolBars(std::string_view owner, std::span<const CToolBarResource> toolBars);
     // Null when nId has no tool bar.
     const CToolBarTemplate* FindToolBar(UINT nId) const;

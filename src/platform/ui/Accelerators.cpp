@@ -4,7 +4,10 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/base/VirtualKeys.h"
 #include "platform/resources/Resources.h"
+#include "platform/ui/CWnd.h"
+#include "platform/ui/CtrlDefs.h"
 
 namespace {
 
@@ -39,7 +42,31 @@ bool Matches(const ACCEL& accel, const MSG& msg)
     return msg.wParam == accel.key && (msg.message == WM_SYSCHAR) == ((accel.fVirt & FALT) != 0);
 }
 
+bool IsCharacterKey(WPARAM nKey)
+{
+    return nKey == VK_SPACE || (nKey >= '0' && nKey <= '9') || (nKey >= 'A' && nKey <= 'Z') ||
+           (nKey >= VK_OEM_1 && nKey <= VK_OEM_3) || (nKey >= VK_OEM_4 && nKey <= VK_OEM_7);
+}
+
 } // namespace
+
+BOOL IsTextEditingKey(const MSG* lpMsg)
+{
+    if (!lpMsg || lpMsg->message != WM_KEYDOWN || IsDown(VK_MENU))
+        return FALSE;
+    // By the window's class, so that views which are edit controls count too.
+    const CWnd* pWnd = CWnd::FromHandle(static_cast<HWND>(lpMsg->hwnd));
+    if (!pWnd || pWnd->GetClassName().CompareNoCase("Edit") != 0)
+        return FALSE;
+    const WPARAM nKey = lpMsg->wParam;
+    const bool bCaretOrErase = nKey == VK_LEFT || nKey == VK_RIGHT || nKey == VK_HOME || nKey == VK_END ||
+                               nKey == VK_BACK || nKey == VK_DELETE || nKey == VK_INSERT;
+    if (IsDown(VK_CONTROL))
+        return bCaretOrErase || nKey == 'A' || nKey == 'C' || nKey == 'X' || nKey == 'V';
+    const bool bLines = (pWnd->GetStyle() & ES_MULTILINE) &&
+                        (nKey == VK_UP || nKey == VK_DOWN || nKey == VK_PRIOR || nKey == VK_NEXT);
+    return IsCharacterKey(nKey) || bCaretOrErase || bLines;
+}
 
 HACCEL LoadAccelerators(UINT nIDResource)
 {
@@ -64,7 +91,7 @@ BOOL DestroyAcceleratorTable(HACCEL hAccel)
 
 BOOL TranslateAccelerator(HWND hWnd, HACCEL hAccTable, MSG* lpMsg)
 {
-    if (!hAccTable || !lpMsg || !IsWindow(hWnd))
+    if (!hAccTable || !lpMsg || !IsWindow(hWnd) || IsTextEditingKey(lpMsg))
         return FALSE;
     for (const ACCEL& accel : *TableOf(hAccTable)) {
         if (Matches(accel, *lpMsg)) {

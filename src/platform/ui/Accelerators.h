@@ -17,3 +17,11 @@ BOOL DestroyAcceleratorTable(HACCEL hAccel);
 // of the table, sends WM_COMMAND with the entry's id and code 1 to hWnd and answers TRUE;
 // the message is then consumed. The first matching entry wins.
 BOOL TranslateAccelerator(HWND hWnd, HACCEL hAccTable, MSG* lpMsg);
+
+// Whether lpMsg is a key that an edit control uses on its text, going to one: a key that types
+// a character (no Ctrl or Alt), the caret and selection keys, Backspace and Delete, and select
+// all, copy, cut and paste. Such keys are the field's whatever a key table gives them elsewhere
+// (Space plays, Ctrl+A selects every event), so TranslateAccelerator leaves them alone; the
+// keys a field has no use for (Ctrl+S, Ctrl+Z, function keys, Alt combinations) still reach
+// the tables.
+BOOL IsTextEditingKey(const MSG* lpMsg);

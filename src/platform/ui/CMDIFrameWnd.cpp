@@ -60,6 +60,11 @@ void CMDIFrameWnd::MDITile(int nType)
     ::SendMessage(m_hWndMDIClient, WM_MDITILE, static_cast<WPARAM>(nType), 0);
 }
 
+void CMDIFrameWnd::MDIIconArrange()
+{
+    ::SendMessage(m_hWndMDIClient, WM_MDIICONARRANGE, 0, 0);
+}
+
 CFrameWnd* CMDIFrameWnd::GetActiveFrame()
 {
     CMDIChildWnd* pActive = MDIGetActive();
@@ -190,15 +195,6 @@ int CMDIChildWnd::OnCreate(LPCREATESTRUCT lpCreateStruct)
     return CFrameWnd::OnCreate(lpCreateStruct);
 }
 
-void CMDIChildWnd::OnDestroy()
-{
-    // The subwindow goes with the child; its frame would stay empty in the area otherwise.
-    QMdiSubWindow* pSub = SubWindowOf(m_hWnd);
-    if (CMdiClientImpl* pClient = GetParent() ? CMdiClientImpl::Of(GetParent()->m_hWnd) : nullptr; pClient && pSub)
-        pClient->RemoveChild(pSub);
-    CFrameWnd::OnDestroy();
-}
-
 bool CMDIChildWnd::HasMenuBar() const
 {
     return false;
@@ -216,6 +212,14 @@ void CMDIChildWnd::OnMDIActivate(BOOL bActivate, CWnd* pActivateWnd, CWnd*)
         pView->OnActivateView(bActivate, pView, pView);
 }
 
+void CMDIChildWnd::OnSetFocus(CWnd* pOldWnd)
+{
+    if (CView* pView = GetActiveView())
+        pView->SetFocus();
+    else
+        CFrameWnd::OnSetFocus(pOldWnd);
+}
+
 LRESULT CMDIChildWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
     if (message == WM_MDIACTIVATE) {
@@ -223,6 +227,14 @@ LRESULT CMDIChildWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         SetCaptionActive(m_hWnd, hActivate == m_hWnd);
         OnMDIActivate(hActivate == m_hWnd, FromHandle(hActivate), FromHandle(reinterpret_cast<HWND>(wParam)));
         return 0;
+    }
+    if (message == WM_NCDESTROY) {
+        // The subwindow goes with the child; its frame would stay empty in the area otherwise.
+        // Only now: the views hear WM_DESTROY while their frame still stands in the area as
+        // the user left it, so the placement they keep is that of the window they closed.
+        QMdiSubWindow* pSub = SubWindowOf(m_hWnd);
+        if (CMdiClientImpl* pClient = GetParent() ? CMdiClientImpl::Of(GetParent()->m_hWnd) : nullptr; pClient && pSub)
+            pClient->RemoveChild(pSub);
     }
     return CFrameWnd::WindowProc(message, wParam, lParam);
 }

@@ -26,8 +26,11 @@ public:
     void MDIMaximize(CWnd* pWnd);
     void MDIRestore(CWnd* pWnd);
     void MDICascade();
-    // MDITILE_HORIZONTAL or MDITILE_VERTICAL; the area tiles them its own way either way.
+    // MDITILE_HORIZONTAL stacks the shown children one below the other, MDITILE_VERTICAL puts
+    // them side by side (in a few rows or columns when there are many).
     void MDITile(int nType = static_cast<int>(MDITILE_HORIZONTAL));
+    // Lines up the minimised children along the bottom of the area.
+    void MDIIconArrange();
 
     CFrameWnd* GetActiveFrame() override;
     // After the accelerators, Ctrl+F4 and Ctrl+F6 become system commands of the active child.
@@ -69,8 +72,9 @@ protected:
     // The active child's menu, if it has one, shows in the MDI frame's bar (the frame's own
     // when no child is active); the active view hears of it through OnActivateView.
     virtual void OnMDIActivate(BOOL bActivate, CWnd* pActivateWnd, CWnd* pDeactivateWnd);
+    // The child hands the focus on to its active view.
+    void OnSetFocus(CWnd* pOldWnd) override;
     int OnCreate(LPCREATESTRUCT lpCreateStruct) override;
-    void OnDestroy() override;
     bool HasMenuBar() const override;
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 };

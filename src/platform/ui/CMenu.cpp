@@ -2,7 +2,9 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCursor>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QMenuBar>
 #include <QTimer>
 
@@ -47,6 +49,60 @@ void ExitMenuLoop(HWND hOwner, bool bTracked)
     if (IsWindow(hOwner))
         SendMessage(hOwner, WM_EXITMENULOOP, bTracked ? TRUE : FALSE, 0);
 }
+
+// Keeps the release of the press that opened a tracked menu from choosing the item that
+// happened to be under the pointer when the menu appeared (a tall menu is moved to fit the
+// screen and often lands with an item there): that release chooses only once the pointer has
+// gone onto another item or off the first and back, as desktops do. A menu opened with no
+// button down, or a later click in it, is left alone.
+class COpeningPressGuard : public QObject
+{
+public:
+    // Call once the menu shows, so that its items stand where they are drawn.
+    explicit COpeningPressGuard(QMenu& menu) : m_menu(menu)
+    {
+        if (QGuiApplication::mouseButtons() == Qt::NoButton)
+            return;
+        m_bArmed = true;
+        m_pFirstItem = ItemAt(QCursor::pos());
+        menu.installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* pObject, QEvent* pEvent) override
+    {
+        if (pObject != &m_menu || !m_bArmed)
+            return false;
+        switch (pEvent->type()) {
+        case QEvent::MouseMove:
+            if (ItemAt(static_cast<QMouseEvent*>(pEvent)->globalPosition().toPoint()) != m_pFirstItem)
+                m_bMoved = true;
+            return false;
+        case QEvent::MouseButtonPress:
+            m_bArmed = false;
+            return false;
+        case QEvent::MouseButtonRelease:
+            m_bArmed = false;
+            return !m_bMoved;
+        default:
+            return false;
+        }
+    }
+
+private:
+    QAction* ItemAt(QPoint ptGlobal) const
+    {
+        const QPoint pt = m_menu.mapFromGlobal(ptGlobal);
+        if (const auto* pColumns = dynamic_cast<const CColumnMenu*>(&m_menu))
+            return pColumns->ItemAt(pt);
+        return m_menu.rect().contains(pt) ? m_menu.actionAt(pt) : nullptr;
+    }
+
+    QMenu& m_menu;
+    QAction* m_pFirstItem = nullptr;
+    bool m_bArmed = false;   // the opening press has not been let go yet
+    bool m_bMoved = false;   // the pointer went onto another item since the menu opened
+};
 
 struct CMenuEntry
 {
@@ -524,6 +580,7 @@ BOOL TrackPopupMenu(HMENU hMenu, UINT uFlags, int x, int y, int, HWND hWnd, LPCR
     if (bLoop)
         EnterMenuLoop(hWnd, true);
     menu.popup(pt);
+    const COpeningPressGuard guard(menu);
     if (menu.isVisible())
         loop.Run();
     if (bLoop)

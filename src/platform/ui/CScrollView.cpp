@@ -180,15 +180,12 @@ BOOL CScrollView::OnScroll(UINT nScrollCode, UINT nPos, BOOL bDoScroll)
 
 void CScrollView::OnHScroll(UINT nSBCode, UINT nPos, CScrollBar* pScrollBar)
 {
-    // Another control's bar is not ours to follow.
-    if (pScrollBar == GetScrollBarCtrl(SB_HORZ))
-        OnScroll(MAKEWORD(static_cast<BYTE>(nSBCode), 0xFF), nPos);
+    ScrollFromBar(SB_HORZ, nSBCode, nPos, pScrollBar);
 }
 
 void CScrollView::OnVScroll(UINT nSBCode, UINT nPos, CScrollBar* pScrollBar)
 {
-    if (pScrollBar == GetScrollBarCtrl(SB_VERT))
-        OnScroll(MAKEWORD(0xFF, static_cast<BYTE>(nSBCode)), nPos);
+    ScrollFromBar(SB_VERT, nSBCode, nPos, pScrollBar);
 }
 
 BOOL CScrollView::OnMouseWheel(UINT nFlags, short zDelta, CPoint pt)

@@ -3,6 +3,7 @@
 #include "platform/ui/CDC.h"
 #include "platform/ui/CDocument.h"
 #include "platform/ui/PrintDC.h"
+#include "platform/ui/ScrollBar.h"
 #include "platform/ui/SplitterWnd.h"
 
 CView::CView() = default;
@@ -23,8 +24,16 @@ void CView::OnUpdate(CView*, LPARAM, CObject*)
     Invalidate(TRUE);
 }
 
-void CView::OnActivateView(BOOL, CView*, CView*)
+void CView::OnActivateView(BOOL bActivate, CView* pActivateView, CView*)
 {
+    // The view made active takes the keys, as a document window's does on the desktop, unless
+    // they are in one of its own fields already.
+    if (!bActivate || pActivateView != this || !m_hWnd)
+        return;
+    for (CWnd* pFocus = CWnd::GetFocus(); pFocus; pFocus = pFocus->GetParent())
+        if (pFocus == this)
+            return;
+    SetFocus();
 }
 
 BOOL CView::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo)
@@ -59,6 +68,25 @@ BOOL CView::OnScroll(UINT, UINT, BOOL)
 BOOL CView::OnScrollBy(CSize, BOOL)
 {
     return FALSE;
+}
+
+void CView::ScrollFromBar(int nBar, UINT nSBCode, UINT nPos, CScrollBar* pScrollBar)
+{
+    CScrollBar* pShared = GetScrollBarCtrl(nBar);
+    if (pScrollBar != pShared)
+        return;
+    int nPosition = static_cast<int>(nPos);
+    if (nSBCode == SB_THUMBTRACK || nSBCode == SB_THUMBPOSITION) {
+        SCROLLINFO info{};
+        info.cbSize = sizeof info;
+        // The bar's own track position when the message carries its low 16 bits; a position
+        // a caller sends without moving the thumb stands as sent.
+        if ((pShared ? pShared->GetScrollInfo(&info, SIF_TRACKPOS) : GetScrollInfo(nBar, &info, SIF_TRACKPOS))
+            && (info.nTrackPos & 0xFFFF) == static_cast<int>(nPos & 0xFFFF))
+            nPosition = info.nTrackPos;
+    }
+    const auto nCode = static_cast<BYTE>(nSBCode);
+    OnScroll(nBar == SB_HORZ ? MAKEWORD(nCode, 0xFF) : MAKEWORD(0xFF, nCode), static_cast<UINT>(nPosition));
 }
 
 CScrollBar* CView::GetScrollBarCtrl(int nBar) const

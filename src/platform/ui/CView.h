@@ -63,6 +63,12 @@ public:
     CScrollBar* GetScrollBarCtrl(int nBar) const;
 
 protected:
+    // Turns a scroll message from the view's own or shared bar on nBar into OnScroll on that
+    // axis; a thumb code carries the bar's whole track position (the message holds only its
+    // low 16 bits). A message from another control's bar is not the view's to follow. Views
+    // call it from OnHScroll and OnVScroll for the axes their bars move.
+    void ScrollFromBar(int nBar, UINT nSBCode, UINT nPos, CScrollBar* pScrollBar);
+
     virtual void OnDraw(CDC* pDC) = 0;
     // Sets up the DC before OnDraw (scroll views move its origin), and before each printed
     // page with pInfo: the base then ends the job after page 1 when the page count is unknown.

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QGuiApplication>
+#include <QIcon>
 #include <QWidget>
 
 #include <cassert>
@@ -9,6 +10,7 @@
 
 #include "platform/base/BusyCursor.h"
 #include "platform/base/MessageBox.h"
+#include "platform/base/Paths.h"
 #include "platform/base/ProgramLog.h"
 #include "platform/base/Thread.h"
 #include "platform/ui/CWnd.h"
@@ -152,6 +154,10 @@ BOOL AfxWinInit(int& argc, char** argv)
     qInstallMessageHandler(&LogQtMessage);
     if (!QApplication::instance())
         g_pQtApp = std::make_unique<QApplication>(argc, argv);
+    // Every window carries the program's icon, and the desktop matches them to its entry
+    // (tonvale.desktop) by name.
+    QGuiApplication::setWindowIcon(QIcon(QString::fromStdString(GetDataFolder() + "/tonvale.png")));
+    QGuiApplication::setDesktopFileName(QStringLiteral("tonvale"));
     InstallQtTranslations();
     InitUiThread();
     SetBusyCursorCalls({&BeginWaitCursor, &EndWaitCursor});

@@ -1,12 +1,16 @@
 #include "platform/ui/MdiClientImpl.h"
 
+#include <algorithm>
+
 #include <QEvent>
+#include <QGuiApplication>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 
 #include "platform/ui/CDC.h"
 #include "platform/ui/CFrameWnd.h"
 #include "platform/ui/CGdiObject.h"
+#include "platform/ui/CView.h"
 #include "platform/ui/CWnd.h"
 #include "platform/ui/SystemMetrics.h"
 #include "platform/ui/WndWidget.h"
@@ -49,6 +53,24 @@ public:
     }
 };
 
+// Whether the focus is nowhere, or in the frame hChild but not in its active view: where the
+// area's activation leaves it. A window outside the child keeps a focus given to it.
+bool IsFocusLeftByActivation(HWND hChild)
+{
+    const HWND hFocus = FocusWindow();
+    if (!hFocus)
+        return true;
+    auto* pFrame = dynamic_cast<CFrameWnd*>(CWnd::FromHandle(hChild));
+    const CView* pView = pFrame ? pFrame->GetActiveView() : nullptr;
+    for (CWnd* pWnd = CWnd::FromHandle(hFocus); pWnd; pWnd = pWnd->GetParent()) {
+        if (pWnd == pView)
+            return false;
+        if (pWnd->m_hWnd == hChild)
+            return true;
+    }
+    return false;
+}
+
 } // namespace
 
 QMdiSubWindow* SubWindowOf(HWND hWnd)
@@ -71,6 +93,18 @@ CMdiClientImpl::CMdiClientImpl(HWND hWnd, QWidget* pHost)
     QObject::connect(m_pArea, &QMdiArea::subWindowActivated, m_pArea, [hWnd](QMdiSubWindow* pSub) {
         if (CMdiClientImpl* pClient = Of(hWnd))
             pClient->OnActivated(HwndOfSubWindow(pSub));
+        if (!pSub)
+            return;
+        // A child that becomes active takes the focus, which its frame hands to its view; the
+        // area would leave it with the child's first control that takes it (a tool bar's
+        // list). Once the area is done, and only while its window is the active one: a click
+        // that activated the child keeps the focus where it landed, a dialog keeps its own.
+        QMetaObject::invokeMethod(pSub, [pSub] {
+            const HWND hChild = HwndOfSubWindow(pSub);
+            if (hChild && pSub->isActiveWindow() && pSub->mdiArea() && pSub->mdiArea()->activeSubWindow() == pSub
+                && QGuiApplication::mouseButtons() == Qt::NoButton && IsFocusLeftByActivation(hChild))
+                ::SetFocus(hChild);
+        }, Qt::QueuedConnection);
     });
 }
 
@@ -137,11 +171,76 @@ bool CMdiClientImpl::Handle(UINT message, WPARAM wParam, LPARAM lParam, LRESULT&
         lResult = TRUE;
         return true;
     case WM_MDITILE:
-        m_pArea->tileSubWindows();
+        Tile(wParam == MDITILE_HORIZONTAL);
         lResult = TRUE;
+        return true;
+    case WM_MDIICONARRANGE:
+        ArrangeMinimized();
         return true;
     default:
         return false;
+    }
+}
+
+std::vector<QMdiSubWindow*> CMdiClientImpl::ShownSubWindows(bool bMinimized) const
+{
+    std::vector<QMdiSubWindow*> shown;
+    for (QMdiSubWindow* pSub : m_pArea->subWindowList(QMdiArea::CreationOrder))
+        if (!pSub->isHidden() && pSub->isMinimized() == bMinimized)
+            shown.push_back(pSub);
+    return shown;
+}
+
+void CMdiClientImpl::Tile(bool bHorizontal)
+{
+    const std::vector<QMdiSubWindow*> windows = ShownSubWindows(false);
+    if (windows.empty())
+        return;
+    // Horizontal tiling stacks the windows, full width, one below the other; more windows than
+    // fit that way go into a few columns (rows for vertical tiling), as near square as they can.
+    const int nCount = static_cast<int>(windows.size());
+    int nLines = 1;
+    while ((nLines + 1) * (nLines + 1) <= nCount)
+        ++nLines;
+    if (nCount <= 3)
+        nLines = 1;
+    const QRect rcArea = m_pArea->viewport()->rect();
+    int nIndex = 0;
+    for (int nLine = 0; nLine < nLines; ++nLine) {
+        // The last lines take one window more when the count does not divide evenly.
+        const int nInLine = nCount / nLines + (nLine >= nLines - nCount % nLines ? 1 : 0);
+        for (int nCell = 0; nCell < nInLine; ++nCell, ++nIndex) {
+            QRect rc;
+            if (bHorizontal)
+                rc.setCoords(rcArea.width() * nLine / nLines, rcArea.height() * nCell / nInLine,
+                             rcArea.width() * (nLine + 1) / nLines - 1, rcArea.height() * (nCell + 1) / nInLine - 1);
+            else
+                rc.setCoords(rcArea.width() * nCell / nInLine, rcArea.height() * nLine / nLines,
+                             rcArea.width() * (nCell + 1) / nInLine - 1, rcArea.height() * (nLine + 1) / nLines - 1);
+            if (windows[nIndex]->isMaximized())
+                windows[nIndex]->showNormal();
+            windows[nIndex]->setGeometry(rc);
+        }
+    }
+}
+
+void CMdiClientImpl::ArrangeMinimized()
+{
+    // Left to right along the bottom edge, a new row above when one is full.
+    const QRect rcArea = m_pArea->viewport()->rect();
+    int x = 0;
+    int y = rcArea.bottom() + 1;
+    int nRowHeight = 0;
+    for (QMdiSubWindow* pSub : ShownSubWindows(true)) {
+        const QSize size = pSub->size();
+        if (x > 0 && x + size.width() > rcArea.width()) {
+            x = 0;
+            y -= nRowHeight;
+            nRowHeight = 0;
+        }
+        nRowHeight = std::max(nRowHeight, size.height());
+        pSub->move(x, y - size.height());
+        x += size.width();
     }
 }
 
@@ -149,6 +248,7 @@ void CMdiClientImpl::RemoveChild(QMdiSubWindow* pSub)
 {
     const HWND hChild = HwndOfSubWindow(pSub);
     const bool bWasActive = m_pArea->currentSubWindow() == pSub || m_hActive == hChild;
+    const bool bWasMaximized = pSub->isMaximized();
     pSub->hide();
     m_pArea->removeSubWindow(pSub);
     pSub->deleteLater();
@@ -165,6 +265,10 @@ void CMdiClientImpl::RemoveChild(QMdiSubWindow* pSub)
         return;
     }
     m_pArea->setActiveSubWindow(stack.last());
+    // As on the desktop's MDI, the window that comes to the front after a maximized one closes
+    // fills the area too, so the layout does not jump.
+    if (bWasMaximized)
+        stack.last()->showMaximized();
     OnActivated(HwndOfSubWindow(stack.last()));
 }
 
@@ -180,9 +284,28 @@ void CMdiClientImpl::OnActivated(HWND hNew)
         ::SendMessage(hOld, WM_MDIACTIVATE, wOld, lNew);
     if (hNew && IsWindow(hNew))
         ::SendMessage(hNew, WM_MDIACTIVATE, wOld, lNew);
+    FocusActiveChild(hNew);
     // The frame's caption names the active child.
     if (CFrameWnd* pFrame = Frame())
         pFrame->OnUpdateFrameTitle(TRUE);
+}
+
+void CMdiClientImpl::FocusActiveChild(HWND hNew)
+{
+    if (!hNew || !IsWindow(hNew))
+        return;
+    // Only keys still in another child move: a dialog's or a bar's focus stays where it is.
+    bool bInClient = false;
+    for (CWnd* pWnd = CWnd::FromHandle(::GetFocus()); pWnd; pWnd = pWnd->GetParent()) {
+        if (pWnd->m_hWnd == hNew)
+            return;
+        bInClient = bInClient || pWnd->m_hWnd == m_hWnd;
+    }
+    if (!bInClient)
+        return;
+    auto* pChild = dynamic_cast<CFrameWnd*>(CWnd::FromHandle(hNew));
+    CView* pView = pChild ? pChild->GetActiveView() : nullptr;
+    ::SetFocus(pView ? pView->m_hWnd : hNew);
 }
 
 CFrameWnd* CMdiClientImpl::Frame() const

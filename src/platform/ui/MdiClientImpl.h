@@ -9,6 +9,7 @@
 // with the application workspace colour.
 // Thread: user-interface thread.
 #include <memory>
+#include <vector>
 
 #include "platform/ui/ControlImpl.h"
 
@@ -35,8 +36,18 @@ public:
     QMdiArea* const m_pArea;        // a child of the window's widget
 
 private:
+    // The subwindows shown, minimised or not, in the order they were made.
+    std::vector<QMdiSubWindow*> ShownSubWindows(bool bMinimized) const;
+    // Fills the area with the shown windows that are not minimised: horizontally stacked one
+    // below the other, or vertically side by side.
+    void Tile(bool bHorizontal);
+    // Lines the minimised windows up along the bottom edge.
+    void ArrangeMinimized();
     // Tells the children of the change, and the frame, whose caption names the active child.
     void OnActivated(HWND hNew);
+    // The newly active child takes the keys (its active view, else itself) from the child that
+    // had them, as a click on its title gives it the keys on any desktop.
+    void FocusActiveChild(HWND hNew);
     CFrameWnd* Frame() const;
 
     HWND m_hActive = nullptr;       // the child last told it is active

@@ -12,6 +12,7 @@
 #include <QPrinterInfo>
 
 #include "platform/ui/CWnd.h"
+#include "platform/ui/FileDialog.h"
 #include "platform/ui/PrintJob.h"
 #include "platform/ui/QtDialogLoop.h"
 #include "platform/ui/Surface.h"
@@ -206,16 +207,26 @@ CPrintDialog::CPrintDialog(BOOL, DWORD dwFlags, CWnd* pParentWnd)
 
 CPrintDialog::~CPrintDialog() = default;
 
+namespace {
+
+bool IsOffscreen()
+{
+    return QGuiApplication::platformName() == QLatin1String("offscreen");
+}
+
+} // namespace
+
 INT_PTR CPrintDialog::DoModal()
 {
     m_bChosen = false;
     m_pPrinter.reset();
-    const bool bAsk = QGuiApplication::platformName() != QLatin1String("offscreen")
-                      && !QPrinterInfo::availablePrinters().isEmpty();
-    if (!bAsk) {
-        m_bChosen = !m_strPdfPath.IsEmpty();
-        return m_bChosen ? IDOK : IDCANCEL;
+    // Tests print offscreen to the file they named without being asked.
+    if (IsOffscreen() && !m_strPdfPath.IsEmpty()) {
+        m_bChosen = true;
+        return IDOK;
     }
+    if (IsOffscreen() || QPrinterInfo::availablePrinters().isEmpty())
+        return AskForPdfFile();
     auto pPrinter = std::make_unique<QPrinter>(QPrinter::HighResolution);
     QPrintDialog dialog(pPrinter.get());
     dialog.setMinMax(m_pd.nMinPage, m_pd.nMaxPage);
@@ -234,11 +245,22 @@ INT_PTR CPrintDialog::DoModal()
     return IDOK;
 }
 
+INT_PTR CPrintDialog::AskForPdfFile()
+{
+    CFileDialog dialog(FALSE, "pdf", m_strPdfPath.IsEmpty() ? nullptr : m_strPdfPath.c_str(),
+                       OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT | OFN_PATHMUSTEXIST, "PDF (*.pdf)|*.pdf||", m_pParentWnd);
+    if (dialog.DoModal() != IDOK || dialog.GetPathName().IsEmpty())
+        return IDCANCEL;
+    m_strPdfPath = dialog.GetPathName();
+    m_pd.Flags &= ~(PD_PAGENUMS | PD_SELECTION);
+    m_bChosen = true;
+    return IDOK;
+}
+
 BOOL CPrintDialog::GetDefaults()
 {
     m_pPrinter.reset();
-    const bool bPrinter = QGuiApplication::platformName() != QLatin1String("offscreen")
-                          && !QPrinterInfo::defaultPrinter().isNull();
+    const bool bPrinter = !IsOffscreen() && !QPrinterInfo::defaultPrinter().isNull();
     if (bPrinter)
         m_pPrinter = std::make_unique<QPrinter>(QPrinterInfo::defaultPrinter(), QPrinter::HighResolution);
     m_bChosen = bPrinter || !m_strPdfPath.IsEmpty();

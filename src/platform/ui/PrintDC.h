@@ -63,7 +63,9 @@ public:
     CPrintDialog(const CPrintDialog&) = delete;
     CPrintDialog& operator=(const CPrintDialog&) = delete;
 
-    // IDOK or IDCANCEL; the chosen page range lands in m_pd.
+    // IDOK or IDCANCEL; the chosen page range lands in m_pd. With printers, Qt's print dialog
+    // (which offers a PDF file too); without one, a save dialog for the PDF file, which
+    // m_strPdfPath then names. Offscreen with m_strPdfPath set it prints there without asking.
     INT_PTR DoModal();
     // Chooses without asking: the default printer on a display that has one, else the PDF
     // file m_strPdfPath (FALSE when that is empty).
@@ -81,6 +83,8 @@ public:
     int m_nPdfDpi = 300;
 
 private:
+    INT_PTR AskForPdfFile();
+
     CWnd* m_pParentWnd;
     std::unique_ptr<QPrinter> m_pPrinter;      // chosen in Qt's dialog
     bool m_bChosen = false;

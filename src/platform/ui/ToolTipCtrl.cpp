@@ -42,6 +42,11 @@ public:
 
     bool eventFilter(QObject* pObject, QEvent* pEvent) override
     {
+        // Every event of every watched window passes here (building a window of many tools sends
+        // thousands): only the three the tip follows may cost the search of its tools.
+        const QEvent::Type type = pEvent->type();
+        if (type != QEvent::MouseMove && type != QEvent::MouseButtonPress && type != QEvent::Leave)
+            return QObject::eventFilter(pObject, pEvent);
         auto* pWidget = qobject_cast<QWidget*>(pObject);
         HWND hWnd = nullptr;
         for (const auto& pTool : m_tip.m_tools) {

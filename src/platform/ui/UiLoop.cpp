@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cassert>
+#include <climits>
 #include <deque>
 #include <functional>
 #include <memory>
@@ -18,6 +19,7 @@
 #include "platform/base/Thread.h"
 #include "platform/ui/CWinThread.h"
 #include "platform/ui/CWnd.h"
+#include "platform/ui/IdleDelay.h"
 #include "platform/ui/MdiCaption.h"
 #include "platform/ui/ModalLoop.h"
 
@@ -177,6 +179,7 @@ struct CUiThread
     QTimer* pIdleTimer = nullptr;
     LONG lIdleCount = 0;
     bool bIdle = false;
+    int nNextIdleDelayMs = 0;           // asked for by the OnIdle that runs (DelayNextIdle)
     MSG lastMsg;
 };
 
@@ -214,7 +217,8 @@ void RestartIdle()
     CUiThread* pUi = UiThread();
     pUi->lIdleCount = 0;
     pUi->bIdle = true;
-    if (!pUi->pIdleTimer->isActive())
+    // A message brings the idle work forward when it was asked for later.
+    if (!pUi->pIdleTimer->isActive() || pUi->pIdleTimer->remainingTime() > 0)
         pUi->pIdleTimer->start(0);
 }
 
@@ -240,13 +244,20 @@ void OnIdleTimer()
         SendModalEnterIdle();
         return;
     }
+    pUi->nNextIdleDelayMs = 0;
     if (pThread->OnIdle(pUi->lIdleCount++))
-        pUi->pIdleTimer->start(0);
+        pUi->pIdleTimer->start(std::exchange(pUi->nNextIdleDelayMs, 0));
     else
         pUi->bIdle = false;
 }
 
 } // namespace
+
+void DelayNextIdle(UINT nMs)
+{
+    if (CUiThread* pUi = UiThread(); pUi && IsUiThread())
+        pUi->nNextIdleDelayMs = static_cast<int>(std::min<UINT>(nMs, INT_MAX));
+}
 
 void RestartUiIdle()
 {

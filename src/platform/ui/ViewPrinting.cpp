@@ -16,8 +16,10 @@ BOOL CView::DoPreparePrinting(CPrintInfo* pInfo)
     if (pInfo->m_bPreview)
         return TRUE;
     CPrintDialog& dialog = *pInfo->m_pPD;
-    if (pInfo->m_bDirect)
-        return dialog.GetDefaults();
+    // Printing without asking needs a printer or a file to print to; without either, asking
+    // is the way to one.
+    if (pInfo->m_bDirect && dialog.GetDefaults())
+        return TRUE;
     // The dialog offers the pages the view has, all of them to begin with.
     dialog.m_pd.nFromPage = static_cast<WORD>(pInfo->GetMinPage());
     dialog.m_pd.nToPage = static_cast<WORD>(pInfo->GetMaxPage());

@@ -93,6 +93,7 @@ constexpr UINT WM_MDINEXT = 0x0224;          // lParam TRUE: the previous child
 constexpr UINT WM_MDIMAXIMIZE = 0x0225;
 constexpr UINT WM_MDITILE = 0x0226;
 constexpr UINT WM_MDICASCADE = 0x0227;
+constexpr UINT WM_MDIICONARRANGE = 0x0228;
 constexpr UINT WM_MDIGETACTIVE = 0x0229;
 constexpr UINT WM_CAPTURECHANGED = 0x0215;
 // Sent to the main window and its descendants when idle work starts, to bring tool bars

@@ -49,6 +49,22 @@ private:
     CEnvOverride m_path;
 };
 
+// Writes the manifest of a bundle holding one stereo effect (two audio inputs, two outputs)
+// whose library is strBinary, a path relative to the bundle or a file URI.
+inline void WriteStereoEffectManifest(const std::filesystem::path& bundle, const char* pszUri, const char* pszName,
+                                      const std::string& strBinary)
+{
+    std::ofstream manifest(bundle / "manifest.ttl");
+    manifest << "@prefix doap: <http://usefulinc.com/ns/doap#> .\n"
+                "@prefix lv2: <http://lv2plug.in/ns/lv2core#> .\n"
+             << "<" << pszUri << "> a lv2:Plugin ; doap:name \"" << pszName << "\" ;\n"
+             << "    lv2:binary <" << strBinary << "> ;\n    lv2:port";
+    for (int nPort = 0; nPort < 4; ++nPort)
+        manifest << (nPort ? " ," : "") << " [ a lv2:AudioPort , " << (nPort < 2 ? "lv2:InputPort" : "lv2:OutputPort")
+                 << " ; lv2:index " << nPort << " ; lv2:symbol \"p" << nPort << "\" ; lv2:name \"P" << nPort << "\" ]";
+    manifest << " .\n";
+}
+
 // A bundle beside the test bundle, both on the LV2 path while it lives, whose stereo effect
 // "Broken effect" (kBrokenLv2Uri) never loads: its library is not a library.
 constexpr const char* kBrokenLv2Uri = "urn:tonvale:lv2:test:broken";
@@ -60,15 +76,7 @@ public:
         const std::filesystem::path bundle = m_folder / "broken.lv2";
         std::filesystem::create_directories(bundle);
         std::ofstream(bundle / "broken.so") << "not a library";
-        std::ofstream manifest(bundle / "manifest.ttl");
-        manifest << "@prefix doap: <http://usefulinc.com/ns/doap#> .\n"
-                    "@prefix lv2: <http://lv2plug.in/ns/lv2core#> .\n"
-                 << "<" << kBrokenLv2Uri << "> a lv2:Plugin ; doap:name \"Broken effect\" ;\n"
-                 << "    lv2:binary <broken.so> ;\n    lv2:port";
-        for (int nPort = 0; nPort < 4; ++nPort)
-            manifest << (nPort ? " ," : "") << " [ a lv2:AudioPort , " << (nPort < 2 ? "lv2:InputPort" : "lv2:OutputPort")
-                     << " ; lv2:index " << nPort << " ; lv2:symbol \"p" << nPort << "\" ; lv2:name \"P" << nPort << "\" ]";
-        manifest << " .\n";
+        WriteStereoEffectManifest(bundle, kBrokenLv2Uri, "Broken effect", "broken.so");
         setenv("LV2_PATH", (TestLv2Path() + ":" + m_folder.string()).c_str(), 1);
     }
     ~CBrokenLv2Bundle()

@@ -102,11 +102,27 @@ CZelValue ZelFileSaveAs(int nWords, char** ppWords, CZelScope& scope)
     auto* pDoc = dynamic_cast<CZentrickDoc*>(scope.GetDocument());
     if (!pDoc || !pDoc->GetSeq())
         ThrowZelError(kZelErrMiscellaneous, ppWords[0]);
-    if (EndsWithNoCase(strName.c_str(), LoadResString(nullptr, IDS_EXT_MID)))
-        pDoc->GetSeq()->SetFileKind(kFileKindMidiFormat1);
-    else if (EndsWithNoCase(strName.c_str(), LoadResString(nullptr, IDS_EXT_RMI)))
-        pDoc->GetSeq()->SetFileKind(kFileKindRiffMidi);
-    return Long(pDoc->DoSave(strName.c_str()));
+    // The name's extension picks what is written, as the save dialog's file type does: a MIDI
+    // or work file name makes the song that kind; a template is written as a work file and
+    // leaves the song's kind as it was; a bundle name makes the save a bundle whatever the kind.
+    CSeq* pSeq = pDoc->GetSeq();
+    const auto NameEndsWith = [&strName](UINT nExtension) {
+        return EndsWithNoCase(strName.c_str(), LoadResString(nullptr, nExtension));
+    };
+    if (NameEndsWith(IDS_EXT_MID))
+        pSeq->SetFileKind(kFileKindMidiFormat1);
+    else if (NameEndsWith(IDS_EXT_RMI))
+        pSeq->SetFileKind(kFileKindRiffMidi);
+    else if (NameEndsWith(IDS_EXT_WRK))
+        pSeq->SetFileKind(kSaveFormatWork);
+    const bool bTemplate = NameEndsWith(IDS_EXT_TPL);
+    const int nKind = pSeq->GetFileKind();
+    if (bTemplate)
+        pSeq->SetFileKind(kSaveFormatWork);
+    const BOOL bSaved = pDoc->DoSave(strName.c_str());
+    if (bTemplate)
+        pSeq->SetFileKind(nKind);
+    return Long(bSaved);
 }
 
 CZelValue ZelFileMerge(int nWords, char** ppWords, CZelScope& scope)

@@ -38,7 +38,8 @@ void RegisterScriptUiResources()
          MenuPopup("С&ервис", {MenuItem("ZEL...", ID_TOOLS_ZEL_VIEW)}),
          MenuPopup("&Справка", {MenuItem("Ключевое слово ZEL\tF1", ID_HELP)})});
 
-    static const ACCEL kKeys[] = {{FVIRTKEY, VK_F1, ID_HELP}};
+    // Save as in a project's window, so that the script is saved without leaving it.
+    static const ACCEL kKeys[] = {{FVIRTKEY, VK_F1, ID_HELP}, {FVIRTKEY | FCONTROL, 'S', ID_FILE_SAVE}};
     GetResources().RegisterAccelerators("script-ui", IDR_ZEL_VIEW, kKeys);
 
     static const CToolBarResource kToolBars[] = {

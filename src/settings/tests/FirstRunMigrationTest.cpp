@@ -199,8 +199,8 @@ TEST_F(IniMigration, AWaveDataFolderThatCannotBeMadeIsEmptied)
     EXPECT_TRUE(fs::is_directory(m_earlier / "made/waves"));
 }
 
-// A user path keeps a stored folder that exists; the others take the projects folder or the
-// program's samples. Without the installation's projects folder nothing is set.
+// A user path keeps a stored folder that exists; the others take the projects folder (the
+// program's own folder is read-only). Without the installation's projects folder nothing is set.
 TEST_F(IniMigration, UserPathsKeepExistingFoldersAndFallBack)
 {
     CRegKey paths("UserPaths", TRUE);
@@ -209,12 +209,11 @@ TEST_F(IniMigration, UserPathsKeepExistingFoldersAndFallBack)
     ASSERT_TRUE(InitUserPaths(m_setFolder));
     CString strProjects;
     CRegKeyBase("Software\\Zentrick Reruv Software", nullptr, FALSE, kHiveLocalMachine).GetString("ProjectDir", "", strProjects);
-    const std::string strSamples = GetDataFolder() + "/Sample Content";
     EXPECT_EQ(10u, m_folders.size());
     EXPECT_EQ(strProjects.c_str(), m_folders["WrkFolder"]);
     EXPECT_EQ(m_earlier.string(), m_folders["TplFolder"]);
-    EXPECT_EQ(strSamples, m_folders["ZelFolder"]);
-    EXPECT_EQ(strSamples, m_folders["PanelFolder"]);
+    EXPECT_EQ(strProjects.c_str(), m_folders["ZelFolder"]);
+    EXPECT_EQ(strProjects.c_str(), m_folders["PanelFolder"]);
 
     m_folders.clear();
     CRegKeyBase("Software\\Zentrick Reruv Software", nullptr, FALSE, kHiveLocalMachine).DeleteValue("ProjectDir");

@@ -25,19 +25,6 @@ bool IsKeyDown(int nVirtKey)
     return (GetKeyState(nVirtKey) & 0x8000) != 0;
 }
 
-// Whether the key types a character into the text field that has the focus: a space, digit,
-// letter or punctuation key without Ctrl or Alt. Such keys are text there, whatever command a
-// key table gives them elsewhere (space plays and stops, letters run tools).
-bool IsTypingIntoEdit(const MSG* pMsg, CWnd* pFocus)
-{
-    const WPARAM nKey = pMsg->wParam;
-    const bool bCharacterKey = nKey == VK_SPACE || (nKey >= '0' && nKey <= '9') || (nKey >= 'A' && nKey <= 'Z') ||
-                               (nKey >= VK_OEM_1 && nKey <= VK_OEM_3) || (nKey >= VK_OEM_4 && nKey <= VK_OEM_7);
-    // By the window's class, so that views which are edit controls count too.
-    return pMsg->message == WM_KEYDOWN && bCharacterKey && pFocus && pFocus->GetClassName().CompareNoCase("Edit") == 0 &&
-           !IsKeyDown(VK_CONTROL) && !IsKeyDown(VK_MENU);
-}
-
 // Whether pWnd is pAncestor or lies below it.
 bool IsSameOrDescendant(CWnd* pWnd, CWnd* pAncestor)
 {
@@ -122,7 +109,8 @@ void SetForcedVideoViewSource(ForcedVideoViewSource pfnSource)
 BOOL CZentrickApp::RouteKeyThroughView(MSG* pMsg)
 {
     CWnd* pFocus = CWnd::GetFocus();
-    if (IsTypingIntoEdit(pMsg, pFocus))
+    // A text field keeps the keys that edit its text; no view or table takes them.
+    if (IsTextEditingKey(pMsg))
         return FALSE;
     CBaseAppView* pView = GetFocusedAppView();
     bool bForced = false;

@@ -38,15 +38,14 @@ void DropTrailingSeparator(CString& strPath)
         strPath = strPath.Left(nLength - 1);
 }
 
-// An empty audio folder setting becomes the folder of that name below the projects' folder,
-// which is made when it is missing (the engine records into it).
-void SetAudioFolder(const char* pszKey, const CString& strProjectDir, const char* pszFolderName)
+// An empty audio folder setting becomes strFolder, which is made when it is missing (the
+// engine records into the data folder).
+void SetAudioFolder(const char* pszKey, const CString& strFolder)
 {
     char szValue[1024] = {};
     GetPrivateProfileString(kAudSection, pszKey, "", szValue, sizeof szValue, kAudIni);
     if (szValue[0])
         return;
-    const CString strFolder = strProjectDir + "\\" + pszFolderName;
     WritePrivateProfileString(kAudSection, pszKey, strFolder, kAudIni);
     std::error_code error;
     std::filesystem::create_directories(MapWindowsPath(strFolder.c_str()), error);
@@ -92,8 +91,9 @@ BOOL CZentrickApp::SetUpFirstStart(CRegKeyBase& machine)
         WarningBoxById(IDS_NOT_INSTALLED, 0);
         return FALSE;
     }
-    SetAudioFolder("DataDir", strProjectDir, "Audio Data");
-    SetAudioFolder("PictureDir", strProjectDir, "Picture Cache");
+    // The audio beside the projects; the waveform pictures, which can be made again, in the cache.
+    SetAudioFolder("DataDir", strProjectDir + "/Audio Data");
+    SetAudioFolder("PictureDir", CString(GetCacheFolder().c_str()) + "/Picture Cache");
     return TRUE;
 }
 

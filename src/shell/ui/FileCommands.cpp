@@ -45,8 +45,6 @@ bool AskReplaceExisting(const char* pszPath)
     return AfxMessageBox(strAsk, MB_YESNO | MB_ICONEXCLAMATION | MB_DEFBUTTON2, kHelpYesNo) == IDYES;
 }
 
-constexpr UINT ID_NEW_PANEL_VIEW = 32877;
-
 } // namespace
 
 BOOL MergeFile(const char* pszName)
@@ -243,7 +241,8 @@ void CZentrickApp::OnFileNewFromTemplate()
     CString strFolder = m_pathTpl.GetCurrentFolder();
     if (!strFolder.IsEmpty() && strFolder.Right(1) != "/" && strFolder.Right(1) != "\\")
         strFolder += "/";
-    CFileNewDlg dlg(strFolder);
+    // A panel belongs to a project: it is offered only while one is active.
+    CFileNewDlg dlg(strFolder, GetActiveProjectDoc() != nullptr);
     if (dlg.DoModal() != IDOK)
         return;
     const CString& strName = dlg.m_strTemplate;

@@ -23,8 +23,8 @@ CString TemplateExtension()
 
 } // namespace
 
-CFileNewDlg::CFileNewDlg(const char* pszFolder, CWnd* pParentWnd)
-    : CDialog(IDD_FILE_NEW, pParentWnd), m_strFolder(pszFolder ? pszFolder : "")
+CFileNewDlg::CFileNewDlg(const char* pszFolder, bool bOfferPanel, CWnd* pParentWnd)
+    : CDialog(IDD_FILE_NEW, pParentWnd), m_strFolder(pszFolder ? pszFolder : ""), m_bOfferPanel(bOfferPanel)
 {
     AddControlNotify(LBN_DBLCLK, IDC_FILE_NEW_TEMPLATES, [this] {
         CWnd* pOk = GetDlgItem(IDOK);
@@ -61,6 +61,8 @@ BOOL CFileNewDlg::OnInitDialog()
     if (nNormal < 0)
         nNormal = pList->AddString(strNormal);
     pList->SetCurSel(nNormal);
+    if (m_bOfferPanel)
+        pList->InsertString(-1, LoadResString(nullptr, IDS_NEW_PANEL_ENTRY));
     if (pList->GetCount() == 1) {
         m_strTemplate = strNormal;
         EndDialog(IDOK);

@@ -63,6 +63,7 @@ CMainFrame::CMainFrame()
     AddTrackStateCommands();
     AddHelpCommands();
     AddKeyboardCommand();
+    AddWindowCommands();
     AddTransportCommands();
     for (const CMainFrameCommand* pRow : GetMainFrameCommands()) {
         AddCommand(pRow->nID, pRow->pfnCommand);

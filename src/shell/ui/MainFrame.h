@@ -137,6 +137,8 @@ protected:
     void OnMenuPopup(HMENU hPopup);
     // The View menu opens: one console entry per installed hardware system.
     void OnViewMenuPopup(HMENU hPopup);
+    // The Window menu opens: one entry per project window, hidden ones too (MainFrameWindows.cpp).
+    void OnWindowMenuPopup(HMENU hPopup);
 
 private:
     void SavePlacement();
@@ -157,6 +159,10 @@ private:
     void OnSystemSleep(bool bSuspending);
     // The on-screen keyboard program (MainFrameKeyboard.cpp).
     void AddKeyboardCommand();
+    // Cascade, tile, arrange and the Window menu's list of windows (MainFrameWindows.cpp).
+    void AddWindowCommands();
+    // The project windows in the order they were made.
+    std::vector<CMDIChildWnd*> ProjectWindows() const;
     // Shows or hides a bar; a bar shown outside the frame floats at the frame's centre.
     void ToggleControlBar(CControlBar* pBar);
     // The tool bar chooser, its boxes showing which bars show and the flat look.
@@ -193,6 +199,7 @@ private:
     CCoolMenuManager m_menuManager;                  // the tool bars' pictures in the menus
     std::unique_ptr<CToolWatchers> m_pToolWatchers;
     std::unique_ptr<CToolsMenu> m_pToolsMenu;
+    std::vector<HWND> m_windowItems;                 // the Window menu's list as it last opened
     std::unique_ptr<CSystemPowerClient> m_pPower;
     bool m_bSleeping = false;                        // between the notices before and after a suspend
     BOOL m_bCloseAfterScript = FALSE;                // a close waits for a stopped script to end

@@ -41,9 +41,12 @@ LRESULT CMainFrame::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         m_bInMenuLoop = wParam == FALSE;
     else if (message == WM_EXITMENULOOP)
         m_bInMenuLoop = false;
-    // The View menu's console entries exist before the menu's pictures are given out.
-    if (message == WM_INITMENUPOPUP)
+    // The View menu's console entries and the Window menu's list exist before the menu's
+    // pictures are given out and its items are brought up to date.
+    if (message == WM_INITMENUPOPUP) {
         OnViewMenuPopup(reinterpret_cast<HMENU>(wParam));
+        OnWindowMenuPopup(reinterpret_cast<HMENU>(wParam));
+    }
     const LRESULT lResult = CMDIFrameWnd::WindowProc(message, wParam, lParam);
     if (message == WM_INITMENUPOPUP) {
         OnMenuPopup(reinterpret_cast<HMENU>(wParam));

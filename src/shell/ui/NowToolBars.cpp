@@ -61,8 +61,8 @@ CToolBarNow::~CToolBarNow() = default;
 BOOL CToolBarNow::CreateControls()
 {
     const int w = AveCharWidth();
-    const int cxMbt = TimeFieldWidth(ByLanguage(14, 16) * w, &g_fontBold);
-    const CRect rc = InsertSeparator(0, cxMbt + ByLanguage(11, 13) * w);
+    const int cxMbt = TimeFieldWidth(ByLanguage(14, 16) * w, kWidestMbt, &g_fontBold);
+    const CRect rc = InsertSeparator(0, cxMbt + TimeFieldWidth(ByLanguage(11, 13) * w, kWidestHmsf));
     CRect rcMbt = rc;
     rcMbt.right = rc.left + cxMbt;
     CRect rcHmsf = rc;

@@ -165,11 +165,11 @@ int CDisplayToolBar::LineHeight()
     return g_nFontLineHeight;
 }
 
-int CDisplayToolBar::TimeFieldWidth(int nWidth, CFont* pFont)
+int CDisplayToolBar::TimeFieldWidth(int nWidth, const char* pszWidest, CFont* pFont)
 {
     CClientDC dc(this);
     CFont* pOld = dc.SelectObject(pFont ? pFont : &g_fontDialog);
-    const int cxText = dc.GetTextExtent("9999:99:999").cx;
+    const int cxText = dc.GetTextExtent(pszWidest).cx;
     dc.SelectObject(pOld);
     // The client edge and the field's inner margins on both sides.
     const int cxFrame = 2 * (GetSystemMetrics(SM_CXEDGE) + 2);

@@ -73,9 +73,13 @@ protected:
     static int LineHeight();
     // nWidth, or nJapaneseWidth with the Japanese interface.
     static int ByLanguage(int nWidth, int nJapaneseWidth);
-    // nWidth, or what a time field needs to show the widest time a song reaches (bars of four
-    // digits) in pFont (the dialog font when null), when that is more.
-    int TimeFieldWidth(int nWidth, CFont* pFont = nullptr);
+    // The widest texts of the time fields: measure:beat:tick up to the last tick a time holds
+    // (bars of six digits in 4/4) and SMPTE time.
+    static constexpr const char* kWidestMbt = "999999:99:999";
+    static constexpr const char* kWidestHmsf = "00:00:00:00";
+    // nWidth, or what a field needs to show pszWidest whole in pFont (the dialog font when
+    // null), its edge and margins included, when that is more.
+    int TimeFieldWidth(int nWidth, const char* pszWidest = kWidestMbt, CFont* pFont = nullptr);
 
 private:
     UINT m_nResource;

@@ -30,6 +30,7 @@
 #include "platform/base/Registry.h"
 #include "platform/ui/Accelerators.h"
 #include "platform/ui/CCmdUI.h"
+#include "platform/ui/IdleDelay.h"
 #include "platform/ui/CView.h"
 #include "platform/ui/SingleInstance.h"
 #include "platform/ui/UiClock.h"
@@ -121,16 +122,27 @@ void SendNowTimeHint(CZentrickDoc* pProject, int& nLastSent, CMainFrame* pFrame)
     pProject->NotifyViews(nullptr, kHintNowTime, reinterpret_cast<void*>(static_cast<intptr_t>(nNow)));
 }
 
+// High-resolution time of the last transport poll while playing.
+LONGLONG g_llLastTransportPoll = 0;
+
 // While playing, the transport is serviced at most once every nDeltaMs of the high-resolution
 // clock; a clock that went backwards polls at once.
 bool IsTransportPollDue(int nDeltaMs)
 {
-    static LONGLONG s_llLastPoll = 0;
     const LONGLONG llNow = GetHighResMsec();
-    if (llNow >= s_llLastPoll && llNow - s_llLastPoll <= nDeltaMs)
+    if (llNow >= g_llLastTransportPoll && llNow - g_llLastTransportPoll <= nDeltaMs)
         return false;
-    s_llLastPoll = llNow;
+    g_llLastTransportPoll = llNow;
     return true;
+}
+
+// How long until IsTransportPollDue answers true again, at least 1 ms.
+UINT MsUntilTransportPoll(int nDeltaMs)
+{
+    const LONGLONG llSince = GetHighResMsec() - g_llLastTransportPoll;
+    if (llSince < 0 || llSince > nDeltaMs)
+        return 1;
+    return static_cast<UINT>(nDeltaMs - llSince + 1);
 }
 
 } // namespace
@@ -570,6 +582,10 @@ BOOL CZentrickApp::OnIdle(LONG lCount)
         AutoSavePass();
     else if (bPolled)
         ServiceTransport();
+    // While playing, idle work goes on at the polling rate: every display that moves with the
+    // play follows the polled now time, and more calls would only keep a core busy.
+    if (m_bPlaying && !bMore)
+        DelayNextIdle(MsUntilTransportPoll(m_nNewTimeUpdateDeltaMs));
     return bMore || m_bPlaying;
 }
 

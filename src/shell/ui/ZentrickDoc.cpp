@@ -116,17 +116,17 @@ constexpr CViewCommand kViewCommands[] = {
     {kTrackViewCommandId, EViewReuse::Always}, {ID_VIEW_EVENT_LIST, EViewReuse::UnlessShift},
     {ID_VIEW_PIANO_ROLL, EViewReuse::UnlessShift}, {ID_VIEW_STAFF, EViewReuse::UnlessShift},
     {ID_VIEW_LYRICS, EViewReuse::UnlessShift},
-    {33432, EViewReuse::UnlessShift},   // loop explorer
-    {33434, EViewReuse::UnlessShift},   // loop construction
+    {ID_VIEW_EXPLORER, EViewReuse::UnlessShift},
+    {ID_VIEW_LOOP_CONSTRUCTION, EViewReuse::UnlessShift},
     {ID_VIEW_AUDIO, EViewReuse::UnlessShift},
-    {32877, EViewReuse::Never},         // panel
+    {ID_NEW_PANEL_VIEW, EViewReuse::Never},
     {ID_VIEW_CONSOLE, EViewReuse::Always},
     {kHardwareConsoleView, EViewReuse::Always},
     {ID_VIEW_TEMPO, EViewReuse::Always}, {ID_VIEW_BIG_TIME, EViewReuse::Always},
     {ID_VIEW_VIDEO, EViewReuse::Always}, {ID_VIEW_FILE_INFO, EViewReuse::Always},
     {32826, EViewReuse::Always},        // markers
     {32883, EViewReuse::Always},        // meter and key
-    {32885, EViewReuse::Always},        // system exclusive
+    {ID_VIEW_SYSX, EViewReuse::Always},
     {33260, EViewReuse::Always},        // song wizard
 };
 

@@ -20,8 +20,22 @@ constexpr UINT ID_VIEW_STAFF = 32875;
 constexpr UINT ID_VIEW_LYRICS = 32876;
 // Open the project's mixing console (Alt+3).
 constexpr UINT ID_VIEW_CONSOLE = 32809;
+// Open the system-exclusive view and the media explorer (with Shift held always a new one).
+constexpr UINT ID_VIEW_SYSX = 32885;
+constexpr UINT ID_VIEW_EXPLORER = 33432;
+constexpr UINT ID_VIEW_LOOP_CONSTRUCTION = 33434;
+// Makes a new panel for the project (File > New from template offers it).
+constexpr UINT ID_NEW_PANEL_VIEW = 32877;
 // Names a view kind no factory registers: opening it opens nothing.
 constexpr UINT ID_VIEW_AUDIO = 32802;
+// The Window menu: arrange, cascade and tile the projects' windows; the items after them
+// activate one window each, in the order the windows were made.
+constexpr UINT ID_WINDOW_ARRANGE = 0xE131;
+constexpr UINT ID_WINDOW_CASCADE = 0xE132;
+constexpr UINT ID_WINDOW_TILE_HORZ = 0xE133;
+constexpr UINT ID_WINDOW_TILE_VERT = 0xE134;
+constexpr UINT ID_WINDOW_FIRST_CHILD = 0xFF00;
+constexpr UINT ID_WINDOW_LAST_CHILD = 0xFFFF;
 constexpr UINT ID_FILE_NEW = 0xE100;
 constexpr UINT ID_FILE_OPEN = 0xE101;
 constexpr UINT ID_FILE_CLOSE = 0xE102;

@@ -619,6 +619,11 @@ BOOL CClipsView::OnScroll(UINT nScrollCode, UINT nPos, BOOL bDoScroll)
     return bChanged;
 }
 
+void CClipsView::OnHScroll(UINT nSBCode, UINT nPos, CScrollBar* pScrollBar)
+{
+    ScrollFromBar(SB_HORZ, nSBCode, nPos, pScrollBar);
+}
+
 BOOL CClipsView::OnScrollBy(CSize, BOOL)
 {
     InvalidateAll(TRUE);

@@ -246,6 +246,9 @@ protected:
     void OnRButtonDown(UINT nFlags, CPoint point) override;
     void OnRButtonUp(UINT nFlags, CPoint point) override;
     void OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags) override;
+    // The bar under the pane moves it in time with the ruler; the rows follow the track pane,
+    // which takes the row bar's messages.
+    void OnHScroll(UINT nSBCode, UINT nPos, CScrollBar* pScrollBar) override;
     // The context menu of the clip or row under the point (ClipsViewContextMenu.cpp).
     void OnContextMenu(CWnd* pWnd, CPoint point) override;
 

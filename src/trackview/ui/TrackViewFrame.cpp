@@ -294,6 +294,9 @@ BOOL CTrackViewFrame::CreateClient(CCreateContext* pContext)
         pStrips->SetClipsPane(pClips);
         pClips->SetRows(pStrips);
     }
+    // The ruler's menu offers the clips pane's view options.
+    if (CXTimeRulerView* pRuler = GetRuler(); pRuler && pClips)
+        pRuler->SetClipsPane(pClips);
     if (CTrackPropsHeaderView* pHeader = GetHeader())
         pHeader->SetPanes(pStrips, pClips, dynamic_cast<CTVBaseView*>(GetPane(2, 0)));
     m_nColumnWidth = kStripsColumnChars * AveCharWidth();
@@ -780,10 +783,10 @@ BOOL CTrackViewFrame::RouteCommand(UINT nID, int nCode, void* pExtra, AFX_CMDHAN
         return pRuler->OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);
     if (pRuler && nID == ID_TV_SNAP)
         return pRuler->OnCmdMsg(ID_RULER_SNAP, nCode, pExtra, pHandlerInfo);
-    // The clips pane's tool modes, its zoom lasso, the clip properties and its envelope commands,
-    // whichever pane is active.
+    // The clips pane's tool modes, its zoom lasso, the clip properties, its view options and its
+    // envelope commands, whichever pane is active.
     if (nID == ID_TV_SELECT_TOOL || nID == ID_TV_SCRUB_TOOL || nID == ID_TV_ENVELOPE_TOOL || nID == ID_TV_LASSO
-        || nID == ID_TV_CLIP_PROPERTIES || CClipsView::IsEnvelopeCommand(nID))
+        || nID == ID_TV_CLIP_PROPERTIES || nID == ID_CLIPS_VIEW_OPTIONS || CClipsView::IsEnvelopeCommand(nID))
         if (CView* pClips = GetPane(1, 1))
             return pClips->OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);
     // A strip fader's drag begins; a zoom fader's moves run its command.

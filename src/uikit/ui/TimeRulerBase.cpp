@@ -303,17 +303,7 @@ void CTimeRulerBase::InvalidateColumnPanes()
 
 void CTimeRulerBase::OnHScroll(UINT nSBCode, UINT nPos, CScrollBar* pScrollBar)
 {
-    // The message carries 16 bits of the thumb's place; the bar keeps all of it, also while it
-    // says where the thumb was let go.
-    int nPosition = static_cast<int>(nPos);
-    if (nSBCode == SB_THUMBTRACK || nSBCode == SB_THUMBPOSITION)
-    {
-        SCROLLINFO info{};
-        info.cbSize = sizeof(info);
-        if (pScrollBar && pScrollBar->GetScrollInfo(&info, SIF_TRACKPOS))
-            nPosition = info.nTrackPos;
-    }
-    OnScroll(MAKEWORD(nSBCode, 0xFF), static_cast<UINT>(nPosition), TRUE);
+    ScrollFromBar(SB_HORZ, nSBCode, nPos, pScrollBar);
 }
 
 BOOL CTimeRulerBase::OnEraseBkgnd(CDC*)

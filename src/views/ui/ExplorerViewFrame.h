@@ -12,6 +12,7 @@
 #include "platform/ui/Controls.h"
 #include "platform/ui/SplitterWnd.h"
 #include "shell/ui/KindFrames.h"
+#include "shell/ui/resources.h"
 #include "uikit/ui/AppView.h"
 #include "uikit/ui/KindFrame.h"
 #include "uikit/ui/ViewKind.h"
@@ -21,8 +22,7 @@ class CFolderTreeView;
 class COurShellTree;
 struct CExplorerViewData;
 
-// The command the kind opens by and the frame's commands.
-constexpr UINT ID_VIEW_EXPLORER = 33432;
+// The frame's commands; the kind opens by ID_VIEW_EXPLORER of the View menu.
 constexpr UINT ID_EXPLORER_FOLDERS = 33521;
 constexpr UINT ID_EXPLORER_VIEWS = 33531;
 constexpr UINT ID_EXPLORER_UP = 33532;

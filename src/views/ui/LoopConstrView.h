@@ -14,6 +14,7 @@
 #include "foundation/ui/ShadeOverlay.h"
 #include "platform/ui/CGdiObject.h"
 #include "platform/ui/CView.h"
+#include "shell/ui/resources.h"   // ID_VIEW_LOOP_CONSTRUCTION
 #include "uikit/ui/AppView.h"
 #include "uikit/ui/ViewKind.h"
 #include "views/LoopZoomScroll.h"
@@ -36,8 +37,7 @@ constexpr int kLoopRulerSamples = 2;
 constexpr int kLoopToolSelect = 0;
 constexpr int kLoopToolErase = 1;
 
-// The command the view kind is opened by and the view's own commands.
-constexpr UINT ID_VIEW_LOOP_CONSTRUCTION = 33434;
+// The view's own commands; the kind opens by ID_VIEW_LOOP_CONSTRUCTION of the View menu.
 constexpr UINT ID_LOOP_SELECT_TOOL = 32810;
 constexpr UINT ID_LOOP_ERASE_TOOL = 33483;
 constexpr UINT ID_LOOP_DEFAULT_MARKERS = 33484;

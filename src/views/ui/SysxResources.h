@@ -2,9 +2,8 @@
 // The resources of the system-exclusive view and of the remote-control list view, which
 // borrows its tool bar and keys: commands, strings, tool bar, key tables and the list's id.
 #include "platform/base/Types.h"
+#include "shell/ui/resources.h"   // ID_VIEW_SYSX, the View menu's command that opens it
 
-// The command that opens the system-exclusive view (the project's View menu).
-constexpr UINT ID_VIEW_SYSX = 32885;
 constexpr UINT ID_SYSX_SEND = 33264;
 constexpr UINT ID_SYSX_SEND_ALL = 33265;
 constexpr UINT ID_SYSX_AUTO_SEND = 33266;

@@ -1341,6 +1341,34 @@ TEST_F(EventCellEditTest, EnterOnThePatchCellsOpensTheBankAndPatchDialogOnTheirF
     EXPECT_TRUE(m_boxes.GetCalls().empty());
 }
 
+// A double click on a patch change's time or channel cell edits that cell in place, as on any
+// event; only its method, bank and patch cells open the bank and patch dialog.
+TEST_F(EventCellEditTest, ADoubleClickOnAPatchChangesTimeOrChannelEditsTheCell)
+{
+    AddEvents(0, {MakeEvent(CEvent::Patch, 480, 3, 5)});
+    CEventView* pView = OpenView();
+    ASSERT_NE(nullptr, pView);
+    const int chw = g_nFontAveCharWidth;
+    for (int nColumn : {2, 3, 4}) {
+        SCOPED_TRACE(nColumn);
+        CString strShown = Cell(pView, 0, nColumn);
+        CString strEdited;
+        RunStepsInLoop({[&strEdited] {
+            CWnd* pEdit = CWnd::GetFocus();
+            ASSERT_NE(nullptr, pEdit);
+            pEdit->GetWindowText(strEdited);
+            QTest::keyClick(pEdit->GetSafeWidget(), Qt::Key_Escape);
+        }});
+        QTest::mouseDClick(pView->GetSafeWidget(), Qt::LeftButton, Qt::NoModifier,
+                           QPoint(chw * CEventView::GetColumnStart(nColumn) + chw, g_nFontLineHeight / 2));
+        PumpUiEvents();
+        EXPECT_EQ(nColumn, pView->GetCursorColumn());
+        EXPECT_STREQ(strShown.Trim().c_str(), strEdited.Trim().c_str());
+    }
+    EXPECT_EQ(480, TicksOfRow(pView, 0));
+    EXPECT_FALSE(m_pDoc->IsModified());
+}
+
 // The audio cells open the document's audio view and change nothing; no view kind answers
 // that command here, so nothing opens and nothing beeps.
 TEST_F(EventCellEditTest, TheAudioCellsAskForTheAudioViewWithoutABeep)

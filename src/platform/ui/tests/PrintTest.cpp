@@ -7,8 +7,10 @@
 #include <QtEndian>
 
 #include <map>
+#include <string>
 #include <vector>
 
+#include "platform/ui/CommonDialogScript.h"
 #include "platform/ui/PrintDC.h"
 #include "platform/ui/UiTesting.h"
 #include "platform/ui/tests/TempPdf.h"
@@ -136,14 +138,30 @@ TEST(Print, AbortDocLeavesNoFile)
     EXPECT_EQ(SP_ERROR, dc.StartDoc("x"));
 }
 
-TEST(Print, ADialogWithoutAPdfPathIsCancelledOffscreen)
+// Without a printer (none offscreen) the dialog asks for the PDF file to print to; cancelling
+// that prints nothing.
+TEST(Print, WithoutAPrinterTheDialogAsksForAPdfFile)
 {
     InitUiForTesting();
-    CPrintDialog dialog(FALSE);
-    EXPECT_EQ(IDCANCEL, dialog.DoModal());
+    const QString path = TempPdfPath("asked.pdf");
+    CCommonDialogScript files({{IDCANCEL, {}}, {IDOK, {path.toStdString()}}});
+    CPrintDialog cancelled(FALSE);
+    EXPECT_EQ(IDCANCEL, cancelled.DoModal());
+    CPrinterDC nowhere;
+    EXPECT_FALSE(cancelled.CreatePrinterDC(nowhere));
+    EXPECT_FALSE(nowhere.IsPrinting());
+
+    CPrintDialog chosen(FALSE);
+    ASSERT_EQ(IDOK, chosen.DoModal());
+    EXPECT_EQ(path.toStdString(), std::string(chosen.m_strPdfPath));
     CPrinterDC dc;
-    EXPECT_FALSE(dialog.CreatePrinterDC(dc));
-    EXPECT_FALSE(dc.IsPrinting());
+    ASSERT_TRUE(chosen.CreatePrinterDC(dc));
+    ASSERT_GT(dc.StartDoc("x"), 0);
+    ASSERT_GT(dc.StartPage(), 0);
+    ASSERT_GT(dc.EndPage(), 0);
+    ASSERT_GT(dc.EndDoc(), 0);
+    EXPECT_EQ(1, ReadPdf(path).nPages);
+    EXPECT_EQ(0u, files.GetAnswersLeft());
 }
 
 TEST(Print, ThePageRangeIsTheDialogsWhenItNamesPages)

@@ -12,6 +12,7 @@
 #include "platform/ui/CDC.h"
 #include "platform/ui/CFrameWnd.h"
 #include "platform/ui/CScrollView.h"
+#include "platform/ui/CommonDialogScript.h"
 #include "platform/ui/PrintDC.h"
 #include "platform/ui/PrintPreview.h"
 #include "platform/ui/tests/TempPdf.h"
@@ -151,8 +152,11 @@ TEST_F(ViewPrinting, EachPageIsPrintedInTurnUntilTheLastOrUntilTheViewStops)
 
 TEST_F(ViewPrinting, ACancelledDialogPrintsNothing)
 {
-    m_pView->SendMessage(WM_COMMAND, ID_FILE_PRINT, 0);    // no PDF path: the dialog is cancelled
+    // No printer and no PDF path: the dialog asks for the file, and is cancelled.
+    CCommonDialogScript files({{IDCANCEL, {}}});
+    m_pView->SendMessage(WM_COMMAND, ID_FILE_PRINT, 0);
     EXPECT_EQ(std::vector<std::string>{"prepare"}, m_log);
+    EXPECT_EQ(0u, files.GetAnswersLeft());
 }
 
 // Prints one page and keeps what its DC and drawing rectangle were.

@@ -135,8 +135,9 @@ TEST_F(AppStartupTest, ASecondStartEndsUnlessSeveralInstancesAreAllowed)
     EXPECT_TRUE(boxes.GetCalls().empty());
 }
 
-// The first start of an installation fills in the audio folders below the projects' folder
-// and makes them; a folder already set stays; later starts leave the settings alone.
+// The first start of an installation fills in the audio data folder below the projects' folder
+// and the picture cache in the cache folder, and makes them; a folder already set stays; later
+// starts leave the settings alone.
 TEST_F(AppStartupTest, TheFirstStartSetsUpTheAudioFolders)
 {
     CString strProjectDir;
@@ -149,7 +150,7 @@ TEST_F(AppStartupTest, TheFirstStartSetsUpTheAudioFolders)
         ASSERT_TRUE(started.bStarted);
         EXPECT_EQ(0, started.Close());
     }
-    EXPECT_EQ(std::string(strProjectDir) + "\\Audio Data", ReadAudIni("DataDir"));
+    EXPECT_EQ(std::string(strProjectDir) + "/Audio Data", ReadAudIni("DataDir"));
     EXPECT_EQ("D:\\Pictures", ReadAudIni("PictureDir"));
     EXPECT_TRUE(std::filesystem::is_directory(std::string(strProjectDir) + "/Audio Data"));
     EXPECT_EQ(1, CRegKey("", FALSE, kHiveLocalMachine).GetInt("Migrated Existing Preferences", 0));

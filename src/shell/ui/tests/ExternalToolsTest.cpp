@@ -251,6 +251,7 @@ TEST_F(ExternalTools, TheMenuListsCompleteEntriesOnce)
     const std::vector<std::pair<UINT, std::string>> expected = {{ID_TOOLS_ZEL_VIEW, "ZEL..."},
                                                                 {ID_COMPACT_AUDIO, "Скомпоновать аудио данные..."},
                                                                 {ID_CLEAN_AUDIO_DISK, "Очистить Диск..."},
+                                                                {ID_UPDATE_PATCH_CACHE, "Обновить кэш"},
                                                                 {kFirstToolCommand, "Echo"},
                                                                 {kFirstToolCommand + 1, "Wave"}};
     EXPECT_EQ(expected, Items(hPopup));

@@ -598,6 +598,11 @@ TEST_F(FileCommandsTest, NewFromTemplateWithOnlyTheNormalTemplateOpensANewProjec
     CStartedApp started({WriteTestFile("Song.mid", MakeMidiFileBytes())});
     ASSERT_TRUE(started.bStarted);
     started.app.m_pathTpl.SetFolder(strFolder.c_str(), FALSE);
+    // Without a project to hold a new panel, Normal is the only choice.
+    ASSERT_EQ(1u, GetOpenProjects().size());
+    GetOpenProjects()[0]->OnCloseDocument();
+    PumpUiEvents();
+    ASSERT_TRUE(GetOpenProjects().empty());
     started.app.GetMainFrame()->SendMessage(WM_COMMAND, 32947);
     ASSERT_EQ(1u, GetOpenProjects().size());
     EXPECT_TRUE(GetOpenProjects()[0]->GetPathName().IsEmpty()) << "a new, untitled project";

@@ -1,0 +1,123 @@
+// The console view opened on a project whose console blocks hold many records: strip records,
+// control records and records of the older remote-control block, 1,000 and 10,000 of each on a
+// song of 16 tracks; and songs of 500, 1,000 and 2,000 tracks, each with its strip record. Goal:
+// the time grows with the records, not with their square (10,000 records at most ten times the
+// time of 1,000).
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "console/ConsoleProjectData.h"
+#include "console/ui/ViewKindRows.h"
+#include "console/ui/ZentConsoleView.h"
+#include "console/ui/resources.h"
+#include "foundation/resources.h"
+#include "model/Seq.h"
+#include "model/SeqBag.h"
+#include "model/Track.h"
+#include "shell/ui/AppServices.h"
+#include "shell/ui/ViewKinds.h"
+#include "shell/ui/tests/ShellUiTestSupport.h"
+
+namespace {
+
+enum ERecordKind
+{
+    kStripRecords,
+    kControlRecords,
+    kRemoteRecords,
+};
+
+constexpr int kMuteControl = 539;
+constexpr int kSoloControl = 540;
+
+void InitOnce()
+{
+    static bool s_bInit = [] {
+        InitShellUiForTesting();
+        RegisterFoundationResources();
+        RegisterConsoleUiResources();
+        SetViewKindTable(GetConsoleViewKindRows());
+        return true;
+    }();
+    (void)s_bInit;
+}
+
+// The block of nRecords records of the kind, spread over the strips of nTracks tracks.
+void AddConsoleBlock(CSeq* pSeq, ERecordKind kind, int nRecords, int nTracks)
+{
+    std::vector<BYTE> bytes;
+    const char* pszBag = kConsoleStripsBag;
+    if (kind == kStripRecords) {
+        std::vector<SStripInfoPersist> records;
+        for (int i = 0; i < nRecords; ++i)
+            records.push_back({i % nTracks, 0, 0, i % 2, 0, 0, true});
+        bytes = WriteStripRecords(records);
+    } else if (kind == kControlRecords) {
+        std::vector<ControlPersistRecord> records;
+        for (int i = 0; i < nRecords; ++i)
+            records.push_back({i % 2 ? kSoloControl : kMuteControl, 0, i % nTracks, 0.5f});
+        bytes = WriteControlRecords(records);
+        pszBag = kConsoleControlsBag;
+    } else {
+        std::vector<SLegacyRemoteRecord> records(static_cast<size_t>(nRecords));
+        for (int i = 0; i < nRecords; ++i) {
+            SLegacyRemoteRecord& record = records[static_cast<size_t>(i)];
+            record.nRemoteType = 2;
+            record.controller[0] = i % 128;
+            record.nStripNumber = i % nTracks;
+            record.nControlId = i % 2 ? kSoloControl : kMuteControl;
+        }
+        bytes = WriteLegacyRemoteRecords(records);
+        pszBag = kConsoleLegacyRemoteBag;
+    }
+    CSeqBag* pBag = CSeqBag::Create();
+    pBag->SetName(pszBag);
+    pBag->SetData(bytes.data(), static_cast<DWORD>(bytes.size()));
+    pSeq->GetBags().AddBag(pBag);
+}
+
+// Times opening the console on a new project of nTracks tracks with the block; the project's
+// making and closing are not timed.
+void TimeConsoleOpen(benchmark::State& state, ERecordKind kind, int nRecords, int nTracks)
+{
+    InitOnce();
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto pStarted = std::make_unique<CStartedApp>(std::vector<std::string>{});
+        CZentrickDoc* pDoc = GetActiveProjectDoc();
+        for (int nTrack = 0; nTrack < nTracks; ++nTrack)
+            CTrack::Create(pDoc->GetSeq(), nTrack)->SetPort(0);
+        pDoc->RebuildTrackDict();
+        AddConsoleBlock(pDoc->GetSeq(), kind, nRecords, nTracks);
+        state.ResumeTiming();
+        OpenDocumentView(pDoc, ID_VIEW_CONSOLE, TRUE);
+        PumpUiEvents();
+        state.PauseTiming();
+        pDoc->SetModifiedFlag(FALSE);
+        pStarted.reset();
+        state.ResumeTiming();
+    }
+}
+
+void BlockRecords(benchmark::State& state)
+{
+    TimeConsoleOpen(state, static_cast<ERecordKind>(state.range(0)), static_cast<int>(state.range(1)), 16);
+}
+
+void TracksWithStripRecords(benchmark::State& state)
+{
+    const auto nTracks = static_cast<int>(state.range(0));
+    TimeConsoleOpen(state, kStripRecords, nTracks, nTracks);
+}
+
+} // namespace
+
+// Arguments: record kind (0 strips, 1 controls, 2 remote control), records.
+BENCHMARK(BlockRecords)
+    ->ArgsProduct({{kStripRecords, kControlRecords, kRemoteRecords}, {1000, 10000}})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
+BENCHMARK(TracksWithStripRecords)->Arg(500)->Arg(1000)->Arg(2000)->Unit(benchmark::kMillisecond)->Iterations(1);

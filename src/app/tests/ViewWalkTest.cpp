@@ -1,0 +1,274 @@
+// Every view kind the program registers with an open command, walked on a real desktop as a
+// musician meets it, with a song of sixteen tracks and four minutes open: opened the way the
+// program offers, it fills the main window, which stays the active window; it adds next to no
+// processor time to a stopped song's; where it scrolls, the page keys (its keys once opened) and
+// the wheel move its content there and back; its context menu stays open after the release of
+// the press that opened it and chooses nothing; its window closes without a question whether the
+// song changed or not; and the program closes with it open, asking about the changed song.
+// The kinds come from the program's own registration: a kind added there without a row here
+// fails its walk.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "app/ProgramViewKinds.h"
+#include "app/tests/ProgramDesktop.h"
+#include "app/tests/ProgramSongFiles.h"
+
+namespace {
+
+// How a musician opens a kind.
+enum class EWalkOpen
+{
+    kWithTheSong,  // the song opens in it
+    kViewMenu,     // an item of the View menu, nMenuItem places down
+    kNoWayFound,   // no menu, tool bar or key of the program opens it
+};
+
+struct CWalkedKind
+{
+    UINT nCommand;
+    const char* pszName; // the test's name for the kind
+    EWalkOpen open;
+    int nMenuItem;
+    bool bPageKeys;    // Page Down and Page Up move its content
+    bool bWheel;       // the wheel in its middle moves its content
+    bool bContextMenu; // a right press in its middle opens a menu
+};
+
+// The rows of the walk: one for each kind with an open command.
+constexpr CWalkedKind kWalkedKinds[] = {
+    {33428, "TrackView", EWalkOpen::kWithTheSong, 0, false, false, false},
+    {32801, "EventList", EWalkOpen::kViewMenu, 0, true, true, true},
+    {32803, "PianoRoll", EWalkOpen::kViewMenu, 1, true, true, false},
+    // One staff, the first track's: only time scrolls.
+    {32875, "Staff", EWalkOpen::kViewMenu, 2, true, false, false},
+    {32876, "Lyrics", EWalkOpen::kViewMenu, 3, false, false, false},
+    {32809, "Console", EWalkOpen::kViewMenu, 4, false, false, false},
+    {32842, "FileInfo", EWalkOpen::kViewMenu, 5, false, false, false},
+    {32882, "Tempo", EWalkOpen::kViewMenu, 6, false, false, false},
+    {32886, "BigTime", EWalkOpen::kViewMenu, 7, false, false, false},
+    {32904, "Video", EWalkOpen::kViewMenu, 8, false, false, false},
+    {32877, "Panel", EWalkOpen::kNoWayFound, 0, false, false, false},
+    {33434, "LoopConstruction", EWalkOpen::kNoWayFound, 0, false, false, false},
+    {33432, "Explorer", EWalkOpen::kNoWayFound, 0, false, false, false},
+    {32885, "Sysx", EWalkOpen::kNoWayFound, 0, false, false, false},
+    {32880, "HardwareConsole", EWalkOpen::kNoWayFound, 0, false, false, false},
+};
+
+constexpr int kIdleWindowMs = 2500;
+
+const CWalkedKind* FindWalkedKind(UINT nCommand)
+{
+    const auto it = std::find_if(std::begin(kWalkedKinds), std::end(kWalkedKinds),
+                                 [nCommand](const CWalkedKind& kind) { return kind.nCommand == nCommand; });
+    return it == std::end(kWalkedKinds) ? nullptr : &*it;
+}
+
+// The open commands of the program's registered kinds.
+std::vector<UINT> RegisteredOpenCommands()
+{
+    std::vector<UINT> commands;
+    for (const CViewKindRow& row : GetProgramViewKindRows())
+        if (row.nCommandId != 0)
+            commands.push_back(row.nCommandId);
+    return commands;
+}
+
+// Sixteen named tracks on their own channels, 120 bars of 4/4 at 120 beats a minute (four
+// minutes): each plays a note on every beat, its pitches climbing through the bar.
+QByteArray MakeSixteenTrackSong()
+{
+    constexpr int kTicksPerQuarter = 480;
+    constexpr int kBars = 120;
+    std::vector<CSmfEvents> tracks(16);
+    tracks[0].emplace_back(0, TempoMeta(120));
+    for (int nTrack = 0; nTrack < 16; ++nTrack) {
+        CSmfEvents& events = tracks[static_cast<size_t>(nTrack)];
+        const QByteArray name = QStringLiteral("Track %1").arg(nTrack + 1).toLatin1();
+        events.emplace_back(0, QByteArray("\xFF\x03", 2) + static_cast<char>(name.size()) + name);
+        events.emplace_back(0, ShortMessage(0xC0 + nTrack, nTrack * 8));
+        for (int nBeat = 0; nBeat < kBars * 4; ++nBeat) {
+            const int nPitch = 36 + 2 * nTrack + nBeat % 4 * 3;
+            events.emplace_back(nBeat * kTicksPerQuarter, ShortMessage(0x90 + nTrack, nPitch, 90));
+            events.emplace_back(nBeat * kTicksPerQuarter + kTicksPerQuarter / 2, ShortMessage(0x80 + nTrack, nPitch, 0));
+        }
+    }
+    return SmfBytes(1, kTicksPerQuarter, std::move(tracks));
+}
+
+class ViewWalk : public testing::TestWithParam<UINT>
+{
+protected:
+    // Starts the program on the song with the main window active and the song's track view
+    // filling it, so that the views opened after it fill it too; finds the view's inside.
+    void StartOnTheSong()
+    {
+        m_program.SkipStartupDialogs();
+        const QString song = m_program.Folder() + QStringLiteral("/Sixteen.mid");
+        ASSERT_TRUE(WriteFile(song, MakeSixteenTrackSong()));
+        ASSERT_TRUE(m_program.Start({song})) << m_program.Process().readAllStandardError().constData();
+        m_main = m_program.MainWindow();
+        m_program.Activate(m_main);
+        m_inside = InsideRectOf(m_main);
+        // A double click on its caption fills the main window with the track view; a machine
+        // too busy to see the two clicks as one double click is given another.
+        for (int nTry = 0; nTry < 3 && m_view.isEmpty(); ++nTry) {
+            std::optional<QPoint> caption;
+            ASSERT_TRUE(WaitOnDesktop([&] { return (caption = ProjectWindowCaption(m_inside, 150)).has_value(); }))
+                << "the track view shows";
+            m_program.DoubleClick(m_main, *caption);
+            m_program.PointerToTitle(m_main);
+            WaitOnDesktop([&] { return !(m_view = MaximisedProjectInside(m_inside)).isEmpty(); });
+        }
+        ASSERT_FALSE(m_view.isEmpty()) << "the track view fills the main window";
+    }
+
+    // Opens the kind the way a musician does.
+    void Open(const CWalkedKind& kind)
+    {
+        switch (kind.open) {
+        case EWalkOpen::kWithTheSong:
+        case EWalkOpen::kNoWayFound:
+            return;
+        case EWalkOpen::kViewMenu: {
+            // Alt+D drops the View menu with its first item selected.
+            QStringList keys{QStringLiteral("alt+d")};
+            for (int i = 0; i < kind.nMenuItem; ++i)
+                keys << QStringLiteral("Down");
+            m_program.Keys(keys << QStringLiteral("Return"));
+            return;
+        }
+        }
+    }
+
+    // Closes the active view's window with the close box at the right end of its caption, the
+    // caption just above the view: the picture shown changes, and no question comes. What shows
+    // in its place.
+    QByteArray CloseTheView(const QByteArray& shown)
+    {
+        const QStringList before = m_program.Windows();
+        m_program.Click(m_main, QPoint(m_inside.width() - 13, m_view.top() - m_inside.top() - 9));
+        m_program.PointerToTitle(m_main);
+        EXPECT_TRUE(shown != WaitForScreenChange(m_view, shown)) << "the view's window closes";
+        EXPECT_EQ(before, m_program.Windows()) << "without a question";
+        EXPECT_EQ(QProcess::Running, m_program.Process().state());
+        return SettledScreen(m_view);
+    }
+
+    // The view's middle, in the main window's inside.
+    QPoint Middle() const { return m_view.center() - m_inside.topLeft(); }
+
+    CDesktopProgram m_program;
+    QString m_main;
+    QRect m_inside; // the main window's, on the screen
+    QRect m_view;   // the views', on the screen
+};
+
+} // namespace
+
+TEST_P(ViewWalk, OpensScrollsShowsItsMenuAndCloses)
+{
+    const CWalkedKind* pKind = FindWalkedKind(GetParam());
+    ASSERT_NE(nullptr, pKind) << "the view kind opened by command " << GetParam()
+                              << " is registered but not walked: give it a row";
+    if (pKind->open == EWalkOpen::kNoWayFound)
+        GTEST_SKIP() << pKind->pszName << ": no menu, tool bar or key of the program opens it";
+    ASSERT_NO_FATAL_FAILURE(StartOnTheSong());
+    const qint64 nPid = m_program.Process().processId();
+    const double dIdleBefore = pKind->open == EWalkOpen::kWithTheSong ? 0 : SteadyProcessLoad(nPid, kIdleWindowMs, 3);
+    const QStringList windowsAtStart = m_program.Windows();
+    const QByteArray atStart = SettledScreen(m_view);
+
+    // It opens in the main window, which keeps the keys.
+    ASSERT_NO_FATAL_FAILURE(Open(*pKind));
+    if (pKind->open != EWalkOpen::kWithTheSong) {
+        EXPECT_TRUE(atStart != WaitForScreenChange(m_view, atStart)) << "the view shows";
+    }
+    EXPECT_EQ(windowsAtStart, m_program.Windows()) << "no window of its own";
+    EXPECT_EQ(m_main, m_program.ActiveWindow());
+    m_program.PointerToTitle(m_main);
+    const QByteArray opened = SettledScreen(m_view);
+
+    // A stopped song: the view adds no work of its own to what the program does idle with the
+    // track view alone (which the idle load test measures).
+    if (pKind->open != EWalkOpen::kWithTheSong) {
+        // Work the opening started (a first meter pass) ends within a second or two.
+        WaitInEventLoop(2000);
+        const double dOpen = SteadyProcessLoad(nPid, kIdleWindowMs, 3);
+        std::printf("%s idle: %.2f%% of one core, %.2f%% before it opened\n", pKind->pszName, dOpen * 100,
+                    dIdleBefore * 100);
+        EXPECT_LT(dOpen - dIdleBefore, kViewShareLimit) << "the view adds next to no idle work";
+    }
+
+    if (pKind->bPageKeys) {
+        m_program.Keys({QStringLiteral("Next")});
+        const QByteArray paged = WaitForScreenChange(m_view, opened);
+        EXPECT_TRUE(opened != paged) << "Page Down moves the content";
+        // Back by a page, which may go further than the first page was when that one stopped at
+        // the end.
+        m_program.Keys({QStringLiteral("Prior")});
+        EXPECT_TRUE(paged != WaitForScreenChange(m_view, paged)) << "Page Up moves it back";
+    }
+
+    // What the view shows once the pointer has passed over it (some views read out where it was).
+    m_program.MovePointer(m_main, Middle());
+    m_program.PointerToTitle(m_main);
+    const QByteArray hovered = SettledScreen(m_view);
+    if (pKind->bWheel) {
+        m_program.Wheel(m_main, Middle(), 3);
+        m_program.PointerToTitle(m_main);
+        EXPECT_TRUE(hovered != WaitForScreenChange(m_view, hovered)) << "the wheel moves the content";
+        m_program.Wheel(m_main, Middle(), -3);
+        m_program.PointerToTitle(m_main);
+        EXPECT_TRUE(WaitForScreen(m_view, hovered)) << "and back";
+    }
+
+    if (pKind->bContextMenu) {
+        const QStringList shown = m_program.Popups();
+        m_program.Button(m_main, Middle(), 3, true);
+        EXPECT_TRUE(WaitOnDesktop([&] { return !m_program.NewPopups(shown).isEmpty(); })) << "the press opens a menu";
+        m_program.Button(m_main, Middle(), 3, false);
+        QThread::msleep(300);
+        EXPECT_FALSE(m_program.NewPopups(shown).isEmpty()) << "the release at the press leaves it open";
+        m_program.Keys({QStringLiteral("Escape")});
+        EXPECT_TRUE(WaitOnDesktop([&] { return m_program.NewPopups(shown).isEmpty(); }));
+        m_program.PointerToTitle(m_main);
+        EXPECT_TRUE(WaitForScreen(m_view, hovered)) << "and nothing was chosen";
+        EXPECT_EQ(windowsAtStart, m_program.Windows()) << "nor a dialog opened";
+    }
+
+    // Its window closes and asks nothing, with the song unchanged and
+    // changed alike: the song stays open in the track view. Then the program closes with the
+    // view open and asks; the changed song is not saved.
+    if (pKind->open != EWalkOpen::kWithTheSong) {
+        const QByteArray closed = CloseTheView(hovered);
+        ASSERT_NO_FATAL_FAILURE(Open(*pKind));
+        m_program.PointerToTitle(m_main);
+        EXPECT_TRUE(closed != WaitForScreenChange(m_view, closed)) << "the view opens again";
+    }
+    EXPECT_EQ("NIL", m_program.Script(QStringLiteral("(TrackName \"Changed\" 0)")));
+    if (pKind->open != EWalkOpen::kWithTheSong) {
+        CloseTheView(SettledScreen(m_view));
+        ASSERT_NO_FATAL_FAILURE(Open(*pKind));
+    }
+    m_program.Activate(m_main);
+    m_program.Keys({QStringLiteral("alt+F4")});
+    const QString question = m_program.WaitForNewWindow({m_main});
+    ASSERT_FALSE(question.isEmpty()) << "the program asks whether to save the changed song";
+    // Its second button, "Нет", answers no.
+    m_program.Activate(question);
+    m_program.Keys({QStringLiteral("Tab"), QStringLiteral("space")});
+    EXPECT_TRUE(m_program.Process().waitForFinished(kProgramFailAfterMs)) << "the program closes";
+    EXPECT_EQ(QProcess::NormalExit, m_program.Process().exitStatus());
+    EXPECT_EQ(0, m_program.Process().exitCode());
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryRegisteredKind, ViewWalk, testing::ValuesIn(RegisteredOpenCommands()),
+                         [](const testing::TestParamInfo<UINT>& info) {
+                             const CWalkedKind* pKind = FindWalkedKind(info.param);
+                             return pKind ? std::string(pKind->pszName) : "Command" + std::to_string(info.param);
+                         });
