@@ -39,8 +39,8 @@ namespace {
 // Latin words a Russian interface still shows: the names of the product and of formats.
 const std::set<QString> kNamesKeptInLatin = {
     QStringLiteral("Tonvale"), QStringLiteral("Zentrick"), QStringLiteral("MIDI"), QStringLiteral("RIFF"), QStringLiteral("AVI"),
-    // The scripting language's name ("Запустить ZEL...").
-    QStringLiteral("ZEL"),
+    // The scripting language's name ("Запустить ZEL...") and the system-exclusive view's ("SysX").
+    QStringLiteral("ZEL"), QStringLiteral("SysX"),
     // The status bar's disk space and processor meter keep their units' short names.
     QStringLiteral("MB"), QStringLiteral("CPU"),
 };

@@ -2,6 +2,7 @@
 
 #include "platform/ui/CDC.h"
 #include "platform/ui/CDocument.h"
+#include "platform/ui/CMDIFrameWnd.h"
 #include "platform/ui/PrintDC.h"
 #include "platform/ui/ScrollBar.h"
 #include "platform/ui/SplitterWnd.h"
@@ -29,6 +30,11 @@ void CView::OnActivateView(BOOL bActivate, CView* pActivateView, CView*)
     // The view made active takes the keys, as a document window's does on the desktop, unless
     // they are in one of its own fields already.
     if (!bActivate || pActivateView != this || !m_hWnd)
+        return;
+    // A view made active in a document window behind another leaves the keys, and with them
+    // the front, to the window in front.
+    auto* pChild = dynamic_cast<CMDIChildWnd*>(GetParentFrame());
+    if (CMDIFrameWnd* pMdiFrame = pChild ? pChild->GetMDIFrame() : nullptr; pMdiFrame && pMdiFrame->MDIGetActive() != pChild)
         return;
     for (CWnd* pFocus = CWnd::GetFocus(); pFocus; pFocus = pFocus->GetParent())
         if (pFocus == this)

@@ -4,6 +4,7 @@
 
 #include <memory>
 
+#include "fileio/SongFile.h"
 #include "foundation/RegKey.h"
 #include "foundation/ResString.h"
 #include "model/Event.h"
@@ -72,7 +73,12 @@ struct CPlainStart
 class NewProjectTest : public testing::Test
 {
 protected:
-    void SetUp() override { InitShellUiForTesting(); }
+    void SetUp() override
+    {
+        InitShellUiForTesting();
+        // The templates are written before the program starts, which installs the same link.
+        InstallSongFileLink();
+    }
 };
 
 TEST_F(NewProjectTest, APlainStartOpensTheStartUpTemplateAsAnUntitledProject)
