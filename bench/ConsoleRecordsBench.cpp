@@ -9,17 +9,13 @@
 #include <string>
 #include <vector>
 
+#include "ConsoleBenchSetup.h"
 #include "console/ConsoleProjectData.h"
-#include "console/ui/ViewKindRows.h"
 #include "console/ui/ZentConsoleView.h"
-#include "console/ui/resources.h"
-#include "foundation/resources.h"
 #include "model/Seq.h"
 #include "model/SeqBag.h"
 #include "model/Track.h"
 #include "shell/ui/AppServices.h"
-#include "shell/ui/ViewKinds.h"
-#include "shell/ui/tests/ShellUiTestSupport.h"
 
 namespace {
 
@@ -32,18 +28,6 @@ enum ERecordKind
 
 constexpr int kMuteControl = 539;
 constexpr int kSoloControl = 540;
-
-void InitOnce()
-{
-    static bool s_bInit = [] {
-        InitShellUiForTesting();
-        RegisterFoundationResources();
-        RegisterConsoleUiResources();
-        SetViewKindTable(GetConsoleViewKindRows());
-        return true;
-    }();
-    (void)s_bInit;
-}
 
 // The block of nRecords records of the kind, spread over the strips of nTracks tracks.
 void AddConsoleBlock(CSeq* pSeq, ERecordKind kind, int nRecords, int nTracks)
@@ -83,7 +67,7 @@ void AddConsoleBlock(CSeq* pSeq, ERecordKind kind, int nRecords, int nTracks)
 // making and closing are not timed.
 void TimeConsoleOpen(benchmark::State& state, ERecordKind kind, int nRecords, int nTracks)
 {
-    InitOnce();
+    InitConsoleBenchOnce();
     for (auto _ : state) {
         state.PauseTiming();
         auto pStarted = std::make_unique<CStartedApp>(std::vector<std::string>{});

@@ -8,15 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "console/ui/ViewKindRows.h"
+#include "ConsoleBenchSetup.h"
 #include "console/ui/ZentConsoleView.h"
-#include "console/ui/resources.h"
-#include "foundation/resources.h"
 #include "model/Seq.h"
 #include "model/Track.h"
 #include "shell/ui/AppServices.h"
-#include "shell/ui/ViewKinds.h"
-#include "shell/ui/tests/ShellUiTestSupport.h"
 
 namespace {
 
@@ -50,21 +46,9 @@ private:
     std::unique_ptr<CStartedApp> m_pStarted;
 };
 
-void InitOnce()
-{
-    static bool s_bInit = [] {
-        InitShellUiForTesting();
-        RegisterFoundationResources();
-        RegisterConsoleUiResources();
-        SetViewKindTable(GetConsoleViewKindRows());
-        return true;
-    }();
-    (void)s_bInit;
-}
-
 void LayoutAndPaint(benchmark::State& state)
 {
-    InitOnce();
+    InitConsoleBenchOnce();
     CConsoleSong song;
     for (auto _ : state) {
         song.m_pView->RecalcLayout(FALSE);
@@ -76,7 +60,7 @@ void LayoutAndPaint(benchmark::State& state)
 
 void MeterTick(benchmark::State& state)
 {
-    InitOnce();
+    InitConsoleBenchOnce();
     CConsoleSong song;
     for (auto _ : state)
         song.m_pView->OnScheduleTimer(0);

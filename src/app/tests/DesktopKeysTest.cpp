@@ -4,9 +4,8 @@
 // text; the frame's other keys still work from them.
 #include <gtest/gtest.h>
 
-#include <QFile>
-
 #include "app/tests/ProgramDesktop.h"
+#include "app/tests/ProgramProcess.h"
 #include "app/tests/ProgramSongFiles.h"
 
 TEST(DesktopKeys, AltAloneDropsNoMenuAndMenuLettersWorkInALatinLayout)
@@ -57,12 +56,6 @@ QString StartOnOneNoteSong(CDesktopProgram& program)
         return {};
     program.Activate(program.MainWindow());
     return song;
-}
-
-QByteArray FileBytes(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 } // namespace

@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <string>
 
+#include "app/tests/ProgramProcess.h"
 #include "platform/base/tests/TestFolder.h"
 
 namespace {
@@ -24,12 +25,6 @@ QStringList EntriesBelow(const QString& folder)
     for (const auto& entry : std::filesystem::recursive_directory_iterator(folder.toStdString()))
         entries << QString::fromStdString(std::filesystem::relative(entry.path(), folder.toStdString()).string());
     return entries;
-}
-
-QByteArray ReadFile(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 } // namespace
@@ -72,14 +67,14 @@ TEST(ProgramFiles, AnInstallBringsTheDesktopEntryIconAndFileTypes)
     validate.start(QStringLiteral("desktop-file-validate"), {entry});
     ASSERT_TRUE(validate.waitForFinished(60000));
     EXPECT_EQ(0, validate.exitCode()) << validate.readAllStandardOutput().constData();
-    const QByteArray desktop = ReadFile(entry);
+    const QByteArray desktop = FileBytes(entry);
     EXPECT_TRUE(desktop.contains("\nExec=tonvale %f\n"));
     EXPECT_TRUE(desktop.contains("\nIcon=tonvale\n"));
     EXPECT_TRUE(desktop.contains("application/x-tonvale-work;"));
     EXPECT_TRUE(desktop.contains("audio/midi;"));
 
     // A PNG of 128 by 128 pixels (its header's width and height, big-endian).
-    const QByteArray icon = ReadFile(prefix + QStringLiteral("/share/icons/hicolor/128x128/apps/tonvale.png"));
+    const QByteArray icon = FileBytes(prefix + QStringLiteral("/share/icons/hicolor/128x128/apps/tonvale.png"));
     ASSERT_GE(icon.size(), 24);
     EXPECT_TRUE(icon.startsWith("\x89PNG\r\n\x1a\n"));
     EXPECT_EQ(QByteArray("\0\0\0\x80\0\0\0\x80", 8), icon.mid(16, 8));
@@ -90,11 +85,11 @@ TEST(ProgramFiles, AnInstallBringsTheDesktopEntryIconAndFileTypes)
     update.start(QStringLiteral("update-mime-database"), {mime});
     ASSERT_TRUE(update.waitForFinished(60000));
     ASSERT_EQ(0, update.exitCode()) << update.readAllStandardError().constData();
-    const QByteArray globs = ReadFile(mime + QStringLiteral("/globs2"));
+    const QByteArray globs = FileBytes(mime + QStringLiteral("/globs2"));
     EXPECT_TRUE(globs.contains("application/x-tonvale-work:*.wrk")) << globs.constData();
     EXPECT_TRUE(globs.contains("audio/x-rmid:*.rmi")) << globs.constData();
     // The work file is known by its first nine bytes as well.
-    const QByteArray magic = ReadFile(mime + QStringLiteral("/magic"));
+    const QByteArray magic = FileBytes(mime + QStringLiteral("/magic"));
     static const char kRule[] = "[60:application/x-tonvale-work]\n>0=\0\x09ZENTRICK\x1a";
     EXPECT_TRUE(magic.contains(QByteArray(kRule, sizeof kRule - 1)));
 }

@@ -20,10 +20,16 @@
 // Only a limit for a program that never gets there; a wait ends as soon as its condition holds.
 constexpr int kProgramFailAfterMs = 60000;
 
+// A file's whole contents; empty when it cannot be read.
+inline QByteArray FileBytes(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
 inline QByteArray ReadProgramSettings(const QString& folder)
 {
-    QFile file(folder + QStringLiteral("/registry.reg"));
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    return FileBytes(folder + QStringLiteral("/registry.reg"));
 }
 
 // Waits until the settings file in folder holds text, or the program ends.
