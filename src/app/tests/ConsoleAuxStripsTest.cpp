@@ -5,7 +5,9 @@
 // button holds them.
 #include <cmath>
 
+#include <QApplication>
 #include <QTest>
+#include <QTimer>
 #include <QWidget>
 #include <gtest/gtest.h>
 
@@ -16,6 +18,7 @@
 #include "console/ui/ConsoleViewFrames.h"
 #include "console/ui/ZentConsoleView.h"
 #include "foundation/FaderLaw.h"
+#include "engine/Transport.h"
 #include "model/Seq.h"
 #include "platform/audioengine/AudDocument.h"
 #include "shell/ui/ZentrickDoc.h"
@@ -106,6 +109,46 @@ TEST(ConsoleAuxStrips, KnobsShowTheirDecibelsAndBalancesTheirControllerInTheCons
     PumpUiEvents();
     strBalance.Format("CC#96=%d", static_cast<int>(std::ceil(pBalance->GetValue())));
     EXPECT_EQ(std::string(strBalance), readout());
+
+    EXPECT_EQ(0, program.Close());
+}
+
+// While the transport records, neither a click nor Enter on an aux strip's output field opens
+// the output menu; stopped, Enter opens it.
+TEST(ConsoleAuxStrips, TheOutputMenuStaysShutWhileRecording)
+{
+    CInProcessProgram program(SourcePath("src/app/tests/OneNote.mid"));
+    ASSERT_TRUE(program.IsStarted());
+    CZentConsoleView* pConsole = OpenConsole(program);
+    ASSERT_NE(nullptr, pConsole);
+    CAuxStrip* pStrip = FirstConsoleAuxStrip(pConsole);
+    ASSERT_NE(nullptr, pStrip);
+    const ControlInfo* pField = pStrip->FindControlInfo(kAuxOutputField);
+    ASSERT_NE(nullptr, pField);
+    QWidget* pWidget = pStrip->GetSafeWidget();
+    int nMenus = 0;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&nMenus] {
+        if (QWidget* pPopup = QApplication::activePopupWidget()) {
+            ++nMenus;
+            pPopup->close();
+        }
+    });
+    poll.start(5);
+    const auto enterOnField = [&] {
+        pStrip->SetFocused(FALSE);   // the output field is the strip's last stop
+        QTest::keyClick(pWidget, Qt::Key_Return);
+        PumpUiEvents();
+    };
+
+    ASSERT_EQ(1, CTransport::StartRecording());
+    QTest::mouseClick(pWidget, Qt::LeftButton, Qt::NoModifier, QPoint(pField->rect.CenterPoint().x, pField->rect.CenterPoint().y));
+    PumpUiEvents();
+    enterOnField();
+    EXPECT_EQ(0, nMenus);
+    ASSERT_EQ(1, CTransport::StopRecording());
+    enterOnField();
+    EXPECT_EQ(1, nMenus);
 
     EXPECT_EQ(0, program.Close());
 }
