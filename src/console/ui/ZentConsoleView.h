@@ -226,7 +226,7 @@ private:
     int m_nStripMode = 1;
     GUID m_version{};
     std::vector<SStripInfoPersist> m_savedStrips;   // read with the project, applied once
-    CZentConsoleControl* m_pContextControl = nullptr;   // not owned; set while its menu runs
+    CZentConsoleControl* m_pContextControl = nullptr;   // not owned; its menu runs or a button holds it
     CBaseConsoleStrip* m_pGuardedStrip = nullptr;       // not owned; the update guard's strip
     int m_nUpdateGuards = 0;
 };
