@@ -3,6 +3,11 @@
 // JACK client of the test's own that plays a tone into ports and records from ports. The
 // server gets a name of this process's own, which the process's JACK clients then reach, and
 // no client starts a server by itself, so one that is stopped stays stopped.
+// libjack cancels a closing client's notification thread at any instruction, and one cancelled
+// while it takes in another client's arrival leaves a lock of the library held, so that every
+// later open or close in the process waits for ever. The server therefore keeps the client that
+// found it for its questions while it runs, and the clients here are best closed after the
+// server has ended (nothing arrives then).
 // Thread: the test's thread; the client's buffers are taken on JACK's thread.
 #include <atomic>
 #include <cstddef>
@@ -33,15 +38,22 @@ public:
     // Starts the server and waits until clients can reach it; FALSE when it does not come up.
     bool Start();
     // Ends the server as a user stopping it does (SIGTERM), and waits for it: a server ended
-    // by force keeps its place in JACK's shared registry, which holds only a few.
+    // by force keeps its place in JACK's shared registry, which holds only a few. One that has
+    // not ended within kStopWaitMs is killed.
     void Stop();
-    // The full names of the ports whose names hold strPart.
-    static std::vector<std::string> Ports(const std::string& strPart);
+    // The full names of the ports whose names hold strPart; none while the server is stopped.
+    std::vector<std::string> Ports(const std::string& strPart) const;
     // The full names of the ports the port strPort is connected to.
-    static std::vector<std::string> ConnectionsOf(const std::string& strPort);
+    std::vector<std::string> ConnectionsOf(const std::string& strPort) const;
+    // Waits, at most kPortsWaitMs, until nCount ports whose names hold strPart are there.
+    static constexpr int kPortsWaitMs = 60000;
+    bool WaitForPorts(const std::string& strPart, std::size_t nCount) const;
 
 private:
-    int m_pid = 0;          // the server's process while it runs
+    static constexpr int kStopWaitMs = 10000;
+
+    int m_pid = 0;                      // the server's process while it runs
+    _jack_client* m_pClient = nullptr;  // the client that found the server, while it runs
 };
 
 class CJackTestClient
