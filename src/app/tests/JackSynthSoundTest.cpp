@@ -129,8 +129,9 @@ protected:
     // was heard against the capture of the same pass.
     void PlayAndCompare()
     {
-        // The device runs for the synth while the song stands.
-        ASSERT_TRUE(m_server.WaitForPorts(kOutput1, 1)) << "the program's JACK ports did not come up";
+        // The device runs for the synth while the song stands, its outputs connected to the
+        // server's hardware.
+        ASSERT_TRUE(m_server.WaitForConnection(kOutput1)) << "the program's JACK ports did not come up";
         CJackTestClient& listener = *m_pListener;
         ASSERT_TRUE(listener.RecordFrom(kOutput1));
         ASSERT_EQ("NIL", RunScript("(Rewind)"));

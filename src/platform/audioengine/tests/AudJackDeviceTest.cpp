@@ -228,6 +228,36 @@ TEST_F(AudJackDeviceTest, AStopDuringABufferLetsTheBufferEnd)
     EXPECT_TRUE(client.m_bFinished);
 }
 
+// The device's client stays on the server from the first question about its rate through
+// starts, stops and a refused rate (its ports come and go with the stream), so that the program
+// never closes a client that another client's arrival may be reaching.
+TEST_F(AudJackDeviceTest, TheDeviceKeepsOneClientOnTheServerAcrossStopsAndQuestions)
+{
+    CJackTestClient watcher;
+    ASSERT_TRUE(watcher.IsOpen());
+    std::unique_ptr<CAudDevice> pDevice = OpenJack("jack:system");
+    ASSERT_TRUE(pDevice);
+    CToneClient client(pDevice->GetInfo().nOutputs);
+    const CStopOnExit stopping(*pDevice);
+    EXPECT_EQ(CJackDummyServer::kRate, pDevice->GetSupportedRate(44100));
+    for (int nPlay = 0; nPlay < 3; ++nPlay) {
+        SCOPED_TRACE(nPlay);
+        ASSERT_TRUE(pDevice->Start(CJackDummyServer::kRate, CJackDummyServer::kBufferFrames, &client));
+        EXPECT_EQ(4u, m_server.Ports("Tonvale:").size());
+        pDevice->Stop();
+        EXPECT_TRUE(m_server.Ports("Tonvale:").empty());
+        EXPECT_FALSE(pDevice->Start(44100, CJackDummyServer::kBufferFrames, &client));
+        EXPECT_EQ(CJackDummyServer::kRate, pDevice->GetSupportedRate(44100));
+    }
+    // A client that arrives after all of them marks the end of what the watcher will hear.
+    const CJackInterface last("tonvale-last", 1);
+    ASSERT_TRUE(last.IsOpen());
+    ASSERT_TRUE(WaitFor([&] { return watcher.ArrivalsOf("tonvale-last") == 1; }));
+    EXPECT_EQ(1, watcher.ArrivalsOf("Tonvale"));
+    // The clients here close once the server has ended (JackDummyServer.h).
+    m_server.Stop();
+}
+
 TEST_F(AudJackDeviceTest, AnotherRateThanTheServersIsRefusedAndTheServersNamed)
 {
     std::unique_ptr<CAudDevice> pDevice = OpenJack("jack:system");

@@ -167,10 +167,10 @@ std::vector<std::string> CJackDummyServer::ConnectionsOf(const std::string& strP
     return connections;
 }
 
-bool CJackDummyServer::WaitForPorts(const std::string& strPart, std::size_t nCount) const
+bool CJackDummyServer::WaitForConnection(const std::string& strPort) const
 {
-    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::milliseconds(kPortsWaitMs);
-    while (Ports(strPart).size() != nCount) {
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::milliseconds(kConnectionWaitMs);
+    while (ConnectionsOf(strPort).empty()) {
         if (std::chrono::steady_clock::now() > giveUp)
             return false;
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
@@ -185,6 +185,7 @@ CJackTestClient::CJackTestClient() : m_pClient(OpenClient("tonvale-test-client")
     m_pIn = jack_port_register(m_pClient, "in", JACK_DEFAULT_AUDIO_TYPE, JackPortIsInput, 0);
     m_pOut = jack_port_register(m_pClient, "out", JACK_DEFAULT_AUDIO_TYPE, JackPortIsOutput, 0);
     jack_set_process_callback(m_pClient, &CJackTestClient::OnProcess, this);
+    jack_set_client_registration_callback(m_pClient, &CJackTestClient::OnClientRegistration, this);
     jack_activate(m_pClient);
 }
 
@@ -245,6 +246,22 @@ std::size_t CJackTestClient::CycleOfLocked(std::size_t nFrame) const
     const auto it = std::upper_bound(m_cycleTimes.begin(), m_cycleTimes.end(), nFrame,
                                      [](std::size_t n, const auto& cycle) { return n < cycle.first; });
     return it == m_cycleTimes.begin() ? m_cycleTimes.size() : static_cast<std::size_t>(it - m_cycleTimes.begin()) - 1;
+}
+
+int CJackTestClient::ArrivalsOf(const std::string& strPrefix) const
+{
+    std::lock_guard lock(m_mutex);
+    return static_cast<int>(std::count_if(m_arrivals.begin(), m_arrivals.end(),
+                                          [&](const std::string& strName) { return strName.rfind(strPrefix, 0) == 0; }));
+}
+
+void CJackTestClient::OnClientRegistration(const char* pszName, int nRegistered, void* pUser)
+{
+    auto* pThis = static_cast<CJackTestClient*>(pUser);
+    if (nRegistered && pszName) {
+        std::lock_guard lock(pThis->m_mutex);
+        pThis->m_arrivals.emplace_back(pszName);
+    }
 }
 
 int CJackTestClient::OnProcess(unsigned int nFrames, void* pUser)

@@ -45,9 +45,10 @@ public:
     std::vector<std::string> Ports(const std::string& strPart) const;
     // The full names of the ports the port strPort is connected to.
     std::vector<std::string> ConnectionsOf(const std::string& strPort) const;
-    // Waits, at most kPortsWaitMs, until nCount ports whose names hold strPart are there.
-    static constexpr int kPortsWaitMs = 60000;
-    bool WaitForPorts(const std::string& strPart, std::size_t nCount) const;
+    // Waits, at most kConnectionWaitMs, until the port strPort is connected: its client is
+    // active (a port is there before its client is, and cannot be connected to until then).
+    static constexpr int kConnectionWaitMs = 60000;
+    bool WaitForConnection(const std::string& strPort) const;
 
 private:
     static constexpr int kStopWaitMs = 10000;
@@ -82,9 +83,13 @@ public:
     double StallBeforeSeconds(std::size_t nFrame, double dSeconds) const;
     // Frames processed since the client started.
     long FramesSeen() const { return m_nFrames; }
+    // How many clients whose names begin with strPrefix the server has said arrived since this
+    // client opened (the server tells each client of the others in the order they come).
+    int ArrivalsOf(const std::string& strPrefix) const;
 
 private:
     static int OnProcess(unsigned int nFrames, void* pThis);
+    static void OnClientRegistration(const char* pszName, int nRegistered, void* pThis);
     // The index in m_cycleTimes of the buffer frame nFrame lies in; past the end when none. The
     // caller holds m_mutex.
     std::size_t CycleOfLocked(std::size_t nFrame) const;
@@ -94,7 +99,8 @@ private:
     _jack_port* m_pOut = nullptr;
     std::atomic<double> m_dHz{0.0};
     std::atomic<long> m_nFrames{0};
-    mutable std::mutex m_mutex;     // guards the three below
+    mutable std::mutex m_mutex;     // guards the four below
+    std::vector<std::string> m_arrivals;    // the names of the clients that arrived, in order
     unsigned int m_nFirstFrameTime = 0;     // the server's frame time of m_recorded[0]
     std::vector<float> m_recorded;
     // Per buffer taken: where it lies in m_recorded and when it was taken (microseconds).
