@@ -77,6 +77,12 @@ public:
             ++nShowsOffUiThread;
         ++nShows;
     }
+    void OnUpdate(CWnd* pSender, LPARAM lHint, void* pHint) override
+    {
+        hints.push_back(lHint);
+        CMainStrip::OnUpdate(pSender, lHint, pHint);
+    }
+    std::vector<LPARAM> hints;   // user-interface thread
     std::thread::id uiThread = std::this_thread::get_id();
     std::atomic<int> nReads{0};
     std::atomic<int> nOverlaps{0};
@@ -454,6 +460,44 @@ TEST_F(ConsoleViewTest, TheScheduleThreadReadsMetersUnderTheLockAndTheUiThreadSh
     PumpUiEvents();
     EXPECT_EQ(nReadsAtStop, recorder.nReads);
     thread.Stop();
+}
+
+// A strip changing the song under the update guard is not handed the hints its change sends,
+// but for the edit pause and resume around it; a guard another strip holds keeps nothing from it.
+TEST_F(ConsoleViewTest, AStripHoldingTheUpdateGuardHearsOnlyTheEditPauseHints)
+{
+    MakeSong(1);
+    CRecordingConsole* pConsole = nullptr;
+    CZentConsoleView* pView = OpenMadeView([&pConsole] {
+        pConsole = new CRecordingConsole;
+        return static_cast<CView*>(pConsole);
+    });
+    ASSERT_NE(nullptr, pView);
+    CRecordingStrip* pStrip = pConsole->pRecorder;
+    ASSERT_NE(nullptr, pStrip);
+    pView->SendMessage(WM_HSCROLL, SB_RIGHT, 0);
+    ASSERT_TRUE(pView->IsStripOnScreen(pStrip));
+    const auto sendChange = [this] {
+        for (int nHint : {kHintTrackOutput, kHintEffects, kHintGraphRebuilding, kHintGraphRebuilt})
+            Hint(nHint, -1);
+    };
+
+    pStrip->hints.clear();
+    {
+        CConsoleUpdateGuard outer(pView, pStrip);
+        CConsoleUpdateGuard nested(pView, pStrip);
+        sendChange();
+    }
+    EXPECT_EQ((std::vector<LPARAM>{kHintGraphRebuilding, kHintGraphRebuilt}), pStrip->hints);
+    EXPECT_EQ(nullptr, pView->GetGuardedStrip());
+
+    pStrip->hints.clear();
+    {
+        CConsoleUpdateGuard other(pView, pView->GetLaidOutStrips().front());
+        sendChange();
+    }
+    EXPECT_EQ((std::vector<LPARAM>{kHintTrackOutput, kHintEffects, kHintGraphRebuilding, kHintGraphRebuilt}),
+              pStrip->hints);
 }
 
 TEST_F(ConsoleViewTest, TheStripMenuHidesAStripAndOffersCurrentTrackOnlyOnTrackStrips)
