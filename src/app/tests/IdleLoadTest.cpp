@@ -59,10 +59,10 @@ TEST_P(IdleLoad, AStoppedSongUsesNextToNoProcessorTime)
     const qint64 nPid = program.Process().processId();
     // Delayed start-up work (the devices' switch, the first meter pass) ends within seconds.
     constexpr int kSettleMs = 3000;
-    // Each the least of four 2.5 s windows, which a loaded machine's occasional late work does
-    // not all reach.
+    // Each the least of six 2.5 s windows, which a loaded machine's occasional late work does
+    // not all reach: the absolute bound leaves less room for it than a relative one did.
     constexpr int kWindowMs = 2500;
-    constexpr int kWindows = 4;
+    constexpr int kWindows = 6;
     WaitInEventLoop(kSettleMs);
     const double dSongShare = SteadyProcessLoad(nPid, kWindowMs, kWindows);
     program.Keys(GetParam().keys);
