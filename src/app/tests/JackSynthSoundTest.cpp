@@ -82,16 +82,29 @@ std::vector<qsizetype> Onsets(const std::vector<int>& samples)
 }
 
 // The level of the song's notes in dB: the median of their levels (the root mean square of
-// their first 100 ms), so that a buffer a loaded machine dropped from one note does not count.
-double SongLevelDb(const std::vector<int>& samples, const std::vector<qsizetype>& onsets)
+// their first 100 ms), so that one note a loaded machine broke up does not count. A buffer of
+// nBufferFrames heard as silence amid a note is a buffer the machine dropped (the listener
+// missed it, or the program's buffer came too late), which the level leaves out: the
+// recording's buffers begin at its first frame.
+double SongLevelDb(const std::vector<int>& samples, const std::vector<qsizetype>& onsets, qsizetype nBufferFrames)
 {
     std::vector<double> levels;
     for (qsizetype nOnset : onsets) {
         const qsizetype nEnd = std::min<qsizetype>(nOnset + kCaptureRate / 10, samples.size());
         double dSum = 0;
-        for (qsizetype i = nOnset; i < nEnd; ++i)
-            dSum += static_cast<double>(samples[i]) * samples[i];
-        levels.push_back(10 * std::log10(std::max(dSum / std::max<qsizetype>(nEnd - nOnset, 1), 1e-9)));
+        qsizetype nHeard = 0;
+        for (qsizetype nFrom = nOnset; nFrom < nEnd;) {
+            const qsizetype nTo = std::min(nEnd, (nFrom / nBufferFrames + 1) * nBufferFrames);
+            const auto first = samples.begin() + nFrom;
+            const auto last = samples.begin() + nTo;
+            if (std::any_of(first, last, [](int n) { return n != 0; })) {
+                for (auto it = first; it != last; ++it)
+                    dSum += static_cast<double>(*it) * *it;
+                nHeard += nTo - nFrom;
+            }
+            nFrom = nTo;
+        }
+        levels.push_back(10 * std::log10(std::max(dSum / std::max<qsizetype>(nHeard, 1), 1e-9)));
     }
     std::sort(levels.begin(), levels.end());
     return levels.empty() ? 0.0 : (levels[(levels.size() - 1) / 2] + levels[levels.size() / 2]) / 2;
@@ -142,12 +155,12 @@ protected:
         ASSERT_EQ(std::size(kNoteTicksAt), capturedOnsets.size()) << "the capture misses notes";
         const std::vector<qsizetype> heardOnsets = Onsets(heard);
         ASSERT_EQ(std::size(kNoteTicksAt), heardOnsets.size()) << "the JACK output misses notes";
-        // A message is heard one buffer after its due time, at its place in the buffer, the
-        // synth taking it at its next block of 64 frames (at its 44.1 kHz). The times are the
-        // machine's: a dummy server without real-time priority on a loaded machine lets its own
-        // clock fall behind, and a buffer it takes late plays what fell due meanwhile at its
-        // start, which is allowed for as the listener saw it.
-        const double dTolerance = static_cast<double>(CJackDummyServer::kBufferFrames) / CJackDummyServer::kRate + 64.0 / 44100;
+        // A message is heard one buffer after its due time, at its place in the buffer: the
+        // notes' distances within one JACK period. The times are the machine's: a dummy server
+        // without real-time priority on a loaded machine lets its own clock fall behind, and a
+        // buffer it takes late plays what fell due meanwhile at its start, which is allowed for
+        // as the listener saw it.
+        const double dTolerance = static_cast<double>(CJackDummyServer::kBufferFrames) / CJackDummyServer::kRate;
         const auto heardAt = [&](std::size_t i) {
             return listener.RecordedAtSeconds(static_cast<std::size_t>(heardOnsets[i]));
         };
@@ -159,7 +172,8 @@ protected:
             EXPECT_NEAR(TickSeconds(kNoteTicksAt[i]) - TickSeconds(kNoteTicksAt[0]), heardAt(i) - heardAt(0),
                         dTolerance + stallBefore(i) + stallBefore(0));
         }
-        EXPECT_NEAR(SongLevelDb(captured.left, capturedOnsets), SongLevelDb(heard, heardOnsets), 1.0);
+        EXPECT_NEAR(SongLevelDb(captured.left, capturedOnsets, CJackDummyServer::kBufferFrames),
+                    SongLevelDb(heard, heardOnsets, CJackDummyServer::kBufferFrames), 1.0);
     }
 
     // Destroyed after the server (it is closed once the server has ended).
