@@ -324,6 +324,8 @@ public:
     int GetWidgetCount() const { return m_widgets.GetCount(); }
 
 private:
+    // Repaints rect (panel coordinates) of the window, erased first; nothing without a window.
+    void InvalidateOnWindow(const RECT& rect) const;
     // Suspends updates and actions for a read, paste or build, on every way out.
     class CQuietScope
     {

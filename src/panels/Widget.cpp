@@ -158,20 +158,25 @@ void CWidget::RegisterForCopy()
         CPanel::AddCopyId(GetId());
 }
 
+RECT CWidget::GetPaintedRect() const
+{
+    if (!m_control)
+        return RECT{};
+    RECT rect = m_control->GetPosition();
+    if (m_control->HasValueDrivenVisibility()) {
+        rect.right += 5;
+        rect.bottom += 5;
+    }
+    return rect;
+}
+
 void CWidget::InvalidateClusterControl()
 {
     if (!m_control || m_control->GetKind() != kControlCluster)
         return;
     CPanel* pPanel = GetPanel();
-    if (IPanelWindow* pWindow = pPanel ? pPanel->GetWindow() : nullptr) {
-        RECT rect = m_control->GetPosition();
-        // A hidden frame's edge may lie up to 5 pixels right of and below the rectangle.
-        if (m_control->HasValueDrivenVisibility()) {
-            rect.right += 5;
-            rect.bottom += 5;
-        }
-        pWindow->InvalidatePanelRect(rect, FALSE);
-    }
+    if (IPanelWindow* pWindow = pPanel ? pPanel->GetWindow() : nullptr)
+        pWindow->InvalidatePanelRect(GetPaintedRect(), FALSE);
 }
 
 int CWidget::Invalidate()

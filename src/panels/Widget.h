@@ -63,6 +63,9 @@ public:
     virtual void SetVisible(BOOL bParentVisible);
     // The control's rectangle; 1. A cluster answers the union of its children's.
     virtual int GetRect(RECT& rect) const;
+    // Where the control may have painted: its rectangle, and for a cluster whose value shows
+    // or hides it, the 5 pixels right of and below it where a hidden frame's edge may lie.
+    RECT GetPaintedRect() const;
     virtual CWidget* HitTest(int x, int y);
     virtual CWCluster* FindClusterAt(int, int, BOOL) { return nullptr; }
     virtual int IsValueDrivenCluster() { return 0; }
