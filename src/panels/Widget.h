@@ -197,7 +197,10 @@ private:
     CDependent* CompileText(const char* pszText, BOOL bRequired);
     void DropNode(CDependent*& pNode);
     void SetTargetText(const char* pszText, ETargetMode mode);
-    void SetTrackVolumeAtSongStart();
+    // A widget whose action 1 sends controller 7 or 10 to a track sets the track's volume or
+    // pan from its value, as the console's fader and pan knob do: when the level moved, the
+    // host hears of it and the project is marked modified.
+    void SetTrackLevelFromValue();
     void InvalidateRoot();
     // A cluster's rectangle is repainted by the window after its value changed.
     void InvalidateClusterControl();
