@@ -245,6 +245,8 @@ TEST_F(DesktopPanel, TheLookItemsChangeAKnobMovedPastTheBody)
     ASSERT_TRUE(red.save(picture, "BMP"));
     OpenTrackPanel();
     const QRect moved = DragKnobPastTheBody(InsertKnob());
+    // A click on the empty window selects nothing: the right click has to find the knob.
+    PointerAt(kPanelInside.bottomRight() - QPoint(100, 100));
 
     // The menu's sixth item, "Foreground Bitmap...".
     const QStringList shown = m_program.Windows();
