@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cassert>
+#include <cstdint>
 #include <unordered_map>
 #include <vector>
 
@@ -1134,9 +1135,15 @@ LRESULT CWnd::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
             return 0;
         CRect rcClip;
         pDC->GetClipBox(&rcClip);
-        // A registered class erases with its own brush, or not at all without one.
+        // A registered class erases with its own brush, or not at all without one. As in
+        // Win32, a class brush may also be a system colour's index + 1.
         WNDCLASS wc;
         if (GetClassInfo(nullptr, m_strClassName, &wc)) {
+            const auto nSysColor = reinterpret_cast<std::intptr_t>(wc.hbrBackground) - 1;
+            if (nSysColor >= 0 && nSysColor <= COLOR_GRADIENTINACTIVECAPTION) {
+                pDC->FillSolidRect(&rcClip, GetSysColor(static_cast<int>(nSysColor)));
+                return 1;
+            }
             CBrush* pClassBrush = wc.hbrBackground ? CBrush::FromHandle(wc.hbrBackground) : nullptr;
             if (!pClassBrush)
                 return 0;
