@@ -248,6 +248,45 @@ TEST_F(Controls, OwnerDrawnListDrawsEachItemAtTheMeasuredHeight)
               m_parent.Notifications());
 }
 
+// An owner-drawn list longer than its box: its scroll bar counts items, and the bar's line,
+// page and thumb moves scroll the items, which are drawn from the new first one.
+TEST_F(Controls, OwnerDrawnListScrollsByItsScrollBar)
+{
+    CSwatchList list;
+    ASSERT_TRUE(list.Create(LBS_OWNERDRAWFIXED | LBS_NOTIFY | WS_VSCROLL | WS_CHILD | WS_VISIBLE, CRect(10, 40, 110, 90),
+                            &m_parent, IDC_TWO));
+    for (int i = 0; i < 20; ++i)
+        list.SetItemData(list.AddString(""), RGB(i * 10, 0, 0));
+    list.UpdateWindow();
+    SCROLLINFO si;
+    ASSERT_TRUE(list.GetScrollInfo(SB_VERT, &si));
+    EXPECT_EQ(19, si.nMax);
+    CRect rcClient;
+    list.GetClientRect(&rcClient);
+    EXPECT_EQ(static_cast<UINT>(rcClient.Height() / 10), si.nPage);
+
+    const struct
+    {
+        const char* pszName;
+        WPARAM wParam;
+        int nTop;
+    } kCases[] = {
+        {"line down", SB_LINEDOWN, 1},
+        {"page down", SB_PAGEDOWN, 1 + static_cast<int>(si.nPage) - 1},
+        {"thumb", MAKEWPARAM(SB_THUMBTRACK, 12), 12},
+        {"bottom", SB_BOTTOM, 20 - static_cast<int>(si.nPage)},
+        {"top", SB_TOP, 0},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.pszName);
+        list.SendMessage(WM_VSCROLL, c.wParam);
+        list.UpdateWindow();
+        EXPECT_EQ(c.nTop, list.GetScrollPos(SB_VERT));
+        CClientDC dc(&list);
+        EXPECT_EQ(RGB(c.nTop * 10, 0, 0), dc.GetPixel(50, 5));
+    }
+}
+
 // An owner-drawn list with extended selection: a click selects its item alone, Ctrl adds one,
 // Shift selects from the anchor; the caret moves apart from the selection, and each selected
 // item is drawn selected.
