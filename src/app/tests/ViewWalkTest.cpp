@@ -45,6 +45,13 @@ struct CWalkedScrollBar
     int nContentY = 0;
 };
 
+// A text field of a view, in the main window's inside, and the clicks that put the caret in it.
+struct CWalkedTextField
+{
+    QPoint pt;
+    int nClicks = 1;
+};
+
 struct CWalkedKind
 {
     UINT nCommand;
@@ -56,7 +63,7 @@ struct CWalkedKind
     // Where a right click in its content opens a menu, and a click into a text field of it, in
     // the main window's inside; none where it has none.
     QPoint ptContextMenu;
-    QPoint ptTextField;
+    CWalkedTextField textField;
     std::span<const CWalkedScrollBar> scrollBars;
 };
 
@@ -71,30 +78,31 @@ constexpr CWalkedScrollBar kEventListBars[] = {{{false, 1264, 203, 947}}};
 constexpr CWalkedScrollBar kSysxBars[] = {{{false, 1264, 200, 963}}};
 
 // The rows of the walk: one for each kind with an open command.
-constexpr QPoint kNone;
 const CWalkedKind kWalkedKinds[] = {
     // Its strips pane below the last track: a right click on a clip would select the clip.
-    {33428, "TrackView", EWalkOpen::kWithTheSong, 0, false, false, QPoint(100, 600), kNone, kTrackViewBars},
-    {32801, "EventList", EWalkOpen::kViewMenu, 0, true, true, QPoint(640, 480), kNone, kEventListBars},
-    {32803, "PianoRoll", EWalkOpen::kViewMenu, 1, true, true, QPoint(640, 480), kNone, kPianoRollBars},
+    {33428, "TrackView", EWalkOpen::kWithTheSong, 0, false, false, QPoint(100, 600), {}, kTrackViewBars},
+    // A double click on the first event's time edits it in place.
+    {32801, "EventList", EWalkOpen::kViewMenu, 0, true, true, QPoint(640, 480), {QPoint(180, 195), 2}, kEventListBars},
+    {32803, "PianoRoll", EWalkOpen::kViewMenu, 1, true, true, QPoint(640, 480), {}, kPianoRollBars},
     // One staff, the first track's: only time scrolls. Its field is the step time.
-    {32875, "Staff", EWalkOpen::kViewMenu, 2, true, false, QPoint(640, 480), QPoint(665, 160), kStaffBars},
-    {32876, "Lyrics", EWalkOpen::kViewMenu, 3, false, false, QPoint(640, 480), QPoint(200, 210), {}},
-    {32809, "Console", EWalkOpen::kViewMenu, 4, false, false, QPoint(640, 480), kNone, kConsoleBars},
+    {32875, "Staff", EWalkOpen::kViewMenu, 2, true, false, QPoint(640, 480), {QPoint(665, 160)}, kStaffBars},
+    {32876, "Lyrics", EWalkOpen::kViewMenu, 3, false, false, QPoint(640, 480), {QPoint(200, 210)}, {}},
+    {32809, "Console", EWalkOpen::kViewMenu, 4, false, false, QPoint(640, 480), {}, kConsoleBars},
     // Its fields: the subtitle, which has the caret when it opens (a right click elsewhere
     // would move it), and the title, "Track 1" here.
-    {32842, "FileInfo", EWalkOpen::kViewMenu, 5, false, false, QPoint(600, 191), QPoint(100, 165), {}},
-    {32882, "Tempo", EWalkOpen::kViewMenu, 6, false, false, kNone, kNone, kTempoBars},
-    {32886, "BigTime", EWalkOpen::kViewMenu, 7, false, false, kNone, kNone, {}},
-    {32904, "Video", EWalkOpen::kViewMenu, 8, false, false, kNone, kNone, {}},
-    {32885, "Sysx", EWalkOpen::kViewMenu, 9, false, true, kNone, kNone, kSysxBars},
+    {32842, "FileInfo", EWalkOpen::kViewMenu, 5, false, false, QPoint(600, 191), {QPoint(100, 165)}, {}},
+    {32882, "Tempo", EWalkOpen::kViewMenu, 6, false, false, {}, {}, kTempoBars},
+    {32886, "BigTime", EWalkOpen::kViewMenu, 7, false, false, {}, {}, {}},
+    {32904, "Video", EWalkOpen::kViewMenu, 8, false, false, {}, {}, {}},
+    // Opened from the menu, its list does not have the keys yet: its page keys are not walked.
+    {32885, "Sysx", EWalkOpen::kViewMenu, 9, false, true, {}, {}, kSysxBars},
     // The folder tree and the file list show the machine's folders: their scrolling is not
     // walked here.
-    {33432, "Explorer", EWalkOpen::kViewMenu, 10, false, false, kNone, kNone, {}},
+    {33432, "Explorer", EWalkOpen::kViewMenu, 10, false, false, {}, {}, {}},
     // Without audio clips it shows nothing to scroll.
-    {33434, "LoopConstruction", EWalkOpen::kViewMenu, 11, false, false, kNone, kNone, {}},
-    {32877, "Panel", EWalkOpen::kTemplatePanel, 0, false, false, kNone, kNone, {}},
-    {32880, "HardwareConsole", EWalkOpen::kNeedsHardware, 0, false, false, kNone, kNone, {}},
+    {33434, "LoopConstruction", EWalkOpen::kViewMenu, 11, false, false, {}, {}, {}},
+    {32877, "Panel", EWalkOpen::kTemplatePanel, 0, false, false, {}, {}, {}},
+    {32880, "HardwareConsole", EWalkOpen::kNeedsHardware, 0, false, false, {}, {}, {}},
 };
 
 // The blue behind selected text.
@@ -251,14 +259,19 @@ protected:
         EXPECT_EQ(windows, m_program.Windows()) << "nor a dialog opened";
     }
 
-    // Ctrl+A with the caret in the text field selects the field's text; the song's selection
-    // (a time range set here) stays as it was.
+    // Ctrl+A with the caret in the text field (at the end of its line, nothing selected)
+    // selects the field's text; the song's selection (a time range set here) stays as it was.
     void WalkTextField(const CWalkedKind& kind)
     {
+        const CWalkedTextField& field = kind.textField;
         ASSERT_EQ("1920 ", m_program.Script(QStringLiteral("(do (= From 960) (= Thru 1920))")));
-        m_program.Click(m_main, kind.ptTextField);
+        if (field.nClicks == 2)
+            m_program.DoubleClick(m_main, field.pt);
+        else
+            m_program.Click(m_main, field.pt);
+        m_program.Keys({QStringLiteral("End")});
         // The field's line across the main window.
-        const QRect line(m_inside.left(), m_inside.top() + kind.ptTextField.y() - 8, m_inside.width(), 16);
+        const QRect line(m_inside.left(), m_inside.top() + field.pt.y() - 8, m_inside.width(), 16);
         const auto selectedPixels = [&] {
             const QImage image = GrabImage(line);
             int nCount = 0;
@@ -272,6 +285,10 @@ protected:
         EXPECT_TRUE(WaitOnDesktop([&] { return selectedPixels() > nBefore + 20; })) << "its text shows selected";
         EXPECT_EQ("960 ", m_program.Script(QStringLiteral("From"))) << "the song's selection is kept";
         EXPECT_EQ("1920 ", m_program.Script(QStringLiteral("Thru")));
+        // Escape drops an edit in place: while one runs, neither the view's close box nor
+        // closing the program does anything.
+        if (field.nClicks == 2)
+            m_program.Keys({QStringLiteral("Escape")});
     }
 
     // Closes the active view's window with the close box at the right end of its caption, the
@@ -359,7 +376,7 @@ TEST_P(ViewWalk, OpensScrollsShowsItsMenuAndCloses)
     WalkScrollBars(*pKind);
     if (!pKind->ptContextMenu.isNull())
         WalkContextMenu(*pKind);
-    if (!pKind->ptTextField.isNull())
+    if (!pKind->textField.pt.isNull())
         WalkTextField(*pKind);
     EXPECT_EQ(m_main, m_program.ActiveWindow()) << "the main window stays the active one";
 

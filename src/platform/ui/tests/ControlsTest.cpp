@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QTest>
 
 #include <algorithm>
@@ -907,6 +908,40 @@ TEST_F(Controls, SubclassingKeepsTheControlAndSeesItsMessagesFirst)
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backspace);
     letters.GetWindowText(text);
     EXPECT_EQ("a", text);
+}
+
+// An edit that keeps the keys it is sent.
+class CKeysEdit : public CEdit
+{
+public:
+    std::vector<WPARAM> m_keys;
+
+protected:
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
+    {
+        if (message == WM_KEYDOWN)
+            m_keys.push_back(wParam);
+        return CEdit::WindowProc(message, wParam, lParam);
+    }
+};
+
+// The text box's own context menu takes its keys itself: the Escape that closes it is not the
+// edit's (an owner that closes on Escape stays open).
+TEST_F(Controls, EscapeClosesAnEditsContextMenuAndOnlyTheMenu)
+{
+    CKeysEdit edit;
+    ASSERT_TRUE(edit.Create(WS_CHILD | WS_VISIBLE, CRect(0, 0, 120, 20), &m_parent, IDC_ONE));
+    edit.SetWindowText("text");
+    edit.SetFocus();
+    QWidget* pField = QApplication::focusWidget();
+    ASSERT_NE(nullptr, pField);
+    QContextMenuEvent request(QContextMenuEvent::Mouse, QPoint(10, 10), pField->mapToGlobal(QPoint(10, 10)));
+    QCoreApplication::sendEvent(pField, &request);
+    QWidget* pMenu = QApplication::activePopupWidget();
+    ASSERT_NE(nullptr, pMenu) << "the menu opens";
+    QTest::keyClick(pMenu, Qt::Key_Escape);
+    EXPECT_EQ(nullptr, QApplication::activePopupWidget()) << "Escape closes it";
+    EXPECT_TRUE(edit.m_keys.empty()) << "and does not reach the edit";
 }
 
 } // namespace
