@@ -33,7 +33,7 @@ enum class EWalkOpen
     kWithTheSong,    // the song opens in it
     kViewMenu,       // an item of the View menu, nMenuItem places down
     kTemplatePanel,  // Файл > Создать по шаблону..., the panel entry at the end of the list
-    kNeedsHardware,  // its View menu entry shows only for a hardware mixer that answers
+    kNeedsHardware,  // its View menu entry shows only for a hardware mixer on existing MIDI ports
 };
 
 // A scroll bar of a view and, where the view shows time, the lines of its ruler and of its
@@ -322,7 +322,8 @@ TEST_P(ViewWalk, OpensScrollsShowsItsMenuAndCloses)
     ASSERT_NE(nullptr, pKind) << "the view kind opened by command " << GetParam()
                               << " is registered but not walked: give it a row";
     if (pKind->open == EWalkOpen::kNeedsHardware)
-        GTEST_SKIP() << pKind->pszName << ": the View menu offers it only for a hardware mixer answering on MIDI ports";
+        GTEST_SKIP() << pKind->pszName
+                     << ": the View menu lists it only for a hardware mixer on MIDI ports that exist; the test's desktop has none";
     ASSERT_NO_FATAL_FAILURE(StartOnTheSong());
     const qint64 nPid = m_program.Process().processId();
     const double dIdleBefore = pKind->open == EWalkOpen::kWithTheSong ? 0 : SteadyProcessLoad(nPid, kIdleWindowMs, 3);
