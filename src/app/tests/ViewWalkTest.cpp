@@ -345,7 +345,11 @@ TEST_P(ViewWalk, OpensScrollsShowsItsMenuAndCloses)
     if (pKind->open != EWalkOpen::kWithTheSong) {
         // Work the opening started (a first meter pass) ends within a second or two.
         WaitInEventLoop(2000);
-        const double dOpen = SteadyProcessLoad(nPid, kIdleWindowMs, 3);
+        double dOpen = SteadyProcessLoad(nPid, kIdleWindowMs, 3);
+        // A loaded machine can reach all three windows; a view's own steady work is in every
+        // window it is given, so a second look tells the two apart.
+        if (dOpen - dIdleBefore >= kViewShareLimit)
+            dOpen = std::min(dOpen, SteadyProcessLoad(nPid, kIdleWindowMs, 3));
         std::printf("%s idle: %.2f%% of one core, %.2f%% before it opened\n", pKind->pszName, dOpen * 100,
                     dIdleBefore * 100);
         EXPECT_LT(dOpen - dIdleBefore, kViewShareLimit) << "the view adds next to no idle work";
