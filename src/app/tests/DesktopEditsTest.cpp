@@ -1,0 +1,247 @@
+// The main edit of each view that edits, made with the mouse on a real desktop as a musician
+// makes it: the edit shows at once where it was made, in the main window that stays active; the
+// Edit menu's undo names it; Ctrl+Z takes it away from the screen and from the song; and the
+// song saved in between holds it. Read from the screen and from the saved song.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+#include "app/tests/ProgramDesktop.h"
+#include "app/tests/ProgramSongFiles.h"
+#include "model/BaseSeqCont.h"
+#include "model/Event.h"
+#include "model/Seq.h"
+#include "model/Stream.h"
+#include "model/TempoMap.h"
+#include "model/Track.h"
+
+namespace {
+
+// Four tracks of eight bars at 120 beats a minute, a note on every beat.
+QByteArray MakeFourTrackSong()
+{
+    std::vector<CSmfEvents> tracks(4);
+    tracks[0].emplace_back(0, TempoMeta(120));
+    for (int nTrack = 0; nTrack < 4; ++nTrack) {
+        CSmfEvents& events = tracks[static_cast<size_t>(nTrack)];
+        const QByteArray name = QStringLiteral("Track %1").arg(nTrack + 1).toLatin1();
+        events.emplace_back(0, QByteArray("\xFF\x03", 2) + static_cast<char>(name.size()) + name);
+        for (int nBeat = 0; nBeat < 32; ++nBeat) {
+            const int nPitch = 48 + 2 * nTrack + nBeat % 4 * 3;
+            events.emplace_back(nBeat * 480, ShortMessage(0x90 + nTrack, nPitch, 90));
+            events.emplace_back(nBeat * 480 + 240, ShortMessage(0x80 + nTrack, nPitch, 0));
+        }
+    }
+    return SmfBytes(1, 480, std::move(tracks));
+}
+
+// What a song holds that an edit changes, read from the song as saved.
+using CSongMeasure = std::function<int(CSeq&)>;
+
+// Runs look for each event of the first track with its song time in ticks.
+void ForEachFirstTrackEvent(CSeq& seq, const std::function<void(const CEvent&, int nTicks)>& look)
+{
+    CWArray<CStream*>& streams = seq.GetTrack(0)->GetStreamArray();
+    for (int s = 0; s < streams.GetCount(); ++s)
+        for (int i = 0; i < streams.GetAt(s)->GetEventCount(); ++i) {
+            int nTicks = 0;
+            if (const CEvent* pEvent = CBaseSeqCont::GetEventWithTicks(streams.GetAt(s), i, &nTicks))
+                look(*pEvent, nTicks);
+        }
+}
+
+int FirstTrackNotes(CSeq& seq)
+{
+    int nNotes = 0;
+    ForEachFirstTrackEvent(seq, [&](const CEvent& event, int) { nNotes += event.GetKind() == CEvent::Note ? 1 : 0; });
+    return nNotes;
+}
+
+int FirstTrackLyrics(CSeq& seq)
+{
+    int nLyrics = 0;
+    ForEachFirstTrackEvent(seq, [&](const CEvent& event, int) { nLyrics += event.GetKind() == CEvent::Lyric ? 1 : 0; });
+    return nLyrics;
+}
+
+// The first note's velocity, -1 when the track has no note.
+int FirstNoteVelocity(CSeq& seq)
+{
+    int nVelocity = -1;
+    ForEachFirstTrackEvent(seq, [&](const CEvent& event, int) {
+        if (nVelocity < 0 && event.GetKind() == CEvent::Note)
+            nVelocity = event.GetVelocity();
+    });
+    return nVelocity;
+}
+
+// The beat the first note starts on, counted from 0.
+int FirstNoteBeat(CSeq& seq)
+{
+    int nFirst = -1;
+    ForEachFirstTrackEvent(seq, [&](const CEvent& event, int nTicks) {
+        if (nFirst < 0 && event.GetKind() == CEvent::Note)
+            nFirst = nTicks / seq.GetTimebase();
+    });
+    return nFirst;
+}
+
+int TempoCount(CSeq& seq)
+{
+    return seq.GetTempoMap()->GetCount();
+}
+
+// One view's main edit: how it is reached and made, where it shows (in the main window's
+// inside) and what it changes in the song.
+struct CViewEdit
+{
+    const char* pszName;
+    int nViewMenuItem; // places down the View menu; -1: the track view the song opens in
+    std::function<void(CDesktopProgram&, const QString& main)> make;
+    QRect shows;
+    CSongMeasure measure;
+    int nBefore;
+    int nAfter;
+};
+
+const CViewEdit kViewEdits[] = {
+    // The Draw tool is the piano roll's first: a click in bar 12 draws a note there.
+    {"PianoRollDrawsANote", 1,
+     [](CDesktopProgram& program, const QString& main) { program.Click(main, QPoint(564, 397)); },
+     QRect(524, 367, 80, 60), FirstTrackNotes, 32, 33},
+    // A double click on the first note's velocity, a new value typed and Enter.
+    {"EventListTypesAValue", 0,
+     [](CDesktopProgram& program, const QString& main) {
+         program.DoubleClick(main, QPoint(424, 194));
+         RunXTool(QStringLiteral("xdotool"), {QStringLiteral("type"), QStringLiteral("64")});
+         program.Keys({QStringLiteral("Return")});
+     },
+     QRect(380, 184, 100, 20), FirstNoteVelocity, 90, 64},
+    // The pencil, then a click high in bar 10 sets a faster tempo from there.
+    {"TempoViewDrawsATempo", 6,
+     [](CDesktopProgram& program, const QString& main) {
+         program.Click(main, QPoint(43, 160));
+         program.Click(main, QPoint(460, 324));
+     },
+     QRect(300, 220, 500, 200), TempoCount, 1, 2},
+    // The first track's clip dragged by eight bars; the drop's options asked, Enter keeps them.
+    {"TrackViewMovesAClip", -1,
+     [](CDesktopProgram& program, const QString& main) {
+         const QStringList windows = program.Windows();
+         program.Drag(main, QPoint(418, 189), {QPoint(450, 189), QPoint(550, 189), QPoint(650, 189), QPoint(737, 189)},
+                      [] {});
+         const QString options = program.WaitForNewWindow(windows);
+         program.Keys({QStringLiteral("Return")});
+         program.WaitForWindowGone(options);
+     },
+     QRect(250, 180, 600, 20), FirstNoteBeat, 0, 8 * 4},
+    // A click before the first note's syllable and a word typed.
+    {"LyricsTypesAWord", 3,
+     [](CDesktopProgram& program, const QString& main) {
+         program.Click(main, QPoint(17, 217));
+         RunXTool(QStringLiteral("xdotool"), {QStringLiteral("type"), QStringLiteral("Hello ")});
+     },
+     QRect(10, 207, 300, 20), FirstTrackLyrics, 0, 1},
+};
+
+// The song in path as the program's song-file code reads it, measured; -1 when it does not read.
+int MeasureSavedSong(const QString& path, const CSongMeasure& measure)
+{
+    InstallSongFileLink();
+    CSeq* pSeq = CSeq::Create();
+    CFile in;
+    int nMeasured = -1;
+    if (in.Open(path.toUtf8().constData(), CFile::modeRead) && pSeq->ReadFile(&in, path.toUtf8().constData()) == kWfOk)
+        nMeasured = measure(*pSeq);
+    DestroySong(pSeq);
+    return nMeasured;
+}
+
+class DesktopEdits : public testing::TestWithParam<int>
+{
+protected:
+    void SetUp() override
+    {
+        m_song = m_program.Folder() + QStringLiteral("/Four.wrk");
+        const QString midi = m_program.Folder() + QStringLiteral("/Four.mid");
+        ASSERT_TRUE(WriteFile(midi, MakeFourTrackSong()));
+        ASSERT_TRUE(SaveAsWorkFile(midi, m_song));
+        m_program.SkipStartupDialogs();
+        ASSERT_TRUE(m_program.Start({m_song})) << m_program.Process().readAllStandardError().constData();
+        m_main = m_program.MainWindow();
+        m_program.Activate(m_main);
+        m_inside = InsideRectOf(m_main);
+        // The views opened after the maximised track view fill the main window too.
+        m_program.Click(m_main, kTrackViewMaximiseBox);
+    }
+
+    // The first item of the Edit menu (Правка, on the key of П), the undo, as it shows.
+    QByteArray UndoItemPicture()
+    {
+        const QStringList shown = m_program.Popups();
+        m_program.Keys({QStringLiteral("alt+g")});
+        QString menu;
+        WaitOnDesktop([&] {
+            const QStringList popups = m_program.NewPopups(shown);
+            menu = popups.isEmpty() ? QString() : popups.first();
+            return !menu.isEmpty();
+        });
+        QByteArray picture;
+        if (!menu.isEmpty()) {
+            const QRect inside = InsideRectOf(menu);
+            picture = SettledScreen(QRect(inside.topLeft(), QSize(inside.width(), 22)));
+        }
+        m_program.Keys({QStringLiteral("Escape"), QStringLiteral("Escape")});
+        WaitOnDesktop([&] { return m_program.NewPopups(shown).isEmpty(); });
+        return picture;
+    }
+
+    // The song saved by the program, measured.
+    int SavedSong(const CSongMeasure& measure)
+    {
+        EXPECT_EQ("NIL", m_program.Script(QStringLiteral("(FileSave)")));
+        return MeasureSavedSong(m_song, measure);
+    }
+
+    CDesktopProgram m_program;
+    QString m_song;
+    QString m_main;
+    QRect m_inside; // the main window's, on the screen
+};
+
+} // namespace
+
+TEST_P(DesktopEdits, TheEditShowsUndoNamesItAndTakesItAway)
+{
+    const CViewEdit& edit = kViewEdits[GetParam()];
+    if (edit.nViewMenuItem >= 0) {
+        // Alt+D drops the View menu with its first item selected.
+        QStringList keys{QStringLiteral("alt+d")};
+        for (int i = 0; i < edit.nViewMenuItem; ++i)
+            keys << QStringLiteral("Down");
+        m_program.Keys(keys << QStringLiteral("Return"));
+    }
+    const QRect shows = edit.shows.translated(m_inside.topLeft());
+    m_program.PointerToTitle(m_main);
+    QThread::msleep(500);
+    const QByteArray before = SettledScreen(shows);
+    const QByteArray undoBefore = UndoItemPicture();
+    ASSERT_EQ(edit.nBefore, SavedSong(edit.measure));
+
+    edit.make(m_program, m_main);
+    m_program.PointerToTitle(m_main);
+    const QByteArray edited = WaitForScreenChange(shows, before);
+    EXPECT_TRUE(before != edited) << "the edit shows at once";
+    EXPECT_EQ(m_main, m_program.ActiveWindow()) << "in the window that stays active";
+    EXPECT_TRUE(undoBefore != UndoItemPicture()) << "the Edit menu's undo names the edit";
+    EXPECT_EQ(edit.nAfter, SavedSong(edit.measure)) << "the song holds it";
+
+    m_program.Keys({QStringLiteral("ctrl+z")});
+    // The view's cursor may stay where the edit put it.
+    EXPECT_TRUE(edited != WaitForScreenChange(shows, edited)) << "Undo takes it away from the screen";
+    EXPECT_EQ(edit.nBefore, SavedSong(edit.measure)) << "and from the song";
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryEditingView, DesktopEdits, testing::Range(0, static_cast<int>(std::size(kViewEdits))),
+                         [](const testing::TestParamInfo<int>& info) { return std::string(kViewEdits[info.param].pszName); });
