@@ -245,3 +245,76 @@ TEST_P(DesktopEdits, TheEditShowsUndoNamesItAndTakesItAway)
 
 INSTANTIATE_TEST_SUITE_P(EveryEditingView, DesktopEdits, testing::Range(0, static_cast<int>(std::size(kViewEdits))),
                          [](const testing::TestParamInfo<int>& info) { return std::string(kViewEdits[info.param].pszName); });
+
+namespace {
+
+// A drop-down box of a tool bar or a view: where it is in the main window's inside, in the view
+// opened from the View menu (-1: none), and an item of its open list other than its current one.
+struct CDropDown
+{
+    const char* pszName;
+    int nViewMenuItem;
+    QPoint ptBox;
+    QPoint ptOtherItem;
+};
+
+const CDropDown kDropDowns[] = {
+    // The main tool bar's key box lists its keys below itself.
+    {"ToolBarKey", -1, QPoint(448, 60), QPoint(420, 115)},
+    // The piano roll's controller pane list opens over itself, its current item under the
+    // pointer.
+    {"PianoRollControllerKind", 1, QPoint(183, 160), QPoint(150, 181)},
+};
+
+class DesktopDropDowns : public DesktopEdits
+{
+};
+
+} // namespace
+
+// A click opens the box's list, which stays open after the release and chooses nothing; a click
+// on an item chooses it; so do Down and Enter in the open list.
+TEST_P(DesktopDropDowns, OpenWithAClickChooseWithAClickOrTheKeys)
+{
+    const CDropDown& box = kDropDowns[GetParam()];
+    if (box.nViewMenuItem >= 0) {
+        QStringList keys{QStringLiteral("alt+d")};
+        for (int i = 0; i < box.nViewMenuItem; ++i)
+            keys << QStringLiteral("Down");
+        m_program.Keys(keys << QStringLiteral("Return"));
+    }
+    const QRect shows = QRect(box.ptBox - QPoint(60, 9), QSize(120, 18)).translated(m_inside.topLeft());
+    m_program.PointerToTitle(m_main);
+    QThread::msleep(500);
+    const QByteArray before = SettledScreen(shows);
+    const QStringList popups = m_program.Popups();
+    const auto isOpen = [&] { return !m_program.NewPopups(popups).isEmpty(); };
+
+    m_program.Click(m_main, box.ptBox);
+    EXPECT_TRUE(WaitOnDesktop(isOpen)) << "a click opens the list";
+    QThread::msleep(500);
+    EXPECT_TRUE(isOpen()) << "which stays open after the release";
+    m_program.Keys({QStringLiteral("Escape")});
+    EXPECT_TRUE(WaitOnDesktop([&] { return !isOpen(); }));
+    m_program.PointerToTitle(m_main);
+    EXPECT_TRUE(WaitForScreen(shows, before)) << "and chose nothing";
+
+    m_program.Click(m_main, box.ptBox);
+    ASSERT_TRUE(WaitOnDesktop(isOpen));
+    m_program.Click(m_main, box.ptOtherItem);
+    EXPECT_TRUE(WaitOnDesktop([&] { return !isOpen(); })) << "a click on an item closes the list";
+    m_program.PointerToTitle(m_main);
+    const QByteArray clicked = WaitForScreenChange(shows, before);
+    EXPECT_TRUE(before != clicked) << "and chooses the item";
+
+    m_program.Click(m_main, box.ptBox);
+    ASSERT_TRUE(WaitOnDesktop(isOpen));
+    m_program.Keys({QStringLiteral("Down"), QStringLiteral("Return")});
+    EXPECT_TRUE(WaitOnDesktop([&] { return !isOpen(); })) << "Enter closes the list";
+    m_program.PointerToTitle(m_main);
+    EXPECT_TRUE(clicked != WaitForScreenChange(shows, clicked)) << "and chooses the item Down went to";
+    EXPECT_EQ(m_main, m_program.ActiveWindow());
+}
+
+INSTANTIATE_TEST_SUITE_P(ToolBarsAndViews, DesktopDropDowns, testing::Range(0, static_cast<int>(std::size(kDropDowns))),
+                         [](const testing::TestParamInfo<int>& info) { return std::string(kDropDowns[info.param].pszName); });
