@@ -318,3 +318,42 @@ TEST_P(DesktopDropDowns, OpenWithAClickChooseWithAClickOrTheKeys)
 
 INSTANTIATE_TEST_SUITE_P(ToolBarsAndViews, DesktopDropDowns, testing::Range(0, static_cast<int>(std::size(kDropDowns))),
                          [](const testing::TestParamInfo<int>& info) { return std::string(kDropDowns[info.param].pszName); });
+
+// In a dialog the letter marked in a control's label, with Alt, presses the control: in the tip
+// of the day, Alt+N shows the next tip and Alt+S turns "Show tips at startup" off and on again;
+// the keys stay with the dialog, not with the menus of the window behind it.
+TEST(DesktopAltLetters, TheMarkedLetterPressesItsControl)
+{
+    CDesktopProgram program;
+    program.SkipStartupDialogs();
+    ASSERT_TRUE(program.Start()) << program.Process().readAllStandardError().constData();
+    const QString main = program.MainWindow();
+    program.Activate(main);
+    // Справка (on the key of С) > Совет дня...
+    const QStringList windows = program.Windows();
+    program.Keys({QStringLiteral("alt+c")});
+    QThread::msleep(400);
+    program.Keys({QStringLiteral("Down"), QStringLiteral("Return")});
+    const QString tip = program.WaitForNewWindow(windows);
+    ASSERT_FALSE(tip.isEmpty()) << "the tip of the day opens";
+    EXPECT_TRUE(WaitOnDesktop([&] { return program.ActiveWindow() == tip; }));
+    const QRect inside = InsideRectOf(tip);
+    const QRect text(inside.topLeft() + QPoint(71, 50), QSize(320, 135));
+    const QRect box(inside.topLeft() + QPoint(12, 214), QSize(13, 13));
+    const QStringList popups = program.Popups();
+
+    const QByteArray firstTip = SettledScreen(text);
+    program.Keys({QStringLiteral("alt+n")});
+    EXPECT_TRUE(firstTip != WaitForScreenChange(text, firstTip)) << "Alt+N shows the next tip";
+
+    const QByteArray checked = SettledScreen(box);
+    program.Keys({QStringLiteral("alt+s")});
+    EXPECT_TRUE(checked != WaitForScreenChange(box, checked)) << "Alt+S clears the check box";
+    program.Keys({QStringLiteral("alt+s")});
+    EXPECT_TRUE(WaitForScreen(box, checked)) << "and checks it again";
+    EXPECT_EQ(tip, program.ActiveWindow());
+    EXPECT_TRUE(program.NewPopups(popups).isEmpty()) << "no menu dropped";
+
+    program.Keys({QStringLiteral("Escape")});
+    EXPECT_TRUE(program.WaitForWindowGone(tip));
+}
