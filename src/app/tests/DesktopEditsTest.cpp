@@ -76,6 +76,17 @@ int FirstNoteVelocity(CSeq& seq)
     return nVelocity;
 }
 
+// The lowest velocity of the first track's notes, -1 when it has none.
+int LowestVelocity(CSeq& seq)
+{
+    int nLowest = -1;
+    ForEachFirstTrackEvent(seq, [&](const CEvent& event, int) {
+        if (event.GetKind() == CEvent::Note && (nLowest < 0 || event.GetVelocity() < nLowest))
+            nLowest = event.GetVelocity();
+    });
+    return nLowest;
+}
+
 // The beat the first note starts on, counted from 0.
 int FirstNoteBeat(CSeq& seq)
 {
@@ -110,6 +121,15 @@ const CViewEdit kViewEdits[] = {
     {"PianoRollDrawsANote", 1,
      [](CDesktopProgram& program, const QString& main) { program.Click(main, QPoint(564, 397)); },
      QRect(524, 367, 80, 60), FirstTrackNotes, 32, 33},
+    // The controller pane shown by its tool bar button, then the Draw tool dragged low across
+    // the first four beats' velocities.
+    {"PianoRollDrawsVelocities", 1,
+     [](CDesktopProgram& program, const QString& main) {
+         program.Click(main, QPoint(737, 160));
+         program.Drag(main, QPoint(104, 919), {QPoint(130, 919), QPoint(170, 919), QPoint(210, 919), QPoint(261, 919)},
+                      [] {});
+     },
+     QRect(100, 840, 200, 90), LowestVelocity, 90, 40},
     // A double click on the first note's velocity, a new value typed and Enter.
     {"EventListTypesAValue", 0,
      [](CDesktopProgram& program, const QString& main) {
