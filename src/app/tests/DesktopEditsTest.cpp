@@ -165,16 +165,11 @@ const CViewEdit kViewEdits[] = {
      QRect(10, 207, 300, 20), FirstTrackLyrics, 0, 1},
 };
 
-// The song in path as the program's song-file code reads it, measured; -1 when it does not read.
+// The song in path measured; -1 when it does not read.
 int MeasureSavedSong(const QString& path, const CSongMeasure& measure)
 {
-    InstallSongFileLink();
-    CSeq* pSeq = CSeq::Create();
-    CFile in;
     int nMeasured = -1;
-    if (in.Open(path.toUtf8().constData(), CFile::modeRead) && pSeq->ReadFile(&in, path.toUtf8().constData()) == kWfOk)
-        nMeasured = measure(*pSeq);
-    DestroySong(pSeq);
+    UseSongFile(path, [&](CSeq& seq) { nMeasured = measure(seq); });
     return nMeasured;
 }
 
@@ -194,6 +189,21 @@ protected:
         m_inside = InsideRectOf(m_main);
         // The views opened after the maximised track view fill the main window too.
         m_program.Click(m_main, kTrackViewMaximiseBox);
+    }
+
+    // Opens the view nItem places down the View menu (none for -1) and puts the pointer out of
+    // the way.
+    void OpenFromViewMenu(int nItem)
+    {
+        if (nItem >= 0) {
+            // Alt+D drops the View menu with its first item selected.
+            QStringList keys{QStringLiteral("alt+d")};
+            for (int i = 0; i < nItem; ++i)
+                keys << QStringLiteral("Down");
+            m_program.Keys(keys << QStringLiteral("Return"));
+        }
+        m_program.PointerToTitle(m_main);
+        QThread::msleep(500);
     }
 
     // The first item of the Edit menu (Правка, on the key of П), the undo, as it shows.
@@ -235,16 +245,8 @@ protected:
 TEST_P(DesktopEdits, TheEditShowsUndoNamesItAndTakesItAway)
 {
     const CViewEdit& edit = kViewEdits[GetParam()];
-    if (edit.nViewMenuItem >= 0) {
-        // Alt+D drops the View menu with its first item selected.
-        QStringList keys{QStringLiteral("alt+d")};
-        for (int i = 0; i < edit.nViewMenuItem; ++i)
-            keys << QStringLiteral("Down");
-        m_program.Keys(keys << QStringLiteral("Return"));
-    }
+    OpenFromViewMenu(edit.nViewMenuItem);
     const QRect shows = edit.shows.translated(m_inside.topLeft());
-    m_program.PointerToTitle(m_main);
-    QThread::msleep(500);
     const QByteArray before = SettledScreen(shows);
     const QByteArray undoBefore = UndoItemPicture();
     ASSERT_EQ(edit.nBefore, SavedSong(edit.measure));
@@ -297,15 +299,8 @@ class DesktopDropDowns : public DesktopEdits
 TEST_P(DesktopDropDowns, OpenWithAClickChooseWithAClickOrTheKeys)
 {
     const CDropDown& box = kDropDowns[GetParam()];
-    if (box.nViewMenuItem >= 0) {
-        QStringList keys{QStringLiteral("alt+d")};
-        for (int i = 0; i < box.nViewMenuItem; ++i)
-            keys << QStringLiteral("Down");
-        m_program.Keys(keys << QStringLiteral("Return"));
-    }
+    OpenFromViewMenu(box.nViewMenuItem);
     const QRect shows = QRect(box.ptBox - QPoint(60, 9), QSize(120, 18)).translated(m_inside.topLeft());
-    m_program.PointerToTitle(m_main);
-    QThread::msleep(500);
     const QByteArray before = SettledScreen(shows);
     const QStringList popups = m_program.Popups();
     const auto isOpen = [&] { return !m_program.NewPopups(popups).isEmpty(); };
