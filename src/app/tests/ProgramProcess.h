@@ -70,14 +70,15 @@ inline QString QuietStartWithOneNote(const QString& configFolder, const QString&
     return QFile::copy(QString::fromStdString(SourcePath("src/app/tests/OneNote.mid")), song) ? song : QString();
 }
 
-// What a stopped song may cost the program: far below what idle work run on every meter tick
-// costs, with room for a machine busy with other work. A sanitized test starts a sanitized
-// program (built in its own tree), which does the same work two to three times slower.
+// What a stopped song may cost the program, all its threads: 2% of a core, which a thread that
+// wakes 25 times a second for nothing already takes on a busy machine. A sanitized test starts a
+// sanitized program (built in its own tree), which does the same work two to three times
+// slower.
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-constexpr double kIdleShareLimit = 0.15;
+constexpr double kIdleShareLimit = 0.06;
 constexpr double kViewShareLimit = 0.06;
 #else
-constexpr double kIdleShareLimit = 0.05;
+constexpr double kIdleShareLimit = 0.02;
 // What an open view may add to the song's own idle work: a view repainting what has not changed
 // on every meter tick costs several times more.
 constexpr double kViewShareLimit = 0.02;

@@ -865,7 +865,10 @@ void CZentConsoleView::UpdateMeterTimer(BOOL bEnable)
     if (IsMeterTimerRunning())
         return;
     BOOL bStart = m_nArmed && m_record.nOn;
-    if (!bStart && (m_play.nOn || m_main.nOn)) {
+    // Stopped, nothing moves the playback and main meters (the stop has reset them), so no tick
+    // wakes the program for them.
+    const bool bTransportRuns = CTransport::IsPlaying() || CTransport::IsRecording();
+    if (!bStart && bTransportRuns && (m_play.nOn || m_main.nOn)) {
         CAudDocument* pAudio = GetAudDocument();
         IAudFilterGraph* pGraph = nullptr;
         if (pAudio)

@@ -71,6 +71,8 @@ public:
     void OnDocumentActivated(CDocument* pNew, CDocument* pOld) override;
     BOOL CreateStrips() override;
     BOOL IsTransportPlaying() override;
+    // The meter timer runs for armed tracks' record meters, and for the playback and main
+    // meters while the transport plays or records and the audio engine feeds them.
     void UpdateMeterTimer(BOOL bEnable) override;
     void RefreshOnScreenStrips(int nNumber) override;
     void BroadcastUpdate(CView* pSender, LPARAM lHint, void* pHint, BOOL bOnScreenOnly) override;

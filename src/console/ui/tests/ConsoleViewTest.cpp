@@ -325,7 +325,10 @@ TEST_F(ConsoleViewTest, TheMeterTimerWaitsForTheFirstWindowTimerThenFollowsTheMe
     EXPECT_FALSE(pView->IsMeterTimerRunning());
     clock.Advance(1);
     EXPECT_TRUE(pView->IsMeterTimerReady());
-    // Playback and main meters are on and the new project's filter graph runs.
+    EXPECT_FALSE(pView->IsMeterTimerRunning()) << "stopped, no meter moves";
+    // Playing, with playback and main meters on and the new project's filter graph running.
+    ASSERT_TRUE(PlayLooping(m_pStarted->app, m_pSeq));
+    CBaseConsoleView::OnTransportEvent(m_pDoc, kTransportPlayStarted);
     EXPECT_TRUE(pView->IsMeterTimerRunning());
 
     struct CStep
@@ -379,10 +382,14 @@ TEST_F(ConsoleViewTest, TheMeterTimerWaitsForTheFirstWindowTimerThenFollowsTheMe
     EXPECT_FALSE(pView->IsMeterTimerRunning()) << "another project's pass";
     CBaseConsoleView::OnTransportEvent(m_pDoc, kTransportRecordStopped);
     EXPECT_TRUE(pView->IsMeterTimerRunning());
+    m_pStarted->app.StopPlayback();
+    CBaseConsoleView::OnTransportEvent(m_pDoc, kTransportStopped);
+    EXPECT_FALSE(pView->IsMeterTimerRunning()) << "stopped: the meters rest";
 }
 
 // Another window becoming active stops the console's meters only while its project neither
-// plays nor records: a playing project keeps metering in the background.
+// plays nor records: a playing project keeps metering in the background. (An armed track's
+// record meter keeps the meters going while the transport is idle.)
 TEST_F(ConsoleViewTest, LeavingTheProjectStopsTheMetersOnlyWhileTheTransportIsIdle)
 {
     MakeSong(2);
@@ -390,6 +397,7 @@ TEST_F(ConsoleViewTest, LeavingTheProjectStopsTheMetersOnlyWhileTheTransportIsId
     CZentConsoleView* pView = Open();
     ASSERT_NE(nullptr, pView);
     clock.Advance(1000);
+    pView->IncrementArmedCount();
     ASSERT_TRUE(pView->IsMeterTimerRunning());
 
     pView->OnActiveDocumentChanged(m_pDoc, nullptr);
@@ -425,6 +433,7 @@ TEST_F(ConsoleViewTest, TheScheduleThreadReadsMetersUnderTheLockAndTheUiThreadSh
     // The recording strip ends the row: scrolled into view, its meters' readings are shown.
     pView->SendMessage(WM_HSCROLL, SB_RIGHT, 0);
     ASSERT_TRUE(pView->IsStripOnScreen(pConsole->pRecorder));
+    ASSERT_TRUE(PlayLooping(m_pStarted->app, m_pSeq));
     pView->SendMessage(WM_TIMER, 1);
     ASSERT_TRUE(pView->IsMeterTimerRunning());
 
