@@ -783,6 +783,11 @@ public:
                            rcCombo.bottom + HeightOfRange(m_pDrop->m_nTop, m_pDrop->m_nTop + nRows) + 2);
         if (!m_pDrop->CreateEx(0, "ComboLBox", nullptr, WS_POPUP, rcDrop, pCombo, 0))
             return;
+        // A click on the list must not take the keys from the box: the window manager would make
+        // the list the active window, and the box losing the focus closes the list before the
+        // click reaches it.
+        if (CWndWidget* pWidget = CWndWidget::Of(m_pDrop->m_hWnd))
+            pWidget->setWindowFlags(pWidget->windowFlags() | Qt::BypassWindowManagerHint | Qt::WindowDoesNotAcceptFocus);
         m_pDrop->ShowWindow(SW_SHOWNA);
         m_pDrop->SetCapture();
     }
