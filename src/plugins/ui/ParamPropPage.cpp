@@ -84,7 +84,7 @@ int ValueStep(const MP_PARAMINFO& info, MP_DATA value)
 }
 
 // The number a value field holds: a decimal comma is taken as a point; false for anything
-// that is not one whole number.
+// but a single number (blanks after it allowed).
 bool ParseTypedValue(const CString& strText, double& dValue)
 {
     std::string strNumber = strText.str();
@@ -106,6 +106,7 @@ class CParamValueEdit final : public CEdit
 {
 public:
     CParamValueEdit(CParamPropPage& page, int nRow) : m_page(page), m_nRow(nRow) {}
+
 protected:
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
     {
