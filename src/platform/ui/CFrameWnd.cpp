@@ -267,10 +267,16 @@ void CFrameWnd::OnSize(UINT nType, int cx, int cy)
 
 void CFrameWnd::OnClose()
 {
+    CDocument* pDoc = GetActiveDocument();
+    // An edit in place on this frame or its document ends as a click elsewhere would end it;
+    // the close goes on once the edit's loop has returned.
+    if (EndModalLoopForClose({this, pDoc})) {
+        PostMessage(WM_CLOSE);
+        return;
+    }
     // A nested loop that works on this frame is still running.
     if (IsBusyOwner(this))
         return;
-    CDocument* pDoc = GetActiveDocument();
     if (pDoc && !pDoc->CanCloseFrame(this))
         return;
     if (pDoc && pDoc->m_bAutoDelete) {

@@ -128,7 +128,8 @@ protected:
     void OnSize(UINT nType, int cx, int cy) override;
     // Closing a frame that shows the last view of its document closes the document, after
     // the document agreed (CanCloseFrame); otherwise the frame alone goes. A frame a nested
-    // loop names busy (IsBusyOwner) stays.
+    // loop names busy (IsBusyOwner) stays, unless the loop is an edit in place: that edit ends
+    // and the close is asked again once it has returned (EndModalLoopForClose).
     void OnClose() override;
     void OnDestroy() override;
     void PostNcDestroy() override;

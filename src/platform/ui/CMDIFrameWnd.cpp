@@ -114,21 +114,26 @@ int CMDIFrameWnd::OnCreate(LPCREATESTRUCT lpCreateStruct)
 
 void CMDIFrameWnd::OnClose()
 {
-    if (IsBusyOwner(this))
-        return;
     // Every document shown here, each once, in the order its first child was made.
     std::vector<CDocument*> docs;
+    std::vector<const CCmdTarget*> owners{this};
     for (CWnd* pChild = FromHandle(m_hWndMDIClient) ? FromHandle(m_hWndMDIClient)->GetWindow(GW_CHILD) : nullptr;
          pChild; pChild = pChild->GetWindow(GW_HWNDNEXT)) {
         auto* pFrame = dynamic_cast<CFrameWnd*>(pChild);
-        if (IsBusyOwner(pFrame))
-            return;
         CDocument* pDoc = pFrame ? pFrame->GetActiveDocument() : nullptr;
-        if (IsBusyOwner(pDoc))
-            return;
+        owners.push_back(pFrame);
+        owners.push_back(pDoc);
         if (pDoc && std::find(docs.begin(), docs.end(), pDoc) == docs.end())
             docs.push_back(pDoc);
     }
+    // An edit in place in one of the windows ends as a click elsewhere would end it; the close
+    // goes on once the edit's loop has returned.
+    if (EndModalLoopForClose(owners)) {
+        PostMessage(WM_CLOSE);
+        return;
+    }
+    if (std::any_of(owners.begin(), owners.end(), [](const CCmdTarget* pOwner) { return IsBusyOwner(pOwner); }))
+        return;
     for (CDocument* pDoc : docs) {
         if (!pDoc->SaveModified())
             return;

@@ -46,7 +46,8 @@ protected:
     int OnCreate(LPCREATESTRUCT lpCreateStruct) override;
     // Closes every document that has a view in this frame's children, then the frame; stops
     // when a document refuses (CanCloseFrame), and does nothing while a nested loop names
-    // the frame, a child frame or one of the documents busy.
+    // the frame, a child frame or one of the documents busy; an edit in place that does is
+    // ended first and the close asked again once it has returned.
     void OnClose() override;
 
 private:

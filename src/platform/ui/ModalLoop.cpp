@@ -99,6 +99,26 @@ bool IsBusyOwner(const CCmdTarget* pOwner)
     return false;
 }
 
+bool EndModalLoopForClose(const std::vector<const CCmdTarget*>& owners)
+{
+    const auto namesBusy = [&owners](const CModalLoop* pLoop) {
+        return std::any_of(owners.begin(), owners.end(), [pLoop](const CCmdTarget* pOwner) {
+            return pOwner && std::find(pLoop->m_busyOwners.begin(), pLoop->m_busyOwners.end(), pOwner)
+                                 != pLoop->m_busyOwners.end();
+        });
+    };
+    const std::vector<CModalLoop*>& loops = RunningLoops();
+    if (loops.empty() || std::count_if(loops.begin(), loops.end(), namesBusy) != 1)
+        return false;
+    CModalLoop* pLoop = loops.back();
+    if (!namesBusy(pLoop) || !pLoop->m_endForClose)
+        return false;
+    // A loop already ended only waits to return.
+    if (!pLoop->m_bEnded)
+        pLoop->m_endForClose();
+    return true;
+}
+
 int GetModalLoopDepth()
 {
     return static_cast<int>(RunningLoops().size());

@@ -44,6 +44,10 @@ public:
     // posted messages) before the thread's PreTranslateMessage; TRUE consumes it. A loop that
     // edits in place watches the other windows' input this way.
     void SetMessageFilter(std::function<BOOL(MSG*)> filter) { m_filter = std::move(filter); }
+    // Lets a close request for a busy owner end the loop: endForClose ends it as a click on
+    // another window would (an edit in place commits or drops its entry), and the frame asks
+    // again once Run has returned. Without it a close request is refused while the loop runs.
+    void SetEndForClose(std::function<void()> endForClose) { m_endForClose = std::move(endForClose); }
 
 private:
     friend bool EndModalLoopsForQuit(int nExitCode);
@@ -51,6 +55,7 @@ private:
     friend void DispatchWaitingMessages(const CCmdTarget* pBusyOwner);
     friend void SendModalEnterIdle();
     friend bool FilterModalMessage(MSG* pMsg);
+    friend bool EndModalLoopForClose(const std::vector<const CCmdTarget*>& owners);
 
     std::vector<const CCmdTarget*> m_busyOwners;
     class QEventLoop* m_pEventLoop = nullptr;   // while Run runs
@@ -62,10 +67,17 @@ private:
     WPARAM m_nIdleSource = 0;
     HWND m_hIdleWnd = nullptr;
     std::function<BOOL(MSG*)> m_filter;
+    std::function<void()> m_endForClose;
 };
 
 // Whether a running nested loop named pOwner busy: frames and documents refuse to close then.
 bool IsBusyOwner(const CCmdTarget* pOwner);
+// For a frame asked to close while a nested loop names owners (the frame, its children, their
+// documents) busy. When the innermost loop alone names them and takes close requests
+// (SetEndForClose), it is ended and the answer is true: the frame posts its close request again,
+// to be handled once the loop has returned. False when no loop names them, or when one that
+// takes no close requests (a modal dialog) does: the caller's busy checks then refuse.
+bool EndModalLoopForClose(const std::vector<const CCmdTarget*>& owners);
 // How many nested loops run now; 0 in the thread's own loop.
 int GetModalLoopDepth();
 

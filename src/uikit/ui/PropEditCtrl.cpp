@@ -323,6 +323,8 @@ BOOL CCellPropEditCtrl::TrackEdit(CWnd* pParent, const RECT& rcCell, DWORD dwSty
     if (m_pDoc)
         loop.AddBusyOwner(dynamic_cast<const CCmdTarget*>(m_pDoc));
     loop.SetMessageFilter([this](MSG* pMsg) { return FilterMessage(pMsg); });
+    // A close request for the document's window is sent, not queued: the filter never sees it.
+    loop.SetEndForClose([this] { Finish(true, 0, true); });
     m_pLoop = &loop;
     ShowWindow(SW_SHOW);
     SetFocus();

@@ -83,9 +83,9 @@ public:
     // Edits over rcCell of pParent (client coordinates) until the user commits or cancels;
     // chFirst, when not 0, is the character that started the edit and replaces the text when
     // the property accepts it. Returns 1 when a value was parsed into the property, 0 when the
-    // edit was cancelled or the window could not be made. While it runs, the document cannot be
-    // closed. A press on another window, or a key for it, commits and then takes effect; an
-    // entry the property refuses is then dropped.
+    // edit was cancelled or the window could not be made. A press on another window, a key for
+    // it, or a request to close the document's windows commits and then takes effect; an entry
+    // the property refuses is then dropped.
     BOOL TrackEdit(CWnd* pParent, const RECT& rcCell, DWORD dwStyle, int chFirst, int nSpinMode, CFont* pFont,
                    UINT nID);
     // The key that ended the edit: VK_TAB, VK_RETURN, 10 (Ctrl+Enter), VK_LEFT, VK_UP, VK_RIGHT,
