@@ -125,3 +125,111 @@ TEST(DesktopKeys, TheScriptEditorKeepsItsTextKeysAndSavesWithCtrlS)
     program.Keys({QStringLiteral("alt+d"), QStringLiteral("alt+g"), QStringLiteral("ctrl+s")});
     EXPECT_TRUE(WaitOnDesktop([&] { return FileBytes(script) == "(Play)"; })) << FileBytes(script).constData();
 }
+
+namespace {
+
+// Drops the View menu from the keyboard and runs its item nDowns places below the first.
+void RunViewMenuItem(CDesktopProgram& program, int nDowns)
+{
+    QStringList keys{QStringLiteral("alt+d")};
+    for (int i = 0; i < nDowns; ++i)
+        keys << QStringLiteral("Down");
+    program.Keys(keys << QStringLiteral("Return"));
+}
+
+// The display's keyboard types Russian letters while this lives, Latin ones again after.
+class CRussianLayout
+{
+public:
+    CRussianLayout() { RunXTool(QStringLiteral("setxkbmap"), {QStringLiteral("ru")}); }
+    ~CRussianLayout() { RunXTool(QStringLiteral("setxkbmap"), {QStringLiteral("us")}); }
+    CRussianLayout(const CRussianLayout&) = delete;
+    CRussianLayout& operator=(const CRussianLayout&) = delete;
+};
+
+// The main window's title, which names the active window's project and view.
+QString MainTitle(const CDesktopProgram& program)
+{
+    return RunXTool(QStringLiteral("xdotool"), {QStringLiteral("getwindowname"), program.MainWindow()});
+}
+
+} // namespace
+
+// The tempo view opened from the View menu over the maximised track view has the keys at once:
+// the arrow keys scroll its graph and its ruler.
+TEST(DesktopKeys, TheTempoViewOpenedFromTheMenuTakesTheKeys)
+{
+    CDesktopProgram program;
+    ASSERT_FALSE(StartOnOneNoteSong(program).isEmpty()) << program.Process().readAllStandardError().constData();
+    program.Click(program.MainWindow(), kTrackViewMaximiseBox);
+    const QRect inside = InsideRectOf(program.MainWindow());
+    QRect view;
+    ASSERT_TRUE(WaitOnDesktop([&] { return !(view = MaximisedProjectInside(inside)).isEmpty(); }));
+    const QByteArray before = SettledScreen(view);
+    RunViewMenuItem(program, 6);
+    program.PointerToTitle(program.MainWindow());
+    ASSERT_TRUE(before != WaitForScreenChange(view, before)) << "the tempo view shows";
+    const QByteArray opened = SettledScreen(view);
+    program.Keys({QStringLiteral("Right"), QStringLiteral("Right")});
+    EXPECT_TRUE(opened != WaitForScreenChange(view, opened)) << "the arrow keys scroll the tempo graph";
+}
+
+// Ctrl+F4 closes the active project window, as its system menu's Закрыть does; the project
+// closes, with its question, only when its last window closes.
+TEST(DesktopKeys, CtrlF4ClosesTheActiveWindowAndTheLastOneClosesTheProject)
+{
+    CDesktopProgram program;
+    const QString song = StartOnOneNoteSong(program);
+    ASSERT_FALSE(song.isEmpty()) << program.Process().readAllStandardError().constData();
+    const QString trackView = MainTitle(program);
+    RunViewMenuItem(program, 0);
+    ASSERT_TRUE(WaitOnDesktop([&] { return MainTitle(program) != trackView; })) << "the event list opens";
+
+    program.Keys({QStringLiteral("ctrl+F4")});
+    EXPECT_TRUE(WaitOnDesktop([&] { return MainTitle(program) == trackView; }))
+        << "the event list closed and the track view is active: " << MainTitle(program).toStdString();
+    const QStringList windows = program.Windows();
+    EXPECT_EQ(1, windows.size()) << "no question";
+
+    // The changed song's last window: the question comes, and Cancel keeps the project open.
+    EXPECT_EQ("NIL", program.Script(QStringLiteral("(TrackName \"Changed\" 0)")));
+    program.Keys({QStringLiteral("ctrl+F4")});
+    const QString question = program.WaitForNewWindow(windows);
+    ASSERT_FALSE(question.isEmpty()) << "closing the project's last window asks about the changed song";
+    program.Activate(question);
+    program.Keys({QStringLiteral("Escape")});
+    ASSERT_TRUE(program.WaitForWindowGone(question));
+    QThread::msleep(500);
+    EXPECT_EQ(trackView, MainTitle(program)) << "Cancel keeps the project";
+}
+
+// With a Russian layout, Alt and the letter a Russian label marks choose it: "&Нет" in the
+// question about the changed song, "&Закрыть" in a project window's system menu.
+TEST(DesktopKeys, RussianLettersChooseInTheSaveQuestionAndTheSystemMenu)
+{
+    CDesktopProgram program;
+    const QString song = StartOnOneNoteSong(program);
+    ASSERT_FALSE(song.isEmpty()) << program.Process().readAllStandardError().constData();
+    const QString trackView = MainTitle(program);
+    RunViewMenuItem(program, 0);
+    ASSERT_TRUE(WaitOnDesktop([&] { return MainTitle(program) != trackView; })) << "the event list opens";
+    const CRussianLayout russian;
+
+    // Alt+'-' opens the active project window's system menu; Alt+З closes the event list.
+    program.Keys({QStringLiteral("alt+minus")});
+    QThread::msleep(500);
+    program.Keys({QStringLiteral("alt+Cyrillic_ze")});
+    EXPECT_TRUE(WaitOnDesktop([&] { return MainTitle(program) == trackView; }))
+        << "the event list closed: " << MainTitle(program).toStdString();
+
+    const QByteArray saved = FileBytes(song);
+    EXPECT_EQ("NIL", program.Script(QStringLiteral("(TrackName \"Changed\" 0)")));
+    const QStringList windows = program.Windows();
+    program.Keys({QStringLiteral("alt+F4")});
+    const QString question = program.WaitForNewWindow(windows);
+    ASSERT_FALSE(question.isEmpty()) << "closing the program asks about the changed song";
+    program.Activate(question);
+    program.Keys({QStringLiteral("alt+Cyrillic_en")});
+    EXPECT_TRUE(program.Process().waitForFinished(kProgramFailAfterMs)) << "Alt+Н answered Нет and the program closed";
+    EXPECT_EQ(saved, FileBytes(song)) << "without saving";
+}
