@@ -1,7 +1,9 @@
 // Keys on a real desktop. The menu bar from the keyboard: Alt alone drops no menu; the Russian
 // menus' letters are reached by their keys in a Latin layout; Alt with a command key runs the
 // command and leaves the menus closed. Text fields and editors keep the keys that edit their
-// text; the frame's other keys still work from them.
+// text; the frame's other keys still work from them. A view opened from a menu has the keys;
+// Ctrl+F4 closes the active project window; with a Russian layout, Alt and a Russian label's
+// letter choose it in a question and in a system menu.
 #include <gtest/gtest.h>
 
 #include "app/tests/ProgramDesktop.h"
@@ -153,6 +155,18 @@ QString MainTitle(const CDesktopProgram& program)
     return RunXTool(QStringLiteral("xdotool"), {QStringLiteral("getwindowname"), program.MainWindow()});
 }
 
+// The one-note song open with its event list in front of its track view; the song's path, empty
+// when that failed. trackView is told the main window's title while the track view is active.
+QString OpenEventListOverTrackView(CDesktopProgram& program, QString& trackView)
+{
+    const QString song = StartOnOneNoteSong(program);
+    if (song.isEmpty())
+        return {};
+    trackView = MainTitle(program);
+    RunViewMenuItem(program, 0);
+    return WaitOnDesktop([&] { return MainTitle(program) != trackView; }) ? song : QString();
+}
+
 } // namespace
 
 // The tempo view opened from the View menu over the maximised track view has the keys at once:
@@ -179,11 +193,9 @@ TEST(DesktopKeys, TheTempoViewOpenedFromTheMenuTakesTheKeys)
 TEST(DesktopKeys, CtrlF4ClosesTheActiveWindowAndTheLastOneClosesTheProject)
 {
     CDesktopProgram program;
-    const QString song = StartOnOneNoteSong(program);
-    ASSERT_FALSE(song.isEmpty()) << program.Process().readAllStandardError().constData();
-    const QString trackView = MainTitle(program);
-    RunViewMenuItem(program, 0);
-    ASSERT_TRUE(WaitOnDesktop([&] { return MainTitle(program) != trackView; })) << "the event list opens";
+    QString trackView;
+    const QString song = OpenEventListOverTrackView(program, trackView);
+    ASSERT_FALSE(song.isEmpty()) << "the event list opens " << program.Process().readAllStandardError().constData();
 
     program.Keys({QStringLiteral("ctrl+F4")});
     EXPECT_TRUE(WaitOnDesktop([&] { return MainTitle(program) == trackView; }))
@@ -208,11 +220,9 @@ TEST(DesktopKeys, CtrlF4ClosesTheActiveWindowAndTheLastOneClosesTheProject)
 TEST(DesktopKeys, RussianLettersChooseInTheSaveQuestionAndTheSystemMenu)
 {
     CDesktopProgram program;
-    const QString song = StartOnOneNoteSong(program);
-    ASSERT_FALSE(song.isEmpty()) << program.Process().readAllStandardError().constData();
-    const QString trackView = MainTitle(program);
-    RunViewMenuItem(program, 0);
-    ASSERT_TRUE(WaitOnDesktop([&] { return MainTitle(program) != trackView; })) << "the event list opens";
+    QString trackView;
+    const QString song = OpenEventListOverTrackView(program, trackView);
+    ASSERT_FALSE(song.isEmpty()) << "the event list opens " << program.Process().readAllStandardError().constData();
     const CRussianLayout russian;
 
     // Alt+'-' opens the active project window's system menu; Alt+З closes the event list.

@@ -1,7 +1,8 @@
 // Scrolling a long song on a real desktop: the track view follows its dragged scroll thumb at
 // once and stays where the thumb is let go; paging on through the trough stops at the song's
 // end and the view's margin; the clips pane moves with the ruler, so a click in either lands at
-// the same time. What the view shows is read from the screen.
+// the same time; the event list's thumb shows before its first scroll. What the view shows is
+// read from the screen.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -166,35 +167,14 @@ TEST(DesktopScroll, ThePianoRollFollowsItsPitchAndTimeBars)
     EXPECT_GT(program.Script(QStringLiteral("Now")).trimmed().toInt(), 150 * 4 * 960);
 }
 
-// The event list of a song of sixteen tracks, opened over the maximised track view, shows its
-// vertical thumb at once: the bar looks the same before any scroll as after a page down and
-// back up.
+// The event list of a long song, opened over the maximised track view, shows its vertical thumb
+// at once: the bar looks the same before any scroll as after a page down and back up.
 TEST(DesktopScroll, TheEventListShowsItsThumbBeforeTheFirstScroll)
 {
     CDesktopProgram program;
-    program.SkipStartupDialogs();
-    const QString song = program.Folder() + QStringLiteral("/Sixteen.mid");
-    std::vector<CSmfEvents> tracks(16);
-    tracks[0].emplace_back(0, TempoMeta(120));
-    for (int nTrack = 0; nTrack < 16; ++nTrack) {
-        CSmfEvents& events = tracks[static_cast<size_t>(nTrack)];
-        const QByteArray name = QStringLiteral("Track %1").arg(nTrack + 1).toLatin1();
-        events.emplace_back(0, QByteArray("\xFF\x03", 2) + static_cast<char>(name.size()) + name);
-        events.emplace_back(0, ShortMessage(0xC0 + nTrack, nTrack * 8));
-        for (int nBeat = 0; nBeat < 480; ++nBeat) {
-            events.emplace_back(nBeat * 480, ShortMessage(0x90 + nTrack, 36 + 2 * nTrack + nBeat % 4 * 3, 90));
-            events.emplace_back(nBeat * 480 + 240, ShortMessage(0x80 + nTrack, 36 + 2 * nTrack + nBeat % 4 * 3, 0));
-        }
-    }
-    ASSERT_TRUE(WriteFile(song, SmfBytes(1, 480, std::move(tracks))));
-    ASSERT_TRUE(program.Start({song})) << program.Process().readAllStandardError().constData();
+    ASSERT_TRUE(StartOnLongSong(program)) << program.Process().readAllStandardError().constData();
     const QString main = program.MainWindow();
-    program.Activate(main);
     const QRect inside = InsideRectOf(main);
-    std::optional<QPoint> caption;
-    ASSERT_TRUE(WaitOnDesktop([&] { return (caption = ProjectWindowCaption(inside, 150)).has_value(); }));
-    program.DoubleClick(main, *caption);
-    program.PointerToTitle(main);
     QRect view;
     ASSERT_TRUE(WaitOnDesktop([&] { return !(view = MaximisedProjectInside(inside)).isEmpty(); }));
     const QByteArray trackView = SettledScreen(view);

@@ -3,7 +3,8 @@
 // a track's effect, at the size they ask for; values set from the program reach the interface,
 // its writes and touches move the song's parameter (recorded as automation while the transport
 // records with touch), and closing the view, deleting the effect or closing the project ends it.
-// The plug-in dialog offers both faces and remembers the one chosen. A plug-in whose interface
+// The plug-in dialog offers both faces and remembers the one chosen, and an audio-effect
+// command's dialog stands on the screen in front of the main window. A plug-in whose interface
 // cannot be shown or fails opens on its parameter page, which says why.
 #include <gtest/gtest.h>
 
