@@ -5,8 +5,6 @@
 // stopped while the song stands and started again is played into at the next play.
 #include <gtest/gtest.h>
 
-#include <QThread>
-
 #include <algorithm>
 #include <cmath>
 #include <memory>
@@ -107,32 +105,36 @@ protected:
         if (!CJackDummyServer::IsAvailable())
             GTEST_SKIP() << "jackd is not installed";
         CaptureProgramTest::SetUp();
-        ASSERT_TRUE(m_server.Start());
+        ASSERT_NO_FATAL_FAILURE(StartServer());
         // The musician's choice in the audio options: the JACK server's hardware.
         ASSERT_TRUE(WritePrivateProfileString("Aud", "Device", "jack:system", "AUD.INI"));
     }
 
-    // Whether the program's JACK ports come up (the device runs for the synth while the song
-    // stands), within the time a program is given.
-    static bool WaitForProgramPorts()
+    // Starts the server and the test's client that listens to the program while it runs.
+    void StartServer()
     {
-        for (int nTry = 0; nTry < kProgramFailAfterMs / 50; ++nTry) {
-            if (!CJackDummyServer::Ports("Tonvale:").empty())
-                return true;
-            QThread::msleep(50);
-        }
-        return false;
+        ASSERT_TRUE(m_server.Start());
+        m_pListener = std::make_unique<CJackTestClient>();
+        ASSERT_TRUE(m_pListener->IsOpen());
+    }
+
+    // Stops the server, then closes the listener (see JackDummyServer.h for why in that order).
+    void StopServer()
+    {
+        m_server.Stop();
+        m_pListener.reset();
     }
 
     // Plays the song once from its start, recording the program's first output; checks what
     // was heard against the capture of the same pass.
     void PlayAndCompare()
     {
-        ASSERT_TRUE(WaitForProgramPorts());
-        CJackTestClient listener;
-        ASSERT_TRUE(listener.IsOpen());
+        // The device runs for the synth while the song stands, its outputs connected to the
+        // server's hardware.
+        ASSERT_TRUE(m_server.WaitForConnection(kOutput1)) << "the program's JACK ports did not come up";
+        CJackTestClient& listener = *m_pListener;
         ASSERT_TRUE(listener.RecordFrom(kOutput1));
-        EXPECT_EQ("NIL", RunScript("(Rewind)"));
+        ASSERT_EQ("NIL", RunScript("(Rewind)"));
         const CStereo captured = PlayPass(std::lround(TickSeconds(kSilenceEndTick) * kCaptureRate));
         const std::vector<int> heard = ToCaptureScale(listener.Recorded());
 
@@ -160,6 +162,8 @@ protected:
         EXPECT_NEAR(SongLevelDb(captured.left, capturedOnsets), SongLevelDb(heard, heardOnsets), 1.0);
     }
 
+    // Destroyed after the server (it is closed once the server has ended).
+    std::unique_ptr<CJackTestClient> m_pListener;
     CJackDummyServer m_server;
 };
 
@@ -173,8 +177,8 @@ TEST_F(JackSynthSoundTest, AMidiSongOnTheBuiltInSynthIsHeardAtTheProgramsJackPor
         PlayAndCompare();
     }
     // The server stops while the song stands, and comes back: the next play is heard.
-    m_server.Stop();
-    ASSERT_TRUE(m_server.Start());
+    StopServer();
+    ASSERT_NO_FATAL_FAILURE(StartServer());
     {
         SCOPED_TRACE("the server started again");
         PlayAndCompare();
