@@ -1,15 +1,24 @@
 // The console view opened on a project whose console blocks hold many records: strip records,
 // control records and records of the older remote-control block, 1,000 and 10,000 of each on a
-// song of 16 tracks; and songs of 500, 1,000 and 2,000 tracks, each with its strip record. Goal:
-// the time grows with the records, not with their square (10,000 records at most ten times the
-// time of 1,000).
+// song of 16 tracks; and songs of 500, 1,000 and 2,000 tracks, each with its strip record. Then
+// the program itself started on a work file of 1,000 and of 10,000 tracks, each with its strip
+// record, saved with the console open (so that it opens again with the file), timed from the
+// start to the first idle moment. Goal: the time grows with the records, not with their square
+// (10,000 records at most ten times the time of 1,000).
 #include <benchmark/benchmark.h>
 
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "ConsoleBenchSetup.h"
+#include "ProgramStart.h"
+#include "foundation/RegKey.h"
 #include "console/ConsoleProjectData.h"
 #include "console/ui/ZentConsoleView.h"
 #include "model/Seq.h"
@@ -28,6 +37,43 @@ enum ERecordKind
 
 constexpr int kMuteControl = 539;
 constexpr int kSoloControl = 540;
+
+// The benchmark's configuration folder, for its own project windows and for the program it
+// starts, gone with the process.
+class CBenchFolder
+{
+public:
+    CBenchFolder()
+        : m_folder(std::filesystem::temp_directory_path() / ("zk_bench_consolerecords_" + std::to_string(getpid())))
+    {
+        std::filesystem::create_directories(m_folder);
+        setenv("TONVALE_CONFIG_DIR", m_folder.c_str(), 1);
+        setenv("TONVALE_LOG", "1", 1);
+        if (!std::getenv("DISPLAY"))
+            setenv("QT_QPA_PLATFORM", "offscreen", 1);
+        // The start a returning user sees: no quick-start window, no tip of the day.
+        CRegKey("Tip", TRUE).SetInt("StartUp", 0);
+        CRegKey("", TRUE).SetInt("ShowQuickStart", 0);
+    }
+    ~CBenchFolder()
+    {
+        std::error_code ignored;
+        std::filesystem::remove_all(m_folder, ignored);
+    }
+    CBenchFolder(const CBenchFolder&) = delete;
+    CBenchFolder& operator=(const CBenchFolder&) = delete;
+
+    std::string Path(const std::string& strName) const { return (m_folder / strName).string(); }
+
+private:
+    std::filesystem::path m_folder;
+};
+
+CBenchFolder& GetBenchFolder()
+{
+    static CBenchFolder s_folder;
+    return s_folder;
+}
 
 // The block of nRecords records of the kind, spread over the strips of nTracks tracks.
 void AddConsoleBlock(CSeq* pSeq, ERecordKind kind, int nRecords, int nTracks)
@@ -67,6 +113,7 @@ void AddConsoleBlock(CSeq* pSeq, ERecordKind kind, int nRecords, int nTracks)
 // making and closing are not timed.
 void TimeConsoleOpen(benchmark::State& state, ERecordKind kind, int nRecords, int nTracks)
 {
+    GetBenchFolder();
     InitConsoleBenchOnce();
     for (auto _ : state) {
         state.PauseTiming();
@@ -97,6 +144,46 @@ void TracksWithStripRecords(benchmark::State& state)
     TimeConsoleOpen(state, kStripRecords, nTracks, nTracks);
 }
 
+// A work file of nTracks tracks with a strip record each, saved by the program's own writer with
+// the console open; made once per size. Empty when it could not be saved.
+std::string WorkFileWithStripRecords(int nTracks)
+{
+    static std::map<int, std::string> s_files;
+    if (auto it = s_files.find(nTracks); it != s_files.end())
+        return it->second;
+    const std::string strPath = GetBenchFolder().Path("Strips" + std::to_string(nTracks) + ".wrk");
+    InitConsoleBenchOnce();
+    auto pStarted = std::make_unique<CStartedApp>(std::vector<std::string>{});
+    CZentrickDoc* pDoc = GetActiveProjectDoc();
+    for (int nTrack = 0; nTrack < nTracks; ++nTrack)
+        CTrack::Create(pDoc->GetSeq(), nTrack)->SetPort(0);
+    pDoc->RebuildTrackDict();
+    AddConsoleBlock(pDoc->GetSeq(), kStripRecords, nTracks, nTracks);
+    OpenDocumentView(pDoc, ID_VIEW_CONSOLE, TRUE);
+    PumpUiEvents();
+    const bool bSaved = pDoc->DoSave(strPath.c_str(), TRUE);
+    pDoc->SetModifiedFlag(FALSE);
+    pStarted.reset();
+    return s_files[nTracks] = bSaved ? strPath : std::string();
+}
+
+void ProgramOpensWorkFileWithStripRecords(benchmark::State& state)
+{
+    const std::string strFile = WorkFileWithStripRecords(static_cast<int>(state.range(0)));
+    if (strFile.empty()) {
+        state.SkipWithError("the work file was not saved");
+        return;
+    }
+    for (auto _ : state) {
+        const double dSeconds = TimeProgramStartToIdle(strFile);
+        if (dSeconds < 0) {
+            state.SkipWithError("the program did not reach its first idle moment");
+            break;
+        }
+        state.SetIterationTime(dSeconds);
+    }
+}
+
 } // namespace
 
 // Arguments: record kind (0 strips, 1 controls, 2 remote control), records.
@@ -105,3 +192,12 @@ BENCHMARK(BlockRecords)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(3);
 BENCHMARK(TracksWithStripRecords)->Arg(500)->Arg(1000)->Arg(2000)->Unit(benchmark::kMillisecond)->Iterations(1);
+// Arguments: tracks, each with its strip record.
+BENCHMARK(ProgramOpensWorkFileWithStripRecords)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->UseManualTime()
+    ->Iterations(1)
+    ->Repetitions(3)
+    ->ReportAggregatesOnly(true)
+    ->Unit(benchmark::kMillisecond);
