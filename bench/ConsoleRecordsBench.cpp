@@ -4,13 +4,9 @@
 // the program itself started on a work file of 1,000 and of 10,000 tracks, each with its strip
 // record, saved with the console open (so that it opens again with the file), timed from the
 // start to the first idle moment. Goal: the time grows with the records, not with their square
-// (10,000 records at most ten times the time of 1,000).
+// (10,000 records at most ten times the time of 1,000: "x_time_of_1000" beside "goal_x").
 #include <benchmark/benchmark.h>
 
-#include <unistd.h>
-
-#include <cstdlib>
-#include <filesystem>
 #include <map>
 #include <memory>
 #include <string>
@@ -18,7 +14,6 @@
 
 #include "ConsoleBenchSetup.h"
 #include "ProgramStart.h"
-#include "foundation/RegKey.h"
 #include "console/ConsoleProjectData.h"
 #include "console/ui/ZentConsoleView.h"
 #include "model/Seq.h"
@@ -39,39 +34,10 @@ constexpr int kMuteControl = 539;
 constexpr int kSoloControl = 540;
 
 // The benchmark's configuration folder, for its own project windows and for the program it
-// starts, gone with the process.
-class CBenchFolder
+// starts.
+CProgramStartFolder& GetBenchFolder()
 {
-public:
-    CBenchFolder()
-        : m_folder(std::filesystem::temp_directory_path() / ("zk_bench_consolerecords_" + std::to_string(getpid())))
-    {
-        std::filesystem::create_directories(m_folder);
-        setenv("TONVALE_CONFIG_DIR", m_folder.c_str(), 1);
-        setenv("TONVALE_LOG", "1", 1);
-        if (!std::getenv("DISPLAY"))
-            setenv("QT_QPA_PLATFORM", "offscreen", 1);
-        // The start a returning user sees: no quick-start window, no tip of the day.
-        CRegKey("Tip", TRUE).SetInt("StartUp", 0);
-        CRegKey("", TRUE).SetInt("ShowQuickStart", 0);
-    }
-    ~CBenchFolder()
-    {
-        std::error_code ignored;
-        std::filesystem::remove_all(m_folder, ignored);
-    }
-    CBenchFolder(const CBenchFolder&) = delete;
-    CBenchFolder& operator=(const CBenchFolder&) = delete;
-
-    std::string Path(const std::string& strName) const { return (m_folder / strName).string(); }
-
-private:
-    std::filesystem::path m_folder;
-};
-
-CBenchFolder& GetBenchFolder()
-{
-    static CBenchFolder s_folder;
+    static CProgramStartFolder s_folder("zk_bench_consolerecords");
     return s_folder;
 }
 
@@ -155,10 +121,23 @@ std::string WorkFileWithStripRecords(int nTracks)
     InitConsoleBenchOnce();
     auto pStarted = std::make_unique<CStartedApp>(std::vector<std::string>{});
     CZentrickDoc* pDoc = GetActiveProjectDoc();
-    for (int nTrack = 0; nTrack < nTracks; ++nTrack)
-        CTrack::Create(pDoc->GetSeq(), nTrack)->SetPort(0);
+    // Numbered as a user's song of that many tracks is, past the number the bus track holds.
+    std::vector<SStripInfoPersist> records;
+    for (int nNumber = 0; static_cast<int>(records.size()) < nTracks; ++nNumber) {
+        if (nNumber == CTrack::kBusTrackNumber)
+            continue;
+        CTrack* pTrack = CTrack::Create(pDoc->GetSeq(), nNumber);
+        if (!pTrack)
+            return s_files[nTracks] = std::string();
+        pTrack->SetPort(0);
+        records.push_back({nNumber, 0, 0, nNumber % 2, 0, 0, true});
+    }
     pDoc->RebuildTrackDict();
-    AddConsoleBlock(pDoc->GetSeq(), kStripRecords, nTracks, nTracks);
+    const std::vector<BYTE> bytes = WriteStripRecords(records);
+    CSeqBag* pBag = CSeqBag::Create();
+    pBag->SetName(kConsoleStripsBag);
+    pBag->SetData(bytes.data(), static_cast<DWORD>(bytes.size()));
+    pDoc->GetSeq()->GetBags().AddBag(pBag);
     OpenDocumentView(pDoc, ID_VIEW_CONSOLE, TRUE);
     PumpUiEvents();
     const bool bSaved = pDoc->DoSave(strPath.c_str(), TRUE);
@@ -174,6 +153,8 @@ void ProgramOpensWorkFileWithStripRecords(benchmark::State& state)
         state.SkipWithError("the work file was not saved");
         return;
     }
+    static std::map<int, double> s_seconds;
+    const int nTracks = static_cast<int>(state.range(0));
     for (auto _ : state) {
         const double dSeconds = TimeProgramStartToIdle(strFile);
         if (dSeconds < 0) {
@@ -181,6 +162,11 @@ void ProgramOpensWorkFileWithStripRecords(benchmark::State& state)
             break;
         }
         state.SetIterationTime(dSeconds);
+        s_seconds[nTracks] = dSeconds;
+    }
+    if (nTracks == 10000 && s_seconds.count(1000) && s_seconds.count(10000)) {
+        state.counters["x_time_of_1000"] = s_seconds[10000] / s_seconds[1000];
+        state.counters["goal_x"] = 10;
     }
 }
 

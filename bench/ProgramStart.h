@@ -10,14 +10,49 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
+#include "foundation/RegKey.h"
+
 extern char** environ;
 
+// A configuration folder of the benchmark's own, for the program it starts (and for its own
+// settings), removed with it: the program logs its start (TONVALE_LOG), runs off screen where
+// there is no display, and starts as a returning user's does, without the quick-start window or
+// the tip of the day.
+class CProgramStartFolder
+{
+public:
+    explicit CProgramStartFolder(const std::string& strName)
+        : m_folder(std::filesystem::temp_directory_path() / (strName + "_" + std::to_string(getpid())))
+    {
+        std::filesystem::create_directories(m_folder);
+        setenv("TONVALE_CONFIG_DIR", m_folder.c_str(), 1);
+        setenv("TONVALE_LOG", "1", 1);
+        if (!std::getenv("DISPLAY"))
+            setenv("QT_QPA_PLATFORM", "offscreen", 1);
+        CRegKey("Tip", TRUE).SetInt("StartUp", 0);
+        CRegKey("", TRUE).SetInt("ShowQuickStart", 0);
+    }
+    ~CProgramStartFolder()
+    {
+        std::error_code ignored;
+        std::filesystem::remove_all(m_folder, ignored);
+    }
+    CProgramStartFolder(const CProgramStartFolder&) = delete;
+    CProgramStartFolder& operator=(const CProgramStartFolder&) = delete;
+
+    std::string Path(const std::string& strName) const { return (m_folder / strName).string(); }
+
+private:
+    std::filesystem::path m_folder;
+};
+
 // Starts the program on strFile and returns the seconds until its ready line, or a negative
-// number when it ended or never said it. The process is ended either way. The caller sets the
-// environment the program runs in (its configuration folder, TONVALE_LOG, the platform).
+// number when it ended or never said it. The process is ended either way. A
+// CProgramStartFolder sets the environment the program runs in.
 inline double TimeProgramStartToIdle(const std::string& strFile)
 {
     constexpr const char* kReadyLine = "start-up done";

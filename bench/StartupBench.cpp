@@ -3,56 +3,39 @@
 // until it logs that start-up is done (TONVALE_LOG). The process is then ended; each run starts
 // it again, with the settings of the runs before (no quick start, no tip), as a user's second
 // and later starts find them. Under the offscreen platform where there is no display.
+// Beside it, the same events in 1,000 tracks, started in turn with the 16-track song so that a
+// busy machine weighs on both alike: goal, at most 1.5 times the 16-track start
+// ("x_time_of_16_tracks" beside "goal_x").
 #include <benchmark/benchmark.h>
 
-#include <unistd.h>
-
 #include <cstdio>
-#include <cstdlib>
-#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "ProgramStart.h"
 #include "SmfGenerator.h"
 
-#include "foundation/RegKey.h"
-
 namespace {
 
-// A configuration folder and a song of the benchmark's own, gone with it.
-class CStartupFolder
+constexpr int kSongEvents = 10000;
+constexpr int kManyTracks = 1000;
+
+// The benchmark's songs, of 16 and of 1,000 tracks, in a configuration folder of its own.
+class CStartupFolder : public CProgramStartFolder
 {
 public:
-    CStartupFolder()
-        : m_folder(std::filesystem::temp_directory_path() / ("zk_bench_startup_" + std::to_string(getpid())))
+    CStartupFolder() : CProgramStartFolder("zk_bench_startup")
     {
-        std::filesystem::create_directories(m_folder);
-        setenv("TONVALE_CONFIG_DIR", m_folder.c_str(), 1);
-        setenv("TONVALE_LOG", "1", 1);
-        if (!std::getenv("DISPLAY"))
-            setenv("QT_QPA_PLATFORM", "offscreen", 1);
-        // The start a returning user sees: no quick-start window, no tip of the day.
-        CRegKey("Tip", TRUE).SetInt("StartUp", 0);
-        CRegKey("", TRUE).SetInt("ShowQuickStart", 0);
-        const std::vector<uint8_t> song = MakeBenchSmf(10000);
-        if (FILE* pFile = std::fopen(GetSong().c_str(), "wb")) {
-            std::fwrite(song.data(), 1, song.size(), pFile);
-            std::fclose(pFile);
+        for (int nTracks : {16, kManyTracks}) {
+            const std::vector<uint8_t> song = MakeBenchSmf(kSongEvents, nTracks);
+            if (FILE* pFile = std::fopen(GetSong(nTracks).c_str(), "wb")) {
+                std::fwrite(song.data(), 1, song.size(), pFile);
+                std::fclose(pFile);
+            }
         }
     }
-    ~CStartupFolder()
-    {
-        std::error_code ignored;
-        std::filesystem::remove_all(m_folder, ignored);
-    }
-    CStartupFolder(const CStartupFolder&) = delete;
-    CStartupFolder& operator=(const CStartupFolder&) = delete;
 
-    std::string GetSong() const { return (m_folder / "Song.mid").string(); }
-
-private:
-    std::filesystem::path m_folder;
+    std::string GetSong(int nTracks = 16) const { return Path("Song" + std::to_string(nTracks) + ".mid"); }
 };
 
 void BM_StartToFirstIdle(benchmark::State& state)
@@ -70,7 +53,32 @@ void BM_StartToFirstIdle(benchmark::State& state)
     }
 }
 
+// Each iteration starts the 16-track song, then the 1,000-track one; the time is the latter's.
+void BM_StartManyTracksToFirstIdle(benchmark::State& state)
+{
+    const CStartupFolder folder;
+    TimeProgramStartToIdle(folder.GetSong());
+    double dFew = 0;
+    double dMany = 0;
+    for (auto _ : state) {
+        const double dFewSeconds = TimeProgramStartToIdle(folder.GetSong());
+        const double dManySeconds = TimeProgramStartToIdle(folder.GetSong(kManyTracks));
+        if (dFewSeconds < 0 || dManySeconds < 0) {
+            state.SkipWithError("the program did not reach its first idle moment");
+            break;
+        }
+        dFew += dFewSeconds;
+        dMany += dManySeconds;
+        state.SetIterationTime(dManySeconds);
+    }
+    if (dFew > 0) {
+        state.counters["x_time_of_16_tracks"] = dMany / dFew;
+        state.counters["goal_x"] = 1.5;
+    }
+}
+
 } // namespace
 
+BENCHMARK(BM_StartManyTracksToFirstIdle)->UseManualTime()->Iterations(5)->Repetitions(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StartToFirstIdle)->UseManualTime()->Iterations(10)->Repetitions(3)->ReportAggregatesOnly(true)
     ->Unit(benchmark::kMillisecond);
