@@ -365,6 +365,11 @@ DWORD GetMidiActivity()
     return pCore ? pCore->GetMidiActivity() : 0;
 }
 
+HANDLE GetMidiActivityEvent()
+{
+    return GetSeqCoreActivityEvent();
+}
+
 void SetQuarterFrameNotify(void* hWnd, UINT uMessage)
 {
     if (ISeqCore* pCore = Engine().pCore)

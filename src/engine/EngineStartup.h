@@ -79,6 +79,9 @@ DWORD ReadDriverClock(int nSelector);
 void WriteDriverClock(int nSelector, DWORD dwValue);
 // 0 none, 1 input, 2 output, 3 both since the last call; 0 without a driver.
 DWORD GetMidiActivity();
+// Set by the driver when activity follows a GetMidiActivity that took all there was (an
+// auto-reset event that lives as long as the process).
+HANDLE GetMidiActivityEvent();
 void SetQuarterFrameNotify(void* hWnd, UINT uMessage);
 // The last note-on key that came in: 1 and *pnKey when there was one; null forgets it.
 DWORD PollMidiInputNote(LONG* pnKey);

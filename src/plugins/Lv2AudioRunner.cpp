@@ -137,8 +137,11 @@ HRESULT CLv2AudioRunner::Process(float* pStereo, int nFrames, int nRate, const s
                 pInLeft[i] = p[2 * i];
                 pInRight[i] = p[2 * i + 1];
             }
+        m_controls.TakeWindowMessages();
         m_controls.PrepareAtomPorts();
         lilv_instance_run(m_pInstance, static_cast<uint32_t>(n));
+        // A dual-mono plug-in tells its window once: what its left instance says.
+        m_controls.KeepPlugInMessages();
         if (m_pRightInstance) {
             m_controls.PrepareAtomPorts();
             lilv_instance_run(m_pRightInstance, static_cast<uint32_t>(n));

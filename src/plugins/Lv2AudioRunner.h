@@ -172,6 +172,11 @@ public:
     }
     int GetParamOfPort(unsigned nPort) override { return m_runner.Controls().ParamOfPort(nPort); }
     double GetSampleRate() override { return CLv2AudioRunner::kStartRate; }
+    bool PostWindowMessage(unsigned nPort, const LV2_Atom& atom) override
+    {
+        return m_runner.Controls().PostWindowMessage(nPort, atom);
+    }
+    std::vector<CLv2AtomMessage> TakePlugInMessages() override { return m_runner.Controls().TakePlugInMessages(); }
 
 protected:
     ~CLv2RunnerObject() override = default;

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstring>
 
-#include <lv2/atom/atom.h>
+#include <lv2/atom/util.h>
 
 #include "platform/base/CodePage.h"
 #include "platform/base/Stream.h"
@@ -95,6 +95,11 @@ CLv2Controls::CLv2Controls(CLv2World& world, const LilvPlugin* pPlugin,
                                std::vector<uint64_t>((nBytes + sizeof(uint64_t) - 1) / sizeof(uint64_t), 0)});
         }
     }
+    // The room of the messages on their way, made here so that the running thread allocates
+    // nothing.
+    if (!m_atoms.empty())
+        for (std::vector<uint8_t>* pMessages : {&m_pRelay->toPlugIn, &m_pRelay->fromPlugIn, &m_taken})
+            pMessages->reserve(kRelayBytes);
     PrepareAtomPorts();
 }
 
@@ -106,21 +111,105 @@ void* CLv2Controls::Buffer(unsigned nPort)
     return &m_values[nPort];
 }
 
+bool CLv2Controls::AppendMessage(std::vector<uint8_t>& messages, unsigned nPort, const LV2_Atom& atom)
+{
+    const size_t cbAtom = sizeof(LV2_Atom) + atom.size;
+    const size_t cbMessage = lv2_atom_pad_size(static_cast<uint32_t>(sizeof(CMessageHead) + cbAtom));
+    if (messages.size() + cbMessage > kRelayBytes || messages.size() + cbMessage > messages.capacity())
+        return false;
+    const CMessageHead head{static_cast<uint32_t>(nPort), static_cast<uint32_t>(cbAtom)};
+    const size_t nAt = messages.size();
+    messages.resize(nAt + cbMessage, 0);
+    std::memcpy(messages.data() + nAt, &head, sizeof head);
+    std::memcpy(messages.data() + nAt + sizeof head, &atom, cbAtom);
+    return true;
+}
+
+void CLv2Controls::TakeWindowMessages()
+{
+    m_taken.clear();
+    const std::unique_lock<std::mutex> relay(m_pRelay->mutex, std::try_to_lock);
+    if (!relay.owns_lock())
+        return;
+    m_taken.assign(m_pRelay->toPlugIn.begin(), m_pRelay->toPlugIn.end());
+    m_pRelay->toPlugIn.clear();
+}
+
 void CLv2Controls::PrepareAtomPorts()
 {
     for (CAtomBuffer& atom : m_atoms) {
         auto* pSequence = reinterpret_cast<LV2_Atom_Sequence*>(atom.words.data());
-        if (atom.bInput) {
-            pSequence->atom.type = m_uSequence;
-            pSequence->atom.size = sizeof(LV2_Atom_Sequence_Body);
-            pSequence->body.unit = 0;
-            pSequence->body.pad = 0;
-        } else {
+        const auto cbRoom = static_cast<uint32_t>(atom.words.size() * sizeof(uint64_t) - sizeof(LV2_Atom));
+        if (!atom.bInput) {
             // An output starts as an empty chunk of the room the plug-in may fill.
             pSequence->atom.type = m_uChunk;
-            pSequence->atom.size = static_cast<uint32_t>(atom.words.size() * sizeof(uint64_t) - sizeof(LV2_Atom));
+            pSequence->atom.size = cbRoom;
+            continue;
+        }
+        pSequence->atom.type = m_uSequence;
+        pSequence->atom.size = sizeof(LV2_Atom_Sequence_Body);
+        pSequence->body.unit = 0;
+        pSequence->body.pad = 0;
+        for (size_t nAt = 0; nAt < m_taken.size();) {
+            CMessageHead head;
+            std::memcpy(&head, m_taken.data() + nAt, sizeof head);
+            const auto* pAtom = reinterpret_cast<const LV2_Atom*>(m_taken.data() + nAt + sizeof head);
+            nAt += lv2_atom_pad_size(static_cast<uint32_t>(sizeof head + head.cbAtom));
+            if (head.nPort != atom.nPort)
+                continue;
+            // Each message at the run's first frame, as far as the input's room goes.
+            LV2_Atom_Event* pEvent = lv2_atom_sequence_end(&pSequence->body, pSequence->atom.size);
+            const auto cbEvent = static_cast<uint32_t>(sizeof(LV2_Atom_Event::time) + head.cbAtom);
+            if (pSequence->atom.size + lv2_atom_pad_size(cbEvent) > cbRoom)
+                break;
+            pEvent->time.frames = 0;
+            std::memcpy(&pEvent->body, pAtom, head.cbAtom);
+            pSequence->atom.size += lv2_atom_pad_size(cbEvent);
         }
     }
+}
+
+void CLv2Controls::KeepPlugInMessages()
+{
+    const std::unique_lock<std::mutex> relay(m_pRelay->mutex, std::try_to_lock);
+    if (!relay.owns_lock())
+        return;
+    for (const CAtomBuffer& atom : m_atoms) {
+        const auto* pSequence = reinterpret_cast<const LV2_Atom_Sequence*>(atom.words.data());
+        // A plug-in that wrote nothing leaves the chunk it was given.
+        if (atom.bInput || pSequence->atom.type != m_uSequence)
+            continue;
+        LV2_ATOM_SEQUENCE_FOREACH (pSequence, pEvent)
+            if (!AppendMessage(m_pRelay->fromPlugIn, atom.nPort, pEvent->body))
+                return;
+    }
+}
+
+bool CLv2Controls::PostWindowMessage(unsigned nPort, const LV2_Atom& atom)
+{
+    const bool bAtomInput = std::any_of(m_atoms.begin(), m_atoms.end(),
+                                        [nPort](const CAtomBuffer& buffer) { return buffer.bInput && buffer.nPort == nPort; });
+    const std::lock_guard<std::mutex> relay(m_pRelay->mutex);
+    return bAtomInput && AppendMessage(m_pRelay->toPlugIn, nPort, atom);
+}
+
+std::vector<CLv2AtomMessage> CLv2Controls::TakePlugInMessages()
+{
+    std::vector<uint8_t> messages;
+    {
+        const std::lock_guard<std::mutex> relay(m_pRelay->mutex);
+        messages.assign(m_pRelay->fromPlugIn.begin(), m_pRelay->fromPlugIn.end());
+        m_pRelay->fromPlugIn.clear();
+    }
+    std::vector<CLv2AtomMessage> taken;
+    for (size_t nAt = 0; nAt < messages.size();) {
+        CMessageHead head;
+        std::memcpy(&head, messages.data() + nAt, sizeof head);
+        const uint8_t* pAtom = messages.data() + nAt + sizeof head;
+        taken.push_back({head.nPort, std::vector<uint8_t>(pAtom, pAtom + head.cbAtom)});
+        nAt += lv2_atom_pad_size(static_cast<uint32_t>(sizeof head + head.cbAtom));
+    }
+    return taken;
 }
 
 bool CLv2Controls::IsControlInput(unsigned nPort) const

@@ -368,8 +368,10 @@ std::vector<Message> CLv2MidiEffect::Run(LONG lFrom, LONG nFrames, const std::ve
     pOut->atom.size = static_cast<uint32_t>(m_outBuffer.size() * 8 - sizeof(LV2_Atom));
     lilv_instance_connect_port(m_pInstance, m_nMidiIn, m_inBuffer.data());
     lilv_instance_connect_port(m_pInstance, m_nMidiOut, m_outBuffer.data());
+    m_controls.TakeWindowMessages();
     m_controls.PrepareAtomPorts();
     lilv_instance_run(m_pInstance, static_cast<uint32_t>(nFrames));
+    m_controls.KeepPlugInMessages();
 
     std::vector<Message> out;
     if (pOut->atom.type != m_uSequence)

@@ -105,6 +105,11 @@ public:
     }
     int GetParamOfPort(unsigned nPort) override { return m_controls.ParamOfPort(nPort); }
     double GetSampleRate() override { return kSampleRate; }
+    bool PostWindowMessage(unsigned nPort, const LV2_Atom& atom) override
+    {
+        return m_controls.PostWindowMessage(nPort, atom);
+    }
+    std::vector<CLv2AtomMessage> TakePlugInMessages() override { return m_controls.TakePlugInMessages(); }
 
     // A MIDI message at a tick, as it goes into or comes out of a run.
     struct Message

@@ -188,7 +188,7 @@ CLv2UiHost::CChoice CLv2UiHost::Choose(CLv2World& world, const LilvPlugin* pPlug
 }
 
 CLv2UiHost::CLv2UiHost(CLv2World& world, const LilvPlugin* pPlugin, ISink& sink)
-    : m_world(world), m_pPlugin(pPlugin), m_sink(sink)
+    : m_world(world), m_pPlugin(pPlugin), m_sink(sink), m_uEventTransfer(world.Map(LV2_ATOM__eventTransfer))
 {
 }
 
@@ -285,6 +285,13 @@ void CLv2UiHost::PortEvent(unsigned nPort, float fValue)
         m_pDescriptor->port_event(m_hUi, nPort, sizeof(float), 0, &fValue);
 }
 
+void CLv2UiHost::PortEvent(const CLv2AtomMessage& message)
+{
+    if (m_hUi && m_pDescriptor->port_event && message.atom.size() >= sizeof(LV2_Atom))
+        m_pDescriptor->port_event(m_hUi, message.nPort, static_cast<uint32_t>(message.atom.size()), m_uEventTransfer,
+                                  message.atom.data());
+}
+
 bool CLv2UiHost::Idle()
 {
     if (!m_hUi)
@@ -325,13 +332,21 @@ void CLv2UiHost::Close()
 void CLv2UiHost::WritePort(void* pController, uint32_t nPort, uint32_t cbBuffer, uint32_t nProtocol, const void* pBuffer)
 {
     auto* pHost = static_cast<CLv2UiHost*>(pController);
-    // Only control values (protocol 0, one float) reach the plug-in: it has no event ports the
-    // host feeds from an interface.
-    if (pHost->m_hUi && nProtocol == 0 && cbBuffer == sizeof(float) && pBuffer) {
+    if (!pHost->m_hUi || !pBuffer)
+        return;
+    if (nProtocol == 0 && cbBuffer == sizeof(float)) {
         float fValue;
         std::memcpy(&fValue, pBuffer, sizeof fValue);
         pHost->m_sink.OnUiPortWrite(nPort, fValue);
+        return;
     }
+    // An atom message, taken only when the size it states lies within the buffer given.
+    LV2_Atom atom;
+    if (nProtocol != pHost->m_uEventTransfer || cbBuffer < sizeof atom)
+        return;
+    std::memcpy(&atom, pBuffer, sizeof atom);
+    if (sizeof atom + atom.size <= cbBuffer)
+        pHost->m_sink.OnUiAtomWrite(nPort, *static_cast<const LV2_Atom*>(pBuffer));
 }
 
 int CLv2UiHost::RequestResize(void* pHandle, int cx, int cy)
@@ -352,10 +367,10 @@ uint32_t CLv2UiHost::PortIndex(void* pHandle, const char* pszSymbol)
     return pPort ? lilv_port_get_index(pHost->m_pPlugin, pPort) : LV2UI_INVALID_PORT_INDEX;
 }
 
-uint32_t CLv2UiHost::Subscribe(void*, uint32_t, uint32_t nProtocol, const LV2_Feature* const*)
+uint32_t CLv2UiHost::Subscribe(void* pHandle, uint32_t, uint32_t nProtocol, const LV2_Feature* const*)
 {
-    // Every control port is sent at the update rate anyway; only control values are offered.
-    return nProtocol == 0 ? 0 : 1;
+    // Every control port and every atom message is sent at the update rate anyway.
+    return nProtocol == 0 || nProtocol == static_cast<CLv2UiHost*>(pHandle)->m_uEventTransfer ? 0 : 1;
 }
 
 void CLv2UiHost::ExternalClosed(void* pController)

@@ -4,8 +4,9 @@
 // sized both ways (ui:resize), else one that opens a window of its own (ui:showInterface or the
 // external-UI extension), else none (interfaces of toolkits that cannot be embedded here are named in the reason). An open
 // interface is given the URID map, the port map, port subscription, touch, the sample rate and
-// its update rate; its control writes and touches go to the host's sink, control changes
-// reach it through PortEvent, and Idle drives it.
+// its update rate; its control writes, its atom messages (atom:eventTransfer) and touches go to
+// the host's sink, control changes and the plug-in's atom messages reach it through PortEvent,
+// and Idle drives it.
 // Thread: user-interface thread, everything (the interface's callbacks arrive on it too).
 // Ownership: the host owns the open interface instance; the world, the plug-in and the sink
 // must outlive it. Interface libraries stay loaded once opened: some cannot be unloaded safely.
@@ -18,6 +19,7 @@
 
 #include "platform/base/PropertyPages.h"
 #include "platform/base/Unknown.h"
+#include "plugins/Lv2Controls.h"
 #include "plugins/Lv2World.h"
 
 // What the host's windows need of an LV2 plug-in object to show its interface.
@@ -35,6 +37,11 @@ struct ILv2PlugInUi : IUnknown
     virtual int GetParamOfPort(unsigned nPort) = 0;
     // The frames per second the plug-in runs at, for its interface.
     virtual double GetSampleRate() = 0;
+    // The interface's message for atom input nPort, which the plug-in's next run is given;
+    // false when it is not taken (see CLv2Controls::PostWindowMessage).
+    virtual bool PostWindowMessage(unsigned nPort, const LV2_Atom& atom) = 0;
+    // What the plug-in wrote to its atom outputs for its interface since the last call.
+    virtual std::vector<CLv2AtomMessage> TakePlugInMessages() = 0;
 
 protected:
     ~ILv2PlugInUi() = default;
@@ -76,6 +83,8 @@ public:
     {
     public:
         virtual void OnUiPortWrite(unsigned nPort, float fValue) = 0;
+        // An atom message for the plug-in's atom input nPort.
+        virtual void OnUiAtomWrite(unsigned nPort, const LV2_Atom& atom) = 0;
         virtual void OnUiTouch(unsigned nPort, bool bGrabbed) = 0;
         // The interface asks for this size of its window.
         virtual void OnUiResize(int cx, int cy) = 0;
@@ -102,6 +111,8 @@ public:
     uintptr_t GetWidget() const { return reinterpret_cast<uintptr_t>(m_pWidget); }
     // The value of a control port, for the interface to show.
     void PortEvent(unsigned nPort, float fValue);
+    // A message the plug-in wrote to its atom output nPort (an atom, header and body).
+    void PortEvent(const CLv2AtomMessage& message);
     // Lets the interface do its work; false when it asks to be closed.
     bool Idle();
     // Asks the interface to take this size (when it can be resized by the host).
@@ -122,6 +133,7 @@ private:
     CLv2World& m_world;
     const LilvPlugin* m_pPlugin;
     ISink& m_sink;
+    const LV2_URID m_uEventTransfer;
     std::unique_ptr<CFeatures> m_pFeatures;   // what the open interface was given
     const LV2UI_Descriptor* m_pDescriptor = nullptr;
     void* m_hUi = nullptr;

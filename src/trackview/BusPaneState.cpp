@@ -192,7 +192,7 @@ bool ShouldRefreshBusMeters(const CBusMeterSources& sources)
 {
     if (sources.bMetersOn && sources.bHasAudio && sources.bMeteredBuses)
         return true;
-    if (sources.bSoftSynth || sources.bStreaming)
+    if ((sources.bSoftSynth && sources.bTransportRuns) || sources.bStreaming)
         return true;
     return sources.bHasAudio && sources.bMonitoring;
 }

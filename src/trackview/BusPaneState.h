@@ -122,7 +122,9 @@ struct CBusMeterSources
     bool bMeteredBuses;     // the graph has buses whose meters read the mix
     bool bSoftSynth;        // the song has a soft-synth output
     bool bMonitoring;       // a live input is monitored
+    bool bTransportRuns;    // the transport plays or records
 };
 // Whether the bus meters need the periodic refresh: meters on over metered buses, a soft synth
-// or a streaming graph, or a monitored input; otherwise the strips' meters are reset.
+// while the transport runs (stopped, nothing meters its sound) or a streaming graph, or a
+// monitored input; otherwise the strips' meters are reset.
 bool ShouldRefreshBusMeters(const CBusMeterSources& sources);

@@ -152,11 +152,15 @@ protected:
     }
 
     // Plays the open song from where it stands until the capture holds nFrames frames, stops it
-    // and returns what was captured (the pass's start is the capture's first frame).
+    // and returns what was captured (the pass's start is the capture's first frame). A program
+    // that does not answer ends the pass at once, with nothing captured.
     CStereo PlayPass(qsizetype nFrames)
     {
         QFile::remove(m_capture);
-        EXPECT_EQ("NIL", RunScript("(Play)"));
+        const QByteArray played = RunScript("(Play)");
+        EXPECT_EQ("NIL", played);
+        if (played != "NIL")
+            return {};
         EXPECT_TRUE(WaitForCapture(nFrames)) << m_program.readAllStandardError().constData();
         EXPECT_EQ("NIL", RunScript("(Play)"));   // the play key again stops
         return ReadStereoWave(m_capture);

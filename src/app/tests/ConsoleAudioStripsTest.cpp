@@ -1,6 +1,10 @@
 // The program started on a song, an audio track added in the track view and the console opened
 // from the View menu: the track's audio strip shows with its sends, and a volume fader moved with
 // the mouse moves the track's volume, which the track view's audio strip of the same track shows.
+// The strip's controls show their values in the console tool bar and are the console's control
+// under the mouse while a button holds them.
+#include <cmath>
+
 #include <QTest>
 #include <QWidget>
 #include <gtest/gtest.h>
@@ -8,7 +12,9 @@
 #include "app/tests/AppViews.h"
 #include "app/tests/InProcessProgram.h"
 #include "console/ui/AudioTrackStrip.h"
+#include "console/ui/ConsoleViewFrames.h"
 #include "console/ui/ZentConsoleView.h"
+#include "foundation/FaderLaw.h"
 #include "model/Seq.h"
 #include "model/Track.h"
 #include "platform/audioengine/AudChannels.h"
@@ -20,6 +26,118 @@
 #include "trackview/ui/TVHorizGradient.h"
 #include "trackview/ui/TrackView.h"
 #include "trackview/ui/TrackViewFrame.h"
+
+namespace {
+
+// The program with an audio track added after the song's tracks and the console open on it.
+class ConsoleAudioStripReadout : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_program.IsStarted());
+        auto* pFrame = FindAppView<CTrackViewFrame>();
+        ASSERT_NE(nullptr, pFrame);
+        auto* pTrackView = dynamic_cast<CTrackView*>(pFrame->GetTrackStripsPane());
+        ASSERT_NE(nullptr, pTrackView);
+        const int nTrack = pTrackView->GetTrackOperations().GetNumberAfterLastTrack();
+        ASSERT_TRUE(pTrackView->InsertAudioTrack(nTrack, -1));
+        PumpUiEvents();
+        m_program.MainFrame()->SendMessage(WM_COMMAND, ID_VIEW_CONSOLE, 0);
+        PumpUiEvents();
+        m_pConsole = FindAppView<CZentConsoleView>();
+        ASSERT_NE(nullptr, m_pConsole);
+        for (CBaseConsoleStrip* pLaidOut : m_pConsole->GetLaidOutStrips()) {
+            if (auto* pFound = dynamic_cast<CAudioTrackStrip*>(pLaidOut); pFound && pFound->GetTrackNumber() == nTrack)
+                m_pStrip = pFound;
+        }
+        ASSERT_NE(nullptr, m_pStrip);
+        m_pBar = &dynamic_cast<CConsoleViewFrame&>(*m_pConsole->GetParentFrame()).GetConsoleToolBar();
+        m_pBar->GetValueField().SetWindowText("");
+    }
+    void TearDown() override { EXPECT_EQ(0, m_program.Close()); }
+
+    std::string Readout() const
+    {
+        CString text;
+        m_pBar->GetValueField().GetWindowText(text);
+        return std::string(text);
+    }
+    // What the read-out shows for a fader position in decibels.
+    static std::string Decibels(float fPosition)
+    {
+        CString text;
+        FormatGainDb(text, static_cast<float>(FaderPosToGain(fPosition / 127.0f)));
+        return std::string(text);
+    }
+
+    CInProcessProgram m_program{SourcePath("src/app/tests/OneNote.mid")};
+    CZentConsoleView* m_pConsole = nullptr;
+    CAudioTrackStrip* m_pStrip = nullptr;
+    CToolBarConsole* m_pBar = nullptr;
+};
+
+}  // namespace
+
+TEST_F(ConsoleAudioStripReadout, TheVolumeFaderShowsItsDecibelsAndIsUnderTheMouseWhileHeld)
+{
+    CZentConsoleFader& fader = m_pStrip->GetVolumeFader();
+    QWidget* pWidget = fader.GetSafeWidget();
+    const int nThumb = fader.GetThumbPos();
+    QTest::mousePress(pWidget, Qt::LeftButton, Qt::NoModifier, QPoint(8, nThumb));
+    PumpUiEvents();
+    EXPECT_EQ(&fader, m_pConsole->GetContextControl());
+    EXPECT_EQ(Decibels(fader.GetValue()), Readout());
+    QTest::mouseMove(pWidget, QPoint(8, nThumb + 40));
+    PumpUiEvents();
+    ASSERT_LT(fader.GetValue(), 101.0f);
+    EXPECT_EQ(Decibels(fader.GetValue()), Readout());
+    QTest::mouseRelease(pWidget, Qt::LeftButton, Qt::NoModifier, QPoint(8, nThumb + 40));
+    PumpUiEvents();
+    EXPECT_EQ(nullptr, m_pConsole->GetContextControl());
+}
+
+TEST_F(ConsoleAudioStripReadout, ThePanShowsItsValueAsThePanControllerWhenItTakesTheFocus)
+{
+    CZentConsolePanFader& pan = m_pStrip->GetPanSlider();
+    pan.SetFocus();
+    PumpUiEvents();
+    const std::string strShown = Readout();
+    CString strValue;
+    strValue.Format("=%d", static_cast<int>(std::ceil(pan.GetValue())));
+    ASSERT_GE(strShown.size(), std::string(strValue).size());
+    EXPECT_EQ(std::string(strValue), strShown.substr(strShown.size() - std::string(strValue).size()));
+}
+
+TEST_F(ConsoleAudioStripReadout, ASendLevelShowsItsDecibelsWhilePressedDraggedAndMarked)
+{
+    ASSERT_GT(m_pStrip->GetSendCount(), 0);
+    CAudioTrackStrip::CAuxSendCluster* pSend = m_pStrip->GetSend(0);
+    const CRect rcCell = pSend->level.GetRect();
+    QWidget* pWidget = m_pStrip->GetSafeWidget();
+    const QPoint press(rcCell.left + 8, rcCell.top + 4);
+    QTest::mousePress(pWidget, Qt::LeftButton, Qt::NoModifier, press);
+    PumpUiEvents();
+    EXPECT_EQ(&pSend->level, m_pConsole->GetContextControl());
+    EXPECT_EQ(Decibels(pSend->level.GetValue()), Readout());
+    QTest::mouseMove(pWidget, press + QPoint(6, 0));
+    PumpUiEvents();
+    EXPECT_EQ(Decibels(pSend->level.GetValue()), Readout());
+    QTest::mouseRelease(pWidget, Qt::LeftButton, Qt::NoModifier, press + QPoint(6, 0));
+    PumpUiEvents();
+    EXPECT_EQ(nullptr, m_pConsole->GetContextControl());
+
+    // The key steps move the marked level, and the mark reached by Tab shows it too.
+    const float fBefore = pSend->level.GetValue();
+    QTest::keyClick(pWidget, Qt::Key_BracketLeft);
+    PumpUiEvents();
+    ASSERT_NE(fBefore, pSend->level.GetValue());
+    EXPECT_EQ(Decibels(pSend->level.GetValue()), Readout());
+    m_pBar->GetValueField().SetWindowText("");
+    m_pStrip->FocusPrevious(pSend->PrePostId());
+    PumpUiEvents();
+    EXPECT_EQ(Decibels(pSend->level.GetValue()), Readout());
+}
 
 TEST(ConsoleAudioStrips, AnAudioTracksStripShowsInTheConsoleAndSharesItsVolumeWithTheTrackView)
 {

@@ -1,8 +1,10 @@
 // The real program on the private desktop with a song open and the transport stopped: once it
-// has settled, it should use next to no processor time, also with a view open whose controls
-// move only while the song plays; and while a song plays, its user-interface thread should work
-// at the rate its displays move, not all the time. Only CPU time is counted (from the kernel's
-// accounting, not the wall clock), against bounds generous enough for a loaded machine.
+// has settled, it should use next to no processor time (below 2% of a core, all its threads
+// together), with its default views and also with a view open whose controls move only while
+// the song plays; and while a song plays, its user-interface thread should work at the rate its
+// displays move, not all the time. Only CPU time is counted (from the kernel's accounting, not
+// the wall clock), the least of several windows, so that a loaded machine's late work does not
+// count.
 #include <gtest/gtest.h>
 
 #include <QDBusMessage>
@@ -44,8 +46,8 @@ class IdleLoad : public testing::TestWithParam<CIdleView>
 
 } // namespace
 
-// The song's window alone, then with the view open: each measured over the same time, in the
-// same program, so that a busy machine weighs on both alike.
+// The song's window with the program's default views, then with the view open: each measured
+// over the same time, in the same program, and each held to the same absolute bound.
 TEST_P(IdleLoad, AStoppedSongUsesNextToNoProcessorTime)
 {
     CDesktopProgram program;
@@ -57,10 +59,10 @@ TEST_P(IdleLoad, AStoppedSongUsesNextToNoProcessorTime)
     const qint64 nPid = program.Process().processId();
     // Delayed start-up work (the devices' switch, the first meter pass) ends within seconds.
     constexpr int kSettleMs = 3000;
-    // Each the least of four 2.5 s windows, which a loaded machine's occasional late work does
-    // not all reach.
+    // Each the least of six 2.5 s windows, which a loaded machine's occasional late work does
+    // not all reach: the absolute bound leaves less room for it than a relative one did.
     constexpr int kWindowMs = 2500;
-    constexpr int kWindows = 4;
+    constexpr int kWindows = 6;
     WaitInEventLoop(kSettleMs);
     const double dSongShare = SteadyProcessLoad(nPid, kWindowMs, kWindows);
     program.Keys(GetParam().keys);
@@ -72,7 +74,7 @@ TEST_P(IdleLoad, AStoppedSongUsesNextToNoProcessorTime)
     std::printf("idle CPU, the least of %d windows of %d ms: %.2f%% of one core, with %s open %.2f%%\n", kWindows,
                 kWindowMs, dSongShare * 100, GetParam().pszName, dViewShare * 100);
     EXPECT_LT(dSongShare, kIdleShareLimit);
-    EXPECT_LT(dViewShare - dSongShare, kViewShareLimit);
+    EXPECT_LT(dViewShare, kIdleShareLimit);
 }
 
 INSTANTIATE_TEST_SUITE_P(OpenViews, IdleLoad,

@@ -5,8 +5,6 @@
 // stopped while the song stands and started again is played into at the next play.
 #include <gtest/gtest.h>
 
-#include <QThread>
-
 #include <algorithm>
 #include <cmath>
 #include <memory>
@@ -84,16 +82,29 @@ std::vector<qsizetype> Onsets(const std::vector<int>& samples)
 }
 
 // The level of the song's notes in dB: the median of their levels (the root mean square of
-// their first 100 ms), so that a buffer a loaded machine dropped from one note does not count.
-double SongLevelDb(const std::vector<int>& samples, const std::vector<qsizetype>& onsets)
+// their first 100 ms), so that one note a loaded machine broke up does not count. A buffer of
+// nBufferFrames heard as silence amid a note is a buffer the machine dropped (the listener
+// missed it, or the program's buffer came too late), which the level leaves out: the
+// recording's buffers begin at its first frame.
+double SongLevelDb(const std::vector<int>& samples, const std::vector<qsizetype>& onsets, qsizetype nBufferFrames)
 {
     std::vector<double> levels;
     for (qsizetype nOnset : onsets) {
         const qsizetype nEnd = std::min<qsizetype>(nOnset + kCaptureRate / 10, samples.size());
         double dSum = 0;
-        for (qsizetype i = nOnset; i < nEnd; ++i)
-            dSum += static_cast<double>(samples[i]) * samples[i];
-        levels.push_back(10 * std::log10(std::max(dSum / std::max<qsizetype>(nEnd - nOnset, 1), 1e-9)));
+        qsizetype nHeard = 0;
+        for (qsizetype nFrom = nOnset; nFrom < nEnd;) {
+            const qsizetype nTo = std::min(nEnd, (nFrom / nBufferFrames + 1) * nBufferFrames);
+            const auto first = samples.begin() + nFrom;
+            const auto last = samples.begin() + nTo;
+            if (std::any_of(first, last, [](int n) { return n != 0; })) {
+                for (auto it = first; it != last; ++it)
+                    dSum += static_cast<double>(*it) * *it;
+                nHeard += nTo - nFrom;
+            }
+            nFrom = nTo;
+        }
+        levels.push_back(10 * std::log10(std::max(dSum / std::max<qsizetype>(nHeard, 1), 1e-9)));
     }
     std::sort(levels.begin(), levels.end());
     return levels.empty() ? 0.0 : (levels[(levels.size() - 1) / 2] + levels[levels.size() / 2]) / 2;
@@ -107,32 +118,36 @@ protected:
         if (!CJackDummyServer::IsAvailable())
             GTEST_SKIP() << "jackd is not installed";
         CaptureProgramTest::SetUp();
-        ASSERT_TRUE(m_server.Start());
+        ASSERT_NO_FATAL_FAILURE(StartServer());
         // The musician's choice in the audio options: the JACK server's hardware.
         ASSERT_TRUE(WritePrivateProfileString("Aud", "Device", "jack:system", "AUD.INI"));
     }
 
-    // Whether the program's JACK ports come up (the device runs for the synth while the song
-    // stands), within the time a program is given.
-    static bool WaitForProgramPorts()
+    // Starts the server and the test's client that listens to the program while it runs.
+    void StartServer()
     {
-        for (int nTry = 0; nTry < kProgramFailAfterMs / 50; ++nTry) {
-            if (!CJackDummyServer::Ports("Tonvale:").empty())
-                return true;
-            QThread::msleep(50);
-        }
-        return false;
+        ASSERT_TRUE(m_server.Start());
+        m_pListener = std::make_unique<CJackTestClient>();
+        ASSERT_TRUE(m_pListener->IsOpen());
+    }
+
+    // Stops the server, then closes the listener (see JackDummyServer.h for why in that order).
+    void StopServer()
+    {
+        m_server.Stop();
+        m_pListener.reset();
     }
 
     // Plays the song once from its start, recording the program's first output; checks what
     // was heard against the capture of the same pass.
     void PlayAndCompare()
     {
-        ASSERT_TRUE(WaitForProgramPorts());
-        CJackTestClient listener;
-        ASSERT_TRUE(listener.IsOpen());
+        // The device runs for the synth while the song stands, its outputs connected to the
+        // server's hardware.
+        ASSERT_TRUE(m_server.WaitForConnection(kOutput1)) << "the program's JACK ports did not come up";
+        CJackTestClient& listener = *m_pListener;
         ASSERT_TRUE(listener.RecordFrom(kOutput1));
-        EXPECT_EQ("NIL", RunScript("(Rewind)"));
+        ASSERT_EQ("NIL", RunScript("(Rewind)"));
         const CStereo captured = PlayPass(std::lround(TickSeconds(kSilenceEndTick) * kCaptureRate));
         const std::vector<int> heard = ToCaptureScale(listener.Recorded());
 
@@ -140,12 +155,12 @@ protected:
         ASSERT_EQ(std::size(kNoteTicksAt), capturedOnsets.size()) << "the capture misses notes";
         const std::vector<qsizetype> heardOnsets = Onsets(heard);
         ASSERT_EQ(std::size(kNoteTicksAt), heardOnsets.size()) << "the JACK output misses notes";
-        // A message is heard one buffer after its due time, at its place in the buffer, the
-        // synth taking it at its next block of 64 frames (at its 44.1 kHz). The times are the
-        // machine's: a dummy server without real-time priority on a loaded machine lets its own
-        // clock fall behind, and a buffer it takes late plays what fell due meanwhile at its
-        // start, which is allowed for as the listener saw it.
-        const double dTolerance = static_cast<double>(CJackDummyServer::kBufferFrames) / CJackDummyServer::kRate + 64.0 / 44100;
+        // A message is heard one buffer after its due time, at its place in the buffer: the
+        // notes' distances within one JACK period. The times are the machine's: a dummy server
+        // without real-time priority on a loaded machine lets its own clock fall behind, and a
+        // buffer it takes late plays what fell due meanwhile at its start, which is allowed for
+        // as the listener saw it.
+        const double dTolerance = static_cast<double>(CJackDummyServer::kBufferFrames) / CJackDummyServer::kRate;
         const auto heardAt = [&](std::size_t i) {
             return listener.RecordedAtSeconds(static_cast<std::size_t>(heardOnsets[i]));
         };
@@ -157,9 +172,12 @@ protected:
             EXPECT_NEAR(TickSeconds(kNoteTicksAt[i]) - TickSeconds(kNoteTicksAt[0]), heardAt(i) - heardAt(0),
                         dTolerance + stallBefore(i) + stallBefore(0));
         }
-        EXPECT_NEAR(SongLevelDb(captured.left, capturedOnsets), SongLevelDb(heard, heardOnsets), 1.0);
+        EXPECT_NEAR(SongLevelDb(captured.left, capturedOnsets, CJackDummyServer::kBufferFrames),
+                    SongLevelDb(heard, heardOnsets, CJackDummyServer::kBufferFrames), 1.0);
     }
 
+    // Destroyed after the server (it is closed once the server has ended).
+    std::unique_ptr<CJackTestClient> m_pListener;
     CJackDummyServer m_server;
 };
 
@@ -173,8 +191,8 @@ TEST_F(JackSynthSoundTest, AMidiSongOnTheBuiltInSynthIsHeardAtTheProgramsJackPor
         PlayAndCompare();
     }
     // The server stops while the song stands, and comes back: the next play is heard.
-    m_server.Stop();
-    ASSERT_TRUE(m_server.Start());
+    StopServer();
+    ASSERT_NO_FATAL_FAILURE(StartServer());
     {
         SCOPED_TRACE("the server started again");
         PlayAndCompare();

@@ -295,6 +295,34 @@ TEST_F(PlugInWindowsDesktop, TheOwnWindowLivesInTheEffectPropertyView)
     EXPECT_EQ(nullptr, CEffectPropsView::Find(EffectAt(m_pChain, 0)));
 }
 
+// A plug-in that talks with its window over atom ports, as x42's equaliser draws its spectrum:
+// the window's message reaches the plug-in at its next run, and what the plug-in answers on its
+// notify output (our test plug-in echoes what it is sent) reaches the window, each once.
+TEST_F(PlugInWindowsDesktop, AtomMessagesGoBetweenThePlugInAndItsWindow)
+{
+    constexpr int kControlPort = 0;
+    CEffectPropsView* pView = Open("urn:tonvale:lv2:test:ui-echo");
+    ASSERT_NE(nullptr, pView);
+    auto* pPage = dynamic_cast<CLv2UiPropPage*>(pView->GetPage(0));
+    ASSERT_NE(nullptr, pPage);
+    ASSERT_TRUE(pPage->IsUiOpen()) << static_cast<const char*>(pPage->GetReason());
+    IFxBlockProcess* pBlocks = nullptr;
+    ASSERT_EQ(S_OK, EffectAt(m_pChain, 0)->QueryInterface(IID_IFxBlockProcess, reinterpret_cast<void**>(&pBlocks)));
+    for (int nNumber : {42, 43}) {
+        SCOPED_TRACE(nNumber);
+        m_record.RequestSend(kControlPort, nNumber);
+        ASSERT_TRUE(WaitOnDesktop([&] { return m_record.RequestsDone(); }));
+        // The mix runs the plug-in a block.
+        std::vector<float> block(2 * 64, 0.1f);
+        EXPECT_EQ(S_OK, pBlocks->Process(block.data(), 64, 48000));
+        EXPECT_TRUE(WaitOnDesktop([&] { return m_record.LastAtom() == nNumber; }));
+        EXPECT_EQ(nNumber - 41, m_record.AtomCount());
+    }
+    pBlocks->Release();
+    pView->GetParentFrame()->SendMessage(WM_CLOSE, 0, 0);
+    PumpUiEvents();
+}
+
 // An installed plug-in's own X11 window opens inside the view: a child of the page's window that
 // fills the page it asked for. x42's compressor, and its equaliser and limiter, which talk with
 // their windows through atom ports.

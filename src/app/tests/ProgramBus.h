@@ -50,7 +50,10 @@ inline QByteArray RunProgramScript(QDBusConnection& client, const QString& text)
     QDBusMessage request = QDBusMessage::createMethodCall(kDdeService, QStringLiteral("/System"), kDdeService,
                                                           QStringLiteral("Request"));
     request.setArguments({QStringLiteral("ReturnMessage"), QStringLiteral("TEXT")});
-    return client.call(request).arguments().value(0).toString().toUtf8();
+    const QDBusMessage result = client.call(request, QDBus::Block, kProgramFailAfterMs);
+    if (result.type() != QDBusMessage::ReplyMessage)
+        return "#BUSY#";
+    return result.arguments().value(0).toString().toUtf8();
 }
 
 // The test's configuration folder, set so that a start waits for no answer to the tip of the

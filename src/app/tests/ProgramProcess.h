@@ -10,7 +10,7 @@
 #include <QString>
 #include <QTimer>
 
-#include <unistd.h>
+#include <time.h>
 
 #include <algorithm>
 
@@ -70,14 +70,15 @@ inline QString QuietStartWithOneNote(const QString& configFolder, const QString&
     return QFile::copy(QString::fromStdString(SourcePath("src/app/tests/OneNote.mid")), song) ? song : QString();
 }
 
-// What a stopped song may cost the program: far below what idle work run on every meter tick
-// costs, with room for a machine busy with other work. A sanitized test starts a sanitized
-// program (built in its own tree), which does the same work two to three times slower.
+// What a stopped song may cost the program, all its threads: 2% of a core, which a thread that
+// wakes 25 times a second for nothing already takes on a busy machine. A sanitized test starts a
+// sanitized program (built in its own tree), which does the same work two to three times
+// slower.
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-constexpr double kIdleShareLimit = 0.15;
+constexpr double kIdleShareLimit = 0.06;
 constexpr double kViewShareLimit = 0.06;
 #else
-constexpr double kIdleShareLimit = 0.05;
+constexpr double kIdleShareLimit = 0.02;
 // What an open view may add to the song's own idle work: a view repainting what has not changed
 // on every meter tick costs several times more.
 constexpr double kViewShareLimit = 0.02;
@@ -91,31 +92,28 @@ inline void WaitInEventLoop(int nMs)
     loop.exec();
 }
 
-// User plus system CPU time in seconds from a /proc stat file (of a process or of one of its
-// threads), or a negative number when unreadable.
-inline double CpuSecondsFromStat(const QString& strStatPath)
-{
-    QFile stat(strStatPath);
-    if (!stat.open(QIODevice::ReadOnly))
-        return -1;
-    const QByteArray text = stat.readAll();
-    // The command name may hold spaces: the fields that follow start after its closing bracket.
-    const QList<QByteArray> fields = text.mid(text.lastIndexOf(')') + 2).split(' ');
-    // utime and stime are the 14th and 15th fields of the whole line.
-    if (fields.size() < 13)
-        return -1;
-    return double(fields[11].toLongLong() + fields[12].toLongLong()) / double(sysconf(_SC_CLK_TCK));
-}
-
+// The CPU time the whole process has used, in seconds, from the kernel's clock of it (exact to
+// the nanosecond, where /proc's tick counts are a hundredth of a second: a view's idle work is a
+// few ticks a window); negative when the process cannot be read.
 inline double ProcessCpuSeconds(qint64 nPid)
 {
-    return CpuSecondsFromStat(QStringLiteral("/proc/%1/stat").arg(nPid));
+    clockid_t clock;
+    timespec time{};
+    if (clock_getcpuclockid(static_cast<pid_t>(nPid), &clock) != 0 || clock_gettime(clock, &time) != 0)
+        return -1;
+    return static_cast<double>(time.tv_sec) + static_cast<double>(time.tv_nsec) / 1e9;
 }
 
-// The user-interface thread is the process's first thread, whose id is the process id.
+// The CPU time of the user-interface thread, the process's first thread (its id is the process
+// id), in seconds from the scheduler's nanosecond count; negative when unreadable.
 inline double UiThreadCpuSeconds(qint64 nPid)
 {
-    return CpuSecondsFromStat(QStringLiteral("/proc/%1/task/%1/stat").arg(nPid));
+    QFile schedstat(QStringLiteral("/proc/%1/task/%1/schedstat").arg(nPid));
+    if (!schedstat.open(QIODevice::ReadOnly))
+        return -1;
+    bool bRead = false;
+    const qlonglong nNanoseconds = schedstat.readAll().split(' ').value(0).toLongLong(&bRead);
+    return bRead ? static_cast<double>(nNanoseconds) / 1e9 : -1;
 }
 
 // The share of one core the process used while the test waited nMs: only its own CPU time

@@ -129,6 +129,11 @@ public:
     // change only when the user made it, never one the parameter made. FALSE for the others.
     BOOL HandleContinuousNotification(CZentConsoleControl& control, UINT nNotification, LPARAM lParam,
                                       const std::function<void()>& write);
+    // The console's part in a knob's, fader's or slider's notification: a press makes the
+    // control the console's control under the mouse until the button or a key is released, and
+    // the control's value goes to the console tool bar's read-out (showReadout) when the control
+    // takes the focus, is pressed, moves or steps by a key other than the menu key.
+    void FollowControlInConsole(int nControlId, UINT nNotification, const std::function<void()>& showReadout);
     // Names a control of bus nBus (nNameId formats the bus's number counted from 1), gives it
     // its role and id and ties it to the strip.
     void SetupBusControl(CZentConsoleControl& control, EStripControlIds id, UINT nNameId, int nBus, int nRole);
@@ -397,6 +402,8 @@ private:
     int ContentBottom();
     // The knob or slider of nControlId when the flags give the strip one, else null.
     CZentConsoleControl* ContinuousControl(int nControlId);
+    // The console tool bar's read-out: a knob's level in decibels, a balance by its controller.
+    void ShowReadout(int nControlId, CZentConsoleControl& control);
     // Makes one knob or slider window (its set-up as the table gives it); FALSE without a window.
     BOOL CreateKnob(CZentConsoleKnob& knob, EStripControlIds id, const CRect& rc, UINT nRemoteName, int nController);
     BOOL CreateBalance(CZentConsolePanFader& balance, EStripControlIds id, const CRect& rc, UINT nRemoteName,

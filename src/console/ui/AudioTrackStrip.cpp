@@ -749,6 +749,7 @@ void CAudioTrackStrip::SelectAudioInput(int nInput)
     CZentConsoleView* pView = GetConsoleView();
     CBaseDocument* pDoc = GetDocument();
     {
+        CConsoleUpdateGuard updating(pView, this);
         CPauseEngine guard(pDoc ? pDoc->GetSeq() : nullptr);
         // The meter tick reads the input's meter under the same lock.
         if (pView)

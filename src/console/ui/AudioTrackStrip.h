@@ -170,6 +170,9 @@ private:
     // The painted control's state flipped by the user (written and shown) with the mark on it.
     void ToggleButton(CZentConsoleControl& button, int nControlId);
     void StepSendLevel(CAuxSendCluster& send, int nSteps);
+    // The console tool bar's read-out shows the send's level, or the marked send level's.
+    void ShowSendReadout(CAuxSendCluster& send);
+    void ShowMarkedSendReadout();
     void ShowControlMenuAt(CBaseConsoleControl* pControl, const CRect& rc, BOOL bButton);
     void PressSendCell(CAuxSendCluster& send, UINT nFlags, CPoint point);
     void EndDrag();

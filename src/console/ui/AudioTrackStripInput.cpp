@@ -20,6 +20,8 @@ namespace {
 
 constexpr UINT kShiftFlag = 0x0004;   // MK_SHIFT
 constexpr UINT kLeftButtonFlag = 0x0001;   // MK_LBUTTON
+// The read-out names the pan by the MIDI controller that pans.
+constexpr int kPanController = 10;
 
 } // namespace
 
@@ -56,8 +58,23 @@ void CAudioTrackStrip::FocusControl(int nControlId, int nHow)
         if (ControlInfo* pInfo = FindControlInfo(nControlId)) {
             pInfo->bFocused = TRUE;
             RepaintControl(pSend->LevelId());
+            ShowSendReadout(*pSend);
         }
     }
+}
+
+void CAudioTrackStrip::ShowSendReadout(CAuxSendCluster& send)
+{
+    if (CZentConsoleView* pView = GetConsoleView())
+        pView->ShowGainReadout(&send.level);
+}
+
+void CAudioTrackStrip::ShowMarkedSendReadout()
+{
+    const ControlInfo* pInfo = MarkedControl();
+    CAuxSendCluster* pSend = pInfo ? SendOfControl(pInfo->id) : nullptr;
+    if (pSend && pInfo->id == pSend->LevelId())
+        ShowSendReadout(*pSend);
 }
 
 void CAudioTrackStrip::SetFocused(BOOL bFromLeft)
@@ -93,12 +110,16 @@ std::vector<EStripControlIds> FocusOrder(int nSends)
 
 BOOL CAudioTrackStrip::FocusNext(int nControlId)
 {
-    return FocusAlongOrder(FocusOrder(GetSendCount()), nControlId, TRUE, FALSE);
+    const BOOL bInStrip = FocusAlongOrder(FocusOrder(GetSendCount()), nControlId, TRUE, FALSE);
+    ShowMarkedSendReadout();
+    return bInStrip;
 }
 
 BOOL CAudioTrackStrip::FocusPrevious(int nControlId)
 {
-    return FocusAlongOrder(FocusOrder(GetSendCount()), nControlId, FALSE, FALSE);
+    const BOOL bInStrip = FocusAlongOrder(FocusOrder(GetSendCount()), nControlId, FALSE, FALSE);
+    ShowMarkedSendReadout();
+    return bInStrip;
 }
 
 void CAudioTrackStrip::OnKillFocus(CWnd* pNewWnd)
@@ -153,6 +174,7 @@ void CAudioTrackStrip::PressSendCell(CAuxSendCluster& send, UINT nFlags, CPoint 
         send.level.SetValueFromX(point.x);
     }
     RepaintControl(send.LevelId());
+    ShowSendReadout(send);
 }
 
 void CAudioTrackStrip::OnLButtonDown(UINT nFlags, CPoint point)
@@ -200,6 +222,8 @@ void CAudioTrackStrip::OnLButtonDown(UINT nFlags, CPoint point)
         break;
     }
     if (pSend) {
+        if (CZentConsoleView* pView = GetConsoleView())
+            pView->SetContextControl(this, pSend->LevelId());
         PressSendCell(*pSend, nFlags, point);
         return;
     }
@@ -215,6 +239,7 @@ void CAudioTrackStrip::OnMouseMove(UINT nFlags, CPoint point)
         return;
     if (!m_bFineDrag) {
         pSend->level.SetValueFromX(m_nGrabOffset + point.x);
+        ShowSendReadout(*pSend);
         return;
     }
     CPoint screen = point;
@@ -226,6 +251,7 @@ void CAudioTrackStrip::OnMouseMove(UINT nFlags, CPoint point)
     float fHigh = 0.0f;
     pSend->level.GetRange(&fLow, &fHigh);
     pSend->level.SetValue(FineDragValue(pSend->level.GetValue(), fLow, fHigh, dx), kChangeToPush);
+    ShowSendReadout(*pSend);
     // Where the pointer cannot be put back, the next step counts from where it is.
     if (!SetCursorPos(m_fineAnchor.x, m_fineAnchor.y))
         m_fineAnchor = screen;
@@ -252,6 +278,9 @@ void CAudioTrackStrip::OnLButtonUp(UINT /*nFlags*/, CPoint point)
     }
     if (nId != 0)
         HandleGroupGesture(nId, WM_LBUTTONUP, 0);
+    CZentConsoleView* pView = GetConsoleView();
+    if (pView && SendOfControl(nId))
+        pView->ClearContextControl();
     if (CAuxSendCluster* pSend = SendOfControl(m_nDragId))
         pSend->level.EndTouch();
     EndDrag();
@@ -368,6 +397,7 @@ void CAudioTrackStrip::OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags)
         if (nId == pSend->LevelId()) {
             if (const int nStep = SendKeyStep(nChar); nStep != 0) {
                 StepSendLevel(*pSend, nStep);
+                ShowSendReadout(*pSend);
                 return;
             }
         } else if (nChar == VK_RETURN) {
@@ -446,6 +476,7 @@ BOOL CAudioTrackStrip::OnCommand(WPARAM wParam, LPARAM lParam)
     if (lParam == 0 && nCommand >= kOutputCommandBase && nCommand <= kLastOutputCommand) {
         if (const int nPort = VirtualBusPortOfCommand(nCommand); nPort != 0) {
             CBaseDocument* pDoc = GetDocument();
+            CConsoleUpdateGuard updating(GetConsoleView(), this);
             CPauseEngine guard(pDoc ? pDoc->GetSeq() : nullptr);
             SetOutput(nPort, kPush | kShow);
         }
@@ -462,6 +493,17 @@ BOOL CAudioTrackStrip::OnCommand(WPARAM wParam, LPARAM lParam)
                 SetVolume(control.GetValue(), kPush);
             else
                 SetPan(control.GetValue(), kPush);
+        });
+        FollowControlInConsole(nId, nNotification, [this, nId, &control] {
+            CZentConsoleView* pView = GetConsoleView();
+            CTrack* pTrack = GetTrack();
+            if (!pView)
+                return;
+            if (nId == kStripVolume)
+                pView->ShowGainReadout(&control);
+            else if (pTrack)
+                pView->ShowPatchReadout(&control, kPanController, pTrack->GetProps().GetPort(),
+                                        pTrack->GetProps().GetChannel());
         });
         return TRUE;
     }

@@ -305,6 +305,19 @@ void CAuxStrip::ApplyValue(int nControlId, float fValue, int nFlags)
         pControl->SetValue(fValue, kChangeSilent);
 }
 
+void CAuxStrip::ShowReadout(int nControlId, CZentConsoleControl& control)
+{
+    CZentConsoleView* pView = GetConsoleView();
+    if (!pView)
+        return;
+    // A balance is named by its own controller whether it takes the focus or moves.
+    if (nControlId == kAuxSendBalance || nControlId == kAuxReturnBalance)
+        pView->ShowPatchReadout(&control, nControlId == kAuxSendBalance ? kSendBalanceController : kReturnBalanceController,
+                                -1, -1);
+    else
+        pView->ShowGainReadout(&control);
+}
+
 CZentConsoleControl* CAuxStrip::ContinuousControl(int nControlId)
 {
     switch (nControlId) {
@@ -632,6 +645,7 @@ BOOL CAuxStrip::OnCommand(WPARAM wParam, LPARAM lParam)
         // Only the virtual buses the engine has are outputs; port 0 and beyond are not.
         if (const int nPort = VirtualBusPortOfCommand(LOWORD(wParam)); nPort != 0) {
             CBaseDocument* pDoc = GetDocument();
+            CConsoleUpdateGuard updating(GetConsoleView(), this);
             CPauseEngine guard(pDoc ? pDoc->GetSeq() : nullptr);
             SetOutput(nPort, kWrite | kShow);
         }
@@ -644,6 +658,7 @@ BOOL CAuxStrip::OnCommand(WPARAM wParam, LPARAM lParam)
     CZentConsoleControl* pControl = ContinuousControl(nId);
     if (!pControl)
         return CZentConsoleStrip::OnCommand(wParam, lParam);
+    FollowControlInConsole(nId, nNotification, [this, nId, pControl] { ShowReadout(nId, *pControl); });
     if (HandleContinuousNotification(*pControl, nNotification, lParam,
                                      [this, nId, pControl] { ApplyValue(nId, pControl->GetValue(), kWrite); }))
         return TRUE;

@@ -302,6 +302,35 @@ BOOL CZentConsoleStrip::HandleContinuousNotification(CZentConsoleControl& contro
     }
 }
 
+void CZentConsoleStrip::FollowControlInConsole(int nControlId, UINT nNotification,
+                                               const std::function<void()>& showReadout)
+{
+    CZentConsoleView* pView = GetConsoleView();
+    if (!pView)
+        return;
+    switch (nNotification) {
+    case kCtrlNotifyDragStart:
+        pView->SetContextControl(this, nControlId);
+        showReadout();
+        break;
+    case kCtrlNotifyDragEnd:
+    case kCtrlNotifyKeyUp:
+        pView->ClearContextControl();
+        break;
+    case kCtrlNotifyKeyDown:
+        if (GetKeyState(VK_APPS) >= 0)
+            showReadout();
+        break;
+    case kCtrlNotifyFocus:
+    case kCtrlNotifyDrag:
+    case kCtrlNotifyReset:
+        showReadout();
+        break;
+    default:
+        break;
+    }
+}
+
 void CZentConsoleStrip::SetupBusControl(CZentConsoleControl& control, EStripControlIds id, UINT nNameId, int nBus,
                                         int nRole)
 {

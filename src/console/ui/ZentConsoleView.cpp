@@ -15,6 +15,7 @@
 #include "editing/BaseDocument.h"
 #include "engine/Recorder.h"
 #include "engine/Transport.h"
+#include "foundation/FaderLaw.h"
 #include "foundation/ResString.h"
 #include "model/Seq.h"
 #include "model/Stream.h"
@@ -107,6 +108,7 @@ CZentConsoleView::~CZentConsoleView()
 void CZentConsoleView::DeleteStrips()
 {
     CSingleLock lock(&m_lock, TRUE);
+    m_pContextControl = nullptr;
     m_visible.clear();
     for (auto& pInfo : m_strips)
         delete pInfo->pStrip;
@@ -660,7 +662,8 @@ void CZentConsoleView::ForwardTrackHint(CView* pSender, LPARAM lHint, intptr_t n
 {
     if (nObject == -1 || lHint == kHintStreamRemoved || lHint == kHintInstruments) {
         BroadcastUpdate(pSender, lHint, reinterpret_cast<void*>(nObject), TRUE);
-    } else if (CTrackStrip* pStrip = FindTrackStrip(static_cast<int>(nObject)); pStrip && IsStripOnScreen(pStrip)) {
+    } else if (CTrackStrip* pStrip = FindTrackStrip(static_cast<int>(nObject));
+               pStrip && IsStripOnScreen(pStrip) && HandsHintTo(pStrip, lHint)) {
         pStrip->OnUpdate(pSender, lHint, reinterpret_cast<void*>(nObject));
     }
     if (lHint == kHintTrackOutput)
@@ -732,7 +735,7 @@ void CZentConsoleView::BroadcastUpdate(CView* pSender, LPARAM lHint, void* pHint
     if (!m_bStripsCreated)
         return;
     for (SStripInfo* pInfo : GetStripInfos()) {
-        if (!bOnScreenOnly || IsStripOnScreen(pInfo->pStrip))
+        if ((!bOnScreenOnly || IsStripOnScreen(pInfo->pStrip)) && HandsHintTo(pInfo->pStrip, lHint))
             pInfo->pStrip->OnUpdate(pSender, lHint, pHint);
     }
 }
@@ -813,6 +816,8 @@ void CZentConsoleView::RemoveTrackStrip(int nNumber)
         m_pCurrentStrip = nullptr;
     if (GetContextStrip() == pStrip)
         SetContextStrip(nullptr);
+    if (m_pContextControl && m_pContextControl->GetStrip() == pStrip)
+        m_pContextControl = nullptr;
     if (pStrip->GetSafeHwnd())
         pStrip->DestroyWindow();
     delete pStrip;
@@ -864,7 +869,10 @@ void CZentConsoleView::UpdateMeterTimer(BOOL bEnable)
     if (IsMeterTimerRunning())
         return;
     BOOL bStart = m_nArmed && m_record.nOn;
-    if (!bStart && (m_play.nOn || m_main.nOn)) {
+    // Stopped, nothing moves the playback and main meters (the stop has reset them), so no tick
+    // wakes the program for them.
+    const bool bTransportRuns = CTransport::IsPlaying() || CTransport::IsRecording();
+    if (!bStart && bTransportRuns && (m_play.nOn || m_main.nOn)) {
         CAudDocument* pAudio = GetAudDocument();
         IAudFilterGraph* pGraph = nullptr;
         if (pAudio)
@@ -1072,13 +1080,56 @@ CZentConsoleViewFactory& GetConsoleViewFactory()
 
 // --- The tool bar's read-out and the manage-tracks dialog ----------------------------------------
 
-void CZentConsoleView::ShowPatchReadout(CBaseConsoleControl* pControl, int nController, int nPort, int nChannel)
+CToolBarConsole* CZentConsoleView::GetReadoutBar()
 {
     auto* pFrame = dynamic_cast<CConsoleViewFrame*>(GetParentFrame());
-    if (!pControl || !pFrame || !pFrame->GetConsoleToolBar().GetSafeHwnd())
+    return pFrame && pFrame->GetConsoleToolBar().GetSafeHwnd() ? &pFrame->GetConsoleToolBar() : nullptr;
+}
+
+void CZentConsoleView::ShowPatchReadout(CBaseConsoleControl* pControl, int nController, int nPort, int nChannel)
+{
+    CToolBarConsole* pBar = GetReadoutBar();
+    if (!pControl || !pBar)
         return;
     const int nValue = static_cast<int>(std::ceil(pControl->GetValue()));
-    pFrame->GetConsoleToolBar().ShowControllerValue(nValue, nPort, nChannel, nController);
+    pBar->ShowControllerValue(nValue, nPort, nChannel, nController);
+}
+
+void CZentConsoleView::ShowGainReadout(CBaseConsoleControl* pControl)
+{
+    if (CToolBarConsole* pBar = GetReadoutBar(); pControl && pBar)
+        pBar->ShowGain(static_cast<float>(FaderPosToGain(pControl->GetValue() / 127.0f)));
+}
+
+// --- The update guard --------------------------------------------------------------------------
+
+void CZentConsoleView::EnterUpdateGuard(CBaseConsoleStrip* pStrip)
+{
+    if (m_nUpdateGuards++ == 0)
+        m_pGuardedStrip = pStrip;
+}
+
+void CZentConsoleView::LeaveUpdateGuard()
+{
+    if (m_nUpdateGuards > 0 && --m_nUpdateGuards == 0)
+        m_pGuardedStrip = nullptr;
+}
+
+BOOL CZentConsoleView::HandsHintTo(CBaseConsoleStrip* pStrip, LPARAM lHint) const
+{
+    return pStrip != m_pGuardedStrip || lHint == kHintGraphRebuilding || lHint == kHintGraphRebuilt;
+}
+
+CConsoleUpdateGuard::CConsoleUpdateGuard(CZentConsoleView* pView, CBaseConsoleStrip* pStrip) : m_pView(pView)
+{
+    if (m_pView)
+        m_pView->EnterUpdateGuard(pStrip);
+}
+
+CConsoleUpdateGuard::~CConsoleUpdateGuard()
+{
+    if (m_pView)
+        m_pView->LeaveUpdateGuard();
 }
 
 void CZentConsoleView::ManageTracks()

@@ -20,6 +20,7 @@
 class CMidiInConnection;
 class CSeq;
 class CSeqBagArray;
+class CToolBarConsole;
 class CTrack;
 
 class CZentConsoleView : public CBaseConsoleView, public CChildFrame::IAdviseSink, public IExternalViewAccess
@@ -70,6 +71,8 @@ public:
     void OnDocumentActivated(CDocument* pNew, CDocument* pOld) override;
     BOOL CreateStrips() override;
     BOOL IsTransportPlaying() override;
+    // The meter timer runs for armed tracks' record meters, and for the playback and main
+    // meters while the transport plays or records and the audio engine feeds them.
     void UpdateMeterTimer(BOOL bEnable) override;
     void RefreshOnScreenStrips(int nNumber) override;
     void BroadcastUpdate(CView* pSender, LPARAM lHint, void* pHint, BOOL bOnScreenOnly) override;
@@ -93,7 +96,9 @@ public:
     BOOL IsHardwareConsole() const { return m_bHardwareConsole; }
 
     // The control the control menu's commands act on: the strip's control nControlId when it
-    // is an application console control, else none. Strips set it around their own menus.
+    // is an application console control, else none. Strips set it while a button holds one of
+    // their controls (the control under the mouse) and forget it on the release; the console's
+    // menus set it around themselves.
     void SetContextControl(CBaseConsoleStrip* pStrip, int nControlId);
     void ClearContextControl() { m_pContextControl = nullptr; }
     CZentConsoleControl* GetContextControl() const { return m_pContextControl; }
@@ -149,6 +154,17 @@ public:
     // The console tool bar shows pControl's value, rounded up, as controller nController of the
     // instrument of nPort and nChannel.
     void ShowPatchReadout(CBaseConsoleControl* pControl, int nController, int nPort, int nChannel);
+    // The console tool bar shows pControl's position (0..127 on the faders' law) in decibels.
+    void ShowGainReadout(CBaseConsoleControl* pControl);
+
+    // While a strip changes the song under the update guard, the console hands that strip none
+    // of the hints its change sends: the strip shows the change itself and is not entered again
+    // half-way through it. The edit pause and resume hints still reach it (its meters follow the
+    // audio graph), and every other strip hears every hint. Guards nest; CConsoleUpdateGuard
+    // holds one for a scope.
+    void EnterUpdateGuard(CBaseConsoleStrip* pStrip);
+    void LeaveUpdateGuard();
+    CBaseConsoleStrip* GetGuardedStrip() const { return m_pGuardedStrip; }
     // The manage-tracks dialog over the strip list; after OK the console shows the strips the
     // user checked and the project is modified.
     void ManageTracks();
@@ -178,6 +194,11 @@ protected:
     CSeqBagArray* GetBags();
 
 private:
+    // The frame's console tool bar once it is made, or null.
+    CToolBarConsole* GetReadoutBar();
+    // Whether a hint goes to pStrip: not while it holds the update guard, but for the edit
+    // pause and resume hints.
+    BOOL HandsHintTo(CBaseConsoleStrip* pStrip, LPARAM lHint) const;
     // The control menu's command nCommand on pControl; the group commands mark the project modified.
     void RunControlCommand(CZentConsoleControl* pControl, UINT nCommand);
     // The strip that a hint or command names by kind and number; kind 2 finds the group.
@@ -209,7 +230,22 @@ private:
     int m_nStripMode = 1;
     GUID m_version{};
     std::vector<SStripInfoPersist> m_savedStrips;   // read with the project, applied once
-    CZentConsoleControl* m_pContextControl = nullptr;   // not owned; set while its menu runs
+    CZentConsoleControl* m_pContextControl = nullptr;   // not owned; its menu runs or a button holds it
+    CBaseConsoleStrip* m_pGuardedStrip = nullptr;       // not owned; the update guard's strip
+    int m_nUpdateGuards = 0;
+};
+
+// Holds the console's update guard for pStrip over a scope; nothing without a console.
+class CConsoleUpdateGuard
+{
+public:
+    CConsoleUpdateGuard(CZentConsoleView* pView, CBaseConsoleStrip* pStrip);
+    ~CConsoleUpdateGuard();
+    CConsoleUpdateGuard(const CConsoleUpdateGuard&) = delete;
+    CConsoleUpdateGuard& operator=(const CConsoleUpdateGuard&) = delete;
+
+private:
+    CZentConsoleView* m_pView;
 };
 
 class CZentConsoleViewFactory : public CViewKind

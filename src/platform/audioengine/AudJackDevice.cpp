@@ -4,6 +4,7 @@
 #include <atomic>
 #include <cstdio>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <jack/jack.h>
@@ -52,7 +53,11 @@ class CAudJackDevice final : public CAudDevice
 {
 public:
     explicit CAudJackDevice(const CAudDeviceInfo& info) : m_info(info) {}
-    ~CAudJackDevice() override { Stop(); }
+    ~CAudJackDevice() override
+    {
+        Stop();
+        CloseKept();
+    }
 
     BOOL Start(int nRate, int nFrames, IAudDeviceClient* pClient) override;
     void Stop() override;
@@ -69,6 +74,13 @@ private:
     bool RegisterPorts(std::vector<jack_port_t*>* pPorts, int nCount, const char* pszKind, unsigned long nFlags);
     // Connects the ports to the device's, in order, as far as both go.
     void ConnectPorts();
+    // The client kept from before, unless the server ended it, else a new one; null when no
+    // server answers. Watched for the server's end from now on.
+    jack_client_t* TakeClient() const;
+    // Deactivated, without ports, the client is kept for the next question (see the header).
+    void KeepClient();
+    // Closes the kept client: the device goes, or the server has ended it.
+    void CloseKept() const;
     void Close();
 
     static int OnProcess(jack_nframes_t nFrames, void* pThis);
@@ -79,12 +91,14 @@ private:
 
     const CAudDeviceInfo m_info;
     jack_client_t* m_pJack = nullptr;       // while started
+    // Between starts, the client open on the server; a question about the rate keeps it too.
+    mutable jack_client_t* m_pKept = nullptr;
     IAudDeviceClient* m_pClient = nullptr;
     int m_nRate = 0;                        // the server's, as the stream started
     std::vector<jack_port_t*> m_outputs;
     std::vector<jack_port_t*> m_inputs;
     std::atomic<int> m_nBufferFrames{0};
-    std::atomic<bool> m_bLost{false};       // the server ended the client
+    mutable std::atomic<bool> m_bLost{false};   // the server ended the client (started or kept)
     std::atomic<bool> m_bDropout{false};    // the server reported an xrun since the last buffer
     // Interleaved frames for the client, on JACK's process thread only.
     std::vector<float> m_input;
@@ -118,12 +132,45 @@ void CAudJackDevice::ConnectPorts()
             ProgramLog("JACK: %s would not connect to %s", capture[i].c_str(), jack_port_name(m_inputs[i]));
 }
 
+jack_client_t* CAudJackDevice::TakeClient() const
+{
+    if (m_pKept && m_bLost)
+        CloseKept();
+    jack_client_t* pJack = std::exchange(m_pKept, nullptr);
+    if (pJack)
+        return pJack;
+    m_bLost = false;
+    pJack = OpenClient();
+    if (pJack)
+        jack_on_info_shutdown(pJack, &CAudJackDevice::OnShutdown, const_cast<CAudJackDevice*>(this));
+    return pJack;
+}
+
+void CAudJackDevice::KeepClient()
+{
+    for (jack_port_t* pPort : m_outputs)
+        jack_port_unregister(m_pJack, pPort);
+    for (jack_port_t* pPort : m_inputs)
+        jack_port_unregister(m_pJack, pPort);
+    m_outputs.clear();
+    m_inputs.clear();
+    m_pClient = nullptr;
+    m_pKept = std::exchange(m_pJack, nullptr);
+}
+
+void CAudJackDevice::CloseKept() const
+{
+    if (m_pKept)
+        jack_client_close(m_pKept);
+    m_pKept = nullptr;
+}
+
 BOOL CAudJackDevice::Start(int nRate, int nFrames, IAudDeviceClient* pClient)
 {
     if (nRate <= 0 || !pClient)
         return FALSE;
     Stop();
-    m_pJack = OpenClient();
+    m_pJack = TakeClient();
     if (!m_pJack) {
         ProgramLog("JACK: no server answers");
         return FALSE;
@@ -131,11 +178,10 @@ BOOL CAudJackDevice::Start(int nRate, int nFrames, IAudDeviceClient* pClient)
     m_nRate = static_cast<int>(jack_get_sample_rate(m_pJack));
     if (m_nRate != nRate) {
         ProgramLog("JACK: the server runs at %d Hz, not %d Hz", m_nRate, nRate);
-        Close();
+        KeepClient();
         return FALSE;
     }
     m_pClient = pClient;
-    m_bLost = false;
     m_bDropout = false;
     // The server sets every client's buffer length; the mixing latency asked for gives way.
     m_nBufferFrames = static_cast<int>(jack_get_buffer_size(m_pJack));
@@ -144,7 +190,6 @@ BOOL CAudJackDevice::Start(int nRate, int nFrames, IAudDeviceClient* pClient)
     jack_set_process_callback(m_pJack, &CAudJackDevice::OnProcess, this);
     jack_set_buffer_size_callback(m_pJack, &CAudJackDevice::OnBufferSize, this);
     jack_set_xrun_callback(m_pJack, &CAudJackDevice::OnXrun, this);
-    jack_on_info_shutdown(m_pJack, &CAudJackDevice::OnShutdown, this);
     // The buffers sized before the server first calls, so that its thread allocates nothing.
     m_input.assign(static_cast<std::size_t>(m_nBufferFrames) * m_info.nInputs, 0.0f);
     m_output.assign(static_cast<std::size_t>(m_nBufferFrames) * m_info.nOutputs, 0.0f);
@@ -162,10 +207,13 @@ void CAudJackDevice::Stop()
 {
     if (!m_pJack)
         return;
-    // A client the server ended has nothing to deactivate, and is closed all the same.
-    if (!m_bLost)
-        jack_deactivate(m_pJack);
-    Close();
+    // A client the server ended has nothing to deactivate, and nothing can reach it as it closes.
+    if (m_bLost) {
+        Close();
+        return;
+    }
+    jack_deactivate(m_pJack);
+    KeepClient();
 }
 
 void CAudJackDevice::Close()
@@ -181,12 +229,8 @@ int CAudJackDevice::GetSupportedRate(int /*nRate*/) const
 {
     if (m_pJack)
         return m_nRate;
-    jack_client_t* pProbe = OpenClient();
-    if (!pProbe)
-        return 0;
-    const int nServerRate = static_cast<int>(jack_get_sample_rate(pProbe));
-    jack_client_close(pProbe);
-    return nServerRate;
+    m_pKept = TakeClient();
+    return m_pKept ? static_cast<int>(jack_get_sample_rate(m_pKept)) : 0;
 }
 
 CAudStreamFigures CAudJackDevice::GetStreamFigures() const

@@ -8,6 +8,12 @@
 // stream runs at the server's rate and buffer length, in 32-bit float, the server's own format.
 // A server that stops ends the stream (IsLost); a later Start opens a new client once the
 // server is back.
+// The client stays open from the first question to the server (a start, or the rate asked while
+// the server is looked for) until the server ends it or the device goes: a stop deactivates it
+// and takes its ports away. libjack ends a closing client's notification thread by cancelling
+// it at any instruction, and one cancelled while it takes in another client's arrival (as when
+// a server that comes back is joined by every client at once) leaves the library's lock held,
+// so that the program would wait for ever in its next open or close.
 // Thread: Start and Stop on the caller's thread; the buffers are taken on JACK's.
 #include <memory>
 

@@ -178,3 +178,8 @@ ISeqCore* SeqCoreGetObject();
 // PostMessage. Without one nothing is posted.
 using SeqPostMessageProc = BOOL (*)(void* hWnd, UINT uMessage, WPARAM wParam, LPARAM lParam);
 void SetSeqCorePostMessage(SeqPostMessageProc pfnPost);
+
+// Set when MIDI goes in or out while the driver's activity reads none (GetMidiActivity has
+// taken what came before), so that a watcher waits for activity instead of polling for it.
+// Auto-reset; one for the process, never closed.
+HANDLE GetSeqCoreActivityEvent();

@@ -9,6 +9,7 @@
 #include <cstdlib>
 
 #include "platform/base/MidiBytes.h"
+#include "platform/base/Sync.h"
 #include "platform/seqdriver/AlsaMidi.h"
 #include "platform/seqdriver/GmSynth.h"
 #include "platform/seqdriver/SeqCoreParts.h"
@@ -29,6 +30,12 @@ std::atomic<SeqPostMessageProc> g_pfnPost{nullptr};
 void SetSeqCorePostMessage(SeqPostMessageProc pfnPost)
 {
     g_pfnPost = pfnPost;
+}
+
+HANDLE GetSeqCoreActivityEvent()
+{
+    static const HANDLE s_hActivity = CreateEvent(nullptr, FALSE, FALSE, nullptr);
+    return s_hActivity;
 }
 
 CSeqCore::CSeqCore(const CSeqCoreOptions& options)
@@ -338,6 +345,14 @@ DWORD CSeqCore::GetMidiActivity()
     const DWORD dw = m_dwActivity;
     m_dwActivity = 0;
     return dw;
+}
+
+void CSeqCore::NoteActivityLocked(DWORD dwKind)
+{
+    // Only the first since the last query: the watcher asks at once and polls while it lasts.
+    if (m_dwActivity == 0)
+        SetEvent(GetSeqCoreActivityEvent());
+    m_dwActivity |= dwKind;
 }
 
 // ---- tracks ------------------------------------------------------------------------------

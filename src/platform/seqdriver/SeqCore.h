@@ -242,6 +242,8 @@ private:
     // The four controllers of an RPN (bRegistered) or NRPN through the track's output.
     DWORD SendTrackParameterLocked(bool bRegistered, LONG nTrack, LONG nValue, LONG nChannel, LONG nNumber);
     void PushRingLocked(DWORD dwTime, DWORD dwMessage);
+    // Adds 1 (input) or 2 (output) to the activity GetMidiActivity reports.
+    void NoteActivityLocked(DWORD dwKind);
     LONG RingTickLocked(LONGLONG llTime) const;
     void ShortInputLocked(int nInput, const BYTE* pMsg, std::size_t nLength, LONGLONG llTime);
     void SysxInputLocked(int nInput, LONGLONG llTime);

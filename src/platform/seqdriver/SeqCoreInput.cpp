@@ -30,7 +30,7 @@ void CSeqCore::OnMidiInput(CMidiBackend* pBackend, int nInput, const BYTE* pData
         ServiceLocked(llTime);
         m_clock.Set(llTime);
     }
-    m_dwActivity |= 1;
+    NoteActivityLocked(1);
     CDevice& dev = m_inputs[nDevice];
     for (std::size_t i = 0; i < nLength; ++i) {
         const BYTE b = pData[i];
@@ -341,6 +341,6 @@ DWORD CSeqCore::SendSysx(DWORD hDevice, const BYTE* pData, DWORD dwLength)
     CDevice& dev = m_outputs[n];
     if (!dev.pBackend->Send(dev.nIndex, pData, dwLength, NowLocked(), NowLocked()))
         return SEQ_ERR_ERROR;
-    m_dwActivity |= 2;
+    NoteActivityLocked(2);
     return SEQ_OK;
 }

@@ -582,7 +582,7 @@ void CSeqCore::SendLocked(int nDevice, const BYTE* pData, std::size_t nLength, L
     if (!dev.bOpen)
         return;
     dev.pBackend->Send(dev.nIndex, pData, nLength, llDue, NowLocked());
-    m_dwActivity |= 2;
+    NoteActivityLocked(2);
 }
 
 void CSeqCore::SendShortLocked(int nDevice, BYTE status, BYTE d1, BYTE d2, LONGLONG llDue)

@@ -31,6 +31,7 @@
 #include "platform/base/Registry.h"
 #include "platform/base/Stream.h"
 #include "platform/base/tests/EnvOverride.h"
+#include "plugins/Lv2AudioEffect.h"
 #include "plugins/Lv2PlugInScan.h"
 #include "plugins/MidiFxChain.h"
 #include "plugins/MidiFxContext.h"
@@ -685,6 +686,47 @@ TEST(Lv2AtomPorts, AnEffectWithAtomPortsIsListedAndChangesTheSound)
     bool bRan = false;
     EXPECT_NEAR(-6.0206, ChainChangesToneBy(Lv2ClassId(kAtomGainUri), &bRan), 0.01);
     EXPECT_TRUE(bRan);
+}
+
+// A window's atom message waits for the plug-in only when it is for an atom input and fits in
+// the room kept for messages; a plug-in that answers nothing leaves nothing for its window.
+TEST(Lv2AtomPorts, AWindowsMessageIsTakenOnlyForAnAtomInputAndWithinItsRoom)
+{
+    const CEnvOverride path("LV2_PATH", TestLv2AtomPath().c_str());
+    CLv2World world;
+    world.LoadSystemPlugins();
+    IUnknown* pEffect = nullptr;
+    ASSERT_EQ(S_OK, CreateLv2RunnerObject<CLv2AudioEffect>(world, kAtomGainUri, CLv2World::Kind::AudioEffect,
+                                                           IID_IUnknown, reinterpret_cast<void**>(&pEffect)));
+    ILv2PlugInUi* pUi = nullptr;
+    ASSERT_EQ(S_OK, pEffect->QueryInterface(IID_ILv2PlugInUi, reinterpret_cast<void**>(&pUi)));
+    const LV2_Atom_Int number = {{sizeof(int32_t), world.Map(LV2_ATOM__Int)}, 7};
+    std::vector<uint64_t> huge((CLv2Controls::kRelayBytes + 64) / sizeof(uint64_t), 0);
+    auto* pHuge = reinterpret_cast<LV2_Atom*>(huge.data());
+    *pHuge = {static_cast<uint32_t>(CLv2Controls::kRelayBytes), world.Map(LV2_ATOM__Chunk)};
+    struct CCase
+    {
+        const char* pszName;
+        unsigned nPort;
+        const LV2_Atom* pAtom;
+        bool bTaken;
+    };
+    for (const CCase& c : {CCase{"the control input", 0, &number.atom, true},
+                           CCase{"the notify output", 1, &number.atom, false},
+                           CCase{"the gain, a control value", 6, &number.atom, false},
+                           CCase{"a port past the last", 9, &number.atom, false},
+                           CCase{"more than the room", 0, pHuge, false}}) {
+        SCOPED_TRACE(c.pszName);
+        EXPECT_EQ(c.bTaken, pUi->PostWindowMessage(c.nPort, *c.pAtom));
+    }
+    IFxBlockProcess* pBlocks = nullptr;
+    ASSERT_EQ(S_OK, pEffect->QueryInterface(IID_IFxBlockProcess, reinterpret_cast<void**>(&pBlocks)));
+    std::vector<float> block(2 * 64, 0.1f);
+    EXPECT_EQ(S_OK, pBlocks->Process(block.data(), 64, kLv2Rate));
+    EXPECT_TRUE(pUi->TakePlugInMessages().empty());
+    pBlocks->Release();
+    pUi->Release();
+    pEffect->Release();
 }
 
 // x42's equaliser and limiter, among the plug-ins most used that talk with their windows through

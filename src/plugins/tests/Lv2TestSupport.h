@@ -47,7 +47,15 @@ public:
     {
         Call<void (*)(int, int)>("tonvale_test_ui_request_touch")(nPort, bGrabbed ? 1 : 0);
     }
+    // Asks the interface to send the whole number nNumber to port nPort as an atom message.
+    void RequestSend(int nPort, int nNumber) const
+    {
+        Call<void (*)(int, int)>("tonvale_test_ui_request_send")(nPort, nNumber);
+    }
     bool RequestsDone() const { return Call<int (*)()>("tonvale_test_ui_requests_done")() != 0; }
+    // The whole numbers the interface was sent as atom messages: how many, and the last.
+    int AtomCount() const { return Call<int (*)()>("tonvale_test_ui_atom_count")(); }
+    int LastAtom() const { return Call<int (*)()>("tonvale_test_ui_last_atom")(); }
     void Reset() const { Call<void (*)()>("tonvale_test_ui_reset")(); }
 
 private:

@@ -68,6 +68,7 @@ class CSink final : public CLv2UiHost::ISink
 {
 public:
     void OnUiPortWrite(unsigned nPort, float fValue) override { writes.emplace_back(nPort, fValue); }
+    void OnUiAtomWrite(unsigned, const LV2_Atom&) override {}
     void OnUiTouch(unsigned nPort, bool bGrabbed) override { touches.emplace_back(nPort, bGrabbed); }
     void OnUiResize(int cxAsked, int cyAsked) override
     {

@@ -240,6 +240,8 @@ void CLv2UiPropPage::OnTick()
             m_pHost->PortEvent(m_controls[i], fValue);
         }
     }
+    for (const CLv2AtomMessage& message : m_pUi->TakePlugInMessages())
+        m_pHost->PortEvent(message);
     if (m_pKeeper)
         m_pKeeper->Look();
     if (!m_pHost->Idle()) {
@@ -317,6 +319,11 @@ void CLv2UiPropPage::OnUiPortWrite(unsigned nPort, float fValue)
         m_sent[static_cast<size_t>(it - m_controls.begin())] = m_pUi->GetPortValue(nPort);
     if (m_pSite)
         m_pSite->OnStatusChange(PROPPAGESTATUS_DIRTY | PROPPAGESTATUS_VALIDATE);
+}
+
+void CLv2UiPropPage::OnUiAtomWrite(unsigned nPort, const LV2_Atom& atom)
+{
+    m_pUi->PostWindowMessage(nPort, atom);
 }
 
 void CLv2UiPropPage::OnUiTouch(unsigned nPort, bool bGrabbed)

@@ -6,7 +6,8 @@
 // song (IPlugInParamSite) they move the song's automation parameter as the console's controls
 // do, and a touch holds it as a control gesture (recorded while armed and recording, as the
 // console's touches are). The plug-in's control values, inputs and outputs, reach it at its
-// update rate and it is driven (idle) on the user-interface thread.
+// update rate, as do the messages the plug-in writes to its atom outputs, and its own atom
+// messages go to the plug-in's next run; it is driven (idle) on the user-interface thread.
 // An interface's own top-level windows are kept in front of the window that shows the page.
 // When the interface cannot be shown the page says why; when it fails to start the user hears
 // it once per plug-in by name and the parameter page opens first from then on.
@@ -61,6 +62,7 @@ private:
     ~CLv2UiPropPage() override;
 
     void OnUiPortWrite(unsigned nPort, float fValue) override;
+    void OnUiAtomWrite(unsigned nPort, const LV2_Atom& atom) override;
     void OnUiTouch(unsigned nPort, bool bGrabbed) override;
     void OnUiResize(int cx, int cy) override;
 

@@ -34,7 +34,11 @@ DWORD QueryEngineActivity(DWORD)
 // until it ends, even when a stop has given up waiting for it.
 struct CMonitorRun
 {
+    ~CMonitorRun() { CloseHandle(hWake); }
+
     std::atomic<bool> bStop{false};
+    HANDLE hWake = CreateEvent(nullptr, TRUE, FALSE, nullptr);   // set by a stop
+    HANDLE hActivity = nullptr;                                   // the query's; may be null
     std::atomic<DWORD> dwShown{0};
     PFNACTIVITYQUERY pfnQuery = nullptr;
     DWORD dwResidue = 0;
@@ -47,7 +51,8 @@ struct CMonitorState
     HWND hOwner = nullptr;
     DWORD dwResidue = 200;
     std::array<HICON, kStates> icons{};
-    PFNACTIVITYQUERY pfnQuery = &QueryEngineActivity;
+    PFNACTIVITYQUERY pfnQuery = nullptr;   // null: the engine's, with its activity event
+    HANDLE hActivity = nullptr;
     DWORD dwStopWait = 5000;
     HANDLE hThread = nullptr;
     std::shared_ptr<CMonitorRun> pRun;
@@ -73,7 +78,13 @@ DWORD RunMonitor(LPVOID pParameter)
             if (Shell_NotifyIcon(NIM_MODIFY, &change))
                 run.dwShown.store(dwState);
         }
-        Sleep(kPollMilliseconds);
+        // Quiet: nothing changes until the driver notes MIDI, so the worker sleeps until then.
+        if (dwState == 0 && run.dwShown.load() == 0 && run.hActivity) {
+            const HANDLE handles[] = {run.hWake, run.hActivity};
+            WaitForMultipleObjects(2, handles, FALSE, INFINITE);
+        } else {
+            WaitForSingleObject(run.hWake, kPollMilliseconds);
+        }
     }
     return 0;
 }
@@ -105,9 +116,10 @@ void StoreEnabled(BOOL bEnabled)
 
 } // namespace
 
-void SetActivityQuery(PFNACTIVITYQUERY pfnQuery)
+void SetActivityQuery(PFNACTIVITYQUERY pfnQuery, HANDLE hActivity)
 {
-    State().pfnQuery = pfnQuery ? pfnQuery : &QueryEngineActivity;
+    State().pfnQuery = pfnQuery;
+    State().hActivity = pfnQuery ? hActivity : nullptr;
 }
 
 void InitActivityMonitor()
@@ -129,7 +141,10 @@ int StartActivityMonitor()
         return 0;
     LoadIcons(s);
     auto pRun = std::make_shared<CMonitorRun>();
-    pRun->pfnQuery = s.pfnQuery;
+    if (!pRun->hWake)
+        return 0;
+    pRun->pfnQuery = s.pfnQuery ? s.pfnQuery : &QueryEngineActivity;
+    pRun->hActivity = s.pfnQuery ? s.hActivity : GetMidiActivityEvent();
     pRun->dwResidue = s.dwResidue;
     pRun->icons = s.icons;
     NOTIFYICONDATA& icon = pRun->icon;
@@ -159,6 +174,7 @@ int StopActivityMonitor()
     if (!s.hThread)
         return 0;
     s.pRun->bStop.store(true);
+    SetEvent(s.pRun->hWake);
     if (WaitForSingleObject(s.hThread, s.dwStopWait) == WAIT_TIMEOUT)
         s.hAbandoned = s.hThread;
     else

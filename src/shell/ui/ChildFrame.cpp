@@ -97,19 +97,32 @@ void CChildFrame::OnLockChanged()
         pSysMenu->CheckMenuItem(SC_LOCKCONTENTS, MF_BYCOMMAND | (IsLocked() ? MF_CHECKED : MF_UNCHECKED));
 }
 
-void CChildFrame::UpdateCaption()
+BOOL CChildFrame::UpdateCaption()
 {
     CBaseAppView* pAppView = FindAppView(this);
     CView* pView = pAppView ? pAppView->GetView() : nullptr;
     CDocument* pDoc = pView ? pView->GetDocument() : nullptr;
     if (!pDoc)
-        return;
+        return FALSE;
     CString strCaption = pDoc->GetTitle();
     pAppView->GetCaption(strCaption);
     CString strShown;
     GetWindowText(strShown);
     if (!(strShown == strCaption))
         SetWindowText(strCaption);
+    return TRUE;
+}
+
+void CChildFrame::OnUpdateFrameTitle(BOOL bAddToTitle)
+{
+    // The view's caption replaces the plain document name the base sets: setting both made
+    // every idle pass change this caption and the main window's title twice.
+    if (!m_hWnd || !UpdateCaption()) {
+        CMDIChildWnd::OnUpdateFrameTitle(bAddToTitle);
+        return;
+    }
+    if (CMDIFrameWnd* pFrame = GetMDIFrame())
+        pFrame->OnUpdateFrameTitle(TRUE);
 }
 
 BOOL CChildFrame::GetWindowPlacement(WINDOWPLACEMENT* pPlacement) const
@@ -156,12 +169,6 @@ LRESULT CChildFrame::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         if (HIWORD(lParam))
             EnableMenuItem(reinterpret_cast<HMENU>(wParam), SC_FLOATFRAME, MF_BYCOMMAND | MF_ENABLED);
         break;
-    case WM_IDLEUPDATECMDUI: {
-        // The caption follows the document's title after the frame's own idle work.
-        const LRESULT lResult = CMDIChildWnd::WindowProc(message, wParam, lParam);
-        UpdateCaption();
-        return lResult;
-    }
     default:
         break;
     }

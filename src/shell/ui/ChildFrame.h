@@ -57,6 +57,8 @@ public:
     BOOL LoadFrame(UINT nIDResource, DWORD dwDefaultStyle = WS_OVERLAPPEDWINDOW, CWnd* pParentWnd = nullptr,
                    CCreateContext* pContext = nullptr) override;
     void InitialUpdateFrame(CDocument* pDoc, BOOL bMakeVisible) override;
+    // The caption: the document's title through the view's GetCaption, set at each idle pass.
+    void OnUpdateFrameTitle(BOOL bAddToTitle) override;
 
     // CBaseAppFrame
     BOOL GetWindowPlacement(WINDOWPLACEMENT* pPlacement) const override;
@@ -81,8 +83,8 @@ protected:
     void OnMDIActivate(BOOL bActivate, CWnd* pActivateWnd, CWnd* pDeactivateWnd) override;
     // Shows the lock flag wherever the frame shows it.
     virtual void OnLockChanged();
-    // The caption: the document's title through the view's GetCaption.
-    void UpdateCaption();
+    // FALSE, leaving the caption as it is, when the frame shows no view of a document.
+    BOOL UpdateCaption();
 };
 
 class CLockingChildFrame : public CChildFrame

@@ -513,6 +513,7 @@ void CMainsView::UpdateMeterRefresh(bool bEnable)
     sources.bMetersOn = GetMetersOn() != 0;
     sources.bHasAudio = pGraph != nullptr;
     sources.bSoftSynth = pSeq && pSeq->GetSoftSynthCount() > 0;
+    sources.bTransportRuns = IsTransportPlaying() || IsTransportRecording();
     if (pGraph) {
         sources.bStreaming = pGraph->IsStreaming(0) == S_OK;
         sources.bMeteredBuses = pGraph->HasMeteredBuses() == S_OK;

@@ -512,17 +512,18 @@ void CTrackView::CollectAllTracks(std::set<int>& tracks, const std::function<boo
 
 void CTrackView::UpdateMetering(bool bOn)
 {
-    if (bOn && m_bMetering)
+    if (bOn && IsRefreshRegistered())
         return;
+    // Stopped, nothing moves the playback meters: the stop has reset them, and a refresh would
+    // only keep two threads waking for nothing.
+    const bool bPlaybackMoves = IsTransportPlaying() || IsTransportRecording();
     const bool bWanted = bOn && AreStripsReady() &&
-                         ((m_nRecordMetering > 0 && m_meters.bRecordOn) || (GetMetersOn() && IsAudioEngineRunning()));
-    if (bWanted) {
+                         ((m_nRecordMetering > 0 && m_meters.bRecordOn) ||
+                          (GetMetersOn() && bPlaybackMoves && IsAudioEngineRunning()));
+    if (bWanted)
         StartRefresh();
-        m_bMetering = IsRefreshRegistered();
-    } else {
+    else
         StopRefresh();
-        m_bMetering = FALSE;
-    }
 }
 
 bool CTrackView::IsAudioEngineRunning() const

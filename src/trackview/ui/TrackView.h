@@ -86,7 +86,10 @@ public:
     void BeginRecordMetering();
     void EndRecordMetering();
     int GetRecordMeteringCount() const { return m_nRecordMetering; }
-    BOOL IsMetering() const { return m_bMetering; }
+    // The registration itself: the stop's meter reset drops it behind this pane's back.
+    BOOL IsMetering() const { return IsRefreshRegistered(); }
+    // Refresh runs for record metering, or for playback meters while the transport plays or
+    // records.
     void UpdateMetering(bool bOn);
     void TogglePlaybackMeters();
     void ToggleRecordMeters();
@@ -206,7 +209,6 @@ private:
     CView* m_pClips = nullptr;                       // the frame's
     CTrackStripsMeters m_meters;
     int m_nRecordMetering = 0;
-    BOOL m_bMetering = FALSE;
     int m_nDragMode = kDragNone;
     CPoint m_ptDragStart;
     int m_nDragSource = -1;                          // the visible index grabbed

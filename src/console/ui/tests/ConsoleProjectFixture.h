@@ -93,6 +93,8 @@ protected:
     }
     void TearDown() override
     {
+        if (m_pStarted)
+            m_pStarted->app.StopPlayback();
         if (m_pStarted && m_pStarted->app.GetMainFrame()) {
             for (CZentrickDoc* pDoc : GetOpenProjects())
                 pDoc->SetModifiedFlag(FALSE);

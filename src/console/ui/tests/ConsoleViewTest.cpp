@@ -77,6 +77,12 @@ public:
             ++nShowsOffUiThread;
         ++nShows;
     }
+    void OnUpdate(CWnd* pSender, LPARAM lHint, void* pHint) override
+    {
+        hints.push_back(lHint);
+        CMainStrip::OnUpdate(pSender, lHint, pHint);
+    }
+    std::vector<LPARAM> hints;   // user-interface thread
     std::thread::id uiThread = std::this_thread::get_id();
     std::atomic<int> nReads{0};
     std::atomic<int> nOverlaps{0};
@@ -319,7 +325,10 @@ TEST_F(ConsoleViewTest, TheMeterTimerWaitsForTheFirstWindowTimerThenFollowsTheMe
     EXPECT_FALSE(pView->IsMeterTimerRunning());
     clock.Advance(1);
     EXPECT_TRUE(pView->IsMeterTimerReady());
-    // Playback and main meters are on and the new project's filter graph runs.
+    EXPECT_FALSE(pView->IsMeterTimerRunning()) << "stopped, no meter moves";
+    // Playing, with playback and main meters on and the new project's filter graph running.
+    ASSERT_TRUE(PlayLooping(m_pStarted->app, m_pSeq));
+    CBaseConsoleView::OnTransportEvent(m_pDoc, kTransportPlayStarted);
     EXPECT_TRUE(pView->IsMeterTimerRunning());
 
     struct CStep
@@ -373,10 +382,14 @@ TEST_F(ConsoleViewTest, TheMeterTimerWaitsForTheFirstWindowTimerThenFollowsTheMe
     EXPECT_FALSE(pView->IsMeterTimerRunning()) << "another project's pass";
     CBaseConsoleView::OnTransportEvent(m_pDoc, kTransportRecordStopped);
     EXPECT_TRUE(pView->IsMeterTimerRunning());
+    m_pStarted->app.StopPlayback();
+    CBaseConsoleView::OnTransportEvent(m_pDoc, kTransportStopped);
+    EXPECT_FALSE(pView->IsMeterTimerRunning()) << "stopped: the meters rest";
 }
 
 // Another window becoming active stops the console's meters only while its project neither
-// plays nor records: a playing project keeps metering in the background.
+// plays nor records: a playing project keeps metering in the background. (An armed track's
+// record meter keeps the meters going while the transport is idle.)
 TEST_F(ConsoleViewTest, LeavingTheProjectStopsTheMetersOnlyWhileTheTransportIsIdle)
 {
     MakeSong(2);
@@ -384,6 +397,7 @@ TEST_F(ConsoleViewTest, LeavingTheProjectStopsTheMetersOnlyWhileTheTransportIsId
     CZentConsoleView* pView = Open();
     ASSERT_NE(nullptr, pView);
     clock.Advance(1000);
+    pView->IncrementArmedCount();
     ASSERT_TRUE(pView->IsMeterTimerRunning());
 
     pView->OnActiveDocumentChanged(m_pDoc, nullptr);
@@ -419,6 +433,7 @@ TEST_F(ConsoleViewTest, TheScheduleThreadReadsMetersUnderTheLockAndTheUiThreadSh
     // The recording strip ends the row: scrolled into view, its meters' readings are shown.
     pView->SendMessage(WM_HSCROLL, SB_RIGHT, 0);
     ASSERT_TRUE(pView->IsStripOnScreen(pConsole->pRecorder));
+    ASSERT_TRUE(PlayLooping(m_pStarted->app, m_pSeq));
     pView->SendMessage(WM_TIMER, 1);
     ASSERT_TRUE(pView->IsMeterTimerRunning());
 
@@ -445,6 +460,44 @@ TEST_F(ConsoleViewTest, TheScheduleThreadReadsMetersUnderTheLockAndTheUiThreadSh
     PumpUiEvents();
     EXPECT_EQ(nReadsAtStop, recorder.nReads);
     thread.Stop();
+}
+
+// A strip changing the song under the update guard is not handed the hints its change sends,
+// but for the edit pause and resume around it; a guard another strip holds keeps nothing from it.
+TEST_F(ConsoleViewTest, AStripHoldingTheUpdateGuardHearsOnlyTheEditPauseHints)
+{
+    MakeSong(1);
+    CRecordingConsole* pConsole = nullptr;
+    CZentConsoleView* pView = OpenMadeView([&pConsole] {
+        pConsole = new CRecordingConsole;
+        return static_cast<CView*>(pConsole);
+    });
+    ASSERT_NE(nullptr, pView);
+    CRecordingStrip* pStrip = pConsole->pRecorder;
+    ASSERT_NE(nullptr, pStrip);
+    pView->SendMessage(WM_HSCROLL, SB_RIGHT, 0);
+    ASSERT_TRUE(pView->IsStripOnScreen(pStrip));
+    const auto sendChange = [this] {
+        for (int nHint : {kHintTrackOutput, kHintEffects, kHintGraphRebuilding, kHintGraphRebuilt})
+            Hint(nHint, -1);
+    };
+
+    pStrip->hints.clear();
+    {
+        CConsoleUpdateGuard outer(pView, pStrip);
+        CConsoleUpdateGuard nested(pView, pStrip);
+        sendChange();
+    }
+    EXPECT_EQ((std::vector<LPARAM>{kHintGraphRebuilding, kHintGraphRebuilt}), pStrip->hints);
+    EXPECT_EQ(nullptr, pView->GetGuardedStrip());
+
+    pStrip->hints.clear();
+    {
+        CConsoleUpdateGuard other(pView, pView->GetLaidOutStrips().front());
+        sendChange();
+    }
+    EXPECT_EQ((std::vector<LPARAM>{kHintTrackOutput, kHintEffects, kHintGraphRebuilding, kHintGraphRebuilt}),
+              pStrip->hints);
 }
 
 TEST_F(ConsoleViewTest, TheStripMenuHidesAStripAndOffersCurrentTrackOnlyOnTrackStrips)

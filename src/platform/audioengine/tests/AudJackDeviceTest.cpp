@@ -228,13 +228,43 @@ TEST_F(AudJackDeviceTest, AStopDuringABufferLetsTheBufferEnd)
     EXPECT_TRUE(client.m_bFinished);
 }
 
+// The device's client stays on the server from the first question about its rate through
+// starts, stops and a refused rate (its ports come and go with the stream), so that the program
+// never closes a client that another client's arrival may be reaching.
+TEST_F(AudJackDeviceTest, TheDeviceKeepsOneClientOnTheServerAcrossStopsAndQuestions)
+{
+    CJackTestClient watcher;
+    ASSERT_TRUE(watcher.IsOpen());
+    std::unique_ptr<CAudDevice> pDevice = OpenJack("jack:system");
+    ASSERT_TRUE(pDevice);
+    CToneClient client(pDevice->GetInfo().nOutputs);
+    const CStopOnExit stopping(*pDevice);
+    EXPECT_EQ(CJackDummyServer::kRate, pDevice->GetSupportedRate(44100));
+    for (int nPlay = 0; nPlay < 3; ++nPlay) {
+        SCOPED_TRACE(nPlay);
+        ASSERT_TRUE(pDevice->Start(CJackDummyServer::kRate, CJackDummyServer::kBufferFrames, &client));
+        EXPECT_EQ(4u, m_server.Ports("Tonvale:").size());
+        pDevice->Stop();
+        EXPECT_TRUE(m_server.Ports("Tonvale:").empty());
+        EXPECT_FALSE(pDevice->Start(44100, CJackDummyServer::kBufferFrames, &client));
+        EXPECT_EQ(CJackDummyServer::kRate, pDevice->GetSupportedRate(44100));
+    }
+    // A client that arrives after all of them marks the end of what the watcher will hear.
+    const CJackInterface last("tonvale-last", 1);
+    ASSERT_TRUE(last.IsOpen());
+    ASSERT_TRUE(WaitFor([&] { return watcher.ArrivalsOf("tonvale-last") == 1; }));
+    EXPECT_EQ(1, watcher.ArrivalsOf("Tonvale"));
+    // The clients here close once the server has ended (JackDummyServer.h).
+    m_server.Stop();
+}
+
 TEST_F(AudJackDeviceTest, AnotherRateThanTheServersIsRefusedAndTheServersNamed)
 {
     std::unique_ptr<CAudDevice> pDevice = OpenJack("jack:system");
     ASSERT_TRUE(pDevice);
     CToneClient client(pDevice->GetInfo().nOutputs);
     EXPECT_FALSE(pDevice->Start(44100, 256, &client));
-    EXPECT_TRUE(CJackDummyServer::Ports("Tonvale:").empty());
+    EXPECT_TRUE(m_server.Ports("Tonvale:").empty());
     EXPECT_EQ(CJackDummyServer::kRate, pDevice->GetSupportedRate(44100));
 }
 
@@ -247,13 +277,13 @@ TEST_F(AudJackDeviceTest, ProgramPortsArePlayedIntoAndRecordedFrom)
     ASSERT_TRUE(pDevice->Start(CJackDummyServer::kRate, CJackDummyServer::kBufferFrames, &client));
     // Two outputs and two inputs of the dummy's "system", named as the program names its
     // channels, each connected to its own of the system's.
-    std::vector<std::string> ports = CJackDummyServer::Ports("Tonvale:");
+    std::vector<std::string> ports = m_server.Ports("Tonvale:");
     std::sort(ports.begin(), ports.end());
     EXPECT_EQ((std::vector<std::string>{kInput1, kInput2, kOutput1, kOutput2}), ports);
-    EXPECT_EQ(std::vector<std::string>{"system:playback_1"}, CJackDummyServer::ConnectionsOf(kOutput1));
-    EXPECT_EQ(std::vector<std::string>{"system:playback_2"}, CJackDummyServer::ConnectionsOf(kOutput2));
-    EXPECT_EQ(std::vector<std::string>{"system:capture_1"}, CJackDummyServer::ConnectionsOf(kInput1));
-    EXPECT_EQ(std::vector<std::string>{"system:capture_2"}, CJackDummyServer::ConnectionsOf(kInput2));
+    EXPECT_EQ(std::vector<std::string>{"system:playback_1"}, m_server.ConnectionsOf(kOutput1));
+    EXPECT_EQ(std::vector<std::string>{"system:playback_2"}, m_server.ConnectionsOf(kOutput2));
+    EXPECT_EQ(std::vector<std::string>{"system:capture_1"}, m_server.ConnectionsOf(kInput1));
+    EXPECT_EQ(std::vector<std::string>{"system:capture_2"}, m_server.ConnectionsOf(kInput2));
 
     CJackTestClient listener;
     ASSERT_TRUE(listener.IsOpen());
@@ -379,11 +409,11 @@ protected:
 
     // Plays the song of the sine from its start: the program's ports are there, and the sine is
     // heard at the first of them.
-    static void ExpectTheSongHeardAtTheNextPlay()
+    void ExpectTheSongHeardAtTheNextPlay()
     {
         CAudTransport::PreRoll(0);
         CAudTransport::Start();
-        EXPECT_EQ(4u, CJackDummyServer::Ports("Tonvale:").size());
+        EXPECT_EQ(4u, m_server.Ports("Tonvale:").size());
         CJackTestClient listener;
         ASSERT_TRUE(listener.RecordFrom(kOutput1));
         EXPECT_TRUE(PumpUntil([&] { return FromFirstSound(listener.Recorded()).size() >= CJackDummyServer::kRate / 4; }));
@@ -425,7 +455,7 @@ TEST_F(AudJackConfiguredTest, PagesListTheDevicesAndTheChosenOneIsOpenedAsSet)
     EXPECT_EQ(32, figures.nBits);
     // 10 ms asked, the server's 256 frames taken: JACK sets the buffer length.
     EXPECT_EQ(CJackDummyServer::kBufferFrames, figures.nBufferFrames);
-    EXPECT_EQ(4u, CJackDummyServer::Ports("Tonvale:").size());
+    EXPECT_EQ(4u, m_server.Ports("Tonvale:").size());
 }
 
 TEST_F(AudJackConfiguredTest, SongWithAnAudioTrackPlaysIntoTheProgramsPorts)
@@ -472,7 +502,7 @@ TEST_F(AudJackConfiguredTest, ServerThatStopsWhilePlayingIsToldOnceTheClockGoesO
     CAudTransport::SetPlayDocument(pDoc.get(), TRUE);
     CAudTransport::PreRoll(0);
     CAudTransport::Start();
-    ASSERT_EQ(4u, CJackDummyServer::Ports("Tonvale:").size());
+    ASSERT_EQ(4u, m_server.Ports("Tonvale:").size());
 
     m_server.Stop();
     CString strNotice;
@@ -538,10 +568,10 @@ TEST_F(AudJackConfiguredTest, ChosenInterfaceThatIsGoneIsStoodInForAndPlayedInto
     CAudStreamer::Get().SetDevice(nullptr);
     std::unique_ptr<CAudDocument> pDoc = MakeSongOfSine(CJackDummyServer::kRate);
     CAudTransport::SetPlayDocument(pDoc.get(), TRUE);
-    auto playedInto = [] {
+    auto playedInto = [this] {
         CAudTransport::PreRoll(0);
         CAudTransport::Start();
-        std::vector<std::string> connections = CJackDummyServer::ConnectionsOf(kOutput1);
+        std::vector<std::string> connections = m_server.ConnectionsOf(kOutput1);
         CAudTransport::Stop(FALSE);
         return connections;
     };
@@ -566,7 +596,7 @@ TEST_F(AudJackConfiguredTest, ServerThatComesBackWhilePlayingIsPlayedIntoAgain)
     CAudTransport::SetPlayDocument(pDoc.get(), TRUE);
     CAudTransport::PreRoll(0);
     CAudTransport::Start();
-    ASSERT_EQ(4u, CJackDummyServer::Ports("Tonvale:").size());
+    ASSERT_EQ(4u, m_server.Ports("Tonvale:").size());
 
     m_server.Stop();
     ASSERT_TRUE(PumpUntil([&] {
@@ -577,7 +607,7 @@ TEST_F(AudJackConfiguredTest, ServerThatComesBackWhilePlayingIsPlayedIntoAgain)
     // The status bar's idle update finds the server back within the retry's interval.
     ASSERT_TRUE(PumpUntil([&] {
         CAudStreamer::Get().FollowLostDevice();
-        return CJackDummyServer::Ports("Tonvale:").size() == 4u;
+        return m_server.Ports("Tonvale:").size() == 4u;
     }));
     EXPECT_TRUE(AudTakeDeviceNotice().IsEmpty());
     EXPECT_TRUE(AudTakeDeviceBack()) << "the notice goes";
@@ -639,9 +669,9 @@ TEST_F(AudJackConfiguredTest, ALiveSoundIsHeardWhileTheSongStandsAndAgainWhenThe
         EXPECT_TRUE(PumpUntil([&] { return FromFirstSound(listener.Recorded()).size() >= CJackDummyServer::kRate / 4; }));
         return FromFirstSound(listener.Recorded());
     };
-    ASSERT_TRUE(PumpUntil([] {
+    ASSERT_TRUE(PumpUntil([this] {
         CAudStreamer::Get().FollowLostDevice();
-        return CJackDummyServer::Ports("Tonvale:").size() == 4u;
+        return m_server.Ports("Tonvale:").size() == 4u;
     }));
     EXPECT_EQ(CJackDummyServer::kRate, sound.m_nRate);
     ExpectTone(heard(), 0.25f, kHeardHz, 5.0);
@@ -657,16 +687,16 @@ TEST_F(AudJackConfiguredTest, ALiveSoundIsHeardWhileTheSongStandsAndAgainWhenThe
     EXPECT_NE(nullptr, strstr(strNotice, "«system»")) << static_cast<const char*>(strNotice);
     ASSERT_TRUE(m_server.Start());
     // Looked for again at idle, within the retry's interval.
-    ASSERT_TRUE(PumpUntil([] {
+    ASSERT_TRUE(PumpUntil([this] {
         CAudStreamer::Get().FollowLostDevice();
-        return CJackDummyServer::Ports("Tonvale:").size() == 4u;
+        return m_server.Ports("Tonvale:").size() == 4u;
     }));
     EXPECT_TRUE(AudTakeDeviceBack()) << "the notice goes";
     ExpectTone(heard(), 0.25f, kHeardHz, 5.0);
 
     sound.m_bWanted = false;
     CAudStreamer::Get().FollowLostDevice();
-    EXPECT_TRUE(CJackDummyServer::Ports("Tonvale:").empty());
+    EXPECT_TRUE(m_server.Ports("Tonvale:").empty());
 }
 
 // A server stopped while the song stands and started again is played into at the next play;
@@ -681,7 +711,7 @@ TEST_F(AudJackConfiguredTest, ServerStoppedWhileTheSongStandsIsPlayedIntoAtTheNe
         CAudTransport::Start();
     };
     play();
-    ASSERT_EQ(4u, CJackDummyServer::Ports("Tonvale:").size());
+    ASSERT_EQ(4u, m_server.Ports("Tonvale:").size());
     CAudTransport::Stop(FALSE);
 
     m_server.Stop();

@@ -102,23 +102,34 @@ bool CJackDummyServer::Start()
         execve(kJackd, const_cast<char**>(argv), environ);
         _exit(127);
     }
-    for (int nTry = 0; nTry < 100; ++nTry) {
-        if (jack_client_t* pProbe = OpenClient("tonvale-probe")) {
-            jack_client_close(pProbe);
-            return true;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    for (int nTry = 0; nTry < 100 && !m_pClient; ++nTry) {
+        m_pClient = OpenClient("tonvale-probe");
+        if (!m_pClient)
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
-    return false;
+    return m_pClient != nullptr;
 }
 
 void CJackDummyServer::Stop()
 {
-    if (m_pid == 0)
-        return;
-    kill(m_pid, SIGTERM);
-    waitpid(m_pid, nullptr, 0);
-    m_pid = 0;
+    if (m_pid != 0) {
+        kill(m_pid, SIGTERM);
+        const auto giveUp = std::chrono::steady_clock::now() + std::chrono::milliseconds(kStopWaitMs);
+        while (waitpid(m_pid, nullptr, WNOHANG) == 0) {
+            if (std::chrono::steady_clock::now() > giveUp) {
+                kill(m_pid, SIGKILL);
+                waitpid(m_pid, nullptr, 0);
+                break;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        m_pid = 0;
+    }
+    // Closed once the server is gone: no other client's arrival can reach it while it closes.
+    if (m_pClient) {
+        jack_client_close(m_pClient);
+        m_pClient = nullptr;
+    }
     // A client the server dropped (the program's, in the tests of a server that stops) leaves
     // its semaphore behind.
     const std::string strOwn = std::string("_") + getenv("JACK_DEFAULT_SERVER") + "_";
@@ -128,36 +139,43 @@ void CJackDummyServer::Stop()
             std::filesystem::remove(entry.path(), error);
 }
 
-std::vector<std::string> CJackDummyServer::Ports(const std::string& strPart)
+std::vector<std::string> CJackDummyServer::Ports(const std::string& strPart) const
 {
     std::vector<std::string> ports;
-    jack_client_t* pClient = OpenClient("tonvale-lister");
-    if (!pClient)
+    if (!m_pClient)
         return ports;
-    if (const char** ppNames = jack_get_ports(pClient, nullptr, nullptr, 0)) {
+    if (const char** ppNames = jack_get_ports(m_pClient, nullptr, nullptr, 0)) {
         for (const char** pp = ppNames; *pp; ++pp)
             if (std::string(*pp).find(strPart) != std::string::npos)
                 ports.emplace_back(*pp);
         jack_free(ppNames);
     }
-    jack_client_close(pClient);
     return ports;
 }
 
-std::vector<std::string> CJackDummyServer::ConnectionsOf(const std::string& strPort)
+std::vector<std::string> CJackDummyServer::ConnectionsOf(const std::string& strPort) const
 {
     std::vector<std::string> connections;
-    jack_client_t* pClient = OpenClient("tonvale-lister");
-    if (!pClient)
+    if (!m_pClient)
         return connections;
-    if (const jack_port_t* pPort = jack_port_by_name(pClient, strPort.c_str()))
-        if (const char** ppNames = jack_port_get_all_connections(pClient, pPort)) {
+    if (const jack_port_t* pPort = jack_port_by_name(m_pClient, strPort.c_str()))
+        if (const char** ppNames = jack_port_get_all_connections(m_pClient, pPort)) {
             for (const char** pp = ppNames; *pp; ++pp)
                 connections.emplace_back(*pp);
             jack_free(ppNames);
         }
-    jack_client_close(pClient);
     return connections;
+}
+
+bool CJackDummyServer::WaitForConnection(const std::string& strPort) const
+{
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::milliseconds(kConnectionWaitMs);
+    while (ConnectionsOf(strPort).empty()) {
+        if (std::chrono::steady_clock::now() > giveUp)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return true;
 }
 
 CJackTestClient::CJackTestClient() : m_pClient(OpenClient("tonvale-test-client"))
@@ -167,6 +185,7 @@ CJackTestClient::CJackTestClient() : m_pClient(OpenClient("tonvale-test-client")
     m_pIn = jack_port_register(m_pClient, "in", JACK_DEFAULT_AUDIO_TYPE, JackPortIsInput, 0);
     m_pOut = jack_port_register(m_pClient, "out", JACK_DEFAULT_AUDIO_TYPE, JackPortIsOutput, 0);
     jack_set_process_callback(m_pClient, &CJackTestClient::OnProcess, this);
+    jack_set_client_registration_callback(m_pClient, &CJackTestClient::OnClientRegistration, this);
     jack_activate(m_pClient);
 }
 
@@ -227,6 +246,22 @@ std::size_t CJackTestClient::CycleOfLocked(std::size_t nFrame) const
     const auto it = std::upper_bound(m_cycleTimes.begin(), m_cycleTimes.end(), nFrame,
                                      [](std::size_t n, const auto& cycle) { return n < cycle.first; });
     return it == m_cycleTimes.begin() ? m_cycleTimes.size() : static_cast<std::size_t>(it - m_cycleTimes.begin()) - 1;
+}
+
+int CJackTestClient::ArrivalsOf(const std::string& strPrefix) const
+{
+    std::lock_guard lock(m_mutex);
+    return static_cast<int>(std::count_if(m_arrivals.begin(), m_arrivals.end(),
+                                          [&](const std::string& strName) { return strName.rfind(strPrefix, 0) == 0; }));
+}
+
+void CJackTestClient::OnClientRegistration(const char* pszName, int nRegistered, void* pUser)
+{
+    auto* pThis = static_cast<CJackTestClient*>(pUser);
+    if (nRegistered && pszName) {
+        std::lock_guard lock(pThis->m_mutex);
+        pThis->m_arrivals.emplace_back(pszName);
+    }
 }
 
 int CJackTestClient::OnProcess(unsigned int nFrames, void* pUser)

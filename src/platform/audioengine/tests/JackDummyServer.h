@@ -3,6 +3,11 @@
 // JACK client of the test's own that plays a tone into ports and records from ports. The
 // server gets a name of this process's own, which the process's JACK clients then reach, and
 // no client starts a server by itself, so one that is stopped stays stopped.
+// libjack cancels a closing client's notification thread at any instruction, and one cancelled
+// while it takes in another client's arrival leaves a lock of the library held, so that every
+// later open or close in the process waits for ever. The server therefore keeps the client that
+// found it for its questions while it runs, and the clients here are best closed after the
+// server has ended (nothing arrives then).
 // Thread: the test's thread; the client's buffers are taken on JACK's thread.
 #include <atomic>
 #include <cstddef>
@@ -33,15 +38,23 @@ public:
     // Starts the server and waits until clients can reach it; FALSE when it does not come up.
     bool Start();
     // Ends the server as a user stopping it does (SIGTERM), and waits for it: a server ended
-    // by force keeps its place in JACK's shared registry, which holds only a few.
+    // by force keeps its place in JACK's shared registry, which holds only a few. One that has
+    // not ended within kStopWaitMs is killed.
     void Stop();
-    // The full names of the ports whose names hold strPart.
-    static std::vector<std::string> Ports(const std::string& strPart);
+    // The full names of the ports whose names hold strPart; none while the server is stopped.
+    std::vector<std::string> Ports(const std::string& strPart) const;
     // The full names of the ports the port strPort is connected to.
-    static std::vector<std::string> ConnectionsOf(const std::string& strPort);
+    std::vector<std::string> ConnectionsOf(const std::string& strPort) const;
+    // Waits, at most kConnectionWaitMs, until the port strPort is connected: its client is
+    // active (a port is there before its client is, and cannot be connected to until then).
+    static constexpr int kConnectionWaitMs = 60000;
+    bool WaitForConnection(const std::string& strPort) const;
 
 private:
-    int m_pid = 0;          // the server's process while it runs
+    static constexpr int kStopWaitMs = 10000;
+
+    int m_pid = 0;                      // the server's process while it runs
+    _jack_client* m_pClient = nullptr;  // the client that found the server, while it runs
 };
 
 class CJackTestClient
@@ -70,9 +83,13 @@ public:
     double StallBeforeSeconds(std::size_t nFrame, double dSeconds) const;
     // Frames processed since the client started.
     long FramesSeen() const { return m_nFrames; }
+    // How many clients whose names begin with strPrefix the server has said arrived since this
+    // client opened (the server tells each client of the others in the order they come).
+    int ArrivalsOf(const std::string& strPrefix) const;
 
 private:
     static int OnProcess(unsigned int nFrames, void* pThis);
+    static void OnClientRegistration(const char* pszName, int nRegistered, void* pThis);
     // The index in m_cycleTimes of the buffer frame nFrame lies in; past the end when none. The
     // caller holds m_mutex.
     std::size_t CycleOfLocked(std::size_t nFrame) const;
@@ -82,7 +99,8 @@ private:
     _jack_port* m_pOut = nullptr;
     std::atomic<double> m_dHz{0.0};
     std::atomic<long> m_nFrames{0};
-    mutable std::mutex m_mutex;     // guards the three below
+    mutable std::mutex m_mutex;     // guards the four below
+    std::vector<std::string> m_arrivals;    // the names of the clients that arrived, in order
     unsigned int m_nFirstFrameTime = 0;     // the server's frame time of m_recorded[0]
     std::vector<float> m_recorded;
     // Per buffer taken: where it lies in m_recorded and when it was taken (microseconds).

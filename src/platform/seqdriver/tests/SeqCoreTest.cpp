@@ -409,6 +409,28 @@ TEST_F(SeqCoreTest, SystemExclusiveIsSentAsItIs)
     EXPECT_EQ(0u, m_core.GetMidiActivity());
 }
 
+// A watcher whose query read no activity waits on the driver's event: the first output or input
+// after that query sets it, and the next query reads what came.
+TEST_F(SeqCoreTest, TheFirstActivityAfterAQuerySetsTheActivityEvent)
+{
+    const HANDLE hActivity = GetSeqCoreActivityEvent();
+    ASSERT_NE(nullptr, hActivity);
+    DWORD hIn = 0;
+    ASSERT_EQ(SEQ_OK, m_core.OpenInput(&hIn, 0));
+    ASSERT_EQ(SEQ_OK, m_core.StartInput(hIn));
+    m_core.GetMidiActivity();
+    // Set by what came before the query, or by a core of an earlier test.
+    WaitForSingleObject(hActivity, 0);
+    EXPECT_EQ(WAIT_TIMEOUT, WaitForSingleObject(hActivity, 0));
+
+    ASSERT_EQ(SEQ_OK, m_core.SendShortMsg(m_hOut, 0x00403C90));
+    EXPECT_EQ(WAIT_OBJECT_0, WaitForSingleObject(hActivity, 0));
+    EXPECT_EQ(2u, m_core.GetMidiActivity());
+    ASSERT_TRUE(m_core.GetVirtual().Inject(0, {0xB0, 1, 64}, 0));
+    EXPECT_EQ(WAIT_OBJECT_0, WaitForSingleObject(hActivity, 0));
+    EXPECT_EQ(1u, m_core.GetMidiActivity());
+}
+
 TEST_F(SeqCoreTest, PlayNowSendsAtOnceAndEndsNotesAfterTheirDuration)
 {
     m_core.AdvanceClockForTesting(1000);

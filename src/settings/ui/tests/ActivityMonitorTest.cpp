@@ -1,6 +1,6 @@
 // The MIDI activity indicator with a scripted activity query: the icon follows the answers,
-// a refused change is tried again, the setting decides the start, and a stop that waits in
-// vain leaves the worker to end on its own.
+// a refused change is tried again, a quiet driver is asked again when it signals activity, the
+// setting decides the start, and a stop that waits in vain leaves the worker to end on its own.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "platform/base/SettingsKey.h"
+#include "platform/base/Sync.h"
 #include "platform/ui/NotifyIcon.h"
 #include "settings/ui/ActivityMonitor.h"
 #include "SettingsUiTest.h"
@@ -30,19 +31,34 @@ public:
 
     // Hands dwState to the query waiting now and waits until the worker asks again (its poll
     // done).
-    void AnswerAndWaitForNextPoll(DWORD dwState)
+    void AnswerAndWaitForNextPoll(DWORD dwState) { WaitForQueryAfter(Give(dwState)); }
+    // Hands dwState to the query waiting now, sets hActivity as a driver does when MIDI comes
+    // and waits until the worker asks again.
+    void AnswerSignalAndWaitForNextQuery(DWORD dwState, HANDLE hActivity)
     {
-        std::unique_lock lock(m_mutex);
-        const int nAsked = m_nAsked;
+        const int nAsked = Give(dwState);
+        SetEvent(hActivity);
+        WaitForQueryAfter(nAsked);
+    }
+    // Hands dwState to the query waiting now, or to the next one; the queries asked so far.
+    int Give(DWORD dwState)
+    {
+        std::lock_guard lock(m_mutex);
         m_answers.push_back(dwState);
         m_changed.notify_all();
-        ASSERT_TRUE(m_changed.wait_for(lock, std::chrono::seconds(30), [&] { return m_nAsked > nAsked && m_bWaiting; }));
+        return m_nAsked;
     }
     // Waits until the worker is inside a query.
     void WaitForQuery()
     {
         std::unique_lock lock(m_mutex);
         ASSERT_TRUE(m_changed.wait_for(lock, std::chrono::seconds(30), [&] { return m_bWaiting; }));
+    }
+    // Waits until the worker is inside a query after the first nAsked.
+    void WaitForQueryAfter(int nAsked)
+    {
+        std::unique_lock lock(m_mutex);
+        ASSERT_TRUE(m_changed.wait_for(lock, std::chrono::seconds(30), [&] { return m_nAsked > nAsked && m_bWaiting; }));
     }
     // Lets every waiting and later query answer 0 at once.
     void Release()
@@ -174,6 +190,36 @@ TEST_F(ActivityMonitor, DisabledAtStartUpShowsNothingAndTheToggleStartsAndStores
     EXPECT_FALSE(IsActivityMonitorRunning());
     EXPECT_EQ(nullptr, Shown());
     EXPECT_EQ(0, CRegKey("MIDI Activity Monitor", FALSE).GetInt("Enabled", -1));
+}
+
+// A driver that signals activity: once the icon shows none and the driver reports none, the
+// worker waits for the signal, which brings its next query, and a stop ends that wait at once
+// (a worker left waiting would hold back the next start).
+TEST_F(ActivityMonitor, AQuietDriverIsAskedAgainWhenItSignalsActivity)
+{
+    const HANDLE hActivity = CreateEvent(nullptr, FALSE, FALSE, nullptr);
+    ASSERT_NE(nullptr, hActivity);
+    SetActivityQuery(&CScriptedActivity::Query, hActivity);
+    ASSERT_EQ(1, StartActivityMonitor());
+    m_activity.WaitForQuery();
+    const HICON hNone = Shown();
+
+    m_activity.AnswerSignalAndWaitForNextQuery(0, hActivity);
+    // Showing input, the worker polls until the driver reports none again.
+    m_activity.AnswerAndWaitForNextPoll(1);
+    const HICON hInput = Shown();
+    EXPECT_NE(hNone, hInput) << "the icon follows the signalled activity";
+    m_activity.AnswerSignalAndWaitForNextQuery(0, hActivity);
+    EXPECT_EQ(hNone, Shown());
+
+    // Quiet again, the worker goes back to waiting for the signal, which never comes.
+    m_activity.Give(0);
+    EXPECT_EQ(1, StopActivityMonitor());
+    EXPECT_EQ(1, StartActivityMonitor()) << "the stopped worker has ended";
+    m_activity.Release();
+    EXPECT_EQ(1, StopActivityMonitor());
+    SetActivityQuery(&CScriptedActivity::Query);
+    CloseHandle(hActivity);
 }
 
 // The worker is stuck in its query: the stop gives up waiting, removes the icon and forgets the

@@ -26,12 +26,23 @@ const GUID kPlainKindGuid{0x78787878, 0x9A9A, 0xBCBC, {4, 4, 3, 3, 2, 2, 1, 1}};
 
 std::vector<CRect> g_floatRects;
 
-// A locking frame that can float, recording where it was asked to float.
+// A locking frame that can float, recording where it was asked to float and counting the
+// captions set.
 class CFloatRecordingFrame : public CLockingChildFrame
 {
 public:
     CFloatRecordingFrame() : CLockingChildFrame(TRUE) {}
     void MakeFloating(const RECT& rcScreen) override { g_floatRects.emplace_back(rcScreen); }
+
+    int m_nCaptionsSet = 0;
+
+protected:
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
+    {
+        if (message == WM_SETTEXT)
+            ++m_nCaptionsSet;
+        return CLockingChildFrame::WindowProc(message, wParam, lParam);
+    }
 };
 
 // Names its window after the document.
@@ -228,6 +239,16 @@ TEST_F(LockingFrame, TheCaptionIsTheDocumentTitleThroughTheView)
     m_pDoc->SetTitle("Tune");
     m_pMain->PostMessage(WM_COMMAND, 0, 0);     // idle work follows a message
     PumpUiEvents();
+    pFrame->GetWindowText(strCaption);
+    EXPECT_EQ("Tune - piano", std::string(strCaption));
+
+    // Idle work with nothing changed sets no caption: the title bars are not redrawn for it.
+    auto* pRecording = dynamic_cast<CFloatRecordingFrame*>(pFrame);
+    ASSERT_NE(nullptr, pRecording);
+    pRecording->m_nCaptionsSet = 0;
+    m_pMain->PostMessage(WM_COMMAND, 0, 0);
+    PumpUiEvents();
+    EXPECT_EQ(0, pRecording->m_nCaptionsSet);
     pFrame->GetWindowText(strCaption);
     EXPECT_EQ("Tune - piano", std::string(strCaption));
 }

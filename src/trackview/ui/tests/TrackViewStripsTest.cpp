@@ -151,6 +151,8 @@ protected:
     }
     void TearDown() override
     {
+        // A test that failed while playing leaves the next one a stopped transport.
+        s_program.pStarted->app.StopPlayback();
         if (m_pDoc)
             m_pDoc->RemoveView(&m_log);
         if (m_pPane) {
@@ -589,9 +591,17 @@ TEST_F(TrackViewStrips, OlderAndDamagedStripsRecordsGiveDefaultStrips)
 TEST_F(TrackViewStrips, MeteringStartsOnTimer4AndFollowsHintsAndRecordMetering)
 {
     // The pane's timer has run since the project opened; a new one is set as at the first update.
+    // Stopped, the playback meters have nothing to show: the timer starts no refresh.
     m_pPane->UpdateMetering(false);
     m_pPane->SetTimer(CTrackView::kTimerStartMetering, CTrackView::kStartMeteringDelayMs);
-    m_pClock->Advance(1999);
+    m_pClock->Advance(CTrackView::kStartMeteringDelayMs);
+    EXPECT_FALSE(m_pPane->IsMetering());
+    EXPECT_FALSE(m_pPane->IsRefreshRegistered());
+
+    CZentrickApp& app = s_program.pStarted->app;
+    ASSERT_TRUE(PlayLooping(app, m_pDoc->GetSeq()));
+    m_pPane->SetTimer(CTrackView::kTimerStartMetering, CTrackView::kStartMeteringDelayMs);
+    m_pClock->Advance(CTrackView::kStartMeteringDelayMs - 1);
     EXPECT_FALSE(m_pPane->IsMetering());
     m_pClock->Advance(1);
     EXPECT_TRUE(m_pPane->IsMetering());
@@ -629,6 +639,16 @@ TEST_F(TrackViewStrips, MeteringStartsOnTimer4AndFollowsHintsAndRecordMetering)
     m_pPane->UpdateMetering(true);
     EXPECT_TRUE(m_pPane->IsMetering());
     pGraph->Release();
+
+    // The stop, told to the panes as the program's transport tells them, resets the meters and
+    // leaves the refresh off until the next play.
+    app.StopPlayback();
+    CTVBaseView::OnTransportEvent(m_pDoc, kTransportStopped);
+    EXPECT_FALSE(m_pPane->IsMetering());
+    EXPECT_FALSE(m_pPane->IsRefreshRegistered());
+    ASSERT_TRUE(PlayLooping(app, m_pDoc->GetSeq()));
+    CTVBaseView::OnTransportEvent(m_pDoc, kTransportPlayStarted);
+    EXPECT_TRUE(m_pPane->IsRefreshRegistered()) << "the next play meters again";
 }
 
 TEST_F(TrackViewStrips, KeysScrollInsertAndEndTheLasso)
