@@ -2,8 +2,8 @@
 // tracks of 50 clips each, every other clip audio (a second of a shared mono source) and the
 // others MIDI (16 notes and a controller each), at three zooms; and a song of 10^5 MIDI events
 // on 10 tracks. Whole paints and paints of one row.
-// Goals: at least 20 whole paints and 200 row paints a second, for both songs, and a whole
-// paint of the 100-track song within 8 ms (125 paints a second), each printed as "goal_paints/s".
+// Goals: a whole paint within 8 ms (125 paints a second) and at least 200 row paints a second,
+// for both songs, each printed as "goal_paints/s".
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -134,8 +134,7 @@ void Paint(benchmark::State& state, bool bRow)
         }
         state.counters["paints/s"] =
             benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
-        const bool bClipsSong = state.range(0) != 0;
-        state.counters["goal_paints/s"] = bRow ? 200.0 : bClipsSong ? 125.0 : 20.0;
+        state.counters["goal_paints/s"] = bRow ? 200.0 : 125.0;
         state.counters["width"] = rc.Width();
         state.counters["height"] = rc.Height();
     }
