@@ -170,6 +170,10 @@ public:
     // then keep their children in place.
     void SetLeadingEdgeSizing(BOOL bSizing) { m_bLeadingEdgeSizing = bSizing; }
     BOOL IsLeadingEdgeSizing() const { return m_bLeadingEdgeSizing; }
+    // Set by the panel window while the user operates a control in Use mode (mouse or value
+    // keys): what changes then is the user's, not the song's feedback.
+    void SetUserMoving(BOOL bMoving) { m_bUserMoving = bMoving; }
+    BOOL IsUserMoving() const { return m_bUserMoving; }
 
     // Called by a widget's destructor: it leaves the selection and the widget set.
     void OnWidgetDestroyed(CWidget* pWidget);
@@ -324,6 +328,8 @@ public:
     int GetWidgetCount() const { return m_widgets.GetCount(); }
 
 private:
+    // Repaints rect (panel coordinates) of the window, erased first; nothing without a window.
+    void InvalidateOnWindow(const RECT& rect) const;
     // Suspends updates and actions for a read, paste or build, on every way out.
     class CQuietScope
     {
@@ -378,6 +384,7 @@ private:
     BOOL m_bKeepStoredIds = FALSE;
     BOOL m_bActionsEnabled = TRUE;
     BOOL m_bLeadingEdgeSizing = FALSE;
+    BOOL m_bUserMoving = FALSE;
     CWArray<CWidget*> m_selection{16};
     CDict<int, CWidget*> m_readIds;
     std::map<int, CSharedBitmap> m_bitmaps;

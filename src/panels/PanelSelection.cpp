@@ -6,8 +6,10 @@
 #include "panels/Cluster.h"
 #include "panels/Panel.h"
 #include "panels/PanelChunks.h"
+#include "panels/PanelWindow.h"
 #include "panels/WidgetChunk.h"
 #include "platform/base/CFile.h"
+#include "platform/base/CRect.h"
 #include "platform/base/CFileException.h"
 
 namespace {
@@ -21,6 +23,12 @@ bool Contains(const RECT& rect, int x, int y)
 }
 
 }   // namespace
+
+void CPanel::InvalidateOnWindow(const RECT& rect) const
+{
+    if (m_pWindow)
+        m_pWindow->InvalidatePanelRect(rect, TRUE);
+}
 
 BOOL CPanel::GetRootRect(RECT& rect) const
 {
@@ -122,12 +130,21 @@ BOOL CPanel::MoveSelection(int dx, int dy, int dw, int dh, BOOL bCopy)
                 pWidget->SetId(0);
                 if (pTarget == pParent)
                     pParent->MoveBefore(pCopy, pWidget);
+                InvalidateOnWindow(pCopy->GetControl()->GetPosition());
             }
         }
         pWidget->SetParent(pTarget);
         pWidget->SetRect(position.left + dx, position.top + dy,
                          position.right - position.left + dw, position.bottom - position.top + dh);
+        if (!bCopy && pControl->GetKind() == kControlCluster) {
+            RECT both;
+            UnionRect(&both, &position, &pControl->GetPosition());
+            InvalidateOnWindow(both);
+        }
         pTarget->BringToFront(pWidget);
+        // The target grows around the widget, so that a widget moved past its edge still
+        // shows whole, with its caption and value, and can be hit.
+        pTarget->NormalizeParent(FALSE);
         SetModified();
     }
     EndUpdate();
@@ -143,6 +160,7 @@ void CPanel::DeleteSelection()
             Deselect(pWidget);
             m_root->DeleteChildren();
         } else {
+            InvalidateOnWindow(pWidget->GetPaintedRect());
             // Its destructor takes it out of the selection and its parent.
             delete pWidget;
         }

@@ -158,20 +158,25 @@ void CWidget::RegisterForCopy()
         CPanel::AddCopyId(GetId());
 }
 
+RECT CWidget::GetPaintedRect() const
+{
+    if (!m_control)
+        return RECT{};
+    RECT rect = m_control->GetPosition();
+    if (m_control->HasValueDrivenVisibility()) {
+        rect.right += 5;
+        rect.bottom += 5;
+    }
+    return rect;
+}
+
 void CWidget::InvalidateClusterControl()
 {
     if (!m_control || m_control->GetKind() != kControlCluster)
         return;
     CPanel* pPanel = GetPanel();
-    if (IPanelWindow* pWindow = pPanel ? pPanel->GetWindow() : nullptr) {
-        RECT rect = m_control->GetPosition();
-        // A hidden frame's edge may lie up to 5 pixels right of and below the rectangle.
-        if (m_control->HasValueDrivenVisibility()) {
-            rect.right += 5;
-            rect.bottom += 5;
-        }
-        pWindow->InvalidatePanelRect(rect, FALSE);
-    }
+    if (IPanelWindow* pWindow = pPanel ? pPanel->GetWindow() : nullptr)
+        pWindow->InvalidatePanelRect(GetPaintedRect(), FALSE);
 }
 
 int CWidget::Invalidate()
@@ -218,8 +223,11 @@ int CWidget::SetValue(int nValue, BOOL bNotify, CDependent* pSource, BOOL bForce
     const int nOldValue = StoredValue();
     StoreValue(ClampToControl(nValue));
 
-    if (g_nCapturedNowTicks == 0)
-        SetTrackVolumeAtSongStart();
+    // At the song's start, and whenever the user moves the control without recording it,
+    // the track's own volume or pan takes the value: the console shows it, the song keeps it,
+    // and following the track does not throw it away.
+    if (g_nCapturedNowTicks == 0 || (pPanel && pPanel->IsUserMoving() && !pPanel->IsTakeOpen()))
+        SetTrackLevelFromValue();
     if (m_pSourceNode) {
         if (CVariable* pTarget = m_pSourceNode->GetTargetVariable())
             pTarget->SetValue(nValue, FALSE, nullptr, bForce);
@@ -257,25 +265,27 @@ CAction& CWidget::GetCurrentAction()
                : m_action1;
 }
 
-// A widget on controller 7 or 10 of a track, moved while the song is at its start, sets the
-// track's volume or pan too, so that the song starts with what the panel shows.
-void CWidget::SetTrackVolumeAtSongStart()
+void CWidget::SetTrackLevelFromValue()
 {
-    CPanel* pPanel = GetPanel();
     CTrack* pTrack = GetTargetTrack();
-    if (!pTrack || pPanel->IsReading() || m_action1.GetActionKind() != kActionController ||
+    if (!pTrack || GetPanel()->IsReading() || m_action1.GetActionKind() != kActionController ||
         !m_action1.GetData1Node())
         return;
     const int nController = m_action1.GetData1Node()->GetValue();
     if (nController != 7 && nController != 10)
         return;
     const int v = std::max(std::min(StoredValue(), 127), -1);
+    CTrackProps& props = pTrack->GetProps();
+    const double dBefore = nController == 7 ? props.GetVolume() : props.GetPan();
     if (nController == 7)
-        pTrack->GetProps().SetVolume(v / 127.0);
+        props.SetVolume(v / 127.0);
     else
         pTrack->SetPanMidi(v);
-    if (IPanelorixHostApp* pHost = pPanel->GetHost())
-        pHost->TrackChanged(GetTrackIndex());
+    IPanelorixHostApp* pHost = GetPanel()->GetHost();
+    if (!pHost || dBefore == (nController == 7 ? props.GetVolume() : props.GetPan()))
+        return;
+    pHost->SetDocumentModified();
+    pHost->TrackChanged(GetTrackIndex());
 }
 
 int CWidget::BeginUpdate()

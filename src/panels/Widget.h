@@ -63,6 +63,9 @@ public:
     virtual void SetVisible(BOOL bParentVisible);
     // The control's rectangle; 1. A cluster answers the union of its children's.
     virtual int GetRect(RECT& rect) const;
+    // Where the control may have painted: its rectangle, and for a cluster whose value shows
+    // or hides it, the 5 pixels right of and below it where a hidden frame's edge may lie.
+    RECT GetPaintedRect() const;
     virtual CWidget* HitTest(int x, int y);
     virtual CWCluster* FindClusterAt(int, int, BOOL) { return nullptr; }
     virtual int IsValueDrivenCluster() { return 0; }
@@ -194,7 +197,10 @@ private:
     CDependent* CompileText(const char* pszText, BOOL bRequired);
     void DropNode(CDependent*& pNode);
     void SetTargetText(const char* pszText, ETargetMode mode);
-    void SetTrackVolumeAtSongStart();
+    // A widget whose action 1 sends controller 7 or 10 to a track sets the track's volume or
+    // pan from its value, as the console's fader and pan knob do: when the level moved, the
+    // host hears of it and the project is marked modified.
+    void SetTrackLevelFromValue();
     void InvalidateRoot();
     // A cluster's rectangle is repainted by the window after its value changed.
     void InvalidateClusterControl();

@@ -33,8 +33,6 @@ const char kTwoTracksMidi[] = "MThd\0\0\0\6\0\1\0\2\0\x78"
                               "\0\x91\x34\x64\x78\x81\x34\0"
                               "\0\xFF\x2F\0";
 
-// How far apart two colours may be and still match, per channel.
-constexpr int kColourTolerance = 40;
 // How many pixels may match nothing near them: fewer than a glyph has, so a lost letter or an
 // icon over a name shows.
 constexpr int kUnmatchedPixels = 12;
@@ -43,29 +41,6 @@ QString ReferencePath(const QString& name)
 {
     return qEnvironmentVariable("ZK_SOURCE_DIR") + QStringLiteral("/src/app/tests/pictures/") + name
            + QStringLiteral(".png");
-}
-
-bool ColoursMatch(QRgb a, QRgb b)
-{
-    return std::abs(qRed(a) - qRed(b)) <= kColourTolerance && std::abs(qGreen(a) - qGreen(b)) <= kColourTolerance
-           && std::abs(qBlue(a) - qBlue(b)) <= kColourTolerance;
-}
-
-// How many of fresh's pixels have no close colour at or beside their place in reference.
-int UnmatchedPixels(const QImage& fresh, const QImage& reference)
-{
-    int nUnmatched = 0;
-    for (int y = 0; y < fresh.height(); ++y)
-        for (int x = 0; x < fresh.width(); ++x) {
-            bool bMatched = false;
-            for (int dy = -1; dy <= 1 && !bMatched; ++dy)
-                for (int dx = -1; dx <= 1 && !bMatched; ++dx) {
-                    const QPoint pt(x + dx, y + dy);
-                    bMatched = reference.rect().contains(pt) && ColoursMatch(fresh.pixel(x, y), reference.pixel(pt));
-                }
-            nUnmatched += bMatched ? 0 : 1;
-        }
-    return nUnmatched;
 }
 
 // Grabs rect of the screen and compares it with the reference called name. A loaded machine

@@ -6,6 +6,7 @@
 
 #include <functional>
 
+#include "app/tests/DesktopScrolling.h"
 #include "app/tests/ProgramDesktop.h"
 #include "app/tests/ProgramSongFiles.h"
 
@@ -108,12 +109,7 @@ TEST(DesktopScroll, TheClipsPaneMovesWithTheRulerSoAClickLandsWhereTheRulerSays)
         SCOPED_TRACE(c.pszName);
         c.scroll();
         // The same x on the ruler and in the clips pane is the same time (both snap alike).
-        for (const int x : {400, 900}) {
-            program.Click(main, QPoint(x, kRulerY));
-            const QByteArray ruler = program.Script(QStringLiteral("Now"));
-            program.Click(main, QPoint(x, kClipsPaneY));
-            EXPECT_EQ(ruler, program.Script(QStringLiteral("Now"))) << "at x " << x;
-        }
+        ExpectContentFollowsTheRuler(program, main, kRulerY, kClipsPaneY, {400, 900});
     }
 }
 

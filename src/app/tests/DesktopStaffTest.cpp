@@ -1,6 +1,7 @@
 // The staff view on a real desktop: a note drawn with the Draw tool shows at once, in the
-// window that stays active, and the view has the keys, so Undo takes it away. Read from the
-// screen.
+// window that stays active, and the view has the keys, so Undo takes it away; a palette key
+// during a draw shows at once; the keyboard's menu opens at the now line; the time ruler's end
+// past its flags hides no marker. Read from the screen.
 #include <gtest/gtest.h>
 
 #include "app/tests/ProgramDesktop.h"
@@ -8,8 +9,9 @@
 
 namespace {
 
-// One track: four bars of quarter-note middle Cs, then four empty bars.
-QByteArray MakeHalfEmptySong()
+// One track: four bars of quarter-note middle Cs, then four empty bars; with bFarMarker, a
+// marker in bar 60, far right of what the view shows.
+QByteArray MakeHalfEmptySong(bool bFarMarker = false)
 {
     CSmfEvents events;
     for (int nBeat = 0; nBeat < 16; ++nBeat) {
@@ -17,6 +19,8 @@ QByteArray MakeHalfEmptySong()
         events.emplace_back(nBeat * 480 + 479, ShortMessage(0x80, 0x3C, 0x00));
     }
     events.emplace_back(32 * 480, QByteArray("\xFF\x01\x01x", 4));
+    if (bFarMarker)
+        events.emplace_back(59 * 4 * 480, QByteArray("\xFF\x06\x03" "Far", 6));
     return SmfBytes(0, 480, {events});
 }
 
@@ -24,29 +28,109 @@ QByteArray MakeHalfEmptySong()
 // window; the staff on the screen.
 const QPoint kBarFive(491, 283);
 const QRect kStaffOnScreen(0, 240, 1280, 120);
+// The time ruler's marker strip at its right end, above the view's vertical scroll bar: right
+// of the width where flags are drawn, in the main window.
+const QPoint kMarkerStripRightEnd(1266, 181);
+
+// The program on song with the staff view maximised in the main window.
+class DesktopStaff : public testing::Test
+{
+protected:
+    void Open(const QByteArray& song)
+    {
+        m_program.SkipStartupDialogs();
+        const QString path = m_program.Folder() + QStringLiteral("/HalfEmpty.mid");
+        ASSERT_TRUE(WriteFile(path, song));
+        ASSERT_TRUE(m_program.Start({path})) << m_program.Process().readAllStandardError().constData();
+        m_main = m_program.MainWindow();
+        m_program.Activate(m_main);
+        m_program.Click(m_main, kTrackViewMaximiseBox);
+        m_program.Click(m_main, kViewMenu);
+        m_program.Click(m_main, kStaffItem);
+        ASSERT_FALSE(SettledScreen(kStaffOnScreen).isEmpty());
+    }
+
+    CDesktopProgram m_program;
+    QString m_main;
+};
 
 } // namespace
 
-TEST(DesktopStaff, ANoteDrawnShowsAtOnceAndUndoTakesItAway)
+TEST_F(DesktopStaff, ANoteDrawnShowsAtOnceAndUndoTakesItAway)
 {
-    CDesktopProgram program;
-    program.SkipStartupDialogs();
-    const QString song = program.Folder() + QStringLiteral("/HalfEmpty.mid");
-    ASSERT_TRUE(WriteFile(song, MakeHalfEmptySong()));
-    ASSERT_TRUE(program.Start({song})) << program.Process().readAllStandardError().constData();
-    const QString main = program.MainWindow();
-    program.Activate(main);
-    program.Click(main, kTrackViewMaximiseBox);
-    program.Click(main, kViewMenu);
-    program.Click(main, kStaffItem);
+    ASSERT_NO_FATAL_FAILURE(Open(MakeHalfEmptySong()));
     const QByteArray before = GrabScreen(kStaffOnScreen);
     ASSERT_FALSE(before.isEmpty());
 
     // The Draw tool is the view's first tool.
-    program.Click(main, kBarFive);
-    EXPECT_EQ(main, program.ActiveWindow());
+    m_program.Click(m_main, kBarFive);
+    EXPECT_EQ(m_main, m_program.ActiveWindow());
     EXPECT_NE(before, GrabScreen(kStaffOnScreen)) << "the note shows without the window being activated again";
     // The view has the keys: the project's undo takes the one note away.
-    program.Keys({QStringLiteral("ctrl+z")});
+    m_program.Keys({QStringLiteral("ctrl+z")});
     EXPECT_EQ(before, GrabScreen(kStaffOnScreen));
+}
+
+// The menu key and Shift+F10 open the view's menu where the now line stands.
+TEST_F(DesktopStaff, AMenuAskedForFromTheKeyboardOpensAtTheNowLine)
+{
+    ASSERT_NO_FATAL_FAILURE(Open(MakeHalfEmptySong()));
+    // Bar 5 (960 ticks a quarter).
+    EXPECT_EQ("15360 ", m_program.Script(QStringLiteral("(= Now 15360)")));
+    for (const char* pszKey : {"Menu", "shift+F10"}) {
+        SCOPED_TRACE(pszKey);
+        const QStringList before = m_program.Popups();
+        m_program.Keys({QString::fromLatin1(pszKey)});
+        QStringList menus;
+        WaitOnDesktop([&] { return !(menus = m_program.NewPopups(before)).isEmpty(); });
+        ASSERT_EQ(1, menus.size()) << "the view's menu opens";
+        const QRect menu = InsideRectOf(menus.first());
+        EXPECT_NEAR(kBarFive.x(), menu.left(), 30) << "at the now line in bar 5";
+        EXPECT_GT(menu.top(), InsideRectOf(m_main).top() + 170) << "in the view, not over its bars";
+        m_program.Keys({QStringLiteral("Escape")});
+        EXPECT_TRUE(WaitOnDesktop([&] { return m_program.NewPopups(before).isEmpty(); }));
+    }
+}
+
+// A marker far right of what the view shows is drawn nowhere; a right click at the ruler's end,
+// past the width where flags are drawn, gives the ruler's menu rather than that marker's dialog.
+TEST_F(DesktopStaff, TheRulersEndPastItsFlagsEditsNoHiddenMarker)
+{
+    ASSERT_NO_FATAL_FAILURE(Open(MakeHalfEmptySong(true)));
+    const QStringList windows = m_program.Windows();
+    const QStringList popups = m_program.Popups();
+    m_program.Button(m_main, kMarkerStripRightEnd, 3, true);
+    m_program.Button(m_main, kMarkerStripRightEnd, 3, false);
+    QStringList menus;
+    WaitOnDesktop([&] { return !(menus = m_program.NewPopups(popups)).isEmpty() || m_program.Windows() != windows; });
+    EXPECT_EQ(windows, m_program.Windows()) << "no marker dialog opens";
+    EXPECT_EQ(1, menus.size()) << "the ruler's menu opens";
+    m_program.Keys({QStringLiteral("Escape")});
+}
+
+// A palette key pressed while the Draw tool holds a new note shows the note at its new value at
+// once, before the mouse moves: as a half note held from the start looks.
+TEST_F(DesktopStaff, APaletteChangeDuringADrawShowsTheNewValueAtOnce)
+{
+    ASSERT_NO_FATAL_FAILURE(Open(MakeHalfEmptySong()));
+    const QRect note(kBarFive.x() - 40, kBarFive.y() - 60 + InsideRectOf(m_main).top(), 80, 120);
+    const QByteArray empty = GrabScreen(note);
+    // The Draw tool is the view's first tool. A half note held where it is pressed, then
+    // inserted and taken away again.
+    m_program.Keys({QStringLiteral("2")});
+    m_program.MovePointer(m_main, kBarFive);
+    m_program.Button(m_main, kBarFive, 1, true);
+    const QByteArray half = SettledScreen(note);
+    m_program.Button(m_main, kBarFive, 1, false);
+    m_program.Keys({QStringLiteral("ctrl+z")});
+    ASSERT_TRUE(WaitForScreen(note, empty));
+
+    m_program.Keys({QStringLiteral("4")});
+    m_program.Button(m_main, kBarFive, 1, true);
+    const QByteArray quarter = SettledScreen(note);
+    ASSERT_NE(half, quarter);
+    // Not through Keys(), whose clearing of modifiers lets the button go.
+    RunXTool(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("2")});
+    EXPECT_TRUE(WaitForScreen(note, half)) << "the held quarter note becomes a half note";
+    m_program.Button(m_main, kBarFive, 1, false);
 }

@@ -173,6 +173,33 @@ inline QImage GrabImage(const QRect& rect)
         .convertToFormat(QImage::Format_RGB32);
 }
 
+// How far apart two colours of the screen may be and still match, per channel.
+constexpr int kColourTolerance = 40;
+
+inline bool ColoursMatch(QRgb a, QRgb b)
+{
+    return std::abs(qRed(a) - qRed(b)) <= kColourTolerance && std::abs(qGreen(a) - qGreen(b)) <= kColourTolerance
+           && std::abs(qBlue(a) - qBlue(b)) <= kColourTolerance;
+}
+
+// How many of fresh's pixels have no close colour at or beside their place in reference: fonts
+// and pictures may move by a pixel.
+inline int UnmatchedPixels(const QImage& fresh, const QImage& reference)
+{
+    int nUnmatched = 0;
+    for (int y = 0; y < fresh.height(); ++y)
+        for (int x = 0; x < fresh.width(); ++x) {
+            bool bMatched = false;
+            for (int dy = -1; dy <= 1 && !bMatched; ++dy)
+                for (int dx = -1; dx <= 1 && !bMatched; ++dx) {
+                    const QPoint pt(x + dx, y + dy);
+                    bMatched = reference.rect().contains(pt) && ColoursMatch(fresh.pixel(x, y), reference.pixel(pt));
+                }
+            nUnmatched += bMatched ? 0 : 1;
+        }
+    return nUnmatched;
+}
+
 // Waits until the screen's pixels in rect differ from before; their last grab.
 inline QByteArray WaitForScreenChange(const QRect& rect, const QByteArray& before)
 {

@@ -23,25 +23,35 @@ inline bool WriteFile(const QString& path, const QByteArray& bytes)
     return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
 }
 
+// The song in path as the program's song-file code reads it, handed to use; false when it does
+// not read.
+inline bool UseSongFile(const QString& path, const std::function<void(CSeq&)>& use)
+{
+    InstallSongFileLink();
+    CSeq* pSeq = CSeq::Create();
+    CFile in;
+    const bool bRead = in.Open(path.toUtf8().constData(), CFile::modeRead)
+                       && pSeq->ReadFile(&in, path.toUtf8().constData()) == kWfOk;
+    if (bRead)
+        use(*pSeq);
+    DestroySong(pSeq);
+    return bRead;
+}
+
 // The song of a MIDI file saved as a work file by the program's own song-file code; change,
 // when given, edits the song before it is saved.
 inline bool SaveAsWorkFile(const QString& midiPath, const QString& workPath,
                            const std::function<void(CSeq&)>& change = {})
 {
-    InstallSongFileLink();
-    CSeq* pSeq = CSeq::Create();
-    CFile in;
     bool bSaved = false;
-    if (in.Open(midiPath.toUtf8().constData(), CFile::modeRead)
-        && pSeq->ReadFile(&in, midiPath.toUtf8().constData()) == kWfOk) {
+    UseSongFile(midiPath, [&](CSeq& seq) {
         if (change)
-            change(*pSeq);
-        pSeq->SetFileKind(0);
+            change(seq);
+        seq.SetFileKind(0);
         CFile out;
         bSaved = out.Open(workPath.toUtf8().constData(), CFile::modeCreate | CFile::modeWrite)
-                 && pSeq->WriteFile(&out) == kWfOk;
-    }
-    DestroySong(pSeq);
+                 && seq.WriteFile(&out) == kWfOk;
+    });
     return bSaved;
 }
 

@@ -2,19 +2,26 @@
 // musician meets it, with a song of sixteen tracks and four minutes open: opened the way the
 // program offers, it fills the main window, which stays the active window; it adds next to no
 // processor time to a stopped song's; where it scrolls, the page keys (its keys once opened) and
-// the wheel move its content there and back; its context menu stays open after the release of
-// the press that opened it and chooses nothing; its window closes without a question whether the
-// song changed or not; and the program closes with it open, asking about the changed song.
+// the wheel move its content there and back, and each scroll bar's thumb follows the pointer to
+// the middle and the end of its bar and its arrows move the content, which moves with the time
+// ruler where the view has one; its context menu stays open after the release at the press
+// position and chooses nothing; Ctrl+A in its text fields selects their text and leaves the
+// song's selection alone; its window closes without a question whether the song changed or not;
+// and the program closes with it open, asking about the changed song.
 // The kinds come from the program's own registration: a kind added there without a row here
 // fails its walk.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdio>
+#include <functional>
+#include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
 #include "app/ProgramViewKinds.h"
+#include "app/tests/DesktopScrolling.h"
 #include "app/tests/ProgramDesktop.h"
 #include "app/tests/ProgramSongFiles.h"
 
@@ -23,9 +30,26 @@ namespace {
 // How a musician opens a kind.
 enum class EWalkOpen
 {
-    kWithTheSong,  // the song opens in it
-    kViewMenu,     // an item of the View menu, nMenuItem places down
-    kNoWayFound,   // no menu, tool bar or key of the program opens it
+    kWithTheSong,    // the song opens in it
+    kViewMenu,       // an item of the View menu, nMenuItem places down
+    kTemplatePanel,  // Файл > Создать по шаблону..., the panel entry at the end of the list
+    kNeedsHardware,  // its View menu entry shows only for a hardware mixer on existing MIDI ports
+};
+
+// A scroll bar of a view and, where the view shows time, the lines of its ruler and of its
+// content (0: no click there changes the now time without editing) in the main window's inside.
+struct CWalkedScrollBar
+{
+    CScrollBarLine line;
+    int nRulerY = 0;
+    int nContentY = 0;
+};
+
+// A text field of a view, in the main window's inside, and the clicks that put the caret in it.
+struct CWalkedTextField
+{
+    QPoint pt;
+    int nClicks = 1;
 };
 
 struct CWalkedKind
@@ -36,28 +60,53 @@ struct CWalkedKind
     int nMenuItem;
     bool bPageKeys;    // Page Down and Page Up move its content
     bool bWheel;       // the wheel in its middle moves its content
-    bool bContextMenu; // a right press in its middle opens a menu
+    // Where a right click in its content opens a menu, and a click into a text field of it, in
+    // the main window's inside; none where it has none.
+    QPoint ptContextMenu;
+    CWalkedTextField textField;
+    std::span<const CWalkedScrollBar> scrollBars;
 };
 
+// Where a fresh configuration puts the views' scroll bars once the view fills the main window.
+constexpr CWalkedScrollBar kTrackViewBars[] = {{{true, 969, 263, 1173}, 164, 700}};
+// The piano roll's and the staff's Draw tool would add a note where the content is clicked.
+constexpr CWalkedScrollBar kPianoRollBars[] = {{{true, 969, 113, 1199}, 191, 0}, {{false, 1262, 219, 869}}};
+constexpr CWalkedScrollBar kStaffBars[] = {{{true, 969, 17, 1245}, 199, 0}};
+constexpr CWalkedScrollBar kTempoBars[] = {{{true, 969, 113, 1199}, 191, 0}};
+constexpr CWalkedScrollBar kConsoleBars[] = {{{true, 969, 17, 1261}}};
+constexpr CWalkedScrollBar kEventListBars[] = {{{false, 1264, 203, 947}}};
+constexpr CWalkedScrollBar kSysxBars[] = {{{false, 1264, 200, 963}}};
+
 // The rows of the walk: one for each kind with an open command.
-constexpr CWalkedKind kWalkedKinds[] = {
-    {33428, "TrackView", EWalkOpen::kWithTheSong, 0, false, false, false},
-    {32801, "EventList", EWalkOpen::kViewMenu, 0, true, true, true},
-    {32803, "PianoRoll", EWalkOpen::kViewMenu, 1, true, true, false},
-    // One staff, the first track's: only time scrolls.
-    {32875, "Staff", EWalkOpen::kViewMenu, 2, true, false, false},
-    {32876, "Lyrics", EWalkOpen::kViewMenu, 3, false, false, false},
-    {32809, "Console", EWalkOpen::kViewMenu, 4, false, false, false},
-    {32842, "FileInfo", EWalkOpen::kViewMenu, 5, false, false, false},
-    {32882, "Tempo", EWalkOpen::kViewMenu, 6, false, false, false},
-    {32886, "BigTime", EWalkOpen::kViewMenu, 7, false, false, false},
-    {32904, "Video", EWalkOpen::kViewMenu, 8, false, false, false},
-    {32877, "Panel", EWalkOpen::kNoWayFound, 0, false, false, false},
-    {33434, "LoopConstruction", EWalkOpen::kNoWayFound, 0, false, false, false},
-    {33432, "Explorer", EWalkOpen::kNoWayFound, 0, false, false, false},
-    {32885, "Sysx", EWalkOpen::kNoWayFound, 0, false, false, false},
-    {32880, "HardwareConsole", EWalkOpen::kNoWayFound, 0, false, false, false},
+const CWalkedKind kWalkedKinds[] = {
+    // Its strips pane below the last track: a right click on a clip would select the clip.
+    {33428, "TrackView", EWalkOpen::kWithTheSong, 0, false, false, QPoint(100, 600), {}, kTrackViewBars},
+    // A double click on the first event's time edits it in place.
+    {32801, "EventList", EWalkOpen::kViewMenu, 0, true, true, QPoint(640, 480), {QPoint(180, 195), 2}, kEventListBars},
+    {32803, "PianoRoll", EWalkOpen::kViewMenu, 1, true, true, QPoint(640, 480), {}, kPianoRollBars},
+    // One staff, the first track's: only time scrolls. Its field is the step time.
+    {32875, "Staff", EWalkOpen::kViewMenu, 2, true, false, QPoint(640, 480), {QPoint(665, 160)}, kStaffBars},
+    {32876, "Lyrics", EWalkOpen::kViewMenu, 3, false, false, QPoint(640, 480), {QPoint(200, 210)}, {}},
+    {32809, "Console", EWalkOpen::kViewMenu, 4, false, false, QPoint(640, 480), {}, kConsoleBars},
+    // Its fields: the subtitle, which has the caret when it opens (a right click elsewhere
+    // would move it), and the title, "Track 1" here.
+    {32842, "FileInfo", EWalkOpen::kViewMenu, 5, false, false, QPoint(600, 191), {QPoint(100, 165)}, {}},
+    {32882, "Tempo", EWalkOpen::kViewMenu, 6, false, false, {}, {}, kTempoBars},
+    {32886, "BigTime", EWalkOpen::kViewMenu, 7, false, false, {}, {}, {}},
+    {32904, "Video", EWalkOpen::kViewMenu, 8, false, false, {}, {}, {}},
+    // Opened from the menu, its list does not have the keys yet: its page keys are not walked.
+    {32885, "Sysx", EWalkOpen::kViewMenu, 9, false, true, {}, {}, kSysxBars},
+    // The folder tree and the file list show the machine's folders: their scrolling is not
+    // walked here.
+    {33432, "Explorer", EWalkOpen::kViewMenu, 10, false, false, {}, {}, {}},
+    // Without audio clips it shows nothing to scroll.
+    {33434, "LoopConstruction", EWalkOpen::kViewMenu, 11, false, false, {}, {}, {}},
+    {32877, "Panel", EWalkOpen::kTemplatePanel, 0, false, false, {}, {}, {}},
+    {32880, "HardwareConsole", EWalkOpen::kNeedsHardware, 0, false, false, {}, {}, {}},
 };
+
+// The blue behind selected text.
+constexpr QRgb kSelectedTextColour = qRgb(48, 140, 198);
 
 constexpr int kIdleWindowMs = 2500;
 
@@ -132,7 +181,7 @@ protected:
     {
         switch (kind.open) {
         case EWalkOpen::kWithTheSong:
-        case EWalkOpen::kNoWayFound:
+        case EWalkOpen::kNeedsHardware:
             return;
         case EWalkOpen::kViewMenu: {
             // Alt+D drops the View menu with its first item selected.
@@ -142,7 +191,104 @@ protected:
             m_program.Keys(keys << QStringLiteral("Return"));
             return;
         }
+        case EWalkOpen::kTemplatePanel: {
+            // Alt+A drops the File menu (Ф); its second item asks for the template.
+            const QStringList before = m_program.Windows();
+            m_program.Keys({QStringLiteral("alt+a"), QStringLiteral("Down"), QStringLiteral("Return")});
+            const QString dialog = m_program.WaitForNewWindow(before);
+            ASSERT_FALSE(dialog.isEmpty()) << "the template dialog opens";
+            m_program.Keys({QStringLiteral("End"), QStringLiteral("Return")});
+            ASSERT_TRUE(m_program.WaitForWindowGone(dialog));
+            return;
         }
+        }
+    }
+
+    // Drags each scroll bar's thumb to the middle of its bar and to its end and clicks the arrow
+    // back: each time the thumb follows and the content moves, with the ruler where there is
+    // one, so that a click on the ruler and one in the content land at the same time.
+    void WalkScrollBars(const CWalkedKind& kind)
+    {
+        for (const CWalkedScrollBar& bar : kind.scrollBars) {
+            SCOPED_TRACE(bar.line.bHorizontal ? "the horizontal bar" : "the vertical bar");
+            const auto step = [&](const char* pszStep, const std::function<void()>& scroll) {
+                SCOPED_TRACE(pszStep);
+                const QByteArray before = SettledScreen(m_view);
+                scroll();
+                m_program.PointerToTitle(m_main);
+                EXPECT_TRUE(before != WaitForScreenChange(m_view, before)) << "the content moves";
+                if (bar.nRulerY != 0 && bar.nContentY != 0)
+                    ExpectContentFollowsTheRuler(m_program, m_main, bar.nRulerY, bar.nContentY, {400, 900});
+            };
+            std::optional<std::pair<int, int>> thumb = FindThumb(bar.line, m_inside);
+            ASSERT_TRUE(thumb.has_value()) << "the thumb shows";
+            const int nMiddle = (bar.line.nFrom + bar.line.nTo) / 2;
+            step("the thumb dragged to the middle", [&] { DragThumb(m_program, m_main, bar.line, *thumb, nMiddle); });
+            thumb = FindThumb(bar.line, m_inside);
+            ASSERT_TRUE(thumb.has_value());
+            EXPECT_TRUE(thumb->first <= nMiddle + 2 && nMiddle - 2 <= thumb->second) << "the thumb is where it was let go";
+            step("the thumb dragged to the end", [&] { DragThumb(m_program, m_main, bar.line, *thumb, bar.line.nTo); });
+            thumb = FindThumb(bar.line, m_inside);
+            ASSERT_TRUE(thumb.has_value());
+            EXPECT_EQ(bar.line.nTo, thumb->second) << "the thumb follows the pointer to the end";
+            step("the arrow clicked", [&] {
+                for (int i = 0; i < 3; ++i)
+                    m_program.Click(m_main, bar.line.ArrowBefore());
+            });
+        }
+    }
+
+    // A right click in the content opens a menu (on the press or on the release) that the
+    // release at the press position leaves open; Escape closes it, and the view is as it was.
+    void WalkContextMenu(const CWalkedKind& kind)
+    {
+        m_program.MovePointer(m_main, kind.ptContextMenu);
+        m_program.PointerToTitle(m_main);
+        const QByteArray before = SettledScreen(m_view);
+        const QStringList windows = m_program.Windows();
+        const QStringList shown = m_program.Popups();
+        m_program.Button(m_main, kind.ptContextMenu, 3, true);
+        m_program.Button(m_main, kind.ptContextMenu, 3, false);
+        EXPECT_TRUE(WaitOnDesktop([&] { return !m_program.NewPopups(shown).isEmpty(); })) << "a menu opens";
+        QThread::msleep(300);
+        EXPECT_FALSE(m_program.NewPopups(shown).isEmpty()) << "the release at the press leaves it open";
+        m_program.Keys({QStringLiteral("Escape")});
+        EXPECT_TRUE(WaitOnDesktop([&] { return m_program.NewPopups(shown).isEmpty(); }));
+        m_program.PointerToTitle(m_main);
+        EXPECT_TRUE(WaitForScreen(m_view, before)) << "and nothing was chosen";
+        EXPECT_EQ(windows, m_program.Windows()) << "nor a dialog opened";
+    }
+
+    // Ctrl+A with the caret in the text field (at the end of its line, nothing selected)
+    // selects the field's text; the song's selection (a time range set here) stays as it was.
+    void WalkTextField(const CWalkedKind& kind)
+    {
+        const CWalkedTextField& field = kind.textField;
+        ASSERT_EQ("1920 ", m_program.Script(QStringLiteral("(do (= From 960) (= Thru 1920))")));
+        if (field.nClicks == 2)
+            m_program.DoubleClick(m_main, field.pt);
+        else
+            m_program.Click(m_main, field.pt);
+        m_program.Keys({QStringLiteral("End")});
+        // The field's line across the main window.
+        const QRect line(m_inside.left(), m_inside.top() + field.pt.y() - 8, m_inside.width(), 16);
+        const auto selectedPixels = [&] {
+            const QImage image = GrabImage(line);
+            int nCount = 0;
+            for (int y = 0; y < image.height(); ++y)
+                for (int x = 0; x < image.width(); ++x)
+                    nCount += (image.pixel(x, y) & 0xFFFFFF) == (kSelectedTextColour & 0xFFFFFF);
+            return nCount;
+        };
+        const int nBefore = selectedPixels();
+        m_program.Keys({QStringLiteral("ctrl+a")});
+        EXPECT_TRUE(WaitOnDesktop([&] { return selectedPixels() > nBefore + 20; })) << "its text shows selected";
+        EXPECT_EQ("960 ", m_program.Script(QStringLiteral("From"))) << "the song's selection is kept";
+        EXPECT_EQ("1920 ", m_program.Script(QStringLiteral("Thru")));
+        // Escape drops an edit in place: while one runs, neither the view's close box nor
+        // closing the program does anything.
+        if (field.nClicks == 2)
+            m_program.Keys({QStringLiteral("Escape")});
     }
 
     // Closes the active view's window with the close box at the right end of its caption, the
@@ -175,8 +321,9 @@ TEST_P(ViewWalk, OpensScrollsShowsItsMenuAndCloses)
     const CWalkedKind* pKind = FindWalkedKind(GetParam());
     ASSERT_NE(nullptr, pKind) << "the view kind opened by command " << GetParam()
                               << " is registered but not walked: give it a row";
-    if (pKind->open == EWalkOpen::kNoWayFound)
-        GTEST_SKIP() << pKind->pszName << ": no menu, tool bar or key of the program opens it";
+    if (pKind->open == EWalkOpen::kNeedsHardware)
+        GTEST_SKIP() << pKind->pszName
+                     << ": the View menu lists it only for a hardware mixer on MIDI ports that exist; the test's desktop has none";
     ASSERT_NO_FATAL_FAILURE(StartOnTheSong());
     const qint64 nPid = m_program.Process().processId();
     const double dIdleBefore = pKind->open == EWalkOpen::kWithTheSong ? 0 : SteadyProcessLoad(nPid, kIdleWindowMs, 3);
@@ -198,7 +345,11 @@ TEST_P(ViewWalk, OpensScrollsShowsItsMenuAndCloses)
     if (pKind->open != EWalkOpen::kWithTheSong) {
         // Work the opening started (a first meter pass) ends within a second or two.
         WaitInEventLoop(2000);
-        const double dOpen = SteadyProcessLoad(nPid, kIdleWindowMs, 3);
+        double dOpen = SteadyProcessLoad(nPid, kIdleWindowMs, 3);
+        // A loaded machine can reach all three windows; a view's own steady work is in every
+        // window it is given, so a second look tells the two apart.
+        if (dOpen - dIdleBefore >= kViewShareLimit)
+            dOpen = std::min(dOpen, SteadyProcessLoad(nPid, kIdleWindowMs, 3));
         std::printf("%s idle: %.2f%% of one core, %.2f%% before it opened\n", pKind->pszName, dOpen * 100,
                     dIdleBefore * 100);
         EXPECT_LT(dOpen - dIdleBefore, kViewShareLimit) << "the view adds next to no idle work";
@@ -227,25 +378,18 @@ TEST_P(ViewWalk, OpensScrollsShowsItsMenuAndCloses)
         EXPECT_TRUE(WaitForScreen(m_view, hovered)) << "and back";
     }
 
-    if (pKind->bContextMenu) {
-        const QStringList shown = m_program.Popups();
-        m_program.Button(m_main, Middle(), 3, true);
-        EXPECT_TRUE(WaitOnDesktop([&] { return !m_program.NewPopups(shown).isEmpty(); })) << "the press opens a menu";
-        m_program.Button(m_main, Middle(), 3, false);
-        QThread::msleep(300);
-        EXPECT_FALSE(m_program.NewPopups(shown).isEmpty()) << "the release at the press leaves it open";
-        m_program.Keys({QStringLiteral("Escape")});
-        EXPECT_TRUE(WaitOnDesktop([&] { return m_program.NewPopups(shown).isEmpty(); }));
-        m_program.PointerToTitle(m_main);
-        EXPECT_TRUE(WaitForScreen(m_view, hovered)) << "and nothing was chosen";
-        EXPECT_EQ(windowsAtStart, m_program.Windows()) << "nor a dialog opened";
-    }
+    WalkScrollBars(*pKind);
+    if (!pKind->ptContextMenu.isNull())
+        WalkContextMenu(*pKind);
+    if (!pKind->textField.pt.isNull())
+        WalkTextField(*pKind);
+    EXPECT_EQ(m_main, m_program.ActiveWindow()) << "the main window stays the active one";
 
     // Its window closes and asks nothing, with the song unchanged and
     // changed alike: the song stays open in the track view. Then the program closes with the
     // view open and asks; the changed song is not saved.
     if (pKind->open != EWalkOpen::kWithTheSong) {
-        const QByteArray closed = CloseTheView(hovered);
+        const QByteArray closed = CloseTheView(SettledScreen(m_view));
         ASSERT_NO_FATAL_FAILURE(Open(*pKind));
         m_program.PointerToTitle(m_main);
         EXPECT_TRUE(closed != WaitForScreenChange(m_view, closed)) << "the view opens again";

@@ -253,11 +253,16 @@ void CStaffTimeRulerWnd::SelectionTimes(int& nFrom, int& nThru) const
 
 // --- Mouse and keys --------------------------------------------------------------------------
 
+bool CStaffTimeRulerWnd::IsInUsableWidth(int x) const
+{
+    return x >= 0 && x < GetUsableWidth();
+}
+
 int CStaffTimeRulerWnd::MarkerAt(int x) const
 {
     CSeq* pSeq = GetSeq();
     CMarkerList* pMarkers = pSeq ? pSeq->GetMarkerList() : nullptr;
-    if (!pMarkers)
+    if (!pMarkers || !IsInUsableWidth(x))
         return -1;
     for (int i = std::max(0, FindMarkerAtOrBefore(pMarkers, m_view.GetViewStartTime())); i < pMarkers->GetCount(); ++i) {
         const int xMarker = TimeToX(MarkerTicks(pMarkers->GetMarkerUTicks(pMarkers->GetMarker(i))));
@@ -270,7 +275,7 @@ int CStaffTimeRulerWnd::MarkerAt(int x) const
 CStaffTimeRulerWnd::EHandle CStaffTimeRulerWnd::LoopHandleAt(int x) const
 {
     const LoopInfo* pLoop = GetSeq() ? GetSeq()->GetLoopRecord() : nullptr;
-    if (!pLoop || !pLoop->IsLooping())
+    if (!pLoop || !pLoop->IsLooping() || !IsInUsableWidth(x))
         return kHandleNone;
     const int w = AveCharWidth();
     const int xStart = TimeToX(MarkerTicks(pLoop->nStart));
@@ -282,7 +287,7 @@ CStaffTimeRulerWnd::EHandle CStaffTimeRulerWnd::LoopHandleAt(int x) const
 CStaffTimeRulerWnd::EHandle CStaffTimeRulerWnd::PunchHandleAt(int x) const
 {
     CSeq* pSeq = GetSeq();
-    if (!pSeq || !pSeq->GetAutoPunch())
+    if (!pSeq || !pSeq->GetAutoPunch() || !IsInUsableWidth(x))
         return kHandleNone;
     const int w = AveCharWidth();
     if (std::abs(x - TimeToX(MarkerTicks(pSeq->GetPunchInTime()))) <= w)
@@ -509,6 +514,14 @@ void CStaffTimeRulerWnd::OnContextMenu(CWnd*, CPoint point)
     m_bPressEditedMarker = false;
     if (m_bCaptured || bEdited)
         return;
+    if (point.x == -1 && point.y == -1) {
+        // From the keyboard: the ruler's menu below the now time.
+        CSeq* pSeq = GetSeq();
+        point = CPoint(std::clamp(pSeq ? TimeToX(pSeq->GetNowTicks()) : 0, 0, std::max(0, GetUsableWidth() - 1)),
+                       GetMarkerStripHeight());
+        TrackTimeRulerMenu(*this, IDR_TIME_RULER, point);
+        return;
+    }
     ScreenToClient(&point);
     const int nMarker = point.y < GetMarkerStripHeight() ? MarkerAt(point.x) : -1;
     if (nMarker >= 0)

@@ -40,13 +40,14 @@ public:
     void EndGesture(UINT nFlags, CPoint point);
 
     // The index of the marker whose flag lies under client x (from its x to 2w right of it), -1
-    // for none.
+    // for none. Flags and handles are hit only inside the usable width, where they are drawn.
     int MarkerAt(int x) const;
     int GetMarkerStripHeight() const;
     // The loop's (when it is on) and the punch range's (when punch is on) handle under client
     // x: the start from its x to 2w right of it (loop) or within w (punch), the end within w.
     EHandle LoopHandleAt(int x) const;
     EHandle PunchHandleAt(int x) const;
+    bool IsInUsableWidth(int x) const;
     // Whether a drag line is shown over the view (a marker or handle being dragged), and the
     // view's client x of it.
     bool IsDragLineShown() const { return m_bDragLine; }

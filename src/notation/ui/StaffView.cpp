@@ -522,11 +522,13 @@ void CStaffView::AddPaletteCommands()
     AddCommand(ID_STAFF_DOTTED, [this] {
         m_palette.ToggleDotted(m_snap);
         ShowPaletteValues();
+        RefreshTool();
         ShowStatusString(IDS_STAFF_DRAW_NOTES);
     });
     AddCommand(ID_STAFF_TRIPLET, [this] {
         m_palette.ToggleTriplet(m_snap);
         ShowPaletteValues();
+        RefreshTool();
         ShowStatusString(IDS_STAFF_DRAW_NOTES);
     });
     const auto resolution = [this] {
@@ -545,17 +547,22 @@ void CStaffView::AddPaletteCommands()
 
 void CStaffView::OnPaletteCommand(EStaffPaletteEntry entry)
 {
-    if (entry <= EStaffPaletteEntry::ThirtySecond)
+    const bool bNoteValue = entry <= EStaffPaletteEntry::ThirtySecond;
+    if (bNoteValue)
         m_palette.ChooseNoteValue(entry, m_snap);
     else
         m_palette.ChooseMode(entry);
     ShowPaletteValues();
+    // A mode keeps the note value; a new value changes what a drag in progress would insert.
+    if (bNoteValue)
+        RefreshTool();
 }
 
 void CStaffView::ApplyNoteValue()
 {
     m_palette.ApplyNoteValue(m_snap);
     ShowPaletteValues();
+    RefreshTool();
     ShowStatusString(IDS_STAFF_DRAW_NOTES);
 }
 
@@ -563,6 +570,13 @@ void CStaffView::AdoptNoteSettings(int nMode, const StaffHitInfo& info)
 {
     m_palette.AdoptNoteSettings(nMode, info, m_pLayout.get(), m_snap);
     ShowPaletteValues();
+    RefreshTool();
+}
+
+void CStaffView::RefreshTool()
+{
+    if (m_pTool)
+        m_pTool->Refresh(this);
 }
 
 void CStaffView::ShowPaletteValues()
@@ -627,6 +641,7 @@ void CStaffView::SetTool(int nTool)
         m_pTool->OnCancel(this);
     m_nTool = nTool;
     m_pTool = CreateStaffTool(nTool);
+    RefreshTool();
 }
 
 CTrkEvtSelection* CStaffView::GetEventSelection() const
@@ -1023,6 +1038,36 @@ BOOL CStaffView::ReplaceHitEvent(const StaffHitInfo& info, const CEvent& edited)
     return TRUE;
 }
 
+void CStaffView::OnContextMenu(CWnd* pWnd, CPoint point)
+{
+    if (pWnd == this && point.x == -1 && point.y == -1 && GetCapture() != this)
+        ShowContextMenu(KeyboardMenuPoint());
+}
+
+CPoint CStaffView::KeyboardMenuPoint() const
+{
+    CRect rc;
+    GetClientRect(&rc);
+    int x = CStaffLayout::kNotShown;
+    if (CTrkEvtSelection* pSelection = GetEventSelection(); pSelection && !m_tracks.empty()) {
+        CXTime from;
+        CXTime thru;
+        pSelection->GetFrom(from);
+        pSelection->GetThru(thru);
+        if (from.GetRoundedTicks() < thru.GetRoundedTicks())
+            x = m_pLayout->TimeToX(from.GetRoundedTicks(), false, nullptr, nullptr);
+    }
+    if (x != CStaffLayout::kNotShown)
+        x -= m_pLayout->GetScrollX();
+    else
+        x = m_xNowLine != CStaffLayout::kNotShown ? m_xNowLine - m_pLayout->GetScrollX() : rc.left;
+    int y = rc.top;
+    if (!m_tracks.empty() && m_nFirstRow < m_pLayout->GetRowCount())
+        y = m_pLayout->BandMetrics(m_nFirstRow).nUpperEdge - m_nScrollY;
+    return CPoint(std::clamp(x, static_cast<int>(rc.left), static_cast<int>(rc.right) - 1),
+                  std::clamp(y, static_cast<int>(rc.top), static_cast<int>(rc.bottom) - 1));
+}
+
 void CStaffView::ShowContextMenu(CPoint point)
 {
     CMenu menu;
@@ -1250,6 +1295,7 @@ void CStaffView::OnStaffSettingsChanged(UINT nMessage)
         if (const CStaffDoc* pStaffDoc = GetStaffDoc()) {
             m_palette.OnResolutionChanged(pStaffDoc->m_nResolutionShift, m_snap);
             ShowPaletteValues();
+            RefreshTool();
         }
     } else if (CStaffViewFrame* pFrame = GetStaffFrame()) {
         pFrame->GetMainBar().Invalidate();

@@ -186,6 +186,9 @@ protected:
     void OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags) override;
     // The hit note's or mark's dialog; elsewhere the view's context menu.
     void OnRButtonUp(UINT nFlags, CPoint point) override;
+    // Only the keyboard's request (the point (-1, -1)): the mouse's menu comes from the
+    // right button's release, which hit-tests what it was over.
+    void OnContextMenu(CWnd* pWnd, CPoint point) override;
     // The time and pitch under the pointer in the frame's position field.
     void OnMouseMove(UINT nFlags, CPoint point) override;
     // A press ends the note value's being chosen explicitly.
@@ -230,6 +233,12 @@ private:
     void EditMarkText(const StaffHitInfo& info);
     void EditHairpin(const StaffHitInfo& info);
     void ShowContextMenu(CPoint point);
+    // Lets the tool show what it does with the palette's values now (a drag in progress).
+    void RefreshTool();
+    // Where a menu asked for from the keyboard opens, in client coordinates: at the start of
+    // the time selection when it shows, else at the now line, else at the left; level with the
+    // first row shown.
+    CPoint KeyboardMenuPoint() const;
     // Printing (StaffPrinting.cpp): the fonts for the device at the rastral size, the header of
     // a page (y advanced past it), and one page filled, drawn or only measured.
     BOOL MakePrintFonts(CDC& dc);

@@ -320,8 +320,6 @@ TEST_F(PanelUndoTest, UndoingAMoveIntoAClusterPutsTheWidgetBackWithItsId)
     // Far enough right that the target cluster grows around the knob.
     auto* pMove = new CPanelUndoDragMove(&m_panel, 410, 0);
     m_panel.MoveSelection(410, 0, 0, 0, FALSE);
-    // As the panel window does after a drag.
-    pRight->NormalizeParent(FALSE);
     pMove->Complete();
     history.Add(pMove);
     ASSERT_EQ(pRight, Find(nKnobId)->GetParent());

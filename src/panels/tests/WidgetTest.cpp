@@ -107,9 +107,9 @@ TEST_F(WidgetTest, ASingleVariableSourceTakesTheRawValue)
     EXPECT_EQ(nullptr, m_panel.FindVariable("Pan"));
 }
 
-// A widget on controller 7 or 10 of track 3 sets the track's volume or pan, but only while the
-// song is at its start.
-TEST_F(WidgetTest, AtSongStartAVolumeOrPanWidgetSetsItsTrack)
+// A widget on controller 7 or 10 of track 3 sets the track's volume or pan while the song is at
+// its start, and later only when the user moves it.
+TEST_F(WidgetTest, AtSongStartOrMovedByTheUserAVolumeOrPanWidgetSetsItsTrack)
 {
     CWidget* pVolume = Make(kControlSlider);
     pVolume->SetTrackNumber(3);
@@ -137,6 +137,12 @@ TEST_F(WidgetTest, AtSongStartAVolumeOrPanWidgetSetsItsTrack)
     EXPECT_NEAR(100 / 127.0, pTrack->GetProps().GetVolume(), 1e-6);
     EXPECT_NEAR(32 / 128.0, pTrack->GetProps().GetPan(), 1e-6);
     EXPECT_EQ(3u, m_host.m_changedTracks.size());
+
+    m_panel.SetUserMoving(TRUE);
+    pVolume->SetValue(21, TRUE, nullptr, FALSE);
+    m_panel.SetUserMoving(FALSE);
+    EXPECT_NEAR(21 / 127.0, pTrack->GetProps().GetVolume(), 1e-6);
+    EXPECT_EQ(4u, m_host.m_changedTracks.size());
 }
 
 TEST_F(WidgetTest, TrackTargetsReachBeyondTrack256)

@@ -46,6 +46,19 @@ UINT ControlKeyFlags(UINT nFlags)
     return nFlags & (MK_LBUTTON | MK_SHIFT | MK_CONTROL);
 }
 
+// Marks, for as long as it lives, that the user operates a control.
+class CUserMove
+{
+public:
+    explicit CUserMove(CPanel& panel) : m_panel(panel) { m_panel.SetUserMoving(TRUE); }
+    ~CUserMove() { m_panel.SetUserMoving(FALSE); }
+    CUserMove(const CUserMove&) = delete;
+    CUserMove& operator=(const CUserMove&) = delete;
+
+private:
+    CPanel& m_panel;
+};
+
 CWidgetCtl* EnabledControl(CWidget* pWidget)
 {
     CWidgetCtl* pControl = pWidget ? pWidget->GetControl() : nullptr;
@@ -238,8 +251,10 @@ void CPanelWnd::OnMouseMove(UINT nFlags, CPoint point)
     int x = point.x;
     int y = point.y;
     ToPanelPoint(x, y);
-    if (CWidgetCtl* pControl = EnabledControl(WidgetAt(x, y)))
+    if (CWidgetCtl* pControl = EnabledControl(WidgetAt(x, y))) {
+        CUserMove move(*m_pPanel);
         pControl->OnMouseMove(*this, x, y, ControlKeyFlags(nFlags), FALSE);
+    }
 }
 
 void CPanelWnd::OnLButtonDown(UINT nFlags, CPoint point)
@@ -285,6 +300,7 @@ void CPanelWnd::Press(UINT nFlags, CPoint point, BOOL bDoubleClick)
     } else {
         m_pPanel->BeginTake();
     }
+    CUserMove move(*m_pPanel);
     pControl->OnButtonDown(*this, bDoubleClick, x, y, ControlKeyFlags(nFlags));
 }
 
@@ -310,8 +326,10 @@ void CPanelWnd::OnLButtonUp(UINT nFlags, CPoint point)
     int y = point.y;
     ToPanelPoint(x, y);
     CWidget* pWidget = WidgetAt(x, y);
-    if (CWidgetCtl* pControl = EnabledControl(pWidget))
+    if (CWidgetCtl* pControl = EnabledControl(pWidget)) {
+        CUserMove move(*m_pPanel);
         pControl->OnButtonUp(*this, x, y, ControlKeyFlags(nFlags));
+    }
     m_pPanel->EndTake();
     if (pWidget && pWidget == m_pGroupAdjusted)
         FinishGroupAdjust(pWidget);
@@ -346,8 +364,10 @@ void CPanelWnd::FinishGroupAdjust(CWidget* pWidget)
 void CPanelWnd::CancelGesture()
 {
     ClipCursor(nullptr);
-    if (CWidgetCtl* pControl = m_pCapturedWidget ? m_pCapturedWidget->GetControl() : nullptr)
+    if (CWidgetCtl* pControl = m_pCapturedWidget ? m_pCapturedWidget->GetControl() : nullptr) {
+        CUserMove move(*m_pPanel);
         pControl->OnCancel(*this);
+    }
     if (m_pGroupAdjusted) {
         m_pGroupAdjusted->SetGroupRange(m_nSavedGroupLow, m_nSavedGroupHigh);
         m_pGroupAdjusted = nullptr;
@@ -438,6 +458,7 @@ void CPanelWnd::StepKeyboardWidget(int nSteps, bool bTowardHigh)
     int nValue = pWidget->GetValue();
     for (int i = 0; i < nSteps && nValue != nEnd; ++i)
         nValue += nValue < nEnd ? 1 : -1;
+    CUserMove move(*m_pPanel);
     pWidget->GroupMove(nValue, TRUE, FALSE);
     m_pPanel->EndTake();
 }

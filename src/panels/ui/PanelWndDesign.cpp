@@ -361,7 +361,8 @@ void CPanelWnd::DesignMove(UINT nFlags, int x, int y)
             m_dh = -m_dy;
         }
     }
-    Invalidate(FALSE);
+    // Erased first: outside the root nothing else paints over the last outlines.
+    Invalidate(TRUE);
 }
 
 void CPanelWnd::ApplySelectionChange(int dx, int dy, int dw, int dh, BOOL bCopy, bool bLeadingEdge)

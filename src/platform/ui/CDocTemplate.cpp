@@ -118,6 +118,10 @@ CDocument* CMultiDocTemplate::OpenDocumentFile(LPCTSTR lpszPathName, BOOL bMakeV
         delete pDoc;
         return nullptr;
     }
+    // The frame shows once its document is read (the initial update shows it): a file that
+    // cannot be read leaves no empty window on the screen behind its message.
+    if (lpszPathName)
+        pFrame->ShowWindow(SW_HIDE);
     const BOOL bOpened = lpszPathName ? pDoc->OnOpenDocument(lpszPathName) : pDoc->OnNewDocument();
     if (!bOpened) {
         // Destroying the frame takes the document with it.

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cassert>
+#include <cstdint>
 #include <unordered_map>
 #include <vector>
 
@@ -1134,9 +1135,15 @@ LRESULT CWnd::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
             return 0;
         CRect rcClip;
         pDC->GetClipBox(&rcClip);
-        // A registered class erases with its own brush, or not at all without one.
+        // A registered class erases with its own brush, or not at all without one. As in
+        // Win32, a class brush may also be a system colour's index + 1.
         WNDCLASS wc;
         if (GetClassInfo(nullptr, m_strClassName, &wc)) {
+            const auto nSysColor = reinterpret_cast<std::intptr_t>(wc.hbrBackground) - 1;
+            if (nSysColor >= 0 && nSysColor <= COLOR_GRADIENTINACTIVECAPTION) {
+                pDC->FillSolidRect(&rcClip, GetSysColor(static_cast<int>(nSysColor)));
+                return 1;
+            }
             CBrush* pClassBrush = wc.hbrBackground ? CBrush::FromHandle(wc.hbrBackground) : nullptr;
             if (!pClassBrush)
                 return 0;
@@ -1157,6 +1164,12 @@ LRESULT CWnd::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         if (CWnd* pParent = GetParent(); pParent && (m_dwStyle & WS_CHILD))
             return pParent->SendMessage(message, wParam, lParam);
         return 0;
+    case WM_KEYUP:
+        // The menu key asks for the context menu as a right click does, at no point: the
+        // window opens it where its caret or selection is.
+        if (wParam == VK_APPS)
+            SendMessage(WM_CONTEXTMENU, reinterpret_cast<WPARAM>(m_hWnd), MAKELPARAM(-1, -1));
+        return 0;
     case WM_MOUSEWHEEL:
         // An unused turn goes up to the parent.
         if (CWnd* pParent = GetParent(); pParent && (m_dwStyle & WS_CHILD))
@@ -1165,8 +1178,13 @@ LRESULT CWnd::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
     case WM_SETCURSOR:
         return DefaultCursorMessage(m_hWnd, message, wParam, lParam);
     // The system keys and commands, and the hit test of the layer's captions (SystemMenu.cpp).
-    case WM_NCHITTEST:
     case WM_SYSKEYDOWN:
+        if (wParam == VK_F10 && GetKeyState(VK_SHIFT) < 0 && GetKeyState(VK_CONTROL) >= 0) {
+            SendMessage(WM_CONTEXTMENU, reinterpret_cast<WPARAM>(m_hWnd), MAKELPARAM(-1, -1));
+            return 0;
+        }
+        return DefSystemMessage(this, message, wParam, lParam);
+    case WM_NCHITTEST:
     case WM_SYSKEYUP:
     case WM_SYSCHAR:
     case WM_SYSCOMMAND:

@@ -18,6 +18,7 @@
 #include "platform/ui/CommonControlImpl.h"
 #include "platform/ui/CtrlDefs.h"
 #include "platform/ui/GdiData.h"
+#include "platform/ui/ScrollBar.h"
 #include "platform/ui/SystemMetrics.h"
 #include "platform/ui/WndWidget.h"
 
@@ -782,6 +783,11 @@ public:
                            rcCombo.bottom + HeightOfRange(m_pDrop->m_nTop, m_pDrop->m_nTop + nRows) + 2);
         if (!m_pDrop->CreateEx(0, "ComboLBox", nullptr, WS_POPUP, rcDrop, pCombo, 0))
             return;
+        // A click on the list must not take the keys from the box: the window manager would make
+        // the list the active window, and the box losing the focus closes the list before the
+        // click reaches it.
+        if (CWndWidget* pWidget = CWndWidget::Of(m_pDrop->m_hWnd))
+            pWidget->setWindowFlags(pWidget->windowFlags() | Qt::BypassWindowManagerHint | Qt::WindowDoesNotAcceptFocus);
         m_pDrop->ShowWindow(SW_SHOWNA);
         m_pDrop->SetCapture();
     }
@@ -951,12 +957,16 @@ public:
             return true;
         case WM_MOUSEWHEEL:
             if (!m_bCombo) {
-                m_nTop = std::clamp(m_nTop - GET_WHEEL_DELTA_WPARAM(wParam) / WHEEL_DELTA, 0, std::max(Count() - 1, 0));
-                Redraw();
+                ScrollTo(m_nTop - GET_WHEEL_DELTA_WPARAM(wParam) / WHEEL_DELTA);
                 lResult = TRUE;
                 return true;
             }
             return false;
+        case WM_VSCROLL:
+            if (m_bCombo)
+                return false;
+            OnScroll(LOWORD(wParam), static_cast<int>(HIWORD(wParam)));
+            return true;
         default:
             return false;
         }
@@ -1140,6 +1150,60 @@ private:
             pWnd->Invalidate();
     }
 
+    // A list box's scroll bar counts items: the first shown is its position, those that fit
+    // from there its page. The last top shows the last item at the foot of the box.
+    int RowsFrom(int nTop)
+    {
+        const int cyClient = ClientHeight();
+        int nRows = 0;
+        for (int nIndex = nTop, cy = 0; nIndex < Count() && (cy += ItemHeightAt(nIndex)) <= cyClient; ++nIndex)
+            ++nRows;
+        return std::max(nRows, 1);
+    }
+    int LastTop()
+    {
+        const int cyClient = ClientHeight();
+        int nTop = Count();
+        for (int cy = 0; nTop > 0 && cy + ItemHeightAt(nTop - 1) <= cyClient; --nTop)
+            cy += ItemHeightAt(nTop - 1);
+        return std::min(nTop, std::max(Count() - 1, 0));
+    }
+    void UpdateScrollBar()
+    {
+        if (m_bCombo || !(Style() & WS_VSCROLL))
+            return;
+        SCROLLINFO si;
+        si.fMask = SIF_RANGE | SIF_PAGE | SIF_POS;
+        si.nMin = 0;
+        si.nMax = std::max(Count() - 1, 0);
+        si.nPage = static_cast<UINT>(RowsFrom(m_nTop));
+        si.nPos = m_nTop;
+        ::SetScrollInfo(m_hWnd, SB_VERT, &si, TRUE);
+    }
+    void ScrollTo(int nTop)
+    {
+        nTop = std::clamp(nTop, 0, LastTop());
+        if (nTop == m_nTop)
+            return;
+        m_nTop = nTop;
+        Redraw();
+    }
+    void OnScroll(UINT nCode, int nPos)
+    {
+        const int nPage = std::max(RowsFrom(m_nTop) - 1, 1);
+        switch (nCode) {
+        case SB_LINEUP: ScrollTo(m_nTop - 1); break;
+        case SB_LINEDOWN: ScrollTo(m_nTop + 1); break;
+        case SB_PAGEUP: ScrollTo(m_nTop - nPage); break;
+        case SB_PAGEDOWN: ScrollTo(m_nTop + nPage); break;
+        case SB_THUMBTRACK:
+        case SB_THUMBPOSITION: ScrollTo(nPos); break;
+        case SB_TOP: ScrollTo(0); break;
+        case SB_BOTTOM: ScrollTo(Count()); break;
+        default: break;
+        }
+    }
+
     void DrawItem(CDC& dc, int nIndex, const CRect& rcItem, UINT nState)
     {
         DRAWITEMSTRUCT dis;
@@ -1182,6 +1246,8 @@ private:
             DrawItem(dc, m_nCurrent, rcItem, nState);
             return;
         }
+        // Measured in the painting pass, when the owner answers for its items.
+        UpdateScrollBar();
         for (int nIndex = m_nTop, y = 0; nIndex < Count() && y < rcClient.bottom; y += ItemHeightAt(nIndex), ++nIndex) {
             const CRect rcItem(0, y, rcClient.right, y + ItemHeightAt(nIndex));
             const bool bSelected = m_bMulti ? m_items[static_cast<size_t>(nIndex)].bSelected : nIndex == m_nCurrent;

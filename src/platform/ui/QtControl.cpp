@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QMouseEvent>
 
 #include <algorithm>
@@ -171,6 +172,10 @@ bool CQtControl::eventFilter(QObject* pObject, QEvent* pEvent)
         return m_bReplaying && (dynamic_cast<QInputEvent*>(pEvent) != nullptr);
     }
     if (m_bReplaying)
+        return false;
+    // A menu the Qt widget opens (a text box's own context menu) takes its keys and clicks
+    // itself: the Escape that closes it is not the control's (which may close its view).
+    if (qobject_cast<QMenu*>(pObject))
         return false;
     auto* pWidget = qobject_cast<QWidget*>(pObject);
     switch (pEvent->type()) {

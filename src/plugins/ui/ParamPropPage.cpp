@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <string>
 
 #include "foundation/ResString.h"
 #include "platform/base/CodePage.h"
@@ -81,7 +83,45 @@ int ValueStep(const MP_PARAMINFO& info, MP_DATA value)
     return std::clamp(static_cast<int>(std::lround((value - info.mpdMinValue) / dSpan * nSteps)), 0, nSteps);
 }
 
+// The number a value field holds: a decimal comma is taken as a point; false for anything
+// but a single number (blanks after it allowed).
+bool ParseTypedValue(const CString& strText, double& dValue)
+{
+    std::string strNumber = strText.str();
+    std::replace(strNumber.begin(), strNumber.end(), ',', '.');
+    const char* pszStart = strNumber.c_str();
+    char* pszEnd = nullptr;
+    dValue = std::strtod(pszStart, &pszEnd);
+    if (pszEnd == pszStart || !std::isfinite(dValue))
+        return false;
+    while (*pszEnd == ' ' || *pszEnd == '\t')
+        ++pszEnd;
+    return *pszEnd == '\0';
+}
+
 }   // namespace
+
+// A row's value field: Enter takes what was typed, as leaving the field does.
+class CParamValueEdit final : public CEdit
+{
+public:
+    CParamValueEdit(CParamPropPage& page, int nRow) : m_page(page), m_nRow(nRow) {}
+
+protected:
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
+    {
+        if (message == WM_KEYDOWN && wParam == VK_RETURN) {
+            m_page.OnValueTyped(m_nRow);
+            SetSel(0, -1);
+            return 0;
+        }
+        return CEdit::WindowProc(message, wParam, lParam);
+    }
+
+private:
+    CParamPropPage& m_page;
+    int m_nRow;
+};
 
 // The page's window: it hands its controls' notifications to the page.
 class CParamPageWnd final : public CWnd
@@ -97,6 +137,10 @@ protected:
         if (nId >= kFirstParamControlId && nId < kFirstParamControlId + m_page.GetRowCount() &&
             (nCode == BN_CLICKED || nCode == CBN_SELCHANGE)) {
             m_page.OnControlChanged(nId - kFirstParamControlId);
+            return TRUE;
+        }
+        if (nId >= kFirstParamValueId && nId < kFirstParamValueId + m_page.GetRowCount() && nCode == EN_KILLFOCUS) {
+            m_page.OnValueTyped(nId - kFirstParamValueId);
             return TRUE;
         }
         return CWnd::OnCommand(wParam, lParam);
@@ -125,6 +169,7 @@ struct CParamPropPage::CRow
     DWORD dwIndex = 0;
     MP_PARAMINFO info;
     EControl kind = EControl::None;
+    MP_DATA sliderValue = 0;        // a slider row's value: its position's, or as typed
     std::vector<CChoice> choices;   // a choice list's items: the named values, else the steps
     // The item of the choice list nearest to value.
     int ChoiceOf(MP_DATA value) const
@@ -144,7 +189,11 @@ struct CParamPropPage::CRow
     CSliderCtrl slider;
     CComboBox choice;
     CButton check;
-    CStatic value;
+    CStatic value;                      // rows without a slider show their value here
+    std::unique_ptr<CParamValueEdit> pValueEdit;   // a slider row's value, to read or type
+    // The window that shows the row's value.
+    CWnd& ValueWindow() { return pValueEdit ? static_cast<CWnd&>(*pValueEdit) : value; }
+    const CWnd& ValueWindow() const { return pValueEdit ? static_cast<const CWnd&>(*pValueEdit) : value; }
 };
 
 CParamPropPage::CParamPropPage(ULONG nGroup) : m_nGroup(nGroup) {}
@@ -334,8 +383,14 @@ void CParamPropPage::CreateRowControls()
         case EControl::None:
             break;
         }
-        row.value.Create("", WS_CHILD | WS_VISIBLE, CRect(kMargin + kControlWidth + kMargin, y, nRight, y + kLineHeight),
-                         m_pWnd.get());
+        const CRect rcValue(kMargin + kControlWidth + kMargin, y, nRight, y + kLineHeight);
+        if (row.kind == EControl::Slider) {
+            row.pValueEdit = std::make_unique<CParamValueEdit>(*this, static_cast<int>(i));
+            row.pValueEdit->Create(WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_BORDER | ES_AUTOHSCROLL, rcValue, m_pWnd.get(),
+                                   static_cast<UINT>(kFirstParamValueId) + static_cast<UINT>(i));
+        } else {
+            row.value.Create("", WS_CHILD | WS_VISIBLE, rcValue, m_pWnd.get());
+        }
         y += kLineHeight;
     }
 }
@@ -351,6 +406,7 @@ void CParamPropPage::ShowValues()
             continue;
         switch (row.kind) {
         case EControl::Slider:
+            row.sliderValue = value;
             row.slider.SetPos(ValueStep(row.info, value));
             break;
         case EControl::Choice:
@@ -362,7 +418,7 @@ void CParamPropPage::ShowValues()
         case EControl::None:
             break;
         }
-        row.value.SetWindowText(row.ValueText(value));
+        row.ValueWindow().SetWindowText(row.ValueText(value));
     }
     m_bDirty = FALSE;
 }
@@ -371,7 +427,7 @@ MP_DATA CParamPropPage::ControlValue(const CRow& row) const
 {
     switch (row.kind) {
     case EControl::Slider:
-        return StepValue(row.info, row.slider.GetPos());
+        return row.sliderValue;
     case EControl::Choice:
         return row.choices[static_cast<size_t>(std::clamp(row.choice.GetCurSel(), 0, static_cast<int>(row.choices.size()) - 1))].value;
     case EControl::Check:
@@ -385,7 +441,46 @@ MP_DATA CParamPropPage::ControlValue(const CRow& row) const
 void CParamPropPage::OnControlChanged(int nRow)
 {
     CRow& row = *m_rows[static_cast<size_t>(nRow)];
-    row.value.SetWindowText(row.ValueText(ControlValue(row)));
+    if (row.kind == EControl::Slider)
+        row.sliderValue = StepValue(row.info, row.slider.GetPos());
+    OnRowValueChanged(row);
+}
+
+void CParamPropPage::OnValueTyped(int nRow)
+{
+    if (!m_pWnd || nRow < 0 || nRow >= GetRowCount())
+        return;
+    CRow& row = *m_rows[static_cast<size_t>(nRow)];
+    if (TakeTypedValue(row))
+        OnRowValueChanged(row);
+}
+
+bool CParamPropPage::TakeTypedValue(CRow& row)
+{
+    if (!row.pValueEdit)
+        return false;
+    CString strText;
+    row.pValueEdit->GetWindowText(strText);
+    // Leaving the field unchanged changes nothing.
+    if (strText == row.ValueText(row.sliderValue))
+        return false;
+    double dTyped = 0;
+    if (!ParseTypedValue(strText, dTyped)) {
+        row.pValueEdit->SetWindowText(row.ValueText(row.sliderValue));
+        return false;
+    }
+    // Held to what the parameter takes: its range, and whole numbers for a whole-number one.
+    if (row.info.mpType != MPT_FLOAT)
+        dTyped = std::round(dTyped);
+    row.sliderValue = static_cast<MP_DATA>(std::clamp(dTyped, static_cast<double>(row.info.mpdMinValue),
+                                                      static_cast<double>(row.info.mpdMaxValue)));
+    row.slider.SetPos(ValueStep(row.info, row.sliderValue));
+    return true;
+}
+
+void CParamPropPage::OnRowValueChanged(CRow& row)
+{
+    row.ValueWindow().SetWindowText(row.ValueText(ControlValue(row)));
     m_bDirty = TRUE;
     if (!m_bModal)
         Apply();
@@ -400,6 +495,9 @@ HRESULT CParamPropPage::Apply()
     if (!m_pWnd)
         return S_OK;
     for (const std::unique_ptr<CRow>& pRow : m_rows) {
+        // A value typed but not yet taken (OK pressed straight from the field) counts.
+        if (TakeTypedValue(*pRow))
+            pRow->pValueEdit->SetWindowText(pRow->ValueText(pRow->sliderValue));
         if (pRow->kind != EControl::None)
             m_pValues->SetParam(pRow->dwIndex, ControlValue(*pRow));
     }
@@ -448,6 +546,6 @@ CString CParamPropPage::GetRowValueText(int nRow) const
 {
     CString strText;
     if (m_pWnd && nRow >= 0 && nRow < GetRowCount())
-        m_rows[static_cast<size_t>(nRow)]->value.GetWindowText(strText);
+        m_rows[static_cast<size_t>(nRow)]->ValueWindow().GetWindowText(strText);
     return strText;
 }

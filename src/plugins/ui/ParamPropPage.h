@@ -3,8 +3,8 @@
 // plug-in (IMediaParamInfo) in the page's group (IParamPageGroups; every parameter when the
 // plug-in has no groups): the parameter's label, range and unit, and a control by its kind: a
 // check box for an on/off value, a choice list for an enumeration (by the names the plug-in
-// gives its values, IParamValueNames, else by number), a slider with its value text
-// for other values with a range. Values come from and go to the plug-in's IMediaParams. In a
+// gives its values, IParamValueNames, else by number), a slider with a value field for other
+// values with a range, into which a value can be typed (Enter or leaving the field sets it). Values come from and go to the plug-in's IMediaParams. In a
 // modal frame (the plug-in dialog) the values go to the plug-in on Apply, so Cancel leaves it
 // as it was; in a frame that stays open beside the song (the effect property view) each change
 // is applied at once, so that the user hears it. Every change tells the site the page is dirty.
@@ -20,8 +20,10 @@ class CParamPageWnd;
 struct IParamValueNames;
 class CWnd;
 
-// The control of row n of a page has id kFirstParamControlId + n.
+// The control of row n of a page has id kFirstParamControlId + n; a slider row's value field
+// kFirstParamValueId + n.
 constexpr int kFirstParamControlId = 1100;
+constexpr int kFirstParamValueId = 0x8000;   // above any count of rows
 
 class CParamPropPage final : public CUnknownImpl<IPropertyPage>
 {
@@ -53,6 +55,10 @@ public:
 
     // A control of the window changed: its value text follows and the page turns dirty.
     void OnControlChanged(int nRow);
+    // A value was typed into row nRow's field: held to the parameter's range (whole numbers
+    // for a whole-number parameter) it moves the slider and goes on as a slider move does;
+    // text that is no number puts the value back into the field and changes nothing.
+    void OnValueTyped(int nRow);
 
     // Registers the page's class (one per group) with the class registry; harmless when
     // repeated.
@@ -64,6 +70,10 @@ private:
 
     void ReleaseObjects();
     void CollectRows();
+    void OnRowValueChanged(CRow& row);
+    // Takes the number typed into a slider row's field into the row (slider moved); false when
+    // nothing changed.
+    bool TakeTypedValue(CRow& row);
     // The items of an enumerated row's list: the plug-in's named values, else its whole numbers.
     void CollectChoices(CRow& row, IParamValueNames* pNames);
     void CreateRowControls();

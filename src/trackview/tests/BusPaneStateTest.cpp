@@ -353,15 +353,15 @@ TEST(BusPaneState, TheMeterRefreshRunsInExactlyItsCases)
         bool bRefresh;
     };
     const CRefreshCase kCases[] = {
-        {"meters on over metered buses", {true, true, false, true, false, false}, true},
-        {"meters off over metered buses", {false, true, false, true, false, false}, false},
-        {"meters on, no metered buses", {true, true, false, false, false, false}, false},
+        {"meters on over metered buses", {true, true, false, true, false, false, false}, true},
+        {"meters off over metered buses", {false, true, false, true, false, false, false}, false},
+        {"meters on, no metered buses", {true, true, false, false, false, false, false}, false},
         {"a soft synth while playing", {false, false, false, false, true, false, true}, true},
         {"a soft synth while stopped", {false, false, false, false, true, false, false}, false},
-        {"the graph streams", {false, true, true, false, false, false}, true},
-        {"a monitored input", {false, true, false, false, false, true}, true},
-        {"a monitored input without audio", {false, false, false, false, false, true}, false},
-        {"nothing", {true, true, false, false, false, false}, false},
+        {"the graph streams", {false, true, true, false, false, false, false}, true},
+        {"a monitored input", {false, true, false, false, false, true, false}, true},
+        {"a monitored input without audio", {false, false, false, false, false, true, false}, false},
+        {"nothing", {true, true, false, false, false, false, false}, false},
     };
     for (const CRefreshCase& c : kCases) {
         SCOPED_TRACE(c.pszName);

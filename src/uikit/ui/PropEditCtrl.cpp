@@ -299,6 +299,7 @@ BOOL CCellPropEditCtrl::TrackEdit(CWnd* pParent, const RECT& rcCell, DWORD dwSty
                                   CFont* pFont, UINT nID)
 {
     pParent->SendMessage(WM_CANCELMODE);
+    const bool bParentHadFocus = CWnd::GetFocus() == pParent;
     const DWORD dwExStyle = (dwStyle & WS_BORDER) ? WS_EX_CLIENTEDGE : 0;
     if (!CreateEx(dwExStyle, "Edit", "", (dwStyle | WS_CHILD | WS_CLIPSIBLINGS) & ~WS_VISIBLE, rcCell, pParent,
                   nID))
@@ -329,6 +330,10 @@ BOOL CCellPropEditCtrl::TrackEdit(CWnd* pParent, const RECT& rcCell, DWORD dwSty
         loop.Run();
     m_pLoop = nullptr;
 
+    // The keys go back to the cell's window, which had them, rather than to whichever control
+    // the toolkit picks when the focused editor goes (a tool bar's text box would take Ctrl+Z).
+    if (bParentHadFocus && CWnd::GetFocus() == this && pParent->m_hWnd)
+        pParent->SetFocus();
     DestroyWindow();
     CRect rcInvalid(rcCell);
     rcInvalid.bottom += 2;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QTest>
 
 #include <algorithm>
@@ -246,6 +247,45 @@ TEST_F(Controls, OwnerDrawnListDrawsEachItemAtTheMeasuredHeight)
     EXPECT_EQ(2, list.GetCurSel());
     EXPECT_EQ((std::vector<CRecordedMsg>{Command(IDC_TWO, LBN_SETFOCUS, list), Command(IDC_TWO, LBN_SELCHANGE, list)}),
               m_parent.Notifications());
+}
+
+// An owner-drawn list longer than its box: its scroll bar counts items, and the bar's line,
+// page and thumb moves scroll the items, which are drawn from the new first one.
+TEST_F(Controls, OwnerDrawnListScrollsByItsScrollBar)
+{
+    CSwatchList list;
+    ASSERT_TRUE(list.Create(LBS_OWNERDRAWFIXED | LBS_NOTIFY | WS_VSCROLL | WS_CHILD | WS_VISIBLE, CRect(10, 40, 110, 90),
+                            &m_parent, IDC_TWO));
+    for (int i = 0; i < 20; ++i)
+        list.SetItemData(list.AddString(""), RGB(i * 10, 0, 0));
+    list.UpdateWindow();
+    SCROLLINFO si;
+    ASSERT_TRUE(list.GetScrollInfo(SB_VERT, &si));
+    EXPECT_EQ(19, si.nMax);
+    CRect rcClient;
+    list.GetClientRect(&rcClient);
+    EXPECT_EQ(static_cast<UINT>(rcClient.Height() / 10), si.nPage);
+
+    const struct
+    {
+        const char* pszName;
+        WPARAM wParam;
+        int nTop;
+    } kCases[] = {
+        {"line down", SB_LINEDOWN, 1},
+        {"page down", SB_PAGEDOWN, 1 + static_cast<int>(si.nPage) - 1},
+        {"thumb", MAKEWPARAM(SB_THUMBTRACK, 12), 12},
+        {"bottom", SB_BOTTOM, 20 - static_cast<int>(si.nPage)},
+        {"top", SB_TOP, 0},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.pszName);
+        list.SendMessage(WM_VSCROLL, c.wParam);
+        list.UpdateWindow();
+        EXPECT_EQ(c.nTop, list.GetScrollPos(SB_VERT));
+        CClientDC dc(&list);
+        EXPECT_EQ(RGB(c.nTop * 10, 0, 0), dc.GetPixel(50, 5));
+    }
 }
 
 // An owner-drawn list with extended selection: a click selects its item alone, Ctrl adds one,
@@ -868,6 +908,40 @@ TEST_F(Controls, SubclassingKeepsTheControlAndSeesItsMessagesFirst)
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backspace);
     letters.GetWindowText(text);
     EXPECT_EQ("a", text);
+}
+
+// An edit that keeps the keys it is sent.
+class CKeysEdit : public CEdit
+{
+public:
+    std::vector<WPARAM> m_keys;
+
+protected:
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
+    {
+        if (message == WM_KEYDOWN)
+            m_keys.push_back(wParam);
+        return CEdit::WindowProc(message, wParam, lParam);
+    }
+};
+
+// The text box's own context menu takes its keys itself: the Escape that closes it is not the
+// edit's (an owner that closes on Escape stays open).
+TEST_F(Controls, EscapeClosesAnEditsContextMenuAndOnlyTheMenu)
+{
+    CKeysEdit edit;
+    ASSERT_TRUE(edit.Create(WS_CHILD | WS_VISIBLE, CRect(0, 0, 120, 20), &m_parent, IDC_ONE));
+    edit.SetWindowText("text");
+    edit.SetFocus();
+    QWidget* pField = QApplication::focusWidget();
+    ASSERT_NE(nullptr, pField);
+    QContextMenuEvent request(QContextMenuEvent::Mouse, QPoint(10, 10), pField->mapToGlobal(QPoint(10, 10)));
+    QCoreApplication::sendEvent(pField, &request);
+    QWidget* pMenu = QApplication::activePopupWidget();
+    ASSERT_NE(nullptr, pMenu) << "the menu opens";
+    QTest::keyClick(pMenu, Qt::Key_Escape);
+    EXPECT_EQ(nullptr, QApplication::activePopupWidget()) << "Escape closes it";
+    EXPECT_TRUE(edit.m_keys.empty()) << "and does not reach the edit";
 }
 
 } // namespace

@@ -2,9 +2,12 @@
 // class takes the class's background and cursor.
 #include <gtest/gtest.h>
 
+#include <cstdint>
+
 #include "platform/ui/CDC.h"
 #include "platform/ui/CGdiObject.h"
 #include "platform/ui/Cursor.h"
+#include "platform/ui/SystemMetrics.h"
 #include "platform/ui/WndClass.h"
 #include "platform/ui/tests/UiTestSupport.h"
 
@@ -36,7 +39,7 @@ TEST_F(WndClassTest, ANameRegistersOnceWithoutRegardToLetterCase)
     EXPECT_FALSE(GetClassInfo(nullptr, "Test:Once", &found));
 }
 
-TEST_F(WndClassTest, AWindowOfARegisteredClassErasesWithItsBrushOrNotAtAll)
+TEST_F(WndClassTest, AWindowOfARegisteredClassErasesWithItsBrushItsSystemColourOrNotAtAll)
 {
     CBrush blue(RGB(0, 0, 200));
     WNDCLASS withBrush;
@@ -46,11 +49,18 @@ TEST_F(WndClassTest, AWindowOfARegisteredClassErasesWithItsBrushOrNotAtAll)
     WNDCLASS bare;
     bare.lpszClassName = "Test:Bare";
     ASSERT_NE(0, RegisterClass(&bare));
+    WNDCLASS withSysColor;
+    withSysColor.hbrBackground = reinterpret_cast<HBRUSH>(static_cast<std::intptr_t>(COLOR_BTNFACE + 1));
+    withSysColor.lpszClassName = "Test:Face";
+    ASSERT_NE(0, RegisterClass(&withSysColor));
 
     CWnd parent;
     ASSERT_TRUE(parent.Create(nullptr, "parent", WS_POPUP | WS_VISIBLE, CRect(100, 100, 300, 200), nullptr, 0));
     struct CCase { LPCTSTR pszClass; COLORREF crExpected; };
-    const CCase kCases[] = {{"Test:Blue", RGB(0, 0, 200)}, {"Test:Bare", RGB(10, 20, 30)}, {"Plain", RGB(255, 255, 255)}};
+    const CCase kCases[] = {{"Test:Blue", RGB(0, 0, 200)},
+                            {"Test:Bare", RGB(10, 20, 30)},
+                            {"Test:Face", GetSysColor(COLOR_BTNFACE)},
+                            {"Plain", RGB(255, 255, 255)}};
     for (const CCase& c : kCases) {
         SCOPED_TRACE(c.pszClass);
         CWnd child;
@@ -68,4 +78,5 @@ TEST_F(WndClassTest, AWindowOfARegisteredClassErasesWithItsBrushOrNotAtAll)
     parent.DestroyWindow();
     UnregisterClass("Test:Blue", nullptr);
     UnregisterClass("Test:Bare", nullptr);
+    UnregisterClass("Test:Face", nullptr);
 }

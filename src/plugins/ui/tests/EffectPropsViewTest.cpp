@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QTest>
+
 #include <string>
 #include <vector>
 
@@ -196,6 +198,49 @@ TEST_F(EffectPropsViewTest, AChangedValueMarksTheProjectModified)
     MoveFirstSlider(pView, 500);
     PumpUiEvents();
     EXPECT_TRUE(m_pDoc->IsModified());
+}
+
+// A value typed into a slider's field and taken with Enter sets the parameter at once, held to
+// what the parameter takes; text that is no number gives the field its value back.
+TEST_F(EffectPropsViewTest, AValueTypedIntoItsFieldSetsTheParameter)
+{
+    m_pPlugIn->Release();
+    m_pPlugIn = new CFakeParamPlugIn({{"Gain", -90, 24}, {"Steps", -24, 24, MPT_INT}});
+    CEffectPropsView* pView = OpenFake();
+    ASSERT_NE(nullptr, pView);
+    CParamPropPage* pPage = Page(pView, pView->GetCurrentPage());
+    CWnd* pPageWnd = pPage->GetPageWindow();
+    struct CCase { const char* szName; int nRow; const char* szTyped; float fValue; const char* szShown; int nPos; };
+    const CCase kCases[] = {
+        {"a continuous value", 0, "-12.5", -12.5f, "-12.5", 680},
+        {"a decimal comma", 0, "-12,25", -12.25f, "-12.25", 682},
+        {"above the range", 0, "100", 24.0f, "24", 1000},
+        {"no number", 0, "loud", 24.0f, "24", 1000},
+        {"a whole number", 1, "-7", -7.0f, "-7", 17},
+        {"a fraction for whole numbers", 1, "3.6", 4.0f, "4", 28},
+        {"below the range", 1, "-30", -24.0f, "-24", 0},
+    };
+    for (const CCase& c : kCases) {
+        SCOPED_TRACE(c.szName);
+        CWnd* pField = pPageWnd->GetDlgItem(kFirstParamValueId + c.nRow);
+        ASSERT_NE(nullptr, pField);
+        pField->SetFocus();
+        pField->SendMessage(EM_SETSEL, 0, -1);
+        QTest::keyClicks(pField->GetSafeWidget(), QString::fromUtf8(c.szTyped));
+        QTest::keyClick(pField->GetSafeWidget(), Qt::Key_Return);
+        PumpUiEvents();
+        EXPECT_FLOAT_EQ(c.fValue, m_pPlugIn->m_values[static_cast<size_t>(c.nRow)]);
+        EXPECT_STREQ(c.szShown, pPage->GetRowValueText(c.nRow).c_str());
+        auto* pSlider = dynamic_cast<CSliderCtrl*>(pPageWnd->GetDlgItem(kFirstParamControlId + c.nRow));
+        ASSERT_NE(nullptr, pSlider);
+        EXPECT_EQ(c.nPos, pSlider->GetPos());
+    }
+    // A slider moved afterwards shows its own value in the field.
+    MoveFirstSlider(pView, 500);
+    EXPECT_FLOAT_EQ(-33.0f, m_pPlugIn->m_values[0]);
+    EXPECT_STREQ("-33", pPage->GetRowValueText(0).c_str());
+    pView->GetParentFrame()->DestroyWindow();
+    PumpUiEvents();
 }
 
 TEST_F(EffectPropsViewTest, APageThatRefusesToGoKeepsItsTab)

@@ -109,6 +109,16 @@ TEST_F(TipDlg, TipsContinueWhereTheLastDialogStoppedAndAnEditedFileStartsAgain)
     EXPECT_EQ("one", dlg.GetTip().str());
 }
 
+// The tip file the program ships: its first tip is a tip, not the file's own explanation.
+TEST_F(TipDlg, TheShippedFileStartsWithATip)
+{
+    ASSERT_FALSE(m_strSavedData.empty());
+    std::filesystem::copy_file(m_strSavedData + "/TipOfTheDay.txt", CTipDlg::GetTipFilePath(),
+                               std::filesystem::copy_options::overwrite_existing);
+    CTipDlg dlg;
+    EXPECT_EQ("Double-click a track's name in the track view to rename it.", ShowAndClose(dlg));
+}
+
 TEST_F(TipDlg, AnOffsetPastTheEndWarnsThatTheFileIsCorrupt)
 {
     WriteTips(">one<\n");
