@@ -284,7 +284,8 @@ TEST(HostileFilesProgram, SavingOverAReadOnlySongKeepsItAndSaysWhy)
 }
 
 // The picture is refused before its pixels are allocated or drawn: the project opens at the
-// memory a plain file takes, and the program goes on answering (a panel opens on the project).
+// memory a plain file takes, with its panel and the panel's controls (only the picture is left
+// out), and the program goes on answering.
 TEST(HostileFilesProgram, AWorkFileWhosePanelClaimsTheLargestPictureOpensWithoutTheMemory)
 {
     const std::string strFile = WriteWorkFileWithLargestPanelPicture(GetConfigFolder() + "/LargestPicture.wrk");
@@ -302,12 +303,10 @@ TEST(HostileFilesProgram, AWorkFileWhosePanelClaimsTheLargestPictureOpensWithout
                 ProcessCpuSeconds() - dCpuBefore, nPeakKb - nBeforeKb, nBeforeKb);
     ASSERT_GT(nBeforeKb, 0);
     EXPECT_LT(nPeakKb - nBeforeKb, 300L * 1024);
-    if (!FindPanelView(pDoc)) {
-        program.MainFrame()->SendMessage(WM_COMMAND, ID_NEW_PANEL_VIEW, 0);
-        PumpUiEvents();
-    }
+    // Only the picture is damaged: the panel opens with the project, with its controls.
     CPanelView* pView = FindPanelView(pDoc);
-    ASSERT_NE(nullptr, pView);
+    ASSERT_NE(nullptr, pView) << "the panel is kept";
+    EXPECT_GT(pView->GetPanel()->GetWidgetCount(), 1);
     pView->GetPanelWindow()->UpdateWindow();
     PumpUiEvents();
     EXPECT_EQ(0, program.Close());
