@@ -164,10 +164,13 @@ BOOL CPanel::ReadBitmapTable(CChunkReader& reader)
             header.nLength - CChunkHeader::kSize - kBitmapKeySize > reader.GetLeft())
             return FALSE;
         std::string bytes(header.nLength - CChunkHeader::kSize - kBitmapKeySize, '\0');
-        CSharedBitmap bitmap;
-        if (!reader.Read(bytes.data(), bytes.size()) || !bitmap.ReadStored(bytes))
+        if (!reader.Read(bytes.data(), bytes.size()))
             return FALSE;
-        m_bitmaps[static_cast<int>(nKey)] = bitmap;
+        // A picture it refuses (damaged, or larger than a panel takes) is left out alone: the
+        // controls that show it go without, and the panel with its settings is kept.
+        CSharedBitmap bitmap;
+        if (bitmap.ReadStored(bytes))
+            m_bitmaps[static_cast<int>(nKey)] = bitmap;
     }
     return TRUE;
 }

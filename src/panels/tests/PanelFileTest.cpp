@@ -244,7 +244,7 @@ TEST_F(PanelFileTest, ARichPanelWritesReadsAndWritesTheSameBytes)
     EXPECT_EQ(first.end(), mismatch.first) << "first difference at " << mismatch.first - first.begin();
 }
 
-TEST_F(PanelFileTest, DamagedBodiesFailCleanly)
+TEST_F(PanelFileTest, DamagedBodiesFailCleanlyAndADamagedPictureCostsOnlyThePicture)
 {
     CRichPanel rich(&m_host);
     const std::string good = BodyBytes(rich.m_panel);
@@ -273,8 +273,6 @@ TEST_F(PanelFileTest, DamagedBodiesFailCleanly)
         {"huge child count", edited(nRootAt + 20 + 196 + 37, 0x10000000)},
         {"huge bitmap count", edited(nBitmapsAt - 4, 0x10000000)},
         {"bitmap chunk past the end", edited(nBitmapsAt + 16, 0x7FFFFFFF)},
-        {"huge colour count", edited(nBitmapFileAt + 46, 0x10000000)},
-        {"pixel offset outside the chunk", edited(nBitmapFileAt + 10, 0x00100000)},
         {"cut inside the header", good.substr(0, nHeaderAt + 40)},
         {"cut inside the tree", good.substr(0, nRootAt + 300)},
     };
@@ -285,6 +283,24 @@ TEST_F(PanelFileTest, DamagedBodiesFailCleanly)
         EXPECT_FALSE(panel.IsUpdateSuspended());
         EXPECT_FALSE(panel.IsReading());
         EXPECT_TRUE(panel.AreActionsEnabled());
+    }
+    // A damaged picture inside a whole chunk costs only the picture: the controls are read.
+    const struct
+    {
+        const char* pszWhat;
+        std::string body;
+    } pictureCases[] = {
+        {"huge colour count", edited(nBitmapFileAt + 46, 0x10000000)},
+        {"pixel offset outside the chunk", edited(nBitmapFileAt + 10, 0x00100000)},
+    };
+    for (const auto& c : pictureCases) {
+        SCOPED_TRACE(c.pszWhat);
+        CPanel panel(nullptr, &m_host);
+        ASSERT_TRUE(ReadBodyBytes(panel, c.body, CPanel::kReadInstance));
+        ASSERT_EQ(2, panel.GetRoot()->GetChildCount());
+        CWidget* pKnob = static_cast<CWCluster*>(panel.GetRoot()->GetChild(0))->GetChild(0);
+        EXPECT_EQ("Хор", pKnob->GetCaption());
+        EXPECT_FALSE(pKnob->GetControl()->GetForeground().HasImage());
     }
 }
 
