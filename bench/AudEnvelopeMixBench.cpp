@@ -3,10 +3,12 @@
 // across it. Arguments: the block length and the nodes in each envelope (linear segments over
 // the song: 1, one every 100 ms, one every 10 ms as a recording leaves them; 0: the same song
 // without envelopes, the reference). Goal: a real-time factor ("rt_factor") at least half of
-// the reference's at the same block length.
+// the reference's at the same block length ("x_of_plain_rt" beside "goal_x").
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cmath>
+#include <map>
 #include <vector>
 
 #include "automation/AutomationHooks.h"
@@ -80,6 +82,7 @@ void BM_MixSixtyFourTracksWithEnvelopes(benchmark::State& state)
     CAudDocument& doc = song.GetDocument();
     std::vector<float> out(2 * static_cast<std::size_t>(nBlock));
     CAudMixer mixer(doc);
+    const auto start = std::chrono::steady_clock::now();
     for (auto _ : state) {
         for (LONGLONG nFrom = 0; nFrom < kSongFrames; nFrom += nBlock) {
             mixer.Mix(nFrom, nBlock, out.data());
@@ -88,6 +91,16 @@ void BM_MixSixtyFourTracksWithEnvelopes(benchmark::State& state)
     }
     state.counters["rt_factor"] = benchmark::Counter(
         static_cast<double>(state.iterations()) * kSongFrames / doc.GetSampleRate(), benchmark::Counter::kIsRate);
+    // The reference runs first at each block length: the goal follows from its factor.
+    static std::map<int, double> s_referenceSeconds;
+    const double dSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() /
+                            static_cast<double>(state.iterations());
+    if (state.range(1) == 0)
+        s_referenceSeconds[nBlock] = dSeconds;
+    else if (s_referenceSeconds.count(nBlock)) {
+        state.counters["x_of_plain_rt"] = s_referenceSeconds[nBlock] / dSeconds;
+        state.counters["goal_x"] = 0.5;
+    }
 }
 BENCHMARK(BM_MixSixtyFourTracksWithEnvelopes)
     ->Args({256, 0})

@@ -2,7 +2,8 @@
 // tracks of 50 clips each, every other clip audio (a second of a shared mono source) and the
 // others MIDI (16 notes and a controller each), at three zooms; and a song of 10^5 MIDI events
 // on 10 tracks. Whole paints and paints of one row.
-// Goals: at least 20 whole paints and 200 row paints a second, for both songs.
+// Goals: a whole paint within 8 ms (125 paints a second) and at least 200 row paints a second,
+// for both songs, each printed as "goal_paints/s".
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -133,6 +134,7 @@ void Paint(benchmark::State& state, bool bRow)
         }
         state.counters["paints/s"] =
             benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+        state.counters["goal_paints/s"] = bRow ? 200.0 : 125.0;
         state.counters["width"] = rc.Width();
         state.counters["height"] = rc.Height();
     }

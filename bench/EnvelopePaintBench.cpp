@@ -90,6 +90,8 @@ void Paint(benchmark::State& state, bool bRow)
         }
         state.counters["paints/s"] =
             benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+        if (bRow)
+            state.counters["goal_paints/s"] = 200;
         state.counters["nodes shown per envelope"] = static_cast<double>(nShownNodes);
     }
     CStream::SetEnvelopeConnectionFactory(nullptr);

@@ -6,6 +6,9 @@
 // (goal: within twice the time of a load that reuses the process's memory), beside midicsv
 // reading the same file in a whole process of its own (goal at 10^6 events: the first load
 // four times as fast as midicsv's whole process, "vs_midicsv", both timed in the same run).
+// The same 10^5 events in 1,000 tracks, loaded as the program loads them (its song subsystems
+// installed, unlike the other loads here), each time after the 16-track file: goal, within twice its time
+// ("x_time_of_16_tracks" beside "goal_x").
 #include <benchmark/benchmark.h>
 
 #include <sys/resource.h>
@@ -26,6 +29,7 @@
 #include "model/Seq.h"
 #include "platform/base/CMemFile.h"
 #include "platform/base/ProcessMemory.h"
+#include "plugins/SongSubsystems.h"
 
 namespace {
 
@@ -64,6 +68,38 @@ void BM_LoadSmf(benchmark::State& state)
     }
     state.SetItemsProcessed(state.iterations() * state.range(0));
     state.counters["peak_MiB"] = PeakResidentMiB();
+}
+
+// Each iteration loads the 16-track file, then the 1,000-track one; the time is the latter's.
+void BM_LoadManyTracksSmf(benchmark::State& state)
+{
+    InstallSongSubsystems();
+    constexpr int kEvents = 100000;
+    const std::vector<uint8_t> few = MakeBenchSmf(kEvents);
+    const std::vector<uint8_t> many = MakeBenchSmf(kEvents, 1000);
+    double dFew = 0;
+    double dMany = 0;
+    for (auto _ : state) {
+        for (const auto* pData : {&few, &many}) {
+            CSeq* pSeq = CSeq::Create();
+            const auto start = std::chrono::steady_clock::now();
+            int nStatus = -1;
+            ReadSmfBytes(pData->data(), pData->size(), FALSE, pSeq, &nStatus);
+            const double dSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+            if (!IsWorkFileSuccess(nStatus))
+                state.SkipWithError("the file did not load");
+            (pData == &few ? dFew : dMany) += dSeconds;
+            if (pData == &many)
+                state.SetIterationTime(dSeconds);
+            CSeq::Destroy(pSeq);
+        }
+    }
+    if (dFew > 0) {
+        state.counters["x_time_of_16_tracks"] = dMany / dFew;
+        state.counters["goal_x"] = 2.0;
+    }
+    // The other loads here time the file library alone.
+    InstallSongSubsystems(false);
 }
 
 void BM_LoadAndSaveSmf(benchmark::State& state)
@@ -234,4 +270,5 @@ BENCHMARK(BM_LoadSmfFirstInProcess)->Arg(100000)->Arg(1000000)->Iterations(5)->U
 BENCHMARK(BM_LoadSmfProcess)->Arg(100000)->Arg(1000000)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MidicsvProcess)->Arg(100000)->Arg(1000000)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadSmf)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadManyTracksSmf)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadAndSaveSmf)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);

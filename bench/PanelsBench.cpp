@@ -1,9 +1,11 @@
 // The panel engine's formulas and update passes. Goals: at least 10^6 evaluated code elements
 // per second ("items_per_second" of the evaluation), no allocation per evaluation
 // ("allocations_per_evaluation" 0), and passes linear in the nodes they queue (the 10^4-node
-// passes at most 12 times the time of the 10^3-node ones).
+// passes at most 12 times the time of the 10^3-node ones: "x_time_of_1000" beside "goal_x").
 #include <benchmark/benchmark.h>
 
+#include <chrono>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -15,6 +17,25 @@
 #include "panels/Variable.h"
 
 namespace {
+
+// Times the passes of a benchmark of nNodes nodes; at 10^4 nodes prints their time per pass
+// over that of the same benchmark's 10^3-node run, beside the goal.
+template <class Pass>
+void TimePasses(benchmark::State& state, const char* pszName, int nNodes, Pass pass)
+{
+    static std::map<std::string, double> s_secondsAtThousand;
+    const auto start = std::chrono::steady_clock::now();
+    for (auto _ : state)
+        pass();
+    const double dSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() /
+                            static_cast<double>(state.iterations());
+    if (nNodes == 1000)
+        s_secondsAtThousand[pszName] = dSeconds;
+    else if (nNodes == 10000 && s_secondsAtThousand.count(pszName)) {
+        state.counters["x_time_of_1000"] = dSeconds / s_secondsAtThousand[pszName];
+        state.counters["goal_x"] = 12;
+    }
+}
 
 // A balanced tree of leaves variables v0..v(n-1) under every binary operator: 2n - 1 elements,
 // none of them foldable, and a shallow stack.
@@ -92,8 +113,7 @@ void BM_UpdatePassOverAChain(benchmark::State& state)
     }
     CVariable* pFirst = panel.FindVariable("v0");
     int nValue = 0;
-    for (auto _ : state)
-        pFirst->SetValue(++nValue, TRUE, nullptr, FALSE);
+    TimePasses(state, "chain", nNodes, [&] { pFirst->SetValue(++nValue, TRUE, nullptr, FALSE); });
     if (panel.FindVariable("v" + std::to_string(nNodes))->GetValue() != nValue + nNodes)
         state.SkipWithError("the chain did not follow");
     state.SetItemsProcessed(state.iterations() * nNodes);
@@ -116,8 +136,7 @@ void BM_UpdatePassOverReaders(benchmark::State& state)
     }
     CVariable* pSource = panel.FindVariable("Source");
     int nValue = 0;
-    for (auto _ : state)
-        pSource->SetValue(++nValue, TRUE, nullptr, FALSE);
+    TimePasses(state, "readers", nNodes, [&] { pSource->SetValue(++nValue, TRUE, nullptr, FALSE); });
     state.SetItemsProcessed(state.iterations() * nNodes);
     for (CExpression* pExpression : expressions)
         delete pExpression;

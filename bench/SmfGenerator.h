@@ -1,6 +1,7 @@
 #pragma once
 // Makes a standard MIDI file of format 1 for the file benchmarks: a conductor chunk with a tempo
-// and a meter, then 16 track chunks (one per channel) of chords: four note-ons, a controller,
+// and a meter, then 16 track chunks (one per channel; with more, the channels repeat) of chords:
+// four note-ons, a controller,
 // every other pass a wheel, then four note-offs sent as note-ons of velocity 0. Channel
 // messages use running status, as most files do. The event count is that of the channel
 // messages over all tracks.
@@ -9,13 +10,12 @@
 
 #include "fileio/tests/SmfBytesPut.h"
 
-inline std::vector<uint8_t> MakeBenchSmf(int nEvents)
+inline std::vector<uint8_t> MakeBenchSmf(int nEvents, int nTracks = 16)
 {
-    constexpr int kTracks = 16;
     std::vector<uint8_t> out = {'M', 'T', 'h', 'd'};
     PutBE(out, 6, 4);
     PutBE(out, 1, 2);
-    PutBE(out, kTracks + 1, 2);
+    PutBE(out, nTracks + 1, 2);
     PutBE(out, 480, 2);
     const auto chunk = [&](const std::vector<uint8_t>& body) {
         out.insert(out.end(), {'M', 'T', 'r', 'k'});
@@ -29,8 +29,8 @@ inline std::vector<uint8_t> MakeBenchSmf(int nEvents)
         nSeed = nSeed * 1103515245 + 12345;
         return (nSeed >> 16) % n;
     };
-    for (int t = 0; t < kTracks; ++t) {
-        const int nWanted = nEvents / kTracks + (t < nEvents % kTracks ? 1 : 0);
+    for (int t = 0; t < nTracks; ++t) {
+        const int nWanted = nEvents / nTracks + (t < nEvents % nTracks ? 1 : 0);
         std::vector<uint8_t> body;
         int nStatus = -1;
         const auto message = [&](uint32_t nDelta, int nNewStatus, int a, int b) {
@@ -46,17 +46,17 @@ inline std::vector<uint8_t> MakeBenchSmf(int nEvents)
             const int nRoot = 36 + static_cast<int>(next(48));
             int nKeys = 0;
             for (; nKeys < 4 && nMade < nWanted; ++nKeys, ++nMade)
-                message(nKeys == 0 ? 60 + next(60) : 0, 0x90 | t, nRoot + nKeys * 4, 40 + next(80));
+                message(nKeys == 0 ? 60 + next(60) : 0, 0x90 | t % 16, nRoot + nKeys * 4, 40 + next(80));
             if (nMade < nWanted) {
-                message(10, 0xB0 | t, 1, next(128));
+                message(10, 0xB0 | t % 16, 1, next(128));
                 ++nMade;
             }
             if (nPass % 2 == 0 && nMade < nWanted) {
-                message(10, 0xE0 | t, next(128), next(128));
+                message(10, 0xE0 | t % 16, next(128), next(128));
                 ++nMade;
             }
             for (int k = 0; k < nKeys && nMade < nWanted; ++k, ++nMade)
-                message(k == 0 ? 120 + next(240) : 0, 0x90 | t, nRoot + k * 4, 0);
+                message(k == 0 ? 120 + next(240) : 0, 0x90 | t % 16, nRoot + k * 4, 0);
         }
         body.insert(body.end(), {0x00, 0xFF, 0x2F, 0x00});
         chunk(body);

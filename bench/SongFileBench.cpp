@@ -3,11 +3,13 @@
 // 0 and 1, at 10^4, 10^5 and 10^6 events. A load reads the file into an empty song; a save
 // writes the whole file beside the target and puts it in place (with its flush to disk). The
 // time per event should stay about flat from one size to the next, a work file should take
-// about as long as a MIDI file, and format 0 about as long as format 1.
+// about as long as a MIDI file, and format 0 about as long as format 1 (a format-0 save prints
+// its time over format 1's at the same size, "x_time_of_smf1", beside "goal_x" 1.25).
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -29,8 +31,8 @@ namespace {
 // Songs read and write their files through the file library, as in the program.
 [[maybe_unused]] const bool kSongFilesLinked = (InstallSongFileLink(), true);
 
-// range(0) of the benchmarks: the file kind.
-constexpr int kKinds[] = {kSaveFormatWork, kFileKindSmf0, kFileKindSmf1};
+// range(0) of the benchmarks: the file kind; format 1 before format 0, its yardstick.
+constexpr int kKinds[] = {kSaveFormatWork, kFileKindSmf1, kFileKindSmf0};
 
 const char* KindName(int nKind)
 {
@@ -120,9 +122,19 @@ void BM_SaveSongFile(benchmark::State& state)
         return;
     }
     const std::string target = Folder().File(nKind, nEvents) + ".saved";
+    const auto start = std::chrono::steady_clock::now();
     for (auto _ : state) {
         if (!IsWorkFileSuccess(WriteSongFile(pSeq, target.c_str(), nKind)))
             state.SkipWithError("the song did not save");
+    }
+    const double dSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() /
+                            static_cast<double>(state.iterations());
+    static std::map<int, double> s_smf1Seconds;
+    if (nKind == kFileKindSmf1)
+        s_smf1Seconds[nEvents] = dSeconds;
+    else if (nKind == kFileKindSmf0 && s_smf1Seconds.count(nEvents)) {
+        state.counters["x_time_of_smf1"] = dSeconds / s_smf1Seconds[nEvents];
+        state.counters["goal_x"] = 1.25;
     }
     CSeq::Destroy(pSeq);
     state.SetItemsProcessed(state.iterations() * nEvents);

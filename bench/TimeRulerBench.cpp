@@ -62,6 +62,7 @@ void PaintRuler(benchmark::State& state)
     for (auto _ : state)
         pRuler->OnDraw(&dc);
     state.counters["paints/s"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["goal_paints/s"] = 500;
 }
 
 }  // namespace

@@ -30,7 +30,9 @@ class CEngineIniSnapshot
 public:
     TSettings Get()
     {
-        std::string folder = GetConfigFolder();
+        // Asked for every envelope a song makes: the folder's name tells it, without a look at
+        // the file system each time.
+        std::string folder = GetConfigFolderName();
         std::lock_guard lock(m_mutex);
         if (!m_settings || folder != m_folder) {
             m_settings.emplace();
@@ -41,7 +43,7 @@ public:
     // Keeps settings in place of those read (a setter that also writes them to the INI).
     void Set(const TSettings& settings)
     {
-        std::string folder = GetConfigFolder();
+        std::string folder = GetConfigFolderName();
         std::lock_guard lock(m_mutex);
         m_settings = settings;
         m_folder = std::move(folder);

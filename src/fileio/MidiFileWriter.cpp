@@ -577,11 +577,13 @@ BOOL CSmfWriter::AddTrackEvents(CTrack* pTrack, BOOL bAllTracks, BOOL bReset, in
     const int nVelocityOffset = props.GetVelocityOffset();
     const int nFirstNote = FindFirstNoteTick(pTrack);
     CWArray<CStream*>& streams = pTrack->GetStreamArray();
-    // Growing the vector would copy every event and its payload.
+    // Growing the vector copies every event and its payload: a format-0 file gathers all the
+    // tracks in it, so it grows at least twofold, never by one track's events at a time.
     size_t nTotal = m_export.events.size();
     for (int s = 0; s < streams.GetCount(); ++s)
         nTotal += static_cast<size_t>(streams.GetAt(s)->GetEventCount()) + 2;
-    m_export.events.reserve(nTotal);
+    if (nTotal > m_export.events.capacity())
+        m_export.events.reserve(std::max(nTotal, 2 * m_export.events.capacity()));
     for (int s = 0; s < streams.GetCount(); ++s) {
         CStream* pStream = streams.GetAt(s);
         const int nClass = pStream->GetKind();
@@ -902,6 +904,7 @@ BOOL CSmfWriter::Build(int nFormat, std::vector<BYTE>& out)
     m_bReset = FindResetShift(m_nShift, m_nShiftMeasures);
     if (nFormat == 0) {
         m_export.Reset();
+        m_export.events.reserve(nEvents + 2 * tracks.size());
         for (CTrack* pTrack : tracks)
             if (!AddTrackEvents(pTrack, FALSE, m_bReset, m_nShift))
                 return FALSE;

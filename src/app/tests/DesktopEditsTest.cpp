@@ -116,6 +116,11 @@ struct CViewEdit
     int nAfter;
 };
 
+// The console, four places down the View menu, and where the first strip's volume fader has its
+// knob at the top of its travel, in the main window's inside.
+constexpr int kConsoleViewMenuItem = 4;
+const QPoint kConsoleFaderTop(19, 411);
+
 const CViewEdit kViewEdits[] = {
     // The Draw tool is the piano roll's first: a click in bar 12 draws a note there.
     {"PianoRollDrawsANote", 1,
@@ -267,6 +272,40 @@ TEST_P(DesktopEdits, TheEditShowsUndoNamesItAndTakesItAway)
 
 INSTANTIATE_TEST_SUITE_P(EveryEditingView, DesktopEdits, testing::Range(0, static_cast<int>(std::size(kViewEdits))),
                          [](const testing::TestParamInfo<int>& info) { return std::string(kViewEdits[info.param].pszName); });
+
+namespace {
+
+// The first track's own volume, 0..127, as the song keeps it; -1 when it has none.
+int FirstTrackVolume(CSeq& seq)
+{
+    CTrackProps& props = seq.GetTrack(0)->GetProps();
+    return props.IsVolumeGiven() ? static_cast<int>(props.GetVolume() * 127 + 0.5) : -1;
+}
+
+class DesktopConsoleFader : public DesktopEdits
+{
+};
+
+} // namespace
+
+// The first strip's volume fader dragged from its top to its middle: the fader shows the move
+// at once and the saved song holds the new volume as the track's own.
+TEST_F(DesktopConsoleFader, TheDraggedVolumeIsTheTracksOwn)
+{
+    const QPoint top = kConsoleFaderTop;
+    OpenFromViewMenu(kConsoleViewMenuItem);
+    const QRect shows = QRect(top - QPoint(14, 20), QSize(28, 180)).translated(m_inside.topLeft());
+    const QByteArray before = SettledScreen(shows);
+    ASSERT_EQ(-1, SavedSong(FirstTrackVolume)) << "the song starts without a volume";
+
+    m_program.Drag(m_main, top, {top + QPoint(0, 20), top + QPoint(0, 50), top + QPoint(0, 80)}, [] {});
+    m_program.PointerToTitle(m_main);
+    EXPECT_TRUE(before != WaitForScreenChange(shows, before)) << "the fader moves at once";
+    EXPECT_EQ(m_main, m_program.ActiveWindow());
+    const int nVolume = SavedSong(FirstTrackVolume);
+    EXPECT_GT(nVolume, 0) << "the song holds the track's own volume";
+    EXPECT_LT(nVolume, 127);
+}
 
 namespace {
 

@@ -1,7 +1,9 @@
 // Keys on a real desktop. The menu bar from the keyboard: Alt alone drops no menu; the Russian
 // menus' letters are reached by their keys in a Latin layout; Alt with a command key runs the
 // command and leaves the menus closed. Text fields and editors keep the keys that edit their
-// text; the frame's other keys still work from them.
+// text; the frame's other keys still work from them. A view opened from a menu has the keys;
+// Ctrl+F4 closes the active project window; with a Russian layout, Alt and a Russian label's
+// letter choose it in a question and in a system menu.
 #include <gtest/gtest.h>
 
 #include "app/tests/ProgramDesktop.h"
@@ -124,4 +126,120 @@ TEST(DesktopKeys, TheScriptEditorKeepsItsTextKeysAndSavesWithCtrlS)
     // Вид and Правка are menus of the project's frame only.
     program.Keys({QStringLiteral("alt+d"), QStringLiteral("alt+g"), QStringLiteral("ctrl+s")});
     EXPECT_TRUE(WaitOnDesktop([&] { return FileBytes(script) == "(Play)"; })) << FileBytes(script).constData();
+}
+
+namespace {
+
+// Drops the View menu from the keyboard and runs its item nDowns places below the first.
+void RunViewMenuItem(CDesktopProgram& program, int nDowns)
+{
+    QStringList keys{QStringLiteral("alt+d")};
+    for (int i = 0; i < nDowns; ++i)
+        keys << QStringLiteral("Down");
+    program.Keys(keys << QStringLiteral("Return"));
+}
+
+// The display's keyboard types Russian letters while this lives, Latin ones again after.
+class CRussianLayout
+{
+public:
+    CRussianLayout() { RunXTool(QStringLiteral("setxkbmap"), {QStringLiteral("ru")}); }
+    ~CRussianLayout() { RunXTool(QStringLiteral("setxkbmap"), {QStringLiteral("us")}); }
+    CRussianLayout(const CRussianLayout&) = delete;
+    CRussianLayout& operator=(const CRussianLayout&) = delete;
+};
+
+// The main window's title, which names the active window's project and view.
+QString MainTitle(const CDesktopProgram& program)
+{
+    return RunXTool(QStringLiteral("xdotool"), {QStringLiteral("getwindowname"), program.MainWindow()});
+}
+
+// The one-note song open with its event list in front of its track view; the song's path, empty
+// when that failed. trackView is told the main window's title while the track view is active.
+QString OpenEventListOverTrackView(CDesktopProgram& program, QString& trackView)
+{
+    const QString song = StartOnOneNoteSong(program);
+    if (song.isEmpty())
+        return {};
+    trackView = MainTitle(program);
+    RunViewMenuItem(program, 0);
+    return WaitOnDesktop([&] { return MainTitle(program) != trackView; }) ? song : QString();
+}
+
+} // namespace
+
+// The tempo view opened from the View menu over the maximised track view has the keys at once:
+// the arrow keys scroll its graph and its ruler.
+TEST(DesktopKeys, TheTempoViewOpenedFromTheMenuTakesTheKeys)
+{
+    CDesktopProgram program;
+    ASSERT_FALSE(StartOnOneNoteSong(program).isEmpty()) << program.Process().readAllStandardError().constData();
+    program.Click(program.MainWindow(), kTrackViewMaximiseBox);
+    const QRect inside = InsideRectOf(program.MainWindow());
+    QRect view;
+    ASSERT_TRUE(WaitOnDesktop([&] { return !(view = MaximisedProjectInside(inside)).isEmpty(); }));
+    const QByteArray before = SettledScreen(view);
+    RunViewMenuItem(program, 6);
+    program.PointerToTitle(program.MainWindow());
+    ASSERT_TRUE(before != WaitForScreenChange(view, before)) << "the tempo view shows";
+    const QByteArray opened = SettledScreen(view);
+    program.Keys({QStringLiteral("Right"), QStringLiteral("Right")});
+    EXPECT_TRUE(opened != WaitForScreenChange(view, opened)) << "the arrow keys scroll the tempo graph";
+}
+
+// Ctrl+F4 closes the active project window, as its system menu's Закрыть does; the project
+// closes, with its question, only when its last window closes.
+TEST(DesktopKeys, CtrlF4ClosesTheActiveWindowAndTheLastOneClosesTheProject)
+{
+    CDesktopProgram program;
+    QString trackView;
+    const QString song = OpenEventListOverTrackView(program, trackView);
+    ASSERT_FALSE(song.isEmpty()) << "the event list opens " << program.Process().readAllStandardError().constData();
+
+    program.Keys({QStringLiteral("ctrl+F4")});
+    EXPECT_TRUE(WaitOnDesktop([&] { return MainTitle(program) == trackView; }))
+        << "the event list closed and the track view is active: " << MainTitle(program).toStdString();
+    const QStringList windows = program.Windows();
+    EXPECT_EQ(1, windows.size()) << "no question";
+
+    // The changed song's last window: the question comes, and Cancel keeps the project open.
+    EXPECT_EQ("NIL", program.Script(QStringLiteral("(TrackName \"Changed\" 0)")));
+    program.Keys({QStringLiteral("ctrl+F4")});
+    const QString question = program.WaitForNewWindow(windows);
+    ASSERT_FALSE(question.isEmpty()) << "closing the project's last window asks about the changed song";
+    program.Activate(question);
+    program.Keys({QStringLiteral("Escape")});
+    ASSERT_TRUE(program.WaitForWindowGone(question));
+    QThread::msleep(500);
+    EXPECT_EQ(trackView, MainTitle(program)) << "Cancel keeps the project";
+}
+
+// With a Russian layout, Alt and the letter a Russian label marks choose it: "&Нет" in the
+// question about the changed song, "&Закрыть" in a project window's system menu.
+TEST(DesktopKeys, RussianLettersChooseInTheSaveQuestionAndTheSystemMenu)
+{
+    CDesktopProgram program;
+    QString trackView;
+    const QString song = OpenEventListOverTrackView(program, trackView);
+    ASSERT_FALSE(song.isEmpty()) << "the event list opens " << program.Process().readAllStandardError().constData();
+    const CRussianLayout russian;
+
+    // Alt+'-' opens the active project window's system menu; Alt+З closes the event list.
+    program.Keys({QStringLiteral("alt+minus")});
+    QThread::msleep(500);
+    program.Keys({QStringLiteral("alt+Cyrillic_ze")});
+    EXPECT_TRUE(WaitOnDesktop([&] { return MainTitle(program) == trackView; }))
+        << "the event list closed: " << MainTitle(program).toStdString();
+
+    const QByteArray saved = FileBytes(song);
+    EXPECT_EQ("NIL", program.Script(QStringLiteral("(TrackName \"Changed\" 0)")));
+    const QStringList windows = program.Windows();
+    program.Keys({QStringLiteral("alt+F4")});
+    const QString question = program.WaitForNewWindow(windows);
+    ASSERT_FALSE(question.isEmpty()) << "closing the program asks about the changed song";
+    program.Activate(question);
+    program.Keys({QStringLiteral("alt+Cyrillic_en")});
+    EXPECT_TRUE(program.Process().waitForFinished(kProgramFailAfterMs)) << "Alt+Н answered Нет and the program closed";
+    EXPECT_EQ(saved, FileBytes(song)) << "without saving";
 }

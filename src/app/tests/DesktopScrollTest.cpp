@@ -1,7 +1,8 @@
 // Scrolling a long song on a real desktop: the track view follows its dragged scroll thumb at
 // once and stays where the thumb is let go; paging on through the trough stops at the song's
 // end and the view's margin; the clips pane moves with the ruler, so a click in either lands at
-// the same time. What the view shows is read from the screen.
+// the same time; the event list's thumb shows before its first scroll. What the view shows is
+// read from the screen.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -160,4 +161,28 @@ TEST(DesktopScroll, ThePianoRollFollowsItsPitchAndTimeBars)
     // At the far end the ruler shows the song's last bars: a click on it lands there.
     program.Click(main, QPoint(600, kPianoRollRulerY));
     EXPECT_GT(program.Script(QStringLiteral("Now")).trimmed().toInt(), 150 * 4 * 960);
+}
+
+// The event list of a long song, opened over the maximised track view, shows its vertical thumb
+// at once: the bar looks the same before any scroll as after a page down and back up.
+TEST(DesktopScroll, TheEventListShowsItsThumbBeforeTheFirstScroll)
+{
+    CDesktopProgram program;
+    ASSERT_TRUE(StartOnLongSong(program)) << program.Process().readAllStandardError().constData();
+    const QString main = program.MainWindow();
+    const QRect inside = InsideRectOf(main);
+    QRect view;
+    ASSERT_TRUE(WaitOnDesktop([&] { return !(view = MaximisedProjectInside(inside)).isEmpty(); }));
+    const QByteArray trackView = SettledScreen(view);
+    program.Keys({QStringLiteral("alt+d"), QStringLiteral("Return")});
+    program.PointerToTitle(main);
+    ASSERT_TRUE(trackView != WaitForScreenChange(view, trackView)) << "the event list shows";
+    // The bar along the view's right edge, its arrows left out.
+    const QRect bar(view.right() - 14, view.top() + 40, 14, view.height() - 80);
+    const QByteArray opened = SettledScreen(bar);
+    program.Keys({QStringLiteral("Next")});
+    const QByteArray paged = WaitForScreenChange(bar, opened);
+    EXPECT_TRUE(paged != opened) << "the thumb moves down a page";
+    program.Keys({QStringLiteral("Prior")});
+    EXPECT_TRUE(WaitForScreen(bar, opened)) << "and back to where it was shown";
 }

@@ -1,23 +1,36 @@
 // Files that are not what a song or a play list should be, given to the program as a user gives
-// them: a named pipe on the command line or in a play list, and a play list with a line longer
-// than any path. The program refuses them with a message and stays usable, without waiting for
-// a writer or spending its time on the damage.
+// them: a named pipe on the command line or in a play list, a play list with a line longer than
+// any path, and a work file whose panel claims a picture of the largest size its fields hold.
+// The program refuses them with a message (or leaves the damage out) and stays usable, without
+// waiting for a writer or spending its time and memory on the damage.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <sys/resource.h>
+
 #include <chrono>
 #include <condition_variable>
+#include <cstdio>
+#include <fstream>
 #include <mutex>
 #include <string>
 #include <thread>
 
 #include "app/tests/InProcessProgram.h"
+#include "app/tests/ProgramSongFiles.h"
+#include "model/Seq.h"
+#include "panels/Panel.h"
+#include "panels/ui/PanelView.h"
+#include "panels/ui/PanelWnd.h"
 #include "platform/base/AtomicFile.h"
+#include "platform/base/CMemFile.h"
 #include "platform/base/Paths.h"
+#include "platform/testing/SourceFolder.h"
 #include "shell/ui/resources.h"
+#include "uikit/ui/AppView.h"
 #include "views/ui/PlayListDoc.h"
 #include "views/ui/PlayListView.h"
 
@@ -99,6 +112,98 @@ bool IsProjectOpen(const std::string& strPath)
     return false;
 }
 
+CPanelView* FindPanelView(CZentrickDoc* pDoc)
+{
+    for (CBaseAppView* pView : GetAppViews())
+        if (auto* pPanelView = dynamic_cast<CPanelView*>(pView); pPanelView && pPanelView->GetProjectDoc() == pDoc)
+            return pPanelView;
+    return nullptr;
+}
+
+// A field of the process's memory status (/proc/self/status), in kB; -1 when unreadable.
+long MemoryStatusKb(const char* pszField)
+{
+    std::ifstream status("/proc/self/status");
+    const std::string strField = std::string(pszField) + ":";
+    for (std::string strLine; std::getline(status, strLine);)
+        if (strLine.starts_with(strField))
+            return std::stol(strLine.substr(strField.size()));
+    return -1;
+}
+
+// Lets the peak resident size (VmHWM) start again from what the process holds now.
+bool ResetMemoryPeak()
+{
+    std::ofstream clear("/proc/self/clear_refs");
+    clear << "5";
+    clear.flush();
+    return clear.good();
+}
+
+double ProcessCpuSeconds()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+           static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+// The panel body of the fuzzing corpus that has a run-length picture, and the same body with the
+// picture's width and height set to the largest the format holds (what the corpus's
+// rle-bitmap-largest-size holds).
+constexpr const char* kRichPanel = "src/panels/tests/panel-file-corpus/rich-panel";
+constexpr const char* kLargestPicturePanel = "src/panels/tests/panel-file-corpus/rle-bitmap-largest-size";
+
+// A work file of the program's own writing with the rich panel open on a song, whose panel body
+// then has its picture's size fields set to the largest values; empty when it cannot be made.
+std::string WriteWorkFileWithLargestPanelPicture(const std::string& strPath)
+{
+    std::string good;
+    std::string largest;
+    if (!ReadWholeFile(SourcePath(kRichPanel), good) || !ReadWholeFile(SourcePath(kLargestPicturePanel), largest) ||
+        good.size() != largest.size())
+        return {};
+    const std::string strSong = GetConfigFolder() + "/PanelSong.mid";
+    if (!WriteFile(QString::fromStdString(strSong), NamedNoteTracksSmf({"Piano", "Bass"})))
+        return {};
+    {
+        CInProcessProgram program(strSong);
+        CZentrickDoc* pDoc = GetActiveProjectDoc();
+        if (!program.IsStarted() || !pDoc)
+            return {};
+        program.MainFrame()->SendMessage(WM_COMMAND, ID_NEW_PANEL_VIEW, 0);
+        PumpUiEvents();
+        CPanelView* pView = FindPanelView(pDoc);
+        CMemFile body(reinterpret_cast<BYTE*>(good.data()), static_cast<UINT>(good.size()));
+        if (!pView || !pView->GetPanel()->ReadBody(body, good.size(), CPanel::kReadInstance))
+            return {};
+        pDoc->GetSeq()->SetFileKind(0);
+        if (!pDoc->DoSave(strPath.c_str(), TRUE) || program.Close() != 0)
+            return {};
+    }
+    std::string bytes;
+    if (!ReadWholeFile(strPath, bytes))
+        return {};
+    // The work file holds the picture as the body does: the bytes around the size fields are
+    // found there and given the largest body's values.
+    std::size_t nFirst = 0;
+    while (nFirst < good.size() && good[nFirst] == largest[nFirst])
+        ++nFirst;
+    std::size_t nEnd = good.size();
+    while (nEnd > nFirst && good[nEnd - 1] == largest[nEnd - 1])
+        --nEnd;
+    constexpr std::size_t kContext = 32;
+    if (nFirst < kContext || nEnd + kContext > good.size())
+        return {};
+    const std::size_t nWindowAt = nFirst - kContext;
+    const std::size_t nWindow = nEnd - nFirst + 2 * kContext;
+    const std::size_t nAt = bytes.find(good.substr(nWindowAt, nWindow));
+    if (nAt == std::string::npos)
+        return {};
+    bytes.replace(nAt, nWindow, largest.substr(nWindowAt, nWindow));
+    return WriteFileAtomically(strPath, bytes) ? strPath : std::string();
+}
+
 } // namespace
 
 TEST(HostileFilesProgram, APipeNamedOnTheCommandLineIsRefusedWithAMessage)
@@ -175,5 +280,35 @@ TEST(HostileFilesProgram, SavingOverAReadOnlySongKeepsItAndSaysWhy)
     EXPECT_EQ(strSong + "\n\nCannot write file -- Permission denied", program.Boxes().GetCalls().back().strText);
     EXPECT_TRUE(pDoc->IsModified());
     pDoc->SetModifiedFlag(FALSE);
+    EXPECT_EQ(0, program.Close());
+}
+
+// The picture is refused before its pixels are allocated or drawn: the project opens at the
+// memory a plain file takes, and the program goes on answering (a panel opens on the project).
+TEST(HostileFilesProgram, AWorkFileWhosePanelClaimsTheLargestPictureOpensWithoutTheMemory)
+{
+    const std::string strFile = WriteWorkFileWithLargestPanelPicture(GetConfigFolder() + "/LargestPicture.wrk");
+    ASSERT_FALSE(strFile.empty());
+    ASSERT_TRUE(ResetMemoryPeak());
+    const long nBeforeKb = MemoryStatusKb("VmRSS");
+    const double dCpuBefore = ProcessCpuSeconds();
+    CInProcessProgram program(strFile);
+    ASSERT_TRUE(program.IsStarted());
+    CZentrickDoc* pDoc = GetActiveProjectDoc();
+    ASSERT_NE(nullptr, pDoc);
+    ASSERT_EQ(strFile, pDoc->GetPathName().str());
+    const long nPeakKb = MemoryStatusKb("VmHWM");
+    std::printf("opening the work file took %.2f s of processor time and %ld kB above the %ld kB held before\n",
+                ProcessCpuSeconds() - dCpuBefore, nPeakKb - nBeforeKb, nBeforeKb);
+    ASSERT_GT(nBeforeKb, 0);
+    EXPECT_LT(nPeakKb - nBeforeKb, 300L * 1024);
+    if (!FindPanelView(pDoc)) {
+        program.MainFrame()->SendMessage(WM_COMMAND, ID_NEW_PANEL_VIEW, 0);
+        PumpUiEvents();
+    }
+    CPanelView* pView = FindPanelView(pDoc);
+    ASSERT_NE(nullptr, pView);
+    pView->GetPanelWindow()->UpdateWindow();
+    PumpUiEvents();
     EXPECT_EQ(0, program.Close());
 }

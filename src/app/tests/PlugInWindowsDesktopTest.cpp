@@ -3,7 +3,8 @@
 // a track's effect, at the size they ask for; values set from the program reach the interface,
 // its writes and touches move the song's parameter (recorded as automation while the transport
 // records with touch), and closing the view, deleting the effect or closing the project ends it.
-// The plug-in dialog offers both faces and remembers the one chosen. A plug-in whose interface
+// The plug-in dialog offers both faces and remembers the one chosen, and an audio-effect
+// command's dialog stands on the screen in front of the main window. A plug-in whose interface
 // cannot be shown or fails opens on its parameter page, which says why.
 #include <gtest/gtest.h>
 
@@ -21,6 +22,7 @@
 #include "app/tests/ProgramDesktop.h"
 #include "app/tests/SuiteProgram.h"
 #include "commands/ApplyEffects.h"
+#include "commands/PlugInCommands.h"
 #include "editing/UndoList.h"
 #include "engine/EngineStartup.h"
 #include "engine/Transport.h"
@@ -47,6 +49,7 @@
 #include "plugins/ui/EffectPropsView.h"
 #include "plugins/ui/Lv2UiPropPage.h"
 #include "plugins/ui/ParamPropPage.h"
+#include "plugins/ui/PlugInCommandRows.h"
 #include "plugins/ui/PlugInDlg.h"
 #include "plugins/ui/resources.h"
 #include "shell/ui/TransportCommands.h"
@@ -551,6 +554,49 @@ TEST_F(PlugInWindowsDesktop, TheProjectStaysActiveAfterThePlugInsWindowHadTheFoc
     EXPECT_TRUE(WaitOnDesktop([&] { return pMain->isActiveWindow(); }));
     EXPECT_EQ(pView, pArea->activeSubWindow());
     EXPECT_EQ(m_pDoc, GetActiveProjectDoc());
+}
+
+// The dialog of an audio-effect command, as the program opens it (with its Mixing tab), on an
+// effect whose own window shows first, inside the dialog or beside it: the dialog stands on the
+// screen, title bar included, is transient for the main window, and stays in front of it when
+// the main window is clicked.
+TEST_F(PlugInWindowsDesktop, TheCommandsPlugInDialogIsPlacedOnTheScreenAndOwned)
+{
+    const QString main = QString::number(static_cast<qulonglong>(m_pFrame->GetSafeWidget()->window()->winId()));
+    for (const char* pszUri : {"urn:tonvale:lv2:test:ui-gain", "urn:tonvale:lv2:test:own-ui-gain"}) {
+        SCOPED_TRACE(pszUri);
+        const CLSID clsid = Lv2ClassId(pszUri);
+        IUnknown* pEffect = NewAudioEffect(pszUri);
+        ASSERT_NE(nullptr, pEffect);
+        RememberOwnWindow(clsid, true);
+        CPlugInMixing mixing;
+        const CPlugInDialogRequest request{nullptr, m_pDoc, clsid, pEffect, "Gain command", &mixing};
+        bool bLooked = false;
+        RunStepsInLoop({[&] {
+                            CWnd* pDialog = FindShownWindow("Gain command");
+                            ASSERT_NE(nullptr, pDialog);
+                            const QString dialog =
+                                QString::number(static_cast<qulonglong>(pDialog->GetSafeWidget()->window()->winId()));
+                            ASSERT_TRUE(WaitOnDesktop([&] { return StackingOrder().contains(dialog); }));
+                            EXPECT_TRUE(WaitOnDesktop([&] { return TransientForOf(dialog) == main; }));
+                            const QRect frame = FrameRectOf(dialog);
+                            EXPECT_GE(frame.top(), 0) << "the title bar is on the screen";
+                            EXPECT_GE(frame.left(), 0);
+                            RunXTool(QStringLiteral("xdotool"), {QStringLiteral("windowactivate"), main});
+                            EXPECT_TRUE(WaitOnDesktop([&] {
+                                const QStringList order = StackingOrder();
+                                return order.indexOf(dialog) > order.indexOf(main);
+                            })) << "the dialog stays in front of the main window";
+                            bLooked = true;
+                        },
+                        [] {
+                            if (CWnd* pDialog = FindShownWindow("Gain command"))
+                                pDialog->SendMessage(WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED));
+                        }});
+        EXPECT_FALSE(RunPlugInDialog(request));
+        EXPECT_TRUE(bLooked);
+        pEffect->Release();
+    }
 }
 
 // An LV2 MIDI effect offers its own window in the plug-in dialog as an audio effect does: the

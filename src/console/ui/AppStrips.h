@@ -24,6 +24,7 @@ struct IFxMaster;
 class CBaseDocument;
 
 class CTrack;
+class CTrackProps;
 class CZentConsoleView;
 class CZentConsoleStrip;
 
@@ -285,6 +286,9 @@ protected:
     // kPush: the value goes to the control's parameter and, unless nHint is -1, the document
     // hears nHint; kShow: the control shows it.
     void SetContinuousValue(CZentConsoleControl& control, float fValue, int nFlags, int nHint);
+    // As SetContinuousValue for the track's volume or pan; a pushed value becomes the track's
+    // own level (fixLevel marks the parameter so) unless it is written as automation.
+    void SetTrackLevel(CZentConsoleControl& control, float fValue, int nFlags, HRESULT (CTrackProps::*fixLevel)(LONG));
 
     CConsolePaintedButton m_mute;
     CConsolePaintedButton m_solo;

@@ -3,6 +3,9 @@
 // menu, and the restore of the older remote-control block.
 #include "console/ui/ZentConsoleView.h"
 
+#include <map>
+#include <utility>
+
 #include "automation/MidiAutomationHost.h"
 #include "automation/MidiInConnection.h"
 #include "automation/RemoteControlBinding.h"
@@ -27,6 +30,34 @@ int SavedStripNumber(CBaseConsoleStrip* pStrip)
 {
     return pStrip->GetKind() == kAuxGroupStrip ? -1 : pStrip->GetStripNumber();
 }
+
+// The console's strips by kind and saved number, the first in the console's order for each: a
+// block of many records finds each record's strip without a walk over all the strips.
+class CStripsBySavedNumber
+{
+public:
+    explicit CStripsBySavedNumber(const std::vector<SStripInfo*>& infos)
+    {
+        for (SStripInfo* pInfo : infos)
+            m_infos.try_emplace({pInfo->pStrip->GetKind(), SavedStripNumber(pInfo->pStrip)}, pInfo);
+    }
+
+    SStripInfo* Find(int nKind, int nSavedNumber) const
+    {
+        const auto it = m_infos.find({nKind, nSavedNumber});
+        return it == m_infos.end() ? nullptr : it->second;
+    }
+    // As FindStrip finds it: an aux bus's number names the group, which answers for all.
+    CBaseConsoleStrip* FindNamed(int nKind, int nNumber) const
+    {
+        const bool bGroup = nKind == kAuxBusStrip || nKind == kAuxGroupStrip;
+        const SStripInfo* pInfo = bGroup ? Find(kAuxGroupStrip, -1) : Find(nKind, nNumber);
+        return pInfo ? pInfo->pStrip : nullptr;
+    }
+
+private:
+    std::map<std::pair<int, int>, SStripInfo*> m_infos;
+};
 
 } // namespace
 
@@ -135,9 +166,10 @@ BOOL CZentConsoleView::ReadControlChunk(const char* pszName)
     const CSeqBag* pBag = pBags ? FindConsoleBag(*pBags, pszBag) : nullptr;
     if (!pBag)
         return FALSE;
+    const CStripsBySavedNumber strips(GetStripInfos());
     for (const ControlPersistRecord& record : ReadControlRecords(pBag->GetData(), pBag->GetSize())) {
-        auto* pControl =
-            dynamic_cast<CZentConsoleControl*>(FindControl(record.nStripKind, record.nControlId, record.nStripNumber));
+        CBaseConsoleStrip* pStrip = strips.FindNamed(record.nStripKind, record.nStripNumber);
+        auto* pControl = dynamic_cast<CZentConsoleControl*>(ControlOfStrip(pStrip, record.nControlId, record.nStripNumber));
         if (pControl)
             pControl->SetDefaultValue(record.fDefaultValue);
     }
@@ -238,20 +270,17 @@ BOOL CZentConsoleView::LoadViewData(CFile* pFile, REFGUID chunkGuid, DWORD cbDat
 void CZentConsoleView::ApplySavedStrips()
 {
     const bool bRanges = AppliesSavedMeterRanges(m_version) || m_bHardwareConsole;
-    const std::vector<SStripInfo*> infos = GetStripInfos();
+    const CStripsBySavedNumber strips(GetStripInfos());
     for (const SStripInfoPersist& record : m_savedStrips) {
-        for (SStripInfo* pInfo : infos) {
-            CBaseConsoleStrip* pStrip = pInfo->pStrip;
-            if (pStrip->GetKind() != record.nKind || SavedStripNumber(pStrip) != record.nNumber)
-                continue;
-            pInfo->nKindHidden = record.nKindHidden;
-            pInfo->nVisible = record.nVisible;
-            if (!pInfo->nVisible)
-                pStrip->Hide();
-            if (bRanges && record.bHasMeterRange)
-                pStrip->SetMeterRange(record.nMeterRange);
-            break;
-        }
+        SStripInfo* pInfo = strips.Find(record.nKind, record.nNumber);
+        if (!pInfo)
+            continue;
+        pInfo->nKindHidden = record.nKindHidden;
+        pInfo->nVisible = record.nVisible;
+        if (!pInfo->nVisible)
+            pInfo->pStrip->Hide();
+        if (bRanges && record.bHasMeterRange)
+            pInfo->pStrip->SetMeterRange(record.nMeterRange);
     }
     m_savedStrips.clear();
 }

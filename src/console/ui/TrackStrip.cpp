@@ -264,14 +264,30 @@ void CTrackStrip::SetContinuousValue(CZentConsoleControl& control, float fValue,
         control.SetValue(fValue, kChangeByStripPushed);
 }
 
+void CTrackStrip::SetTrackLevel(CZentConsoleControl& control, float fValue, int nFlags,
+                                HRESULT (CTrackProps::*fixLevel)(LONG))
+{
+    if (nFlags & kPush) {
+        control.PushValue(fValue);
+        // The parameter alone leaves a track without a level of its own: the user's move becomes
+        // the track's level, which the song keeps and saves, unless the song plays and the move
+        // is written as automation.
+        CTrack* pTrack = GetTrack();
+        if (pTrack && !(IsTransportPlaying() && control.IsAutomationArmed()))
+            (pTrack->GetProps().*fixLevel)(CTrackProps::kLevelFixed);
+        NotifyTrackHint(kHintTrackVolPan);
+    }
+    SetContinuousValue(control, fValue, nFlags & kShow, -1);
+}
+
 void CTrackStrip::SetVolume(float fValue, int nFlags)
 {
-    SetContinuousValue(m_volume, fValue, nFlags, kHintTrackVolPan);
+    SetTrackLevel(m_volume, fValue, nFlags, &CTrackProps::SetVolumeParamState);
 }
 
 void CTrackStrip::SetPan(float fValue, int nFlags)
 {
-    SetContinuousValue(m_pan, fValue, nFlags, kHintTrackVolPan);
+    SetTrackLevel(m_pan, fValue, nFlags, &CTrackProps::SetPanParamState);
 }
 
 void CTrackStrip::SetMute(int nOn, int nFlags)

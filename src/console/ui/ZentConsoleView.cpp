@@ -497,7 +497,11 @@ CTrackStrip* CZentConsoleView::FindTrackStrip(int nNumber)
 
 CBaseConsoleControl* CZentConsoleView::FindControl(int nKind, int nControlId, int nNumber)
 {
-    CBaseConsoleStrip* pStrip = FindStrip(nKind, nNumber);
+    return ControlOfStrip(FindStrip(nKind, nNumber), nControlId, nNumber);
+}
+
+CBaseConsoleControl* CZentConsoleView::ControlOfStrip(CBaseConsoleStrip* pStrip, int nControlId, int nNumber)
+{
     if (auto* pGroup = dynamic_cast<CAuxStripContainer*>(pStrip))
         return pGroup->GetAuxControl(nNumber, nControlId);
     return pStrip ? pStrip->GetControl(nControlId) : nullptr;

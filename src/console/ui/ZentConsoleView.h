@@ -203,6 +203,8 @@ private:
     void RunControlCommand(CZentConsoleControl* pControl, UINT nCommand);
     // The strip that a hint or command names by kind and number; kind 2 finds the group.
     CBaseConsoleStrip* FindStrip(int nKind, int nNumber);
+    // The control nControlId of pStrip (null: none); of the group, the one of aux bus nNumber.
+    CBaseConsoleControl* ControlOfStrip(CBaseConsoleStrip* pStrip, int nControlId, int nNumber);
     CTrackStrip* FindTrackStrip(int nNumber);
     void ForwardTrackHint(CView* pSender, LPARAM lHint, intptr_t nObject);
     void OnCurrentTrackHint(intptr_t nObject);

@@ -3,6 +3,7 @@
 #include <sys/random.h>
 
 #include <cerrno>
+#include <cstring>
 
 namespace {
 
@@ -133,21 +134,55 @@ bool GuidFromString(std::string_view text, GUID& guid)
     return text.size() == static_cast<size_t>(kTextLength) && ParseRegistryForm(text.data(), guid);
 }
 
+namespace {
+
+// The system's random bytes, fetched for many identifiers at once: a song's load makes a few for
+// every track, and one system call each made the load of many tracks pay for them. Per thread,
+// so that no lock is taken.
+class CRandomBytes
+{
+public:
+    // False when the system gives none.
+    bool Take(BYTE* pDest, size_t nBytes)
+    {
+        if (m_nUsed + nBytes > sizeof m_pool && !Refill())
+            return false;
+        std::memcpy(pDest, m_pool + m_nUsed, nBytes);
+        m_nUsed += nBytes;
+        return true;
+    }
+
+private:
+    bool Refill()
+    {
+        size_t filled = 0;
+        while (filled < sizeof m_pool) {
+            const ssize_t got = getrandom(m_pool + filled, sizeof m_pool - filled, 0);
+            if (got < 0) {
+                if (errno == EINTR)
+                    continue;
+                return false;
+            }
+            filled += static_cast<size_t>(got);
+        }
+        m_nUsed = 0;
+        return true;
+    }
+
+    BYTE m_pool[32 * GUID_BYTES] = {};
+    size_t m_nUsed = sizeof m_pool;
+};
+
+}   // namespace
+
 HRESULT CoCreateGuid(GUID* pguid)
 {
     if (!pguid)
         return E_INVALIDARG;
+    thread_local CRandomBytes t_random;
     BYTE bytes[GUID_BYTES];
-    size_t filled = 0;
-    while (filled < sizeof bytes) {
-        const ssize_t got = getrandom(bytes + filled, sizeof bytes - filled, 0);
-        if (got < 0) {
-            if (errno == EINTR)
-                continue;
-            return E_FAIL;
-        }
-        filled += static_cast<size_t>(got);
-    }
+    if (!t_random.Take(bytes, sizeof bytes))
+        return E_FAIL;
     GUID guid = FromTextOrder(bytes);
     guid.Data3 = static_cast<WORD>((guid.Data3 & 0x0FFF) | 0x4000);         // version 4
     guid.Data4[0] = static_cast<BYTE>((guid.Data4[0] & 0x3F) | 0x80);       // RFC 4122 variant

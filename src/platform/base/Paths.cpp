@@ -131,7 +131,7 @@ std::string MadeFolder(std::string folder)
 
 std::string GetConfigFolder()
 {
-    return MadeFolder(UserFolderName("XDG_CONFIG_HOME", "/.config"));
+    return MadeFolder(GetConfigFolderName());
 }
 
 std::string GetUserDataFolder()
@@ -147,7 +147,12 @@ std::string GetCacheFolder()
 bool ConfigFolderExists()
 {
     std::error_code ignored;
-    return std::filesystem::is_directory(UserFolderName("XDG_CONFIG_HOME", "/.config"), ignored);
+    return std::filesystem::is_directory(GetConfigFolderName(), ignored);
+}
+
+std::string GetConfigFolderName()
+{
+    return UserFolderName("XDG_CONFIG_HOME", "/.config");
 }
 
 namespace {

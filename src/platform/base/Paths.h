@@ -36,6 +36,9 @@ std::string GetUserDataFolder();
 std::string GetCacheFolder();
 // Whether the configuration folder exists; asking creates nothing.
 bool ConfigFolderExists();
+// The configuration folder's path, without creating it: for telling which folder is in use
+// where that is asked often.
+std::string GetConfigFolderName();
 std::string GetDataFolder();
 std::string GetModuleFolder();
 std::string GetWindowsDriveRoot();

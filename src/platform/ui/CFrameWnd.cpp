@@ -12,6 +12,7 @@
 #include "platform/ui/CCmdUI.h"
 #include "platform/ui/CControlBar.h"
 #include "platform/ui/CDocument.h"
+#include "platform/ui/CMDIFrameWnd.h"
 #include "platform/ui/CView.h"
 #include "platform/ui/CWinThread.h"
 #include "platform/ui/MenuData.h"
@@ -170,6 +171,41 @@ void CFrameWnd::SetActiveView(CView* pViewNew, BOOL bNotify)
         pViewOld->OnActivateView(FALSE, pViewNew, pViewOld);
     if (pViewNew)
         pViewNew->OnActivateView(TRUE, pViewNew, pViewOld);
+}
+
+void CFrameWnd::GiveKeysToActiveView()
+{
+    auto* pChild = dynamic_cast<CMDIChildWnd*>(this);
+    const CMDIFrameWnd* pMdiFrame = pChild ? pChild->GetMDIFrame() : nullptr;
+    // A project window behind another leaves the keys, and with them the front, to the one in
+    // front.
+    if (pMdiFrame && pMdiFrame->MDIGetActive() != pChild)
+        return;
+    CWnd* pTaker = GetActiveView();
+    if (!pTaker)
+        pTaker = this;
+    // The fellow windows: the MDI client that holds the project windows, or the frame's window.
+    CWnd* pArea = this;
+    if (pChild)
+        pArea = GetParent();
+    else
+        while (pArea->GetParent() && (pArea->GetStyle() & WS_CHILD))
+            pArea = pArea->GetParent();
+    const HWND hFocus = ::GetFocus();
+    bool bInArea = !hFocus;
+    bool bInOwnControl = false;
+    for (CWnd* pWnd = FromHandle(hFocus); pWnd && !bInArea; pWnd = pWnd->GetParent()) {
+        if (pWnd == pTaker)
+            return;
+        bInOwnControl = bInOwnControl || (pWnd == this && pWnd->m_hWnd != hFocus);
+        bInArea = pWnd == pArea;
+    }
+    // Keys in a bar of the main window or in a dialog stay there.
+    if (!bInArea)
+        return;
+    if (bInOwnControl && QGuiApplication::mouseButtons() != Qt::NoButton)
+        return;
+    pTaker->SetFocus();
 }
 
 CFrameWnd* CFrameWnd::GetActiveFrame()

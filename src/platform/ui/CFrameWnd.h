@@ -57,6 +57,12 @@ public:
     virtual CView* GetActiveView() const;
     // With bNotify, the old and new views hear of it through OnActivateView.
     void SetActiveView(CView* pViewNew, BOOL bNotify = TRUE);
+    // Where the keys go when the frame is made active or changes its active view: to the active
+    // view (the frame itself without one) when they are nowhere or among the frame's fellow
+    // windows (the other project windows of an MDI frame, the rest of a top-level window), unless
+    // they are in that view already, fields of its own included. An MDI child does so only as
+    // the active one, and a click that put the keys into one of its controls leaves them there.
+    void GiveKeysToActiveView();
     // The frame whose view commands go to: this one, or an MDI frame's active child.
     virtual CFrameWnd* GetActiveFrame();
     virtual CDocument* GetActiveDocument();

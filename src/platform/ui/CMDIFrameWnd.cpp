@@ -214,10 +214,8 @@ void CMDIChildWnd::OnMDIActivate(BOOL bActivate, CWnd* pActivateWnd, CWnd*)
 
 void CMDIChildWnd::OnSetFocus(CWnd* pOldWnd)
 {
-    if (CView* pView = GetActiveView())
-        pView->SetFocus();
-    else
-        CFrameWnd::OnSetFocus(pOldWnd);
+    CFrameWnd::OnSetFocus(pOldWnd);
+    GiveKeysToActiveView();
 }
 
 LRESULT CMDIChildWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)

@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCursor>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QMenuBar>
@@ -102,6 +103,41 @@ private:
     QAction* m_pFirstItem = nullptr;
     bool m_bArmed = false;   // the opening press has not been let go yet
     bool m_bMoved = false;   // the pointer went onto another item since the menu opened
+};
+
+// Lets Alt with a letter choose the item that letter marks in a tracked menu and its submenus,
+// whatever the keyboard layout types (a Russian label's letter with a Russian layout), as on
+// the desktops whose menus these are: the toolkit would close the menu as Alt goes down and
+// leave the letter to the window below. Alt let go with no other key between closes it.
+class CAltLetterGuard : public QObject
+{
+public:
+    explicit CAltLetterGuard(QMenu& menu)
+    {
+        menu.installEventFilter(this);
+        for (QMenu* pSub : menu.findChildren<QMenu*>())
+            pSub->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* pObject, QEvent* pEvent) override
+    {
+        if (pEvent->type() != QEvent::KeyPress && pEvent->type() != QEvent::KeyRelease)
+            return false;
+        const bool bAlt = static_cast<QKeyEvent*>(pEvent)->key() == Qt::Key_Alt;
+        if (pEvent->type() == QEvent::KeyPress) {
+            m_bAltAlone = bAlt;
+            return bAlt;
+        }
+        if (!bAlt || !m_bAltAlone)
+            return false;
+        m_bAltAlone = false;
+        static_cast<QMenu*>(pObject)->close();
+        return true;
+    }
+
+private:
+    bool m_bAltAlone = false;   // Alt went down and no other key since
 };
 
 struct CMenuEntry
@@ -581,6 +617,7 @@ BOOL TrackPopupMenu(HMENU hMenu, UINT uFlags, int x, int y, int, HWND hWnd, LPCR
         EnterMenuLoop(hWnd, true);
     menu.popup(pt);
     const COpeningPressGuard guard(menu);
+    const CAltLetterGuard altLetters(menu);
     if (menu.isVisible())
         loop.Run();
     if (bLoop)

@@ -2,7 +2,7 @@
 
 #include "platform/ui/CDC.h"
 #include "platform/ui/CDocument.h"
-#include "platform/ui/CMDIFrameWnd.h"
+#include "platform/ui/CFrameWnd.h"
 #include "platform/ui/PrintDC.h"
 #include "platform/ui/ScrollBar.h"
 #include "platform/ui/SplitterWnd.h"
@@ -27,19 +27,11 @@ void CView::OnUpdate(CView*, LPARAM, CObject*)
 
 void CView::OnActivateView(BOOL bActivate, CView* pActivateView, CView*)
 {
-    // The view made active takes the keys, as a document window's does on the desktop, unless
-    // they are in one of its own fields already.
+    // The view made active takes the keys, as a document window's does on the desktop.
     if (!bActivate || pActivateView != this || !m_hWnd)
         return;
-    // A view made active in a document window behind another leaves the keys, and with them
-    // the front, to the window in front.
-    auto* pChild = dynamic_cast<CMDIChildWnd*>(GetParentFrame());
-    if (CMDIFrameWnd* pMdiFrame = pChild ? pChild->GetMDIFrame() : nullptr; pMdiFrame && pMdiFrame->MDIGetActive() != pChild)
-        return;
-    for (CWnd* pFocus = CWnd::GetFocus(); pFocus; pFocus = pFocus->GetParent())
-        if (pFocus == this)
-            return;
-    SetFocus();
+    if (CFrameWnd* pFrame = GetParentFrame(); pFrame && pFrame->GetActiveView() == this)
+        pFrame->GiveKeysToActiveView();
 }
 
 BOOL CView::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo)

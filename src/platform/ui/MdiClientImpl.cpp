@@ -3,14 +3,12 @@
 #include <algorithm>
 
 #include <QEvent>
-#include <QGuiApplication>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 
 #include "platform/ui/CDC.h"
 #include "platform/ui/CFrameWnd.h"
 #include "platform/ui/CGdiObject.h"
-#include "platform/ui/CView.h"
 #include "platform/ui/CWnd.h"
 #include "platform/ui/SystemMetrics.h"
 #include "platform/ui/WndWidget.h"
@@ -53,24 +51,6 @@ public:
     }
 };
 
-// Whether the focus is nowhere, or in the frame hChild but not in its active view: where the
-// area's activation leaves it. A window outside the child keeps a focus given to it.
-bool IsFocusLeftByActivation(HWND hChild)
-{
-    const HWND hFocus = FocusWindow();
-    if (!hFocus)
-        return true;
-    auto* pFrame = dynamic_cast<CFrameWnd*>(CWnd::FromHandle(hChild));
-    const CView* pView = pFrame ? pFrame->GetActiveView() : nullptr;
-    for (CWnd* pWnd = CWnd::FromHandle(hFocus); pWnd; pWnd = pWnd->GetParent()) {
-        if (pWnd == pView)
-            return false;
-        if (pWnd->m_hWnd == hChild)
-            return true;
-    }
-    return false;
-}
-
 } // namespace
 
 QMdiSubWindow* SubWindowOf(HWND hWnd)
@@ -95,15 +75,13 @@ CMdiClientImpl::CMdiClientImpl(HWND hWnd, QWidget* pHost)
             pClient->OnActivated(HwndOfSubWindow(pSub));
         if (!pSub)
             return;
-        // A child that becomes active takes the focus, which its frame hands to its view; the
-        // area would leave it with the child's first control that takes it (a tool bar's
-        // list). Once the area is done, and only while its window is the active one: a click
-        // that activated the child keeps the focus where it landed, a dialog keeps its own.
+        // The area gives the keys to the child's first control that takes them (a tool bar's
+        // list) after it told of the change: once it is done, the keys go where the rule for
+        // an activated frame says.
         QMetaObject::invokeMethod(pSub, [pSub] {
-            const HWND hChild = HwndOfSubWindow(pSub);
-            if (hChild && pSub->isActiveWindow() && pSub->mdiArea() && pSub->mdiArea()->activeSubWindow() == pSub
-                && QGuiApplication::mouseButtons() == Qt::NoButton && IsFocusLeftByActivation(hChild))
-                ::SetFocus(hChild);
+            auto* pChild = dynamic_cast<CFrameWnd*>(CWnd::FromHandle(HwndOfSubWindow(pSub)));
+            if (pChild && pSub->mdiArea() && pSub->mdiArea()->activeSubWindow() == pSub)
+                pChild->GiveKeysToActiveView();
         }, Qt::QueuedConnection);
     });
 }
@@ -284,28 +262,9 @@ void CMdiClientImpl::OnActivated(HWND hNew)
         ::SendMessage(hOld, WM_MDIACTIVATE, wOld, lNew);
     if (hNew && IsWindow(hNew))
         ::SendMessage(hNew, WM_MDIACTIVATE, wOld, lNew);
-    FocusActiveChild(hNew);
     // The frame's caption names the active child.
     if (CFrameWnd* pFrame = Frame())
         pFrame->OnUpdateFrameTitle(TRUE);
-}
-
-void CMdiClientImpl::FocusActiveChild(HWND hNew)
-{
-    if (!hNew || !IsWindow(hNew))
-        return;
-    // Only keys still in another child move: a dialog's or a bar's focus stays where it is.
-    bool bInClient = false;
-    for (CWnd* pWnd = CWnd::FromHandle(::GetFocus()); pWnd; pWnd = pWnd->GetParent()) {
-        if (pWnd->m_hWnd == hNew)
-            return;
-        bInClient = bInClient || pWnd->m_hWnd == m_hWnd;
-    }
-    if (!bInClient)
-        return;
-    auto* pChild = dynamic_cast<CFrameWnd*>(CWnd::FromHandle(hNew));
-    CView* pView = pChild ? pChild->GetActiveView() : nullptr;
-    ::SetFocus(pView ? pView->m_hWnd : hNew);
 }
 
 CFrameWnd* CMdiClientImpl::Frame() const

@@ -45,9 +45,6 @@ private:
     void ArrangeMinimized();
     // Tells the children of the change, and the frame, whose caption names the active child.
     void OnActivated(HWND hNew);
-    // The newly active child takes the keys (its active view, else itself) from the child that
-    // had them, as a click on its title gives it the keys on any desktop.
-    void FocusActiveChild(HWND hNew);
     CFrameWnd* Frame() const;
 
     HWND m_hActive = nullptr;       // the child last told it is active

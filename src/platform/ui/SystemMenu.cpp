@@ -44,9 +44,9 @@ HMENU MakeDefaultSystemMenu(bool bMdiChild)
     const HMENU hMenu = ::CreatePopupMenu();
     ::AppendMenu(hMenu, MF_STRING, SC_RESTORE, "&Восстановить");
     ::AppendMenu(hMenu, MF_STRING, SC_MOVE, "&Переместить");
-    ::AppendMenu(hMenu, MF_STRING, SC_SIZE, "Р&азмер");
-    ::AppendMenu(hMenu, MF_STRING, SC_MINIMIZE, "С&вернуть");
-    ::AppendMenu(hMenu, MF_STRING, SC_MAXIMIZE, "Ра&звернуть");
+    ::AppendMenu(hMenu, MF_STRING, SC_SIZE, "&Размер");
+    ::AppendMenu(hMenu, MF_STRING, SC_MINIMIZE, "&Свернуть");
+    ::AppendMenu(hMenu, MF_STRING, SC_MAXIMIZE, "Р&азвернуть");
     ::AppendMenu(hMenu, MF_SEPARATOR, 0, nullptr);
     ::AppendMenu(hMenu, MF_STRING, SC_CLOSE, bMdiChild ? "&Закрыть\tCtrl+F4" : "&Закрыть\tAlt+F4");
     if (bMdiChild) {

@@ -42,8 +42,6 @@
 
 namespace {
 
-constexpr WORD kVkF4 = VK_F1 + 3;
-
 // The Track menu, whose items the track context menu repeats.
 CMenuTemplateItem TrackMenuPopup(const char* pszName)
 {
@@ -371,7 +369,7 @@ void RegisterShellUiResources()
     GetResources().RegisterDialogs("shell", kDialogs);
 
     // The main window's keys reach the application's commands; a project window's reach its
-    // document's.
+    // document's. Ctrl+F4 is not among them: it closes the active project window, not the project.
     static const ACCEL kMainKeys[] = {
         {FVIRTKEY | FCONTROL, 'N', ID_FILE_NEW},
         {FVIRTKEY | FCONTROL, 'O', ID_FILE_OPEN},
@@ -386,7 +384,6 @@ void RegisterShellUiResources()
     static const ACCEL kProjectKeys[] = {
         {FVIRTKEY | FCONTROL, 'S', ID_FILE_SAVE},
         {FVIRTKEY | FCONTROL, 'P', ID_FILE_PRINT},
-        {FVIRTKEY | FCONTROL, kVkF4, ID_FILE_CLOSE},
         {FVIRTKEY | FCONTROL, 'Z', ID_EDIT_UNDO},
         {FVIRTKEY | FCONTROL, 'Y', ID_EDIT_REDO},
         {FVIRTKEY | FCONTROL, 'X', ID_EDIT_CUT},

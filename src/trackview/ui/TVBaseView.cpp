@@ -112,6 +112,7 @@ void CTVBaseView::AddStrip(int nKey, CTVStripBase* pStrip)
 {
     CPaneLock lock(m_lock);
     m_allStrips[nKey] = pStrip;
+    m_bAllInOrderStale = true;
 }
 
 void CTVBaseView::DetachStrip(CTVStripBase* pStrip)
@@ -120,6 +121,7 @@ void CTVBaseView::DetachStrip(CTVStripBase* pStrip)
     for (auto it = m_allStrips.begin(); it != m_allStrips.end(); ++it)
         if (it->second == pStrip) {
             m_allStrips.erase(it);
+            m_bAllInOrderStale = true;
             break;
         }
     std::erase(m_visibleStrips, pStrip);
@@ -139,7 +141,15 @@ CTVStripBase* CTVBaseView::GetStrip(int nIndex, bool bAll) const
         return nullptr;
     if (!bAll)
         return m_visibleStrips[static_cast<size_t>(nIndex)];
-    return std::next(m_allStrips.begin(), nIndex)->second;
+    CPaneLock lock(m_lock);
+    if (m_bAllInOrderStale) {
+        m_allInOrder.clear();
+        m_allInOrder.reserve(m_allStrips.size());
+        for (const auto& [nKey, pStrip] : m_allStrips)
+            m_allInOrder.push_back(pStrip);
+        m_bAllInOrderStale = false;
+    }
+    return m_allInOrder[static_cast<size_t>(nIndex)];
 }
 
 int CTVBaseView::GetStripHeight(int nIndex, bool bEvenIfHidden) const
@@ -811,6 +821,7 @@ void CTVBaseView::DeleteAllStrips()
     {
         CPaneLock lock(m_lock);
         strips.swap(m_allStrips);
+        m_bAllInOrderStale = true;
         m_visibleStrips.clear();
     }
     m_pActive = nullptr;

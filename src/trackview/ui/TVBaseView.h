@@ -210,6 +210,11 @@ private:
     int m_nFirstShown = 0;
     mutable std::recursive_mutex m_lock;
     std::map<int, CTVStripBase*> m_allStrips;          // owned
+    // m_allStrips in order, for reaching a strip by its index in constant time: walks by index
+    // over all strips (the layout, telling the current track) stay linear in the strips.
+    // Made again on the first reach after m_allStrips changed.
+    mutable std::vector<CTVStripBase*> m_allInOrder;
+    mutable bool m_bAllInOrderStale = false;
     std::vector<CTVStripBase*> m_visibleStrips;        // the visible ones of m_allStrips
     CTVStripBase* m_pActive = nullptr;
     RECT m_rcStripArea{};

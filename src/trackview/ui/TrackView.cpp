@@ -169,7 +169,8 @@ CTVTrackStrip* CTrackView::CreateStrip(int nTrack, CTrack* pTrack)
         pStrip->SetRecordMeterRange(m_meters.nRecordRange);
     }
     AddStrip(nTrack, pStrip);
-    RebuildVisibleStrips();
+    if (!m_bRestoringStrips)
+        RebuildVisibleStrips();
     if (nTrack == GetCurrentTrack())
         TellStripsCurrent();
     return pStrip;
@@ -196,6 +197,7 @@ void CTrackView::RestoreStrips(CMemFile* pStates)
     CRect rcClient;
     GetClientRect(&rcClient);
     int nCreated = 0;
+    m_bRestoringStrips = true;
     for (int i = 0; i < tracks.GetCount(); ++i) {
         int nTrack = 0;
         CTrack* pTrack = nullptr;
@@ -209,6 +211,8 @@ void CTrackView::RestoreStrips(CMemFile* pStates)
             pStrip->SetSize(size.cx, static_cast<int>(rcClient.Height() * 0.03125 * m_dStripHeightScale + 0.5));
         }
     }
+    m_bRestoringStrips = false;
+    RebuildVisibleStrips();
     // The strips' own records apply only when they were saved for exactly these strips.
     int nCount = 0;
     if (bHasData && nVersion > 1 && TrackStripsRecord::ReadInt(pStates, nCount) && m_nDataMode == 0 &&

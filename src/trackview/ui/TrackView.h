@@ -220,6 +220,9 @@ private:
     BOOL m_bSelectAllOn = FALSE;
     int m_nDataMode = 0;                             // the mode LoadStripData kept the body with
     double m_dStripHeightScale = -1.0;               // none
+    // While RestoreStrips makes every strip: the visible list is made once at its end, not
+    // again for each strip made.
+    bool m_bRestoringStrips = false;
     std::unique_ptr<CTrackOperations> m_pOperations;
     CBaseDocument* m_pOperationsDoc = nullptr;       // the document m_pOperations works on
 };

@@ -315,7 +315,9 @@ TEST_F(ZentrickAppTest, TheStatusTextIsFormattedAndANullFormatShowsTheProgramNam
 }
 
 // Every key of the main table and the project's table runs its command from the project's
-// view, and the File menu shows each key after its item's text.
+// view, and the File menu shows each key after its item's text. Ctrl+F4 closes the active
+// project window, here the project's only one, so the project closes; Закрыть, which closes
+// the project whatever windows it has, shows no key.
 TEST_F(ZentrickAppTest, EachKeyOfTheTablesRunsItsCommandAndTheMenuShowsIt)
 {
     constexpr UINT kVkF4 = 0x73;
@@ -344,7 +346,7 @@ TEST_F(ZentrickAppTest, EachKeyOfTheTablesRunsItsCommandAndTheMenuShowsIt)
         UINT nCommand;
         const char* pszText;
     } kMenu[] = {{ID_FILE_NEW, "&Создать\tCtrl+N"}, {ID_FILE_OPEN, "&Открыть...\tCtrl+O"},
-                 {ID_FILE_SAVE, "Со&хранить\tCtrl+S"}, {ID_FILE_CLOSE, "&Закрыть\tCtrl+F4"}};
+                 {ID_FILE_SAVE, "Со&хранить\tCtrl+S"}, {ID_FILE_CLOSE, "&Закрыть"}};
     // The project window is active, so the frame's bar shows the project's menu.
     ASSERT_NE(nullptr, pFrame->MDIGetActive());
     CMenu* pProjectMenu = pFrame->MDIGetActive()->GetMenu();
