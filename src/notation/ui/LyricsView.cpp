@@ -31,6 +31,7 @@
 #include "shell/ui/ClipServices.h"
 #include "shell/ui/DocumentFrames.h"
 #include "shell/ui/ZentrickDoc.h"
+#include "uikit/ColorTable.h"
 #include "uikit/InterfaceCharSet.h"
 #include "uikit/ui/AppFrame.h"
 #include "uikit/ui/AppView.h"
@@ -82,18 +83,57 @@ BOOL CLyricsViewEdit::PreTranslateMessage(MSG* pMsg)
     return CEdit::PreTranslateMessage(pMsg);
 }
 
-void CLyricsViewEdit::CentreCaretLine()
+int CLyricsViewEdit::LineHeight()
 {
-    CRect rc;
-    GetClientRect(&rc);
     CClientDC dc(this);
     CFont* pOld = dc.SelectObject(GetFont());
     const int nLineHeight = std::max(1, dc.GetTextExtent("Xy").cy);
     dc.SelectObject(pOld);
-    const int nVisible = std::max(1, rc.Height() / nLineHeight);
+    return nLineHeight;
+}
+
+void CLyricsViewEdit::CentreCaretLine()
+{
+    CRect rc;
+    GetClientRect(&rc);
+    const int nVisible = std::max(1, rc.Height() / LineHeight());
     const int nCaretLine = static_cast<int>(SendMessage(EM_LINEFROMCHAR, static_cast<WPARAM>(-1), 0));
     const int nFirst = static_cast<int>(SendMessage(EM_GETFIRSTVISIBLELINE, 0, 0));
     SendMessage(EM_LINESCROLL, 0, std::max(0, nCaretLine - nVisible / 2) - nFirst);
+}
+
+void CLyricsViewEdit::UpdatePlayMarks()
+{
+    const bool bPlaying = IsAppPlaying();
+    const int nCaretLine = static_cast<int>(SendMessage(EM_LINEFROMCHAR, static_cast<WPARAM>(-1), 0));
+    if (bPlaying == m_bPlaying && (!bPlaying || nCaretLine == m_nCaretLine))
+        return;
+    m_bPlaying = bPlaying;
+    m_nCaretLine = nCaretLine;
+    Invalidate();
+}
+
+void CLyricsViewEdit::OnDrawOverlay(CDC* pDC, const CRect& rcText)
+{
+    if (!m_bPlaying)
+        return;
+    CBrush frame(GetAppColor(kColorWindowBackground));
+    pDC->FrameRect(&rcText, &frame);
+    int nStart = 0;
+    int nEnd = 0;
+    GetSel(nStart, nEnd);
+    const CPoint ptLine = PosFromChar(static_cast<UINT>(nStart));
+    if (ptLine.y == -1 && ptLine.x == -1)
+        return;
+    // One line and a pixel above and below; wider than the text area, so only its top and
+    // bottom edges show.
+    const CRect rcLine(rcText.left - 1, ptLine.y - 1, rcText.right + 1, ptLine.y + LineHeight() + 1);
+    CPen pen(PS_SOLID, 1, GetAppColor(kColorMajorRules));
+    CPen* pOldPen = pDC->SelectObject(&pen);
+    auto* pOldBrush = static_cast<CBrush*>(pDC->SelectStockObject(NULL_BRUSH));
+    pDC->Rectangle(&rcLine);
+    pDC->SelectObject(pOldPen);
+    pDC->SelectObject(pOldBrush);
 }
 
 // --- The view ---------------------------------------------------------------------------------
@@ -372,6 +412,7 @@ void CLyricsView::SelectSyllableAt(int nTicks)
     m_edit.SendMessage(EM_SCROLLCARET, 0, 0);
     if (IsAppPlaying())
         m_edit.CentreCaretLine();
+    m_edit.UpdatePlayMarks();
 }
 
 void CLyricsView::OnUpdate(CView*, LPARAM lHint, CObject* pHint)

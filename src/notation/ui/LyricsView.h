@@ -22,7 +22,9 @@ class CTrack;
 class CLyricsView;
 struct CLyricsViewData;
 
-// The edit: Tab types a space and "/" is typed rather than taken by a key table.
+// The edit: Tab types a space and "/" is typed rather than taken by a key table. While the
+// song plays it frames its text area in the window background colour and boxes the caret's
+// line in the major rules colour, so the sung line stands out.
 class CLyricsViewEdit : public CEdit
 {
 public:
@@ -30,9 +32,19 @@ public:
     BOOL PreTranslateMessage(MSG* pMsg) override;
     // Scrolls so that the caret's line sits in the middle of the visible lines.
     void CentreCaretLine();
+    // Redraws when the play state or the caret's line changed since the last look.
+    void UpdatePlayMarks();
+
+protected:
+    void OnDrawOverlay(CDC* pDC, const CRect& rcText) override;
 
 private:
+    // The height of "Xy" in the edit's font.
+    int LineHeight();
+
     CLyricsView& m_view;
+    bool m_bPlaying = false;        // as seen at the last look
+    int m_nCaretLine = -1;
 };
 
 // A font preset: face, size in points, weight and italic flag.

@@ -95,11 +95,16 @@ void CDC::AttachWindow(HWND hWnd, bool bPaint)
     CWndWidget* pWidget = CWndWidget::Of(hWnd);
     if (!pWidget)
         return;
-    m_pState->pSurface = pWidget->Surface();
     if (bPaint) {
         m_pState->clip = pWidget->UpdateRegion();
         m_pState->systemClip = m_pState->clip;
     }
+    AttachSurface(pWidget->Surface());
+}
+
+void CDC::AttachSurface(std::shared_ptr<CDrawSurface> pSurface)
+{
+    m_pState->pSurface = std::move(pSurface);
     Register();
 }
 

@@ -21,6 +21,7 @@ class CPen;
 class CRgn;
 class CWnd;
 struct CDCState;
+struct CDrawSurface;
 struct CPrintJob;
 
 // What the printing calls answer on failure.
@@ -256,6 +257,8 @@ protected:
     void AttachPrintJob(std::shared_ptr<CPrintJob> pJob);
     // A DC on hWnd's retained image; clipped to hWnd's update region when bPaint.
     void AttachWindow(HWND hWnd, bool bPaint);
+    // A DC on a surface of the layer's own, such as a control's overlay.
+    void AttachSurface(std::shared_ptr<CDrawSurface> pSurface);
 
     std::unique_ptr<CDCState> m_pState;
 

@@ -16,6 +16,7 @@
 #include "platform/ui/WinDefs.h"
 
 class CWnd;
+class QRegion;
 class QWidget;
 
 class CControlImpl
@@ -31,6 +32,9 @@ public:
     // The height the window takes when it is placed cyRequested tall: a drop-down combo box
     // keeps only its field and takes the rest as the height of its dropped list.
     virtual int PlacedHeight(int cyRequested) { return cyRequested; }
+    // The window's region (client coordinates) was invalidated: a control shown by a Qt
+    // widget paints that part of the widget again.
+    virtual void Invalidated(const QRegion&) {}
 
 protected:
     // WM_COMMAND with the control's id and nCode, sent to its parent.

@@ -86,6 +86,16 @@ void CEdit::ReplaceSel(LPCTSTR lpszNewText, BOOL bCanUndo)
 void CEdit::LimitText(int nChars) { ::SendMessage(m_hWnd, EM_LIMITTEXT, Index(nChars), 0); }
 BOOL CEdit::SetReadOnly(BOOL bReadOnly) { return static_cast<BOOL>(::SendMessage(m_hWnd, EM_SETREADONLY, static_cast<WPARAM>(bReadOnly), 0)); }
 
+CPoint CEdit::PosFromChar(UINT nChar) const
+{
+    const auto nPos = static_cast<DWORD>(::SendMessage(m_hWnd, EM_POSFROMCHAR, nChar, 0));
+    if (nPos == 0xFFFFFFFF)
+        return CPoint(-1, -1);
+    return CPoint(static_cast<short>(LOWORD(nPos)), static_cast<short>(HIWORD(nPos)));
+}
+
+void CEdit::OnDrawOverlay(CDC*, const CRect&) {}
+
 BOOL CStatic::Create(LPCTSTR lpszText, DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID)
 {
     return CWnd::Create("Static", lpszText, dwStyle, rect, pParentWnd, nID);

@@ -12,6 +12,8 @@
 #include "platform/ui/CWnd.h"
 #include "platform/ui/CtrlDefs.h"
 
+class CDC;
+
 class CButton : public CWnd
 {
 public:
@@ -39,6 +41,14 @@ public:
     // 0 lifts the limit.
     void LimitText(int nChars = 0);
     BOOL SetReadOnly(BOOL bReadOnly = TRUE);
+    // The client point where the character at offset nChar shows (its line's top); (-1, -1)
+    // past the end.
+    CPoint PosFromChar(UINT nChar) const;
+
+    // Multi-line edits: called each time the control has painted its text, with a DC on a
+    // transparent layer over the text area rcText (client coordinates); what is drawn there
+    // shows over the text until the next paint, nothing outside rcText shows.
+    virtual void OnDrawOverlay(CDC* pDC, const CRect& rcText);
 };
 
 class CStatic : public CWnd

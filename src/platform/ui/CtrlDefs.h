@@ -104,7 +104,10 @@ constexpr DWORD ES_NUMBER = 0x2000;
 constexpr UINT EM_GETSEL = 0x00B0;
 constexpr UINT EM_SETSEL = 0x00B1;
 // Multi-line edits: scrolling by lines (wParam columns, lParam lines), the caret into view,
-// the first line shown and the line of a text offset (wParam; -1 the caret's).
+// the first line shown, the line of a text offset (wParam; -1 the caret's) and where an offset's
+// character shows (wParam; x in the low word, y in the high word, client coordinates; -1 past
+// the end).
+constexpr UINT EM_POSFROMCHAR = 0x00D6;
 constexpr UINT EM_LINESCROLL = 0x00B6;
 constexpr UINT EM_SCROLLCARET = 0x00B7;
 constexpr UINT EM_LINEFROMCHAR = 0x00C9;

@@ -4,6 +4,7 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QRegion>
 
 #include <algorithm>
 #include <cstring>
@@ -115,6 +116,16 @@ CQtControl::CQtControl(HWND hWnd, QWidget* pHost, QWidget* pInner)
         m_defaultPalette.setColor(QPalette::Disabled, role, ToQColor(GetSysColor(COLOR_GRAYTEXT)));
     pInner->setPalette(m_defaultPalette);
     Watch(pInner);
+}
+
+void CQtControl::Invalidated(const QRegion& region)
+{
+    if (!m_pInner || !m_pHost)
+        return;
+    // Each widget paints its own part, a scroll area's viewport too.
+    m_pInner->update(region.translated(-m_pInner->mapTo(m_pHost, QPoint(0, 0))));
+    for (QWidget* pChild : m_pInner->findChildren<QWidget*>())
+        pChild->update(region.translated(-pChild->mapTo(m_pHost, QPoint(0, 0))));
 }
 
 bool CQtControl::Handle(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& lResult)

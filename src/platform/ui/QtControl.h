@@ -49,6 +49,7 @@ class CQtControl : public QObject, public CControlImpl
 public:
     CQtControl(HWND hWnd, QWidget* pHost, QWidget* pInner);
     bool Handle(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& lResult) override;
+    void Invalidated(const QRegion& region) override;
 
 protected:
     // The class's own messages; false leaves the message to the common handling.

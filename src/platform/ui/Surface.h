@@ -43,6 +43,12 @@ struct CDrawSurface
         m_bResizePending = true;
     }
 
+    // An overlay over what a control paints: each new size starts a clear, transparent image
+    // (Format_ARGB32_Premultiplied) instead of keeping the pixels on white.
+    bool bTransparent = false;
+    // Whether anything has made the image since the last Resize.
+    bool IsImageMade() const { return !m_bResizePending && !m_image.isNull(); }
+
     QPointer<QWidget> pWidget;     // the window that shows it; null for a bitmap
     bool bInQtPaint = false;       // the widget is painting: it shows the image when done
     // A monochrome bitmap: black and white pixels only. Copied into a colour DC, black becomes
@@ -64,6 +70,11 @@ private:
     void ApplyPendingSize() const
     {
         m_bResizePending = false;
+        if (bTransparent) {
+            m_image = QImage(m_sizePending, QImage::Format_ARGB32_Premultiplied);
+            m_image.fill(Qt::transparent);
+            return;
+        }
         QImage image(m_sizePending, QImage::Format_RGB32);
         image.fill(Qt::white);
         if (!m_image.isNull() && !image.isNull()) {

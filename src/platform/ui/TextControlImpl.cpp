@@ -3,6 +3,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QFontMetricsF>
+#include <QPaintEvent>
+#include <QPainter>
 #include <QPlainTextEdit>
 #include <QScrollBar>
 #include <QTextBlock>
@@ -15,10 +17,66 @@
 #include "platform/ui/CDC.h"
 #include "platform/ui/CGdiObject.h"
 #include "platform/ui/CWnd.h"
+#include "platform/ui/Controls.h"
 #include "platform/ui/CtrlDefs.h"
+#include "platform/ui/Surface.h"
 #include "platform/ui/WndWidget.h"
 
 namespace {
+
+// The multi-line edit's Qt widget: once it has painted its text, its window's C++ object draws
+// an overlay over the text area (CEdit::OnDrawOverlay), in the window's client coordinates.
+class COverlaidTextEdit final : public QPlainTextEdit
+{
+public:
+    explicit COverlaidTextEdit(HWND hWnd) : m_hWnd(hWnd)
+    {
+        m_pOverlay->bTransparent = true;
+        // Scrolling moves the pixels shown, the overlay's with them: the whole text area is
+        // painted again instead, so the overlay stays where its window draws it.
+        const auto repaintOverlaid = [this] {
+            if (m_bOverlaid)
+                viewport()->update();
+        };
+        connect(verticalScrollBar(), &QScrollBar::valueChanged, this, repaintOverlaid);
+        connect(horizontalScrollBar(), &QScrollBar::valueChanged, this, repaintOverlaid);
+    }
+
+protected:
+    void paintEvent(QPaintEvent* pEvent) override
+    {
+        QPlainTextEdit::paintEvent(pEvent);
+        auto* pEdit = dynamic_cast<CEdit*>(CWnd::FromHandle(m_hWnd));
+        if (!pEdit)
+            return;
+        const QRect rcText(viewport()->mapTo(parentWidget(), QPoint(0, 0)), viewport()->size());
+        m_pOverlay->Resize(rcText.size());
+        {
+            COverlayDC dc(m_pOverlay, rcText.topLeft());
+            pEdit->OnDrawOverlay(&dc, CRect(rcText.left(), rcText.top(), rcText.right() + 1, rcText.bottom() + 1));
+        }
+        m_bOverlaid = m_pOverlay->IsImageMade();
+        if (m_bOverlaid) {
+            QPainter painter(viewport());
+            painter.drawImage(pEvent->rect(), m_pOverlay->Image(), pEvent->rect());
+        }
+    }
+
+private:
+    class COverlayDC final : public CDC
+    {
+    public:
+        COverlayDC(std::shared_ptr<CDrawSurface> pSurface, QPoint ptOrigin)
+        {
+            AttachSurface(std::move(pSurface));
+            SetViewportOrg(-ptOrigin.x(), -ptOrigin.y());
+        }
+    };
+
+    const HWND m_hWnd;
+    const std::shared_ptr<CDrawSurface> m_pOverlay = std::make_shared<CDrawSurface>();
+    bool m_bOverlaid = false;           // the last paint showed an overlay
+};
 
 // --- Edit ----------------------------------------------------------------------------------
 
@@ -34,7 +92,7 @@ public:
         QLineEdit* pLine = nullptr;
         QPlainTextEdit* pText = nullptr;
         if (dwStyle & ES_MULTILINE) {
-            pText = new QPlainTextEdit;
+            pText = new COverlaidTextEdit(hWnd);
             pText->setLineWrapMode((dwStyle & (ES_AUTOHSCROLL | WS_HSCROLL)) ? QPlainTextEdit::NoWrap : QPlainTextEdit::WidgetWidth);
             pText->setVerticalScrollBarPolicy((dwStyle & WS_VSCROLL) ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
             pText->setHorizontalScrollBarPolicy((dwStyle & WS_HSCROLL) ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
@@ -141,6 +199,9 @@ protected:
         case EM_GETFIRSTVISIBLELINE:
             lResult = m_pText ? m_pText->verticalScrollBar()->value() : 0;
             return true;
+        case EM_POSFROMCHAR:
+            lResult = PosFromOffset(static_cast<int>(static_cast<INT_PTR>(wParam)), bCrLf);
+            return true;
         case EM_LINEFROMCHAR:
             lResult = LineFromOffset(static_cast<int>(static_cast<INT_PTR>(wParam)), bCrLf);
             return true;
@@ -211,6 +272,19 @@ private:
                                  ? std::max(0, pLayout->lineForTextPosition(cursor.positionInBlock()).lineNumber())
                                  : 0;
         return block.firstLineNumber() + nInBlock;
+    }
+
+    // EM_POSFROMCHAR's answer: the top left of the character's cell in client coordinates;
+    // -1 past the end (and for a one-line edit, which nothing here asks).
+    LRESULT PosFromOffset(int nOffset, bool bCrLf) const
+    {
+        const QString text = Text();
+        if (!m_pText || nOffset < 0 || nOffset > QtIndexToOffset(text, static_cast<int>(text.size()), bCrLf))
+            return -1;
+        QTextCursor cursor = m_pText->textCursor();
+        cursor.setPosition(OffsetToQtIndex(text, nOffset, bCrLf));
+        const QPoint pt = m_pText->viewport()->mapTo(m_pHost, m_pText->cursorRect(cursor).topLeft());
+        return MAKELONG(static_cast<WORD>(pt.x()), static_cast<WORD>(pt.y()));
     }
 
     void SetText(QString text)

@@ -161,6 +161,8 @@ void CWndWidget::Invalidate(const QRegion& region, bool bErase)
     m_update += clipped;
     m_bErase = m_bErase || bErase;
     update(clipped);
+    if (m_pControl)
+        m_pControl->Invalidated(clipped);
 }
 
 void CWndWidget::Validate(const QRegion& region)
