@@ -285,8 +285,8 @@ protected:
         EXPECT_TRUE(WaitOnDesktop([&] { return selectedPixels() > nBefore + 20; })) << "its text shows selected";
         EXPECT_EQ("960 ", m_program.Script(QStringLiteral("From"))) << "the song's selection is kept";
         EXPECT_EQ("1920 ", m_program.Script(QStringLiteral("Thru")));
-        // Escape drops an edit in place: while one runs, neither the view's close box nor
-        // closing the program does anything.
+        // Escape drops the edit in place, which a close would commit, changing the song the
+        // walk later closes without a question.
         if (field.nClicks == 2)
             m_program.Keys({QStringLiteral("Escape")});
     }
