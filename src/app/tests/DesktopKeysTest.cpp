@@ -212,7 +212,8 @@ TEST(DesktopKeys, CtrlF4ClosesTheActiveWindowAndTheLastOneClosesTheProject)
     program.Keys({QStringLiteral("Escape")});
     ASSERT_TRUE(program.WaitForWindowGone(question));
     QThread::msleep(500);
-    EXPECT_EQ(trackView, MainTitle(program)) << "Cancel keeps the project";
+    // The title may mark the song changed by now.
+    EXPECT_EQ(trackView, MainTitle(program).remove(QLatin1Char('*'))) << "Cancel keeps the project";
 }
 
 // With a Russian layout, Alt and the letter a Russian label marks choose it: "&Нет" in the
