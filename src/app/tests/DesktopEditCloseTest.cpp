@@ -29,16 +29,8 @@ protected:
         m_main = m_program.MainWindow();
         m_program.Activate(m_main);
         m_inside = InsideRectOf(m_main);
-        // A double click on its caption fills the main window with the track view, and the
-        // views opened after it; a machine too busy to see two clicks as one is given another.
-        for (int nTry = 0; nTry < 3 && m_view.isEmpty(); ++nTry) {
-            std::optional<QPoint> caption;
-            ASSERT_TRUE(WaitOnDesktop([&] { return (caption = ProjectWindowCaption(m_inside, 150)).has_value(); }))
-                << "the track view shows";
-            m_program.DoubleClick(m_main, *caption);
-            m_program.PointerToTitle(m_main);
-            WaitOnDesktop([&] { return !(m_view = MaximisedProjectInside(m_inside)).isEmpty(); });
-        }
+        // The track view fills the main window, and so do the views opened after it.
+        m_view = MaximiseProjectWindowByCaption(m_program, m_main, m_inside);
         ASSERT_FALSE(m_view.isEmpty()) << "the track view fills the main window";
         m_trackView = SettledScreen(m_view);
 

@@ -511,3 +511,20 @@ private:
     QDBusConnection m_client{QString()};
     QProcess m_program;
 };
+
+// Fills the main window with its active project window by a double click on that window's
+// caption, giving a machine too busy to see the two clicks as one another try; the project
+// window's inside on the screen, empty when it did not fill the main window.
+inline QRect MaximiseProjectWindowByCaption(CDesktopProgram& program, const QString& main, const QRect& inside)
+{
+    QRect view;
+    for (int nTry = 0; nTry < 3 && view.isEmpty(); ++nTry) {
+        std::optional<QPoint> caption;
+        if (!WaitOnDesktop([&] { return (caption = ProjectWindowCaption(inside, 150)).has_value(); }))
+            return {};
+        program.DoubleClick(main, *caption);
+        program.PointerToTitle(main);
+        WaitOnDesktop([&] { return !(view = MaximisedProjectInside(inside)).isEmpty(); });
+    }
+    return view;
+}
