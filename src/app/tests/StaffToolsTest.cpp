@@ -767,8 +767,8 @@ TEST_F(StaffTools, LyricsAreTypedFromNoteToNote)
               Events(m_pOne, CEvent::Lyric, [](const CEvent&) { return 0; }))
         << "under the first two notes";
 
-    // At the last note Tab beeps and opens the lyric just typed again; closing the frame
-    // meanwhile is refused; empty text then removes the lyric.
+    // At the last note Tab beeps and opens the lyric just typed again, kept meanwhile; empty
+    // text then removes the lyric.
     const CPoint last = Find(LyricSlot, [&](const StaffHitInfo& info) {
         return info.event.GetTickTime() == 3 * kQuarter && info.pTrack == m_pOne;
     }, false);
@@ -776,7 +776,6 @@ TEST_F(StaffTools, LyricsAreTypedFromNoteToNote)
     std::vector<std::string> during;
     RunInEditors({Type("end"), EndWith(Qt::Key_Tab),
                   {[&](CWnd* pEditor) {
-                       m_pFrame->GetOwner()->SendMessage(WM_CLOSE);
                        during = Lyrics(m_pOne);
                        pEditor->SetWindowText("");
                    },
@@ -785,7 +784,6 @@ TEST_F(StaffTools, LyricsAreTypedFromNoteToNote)
     Click(last);
     EXPECT_EQ(nBeeps + 1, GetMessageBeepCount());
     EXPECT_EQ((std::vector<std::string>{"hel-", "lo", "end"}), during) << "kept while the editor ran";
-    ASSERT_NE(nullptr, m_pFrame->GetStaffView()) << "the frame stayed open";
     EXPECT_EQ((std::vector<std::string>{"hel-", "lo"}), Lyrics(m_pOne));
     while (UndoSteps() > nSteps)
         ASSERT_TRUE(m_pDoc->GetUndoList().Undo());

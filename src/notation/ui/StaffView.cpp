@@ -568,9 +568,9 @@ void CStaffView::ApplyNoteValue()
 
 void CStaffView::AdoptNoteSettings(int nMode, const StaffHitInfo& info)
 {
+    // The tool taking the values over is in its own gesture, which a refresh would re-enter.
     m_palette.AdoptNoteSettings(nMode, info, m_pLayout.get(), m_snap);
     ShowPaletteValues();
-    RefreshTool();
 }
 
 void CStaffView::RefreshTool()
