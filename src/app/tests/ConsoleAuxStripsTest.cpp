@@ -100,15 +100,17 @@ TEST(ConsoleAuxStrips, KnobsShowTheirDecibelsAndBalancesTheirControllerInTheCons
     EXPECT_EQ(nullptr, pConsole->GetContextControl());
 
     // The balance is named by its own controller (96, the send balance's), also while it moves.
-    CString strBalance;
+    const auto balanceText = [&] {
+        CString strBalance;
+        strBalance.Format("CC#96=%d", static_cast<int>(std::ceil(pBalance->GetValue())));
+        return std::string(strBalance);
+    };
     pBalance->SetFocus();
     PumpUiEvents();
-    strBalance.Format("CC#96=%d", static_cast<int>(std::ceil(pBalance->GetValue())));
-    EXPECT_EQ(std::string(strBalance), readout());
+    EXPECT_EQ(balanceText(), readout());
     QTest::keyClick(pBalance->GetSafeWidget(), Qt::Key_BracketRight);
     PumpUiEvents();
-    strBalance.Format("CC#96=%d", static_cast<int>(std::ceil(pBalance->GetValue())));
-    EXPECT_EQ(std::string(strBalance), readout());
+    EXPECT_EQ(balanceText(), readout());
 
     EXPECT_EQ(0, program.Close());
 }
