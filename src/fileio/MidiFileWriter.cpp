@@ -2,8 +2,9 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdint>
 #include <cstring>
-#include <queue>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -112,50 +113,203 @@ std::vector<EFoldedWrite> FindFoldedBankSelects(CStream* pStream)
     return writes;
 }
 
+// A tick and a second tick to break ties in one number, so that ordering by both is one
+// comparison: each made to order as unsigned.
+ULONGLONG TickKey(int nTick, int nTieBreak)
+{
+    const auto unsignedOrder = [](int n) { return static_cast<ULONGLONG>(static_cast<DWORD>(n) ^ 0x80000000u); };
+    return unsignedOrder(nTick) << 32 | unsignedOrder(nTieBreak);
+}
+
+int KeyTick(ULONGLONG nKey)
+{
+    return static_cast<int>(static_cast<DWORD>(nKey >> 32) ^ 0x80000000u);
+}
+
 // The events of one track chunk as they should sound, in ticks at 960 per quarter note. They
 // are collected in any order and sorted once, stably, so that events of equal time keep the
 // order in which they were added.
 struct CExportTrack
 {
+    enum ELane
+    {
+        kOthers,     // the events other than lyrics
+        kLyrics,     // written after the other events of their tick
+        kNoteOffs,   // the notes' ends
+    };
+    // An item of a lane, which holds them in time order; the note-offs of one tick go in the
+    // order their notes begin.
+    struct CItem
+    {
+        int nTick;
+        int nIndex;                 // into events; for a note-off its note's place in kOthers
+    };
+    using CLane = std::vector<CItem>;
+
     int nPort = -1;                 // -1: no port meta
     CString strName;
     std::vector<CEvent> events;
-    std::vector<int> order;         // indexes into events in time order, made by Sort
-    std::vector<int> ticks;         // the tick of each event in that order, made by Sort
+    CLane lanes[3];                 // made by Sort
     std::vector<LONGLONG> times;    // Sort's scratch, kept so that each chunk reuses it
+    std::vector<int> order;         // the same
 
     void Reset()
     {
         nPort = -1;
         strName.Empty();
         events.clear();
-        order.clear();
-        ticks.clear();
     }
     void Add(const CEvent& event, int nTick)
     {
         events.push_back(event);
         events.back().SetTimeFromTickValue(nTick);
     }
-    // Sorts indexes rather than the records: copying an event copies its payload. Each time is
-    // read once: the merge of the writer asks for the next tick many times.
+    // Sorts indexes rather than the records: copying an event copies its payload. Each event
+    // is read once, in time order: the merge of the writer asks for the next tick many times.
     void Sort()
     {
         times.clear();
         times.reserve(events.size());
-        for (const CEvent& event : events)
-            times.push_back(event.GetTimeUTicks());
-        order.resize(events.size());
-        for (size_t i = 0; i < order.size(); ++i)
-            order[i] = static_cast<int>(i);
-        const auto earlier = [this](int a, int b) { return times[a] < times[b]; };
-        if (!std::is_sorted(order.begin(), order.end(), earlier))
-            std::stable_sort(order.begin(), order.end(), earlier);
-        ticks.resize(order.size());
-        for (size_t i = 0; i < order.size(); ++i)
-            ticks[i] = RoundUTicksToTicks(times[order[i]]);
+        bool bInOrder = true;
+        for (const CEvent& event : events) {
+            const LONGLONG nTime = event.GetTimeUTicks();
+            bInOrder = bInOrder && (times.empty() || times.back() <= nTime);
+            times.push_back(nTime);
+        }
+        for (CLane& lane : lanes)
+            lane.clear();
+        lanes[kOthers].reserve(events.size());
+        if (bInOrder) {
+            for (size_t i = 0; i < events.size(); ++i)
+                Take(static_cast<int>(i));
+        } else {
+            order.resize(events.size());
+            for (size_t i = 0; i < order.size(); ++i)
+                order[i] = static_cast<int>(i);
+            std::stable_sort(order.begin(), order.end(), [this](int a, int b) { return times[a] < times[b]; });
+            for (int i : order)
+                Take(i);
+        }
+        EndNotesUpTo(INT_MAX);
     }
-    const CEvent& At(size_t i) const { return events[order[i]]; }
+    // The item's place in its lane's order as one number: for a note-off its tick above its
+    // note's tick.
+    ULONGLONG Key(ELane lane, const CItem& item) const
+    {
+        return TickKey(item.nTick, lane == kNoteOffs ? lanes[kOthers][item.nIndex].nTick : 0);
+    }
+
+private:
+    // Puts the next event in time order in its lane; a note's end goes among the sounding
+    // notes. A note-off never goes before its note: a negative length ends the note where it
+    // begins, which writes the same bytes, as no time goes back in the file.
+    void Take(int i)
+    {
+        const CEvent& event = events[i];
+        const int nTick = RoundUTicksToTicks(times[i]);
+        const int nKind = event.GetKind();
+        if (nKind == CEvent::Lyric) {
+            lanes[kLyrics].push_back({nTick, i});
+            return;
+        }
+        if (nKind == CEvent::Note) {
+            // Later notes end at their start or after: what ends by then is in its place.
+            EndNotesUpTo(nTick);
+            const LONGLONG nEnd = std::clamp<LONGLONG>(static_cast<LONGLONG>(nTick) + event.GetDuration(), nTick, INT_MAX);
+            m_sounding.push_back({TickKey(static_cast<int>(nEnd), nTick), static_cast<int>(lanes[kOthers].size())});
+            std::push_heap(m_sounding.begin(), m_sounding.end(), std::greater<>());
+        }
+        lanes[kOthers].push_back({nTick, i});
+    }
+    void EndNotesUpTo(int nTick)
+    {
+        while (!m_sounding.empty() && KeyTick(m_sounding.front().first) <= nTick) {
+            std::pop_heap(m_sounding.begin(), m_sounding.end(), std::greater<>());
+            lanes[kNoteOffs].push_back({KeyTick(m_sounding.back().first), m_sounding.back().second});
+            m_sounding.pop_back();
+        }
+    }
+
+    // Sort's heap of the sounding notes' ends, the earliest on top: each note-off's key and its
+    // note's place.
+    std::vector<std::pair<ULONGLONG, int>> m_sounding;
+};
+
+// Walks one lane of several sorted exports in time order. Items of equal key go export by
+// export, and within one in their lane's order: the order one stable sort of all the exports'
+// items in turn would give, without gathering them.
+class CExportMerge
+{
+public:
+    CExportMerge(std::span<const CExportTrack> exports, CExportTrack::ELane lane)
+        : m_exports(exports), m_lane(lane), m_next(exports.size(), 0)
+    {
+        m_lanes.reserve(exports.size());
+        m_waiting.reserve(exports.size());
+        for (size_t x = 0; x < exports.size(); ++x) {
+            m_lanes.push_back(exports[x].lanes[lane]);
+            if (!m_lanes[x].empty())
+                m_waiting.push_back(Head(x));
+        }
+        std::make_heap(m_waiting.begin(), m_waiting.end(), std::greater<>());
+        TakeEarliestWaiting();
+    }
+    bool Done() const { return m_current.second == kNoExport; }
+    int Tick() const { return KeyTick(m_current.first); }
+    size_t Export() const { return m_current.second; }
+    // The walk's next event; for a note-off, its note.
+    const CEvent& Event() const
+    {
+        const CExportTrack& track = m_exports[Export()];
+        const int nIndex = Item().nIndex;
+        return track.events[m_lane == CExportTrack::kNoteOffs ? track.lanes[CExportTrack::kOthers][nIndex].nIndex : nIndex];
+    }
+    // The walk's next note-off's note: its place in the export's kOthers.
+    int NotePlace() const { return Item().nIndex; }
+    bool HasPassed(size_t x, int nPlace) const { return m_next[x] > static_cast<size_t>(nPlace); }
+    void Advance()
+    {
+        const size_t x = Export();
+        if (++m_next[x] == m_lanes[x].size()) {
+            TakeEarliestWaiting();
+            return;
+        }
+        m_current = Head(x);
+        // Tracks play in runs (a chord, its controllers): the heap is only touched when
+        // another export's item comes first.
+        if (!m_waiting.empty() && m_waiting.front() < m_current)
+            SwapWithEarliestWaiting();
+    }
+
+private:
+    using CHead = std::pair<ULONGLONG, size_t>;     // an item's key, its export
+    static constexpr size_t kNoExport = SIZE_MAX;
+
+    const CExportTrack::CItem& Item() const { return m_lanes[Export()][m_next[Export()]]; }
+    CHead Head(size_t x) const { return {m_exports[x].Key(m_lane, m_lanes[x][m_next[x]]), x}; }
+    void SwapWithEarliestWaiting()
+    {
+        std::pop_heap(m_waiting.begin(), m_waiting.end(), std::greater<>());
+        std::swap(m_current, m_waiting.back());
+        std::push_heap(m_waiting.begin(), m_waiting.end(), std::greater<>());
+    }
+    void TakeEarliestWaiting()
+    {
+        if (m_waiting.empty()) {
+            m_current = {0, kNoExport};
+            return;
+        }
+        std::pop_heap(m_waiting.begin(), m_waiting.end(), std::greater<>());
+        m_current = m_waiting.back();
+        m_waiting.pop_back();
+    }
+
+    std::span<const CExportTrack> m_exports;
+    CExportTrack::ELane m_lane;
+    std::vector<std::span<const CExportTrack::CItem>> m_lanes;   // per export, its lane
+    std::vector<size_t> m_next;    // per export, the place in the lane of its next item
+    CHead m_current{0, kNoExport}; // the walk's next item
+    std::vector<CHead> m_waiting;  // a min-heap of the other exports' next items
 };
 
 class CAutomationSink final : public ISmfEventSink
@@ -248,12 +402,14 @@ private:
     // The velocity change that the clip's velocity-offset envelope (null: none) gives a note at
     // the song time nUTicks.
     static int ClipVelocityChange(CStream* pEnvelope, LONGLONG nUTicks);
-    BOOL AddTrackEvents(CTrack* pTrack, BOOL bAllTracks, BOOL bReset, int nShift);
-    void AddTrackSetup(CTrack* pTrack, BOOL bReset);
-    BOOL AddTrackAutomation(CTrack* pTrack, int nShift);
-    void AddPatchAsMessages(const CEvent& patch, int nTick);
+    BOOL AddTrackEvents(CExportTrack& out, CTrack* pTrack, BOOL bAllTracks, BOOL bReset, int nShift);
+    void AddTrackSetup(CExportTrack& out, CTrack* pTrack, BOOL bReset);
+    BOOL AddTrackAutomation(CExportTrack& out, CTrack* pTrack, int nShift);
+    static void AddPatchAsMessages(CExportTrack& out, const CEvent& patch, int nTick);
 
-    void WriteTrackChunk(BOOL bConductor);
+    // The conductor chunk merges the conductor data with the events of all exports (none in
+    // format 1); a track chunk writes its one export.
+    void WriteTrackChunk(BOOL bConductor, std::span<CExportTrack> exports);
     void WriteConductorHead();
     void WriteEvent(const CEvent& event, int nTick);
 
@@ -266,22 +422,6 @@ private:
     BOOL m_bReset = FALSE;
     int m_nShift = 0;
     int m_nShiftMeasures = 0;
-    CExportTrack m_export;
-
-    struct CNoteOff
-    {
-        int nTick;
-        ULONGLONG nOrder;
-        int nKey;
-        int nStatus;
-        bool operator>(const CNoteOff& o) const
-        {
-            return nTick != o.nTick ? nTick > o.nTick : nOrder > o.nOrder;
-        }
-    };
-    // Unbounded: every sounding note gets its note-off, however many sound at once.
-    std::priority_queue<CNoteOff, std::vector<CNoteOff>, std::greater<CNoteOff>> m_noteOffs;
-    ULONGLONG m_nNoteOffOrder = 0;
 };
 
 // Puts the variable-length number (at most four bytes) at p; returns its length.
@@ -500,16 +640,16 @@ int CSmfWriter::FindFirstNoteTick(CTrack* pTrack)
     return nFirst;
 }
 
-void CSmfWriter::AddPatchAsMessages(const CEvent& patch, int nTick)
+void CSmfWriter::AddPatchAsMessages(CExportTrack& out, const CEvent& patch, int nTick)
 {
     // The bank messages go one or two ticks before the program change.
     CEvent parts[3];
     const int nCount = ExpandPatchEvent(patch, parts);
     for (int i = 0; i < nCount; ++i)
-        m_export.Add(parts[i], std::max(0, nTick - (nCount - 1 - i)));
+        out.Add(parts[i], std::max(0, nTick - (nCount - 1 - i)));
 }
 
-void CSmfWriter::AddTrackSetup(CTrack* pTrack, BOOL bReset)
+void CSmfWriter::AddTrackSetup(CExportTrack& out, CTrack* pTrack, BOOL bReset)
 {
     CTrackProps& props = pTrack->GetProps();
     const int nChannel = props.GetChannel();
@@ -533,7 +673,7 @@ void CSmfWriter::AddTrackSetup(CTrack* pTrack, BOOL bReset)
                 const bool bMsb = parts[i].GetKind() == CEvent::Control && parts[i].GetControlNum() == 0;
                 nTick = nResetTick + (bMsb ? 0 : bLsb ? 1 : 2);
             }
-            m_export.Add(parts[i], nTick);
+            out.Add(parts[i], nTick);
         }
     }
     const int nLevelTick = bReset ? nResetTick + 3 : 0;
@@ -543,7 +683,7 @@ void CSmfWriter::AddTrackSetup(CTrack* pTrack, BOOL bReset)
         CEvent event;
         event.InitChannelEvent(CEvent::Control, nNumber, nValue);
         event.SetChannel(nChannel);
-        m_export.Add(event, nLevelTick);
+        out.Add(event, nLevelTick);
     };
     if (props.IsVolumeGiven())
         addController(7, static_cast<int>(props.GetVolume() * 127 + 0.5));
@@ -551,25 +691,25 @@ void CSmfWriter::AddTrackSetup(CTrack* pTrack, BOOL bReset)
         addController(10, static_cast<int>(props.GetPan() * 127 + 0.501));
 }
 
-BOOL CSmfWriter::AddTrackAutomation(CTrack* pTrack, int nShift)
+BOOL CSmfWriter::AddTrackAutomation(CExportTrack& out, CTrack* pTrack, int nShift)
 {
     if (!g_pAutomationRender)
         return TRUE;
-    CAutomationSink sink(m_export);
+    CAutomationSink sink(out);
     return g_pAutomationRender->RenderTrack(m_pSeq, pTrack, nShift, &sink);
 }
 
-BOOL CSmfWriter::AddTrackEvents(CTrack* pTrack, BOOL bAllTracks, BOOL bReset, int nShift)
+BOOL CSmfWriter::AddTrackEvents(CExportTrack& out, CTrack* pTrack, BOOL bAllTracks, BOOL bReset, int nShift)
 {
     CTrackProps& props = pTrack->GetProps();
-    m_export.strName = pTrack->GetName();
+    out.strName = pTrack->GetName();
     if (props.GetPort() < 0 && !pTrack->IsMidiSide())
         return TRUE;
-    m_export.nPort = props.GetPort();
+    out.nPort = props.GetPort();
     const int nChannel = props.GetChannel();
     if (bAllTracks || (nChannel >= 0 && nChannel <= 15)) {
-        AddTrackSetup(pTrack, bReset);
-        if (!AddTrackAutomation(pTrack, nShift))
+        AddTrackSetup(out, pTrack, bReset);
+        if (!AddTrackAutomation(out, pTrack, nShift))
             return FALSE;
     }
     const int nTimeOffset = props.GetTimeOffset();
@@ -577,13 +717,13 @@ BOOL CSmfWriter::AddTrackEvents(CTrack* pTrack, BOOL bAllTracks, BOOL bReset, in
     const int nVelocityOffset = props.GetVelocityOffset();
     const int nFirstNote = FindFirstNoteTick(pTrack);
     CWArray<CStream*>& streams = pTrack->GetStreamArray();
-    // Growing the vector copies every event and its payload: a format-0 file gathers all the
-    // tracks in it, so it grows at least twofold, never by one track's events at a time.
-    size_t nTotal = m_export.events.size();
+    // Growing the vector copies every event and its payload: an export reused for track after
+    // track grows at least twofold, never by one track's events at a time.
+    size_t nTotal = out.events.size();
     for (int s = 0; s < streams.GetCount(); ++s)
         nTotal += static_cast<size_t>(streams.GetAt(s)->GetEventCount()) + 2;
-    if (nTotal > m_export.events.capacity())
-        m_export.events.reserve(std::max(nTotal, 2 * m_export.events.capacity()));
+    if (nTotal > out.events.capacity())
+        out.events.reserve(std::max(nTotal, 2 * out.events.capacity()));
     for (int s = 0; s < streams.GetCount(); ++s) {
         CStream* pStream = streams.GetAt(s);
         const int nClass = pStream->GetKind();
@@ -614,11 +754,11 @@ BOOL CSmfWriter::AddTrackEvents(CTrack* pTrack, BOOL bAllTracks, BOOL bReset, in
                 if (bSeenNote || nSourceTick > nFirstNote)
                     nTick += nShift;
                 nTick = std::clamp<LONGLONG>(nTick + nTimeOffset, 0, INT_MAX);
-                AddPatchAsMessages(patch, static_cast<int>(nTick));
+                AddPatchAsMessages(out, patch, static_cast<int>(nTick));
                 continue;
             }
-            m_export.events.push_back(*pSource);
-            CEvent& event = m_export.events.back();
+            out.events.push_back(*pSource);
+            CEvent& event = out.events.back();
             if (event.IsChannelEvent() && nChannel >= 0 && nChannel <= 15)
                 event.SetChannel(nChannel);
             if (nKind == CEvent::Note) {
@@ -713,8 +853,6 @@ void CSmfWriter::WriteEvent(const CEvent& event, int nTick)
     switch (event.GetKind()) {
     case CEvent::Note:
         ChannelMsg(nTick, kMidiNoteOn | nChannel, event.GetKey(), event.GetVelocity());
-        m_noteOffs.push({static_cast<int>(std::min<LONGLONG>(static_cast<LONGLONG>(nTick) + event.GetDuration(), INT_MAX)),
-                         m_nNoteOffOrder++, event.GetKey(), kMidiNoteOn | nChannel});
         break;
     case CEvent::KeyAft:
         ChannelMsg(nTick, kMidiKeyAftertouch | nChannel, event.GetKey(), event.GetPressure());
@@ -759,7 +897,7 @@ void CSmfWriter::WriteEvent(const CEvent& event, int nTick)
     }
 }
 
-void CSmfWriter::WriteTrackChunk(BOOL bConductor)
+void CSmfWriter::WriteTrackChunk(BOOL bConductor, std::span<CExportTrack> exports)
 {
     std::vector<BYTE>& out = *m_pOut;
     Bytes("MTrk", 4);
@@ -767,15 +905,15 @@ void CSmfWriter::WriteTrackChunk(BOOL bConductor)
     BE32(0);
     m_nLastFileTick = 0;
     m_nRunningStatus = 0;
-    m_noteOffs = {};
     if (bConductor) {
         WriteConductorHead();
     } else {
-        if (m_export.nPort >= 0)
-            PortMeta(0, m_export.nPort);
-        TrackNameMeta(0, m_export.strName);
+        if (exports.front().nPort >= 0)
+            PortMeta(0, exports.front().nPort);
+        TrackNameMeta(0, exports.front().strName);
     }
-    m_export.Sort();
+    for (CExportTrack& track : exports)
+        track.Sort();
 
     CMeterMap* pMeters = m_pSeq->GetMeterMap();
     CTempoMap* pTempo = m_pSeq->GetTempoMap();
@@ -783,16 +921,10 @@ void CSmfWriter::WriteTrackChunk(BOOL bConductor)
     const int nMeters = bConductor ? pMeters->GetCount() : 0;
     const int nTempos = bConductor ? pTempo->GetCount() : 0;
     const int nMarkers = bConductor && pMarkers ? pMarkers->GetCount() : 0;
-    const CExportTrack& events = m_export;
-    const size_t nEvents = events.order.size();
+    CExportMerge events(exports, CExportTrack::kOthers);
+    CExportMerge lyrics(exports, CExportTrack::kLyrics);
+    CExportMerge noteOffs(exports, CExportTrack::kNoteOffs);
     int iMeter = 0, iTempo = 0, iMarker = 0;
-    size_t iEvent = 0, iLyric = 0;
-    const auto skipTo = [&](size_t& i, bool bLyric) {
-        while (i < nEvents && (events.At(i).GetKind() == CEvent::Lyric) != bLyric)
-            ++i;
-    };
-    skipTo(iEvent, false);
-    skipTo(iLyric, true);
     const auto shifted = [&](int nTick) {
         return static_cast<int>(std::min<LONGLONG>(static_cast<LONGLONG>(nTick) + m_nShift, INT_MAX));
     };
@@ -817,9 +949,11 @@ void CSmfWriter::WriteTrackChunk(BOOL bConductor)
         offer(0, iMeter < nMeters, iMeter < nMeters ? meterTick(iMeter) : 0);
         offer(1, iTempo < nTempos, iTempo < nTempos ? tempoTick(iTempo) : 0);
         offer(2, iMarker < nMarkers, iMarker < nMarkers ? markerTick(iMarker) : 0);
-        offer(3, !m_noteOffs.empty(), m_noteOffs.empty() ? 0 : m_noteOffs.top().nTick);
-        offer(4, iEvent < nEvents, iEvent < nEvents ? events.ticks[iEvent] : 0);
-        offer(5, iLyric < nEvents, iLyric < nEvents ? events.ticks[iLyric] : 0);
+        // A note-off is due once its note is written.
+        const bool bNoteOffDue = !noteOffs.Done() && events.HasPassed(noteOffs.Export(), noteOffs.NotePlace());
+        offer(3, bNoteOffDue, bNoteOffDue ? noteOffs.Tick() : 0);
+        offer(4, !events.Done(), events.Done() ? 0 : events.Tick());
+        offer(5, !lyrics.Done(), lyrics.Done() ? 0 : lyrics.Tick());
         if (nBest < 0)
             break;
         switch (nBest) {
@@ -856,20 +990,18 @@ void CSmfWriter::WriteTrackChunk(BOOL bConductor)
             break;
         }
         case 3: {
-            const CNoteOff off = m_noteOffs.top();
-            m_noteOffs.pop();
-            ChannelMsg(off.nTick, off.nStatus, off.nKey, 0);
+            const CEvent& note = noteOffs.Event();
+            ChannelMsg(nBestTick, kMidiNoteOn | note.GetChannel(), note.GetKey(), 0);
+            noteOffs.Advance();
             break;
         }
         case 4:
-            WriteEvent(events.At(iEvent), nBestTick);
-            ++iEvent;
-            skipTo(iEvent, false);
+            WriteEvent(events.Event(), nBestTick);
+            events.Advance();
             break;
         default:
-            LyricMeta(nBestTick, events.At(iLyric).GetText());
-            ++iLyric;
-            skipTo(iLyric, true);
+            LyricMeta(nBestTick, lyrics.Event().GetText());
+            lyrics.Advance();
             break;
         }
     }
@@ -903,21 +1035,22 @@ BOOL CSmfWriter::Build(int nFormat, std::vector<BYTE>& out)
     BE16(m_nDivision);
     m_bReset = FindResetShift(m_nShift, m_nShiftMeasures);
     if (nFormat == 0) {
-        m_export.Reset();
-        m_export.events.reserve(nEvents + 2 * tracks.size());
-        for (CTrack* pTrack : tracks)
-            if (!AddTrackEvents(pTrack, FALSE, m_bReset, m_nShift))
+        // One export per track, each sorted on its own and merged as the chunk is written:
+        // gathered in one they would be copied as it grows and sorted as a whole.
+        std::vector<CExportTrack> exports(tracks.size());
+        for (size_t t = 0; t < tracks.size(); ++t)
+            if (!AddTrackEvents(exports[t], tracks[t], FALSE, m_bReset, m_nShift))
                 return FALSE;
-        WriteTrackChunk(TRUE);
+        WriteTrackChunk(TRUE, exports);
         return TRUE;
     }
-    m_export.Reset();
-    WriteTrackChunk(TRUE);
+    WriteTrackChunk(TRUE, {});
+    CExportTrack track;
     for (CTrack* pTrack : tracks) {
-        m_export.Reset();
-        if (!AddTrackEvents(pTrack, TRUE, m_bReset, m_nShift))
+        track.Reset();
+        if (!AddTrackEvents(track, pTrack, TRUE, m_bReset, m_nShift))
             return FALSE;
-        WriteTrackChunk(FALSE);
+        WriteTrackChunk(FALSE, {&track, 1});
     }
     return TRUE;
 }

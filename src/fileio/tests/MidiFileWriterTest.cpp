@@ -342,6 +342,36 @@ TEST(MidiFileWriter, Format0KeepsChannelsApart)
     EXPECT_EQ(Strings{"note c9 k36 v100 d10@50"}, DumpTrack(loaded.pSeq, 9));
 }
 
+// A format-0 chunk merges the tracks in time: the events of one tick track by track, each
+// track's in its own order; before them the note-offs due at that tick, in the order their
+// notes began (one of negative length ends where it begins, a zero-length one right after its
+// note-on); after them the lyrics, track by track (a word ends in a space).
+TEST(MidiFileWriter, Format0MergesTheTracksInTime)
+{
+    CSong song;
+    song.Note(1, 0, 0, 60, 64, 100);
+    song.Text(1, 0, CEvent::Lyric, "la");
+    song.Channel(1, 100, CEvent::Control, 0, 1, 5);
+    song.Note(1, 100, 0, 62, 64, 0);
+    song.Note(2, 0, 1, 64, 64, 100);
+    song.Text(2, 0, CEvent::Lyric, "lo");
+    song.Note(2, 50, 1, 65, 64, -20);
+    song.Channel(2, 100, CEvent::Control, 1, 1, 6);
+    const CParsedSmf smf = ParseSmf(song.Write(0));
+    ASSERT_EQ(1u, smf.tracks.size());
+    Strings messages;
+    for (const CParsedMsg& msg : smf.tracks[0]) {
+        if (msg.bytes[0] < 0xF0)
+            messages.push_back(std::to_string(msg.nTick) + ": " + Hex(msg.bytes));
+        else if (msg.bytes[0] == 0xFF && msg.bytes[1] == 0x05)
+            messages.push_back(std::to_string(msg.nTick) + ": " + std::string(msg.bytes.begin() + 2, msg.bytes.end()));
+    }
+    EXPECT_EQ((Strings{"0: 90 3C 40", "0: 91 40 40", "0: la ", "0: lo ", "50: 91 41 40", "50: 91 41 00",
+                       "100: 90 3C 00", "100: 91 40 00", "100: B0 01 05", "100: 90 3E 40", "100: 90 3E 00",
+                       "100: B1 01 06"}),
+              messages);
+}
+
 TEST(MidiFileWriter, RmidWrapsTheFile)
 {
     CSong song;
