@@ -5,7 +5,9 @@
 // A first load runs in a fresh process (zk_smfload), where every page the song takes is new
 // (goal: within twice the time of a load that reuses the process's memory), beside midicsv
 // reading the same file in a whole process of its own (goal at 10^6 events: the first load
-// four times as fast as midicsv's whole process, "vs_midicsv", both timed in the same run).
+// four times as fast as midicsv's whole process, "vs_midicsv"). The loads are timed from
+// opening the file to the loaded song; midicsv runs in turn with the first loads, both on the
+// benchmark's cores, and both sides give their median.
 // The same 10^5 events in 1,000 tracks, loaded as the program loads them (its song subsystems
 // installed, unlike the other loads here), each time after the 16-track file: goal, within twice its time
 // ("x_time_of_16_tracks" beside "goal_x").
@@ -27,6 +29,7 @@
 #include "fileio/WorkFileStatus.h"
 #include "fileio/MidiFileWriter.h"
 #include "model/Seq.h"
+#include "platform/base/CFile.h"
 #include "platform/base/CMemFile.h"
 #include "platform/base/ProcessMemory.h"
 #include "plugins/SongSubsystems.h"
@@ -173,22 +176,34 @@ bool RunProcess(const std::vector<std::string>& args, std::string* pOutput)
     return nSpawned == 0 && waitpid(pid, &nStatus, 0) == pid && WIFEXITED(nStatus) && WEXITSTATUS(nStatus) == 0;
 }
 
-// The load alone, in a fresh process.
+// The median of the values, which are not empty.
+double Median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+// The seconds of a load of the file from opening it to the loaded song, as zk_smfload times a
+// first one; negative when it failed.
+double FileLoadSeconds(const std::string& strPath)
+{
+    CSeq* pSeq = CSeq::Create();
+    const auto start = std::chrono::steady_clock::now();
+    CFile file;
+    int nStatus = -1;
+    if (file.Open(strPath.c_str(), CFile::modeRead))
+        ReadSmf(file, pSeq, &nStatus);
+    const double dSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    CSeq::Destroy(pSeq);
+    return IsWorkFileSuccess(nStatus) ? dSeconds : -1.0;
+}
+
 // The median of three loads in this process after a first one: the warm load a first load is
 // held to.
-double WarmLoadSeconds(const std::vector<uint8_t>& data)
+double WarmLoadSeconds(const std::string& strPath)
 {
-    std::vector<double> seconds;
-    for (int nLoad = 0; nLoad < 4; ++nLoad) {
-        CSeq* pSeq = CSeq::Create();
-        const auto start = std::chrono::steady_clock::now();
-        int nStatus = -1;
-        ReadSmfBytes(data.data(), data.size(), FALSE, pSeq, &nStatus);
-        seconds.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
-        CSeq::Destroy(pSeq);
-    }
-    std::sort(seconds.begin() + 1, seconds.end());
-    return seconds[2];
+    FileLoadSeconds(strPath);
+    return Median({FileLoadSeconds(strPath), FileLoadSeconds(strPath), FileLoadSeconds(strPath)});
 }
 
 // The seconds of one whole process run of args; negative when it failed.
@@ -200,41 +215,37 @@ double ProcessSeconds(const std::vector<std::string>& args)
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
-// The median of five whole midicsv processes reading the file; negative when one failed.
-double MidicsvSeconds(const std::string& strPath)
-{
-    std::vector<double> seconds;
-    for (int nRun = 0; nRun < 5; ++nRun)
-        seconds.push_back(ProcessSeconds({"midicsv", strPath, "/dev/null"}));
-    std::sort(seconds.begin(), seconds.end());
-    return seconds.front() < 0.0 ? -1.0 : seconds[2];
-}
-
-// Beside the first loads, "vs_warm": their mean over a warm load's time, and "vs_midicsv":
-// midicsv's whole process on the same file over their mean, each with its goal.
+// Each iteration a first load in a fresh process (its time the iteration's), then midicsv's
+// whole process on the same file, so that both meet the machine alike. Beside them "vs_warm",
+// the first loads' median over a warm load's time, and "vs_midicsv", midicsv's median over the
+// first loads' median, each with its goal.
 void BM_LoadSmfFirstInProcess(benchmark::State& state)
 {
     const CBenchSmfFile file(static_cast<int>(state.range(0)));
-    double dFirstSeconds = 0.0;
+    std::vector<double> firstSeconds;
+    std::vector<double> midicsvSeconds;
     for (auto _ : state) {
         std::string strOutput;
         if (!RunProcess({ZK_SMFLOAD, file.GetPath()}, &strOutput)) {
             state.SkipWithError("zk_smfload failed");
             break;
         }
-        state.SetIterationTime(std::stod(strOutput) * 1e-9);
-        dFirstSeconds += std::stod(strOutput) * 1e-9;
+        firstSeconds.push_back(std::stod(strOutput) * 1e-9);
+        state.SetIterationTime(firstSeconds.back());
+        if (const double dMidicsv = ProcessSeconds({"midicsv", file.GetPath(), "/dev/null"}); dMidicsv > 0.0)
+            midicsvSeconds.push_back(dMidicsv);
     }
     state.SetItemsProcessed(state.iterations() * state.range(0));
-    if (state.iterations() > 0) {
-        const double dWarm = WarmLoadSeconds(MakeBenchSmf(static_cast<int>(state.range(0))));
-        const double dFirstMean = dFirstSeconds / static_cast<double>(state.iterations());
-        state.counters["vs_warm"] = dFirstMean / dWarm;
+    if (firstSeconds.empty())
+        return;
+    const double dFirst = Median(firstSeconds);
+    if (const double dWarm = WarmLoadSeconds(file.GetPath()); dWarm > 0.0) {
+        state.counters["vs_warm"] = dFirst / dWarm;
         state.counters["goal_vs_warm"] = 2.0;
-        if (const double dMidicsv = MidicsvSeconds(file.GetPath()); dMidicsv > 0.0) {
-            state.counters["vs_midicsv"] = dMidicsv / dFirstMean;
-            state.counters["goal_vs_midicsv"] = 4.0;
-        }
+    }
+    if (midicsvSeconds.size() == firstSeconds.size()) {
+        state.counters["vs_midicsv"] = Median(midicsvSeconds) / dFirst;
+        state.counters["goal_vs_midicsv"] = 4.0;
     }
 }
 

@@ -1,15 +1,14 @@
 // Loads a MIDI file into a song once, as a fresh program does, and prints the nanoseconds the
-// load took, for the benchmarks that time a first load in a process of its own:
+// load took, from opening the file to the loaded song, for the benchmarks that time a first
+// load in a process of its own:
 //   zk_smfload <file.mid>
 #include <chrono>
 #include <cstdio>
-#include <fstream>
-#include <iterator>
-#include <vector>
 
 #include "fileio/MidiFileReader.h"
 #include "fileio/WorkFileStatus.h"
 #include "model/Seq.h"
+#include "platform/base/CFile.h"
 #include "platform/base/ProcessMemory.h"
 
 int main(int argc, char** argv)
@@ -20,12 +19,16 @@ int main(int argc, char** argv)
     }
     // As the program's main does before anything else.
     KeepFreedMemoryInProcess();
-    std::ifstream in(argv[1], std::ios::binary);
-    const std::vector<BYTE> data{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    // The document makes its empty song before it opens the file.
     CSeq* pSeq = CSeq::Create();
     const auto start = std::chrono::steady_clock::now();
+    CFile file;
+    if (!file.Open(argv[1], CFile::modeRead)) {
+        std::fprintf(stderr, "cannot open %s\n", argv[1]);
+        return 1;
+    }
     int nStatus = -1;
-    ReadSmfBytes(data.data(), data.size(), FALSE, pSeq, &nStatus);
+    ReadSmf(file, pSeq, &nStatus);
     const auto elapsed = std::chrono::steady_clock::now() - start;
     if (!IsWorkFileSuccess(nStatus)) {
         std::fprintf(stderr, "%s did not load\n", argv[1]);

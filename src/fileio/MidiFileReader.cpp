@@ -4,6 +4,7 @@
 #include <array>
 #include <climits>
 #include <cstring>
+#include <memory>
 #include <new>
 #include <string>
 #include <vector>
@@ -30,6 +31,7 @@
 #include "platform/base/CException.h"
 #include "platform/base/CFile.h"
 #include "platform/base/CodePage.h"
+#include "platform/base/LargeBlocks.h"
 #include "platform/base/MidiBytes.h"
 
 namespace {
@@ -1345,22 +1347,32 @@ private:
     CSeq* m_pPrevious;
 };
 
+struct CLargeBlockRelease
+{
+    size_t nBytes = 0;
+    void operator()(BYTE* pBlock) const { FreeLargeBlock(pBlock, nBytes); }
+};
+
 void ReadFromFile(CFile& file, CSeq* pSeq, int* pStatus, BOOL bRmid)
 {
-    std::vector<BYTE> data;
+    // A large block: a fresh process takes a big file with a few page faults, and nothing
+    // fills the block before the read.
+    std::unique_ptr<BYTE[], CLargeBlockRelease> data;
+    size_t nRead = 0;
     ULONGLONG nStart = 0;
     try {
         nStart = file.GetPosition();
         const ULONGLONG nLength = file.GetLength();
-        data.resize(nLength > nStart ? static_cast<size_t>(nLength - nStart) : 0);
-        size_t nRead = 0;
-        while (nRead < data.size()) {
-            const UINT nGot = file.Read(data.data() + nRead, static_cast<UINT>(std::min<size_t>(data.size() - nRead, 1u << 30)));
+        const size_t nSize = nLength > nStart ? static_cast<size_t>(nLength - nStart) : 0;
+        data = {static_cast<BYTE*>(ReallocLargeBlock(nullptr, 0, nSize)), {nSize}};
+        if (!data && nSize > 0)
+            throw std::bad_alloc();
+        while (nRead < nSize) {
+            const UINT nGot = file.Read(data.get() + nRead, static_cast<UINT>(std::min<size_t>(nSize - nRead, 1u << 30)));
             if (nGot == 0)
                 break;
             nRead += nGot;
         }
-        data.resize(nRead);
     } catch (CException* pException) {
         pException->Delete();
         *pStatus = kWfReadError;
@@ -1370,7 +1382,7 @@ void ReadFromFile(CFile& file, CSeq* pSeq, int* pStatus, BOOL bRmid)
         return;
     }
     CLoadScope scope(pSeq);
-    CSmfReader reader(pSeq, data.data(), data.size());
+    CSmfReader reader(pSeq, data.get(), nRead);
     if (bRmid)
         reader.ReadRmid();
     else
