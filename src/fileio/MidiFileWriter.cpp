@@ -126,6 +126,11 @@ int KeyTick(ULONGLONG nKey)
     return static_cast<int>(static_cast<DWORD>(nKey >> 32) ^ 0x80000000u);
 }
 
+int KeyTieBreak(ULONGLONG nKey)
+{
+    return static_cast<int>(static_cast<DWORD>(nKey) ^ 0x80000000u);
+}
+
 // The events of one track chunk as they should sound, in ticks at 960 per quarter note. They
 // are collected in any order and sorted once, stably, so that events of equal time keep the
 // order in which they were added.
@@ -164,32 +169,26 @@ struct CExportTrack
         events.push_back(event);
         events.back().SetTimeFromTickValue(nTick);
     }
-    // Sorts indexes rather than the records: copying an event copies its payload. Each event
-    // is read once, in time order: the merge of the writer asks for the next tick many times.
+    // Sorts indexes rather than the records: copying an event copies its payload. Each event's
+    // tick and kind are then taken once, in time order, into its lane: the merge of the writer
+    // asks for the next tick many times.
     void Sort()
     {
         times.clear();
         times.reserve(events.size());
-        bool bInOrder = true;
-        for (const CEvent& event : events) {
-            const LONGLONG nTime = event.GetTimeUTicks();
-            bInOrder = bInOrder && (times.empty() || times.back() <= nTime);
-            times.push_back(nTime);
-        }
+        for (const CEvent& event : events)
+            times.push_back(event.GetTimeUTicks());
+        order.resize(events.size());
+        for (size_t i = 0; i < order.size(); ++i)
+            order[i] = static_cast<int>(i);
+        const auto earlier = [this](int a, int b) { return times[a] < times[b]; };
+        if (!std::is_sorted(order.begin(), order.end(), earlier))
+            std::stable_sort(order.begin(), order.end(), earlier);
         for (CLane& lane : lanes)
             lane.clear();
         lanes[kOthers].reserve(events.size());
-        if (bInOrder) {
-            for (size_t i = 0; i < events.size(); ++i)
-                Take(static_cast<int>(i));
-        } else {
-            order.resize(events.size());
-            for (size_t i = 0; i < order.size(); ++i)
-                order[i] = static_cast<int>(i);
-            std::stable_sort(order.begin(), order.end(), [this](int a, int b) { return times[a] < times[b]; });
-            for (int i : order)
-                Take(i);
-        }
+        for (int i : order)
+            Take(i);
         EndNotesUpTo(INT_MAX);
     }
     // The item's place in its lane's order as one number: for a note-off its tick above its
@@ -216,23 +215,23 @@ private:
             // Later notes end at their start or after: what ends by then is in its place.
             EndNotesUpTo(nTick);
             const LONGLONG nEnd = std::clamp<LONGLONG>(static_cast<LONGLONG>(nTick) + event.GetDuration(), nTick, INT_MAX);
-            m_sounding.push_back({TickKey(static_cast<int>(nEnd), nTick), static_cast<int>(lanes[kOthers].size())});
+            m_sounding.push_back(TickKey(static_cast<int>(nEnd), static_cast<int>(lanes[kOthers].size())));
             std::push_heap(m_sounding.begin(), m_sounding.end(), std::greater<>());
         }
         lanes[kOthers].push_back({nTick, i});
     }
     void EndNotesUpTo(int nTick)
     {
-        while (!m_sounding.empty() && KeyTick(m_sounding.front().first) <= nTick) {
+        while (!m_sounding.empty() && KeyTick(m_sounding.front()) <= nTick) {
             std::pop_heap(m_sounding.begin(), m_sounding.end(), std::greater<>());
-            lanes[kNoteOffs].push_back({KeyTick(m_sounding.back().first), m_sounding.back().second});
+            lanes[kNoteOffs].push_back({KeyTick(m_sounding.back()), KeyTieBreak(m_sounding.back())});
             m_sounding.pop_back();
         }
     }
 
-    // Sort's heap of the sounding notes' ends, the earliest on top: each note-off's key and its
-    // note's place.
-    std::vector<std::pair<ULONGLONG, int>> m_sounding;
+    // Sort's heap of the sounding notes' ends, the earliest on top: TickKey(the note-off's
+    // tick, its note's place), as within one export the places go in time order.
+    std::vector<ULONGLONG> m_sounding;
 };
 
 // Walks one lane of several sorted exports in time order. Items of equal key go export by
@@ -267,7 +266,8 @@ public:
     // The walk's next note-off's note: its place in the export's kOthers.
     int NotePlace() const { return Item().nIndex; }
     bool HasPassed(size_t x, int nPlace) const { return m_next[x] > static_cast<size_t>(nPlace); }
-    void Advance()
+    // In line: the writer advances a walk for every item it writes.
+    [[gnu::always_inline]] void Advance()
     {
         const size_t x = Export();
         if (++m_next[x] == m_lanes[x].size()) {
@@ -287,13 +287,14 @@ private:
 
     const CExportTrack::CItem& Item() const { return m_lanes[Export()][m_next[Export()]]; }
     CHead Head(size_t x) const { return {m_exports[x].Key(m_lane, m_lanes[x][m_next[x]]), x}; }
-    void SwapWithEarliestWaiting()
+    // Out of line, so that a walk within one export stays a few instructions per item.
+    [[gnu::noinline]] void SwapWithEarliestWaiting()
     {
         std::pop_heap(m_waiting.begin(), m_waiting.end(), std::greater<>());
         std::swap(m_current, m_waiting.back());
         std::push_heap(m_waiting.begin(), m_waiting.end(), std::greater<>());
     }
-    void TakeEarliestWaiting()
+    [[gnu::noinline]] void TakeEarliestWaiting()
     {
         if (m_waiting.empty()) {
             m_current = {0, kNoExport};
