@@ -409,8 +409,8 @@ private:
     static void AddPatchAsMessages(CExportTrack& out, const CEvent& patch, int nTick);
 
     // The conductor chunk merges the conductor data with the events of all exports (none in
-    // format 1); a track chunk writes its one export.
-    void WriteTrackChunk(BOOL bConductor, std::span<CExportTrack> exports);
+    // format 1); a track chunk writes its one export. The exports are sorted.
+    void WriteTrackChunk(BOOL bConductor, std::span<const CExportTrack> exports);
     void WriteConductorHead();
     void WriteEvent(const CEvent& event, int nTick);
 
@@ -898,7 +898,7 @@ void CSmfWriter::WriteEvent(const CEvent& event, int nTick)
     }
 }
 
-void CSmfWriter::WriteTrackChunk(BOOL bConductor, std::span<CExportTrack> exports)
+void CSmfWriter::WriteTrackChunk(BOOL bConductor, std::span<const CExportTrack> exports)
 {
     std::vector<BYTE>& out = *m_pOut;
     Bytes("MTrk", 4);
@@ -913,8 +913,6 @@ void CSmfWriter::WriteTrackChunk(BOOL bConductor, std::span<CExportTrack> export
             PortMeta(0, exports.front().nPort);
         TrackNameMeta(0, exports.front().strName);
     }
-    for (CExportTrack& track : exports)
-        track.Sort();
 
     CMeterMap* pMeters = m_pSeq->GetMeterMap();
     CTempoMap* pTempo = m_pSeq->GetTempoMap();
@@ -1039,9 +1037,12 @@ BOOL CSmfWriter::Build(int nFormat, std::vector<BYTE>& out)
         // One export per track, each sorted on its own and merged as the chunk is written:
         // gathered in one they would be copied as it grows and sorted as a whole.
         std::vector<CExportTrack> exports(tracks.size());
-        for (size_t t = 0; t < tracks.size(); ++t)
+        for (size_t t = 0; t < tracks.size(); ++t) {
             if (!AddTrackEvents(exports[t], tracks[t], FALSE, m_bReset, m_nShift))
                 return FALSE;
+            // While its events are still in the cache.
+            exports[t].Sort();
+        }
         WriteTrackChunk(TRUE, exports);
         return TRUE;
     }
@@ -1051,6 +1052,7 @@ BOOL CSmfWriter::Build(int nFormat, std::vector<BYTE>& out)
         track.Reset();
         if (!AddTrackEvents(track, pTrack, TRUE, m_bReset, m_nShift))
             return FALSE;
+        track.Sort();
         WriteTrackChunk(FALSE, {&track, 1});
     }
     return TRUE;
