@@ -20,6 +20,7 @@ int main(int argc, char** argv)
     }
     // As the program's main does before anything else.
     KeepFreedMemoryInProcess();
+    BackHeapWithLargePages();
     std::ifstream in(argv[1], std::ios::binary);
     const std::vector<BYTE> data{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
     CSeq* pSeq = CSeq::Create();
