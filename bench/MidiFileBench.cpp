@@ -10,7 +10,7 @@
 // benchmark's cores, and both sides give their median.
 // The same 10^5 events in 1,000 tracks, loaded as the program loads them (its song subsystems
 // installed, unlike the other loads here), each time after the 16-track file: goal, within twice its time
-// ("x_time_of_16_tracks" beside "goal_x").
+// ("x_time_of_16_tracks" beside "goal_x"), with the system calls each extra track costs.
 #include <benchmark/benchmark.h>
 
 #include <sys/resource.h>
@@ -25,6 +25,7 @@
 #include <string>
 
 #include "SmfGenerator.h"
+#include "SyscallCounter.h"
 #include "fileio/MidiFileReader.h"
 #include "fileio/WorkFileStatus.h"
 #include "fileio/MidiFileWriter.h"
@@ -74,24 +75,34 @@ void BM_LoadSmf(benchmark::State& state)
 }
 
 // Each iteration loads the 16-track file, then the 1,000-track one; the time is the latter's.
+// Beside it, "syscalls_per_extra_track": what the larger load asks of the kernel for each track
+// it has beyond the 16 (the label says why where the machine cannot count them).
 void BM_LoadManyTracksSmf(benchmark::State& state)
 {
     InstallSongSubsystems();
     constexpr int kEvents = 100000;
-    const std::vector<uint8_t> few = MakeBenchSmf(kEvents);
-    const std::vector<uint8_t> many = MakeBenchSmf(kEvents, 1000);
+    constexpr int kFewTracks = 16;
+    constexpr int kManyTracks = 1000;
+    const std::vector<uint8_t> few = MakeBenchSmf(kEvents, kFewTracks);
+    const std::vector<uint8_t> many = MakeBenchSmf(kEvents, kManyTracks);
+    CSyscallCounter syscalls;
     double dFew = 0;
     double dMany = 0;
+    double dExtraSyscalls = 0;
     for (auto _ : state) {
         for (const auto* pData : {&few, &many}) {
             CSeq* pSeq = CSeq::Create();
+            if (syscalls.IsAvailable())
+                syscalls.Start();
             const auto start = std::chrono::steady_clock::now();
             int nStatus = -1;
             ReadSmfBytes(pData->data(), pData->size(), FALSE, pSeq, &nStatus);
             const double dSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+            const double dCalls = syscalls.IsAvailable() ? static_cast<double>(syscalls.Stop()) : 0.0;
             if (!IsWorkFileSuccess(nStatus))
                 state.SkipWithError("the file did not load");
             (pData == &few ? dFew : dMany) += dSeconds;
+            dExtraSyscalls += pData == &few ? -dCalls : dCalls;
             if (pData == &many)
                 state.SetIterationTime(dSeconds);
             CSeq::Destroy(pSeq);
@@ -101,6 +112,11 @@ void BM_LoadManyTracksSmf(benchmark::State& state)
         state.counters["x_time_of_16_tracks"] = dMany / dFew;
         state.counters["goal_x"] = 2.0;
     }
+    if (!syscalls.IsAvailable())
+        state.SetLabel("system calls not counted: " + syscalls.GetProblem());
+    else if (state.iterations() > 0)
+        state.counters["syscalls_per_extra_track"] =
+            dExtraSyscalls / static_cast<double>(state.iterations()) / (kManyTracks - kFewTracks);
     // The other loads here time the file library alone.
     InstallSongSubsystems(false);
 }

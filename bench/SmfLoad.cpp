@@ -19,6 +19,7 @@ int main(int argc, char** argv)
     }
     // As the program's main does before anything else.
     KeepFreedMemoryInProcess();
+    BackHeapWithLargePages();
     // The document makes its empty song before it opens the file.
     CSeq* pSeq = CSeq::Create();
     const auto start = std::chrono::steady_clock::now();

@@ -48,6 +48,7 @@ int main(int argc, char** argv)
         }
     }
     KeepFreedMemoryInProcess();
+    BackHeapWithLargePages();
 #ifdef TONVALE_WITH_UI
     CCommandLineInfoExt cmdInfo;
     std::vector<CString> args(argv + 1, argv + argc);

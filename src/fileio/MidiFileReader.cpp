@@ -1133,7 +1133,8 @@ void CSmfReader::StoreSysx(CChunkState& c)
 
 void CSmfReader::ClosePendingNotes(CStream* pStream, int nChannel, int nTick)
 {
-    for (int nKey = 0; nKey < 128; ++nKey) {
+    // A track's end looks at every channel: the keys are read only while a note still waits.
+    for (int nKey = 0; nKey < 128 && m_pending.GetCount() > 0; ++nKey) {
         while (m_pending.Has(nChannel, nKey)) {
             CEvent* pNote = pStream->GetChild(m_pending.Take(nChannel, nKey));
             pNote->SetDuration(std::max(0, nTick - pNote->GetTickTime()));

@@ -169,7 +169,8 @@ private:
         return true;
     }
 
-    BYTE m_pool[32 * GUID_BYTES] = {};
+    // A song's load makes about ten identifiers per track: one call serves some two dozen tracks.
+    BYTE m_pool[256 * GUID_BYTES] = {};
     size_t m_nUsed = sizeof m_pool;
 };
 

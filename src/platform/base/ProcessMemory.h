@@ -9,3 +9,11 @@
 // Large blocks come from the heap rather than from their own mappings, and up to 128 MiB of
 // free memory at the heap's top stays with the process. False when the library refused.
 bool KeepFreedMemoryInProcess();
+
+// The next kLargePageHeapBytes of the heap are advised to be backed by large pages (2 MiB): a
+// start that builds a song of many tracks, tens of kilobytes of small objects each, then takes
+// its memory with tens of page faults instead of thousands. Call after KeepFreedMemoryInProcess,
+// whose trim threshold keeps that stretch with the process. Only advice: false when the system
+// or the allocator (a sanitizer's) does not take it, and the heap works the same.
+inline constexpr unsigned kLargePageHeapBytes = 64u << 20;
+bool BackHeapWithLargePages();

@@ -83,8 +83,7 @@ void CMainsView::RebuildStrips(BOOL bFull)
     if (bFull)
         HoldStripConnections();
     DeleteAllStrips();
-    GetStateStream().SeekToBegin();
-    CreateStrips(&GetStateStream());
+    MakeStrips();
     if (bFull)
         ReleaseHeldConnections();
     RebuildVisibleStrips();

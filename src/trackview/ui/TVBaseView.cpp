@@ -834,14 +834,21 @@ void CTVBaseView::DeleteAllStrips()
     }
 }
 
+void CTVBaseView::MakeStrips()
+{
+    m_bMakingStrips = true;
+    m_stateStream.SeekToBegin();
+    CreateStrips(&m_stateStream);
+    m_bMakingStrips = false;
+}
+
 void CTVBaseView::RebuildStrips()
 {
     m_bStripsReady = 0;
     UpdateMeterRefresh(false);
     HoldStripConnections();
     DeleteAllStrips();
-    m_stateStream.SeekToBegin();
-    CreateStrips(&m_stateStream);
+    MakeStrips();
     RebuildVisibleStrips();
     ReleaseHeldConnections();
     RecalcStripLayout(false, 0, false);

@@ -151,6 +151,9 @@ public:
     static const std::set<CTVBaseView*>& GetAllPanes();
 
     BOOL AreStripsReady() const { return m_bStripsReady; }
+    // True while the pane makes its strips: it arranges each one as it lays them out after, so a
+    // strip need not arrange itself for the sizes it takes on the way.
+    bool IsMakingStrips() const { return m_bMakingStrips; }
     int GetFirstShown() const { return m_nFirstShown; }
     void SetFirstShown(int nIndex) { m_nFirstShown = nIndex; }
     const RECT& GetStripArea() const { return m_rcStripArea; }
@@ -172,6 +175,8 @@ protected:
     // caller owns it then.
     void DetachStrip(CTVStripBase* pStrip);
     void SetStripsReady(bool bReady) { m_bStripsReady = bReady; }
+    // Makes the strips from the state stream (CreateStrips) with IsMakingStrips true.
+    void MakeStrips();
     void SetStripAreaOrigin(int nLeft, int nTop);
     void SetRememberedStrip(CTVStripBase* pStrip) { m_pRemembered = pStrip; }
     // The visible strips' heights, for the scroll helpers.
@@ -207,6 +212,7 @@ private:
     void ForEachMeteredStrip(void (CTVStripBase::*pfnSet)(int), int nValue);
 
     BOOL m_bStripsReady = 0;
+    bool m_bMakingStrips = false;
     int m_nFirstShown = 0;
     mutable std::recursive_mutex m_lock;
     std::map<int, CTVStripBase*> m_allStrips;          // owned

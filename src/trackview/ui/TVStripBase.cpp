@@ -283,7 +283,8 @@ void CTVStripBase::OnSize(UINT nType, int cx, int cy)
     m_rcClient = {0, 0, cx, cy};
     m_rcHeader = {0, 0, cx, std::min(cy, StripSize::kHeaderHeight)};
     m_toolTip.SetToolRect(this, kStripToolId, &m_rcHeader);
-    ArrangeControls();
+    if (!m_pPane || !m_pPane->IsMakingStrips())
+        ArrangeControls();
 }
 
 void CTVStripBase::ArrangeControls()
