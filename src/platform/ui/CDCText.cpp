@@ -77,16 +77,17 @@ double EscapementOf(const CDCState& s)
 }
 
 // One line of text with its cell's top left at ptDevice, before the font's escapement turns
-// it about ptPivot.
-void DrawTextLine(CDCState& s, QPoint ptDevice, QPoint ptPivot, const QString& text, const QRegion& clip,
-                  int nUnderline, int nTabWidth)
+// it about ptPivot. nLineWidth is the line's LineAdvance, which every caller has measured:
+// measuring shapes the text, the larger part of drawing it.
+void DrawTextLine(CDCState& s, QPoint ptDevice, QPoint ptPivot, const QString& text, int nLineWidth,
+                  const QRegion& clip, int nUnderline, int nTabWidth)
 {
     QImage* pImage = ImageOf(s);
     if (!pImage)
         return;
     const QFont& font = FontOf(s);
     const QFontMetrics metrics(font);
-    const QRect cell(ptDevice, QSize(LineAdvance(metrics, text, nTabWidth), metrics.ascent() + metrics.descent()));
+    const QRect cell(ptDevice, QSize(nLineWidth, metrics.ascent() + metrics.descent()));
     const double dAngle = EscapementOf(s);
     QTransform turn;
     turn.translate(ptPivot.x(), ptPivot.y());
@@ -111,7 +112,8 @@ void DrawTextLine(CDCState& s, QPoint ptDevice, QPoint ptPivot, const QString& t
             s.pSurface->textRuns.push_back(CTextRun{pt, parts[i], font, ToQColor(s.crText), clip});
         else
             painter.drawText(pt, parts[i]);
-        x += metrics.horizontalAdvance(parts[i]);
+        if (i + 1 < parts.size())
+            x += metrics.horizontalAdvance(parts[i]);
     }
     if (nUnderline >= 0 && nUnderline < text.size()) {
         const int xUnderline = ptDevice.x() + LineAdvance(metrics, text.left(nUnderline), nTabWidth);
@@ -229,7 +231,7 @@ void PlaceTextLine(CDCState& s, int x, int y, const QString& text, const QRegion
         nTop -= metrics.ascent();
     else if (s.nTextAlign & TA_BOTTOM)
         nTop -= metrics.ascent() + metrics.descent();
-    DrawTextLine(s, ToDevice(s, nLeft, nTop), ToDevice(s, pt.x(), pt.y()), text, clip, -1, 0);
+    DrawTextLine(s, ToDevice(s, nLeft, nTop), ToDevice(s, pt.x(), pt.y()), text, nWidth, clip, -1, 0);
     if (bUpdateCp) {
         if (nHorizontal == TA_LEFT)
             s.ptCurrent.rx() += nWidth;
@@ -318,7 +320,7 @@ int CDC::DrawText(LPCTSTR lpszString, int nCount, LPRECT lpRect, UINT nFormat)
         if (nUnderline >= kept[i])
             nUnderline = -1;
         const QPoint ptDevice = ToDevice(s, nLeft, nTop + nLineHeight * static_cast<int>(i));
-        DrawTextLine(s, ptDevice, ptDevice, line, clip, nUnderline, nTabWidth);
+        DrawTextLine(s, ptDevice, ptDevice, line, nWidth, clip, nUnderline, nTabWidth);
         nLineStart += static_cast<int>(lengths[i]) + 1;
     }
     if ((nFormat & DT_SINGLELINE) && (nFormat & (DT_VCENTER | DT_BOTTOM)))
