@@ -4,6 +4,8 @@
 
 #include <QFontMetrics>
 #include <QGuiApplication>
+#include <QHash>
+#include <QPair>
 #include <QPainter>
 #include <QPainterPath>
 #include <QRegion>
@@ -68,6 +70,23 @@ int LineAdvance(const QFontMetrics& metrics, const QString& text, int nTabWidth)
         x += metrics.horizontalAdvance(parts[i]);
     }
     return x;
+}
+
+// A line's advance in the DC's font, without tabs. Views measure the same labels at every
+// paint (a ruler's numbers, clip names), and measuring shapes the text: the answers are kept
+// per font handle, which names one font for the whole run.
+int TextAdvance(const CDCState& s, const QFontMetrics& metrics, const QString& text)
+{
+    constexpr qsizetype kKeptAnswers = 4096;
+    thread_local QHash<QPair<quintptr, QString>, int> answers;
+    const QPair<quintptr, QString> key(reinterpret_cast<quintptr>(s.hFont), text);
+    if (const auto it = answers.constFind(key); it != answers.constEnd())
+        return *it;
+    if (answers.size() >= kKeptAnswers)
+        answers.clear();
+    const int nAdvance = metrics.horizontalAdvance(text);
+    answers.insert(key, nAdvance);
+    return nAdvance;
 }
 
 // The font's escapement: degrees counterclockwise from the x axis.
@@ -217,7 +236,7 @@ qsizetype FitWithEllipsis(QString& line, UINT nFormat, int nWidth, const QFontMe
 void PlaceTextLine(CDCState& s, int x, int y, const QString& text, const QRegion& clip)
 {
     const QFontMetrics metrics(FontOf(s));
-    const int nWidth = metrics.horizontalAdvance(text);
+    const int nWidth = TextAdvance(s, metrics, text);
     const bool bUpdateCp = (s.nTextAlign & TA_UPDATECP) != 0;
     QPoint pt = bUpdateCp ? s.ptCurrent : QPoint(x, y);
     const UINT nHorizontal = s.nTextAlign & TA_CENTER;
@@ -331,7 +350,7 @@ int CDC::DrawText(LPCTSTR lpszString, int nCount, LPRECT lpRect, UINT nFormat)
 CSize CDC::GetTextExtent(LPCTSTR lpszString, int nCount) const
 {
     const QFontMetrics metrics(FontOf(*m_pState));
-    return CSize(metrics.horizontalAdvance(FromUtf8Bytes(lpszString, nCount)), metrics.ascent() + metrics.descent());
+    return CSize(TextAdvance(*m_pState, metrics, FromUtf8Bytes(lpszString, nCount)), metrics.ascent() + metrics.descent());
 }
 
 BOOL CDC::GetTextMetrics(LPTEXTMETRIC lpMetrics) const

@@ -83,10 +83,8 @@ int ScaleRounded(int a, int b, int c)
     return static_cast<int>(q);
 }
 
-QPoint ToDevice(const CDCState& s, int x, int y)
+QPoint ScaledToDevice(const CDCState& s, int x, int y)
 {
-    if (s.nMapMode == MM_TEXT)
-        return QPoint(x - s.ptWindowOrg.x(), y - s.ptWindowOrg.y()) + s.ptOrg;
     return QPoint(ScaleRounded(x - s.ptWindowOrg.x(), s.sizeViewportExt.width(), s.sizeWindowExt.width()),
                   ScaleRounded(y - s.ptWindowOrg.y(), s.sizeViewportExt.height(), s.sizeWindowExt.height()))
         + s.ptOrg;
@@ -425,11 +423,15 @@ void FillDevice(CDCState& s, const QRect& rect, COLORREF cr)
         const QRgb pixel = ToQRgb(cr);
         uchar* pBits = pImage->bits();
         const qsizetype nStride = pImage->bytesPerLine();
+        // The parts are cut here rather than by QRect's out-of-line intersection: most fills
+        // are a few pixels, as an envelope's node handles are.
         for (const QRect& rcClip : ClipOf(s)) {
-            const QRect part = rcClip.intersected(rect);
-            for (int y = part.top(); y <= part.bottom(); ++y) {
+            const int nLeft = std::max(rcClip.left(), rect.left());
+            const int nRight = std::min(rcClip.right(), rect.right());
+            const int nBottom = std::min(rcClip.bottom(), rect.bottom());
+            for (int y = std::max(rcClip.top(), rect.top()); y <= nBottom && nLeft <= nRight; ++y) {
                 auto* pLine = reinterpret_cast<QRgb*>(pBits + y * nStride);
-                std::fill(pLine + part.left(), pLine + part.right() + 1, pixel);
+                std::fill(pLine + nLeft, pLine + nRight + 1, pixel);
             }
         }
     } else {

@@ -93,7 +93,16 @@ const QRegion& ClipOf(const CDCState& s);
 // a * b / c rounded to the nearest, halves away from zero.
 int ScaleRounded(int a, int b, int c);
 
-QPoint ToDevice(const CDCState& s, int x, int y);
+// ToDevice for the scaled mapping modes.
+QPoint ScaledToDevice(const CDCState& s, int x, int y);
+
+// Inline for MM_TEXT: every drawing call maps its points.
+inline QPoint ToDevice(const CDCState& s, int x, int y)
+{
+    if (s.nMapMode == MM_TEXT)
+        return QPoint(x - s.ptWindowOrg.x(), y - s.ptWindowOrg.y()) + s.ptOrg;
+    return ScaledToDevice(s, x, y);
+}
 
 QPoint ToLogical(const CDCState& s, int x, int y);
 
