@@ -49,7 +49,7 @@ private:
         bool bWhollySelected = false;
     };
 
-    // Whether the clip shows in the painted box, and so was drawn.
+    // Whether the clip's rectangle meets the painted box, where its envelopes may show.
     bool PaintClip(CShownClip& clip, int nRow, const CRect& rcRow, bool bTrackSelected);
     void DrawCentreDots(LONGLONG nFrom, LONGLONG nTo, int yMiddle, bool bTrackSelected);
     void DrawBody(const CClipLook& look);
