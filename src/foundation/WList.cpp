@@ -197,6 +197,18 @@ BOOL CWPtrList::Remove(intptr_t value)
 
 void CWPtrList::RemoveAll()
 {
-    while (!IsEmpty())
-        RemoveAt(0);
+    if (IsEmpty())
+        return;
+    // The nodes go back to the pool as the chain they already form, under one lock: freed one
+    // by one, a long list cost a lock per node.
+    CNode* pFirst = m_head.pNext;
+    CNode* pLast = m_tail.pPrev;
+    m_head.pNext = &m_tail;
+    m_tail.pPrev = &m_head;
+    m_nCount = 0;
+    ClearCursor();
+    CNodePool& pool = NodePool();
+    std::lock_guard<std::mutex> lock(pool.cs);
+    pLast->pNext = pool.pFree;
+    pool.pFree = pFirst;
 }

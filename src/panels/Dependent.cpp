@@ -19,13 +19,14 @@ public:
 
     int GetCount() const { return m_nodes.GetCount(); }
     CDependent* GetAt(int nIndex) { return m_nodes.GetAt(nIndex); }
+    bool Holds(const CDependent* pNode) const { return pNode->m_nQueueFilling == m_nFilling; }
 
     void Append(CDependent* pNode)
     {
         if (!m_nodes.InsertAt(m_nodes.GetCount(), pNode))
             return;   // no list node to be had: the node stays idle rather than half-queued
         pNode->m_bPending = TRUE;
-        pNode->m_bQueued = TRUE;
+        pNode->m_nQueueFilling = m_nFilling;
     }
 
     // A node being destroyed leaves its entry null, so a pass under way keeps its indexes.
@@ -34,27 +35,28 @@ public:
         int nIndex = 0;
         if (m_nodes.Find(pNode, nIndex))
             *m_nodes.ElementAt(nIndex) = nullptr;
-        pNode->m_bQueued = FALSE;
+        pNode->m_nQueueFilling = 0;
     }
 
     // Empties the queue. After a failed pass the nodes are also made idle, so that the next
     // change can queue them again instead of finding them stuck half-way.
     void Empty(BOOL bResetFlags)
     {
-        for (int i = 0; i < m_nodes.GetCount(); ++i) {
-            if (CDependent* pNode = m_nodes.GetAt(i)) {
-                pNode->m_bQueued = FALSE;
-                if (bResetFlags)
+        if (bResetFlags) {
+            for (int i = 0; i < m_nodes.GetCount(); ++i) {
+                if (CDependent* pNode = m_nodes.GetAt(i))
                     pNode->m_bPending = pNode->m_bUpdating = FALSE;
             }
         }
         m_nodes.RemoveAll();
+        ++m_nFilling;
     }
 
     BOOL m_bInPass = FALSE;
 
 private:
     CWList<CDependent*> m_nodes;
+    std::uint64_t m_nFilling = 1;   // the nodes queued since the last emptying carry this
 };
 
 CDependent::CDependent(CPanel* pOwner) : m_pOwner(pOwner) {}
@@ -67,7 +69,8 @@ CDependent::~CDependent()
     }
     m_links.RemoveAll();
     m_linkTypes.RemoveAll();
-    if (m_bQueued)
+    // A node never queued leaves the queue alone, which may be gone at program exit.
+    if (m_nQueueFilling != 0 && CPendingQueue::Get().Holds(this))
         CPendingQueue::Get().Forget(this);
 }
 
@@ -162,7 +165,7 @@ CDependent* CDependent::GetOutput(int i) const
 void CDependent::MarkPending()
 {
     AssertPanelThread();
-    if (m_bPending || m_bUpdating || m_bQueued)
+    if (m_bPending || m_bUpdating || CPendingQueue::Get().Holds(this))
         return;
     CPendingQueue::Get().Append(this);
 }

@@ -7,6 +7,7 @@
 // queues runs in the next batch. A node runs at most once per pass, which ends every cycle.
 // Thread: user-interface thread only (the queue is one program-wide list without a lock).
 // Ownership: links own nothing; a link to a variable holds one of its references.
+#include <cstdint>
 #include <string_view>
 
 #include "foundation/WArray.h"
@@ -115,9 +116,11 @@ private:
 
     BOOL m_bPending = FALSE;
     BOOL m_bUpdating = FALSE;
-    // Whether the node sits in the program-wide queue: the queue is searched by this flag, not
-    // walked, so queueing stays constant time however long a pass grows.
-    BOOL m_bQueued = FALSE;
+    // Which filling of the program-wide queue the node joined (0: none). The node sits in the
+    // queue while this is the queue's current filling: the queue is asked by this number, not
+    // walked, so queueing stays constant time however long a pass grows, and emptying the queue
+    // lets every node go at once instead of visiting each again after the pass.
+    std::uint64_t m_nQueueFilling = 0;
     CWArray<CDependent*> m_links{16};
     CWArray<EDependencyType> m_linkTypes{16};   // parallel to m_links
     CPanel* m_pOwner;

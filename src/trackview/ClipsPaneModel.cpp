@@ -177,13 +177,16 @@ CClipsPaneModel::CNowLineMove CClipsPaneModel::MoveNowLine(LONGLONG nOld, LONGLO
 
 RECT CClipsPaneModel::GetClipRect(int nRow, CStream* pStream) const
 {
-    const LONGLONG nShownStart = m_pending.GetShownStartUTicks(pStream);
-    const LONGLONG nShownEnd = m_pending.GetShownEndUTicks(pStream);
+    return GetClipRect(nRow, m_pending.GetShownTimes(pStream));
+}
+
+RECT CClipsPaneModel::GetClipRect(int nRow, const CShownTimes& times) const
+{
     const RECT rcRow = GetRowRect(nRow);
     RECT rc;
-    rc.left = std::max(PixelOf(nShownStart), kFarLeft);
-    if (nShownEnd <= TimeAtX(PaneWidth() + kRightOverhang))
-        rc.right = PixelOf(nShownEnd) + 1;
+    rc.left = std::max(PixelOf(times.nShownStart), kFarLeft);
+    if (times.nShownEnd <= TimeAtX(PaneWidth() + kRightOverhang))
+        rc.right = PixelOf(times.nShownEnd) + 1;
     else
         rc.right = PaneWidth() + kRightOverhang;
     rc.top = rcRow.top + 1;

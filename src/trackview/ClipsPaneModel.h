@@ -103,6 +103,8 @@ public:
 
     // Clips.
     RECT GetClipRect(int nRow, CStream* pStream) const;
+    // The same for a clip whose shown times the caller has.
+    RECT GetClipRect(int nRow, const CShownTimes& times) const;
     LONGLONG GetShownEndSamples(CStream* pStream) const;
     // A stream qualifies by kind when nKindMode is 0 and it is of nKind (-1 any kind), when
     // nKindMode is 1 and it is not, and for any other mode. The pane's top clip wins; else the

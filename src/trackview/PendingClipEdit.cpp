@@ -53,6 +53,13 @@ LONGLONG CPendingClipEdit::GetShownEndUTicks(CStream* pStream) const
     return GetShownEnd(pStream).GetTicks();
 }
 
+CShownTimes CPendingClipEdit::GetShownTimes(CStream* pStream) const
+{
+    const CXTime start = GetStart(pStream);
+    const CXTime shownStart = CXTime::Add(start, GetOffset(pStream));
+    return {start.GetTicks(), shownStart.GetTicks(), CXTime::Add(shownStart, GetLength(pStream)).GetTicks()};
+}
+
 void CPendingClipEdit::GetFades(CStream* pStream, LONG& nIn, LONG& nOut) const
 {
     if (pStream == m_pTarget) {

@@ -10,6 +10,14 @@
 
 class CStream;
 
+// A stream's start and the start and end of its shown part, in uticks.
+struct CShownTimes
+{
+    LONGLONG nStart = 0;
+    LONGLONG nShownStart = 0;
+    LONGLONG nShownEnd = 0;
+};
+
 class CPendingClipEdit
 {
 public:
@@ -28,6 +36,8 @@ public:
     // Both as uticks.
     LONGLONG GetShownStartUTicks(CStream* pStream) const;
     LONGLONG GetShownEndUTicks(CStream* pStream) const;
+    // All three at once, for a caller that needs them all: each time adds through the tempo map.
+    CShownTimes GetShownTimes(CStream* pStream) const;
     // Fade lengths in samples; a stream without a clip gives 0 and 0.
     void GetFades(CStream* pStream, LONG& nIn, LONG& nOut) const;
     // Sample positions where the fade-in ends and the fade-out starts.

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <random>
+#include <set>
 #include <thread>
 #include <vector>
 
@@ -143,6 +144,35 @@ TEST(WPtrList, AgreesWithAVectorThroughInsertsAndRemovals)
 }
 
 // Lists on several threads draw on the one node pool at once.
+// Emptied at once, a list gives all its nodes back to the pool, which hands them out again,
+// and takes new items from its cursor's start.
+TEST(WPtrList, RemoveAllGivesEveryNodeBackAndLeavesTheListUsable)
+{
+    CWPtrList list;
+    Fill(list, 100);
+    std::set<CWPtrList::CNode*> nodes;
+    for (int i = 0; i < list.GetCount(); ++i)
+        nodes.insert(list.GetNodeAt(i));
+    list.GetAt(50);   // the cursor stands in the middle
+    list.RemoveAll();
+    EXPECT_TRUE(list.IsEmpty());
+    EXPECT_EQ(0, list.GetCount());
+    EXPECT_EQ(0, list.GetAt(0));
+
+    CWPtrList other;
+    Fill(other, 100);
+    std::set<CWPtrList::CNode*> reused;
+    for (int i = 0; i < other.GetCount(); ++i)
+        reused.insert(other.GetNodeAt(i));
+    EXPECT_EQ(nodes, reused);
+
+    Fill(list, 3);
+    EXPECT_EQ((std::vector<intptr_t>{100, 101, 102}), Items(list));
+    list.RemoveAll();
+    list.RemoveAll();   // already empty
+    EXPECT_TRUE(list.IsEmpty());
+}
+
 TEST(WPtrList, ListsOnSeveralThreadsShareTheNodePool)
 {
     auto churn = [](intptr_t base, bool* pOk) {

@@ -195,6 +195,30 @@ std::string DeepChain(const char* pszTarget)
     return strText;
 }
 
+// A node that has run stays in the queue until the pass ends, so a later batch cannot queue it
+// again; once the queue is emptied, the next change queues it afresh.
+TEST_F(DependentTest, ANodeThatRanJoinsNoLaterBatchButTheNextPass)
+{
+    CProbe a(m_log, "a");
+    CProbe b(m_log, "b");
+    a.m_onEnd = [&] { b.MarkPending(); };
+    b.m_onEnd = [&] {
+        a.MarkPending();
+        EXPECT_EQ(2, CDependent::GetQueueLength());
+    };
+    a.MarkPending();
+    ASSERT_EQ(1, CDependent::ProcessUpdates(nullptr, nullptr));
+    EXPECT_EQ((std::vector<std::string>{"begin a", "end a", "begin b", "end b"}), m_log);
+    EXPECT_EQ(0, CDependent::GetQueueLength());
+
+    m_log.clear();
+    a.m_onEnd = nullptr;
+    a.MarkPending();
+    EXPECT_EQ(1, CDependent::GetQueueLength());
+    ASSERT_EQ(1, CDependent::ProcessUpdates(nullptr, nullptr));
+    EXPECT_EQ((std::vector<std::string>{"begin a", "end a"}), m_log);
+}
+
 TEST_F(DependentTest, AFailingExpressionStopsThePassButAFailingFormulaDoesNot)
 {
     CExpression* pExpression = nullptr;

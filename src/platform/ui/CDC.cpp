@@ -143,27 +143,35 @@ HGDIOBJ SelectInto(HGDIOBJ& hSlot, CGdiPtr& pSlot, HGDIOBJ hNew)
     return hOld;
 }
 
+// SelectInto for the object-typed selections: the object that held the old handle, which the
+// DC's copy of its data names as the handle table would (handles never name other data), so
+// the table is not asked a second time.
+template <class TObject, class TData>
+TObject* SelectObjectInto(HGDIOBJ& hSlot, CGdiPtr& pSlot, const TObject* pNew)
+{
+    if (!pNew)
+        return nullptr;
+    const CGdiPtr pOld = pSlot;
+    if (!SelectInto<TData>(hSlot, pSlot, pNew->m_hObject))
+        return nullptr;
+    return dynamic_cast<TObject*>(pOld ? pOld->pOwner : nullptr);
+}
+
 } // namespace
 
 CPen* CDC::SelectObject(CPen* pPen)
 {
-    if (!pPen)
-        return nullptr;
-    return dynamic_cast<CPen*>(CGdiObject::FromHandle(SelectInto<CPenData>(m_pState->hPen, m_pState->pPen, pPen->m_hObject)));
+    return SelectObjectInto<CPen, CPenData>(m_pState->hPen, m_pState->pPen, pPen);
 }
 
 CBrush* CDC::SelectObject(CBrush* pBrush)
 {
-    if (!pBrush)
-        return nullptr;
-    return dynamic_cast<CBrush*>(CGdiObject::FromHandle(SelectInto<CBrushData>(m_pState->hBrush, m_pState->pBrush, pBrush->m_hObject)));
+    return SelectObjectInto<CBrush, CBrushData>(m_pState->hBrush, m_pState->pBrush, pBrush);
 }
 
 CFont* CDC::SelectObject(CFont* pFont)
 {
-    if (!pFont)
-        return nullptr;
-    return dynamic_cast<CFont*>(CGdiObject::FromHandle(SelectInto<CFontData>(m_pState->hFont, m_pState->pFont, pFont->m_hObject)));
+    return SelectObjectInto<CFont, CFontData>(m_pState->hFont, m_pState->pFont, pFont);
 }
 
 CBitmap* CDC::SelectObject(CBitmap* pBitmap)

@@ -54,8 +54,9 @@ BOOL CDC::Polyline(const POINT* lpPoints, int nCount)
         return FALSE;
     CDCState& s = *m_pState;
     if (PenOf(s).nWidth <= 1) {
+        CThinLines lines(s);
         for (int i = 1; i < nCount; ++i)
-            DrawThinLine(s, ToDevice(s, lpPoints[i - 1].x, lpPoints[i - 1].y), ToDevice(s, lpPoints[i].x, lpPoints[i].y));
+            lines.Draw(ToDevice(s, lpPoints[i - 1].x, lpPoints[i - 1].y), ToDevice(s, lpPoints[i].x, lpPoints[i].y));
         return TRUE;
     }
     QPolygon polygon;

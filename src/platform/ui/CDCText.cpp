@@ -4,6 +4,8 @@
 
 #include <QFontMetrics>
 #include <QGuiApplication>
+#include <QHash>
+#include <QPair>
 #include <QPainter>
 #include <QPainterPath>
 #include <QRegion>
@@ -70,6 +72,23 @@ int LineAdvance(const QFontMetrics& metrics, const QString& text, int nTabWidth)
     return x;
 }
 
+// A line's advance in the DC's font, without tabs. Views measure the same labels at every
+// paint (a ruler's numbers, clip names), and measuring shapes the text: the answers are kept
+// per font handle, which names one font for the whole run.
+int TextAdvance(const CDCState& s, const QFontMetrics& metrics, const QString& text)
+{
+    constexpr qsizetype kKeptAnswers = 4096;
+    thread_local QHash<QPair<quintptr, QString>, int> answers;
+    const QPair<quintptr, QString> key(reinterpret_cast<quintptr>(s.hFont), text);
+    if (const auto it = answers.constFind(key); it != answers.constEnd())
+        return *it;
+    if (answers.size() >= kKeptAnswers)
+        answers.clear();
+    const int nAdvance = metrics.horizontalAdvance(text);
+    answers.insert(key, nAdvance);
+    return nAdvance;
+}
+
 // The font's escapement: degrees counterclockwise from the x axis.
 double EscapementOf(const CDCState& s)
 {
@@ -77,16 +96,17 @@ double EscapementOf(const CDCState& s)
 }
 
 // One line of text with its cell's top left at ptDevice, before the font's escapement turns
-// it about ptPivot.
-void DrawTextLine(CDCState& s, QPoint ptDevice, QPoint ptPivot, const QString& text, const QRegion& clip,
-                  int nUnderline, int nTabWidth)
+// it about ptPivot. nLineWidth is the line's LineAdvance, which every caller has measured:
+// measuring shapes the text, the larger part of drawing it.
+void DrawTextLine(CDCState& s, QPoint ptDevice, QPoint ptPivot, const QString& text, int nLineWidth,
+                  const QRegion& clip, int nUnderline, int nTabWidth)
 {
     QImage* pImage = ImageOf(s);
     if (!pImage)
         return;
     const QFont& font = FontOf(s);
     const QFontMetrics metrics(font);
-    const QRect cell(ptDevice, QSize(LineAdvance(metrics, text, nTabWidth), metrics.ascent() + metrics.descent()));
+    const QRect cell(ptDevice, QSize(nLineWidth, metrics.ascent() + metrics.descent()));
     const double dAngle = EscapementOf(s);
     QTransform turn;
     turn.translate(ptPivot.x(), ptPivot.y());
@@ -111,7 +131,8 @@ void DrawTextLine(CDCState& s, QPoint ptDevice, QPoint ptPivot, const QString& t
             s.pSurface->textRuns.push_back(CTextRun{pt, parts[i], font, ToQColor(s.crText), clip});
         else
             painter.drawText(pt, parts[i]);
-        x += metrics.horizontalAdvance(parts[i]);
+        if (i + 1 < parts.size())
+            x += metrics.horizontalAdvance(parts[i]);
     }
     if (nUnderline >= 0 && nUnderline < text.size()) {
         const int xUnderline = ptDevice.x() + LineAdvance(metrics, text.left(nUnderline), nTabWidth);
@@ -215,7 +236,7 @@ qsizetype FitWithEllipsis(QString& line, UINT nFormat, int nWidth, const QFontMe
 void PlaceTextLine(CDCState& s, int x, int y, const QString& text, const QRegion& clip)
 {
     const QFontMetrics metrics(FontOf(s));
-    const int nWidth = metrics.horizontalAdvance(text);
+    const int nWidth = TextAdvance(s, metrics, text);
     const bool bUpdateCp = (s.nTextAlign & TA_UPDATECP) != 0;
     QPoint pt = bUpdateCp ? s.ptCurrent : QPoint(x, y);
     const UINT nHorizontal = s.nTextAlign & TA_CENTER;
@@ -229,7 +250,7 @@ void PlaceTextLine(CDCState& s, int x, int y, const QString& text, const QRegion
         nTop -= metrics.ascent();
     else if (s.nTextAlign & TA_BOTTOM)
         nTop -= metrics.ascent() + metrics.descent();
-    DrawTextLine(s, ToDevice(s, nLeft, nTop), ToDevice(s, pt.x(), pt.y()), text, clip, -1, 0);
+    DrawTextLine(s, ToDevice(s, nLeft, nTop), ToDevice(s, pt.x(), pt.y()), text, nWidth, clip, -1, 0);
     if (bUpdateCp) {
         if (nHorizontal == TA_LEFT)
             s.ptCurrent.rx() += nWidth;
@@ -318,7 +339,7 @@ int CDC::DrawText(LPCTSTR lpszString, int nCount, LPRECT lpRect, UINT nFormat)
         if (nUnderline >= kept[i])
             nUnderline = -1;
         const QPoint ptDevice = ToDevice(s, nLeft, nTop + nLineHeight * static_cast<int>(i));
-        DrawTextLine(s, ptDevice, ptDevice, line, clip, nUnderline, nTabWidth);
+        DrawTextLine(s, ptDevice, ptDevice, line, nWidth, clip, nUnderline, nTabWidth);
         nLineStart += static_cast<int>(lengths[i]) + 1;
     }
     if ((nFormat & DT_SINGLELINE) && (nFormat & (DT_VCENTER | DT_BOTTOM)))
@@ -329,7 +350,7 @@ int CDC::DrawText(LPCTSTR lpszString, int nCount, LPRECT lpRect, UINT nFormat)
 CSize CDC::GetTextExtent(LPCTSTR lpszString, int nCount) const
 {
     const QFontMetrics metrics(FontOf(*m_pState));
-    return CSize(metrics.horizontalAdvance(FromUtf8Bytes(lpszString, nCount)), metrics.ascent() + metrics.descent());
+    return CSize(TextAdvance(*m_pState, metrics, FromUtf8Bytes(lpszString, nCount)), metrics.ascent() + metrics.descent());
 }
 
 BOOL CDC::GetTextMetrics(LPTEXTMETRIC lpMetrics) const

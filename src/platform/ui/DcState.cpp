@@ -83,10 +83,8 @@ int ScaleRounded(int a, int b, int c)
     return static_cast<int>(q);
 }
 
-QPoint ToDevice(const CDCState& s, int x, int y)
+QPoint ScaledToDevice(const CDCState& s, int x, int y)
 {
-    if (s.nMapMode == MM_TEXT)
-        return QPoint(x - s.ptWindowOrg.x(), y - s.ptWindowOrg.y()) + s.ptOrg;
     return QPoint(ScaleRounded(x - s.ptWindowOrg.x(), s.sizeViewportExt.width(), s.sizeWindowExt.width()),
                   ScaleRounded(y - s.ptWindowOrg.y(), s.sizeViewportExt.height(), s.sizeWindowExt.height()))
         + s.ptOrg;
@@ -290,40 +288,12 @@ void PaintShape(CDCState& s, const QRect& rcBounds, const std::function<void(QPa
     Changed(s, area);
 }
 
-void DrawThinLine(CDCState& s, QPoint a, QPoint b)
+namespace {
+
+// Calls plot(x, y) for each pixel of a one-pixel line from a up to, not including, b.
+template <class Plot>
+void WalkLine(QPoint a, QPoint b, Plot plot)
 {
-    QImage* pImage = ImageOf(s);
-    const CPenData& pen = PenOf(s);
-    if (!pImage || pen.nStyle == PS_NULL || a == b)
-        return;
-    const QRegion& clip = ClipOf(s);
-    // A line inside one rectangle of the clip needs no test per pixel.
-    const QRect rcLine = QRect(a, b).normalized();
-    const bool bInside = std::any_of(clip.begin(), clip.end(), [&](const QRect& rc) { return rc.contains(rcLine); });
-    const std::vector<int> pattern = DashPattern(pen.nStyle);
-    const QRgb penColor = ToQRgb(pen.cr);
-    const QRgb gapColor = ToQRgb(s.crBk);
-    // The image's rows, looked up once: a row's look-up per pixel checked the image's sharing.
-    uchar* pBits = pImage->bits();
-    const qsizetype nStride = pImage->bytesPerLine();
-    std::size_t nDash = 0;
-    int nLeft = pattern.empty() ? 0 : pattern[0];
-    auto plot = [&](int x, int y) {
-        bool bOn = true;
-        if (!pattern.empty()) {
-            bOn = nDash % 2 == 0;
-            if (--nLeft == 0) {
-                nDash = (nDash + 1) % pattern.size();
-                nLeft = pattern[nDash];
-            }
-        }
-        if (!bOn && s.nBkMode != OPAQUE)
-            return;
-        if (!bInside && !clip.contains(QPoint(x, y)))
-            return;
-        QRgb& pixel = reinterpret_cast<QRgb*>(pBits + y * nStride)[x];
-        pixel = Rop2(s.nRop2, bOn ? penColor : gapColor, pixel);
-    };
     const int dx = std::abs(b.x() - a.x());
     const int dy = -std::abs(b.y() - a.y());
     const int sx = a.x() < b.x() ? 1 : -1;
@@ -343,7 +313,86 @@ void DrawThinLine(CDCState& s, QPoint a, QPoint b)
             y += sy;
         }
     }
-    Changed(s, QRect(a, b).normalized());
+}
+
+} // namespace
+
+CThinLines::CThinLines(CDCState& s)
+    : m_s(s), m_pImage(ImageOf(s)), m_pattern(DashPattern(PenOf(s).nStyle))
+{
+    const CPenData& pen = PenOf(s);
+    if (!m_pImage || pen.nStyle == PS_NULL) {
+        m_pImage = nullptr;
+        return;
+    }
+    m_pClip = &ClipOf(s);
+    m_pen = ToQRgb(pen.cr);
+    m_gap = ToQRgb(s.crBk);
+    // The image's rows, looked up once: a row's look-up per pixel checked the image's sharing.
+    m_pBits = m_pImage->bits();
+    m_nStride = m_pImage->bytesPerLine();
+}
+
+CThinLines::~CThinLines()
+{
+    if (!m_changed.isEmpty())
+        Changed(m_s, m_changed);
+}
+
+void CThinLines::Draw(QPoint a, QPoint b)
+{
+    if (!m_pImage || a == b)
+        return;
+    const QRegion& clip = *m_pClip;
+    // A line inside one rectangle of the clip needs no test per pixel.
+    const QRect rcLine = QRect(a, b).normalized();
+    const bool bInside = std::any_of(clip.begin(), clip.end(), [&](const QRect& rc) { return rc.contains(rcLine); });
+    // A clip of one rectangle, as a row's is, is tested here rather than through the region.
+    const bool bOneRect = clip.rectCount() == 1;
+    const QRect rcOne = clip.boundingRect();
+    const auto inClip = [&](int x, int y) {
+        if (bInside)
+            return true;
+        if (bOneRect)
+            return x >= rcOne.left() && x <= rcOne.right() && y >= rcOne.top() && y <= rcOne.bottom();
+        return clip.contains(QPoint(x, y));
+    };
+    const auto pixelAt = [&](int x, int y) -> QRgb& { return reinterpret_cast<QRgb*>(m_pBits + y * m_nStride)[x]; };
+    if (m_pattern.empty() && m_s.nRop2 == R2_COPYPEN) {
+        // Most lines: every pixel simply takes the pen's colour.
+        WalkLine(a, b, [&](int x, int y) {
+            if (inClip(x, y))
+                pixelAt(x, y) = m_pen;
+        });
+    } else {
+        std::size_t nDash = 0;
+        int nLeft = m_pattern.empty() ? 0 : m_pattern[0];
+        WalkLine(a, b, [&](int x, int y) {
+            bool bOn = true;
+            if (!m_pattern.empty()) {
+                bOn = nDash % 2 == 0;
+                if (--nLeft == 0) {
+                    nDash = (nDash + 1) % m_pattern.size();
+                    nLeft = m_pattern[nDash];
+                }
+            }
+            if ((!bOn && m_s.nBkMode != OPAQUE) || !inClip(x, y))
+                return;
+            QRgb& pixel = pixelAt(x, y);
+            pixel = Rop2(m_s.nRop2, bOn ? m_pen : m_gap, pixel);
+        });
+    }
+    // A monochrome image is made black and white after each line, as the next one may
+    // combine with its pixels; any other reports its changes once, at the end.
+    if (m_s.pSurface->bMonochrome)
+        Changed(m_s, rcLine);
+    else
+        m_changed |= rcLine;
+}
+
+void DrawThinLine(CDCState& s, QPoint a, QPoint b)
+{
+    CThinLines(s).Draw(a, b);
 }
 
 void DrawLine(CDCState& s, QPoint a, QPoint b)
@@ -374,11 +423,15 @@ void FillDevice(CDCState& s, const QRect& rect, COLORREF cr)
         const QRgb pixel = ToQRgb(cr);
         uchar* pBits = pImage->bits();
         const qsizetype nStride = pImage->bytesPerLine();
+        // The parts are cut here rather than by QRect's out-of-line intersection: most fills
+        // are a few pixels, as an envelope's node handles are.
         for (const QRect& rcClip : ClipOf(s)) {
-            const QRect part = rcClip.intersected(rect);
-            for (int y = part.top(); y <= part.bottom(); ++y) {
+            const int nLeft = std::max(rcClip.left(), rect.left());
+            const int nRight = std::min(rcClip.right(), rect.right());
+            const int nBottom = std::min(rcClip.bottom(), rect.bottom());
+            for (int y = std::max(rcClip.top(), rect.top()); y <= nBottom && nLeft <= nRight; ++y) {
                 auto* pLine = reinterpret_cast<QRgb*>(pBits + y * nStride);
-                std::fill(pLine + part.left(), pLine + part.right() + 1, pixel);
+                std::fill(pLine + nLeft, pLine + nRight + 1, pixel);
             }
         }
     } else {

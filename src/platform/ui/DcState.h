@@ -93,7 +93,16 @@ const QRegion& ClipOf(const CDCState& s);
 // a * b / c rounded to the nearest, halves away from zero.
 int ScaleRounded(int a, int b, int c);
 
-QPoint ToDevice(const CDCState& s, int x, int y);
+// ToDevice for the scaled mapping modes.
+QPoint ScaledToDevice(const CDCState& s, int x, int y);
+
+// Inline for MM_TEXT: every drawing call maps its points.
+inline QPoint ToDevice(const CDCState& s, int x, int y)
+{
+    if (s.nMapMode == MM_TEXT)
+        return QPoint(x - s.ptWindowOrg.x(), y - s.ptWindowOrg.y()) + s.ptOrg;
+    return ScaledToDevice(s, x, y);
+}
 
 QPoint ToLogical(const CDCState& s, int x, int y);
 
@@ -138,8 +147,33 @@ QPen MakeQPen(const CPenData& pen);
 // image whose covered pixels are then combined with the image one by one.
 void PaintShape(CDCState& s, const QRect& rcBounds, const std::function<void(QPainter&)>& draw);
 
-// A one-pixel line from a up to, not including, b; gaps of a styled pen take the background
-// colour when the background mode is opaque.
+// One-pixel lines with the selected pen, each from a up to, not including, b; gaps of a styled
+// pen take the background colour when the background mode is opaque. Made once for a run of
+// lines (a polyline's), which then share the look-ups of the pen, the clip and the image, and
+// the report of what changed. The DC's state stays as it is while the object lives.
+class CThinLines
+{
+public:
+    explicit CThinLines(CDCState& s);
+    ~CThinLines();
+    CThinLines(const CThinLines&) = delete;
+    CThinLines& operator=(const CThinLines&) = delete;
+
+    void Draw(QPoint a, QPoint b);
+
+private:
+    CDCState& m_s;
+    QImage* m_pImage = nullptr;   // null: nothing is drawn
+    const QRegion* m_pClip = nullptr;
+    std::vector<int> m_pattern;
+    QRgb m_pen = 0;
+    QRgb m_gap = 0;
+    uchar* m_pBits = nullptr;
+    qsizetype m_nStride = 0;
+    QRect m_changed;
+};
+
+// One line as CThinLines draws it.
 void DrawThinLine(CDCState& s, QPoint a, QPoint b);
 
 void DrawLine(CDCState& s, QPoint a, QPoint b);

@@ -75,8 +75,9 @@ bool CClipContents::IsTransportRunning() const
     return pTransport && (pTransport->IsPlaying() || pTransport->IsRecording());
 }
 
-void CClipContents::DrawClipContents(CDC& dc, CStream* pStream, const CRect& rcClip, COLORREF crContents)
+void CClipContents::DrawClipContents(CDC& dc, const CShownClip& clip, const CRect& rcClip, COLORREF crContents)
 {
+    CStream* pStream = clip.pStream;
     const int nCount = pStream->GetEventCount();
     if (nCount == 0)
         return;
@@ -113,11 +114,10 @@ void CClipContents::DrawClipContents(CDC& dc, CStream* pStream, const CRect& rcC
             dLoopSamplesPerPixel = static_cast<double>(nSource) / nWidth;
     }
 
-    CPendingClipEdit& pending = m_view.GetPendingEdit();
-    const LONGLONG nShownStart = pending.GetShownStartUTicks(pStream);
-    const LONGLONG nShownEnd = pending.GetShownEndUTicks(pStream);
-    const LONGLONG nStreamStart = pending.GetStart(pStream).GetTicks();
-    const bool bCropped = nShownStart > nStreamStart || pStream->HasEventsPastClipEnd();
+    const LONGLONG nShownStart = clip.times.nShownStart;
+    const LONGLONG nShownEnd = clip.times.nShownEnd;
+    const LONGLONG nStreamStart = clip.times.nStart;
+    const bool bCropped = clip.IsCropped();
     int xLast = INT32_MIN;
     for (int i = nFirst; i < nCount; ++i) {
         const CEvent* pEvent = pStream->GetChild(i);
@@ -132,9 +132,9 @@ void CClipContents::DrawClipContents(CDC& dc, CStream* pStream, const CRect& rcC
             if (IsTransportPlaying() && m_view.GetSettings().bDrawPlayingAudio)
                 CAudTransport::PumpData();
             if (pStream->IsLoopStretched())
-                DrawStretchedAudio(dc, pStream, pEvent, nTime, rcClip, dLoopSamplesPerPixel);
+                DrawStretchedAudio(dc, clip.times, pEvent, nTime, rcClip, dLoopSamplesPerPixel);
             else if (CAudEvent* pAudio = pEvent->GetAudEvent())
-                DrawPlainAudio(dc, pStream, pAudio, nTime, rcClip);
+                DrawPlainAudio(dc, clip.times, pAudio, nTime, rcClip);
             continue;
         }
         if (bCropped && (nTime < nShownStart || nTime >= nShownEnd))
@@ -171,7 +171,7 @@ void CClipContents::DrawClipContents(CDC& dc, CStream* pStream, const CRect& rcC
     dc.SetBkColor(crOldBack);
 }
 
-void CClipContents::DrawStretchedAudio(CDC& dc, CStream* pStream, const CEvent* pEvent, LONGLONG nEventTime,
+void CClipContents::DrawStretchedAudio(CDC& dc, const CShownTimes& times, const CEvent* pEvent, LONGLONG nEventTime,
                                        const CRect& rcClip, double dSamplesPerPixel)
 {
     CAudEvent* pAudio = pEvent->GetAudEvent();
@@ -182,10 +182,9 @@ void CClipContents::DrawStretchedAudio(CDC& dc, CStream* pStream, const CEvent* 
         return;
     const LONGLONG nDuration =
         static_cast<LONGLONG>(std::llround(static_cast<double>(pAudio->GetDuration()) * dUTicksPerSample));
-    const CPendingClipEdit& pending = m_view.GetPendingEdit();
     const LONGLONG nVisibleEnd = m_view.TimeAtX(m_view.PaneWidth());
-    const LONGLONG nFrom = std::max({nEventTime, m_view.GetTimeOrigin(), pending.GetShownStartUTicks(pStream)});
-    const LONGLONG nTo = std::min({nEventTime + nDuration, nVisibleEnd, pending.GetShownEndUTicks(pStream)});
+    const LONGLONG nFrom = std::max({nEventTime, m_view.GetTimeOrigin(), times.nShownStart});
+    const LONGLONG nTo = std::min({nEventTime + nDuration, nVisibleEnd, times.nShownEnd});
     if (nTo <= nFrom)
         return;
     CRect rc(m_view.PixelOf(nFrom), rcClip.top + 1, m_view.PixelOf(nTo), rcClip.bottom - 1);
@@ -198,14 +197,13 @@ void CClipContents::DrawStretchedAudio(CDC& dc, CStream* pStream, const CEvent* 
                         dSamplesPerPixel);
 }
 
-void CClipContents::DrawPlainAudio(CDC& dc, CStream* pStream, CAudEvent* pAudio, LONGLONG nEventTime,
+void CClipContents::DrawPlainAudio(CDC& dc, const CShownTimes& times, CAudEvent* pAudio, LONGLONG nEventTime,
                                    const CRect& rcClip)
 {
-    const CPendingClipEdit& pending = m_view.GetPendingEdit();
     const LONGLONG nEventStart = m_view.UTicksToSamples(nEventTime);
     const LONGLONG nEventEnd = nEventStart + pAudio->GetDuration();
-    LONGLONG nFrom = std::max({nEventStart, m_view.UTicksToSamples(pending.GetShownStartUTicks(pStream)), LONGLONG{0}});
-    LONGLONG nTo = std::min(nEventEnd, m_view.UTicksToSamples(pending.GetShownEndUTicks(pStream)));
+    LONGLONG nFrom = std::max({nEventStart, m_view.UTicksToSamples(times.nShownStart), LONGLONG{0}});
+    LONGLONG nTo = std::min(nEventEnd, m_view.UTicksToSamples(times.nShownEnd));
     if (m_view.PixelOf(m_view.SamplesToUTicks(nTo)) - m_view.PixelOf(m_view.SamplesToUTicks(nFrom)) < 1)
         return;
     const LONGLONG nVisibleFrom = m_view.UTicksToSamples(m_view.GetTimeOrigin()) - 1;
@@ -258,7 +256,7 @@ void CClipContents::DrawWaveformSegment(CDC& dc, const CRect& rc, CAudEvent* pEv
     const int b = rc.bottom;
     const int e = b - t - 2;
     const int c = t + e / 2;
-    CPen pen(PS_SOLID, 1, crContents);
+    CPen& pen = PenOf(m_contentsPen, m_crContentsPen, crContents);
     CPen* pOldPen = dc.SelectObject(&pen);
     if (pEvent->GetDuration() < 1) {
         const int nOldRop = dc.SetROP2(R2_NOT);
@@ -268,7 +266,7 @@ void CClipContents::DrawWaveformSegment(CDC& dc, const CRect& rc, CAudEvent* pEv
         dc.SelectObject(pOldPen);
         return;
     }
-    CPen markerPen(PS_SOLID, 1, GetAppColor(kMarkersColor));
+    CPen& markerPen = PenOf(m_markerPen, m_crMarkerPen, GetAppColor(kMarkersColor));
     dc.SelectObject(&markerPen);
     dc.MoveTo(l, c);
     dc.LineTo(r, c);
@@ -303,17 +301,16 @@ void CClipContents::DrawWaveformSegment(CDC& dc, const CRect& rc, CAudEvent* pEv
         dc.SelectObject(pOldPen);
         return;
     }
+    // Each pixel's column from its upper value down to its lower one, joined to the next.
     if (!bStereo) {
         const LONG* pEntries = m_peaks.Longs();
+        m_trace.clear();
         for (int x = l; x < r; ++x) {
             const LONG* pEntry = pEntries + 2 * (x - l);
-            const POINT upper{x, LevelY(c, pEntry[1], e, 32)};
-            if (x == l)
-                dc.MoveTo(upper);
-            else
-                dc.LineTo(upper);
-            dc.LineTo(x, LevelY(c, pEntry[0], e, 32));
+            m_trace.push_back({x, LevelY(c, pEntry[1], e, 32)});
+            m_trace.push_back({x, LevelY(c, pEntry[0], e, 32)});
         }
+        DrawTrace(dc);
     } else {
         const int nHalf = (b - t - 2) / 2;
         const int yCentres[2] = {t + nHalf / 2, b - nHalf / 2};
@@ -325,18 +322,34 @@ void CClipContents::DrawWaveformSegment(CDC& dc, const CRect& rc, CAudEvent* pEv
         dc.SelectObject(&pen);
         const SHORT* pEntries = m_peaks.Shorts();
         for (int nChannel = 0; nChannel < 2; ++nChannel) {
+            m_trace.clear();
             for (int x = l; x < r; ++x) {
                 const SHORT* pEntry = pEntries + 4 * (x - l);
-                const POINT upper{x, LevelY(yCentres[nChannel], pEntry[2 + nChannel], nHalf, 16)};
-                if (x == l)
-                    dc.MoveTo(upper);
-                else
-                    dc.LineTo(upper);
-                dc.LineTo(x, LevelY(yCentres[nChannel], pEntry[nChannel], nHalf, 16));
+                m_trace.push_back({x, LevelY(yCentres[nChannel], pEntry[2 + nChannel], nHalf, 16)});
+                m_trace.push_back({x, LevelY(yCentres[nChannel], pEntry[nChannel], nHalf, 16)});
             }
+            DrawTrace(dc);
         }
     }
     dc.SelectObject(pOldPen);
+}
+
+CPen& CClipContents::PenOf(CPen& pen, COLORREF& crPen, COLORREF cr)
+{
+    if (!pen.m_hObject || crPen != cr) {
+        pen.DeleteObject();
+        pen.CreatePen(PS_SOLID, 1, cr);
+        crPen = cr;
+    }
+    return pen;
+}
+
+void CClipContents::DrawTrace(CDC& dc)
+{
+    if (m_trace.empty())
+        return;
+    dc.Polyline(m_trace.data(), static_cast<int>(m_trace.size()));
+    dc.MoveTo(m_trace.back());
 }
 
 void CClipContents::DrawRawSteps(CDC& dc, const CRect& rc, int nInterleave, LONGLONG nCount)

@@ -8,7 +8,9 @@
 #include <vector>
 
 #include "platform/base/Types.h"
+#include "platform/ui/CGdiObject.h"
 #include "platform/ui/CRect.h"
+#include "trackview/PendingClipEdit.h"
 
 class CAudEvent;
 class CClipsView;
@@ -18,6 +20,18 @@ class CStream;
 
 // The per-pixel entries of one waveform fetch: a picture of {lower, upper} per pixel, or the
 // raw samples when the stretch has no more samples than pixels.
+// A clip as one paint draws it, with what the drawing asks of it more than once worked out
+// once: its shown times, and whether events lie past its end.
+struct CShownClip
+{
+    CStream* pStream = nullptr;
+    CShownTimes times;
+    bool bPastEnd = false;
+
+    // Whether part of its events is hidden at either end.
+    bool IsCropped() const { return times.nShownStart > times.nStart || bPastEnd; }
+};
+
 class CWavePeakBuffer
 {
 public:
@@ -43,7 +57,7 @@ public:
 
     // The contents of one clip in the DC's text colour, which becomes its background colour
     // while drawing so that bars fill in it.
-    void DrawClipContents(CDC& dc, CStream* pStream, const CRect& rcClip, COLORREF crContents);
+    void DrawClipContents(CDC& dc, const CShownClip& clip, const CRect& rcClip, COLORREF crContents);
     // One stretch of an audio event (absolute sample positions) into a rectangle.
     void DrawWaveformSegment(CDC& dc, const CRect& rc, CAudEvent* pEvent, LONGLONG nEventStart, LONGLONG nFrom,
                              LONGLONG nTo, COLORREF crContents, double dSamplesPerPixel);
@@ -57,11 +71,21 @@ public:
 private:
     bool IsTransportRunning() const;
     bool IsTransportPlaying() const;
-    void DrawStretchedAudio(CDC& dc, CStream* pStream, const CEvent* pEvent, LONGLONG nEventTime, const CRect& rcClip,
-                            double dSamplesPerPixel);
-    void DrawPlainAudio(CDC& dc, CStream* pStream, CAudEvent* pAudio, LONGLONG nEventTime, const CRect& rcClip);
+    void DrawStretchedAudio(CDC& dc, const CShownTimes& times, const CEvent* pEvent, LONGLONG nEventTime,
+                            const CRect& rcClip, double dSamplesPerPixel);
+    void DrawPlainAudio(CDC& dc, const CShownTimes& times, CAudEvent* pAudio, LONGLONG nEventTime, const CRect& rcClip);
     void DrawRawSteps(CDC& dc, const CRect& rc, int nInterleave, LONGLONG nCount);
+    // A pen of the colour, kept while the colour stays: made for each waveform, pens were a
+    // good part of a paint's cost.
+    CPen& PenOf(CPen& pen, COLORREF& crPen, COLORREF cr);
+    // m_trace as one run of lines, leaving the position at its last point as LineTo does.
+    void DrawTrace(CDC& dc);
 
     CClipsView& m_view;
     CWavePeakBuffer m_peaks;
+    CPen m_contentsPen;
+    COLORREF m_crContentsPen = 0;
+    CPen m_markerPen;
+    COLORREF m_crMarkerPen = 0;
+    std::vector<POINT> m_trace;   // a waveform's points, kept to spare an allocation per waveform
 };

@@ -100,20 +100,25 @@ void CClipsPainter::PaintRow(int nRow, const CRect& rcRow)
     const auto isClip = [](CStream* pStream) {
         return pStream->GetEventCount() > 0 && pStream->GetKind() != CStream::kClassShape;
     };
+    const CPendingClipEdit& pending = m_view.GetPendingEdit();
+    // Answers the clip's shown start.
+    const auto paint = [&](CStream* pStream) {
+        CShownClip clip{pStream, pending.GetShownTimes(pStream)};
+        // A clip's envelopes lie inside its rectangle: outside the box they draw nothing.
+        if (PaintClip(clip, nRow, rcRow, bSelected))
+            m_envelopes.DrawClipEnvelopes(pStream, nRow, pTrack);
+        return clip.times.nShownStart;
+    };
     CWArray<CStream*>& streams = pTrack->GetStreamArray();
     for (int i = 0; i < streams.GetCount(); ++i) {
         CStream* pStream = streams.GetAt(i);
         if (pStream == pTop || !isClip(pStream))
             continue;
-        PaintClip(pStream, nRow, rcRow, bSelected);
-        m_envelopes.DrawClipEnvelopes(pStream, nRow, pTrack);
-        if (m_view.GetPendingEdit().GetShownStartUTicks(pStream) >= m_nVisibleEnd)
+        if (paint(pStream) >= m_nVisibleEnd)
             break;
     }
-    if (pTop && pTop->GetTrack() == pTrack && isClip(pTop)) {
-        PaintClip(pTop, nRow, rcRow, bSelected);
-        m_envelopes.DrawClipEnvelopes(pTop, nRow, pTrack);
-    }
+    if (pTop && pTop->GetTrack() == pTrack && isClip(pTop))
+        paint(pTop);
 
     if (bSelected) {
         // The selection's time where no clip lies.
@@ -129,11 +134,12 @@ void CClipsPainter::PaintRow(int nRow, const CRect& rcRow)
     m_envelopes.DrawTrackEnvelopes(nRow, pTrack);
 }
 
-void CClipsPainter::PaintClip(CStream* pStream, int nRow, const CRect& rcRow, bool bTrackSelected)
+bool CClipsPainter::PaintClip(CShownClip& clip, int nRow, const CRect& rcRow, bool bTrackSelected)
 {
+    CStream* pStream = clip.pStream;
     CPendingClipEdit& pending = m_view.GetPendingEdit();
-    const LONGLONG nShownStart = pending.GetShownStartUTicks(pStream);
-    const LONGLONG nShownEnd = pending.GetShownEndUTicks(pStream);
+    const LONGLONG nShownStart = clip.times.nShownStart;
+    const LONGLONG nShownEnd = clip.times.nShownEnd;
     m_gaps.RemoveRange(m_view.PixelOf(nShownStart), m_view.PixelOf(nShownEnd) + 1);
     // The dots of the stretch before this clip are drawn whether or not the clip itself is
     // in the painted box.
@@ -141,15 +147,16 @@ void CClipsPainter::PaintClip(CStream* pStream, int nRow, const CRect& rcRow, bo
         DrawCentreDots(m_nLatestEnd, nShownStart, (rcRow.top + rcRow.bottom) / 2, bTrackSelected);
     m_nLatestEnd = std::max(m_nLatestEnd, nShownEnd);
 
-    const CRect rc(m_view.GetClipRect(nRow, pStream));
+    const CRect rc(m_view.GetClipRect(nRow, clip.times));
     CRect rcShown;
     if (!rcShown.IntersectRect(&rc, &m_rcBox))
-        return;
+        return false;
     if (nShownEnd < m_view.GetTimeOrigin() || nShownStart > m_nVisibleEnd)
-        return;
+        return true;
+    clip.bPastEnd = pStream->HasEventsPastClipEnd();
 
     CClipLook look;
-    look.pStream = pStream;
+    look.clip = clip;
     look.rc = rc;
     const bool bHasSelected = bTrackSelected && m_pSelection->IsStreamSelected(pStream);
     look.bWhollySelected = bHasSelected && m_pSelection->IsStreamInRange(pStream, TRUE);
@@ -173,23 +180,23 @@ void CClipsPainter::PaintClip(CStream* pStream, int nRow, const CRect& rcRow, bo
     LONG nFadeIn = 0;
     LONG nFadeOut = 0;
     pending.GetFades(pStream, nFadeIn, nFadeOut);
-    if (settings.bDrawClipContents && m_previous.pStream && m_previous.rc.right > rc.left && nFadeIn > 0) {
+    if (settings.bDrawClipContents && m_previous.clip.pStream && m_previous.rc.right > rc.left && nFadeIn > 0) {
         // A crossfade: both clips' contents show in the overlap, and both fades.
         m_dc.FillSolidRect(&rc, look.crBack);
         m_dc.SetTextColor(m_previous.crText);
-        m_contents.DrawClipContents(m_dc, m_previous.pStream, m_previous.rc, m_previous.crText);
+        m_contents.DrawClipContents(m_dc, m_previous.clip, m_previous.rc, m_previous.crText);
         m_dc.SetTextColor(look.crText);
-        m_contents.DrawClipContents(m_dc, pStream, rc, look.crText);
-        DrawFades(m_previous.pStream, m_previous.rc, m_previous.bWhollySelected || look.bWhollySelected);
+        m_contents.DrawClipContents(m_dc, clip, rc, look.crText);
+        DrawFades(m_previous.clip, m_previous.rc, m_previous.bWhollySelected || look.bWhollySelected);
     } else {
         m_dc.FillSolidRect(&rc, look.crBack);
         m_dc.SetTextColor(look.crText);
         if (settings.bDrawClipContents)
-            m_contents.DrawClipContents(m_dc, pStream, rc, look.crText);
+            m_contents.DrawClipContents(m_dc, clip, rc, look.crText);
     }
     m_dc.SetTextColor(look.crText);
     if (nFadeIn > 0 || nFadeOut > 0)
-        DrawFades(pStream, rc, look.bWhollySelected);
+        DrawFades(clip, rc, look.bWhollySelected);
     m_previous = nFadeOut > 0 ? look : CClipLook();
 
     if (pStream->HasLinkedStreamInSeq())
@@ -207,9 +214,10 @@ void CClipsPainter::PaintClip(CStream* pStream, int nRow, const CRect& rcRow, bo
     }
     DrawFrame(rc, look.bWhollySelected);
     if (pStream->IsLoopEnabled())
-        DrawLoopNotches(pStream, rc, look.bWhollySelected);
+        DrawLoopNotches(clip, rc, look.bWhollySelected);
     else
-        DrawCropMarks(pStream, rc, look.bWhollySelected);
+        DrawCropMarks(clip, rc, look.bWhollySelected);
+    return true;
 }
 
 void CClipsPainter::DrawCentreDots(LONGLONG nFrom, LONGLONG nTo, int yMiddle, bool bTrackSelected)
@@ -243,8 +251,9 @@ void CClipsPainter::DrawCentreDots(LONGLONG nFrom, LONGLONG nTo, int yMiddle, bo
     }
 }
 
-void CClipsPainter::DrawFades(CStream* pStream, const CRect& rcClip, bool bHighlighted)
+void CClipsPainter::DrawFades(const CShownClip& clip, const CRect& rcClip, bool bHighlighted)
 {
+    CStream* pStream = clip.pStream;
     if (pStream->GetKind() != CStream::kClassAudio)
         return;
     const CPendingClipEdit& pending = m_view.GetPendingEdit();
@@ -257,8 +266,8 @@ void CClipsPainter::DrawFades(CStream* pStream, const CRect& rcClip, bool bHighl
     CBrush* pOldBrush = m_dc.SelectObject(&CClipsView::GetSharedObjects()->hollowBrush);
     CRect rc = rcClip;
     rc.DeflateRect(1, 1);
-    const LONGLONG nShownStart = pending.GetShownStartUTicks(pStream);
-    const LONGLONG nShownEnd = pending.GetShownEndUTicks(pStream);
+    const LONGLONG nShownStart = clip.times.nShownStart;
+    const LONGLONG nShownEnd = clip.times.nShownEnd;
     if (m_view.UTicksToSamples(nShownStart) < nInEnd) {
         const int x1 = m_view.PixelOf(nShownStart);
         const int x2 = m_view.PixelOf(m_view.SamplesToUTicks(nInEnd));
@@ -354,16 +363,15 @@ void CClipsPainter::DrawFrame(const CRect& rc, bool bWhollySelected)
     m_dc.SelectObject(pOldPen);
 }
 
-void CClipsPainter::DrawLoopNotches(CStream* pStream, const CRect& rc, bool bWhollySelected)
+void CClipsPainter::DrawLoopNotches(const CShownClip& clip, const CRect& rc, bool bWhollySelected)
 {
-    const CStreamLoopRemix* pRemix = pStream->GetLoopRemix();
+    const CStreamLoopRemix* pRemix = clip.pStream->GetLoopRemix();
     const LONGLONG nLoop = pRemix ? pRemix->GetLoopLength() : 0;
     if (nLoop <= 0)
         return;
-    const CPendingClipEdit& pending = m_view.GetPendingEdit();
-    const LONGLONG nStart = pending.GetStart(pStream).GetTicks();
-    const LONGLONG nShownStart = pending.GetShownStartUTicks(pStream);
-    const LONGLONG nShownEnd = pending.GetShownEndUTicks(pStream);
+    const LONGLONG nStart = clip.times.nStart;
+    const LONGLONG nShownStart = clip.times.nShownStart;
+    const LONGLONG nShownEnd = clip.times.nShownEnd;
     const LONGLONG nCount = (nShownEnd - nStart + nLoop - 1) / nLoop;
     const LONGLONG nEdge = m_view.PixelToTime(kEdgePixels);
     CClipsView::CSharedObjects* pShared = CClipsView::GetSharedObjects();
@@ -415,11 +423,10 @@ void CClipsPainter::DrawLoopNotches(CStream* pStream, const CRect& rc, bool bWho
     m_dc.SelectObject(pOldPen);
 }
 
-void CClipsPainter::DrawCropMarks(CStream* pStream, const CRect& rc, bool bWhollySelected)
+void CClipsPainter::DrawCropMarks(const CShownClip& clip, const CRect& rc, bool bWhollySelected)
 {
-    const CPendingClipEdit& pending = m_view.GetPendingEdit();
-    const bool bOffset = pending.GetShownStartUTicks(pStream) > pending.GetStart(pStream).GetTicks();
-    const bool bPastEnd = pStream->HasEventsPastClipEnd();
+    const bool bOffset = clip.times.nShownStart > clip.times.nStart;
+    const bool bPastEnd = clip.bPastEnd;
     if (!bOffset && !bPastEnd)
         return;
     CClipsView::CSharedObjects* pShared = CClipsView::GetSharedObjects();

@@ -42,22 +42,23 @@ private:
     // What a clip is drawn with, kept for the crossfade of the clip after a fading one.
     struct CClipLook
     {
-        CStream* pStream = nullptr;
+        CShownClip clip;
         CRect rc;
         COLORREF crBack = 0;
         COLORREF crText = 0;
         bool bWhollySelected = false;
     };
 
-    void PaintClip(CStream* pStream, int nRow, const CRect& rcRow, bool bTrackSelected);
+    // Whether the clip's rectangle meets the painted box, where its envelopes may show.
+    bool PaintClip(CShownClip& clip, int nRow, const CRect& rcRow, bool bTrackSelected);
     void DrawCentreDots(LONGLONG nFrom, LONGLONG nTo, int yMiddle, bool bTrackSelected);
     void DrawBody(const CClipLook& look);
-    void DrawFades(CStream* pStream, const CRect& rcClip, bool bHighlighted);
+    void DrawFades(const CShownClip& clip, const CRect& rcClip, bool bHighlighted);
     void DrawLinkedMark(const CRect& rc, COLORREF crBack);
     void DrawName(CStream* pStream, const CRect& rc);
     void DrawFrame(const CRect& rc, bool bWhollySelected);
-    void DrawLoopNotches(CStream* pStream, const CRect& rc, bool bWhollySelected);
-    void DrawCropMarks(CStream* pStream, const CRect& rc, bool bWhollySelected);
+    void DrawLoopNotches(const CShownClip& clip, const CRect& rc, bool bWhollySelected);
+    void DrawCropMarks(const CShownClip& clip, const CRect& rc, bool bWhollySelected);
     LONGLONG AbsolutePixel(LONGLONG nUTicks) const;
 
     CClipsView& m_view;

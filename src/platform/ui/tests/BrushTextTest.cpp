@@ -337,6 +337,32 @@ TEST_F(BrushAndText, GlyphMetricsGiveTheInkOfTheGlyphAroundItsOrigin)
     }
 }
 
+// Text widths are kept from one measuring to the next: each answer stays with its font, also
+// when a font object is made again at another size.
+TEST_F(BrushAndText, TextExtentsFollowTheSelectedFontWhenMeasuredAgain)
+{
+    CCanvas canvas(10, 10, kWhite);
+    const char* pszText = "Measure 12";
+    CFont small;
+    CFont large;
+    ASSERT_TRUE(small.CreateFont(-20, 0, 0, 0, FW_NORMAL, 0, 0, 0, DEFAULT_CHARSET, 0, 0, 0, 0, "DejaVu Sans"));
+    ASSERT_TRUE(large.CreateFont(-80, 0, 0, 0, FW_NORMAL, 0, 0, 0, DEFAULT_CHARSET, 0, 0, 0, 0, "DejaVu Sans"));
+    CFont* pOld = canvas.dc.SelectObject(&small);
+    const int nSmall = canvas.dc.GetTextExtent(pszText, -1).cx;
+    canvas.dc.SelectObject(&large);
+    const int nLarge = canvas.dc.GetTextExtent(pszText, -1).cx;
+    EXPECT_NEAR(nLarge, 4 * nSmall, 8);
+    canvas.dc.SelectObject(&small);
+    EXPECT_EQ(nSmall, canvas.dc.GetTextExtent(pszText, -1).cx);
+
+    canvas.dc.SelectObject(pOld);
+    small.DeleteObject();
+    ASSERT_TRUE(small.CreateFont(-80, 0, 0, 0, FW_NORMAL, 0, 0, 0, DEFAULT_CHARSET, 0, 0, 0, 0, "DejaVu Sans"));
+    canvas.dc.SelectObject(&small);
+    EXPECT_EQ(nLarge, canvas.dc.GetTextExtent(pszText, -1).cx);
+    canvas.dc.SelectObject(pOld);
+}
+
 TEST_F(BrushAndText, GlyphMetricsScaleWithTheFontAndRefuseAGlyphTheFontLacks)
 {
     CCanvas canvas(10, 10, kWhite);
