@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <deque>
 #include <memory>
 #include <string>
 #include <vector>
@@ -22,9 +23,9 @@ namespace jack_synth_sound {
 constexpr int kTicksPerQuarter = 480;
 constexpr int kBeatsPerMinute = 120;
 constexpr int kNoteTicks = 120;
-// Short piano notes two beats apart, so that each has died away before the next (an onset is
-// the first sound after a silence), then a controller that sounds nothing, well after the last
-// release.
+// Short piano notes two beats apart, so that each has died away before the next where the
+// machine keeps up (an onset is a rise well above what sounded before), then a controller that
+// sounds nothing, well after the last release.
 const int kNoteTicksAt[] = {0, 960, 1920, 2880};
 constexpr int kKey = 69;
 constexpr int kSilenceEndTick = 4800;
@@ -63,21 +64,57 @@ std::vector<int> ToCaptureScale(const std::vector<float>& samples)
     return scaled;
 }
 
-// The onsets of the song's notes (frames); empty when one is missing. Each is the first sound
-// from 0.6 s of frames after the one before on: past the release of a note (dead within half
-// a second), before the next, a second later, even where a dummy server on a loaded machine
-// takes fewer frames a second than its rate.
-std::vector<qsizetype> Onsets(const std::vector<int>& samples)
+// How a note's first sound is told from what sounds before it: its attack rises to a sample
+// kAttackRise times louder than any of the kAttackLookback frames heard before the last
+// kAttackGuard (the attack itself takes a few milliseconds to rise), while a release only falls,
+// however many buffers a loaded machine spread it over; on such a machine one note's release
+// can last into the next. Frames the listener missed count for neither; after a gap of
+// kUnheardFrames it cannot tell a release from a silence, and the next sound counts as heard
+// anew (the stall is allowed for where its time is checked).
+constexpr int kAttackRise = 4;
+constexpr std::size_t kAttackGuard = kCaptureRate / 100;
+constexpr std::size_t kAttackLookback = kCaptureRate / 50;
+constexpr qsizetype kUnheardFrames = kCaptureRate / 4;
+
+// The onsets of the song's notes (frames) in samples, where taken tells the frames that were
+// heard; empty when one is missing.
+std::vector<qsizetype> Onsets(const std::vector<int>& samples, const std::vector<bool>& taken)
 {
+    struct CHeard
+    {
+        qsizetype nFrame;
+        int nLevel;
+        std::size_t nOrder;   // among the frames heard
+    };
     std::vector<qsizetype> onsets;
-    qsizetype nFrom = 0;
-    for (std::size_t i = 0; i < std::size(kNoteTicksAt); ++i) {
-        const qsizetype nOnset = FindSound(samples, nFrom);
-        if (nOnset < 0)
-            return {};
-        onsets.push_back(nOnset);
-        nFrom = nOnset + kCaptureRate * 6 / 10;
+    std::deque<CHeard> guard;    // the last kAttackGuard frames heard
+    std::deque<CHeard> window;   // the lookback's loudest frames, falling in level from the front
+    std::size_t nHeard = 0;
+    // No note starts until the frames heard since the one before have passed through the guard
+    // and filled the lookback: its own attack is not another.
+    std::size_t nNextAttack = 0;
+    for (qsizetype i = 0; i < static_cast<qsizetype>(samples.size()) && onsets.size() < std::size(kNoteTicksAt); ++i) {
+        if (!taken[static_cast<std::size_t>(i)])
+            continue;
+        const CHeard heard{i, std::abs(samples[static_cast<std::size_t>(i)]), nHeard++};
+        while (!window.empty() && (window.front().nOrder + kAttackGuard + kAttackLookback < heard.nOrder ||
+                                   window.front().nFrame < i - kUnheardFrames))
+            window.pop_front();
+        const int nBefore = window.empty() ? 0 : window.front().nLevel;
+        if (heard.nOrder >= nNextAttack && heard.nLevel > kSoundLevel && heard.nLevel > kAttackRise * nBefore) {
+            onsets.push_back(i);
+            nNextAttack = heard.nOrder + kAttackGuard + kAttackLookback;
+        }
+        guard.push_back(heard);
+        if (guard.size() > kAttackGuard) {
+            while (!window.empty() && window.back().nLevel <= guard.front().nLevel)
+                window.pop_back();
+            window.push_back(guard.front());
+            guard.pop_front();
+        }
     }
+    if (onsets.size() < std::size(kNoteTicksAt))
+        return {};
     return onsets;
 }
 
@@ -150,10 +187,11 @@ protected:
         ASSERT_EQ("NIL", RunScript("(Rewind)"));
         const CStereo captured = PlayPass(std::lround(TickSeconds(kSilenceEndTick) * kCaptureRate));
         const std::vector<int> heard = ToCaptureScale(listener.Recorded());
+        const std::vector<bool> taken = listener.TakenFrames();   // read later: at least as long
 
-        const std::vector<qsizetype> capturedOnsets = Onsets(captured.left);
+        const std::vector<qsizetype> capturedOnsets = Onsets(captured.left, std::vector<bool>(captured.left.size(), true));
         ASSERT_EQ(std::size(kNoteTicksAt), capturedOnsets.size()) << "the capture misses notes";
-        const std::vector<qsizetype> heardOnsets = Onsets(heard);
+        const std::vector<qsizetype> heardOnsets = Onsets(heard, taken);
         ASSERT_EQ(std::size(kNoteTicksAt), heardOnsets.size()) << "the JACK output misses notes";
         // A message is heard one buffer after its due time, at its place in the buffer: the
         // notes' distances within one JACK period. The times are the machine's: a dummy server

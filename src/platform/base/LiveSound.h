@@ -12,8 +12,9 @@ public:
     // is heard, the sound plays nowhere.
     virtual void SetDeviceRate(int nRate) = 0;
     // Adds nFrames frames of the sound to pOut (nChannels interleaved: left into the first,
-    // right into the second; a single channel takes both at half). Never waits: a buffer that
-    // cannot be rendered at once is left without the sound. Allocates nothing.
+    // right into the second; a single channel takes both at half). Never waits for another
+    // thread: what another thread holds is taken up at a later buffer, while the sound plays on.
+    // Allocates nothing.
     virtual void AddTo(float* pOut, int nChannels, int nFrames) = 0;
     // Whether the sound is to be heard now: a device is kept running for it while the
     // transport stands.

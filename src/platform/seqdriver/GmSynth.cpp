@@ -234,10 +234,10 @@ void CGmSynth::CloseOutput(int)
         const std::lock_guard<std::mutex> lock(m_synthMutex);
         m_bSounding = false;
         m_nQueued = 0;
+        m_sysx.clear();
         if (m_pSynth)
             fluid_synth_system_reset(m_pSynth);
     }
-    m_sysx.clear();
     if (m_pCapture)
         m_pCapture->Reset();
     m_bOpen = false;
@@ -320,6 +320,13 @@ void CGmSynth::SetDeviceRate(int nRate)
         m_pResampler.reset(src_new(SRC_SINC_FASTEST, 2, &nError));
 }
 
+void CGmSynth::TryApplyQueuedMessages(LONGLONG llSteady)
+{
+    const std::unique_lock<std::mutex> lock(m_synthMutex, std::try_to_lock);
+    if (lock.owns_lock())
+        ApplyQueuedMessages(llSteady);
+}
+
 void CGmSynth::RenderLiveChunk()
 {
     fluid_synth_write_float(m_pSynth, kLiveChunk, m_live.data(), 0, 2, m_live.data(), 1, 2);
@@ -329,8 +336,11 @@ void CGmSynth::RenderLiveChunk()
 void CGmSynth::AddTo(float* pOut, int nChannels, int nFrames)
 {
     const LONGLONG llBuffer = SteadyMicros();
-    const std::unique_lock<std::mutex> lock(m_synthMutex, std::try_to_lock);
-    if (!lock.owns_lock() || !m_bSounding || nChannels <= 0 || m_nDeviceRate <= 0)
+    if (!m_bSounding || nChannels <= 0 || m_nDeviceRate <= 0)
+        return;
+    // Held only while a font is let go, every voice cut: the synth has nothing to add meanwhile.
+    const std::unique_lock<std::mutex> render(m_renderMutex, std::try_to_lock);
+    if (!render.owns_lock())
         return;
     // A message is heard one buffer after its due time, at its place in the buffer: the frame
     // nDone of this buffer plays what fell due (nFrames - nDone) frames before the buffer began.
@@ -340,7 +350,7 @@ void CGmSynth::AddTo(float* pOut, int nChannels, int nFrames)
     const float fSide = nChannels == 1 ? 0.5f : 1.0f;
     for (int nDone = 0; nDone < nFrames;) {
         if (m_nLiveRead == kLiveChunk) {
-            ApplyQueuedMessages(llBuffer + std::llround((nDone - nFrames) * dMicrosPerFrame));
+            TryApplyQueuedMessages(llBuffer + std::llround((nDone - nFrames) * dMicrosPerFrame));
             RenderLiveChunk();
         }
         const float* pFrom = m_live.data() + 2 * m_nLiveRead;
@@ -380,7 +390,7 @@ bool CGmSynth::Render(float* pLeft, float* pRight, int nFrames)
     WaitForSynth();
     if (!m_bOpen || !m_pSynth || m_bLiveOutput)
         return false;
-    const std::lock_guard<std::mutex> lock(m_synthMutex);
+    const std::lock_guard<std::mutex> lock(m_renderMutex);
     return fluid_synth_write_float(m_pSynth, nFrames, pLeft, 0, 1, pRight, 0, 1) == FLUID_OK;
 }
 
@@ -403,8 +413,9 @@ bool CGmSynth::LoadBankFile(int nBank, const std::string& strPath)
     WaitForSynth();
     if (!m_pSynth || access(strPath.c_str(), R_OK) != 0)
         return false;
-    const std::lock_guard<std::mutex> lock(m_synthMutex);
-    UnloadBankFileLocked(nBank);
+    UnloadBankFile(nBank);
+    // FluidSynth orders the load against its rendering and the messages it is sent, so the synth
+    // plays on while the font is read.
     const int nId = LoadFluidBankFile(m_pSynth, nBank, strPath);
     if (nId < 0)
         return false;
@@ -418,15 +429,12 @@ bool CGmSynth::LoadBankFile(int nBank, const std::string& strPath)
 void CGmSynth::UnloadBankFile(int nBank)
 {
     WaitForSynth();
-    const std::lock_guard<std::mutex> lock(m_synthMutex);
-    UnloadBankFileLocked(nBank);
-}
-
-void CGmSynth::UnloadBankFileLocked(int nBank)
-{
     const auto it = m_bankFiles.find(nBank);
     if (it == m_bankFiles.end())
         return;
+    // Until the font has gone no message may start a voice, nor another thread render.
+    const std::lock_guard<std::mutex> messages(m_synthMutex);
+    const std::lock_guard<std::mutex> render(m_renderMutex);
     // FluidSynth frees a font at once only when no voice holds its samples; otherwise it hands
     // the font to a thread of its own that frees it later, unsynchronised with the synth's
     // voices, which may still be releasing a sample of it. So no voice may hold the font when it
@@ -444,7 +452,7 @@ bool CGmSynth::EndAllVoices()
 {
     fluid_synth_all_sounds_off(m_pSynth, -1);
     // A voice is freed only after a rendered block has ended it. The blocks are rendered here,
-    // unheard: the device leaves the synth out while m_synthMutex is held.
+    // unheard: the device leaves the synth out while m_renderMutex is held.
     constexpr int kBlockFrames = 64;
     constexpr int kTries = 500;
     float left[kBlockFrames], right[kBlockFrames];

@@ -15,9 +15,12 @@
 // opening the device as the program starts does not hold up its first window (the font's
 // preset tree alone takes a good part of a second). What is sent meanwhile waits, in order, and
 // is played once the synth is there; every other call waits for the worker first. m_readyMutex
-// orders Send against the worker's hand-over; m_synthMutex is held across every call into the
-// synth but the device's, which only tries it, so that a font that loads leaves the synth out of
-// a buffer instead of holding up the device.
+// orders Send against the worker's hand-over. m_synthMutex guards the messages on their way to
+// the synth; the device only tries it, and while another thread holds it renders on and takes
+// the messages at its next block: a message may come a block late, the sound never stops for
+// it. FluidSynth orders the calls made into it against its rendering, so a font loads while the
+// synth plays. m_renderMutex lets one thread render at a time; letting a font go holds it while
+// it cuts every voice, the one time the device leaves the synth out of its buffers.
 #include <array>
 #include <atomic>
 #include <map>
@@ -62,6 +65,9 @@ public:
 
     // The SoundFont that the setup script installs.
     static const char* DefaultSoundFont();
+    // Returns once the synth that the first open began to make is there, or failed to load:
+    // what is sent from then on is played at its own due time rather than as the synth comes.
+    void WaitForSynth() const;
 
     int GetOutputCount() const override;
     std::string GetOutputName(int nOutput) const override;
@@ -117,7 +123,6 @@ private:
     static constexpr int kLiveChunk = 64;
 
     void MakeSynth(const std::string& strCapturePath);   // the worker
-    void WaitForSynth() const;
     // Plays a message due at llDue on the driver clock and at llSteadyDue on the steady clock:
     // through the device's queue while a device renders the synth, else at once. The caller
     // holds m_synthMutex.
@@ -125,11 +130,13 @@ private:
     // Applies the queued messages due by llSteady (steady-clock microseconds), in order; the
     // caller holds m_synthMutex.
     void ApplyQueuedMessages(LONGLONG llSteady);
-    void UnloadBankFileLocked(int nBank);   // the caller holds m_synthMutex
+    // The device's: applies them unless a sender holds m_synthMutex, whose messages then wait
+    // for the next block.
+    void TryApplyQueuedMessages(LONGLONG llSteady);
     // Cuts every voice and renders until the synth has freed them (nothing is heard of it);
-    // false when they did not end in time. The caller holds m_synthMutex.
+    // false when they did not end in time. The caller holds m_synthMutex and m_renderMutex.
     bool EndAllVoices();
-    // Renders kLiveChunk frames into m_live (interleaved stereo); the caller holds m_synthMutex.
+    // Renders kLiveChunk frames into m_live (interleaved stereo); the caller holds m_renderMutex.
     void RenderLiveChunk();
 
     const bool m_bLiveOutput;
@@ -137,11 +144,15 @@ private:
     std::atomic<bool> m_bOpen{false};
     _fluid_hashtable_t* m_pSettings = nullptr;
     _fluid_synth_t* m_pSynth = nullptr;
-    std::mutex m_synthMutex;               // held for each call into the synth but the device's
-    bool m_bSounding = false;              // guarded by m_synthMutex: open, with the synth made
-    // The device's side, guarded by m_synthMutex: the synth's frames made for it and not yet
-    // played (m_live from m_nLiveRead on), and the resampler to the device's rate (null at the
-    // synth's own).
+    // Guards the queue, m_sysx and the choice between queue and synth (m_nDeviceRate) for the
+    // senders; held for a message or a queue's worth, never while the synth renders.
+    std::mutex m_synthMutex;
+    // Held by whoever renders the synth: the device, Render, and a font's letting go.
+    std::mutex m_renderMutex;
+    std::atomic<bool> m_bSounding{false};  // open, with the synth made; set under m_synthMutex
+    // The device's side, written by SetDeviceRate, which never runs while the device renders
+    // (ILiveSound): the synth's frames made for it and not yet played (m_live from m_nLiveRead
+    // on), and the resampler to the device's rate (null at the synth's own).
     std::vector<float> m_live;
     std::vector<float> m_resampled;
     int m_nLiveRead = kLiveChunk;
@@ -159,8 +170,9 @@ private:
     std::array<CQueuedMessage, kQueueCapacity> m_queue{};
     std::size_t m_nQueueFirst = 0;
     std::size_t m_nQueued = 0;
-    std::vector<BYTE> m_sysx;   // system exclusive gathered until its F7
-    std::map<int, int> m_bankFiles;   // bank offset -> FluidSynth's id of the file loaded there
+    std::vector<BYTE> m_sysx;   // system exclusive gathered until its F7 (m_synthMutex)
+    // Bank offset -> FluidSynth's id of the file loaded there; the user-interface thread's.
+    std::map<int, int> m_bankFiles;
     std::unique_ptr<CSynthCapture> m_pCapture;
     mutable std::mutex m_makerMutex;       // guards m_maker: any thread may wait for it
     mutable std::thread m_maker;           // the worker while it may still run

@@ -217,6 +217,16 @@ std::vector<float> CJackTestClient::Recorded() const
     return m_recorded;
 }
 
+std::vector<bool> CJackTestClient::TakenFrames() const
+{
+    std::lock_guard lock(m_mutex);
+    std::vector<bool> taken(m_recorded.size(), false);
+    const std::size_t nBuffer = m_pClient ? jack_get_buffer_size(m_pClient) : 0;
+    for (const auto& cycle : m_cycleTimes)
+        std::fill_n(taken.begin() + static_cast<long>(cycle.first), std::min(nBuffer, taken.size() - cycle.first), true);
+    return taken;
+}
+
 double CJackTestClient::RecordedAtSeconds(std::size_t nFrame) const
 {
     std::lock_guard lock(m_mutex);

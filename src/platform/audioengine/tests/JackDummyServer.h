@@ -74,6 +74,9 @@ public:
     // Connects any two ports by their full names.
     bool Connect(const std::string& strSource, const std::string& strTarget);
     std::vector<float> Recorded() const;
+    // One flag per frame of Recorded(): whether a buffer this client took holds it. The others
+    // are the silence of the cycles it missed, which tells nothing of what was played then.
+    std::vector<bool> TakenFrames() const;
     // When frame nFrame of the recording was taken, in seconds of the machine's monotonic clock:
     // when its buffer was taken, and its place in it. (A dummy server on a loaded machine falls
     // behind its nominal rate, so its frames alone do not tell the time.)

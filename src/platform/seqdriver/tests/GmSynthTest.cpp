@@ -5,12 +5,14 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <initializer_list>
 #include <string>
 #include <thread>
 #include <vector>
@@ -424,5 +426,151 @@ TEST(GmSynth, TheCapturePlaysTheBankFilesTheSynthHas)
     const std::vector<short> mainOnly = FluidRendersBankOne(nullptr, static_cast<int>(nCompared));
     ASSERT_GT(Difference(mainOnly, bank, nCompared), 0.5) << "the two fonts' pianos sound alike";
     EXPECT_LT(Difference(captured, bank, nCompared), 0.05);
+}
+}
+
+namespace
+{
+// An organ: its note sounds at an even level for as long as it is held.
+constexpr BYTE kOrgan = 19;
+// Frames of a device buffer, as a JACK server might ask for.
+constexpr int kDeviceFrames = 128;
+// Buffers rendered at the least while the other thread works.
+constexpr int kMinBuffers = 200;
+
+// Sends a short message due a second ago, so that the device plays it at the next block it
+// renders, whatever the time now.
+void SendOverdue(CGmSynth& synth, std::initializer_list<BYTE> message)
+{
+    const std::vector<BYTE> bytes(message);
+    ASSERT_TRUE(synth.Send(0, bytes.data(), bytes.size(), 0, 1000000));
+}
+
+// Messages for every channel but the held note's: volumes, wheels and now and then a program
+// change, which also reads the new preset's samples.
+void SendToTheOtherChannels(CGmSynth& synth)
+{
+    for (int i = 0; i < 20000; ++i) {
+        const auto nChannel = static_cast<BYTE>(1 + i % 15);
+        const auto nValue = static_cast<BYTE>(i & 0x7F);
+        BYTE message[3] = {static_cast<BYTE>(0xB0 | nChannel), 7, nValue};
+        std::size_t nLength = 3;
+        if (i % 64 == 0) {
+            message[0] = static_cast<BYTE>(0xC0 | nChannel);
+            message[1] = static_cast<BYTE>(nValue % 8);
+            nLength = 2;
+        } else if (i % 2 == 0) {
+            message[0] = static_cast<BYTE>(0xE0 | nChannel);
+            message[2] = 0x40;
+        }
+        EXPECT_TRUE(synth.Send(0, message, nLength, 0, 0));
+    }
+}
+
+// Further SoundFont files, each at a bank of its own.
+void LoadBankFiles(CGmSynth& synth)
+{
+    for (int nBank = 1; nBank <= 4; ++nBank)
+        EXPECT_TRUE(synth.LoadBankFile(nBank, kSecondSoundFont));
+}
+
+// The synth opened for live play, with the device's rate set and an organ note held on
+// channel 0, sounding at its full level.
+void HoldAnOrganNote(CGmSynth& synth)
+{
+    ASSERT_TRUE(synth.OpenOutput(0));
+    synth.WaitForSynth();
+    synth.SetDeviceRate(CGmSynth::kSampleRate);
+    SendOverdue(synth, {0xC0, kOrgan});
+    SendOverdue(synth, {0x90, 60, 100});
+}
+
+// Renders one device buffer as the device's thread does; its level.
+double RenderDeviceBuffer(CGmSynth& synth, std::vector<float>& buffer)
+{
+    std::fill(buffer.begin(), buffer.end(), 0.0f);
+    synth.AddTo(buffer.data(), 2, kDeviceFrames);
+    return Rms(buffer, 0, buffer.size());
+}
+
+// The device's buffers, taken here as the audio device's thread takes them, while another
+// thread reaches the synth: the held note sounds in every one. What the other thread holds
+// may delay a message, never the sound.
+TEST(GmSynth, AHeldNoteSoundsInEveryDeviceBufferWhileAnotherThreadReachesTheSynth)
+{
+    if (access(CGmSynth::DefaultSoundFont(), R_OK) != 0 || access(kSecondSoundFont, R_OK) != 0)
+        GTEST_SKIP() << "the two SoundFonts are not installed";
+    const struct
+    {
+        const char* pszName;
+        void (*work)(CGmSynth&);
+    } cases[] = {
+        {"messages for the other channels", &SendToTheOtherChannels},
+        {"bank files loading", &LoadBankFiles},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.pszName);
+        CGmSynth synth(true, CGmSynth::DefaultSoundFont());
+        ASSERT_NO_FATAL_FAILURE(HoldAnOrganNote(synth));
+        std::vector<float> buffer(2 * kDeviceFrames);
+        for (int i = 0; i < 32; ++i)   // past the organ's attack
+            RenderDeviceBuffer(synth, buffer);
+        const double dHeld = RenderDeviceBuffer(synth, buffer);
+        ASSERT_GT(dHeld, 1e-3);
+
+        std::atomic<bool> bWorking{true};
+        std::thread other([&] {
+            c.work(synth);
+            bWorking = false;
+        });
+        int nBuffers = 0;
+        int nQuiet = 0;
+        for (; bWorking || nBuffers < kMinBuffers; ++nBuffers)
+            nQuiet += RenderDeviceBuffer(synth, buffer) < dHeld / 4;
+        other.join();
+        EXPECT_EQ(0, nQuiet) << "of " << nBuffers << " buffers";
+    }
+}
+
+// A bank file whose note sounds is let go while the device's thread renders all along: it goes
+// at once, as when nothing renders, and the synth plays on from the font that stays.
+TEST(GmSynth, ABankFileLetGoWhileTheDeviceRendersGoesAtOnce)
+{
+    if (access(CGmSynth::DefaultSoundFont(), R_OK) != 0 || access(kSecondSoundFont, R_OK) != 0)
+        GTEST_SKIP() << "the two SoundFonts are not installed";
+    CGmSynth synth(true, CGmSynth::DefaultSoundFont());
+    ASSERT_TRUE(synth.OpenOutput(0));
+    synth.WaitForSynth();
+    synth.SetDeviceRate(CGmSynth::kSampleRate);
+    ASSERT_TRUE(synth.LoadBankFile(1, kSecondSoundFont));
+    const int nThreadsBefore = FontFreeingThreads();
+
+    std::atomic<bool> bStop{false};
+    std::atomic<int> nRendered{0};
+    std::atomic<double> dLevel{0.0};   // of the buffer rendered last
+    std::thread device([&] {
+        std::vector<float> buffer(2 * kDeviceFrames);
+        for (; !bStop; ++nRendered)
+            dLevel = RenderDeviceBuffer(synth, buffer);
+    });
+    const auto renderFurther = [&](int nBuffers) {
+        for (const int nFrom = nRendered; nRendered < nFrom + nBuffers;)
+            std::this_thread::yield();
+    };
+    SendOverdue(synth, {0xB0, 0x00, 0x01});
+    SendOverdue(synth, {0xC0, 0x00});
+    SendOverdue(synth, {0x90, 60, 127});
+    renderFurther(4);
+    EXPECT_GT(dLevel, 1e-3) << "the bank file's note sounds";
+
+    synth.UnloadBankFile(1);
+    EXPECT_FALSE(synth.HasBankFile(1));
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));   // such a thread names itself as it starts
+    EXPECT_EQ(nThreadsBefore, FontFreeingThreads());
+    SendOverdue(synth, {0x90, 64, 127});
+    renderFurther(4);
+    EXPECT_GT(dLevel, 1e-3) << "a note of the main font sounds after";
+    bStop = true;
+    device.join();
 }
 }
