@@ -487,8 +487,12 @@ TEST_F(AudJackConfiguredTest, SongWithAnAudioTrackPlaysIntoTheProgramsPorts)
             nLast = i;
         }
     ASSERT_LT(nFirst, recorded.size()) << "silence";
-    // The song's length, give or take the buffers the loaded machine drops.
-    EXPECT_NEAR(static_cast<double>(kSongFrames), static_cast<double>(nLast + 1 - nFirst), kSongFrames / 10.0);
+    // The song's length counts the frames of the buffers the listener took: cycles it missed
+    // on a loaded machine lie between them as silence, which the program did not play.
+    const std::vector<bool> taken = listener.TakenFrames();
+    const auto nHeardFrames = std::count(taken.begin() + static_cast<long>(nFirst), taken.begin() + static_cast<long>(nLast + 1), true);
+    // Give or take the buffers the loaded machine drops.
+    EXPECT_NEAR(static_cast<double>(kSongFrames), static_cast<double>(nHeardFrames), kSongFrames / 10.0);
     const std::vector<float> heard(recorded.begin() + static_cast<long>(nFirst), recorded.begin() + static_cast<long>(nLast));
     EXPECT_NEAR(kPlayedHz, ToneFrequency(heard, CJackDummyServer::kRate), 10.0);
 }
