@@ -8,12 +8,12 @@ else()
 endif()
 message(STATUS "Tests run shuffled with seed ${ZK_TEST_SEED} (TONVALE_TEST_SEED=<n> runs another order)")
 
-# zk_add_tests(<target> SOURCES <files...> LIBRARIES <libs...>)
+# zk_add_tests(<target> SOURCES <files...> LIBRARIES <libs...> [SHARDS <n>] [RESOURCE_LOCK <name>])
 # One GoogleTest executable per library. Every test starts with a fresh configuration folder
 # (see src/platform/testing), so no test touches a developer's settings and the tests of one
-# executable can share a process.
+# executable can share a process. Executables that name one RESOURCE_LOCK never run at once.
 function(zk_add_tests target)
-    cmake_parse_arguments(ARG "" "SHARDS" "SOURCES;LIBRARIES" ${ARGN})
+    cmake_parse_arguments(ARG "" "SHARDS;RESOURCE_LOCK" "SOURCES;LIBRARIES" ${ARGN})
     add_executable(${target} ${ARG_SOURCES})
     target_link_libraries(${target} PRIVATE ${ARG_LIBRARIES} zk_test_main GTest::gtest GTest::gmock)
     # About one shard per eight test files: enough processes to keep the cores busy, few enough
@@ -28,6 +28,12 @@ function(zk_add_tests target)
         set(shards ${ARG_SHARDS})
     endif()
     zk_add_test_shards(${target} SHARDS ${shards})
+    if(ARG_RESOURCE_LOCK)
+        math(EXPR last "${shards} - 1")
+        foreach(index RANGE ${last})
+            set_tests_properties(${target}/${index} PROPERTIES RESOURCE_LOCK ${ARG_RESOURCE_LOCK})
+        endforeach()
+    endif()
 endfunction()
 
 # How long one shard may run; scripts/sanitize gives its slower sanitized trees longer.
