@@ -74,6 +74,8 @@ void CTempoMap::SwapContents(CTempoMap& other)
     std::swap(m_nTimerIndex, other.m_nTimerIndex);
     std::swap(m_timerValues, other.m_timerValues);
     m_entries.swap(other.m_entries);
+    m_nChanges.fetch_add(1, std::memory_order_release);
+    other.m_nChanges.fetch_add(1, std::memory_order_release);
 }
 
 void CTempoMap::CopySettingsTo(CTempoMap& other) const
@@ -211,6 +213,8 @@ int CTempoMap::Recalc(ISeqTempoSink* pSeq, int nFrom)
         e.dSeconds = static_cast<double>(e.nTime) * 1.0416666666666667e-9;
         e.dMicroseconds = static_cast<double>(e.nTime) * 0.0010416666666666667;
     }
+    // Before the song hears of it: what it does next converts with the new times.
+    m_nChanges.fetch_add(1, std::memory_order_release);
     if (pSeq)
         pSeq->OnTempoMapRecalc(m_entries[0].nTick);
     return nCount;
@@ -244,6 +248,7 @@ BOOL CTempoMap::SetEntry(int nIndex, const CTempoEntry& entry, ISeqTempoSink* pS
     if (entry.nTempo <= 0 || nIndex < 0 || nIndex >= GetCount())
         return FALSE;
     m_entries[nIndex] = entry;
+    m_nChanges.fetch_add(1, std::memory_order_release);
     if (pSeq)
         Recalc(pSeq, nIndex);
     NotifyLiveTempo(nIndex);
