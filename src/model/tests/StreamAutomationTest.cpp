@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <initializer_list>
+#include <ostream>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -858,14 +860,29 @@ TEST(StreamAutomation, ValuesDoNotDependOnTheOrderTheyAreAskedIn)
 
 namespace {
 
-// One answer of the value query.
+// One answer of the value query, with the time asked.
 struct CAnswer
 {
+    LONGLONG rtAsked;
     HRESULT hr;
     double dValue;
     LONGLONG rtTime;
     bool operator==(const CAnswer&) const = default;
 };
+
+void PrintTo(const CAnswer& answer, std::ostream* pOut)
+{
+    *pOut << "at " << answer.rtAsked << ": " << answer.hr << ", " << answer.dValue << " from " << answer.rtTime;
+}
+
+// Reports the first answer that differs.
+void ExpectSameAnswers(const std::vector<CAnswer>& expected, const std::vector<CAnswer>& actual)
+{
+    ASSERT_EQ(expected.size(), actual.size());
+    const auto [itExpected, itActual] = std::mismatch(expected.begin(), expected.end(), actual.begin());
+    if (itExpected != expected.end())
+        EXPECT_EQ(*itExpected, *itActual);
+}
 
 // The envelope's answers every 1/64 second from half a second before zero to 9 s, as the
 // stream gives them and as walking its nodes gives them.
@@ -873,7 +890,7 @@ std::vector<CAnswer> Answers(CStream& stream, bool bWalk)
 {
     std::vector<CAnswer> answers;
     for (LONGLONG rt = -kSecond / 2; rt <= 9 * kSecond; rt += kSecond / 64) {
-        CAnswer answer{E_FAIL, -1.0, rt};
+        CAnswer answer{rt, E_FAIL, -1.0, rt};
         answer.hr = bWalk ? stream.WalkEnvelopeValueAt(&answer.rtTime, &answer.dValue)
                           : stream.GetEnvelopeValueAt(&answer.rtTime, &answer.dValue);
         answers.push_back(answer);
@@ -887,7 +904,7 @@ void AddNodesOfEveryKind(CEnvelope& env)
 {
     env.AddNode(1.0, 1.0, 0.2, 0.8, kShapeLinear);
     env.AddNode(2.0, 0.5, 0.8, 0.1, kShapeSCurve);
-    env.AddNode(3.0, 0.0, 0.5, 0.5, kShapeJump);
+    env.AddNode(3.0, 0.0, 0.5, 0.3, kShapeJump);   // a jump holds its start value
     env.AddNode(4.0, 1.0, 0.3, 0.9, kShapeSlowCurve);
     CShapeEvent node(env.Conv());
     node.m_start = CXTime(env.Conv(), 10 * 960);   // 6 s at the song's 100 BPM
@@ -947,9 +964,9 @@ TEST(StreamAutomation, TheNodeTableAnswersWhatTheWalkDoesAcrossEdits)
         SCOPED_TRACE(c.szChange);
         c.change();
         const std::vector<CAnswer> walked = Answers(stream, true);
-        EXPECT_EQ(walked, Answers(stream, false));
+        ExpectSameAnswers(walked, Answers(stream, false));
         // Read once more, from where the last read left the search.
-        EXPECT_EQ(walked, Answers(stream, false));
+        ExpectSameAnswers(walked, Answers(stream, false));
     }
 }
 
@@ -971,5 +988,5 @@ TEST(StreamAutomation, ReadersOnSeveralThreadsGetTheSameAnswers)
     for (std::thread& reader : readers)
         reader.join();
     for (const std::vector<CAnswer>& answers : read)
-        EXPECT_EQ(walked, answers);
+        ExpectSameAnswers(walked, answers);
 }
