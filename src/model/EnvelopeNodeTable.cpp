@@ -50,8 +50,9 @@ bool CEnvelopeNodeTable::Build(CStream& stream, const CKey& key)
                            pNode->m_dStartValue, pNode->m_dEndValue, pNode->GetEffectiveEndValue(),
                            pNode->GetEffectiveShape()});
     }
-    m_bUsable = true;
-    return true;
+    // Without nodes the walk answers at once.
+    m_bUsable = nCount > 0;
+    return m_bUsable;
 }
 
 inline bool CEnvelopeNodeTable::Reaches(int i, LONGLONG nTime) const

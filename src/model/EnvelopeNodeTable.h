@@ -28,15 +28,15 @@ public:
     };
 
     // Works the times of stream's nodes out, for key. False, and a table that answers nothing,
-    // when the stream holds an event that is not a node or nodes out of time order: the walk
-    // answers those.
+    // when the stream holds no nodes, an event that is not a node or nodes out of time order:
+    // the walk answers those.
     bool Build(CStream& stream, const CKey& key);
     // Whether the last Build was for key, whatever it gave.
     bool IsBuiltFor(const CKey& key) const { return key == m_key; }
     // Whether the table was built for key and can answer.
     bool Answers(const CKey& key) const { return m_bUsable && key == m_key; }
 
-    // The stream's GetEnvelopeValueAt for a table that answers and a stream with nodes: at
+    // The stream's GetEnvelopeValueAt, for a table that answers: at
     // dSeconds (the time asked, *pTime, in seconds) and nTime (the same in uticks), from the
     // node nHint on; nHint becomes the node covering the time when one does.
     HRESULT ValueAt(double dSeconds, LONGLONG nTime, LONGLONG* pTime, double* pValue, int& nHint) const;

@@ -220,7 +220,7 @@ HRESULT CStream::GetEnvelopeValueAt(LONGLONG* pTime, double* pValue)
 {
     if (!pTime || !pValue)
         return E_POINTER;
-    if (GetEventCount() == 0 || m_bEnvelopeTableBusy.test_and_set(std::memory_order_acquire))
+    if (m_bEnvelopeTableBusy.test_and_set(std::memory_order_acquire))
         return WalkEnvelopeValueAt(pTime, pValue);
     const CEnvelopeNodeTable::CKey key = EnvelopeTableKey();
     if (key.pConverter && !m_envelopeTable.IsBuiltFor(key))
