@@ -880,8 +880,9 @@ void ExpectSameAnswers(const std::vector<CAnswer>& expected, const std::vector<C
 {
     ASSERT_EQ(expected.size(), actual.size());
     const auto [itExpected, itActual] = std::mismatch(expected.begin(), expected.end(), actual.begin());
-    if (itExpected != expected.end())
+    if (itExpected != expected.end()) {
         EXPECT_EQ(*itExpected, *itActual);
+    }
 }
 
 // The envelope's answers every 1/64 second from half a second before zero to 9 s, as the
