@@ -23,7 +23,7 @@ public:
     {
         unsigned nEdits = 0;                  // the stream's GetEnvelopeEditCount
         ITimeConvert* pConverter = nullptr;   // its time base (not counted; compared only)
-        unsigned nTempoChanges = 0;           // that time base's tempo map change count
+        unsigned nTempoChange = 0;            // that time base's tempo map's last change
         bool operator==(const CKey&) const = default;
     };
 

@@ -213,7 +213,7 @@ CEnvelopeNodeTable::CKey CStream::EnvelopeTableKey()
         return {};
     // The edit count first: a change made while the table is built counts after it.
     const unsigned nEdits = GetEnvelopeEditCount();
-    return {nEdits, GetTimeBase(), pServer->GetTempoMap()->GetChangeCount()};
+    return {nEdits, GetTimeBase(), pServer->GetTempoMap()->GetLastChange()};
 }
 
 HRESULT CStream::GetEnvelopeValueAt(LONGLONG* pTime, double* pValue)

@@ -113,10 +113,10 @@ public:
     // Recomputes the times from entry nFrom on (from 0: entry 0 is put at tick 0, time 0) and
     // tells pSeq. Returns the index reached, the count.
     int Recalc(ISeqTempoSink* pSeq, int nFrom);
-    // Counts the changes of the conversions (recalculations, entries overwritten, contents
-    // exchanged): a time converted through the map stays right while the count stays. Read
-    // from any thread.
-    unsigned GetChangeCount() const { return m_nChanges.load(std::memory_order_acquire); }
+    // Names the last change of the conversions (recalculation, entry overwritten, contents
+    // exchanged) with a number no other change of any map had: a time converted through the
+    // map stays right while the number stays. Read from any thread.
+    unsigned GetLastChange() const { return m_nChange.load(std::memory_order_acquire); }
 
     // Range edits of the cut, insert-time and paste commands. Tick ranges are [nFrom, nTo).
     // MoveRange copies the entries of the range (and the tempo in force at nFrom, at tick 0)
@@ -189,7 +189,7 @@ private:
     int m_nTimerIndex = 1;
     int m_timerValues[3] = {32, 64, 128};
     std::vector<CTempoEntry> m_entries;   // ascending ticks; entry 0 at tick 0, time 0
-    std::atomic<unsigned> m_nChanges{0};   // see GetChangeCount
+    std::atomic<unsigned> m_nChange;   // see GetLastChange
 };
 
 // A file's microseconds per quarter note (not 0) as a tempo in hundredths of a BPM, rounded
