@@ -930,12 +930,6 @@ TEST(StreamAutomation, TheNodeTableAnswersWhatTheWalkDoesAcrossEdits)
     AddNodesOfEveryKind(env);
     CStream& stream = *env.pStream;
     CTempoMap& tempo = *env.pSeq->GetTempoMap();
-    auto tempoAt = [](int nTick, int nTempo) {
-        CTempoEntry entry;
-        entry.nTick = nTick;
-        entry.nTempo = nTempo;
-        return entry;
-    };
     const struct
     {
         const char* szChange;
@@ -955,9 +949,11 @@ TEST(StreamAutomation, TheNodeTableAnswersWhatTheWalkDoesAcrossEdits)
              stream.SetOffset(env.Seconds(0.0));
              stream.SetLength(env.Seconds(100.0));
          }},
-        {"a tempo change the song hears of", [&] { ASSERT_TRUE(tempo.AddTempo(env.pSeq, tempoAt(960, 15000), nullptr)); }},
+        {"a tempo change the song hears of", [&] {
+             ASSERT_TRUE(tempo.AddTempo(env.pSeq, {.nTempo = 15000, .nTick = 960}, nullptr));
+         }},
         {"a tempo rewritten in bulk", [&] {
-             ASSERT_TRUE(tempo.SetEntry(0, tempoAt(0, 7500), nullptr));
+             ASSERT_TRUE(tempo.SetEntry(0, {.nTempo = 7500, .nTick = 0}, nullptr));
              tempo.Recalc(nullptr, 0);
          }},
     };
