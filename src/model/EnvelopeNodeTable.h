@@ -6,8 +6,8 @@
 // the table answers with one conversion of the time asked. It answers exactly what walking the
 // stream's nodes answers (CStream::WalkEnvelopeValueAt) as long as nothing those times depend on
 // changed, which its key says: the stream's edit count (nodes, clip window, start), its time
-// base and that time base's tempo map changes.
-// Thread: a value; its owner guards it (CStream keeps one under a lock readers only try).
+// base and the last change of that time base's tempo map.
+// Thread: a value; its owner guards it (CStream keeps one under a flag readers only try).
 #include <vector>
 
 #include "platform/base/Types.h"
@@ -36,9 +36,9 @@ public:
     // Whether the table was built for key and can answer.
     bool Answers(const CKey& key) const { return m_bUsable && key == m_key; }
 
-    // The stream's GetEnvelopeValueAt, for a table that answers: at
-    // dSeconds (the time asked, *pTime, in seconds) and nTime (the same in uticks), from the
-    // node nHint on; nHint becomes the node covering the time when one does.
+    // The stream's GetEnvelopeValueAt, for a table that answers: at dSeconds (the time asked,
+    // *pTime, in seconds) and nTime (the same in uticks), from the node nHint on; nHint becomes
+    // the node covering the time when one does.
     HRESULT ValueAt(double dSeconds, LONGLONG nTime, LONGLONG* pTime, double* pValue, int& nHint) const;
 
 private:
