@@ -19,6 +19,7 @@
 #include "foundation/XTime.h"
 #include "model/BaseSeqCont.h"
 #include "model/EnvelopeDescendent.h"
+#include "model/EnvelopeNodeTable.h"
 #include "model/Event.h"
 #include "platform/base/Types.h"
 
@@ -345,6 +346,11 @@ private:
     // forward, so it is tried first instead of a walk from the first node.
     std::atomic<int> m_nEnvelopeHint{0};
     std::atomic<unsigned> m_nEnvelopeEdits{0};   // see GetEnvelopeEditCount
+    // The table GetEnvelopeValueAt answers from, made on the first read after a change. A
+    // reader sets the flag while it reads or rebuilds the table; one that finds it set walks
+    // the nodes instead, so no thread (the audio engine's least of all) ever waits on it.
+    std::atomic_flag m_bEnvelopeTableBusy;
+    CEnvelopeNodeTable m_envelopeTable;   // only while holding m_bEnvelopeTableBusy
     CXTime m_eventsEnd;   // relative to the start
     CXTime m_fadeInEnd;
     CXTime m_fadeOutStart;
@@ -470,7 +476,14 @@ public:
         return S_OK;
     }
     HRESULT OnEnvelopeSlot6(intptr_t, intptr_t, intptr_t, intptr_t) override { return S_OK; }
+    // From the table of the nodes' times while it is current (rebuilt first when it is not),
+    // else as WalkEnvelopeValueAt; both answer the same.
     HRESULT GetEnvelopeValueAt(LONGLONG* pTime, double* pValue) override;
+    // The value at *pTime found by walking the nodes, converting their times as it goes: 2 (0
+    // at 24 hours) without nodes; S_OK inside a node (a jump's start time in *pTime) or past
+    // one that a later node follows (the value it ends on, its end in *pTime); 1 before the
+    // first node and past the last one (the first node's start value and start).
+    HRESULT WalkEnvelopeValueAt(LONGLONG* pTime, double* pValue);
     HRESULT OnEnvelopeSlot8() override { return E_NOTIMPL; }
     // The ninth slot, GetEnvelopeSegments, is declared with the envelope ranges above.
     HRESULT OnEnvelopeSlot10(intptr_t) override { return S_OK; }
@@ -501,6 +514,9 @@ private:
     void CloseTouchGesture();
     // The value the envelope has at rtTime as it stands; false when it has no nodes.
     bool EnvelopeValueBefore(LONGLONG rtTime, double* pValue);
+    // What the node table answers depends on: nothing (no converter) when the stream's time
+    // base is not its song's time server, whose tempo map the key follows.
+    CEnvelopeNodeTable::CKey EnvelopeTableKey();
     double ReadParameterValue();
     void WriteTake(const CEnvelopeTake& take);
     // WriteRecordedRun of one instant.

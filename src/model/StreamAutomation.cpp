@@ -16,6 +16,8 @@
 #include "model/Seq.h"
 #include "model/ShapeEvent.h"
 #include "model/Stream.h"
+#include "model/TempoMap.h"
+#include "model/TimeServer.h"
 #include "model/Track.h"
 #include "model/VirtualBusLink.h"
 #include "platform/audioengine/AudAutomationDoc.h"
@@ -203,7 +205,42 @@ HRESULT CStream::OnEnvelopeFlush()
     return S_OK;
 }
 
+CEnvelopeNodeTable::CKey CStream::EnvelopeTableKey()
+{
+    CSeq* pSeq = GetSeq();
+    ITimeServer* pServer = pSeq ? pSeq->GetTimeServer() : nullptr;
+    if (!pServer || static_cast<ITimeConvert*>(pServer) != GetTimeBase())
+        return {};
+    // The edit count first: a change made while the table is built counts after it.
+    const unsigned nEdits = GetEnvelopeEditCount();
+    return {nEdits, GetTimeBase(), pServer->GetTempoMap()->GetLastChange()};
+}
+
 HRESULT CStream::GetEnvelopeValueAt(LONGLONG* pTime, double* pValue)
+{
+    if (!pTime || !pValue)
+        return E_POINTER;
+    if (m_bEnvelopeTableBusy.test_and_set(std::memory_order_acquire))
+        return WalkEnvelopeValueAt(pTime, pValue);
+    const CEnvelopeNodeTable::CKey key = EnvelopeTableKey();
+    if (key.pConverter && !m_envelopeTable.IsBuiltFor(key))
+        m_envelopeTable.Build(*this, key);
+    if (!key.pConverter || !m_envelopeTable.Answers(key)) {
+        m_bEnvelopeTableBusy.clear(std::memory_order_release);
+        return WalkEnvelopeValueAt(pTime, pValue);
+    }
+    // The time as RefTimeAt reads it, without the time value's reference to the converter,
+    // which costs more than the rest of the read.
+    const double dSeconds = static_cast<double>(*pTime) / static_cast<double>(CXTime::kRefTimePerSecond);
+    const LONGLONG nTime = SignExtendUTicks(key.pConverter->SecondsToUTicks(dSeconds, 0.0));
+    int nHint = m_nEnvelopeHint.load(std::memory_order_relaxed);
+    const HRESULT hr = m_envelopeTable.ValueAt(dSeconds, nTime, pTime, pValue, nHint);
+    m_bEnvelopeTableBusy.clear(std::memory_order_release);
+    m_nEnvelopeHint.store(nHint, std::memory_order_relaxed);
+    return hr;
+}
+
+HRESULT CStream::WalkEnvelopeValueAt(LONGLONG* pTime, double* pValue)
 {
     if (!pTime || !pValue)
         return E_POINTER;

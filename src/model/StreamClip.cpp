@@ -147,16 +147,19 @@ void CStream::SetOffset(const CXTime& offset)
         CStream* pStream = linked.GetAt(i);
         const bool bFormChanged = pStream->IsOffsetTickForm() != bValueTicks;
         pStream->CBaseSeqCont::SetOffset(value);
-        if (!bFormChanged)
-            continue;
-        pStream->CBaseSeqCont::SetLength(length);
-        CXTime streamStart = pStream->GetStart();
-        ConvertToTimeForm(streamStart, bValueTicks, nullptr);
-        for (int j = pStream->GetEventCount() - 1; j >= 0; --j) {
-            CEvent* pEvent = pStream->m_pImp->GetAt(j);
-            if (pEvent->GetKind() == CEvent::Shape)
-                pEvent->MatchShapeTimeForm(value, &streamStart);
+        if (bFormChanged) {
+            pStream->CBaseSeqCont::SetLength(length);
+            CXTime streamStart = pStream->GetStart();
+            ConvertToTimeForm(streamStart, bValueTicks, nullptr);
+            for (int j = pStream->GetEventCount() - 1; j >= 0; --j) {
+                CEvent* pEvent = pStream->m_pImp->GetAt(j);
+                if (pEvent->GetKind() == CEvent::Shape)
+                    pEvent->MatchShapeTimeForm(value, &streamStart);
+            }
         }
+        // The clip window moved (an envelope's nodes may have changed form with it): what was
+        // worked out from it is stale, and the envelope counts an edit.
+        pStream->MarkCachesStale();
     }
     UpdateClipRange();
     SortEngineTrack();

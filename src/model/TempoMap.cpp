@@ -1,6 +1,7 @@
 #include "model/TempoMap.h"
 
 #include <algorithm>
+#include <atomic>
 #include <climits>
 #include <new>
 #include <utility>
@@ -41,9 +42,17 @@ LONGLONG ClampToLongLong(Wide n)
     return static_cast<LONGLONG>(n);
 }
 
+// Every map's changes draw their numbers from here, so that no two states share one.
+std::atomic<unsigned> g_nLastChange{0};
+
+unsigned NextChange()
+{
+    return g_nLastChange.fetch_add(1, std::memory_order_relaxed) + 1;
+}
+
 }   // namespace
 
-CTempoMap::CTempoMap(ITimeServer* pServer) : m_pServer(pServer)
+CTempoMap::CTempoMap(ITimeServer* pServer) : m_pServer(pServer), m_nChange(NextChange())
 {
 }
 
@@ -74,6 +83,8 @@ void CTempoMap::SwapContents(CTempoMap& other)
     std::swap(m_nTimerIndex, other.m_nTimerIndex);
     std::swap(m_timerValues, other.m_timerValues);
     m_entries.swap(other.m_entries);
+    m_nChange.store(NextChange(), std::memory_order_release);
+    other.m_nChange.store(NextChange(), std::memory_order_release);
 }
 
 void CTempoMap::CopySettingsTo(CTempoMap& other) const
@@ -211,6 +222,8 @@ int CTempoMap::Recalc(ISeqTempoSink* pSeq, int nFrom)
         e.dSeconds = static_cast<double>(e.nTime) * 1.0416666666666667e-9;
         e.dMicroseconds = static_cast<double>(e.nTime) * 0.0010416666666666667;
     }
+    // Before the song hears of it: what it does next converts with the new times.
+    m_nChange.store(NextChange(), std::memory_order_release);
     if (pSeq)
         pSeq->OnTempoMapRecalc(m_entries[0].nTick);
     return nCount;
@@ -244,6 +257,7 @@ BOOL CTempoMap::SetEntry(int nIndex, const CTempoEntry& entry, ISeqTempoSink* pS
     if (entry.nTempo <= 0 || nIndex < 0 || nIndex >= GetCount())
         return FALSE;
     m_entries[nIndex] = entry;
+    m_nChange.store(NextChange(), std::memory_order_release);
     if (pSeq)
         Recalc(pSeq, nIndex);
     NotifyLiveTempo(nIndex);

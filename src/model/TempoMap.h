@@ -11,6 +11,7 @@
 // thread holds a counted reference to the server it renders from for a whole buffer
 // (CSeq::HoldTimeServer); the map in force changes in place only under the edit guard, which
 // stops playback first (editing/EditGuard.h). The server pointer is the owner's, not a reference.
+#include <atomic>
 #include <memory>
 #include <vector>
 
@@ -112,6 +113,10 @@ public:
     // Recomputes the times from entry nFrom on (from 0: entry 0 is put at tick 0, time 0) and
     // tells pSeq. Returns the index reached, the count.
     int Recalc(ISeqTempoSink* pSeq, int nFrom);
+    // Names the last change of the conversions (recalculation, entry overwritten, contents
+    // exchanged) with a number no other change of any map had: a time converted through the
+    // map stays right while the number stays. Read from any thread.
+    unsigned GetLastChange() const { return m_nChange.load(std::memory_order_acquire); }
 
     // Range edits of the cut, insert-time and paste commands. Tick ranges are [nFrom, nTo).
     // MoveRange copies the entries of the range (and the tempo in force at nFrom, at tick 0)
@@ -184,6 +189,7 @@ private:
     int m_nTimerIndex = 1;
     int m_timerValues[3] = {32, 64, 128};
     std::vector<CTempoEntry> m_entries;   // ascending ticks; entry 0 at tick 0, time 0
+    std::atomic<unsigned> m_nChange;   // see GetLastChange
 };
 
 // A file's microseconds per quarter note (not 0) as a tempo in hundredths of a BPM, rounded

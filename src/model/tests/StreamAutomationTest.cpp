@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <functional>
 #include <initializer_list>
+#include <ostream>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -12,6 +16,7 @@
 #include "model/ISeqAudBridge.h"
 #include "model/ShapeEvent.h"
 #include "model/Stream.h"
+#include "model/TempoMap.h"
 #include "model/TimeServer.h"
 #include "model/Track.h"
 #include "model/TrackProps.h"
@@ -851,4 +856,134 @@ TEST(StreamAutomation, ValuesDoNotDependOnTheOrderTheyAreAskedIn)
         EXPECT_NEAR(want(d), env.ValueAt(d), 1e-6);
     }
     EXPECT_NEAR(0.9, env.ValueAt(0.6), 1e-6);
+}
+
+namespace {
+
+// One answer of the value query, with the time asked.
+struct CAnswer
+{
+    LONGLONG rtAsked;
+    HRESULT hr;
+    double dValue;
+    LONGLONG rtTime;
+    bool operator==(const CAnswer&) const = default;
+};
+
+void PrintTo(const CAnswer& answer, std::ostream* pOut)
+{
+    *pOut << "at " << answer.rtAsked << ": " << answer.hr << ", " << answer.dValue << " from " << answer.rtTime;
+}
+
+// Reports the first answer that differs.
+void ExpectSameAnswers(const std::vector<CAnswer>& expected, const std::vector<CAnswer>& actual)
+{
+    ASSERT_EQ(expected.size(), actual.size());
+    const auto [itExpected, itActual] = std::mismatch(expected.begin(), expected.end(), actual.begin());
+    if (itExpected != expected.end()) {
+        EXPECT_EQ(*itExpected, *itActual);
+    }
+}
+
+// The envelope's answers every 1/64 second from half a second before zero to 9 s, as the
+// stream gives them and as walking its nodes gives them.
+std::vector<CAnswer> Answers(CStream& stream, bool bWalk)
+{
+    std::vector<CAnswer> answers;
+    for (LONGLONG rt = -kSecond / 2; rt <= 9 * kSecond; rt += kSecond / 64) {
+        CAnswer answer{rt, E_FAIL, -1.0, rt};
+        answer.hr = bWalk ? stream.WalkEnvelopeValueAt(&answer.rtTime, &answer.dValue)
+                          : stream.GetEnvelopeValueAt(&answer.rtTime, &answer.dValue);
+        answers.push_back(answer);
+    }
+    return answers;
+}
+
+// Nodes of every shape with gaps between them, some in seconds (which keep their moments when
+// the tempo changes) and one in ticks (which moves with it).
+void AddNodesOfEveryKind(CEnvelope& env)
+{
+    env.AddNode(1.0, 1.0, 0.2, 0.8, kShapeLinear);
+    env.AddNode(2.0, 0.5, 0.8, 0.1, kShapeSCurve);
+    env.AddNode(3.0, 0.0, 0.5, 0.3, kShapeJump);   // a jump holds its start value
+    env.AddNode(4.0, 1.0, 0.3, 0.9, kShapeSlowCurve);
+    CShapeEvent node(env.Conv());
+    node.m_start = CXTime(env.Conv(), 10 * 960);   // 6 s at the song's 100 BPM
+    node.SetDuration(CXTime(env.Conv(), 960));
+    node.m_nShape = kShapeFastCurve;
+    node.m_dStartValue = 0.9;
+    node.m_dEndValue = 0.4;
+    CEvent event;
+    event.InitShape(&node);
+    ASSERT_TRUE(env.pStream->InsertEvent(env.pStream->GetEventCount(), event));
+}
+
+}  // namespace
+
+// The stream answers from a table of its nodes' times; whatever changes those times, it gives
+// to the bit what walking the nodes gives, at every time: inside each shape, on jumps, between
+// nodes, before the first, past the last and outside the clip window.
+TEST(StreamAutomation, TheNodeTableAnswersWhatTheWalkDoesAcrossEdits)
+{
+    CHooks hooks;
+    CEnvelope env;
+    AddNodesOfEveryKind(env);
+    CStream& stream = *env.pStream;
+    CTempoMap& tempo = *env.pSeq->GetTempoMap();
+    const struct
+    {
+        const char* szChange;
+        std::function<void()> change;
+    } kChanges[] = {
+        {"as made", [] {}},
+        {"a node in front", [&] { env.AddNode(0.25, 0.25, 0.6, 0.7, kShapeLinear); }},
+        {"a node's values replaced", [&] {
+             CEvent event;
+             stream.GetEventCopyAt(event, 1).GetShapeEvent()->m_dEndValue = 0.05;
+             ASSERT_TRUE(stream.SetEventAt(1, event));
+         }},
+        {"a node removed", [&] { ASSERT_TRUE(stream.RemoveEvents(3, 1)); }},
+        {"the window trimmed at its start", [&] { stream.SetOffset(env.Seconds(1.5)); }},
+        {"the window ending inside a node", [&] { stream.SetLength(env.Seconds(5.0)); }},
+        {"the window whole again", [&] {
+             stream.SetOffset(env.Seconds(0.0));
+             stream.SetLength(env.Seconds(100.0));
+         }},
+        {"a tempo change the song hears of", [&] {
+             ASSERT_TRUE(tempo.AddTempo(env.pSeq, {.nTempo = 15000, .nTick = 960}, nullptr));
+         }},
+        {"a tempo rewritten in bulk", [&] {
+             ASSERT_TRUE(tempo.SetEntry(0, {.nTempo = 7500, .nTick = 0}, nullptr));
+             tempo.Recalc(nullptr, 0);
+         }},
+    };
+    for (const auto& c : kChanges) {
+        SCOPED_TRACE(c.szChange);
+        c.change();
+        const std::vector<CAnswer> walked = Answers(stream, true);
+        ExpectSameAnswers(walked, Answers(stream, false));
+        // Read once more, from where the last read left the search.
+        ExpectSameAnswers(walked, Answers(stream, false));
+    }
+}
+
+// Readers on several threads at once get the same answers: one that finds the table in use
+// walks the nodes instead of waiting for it.
+TEST(StreamAutomation, ReadersOnSeveralThreadsGetTheSameAnswers)
+{
+    CHooks hooks;
+    CEnvelope env;
+    AddNodesOfEveryKind(env);
+    const std::vector<CAnswer> walked = Answers(*env.pStream, true);
+    std::vector<std::vector<CAnswer>> read(4);
+    std::vector<std::thread> readers;
+    for (std::vector<CAnswer>& answers : read)
+        readers.emplace_back([&] {
+            for (int i = 0; i < 20; ++i)
+                answers = Answers(*env.pStream, false);
+        });
+    for (std::thread& reader : readers)
+        reader.join();
+    for (const std::vector<CAnswer>& answers : read)
+        ExpectSameAnswers(walked, answers);
 }

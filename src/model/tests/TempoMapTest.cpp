@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <functional>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -410,6 +412,39 @@ TEST(TempoMap, CloneAndSwapKeepEachMapsOwner)
     EXPECT_EQ(CTempoMap::kSmpte25, c.Tempo().GetSmpteFormat());
     EXPECT_EQ(2, c.Tempo().GetTimerIndex());
     EXPECT_EQ(1, c.Tempo().GetCount());
+}
+
+// Whatever changes the conversions names a new change, one that no other map's state has had,
+// so that times kept from a map are known to be stale by comparing one number.
+TEST(TempoMap, EveryChangeOfTheConversionsHasANumberOfItsOwn)
+{
+    CTestServer a;
+    CTestServer b;
+    CSeqSink sink;
+    std::set<unsigned> seen{a.Tempo().GetLastChange(), b.Tempo().GetLastChange()};
+    EXPECT_EQ(2u, seen.size());
+    const struct
+    {
+        const char* szChange;
+        std::function<void()> change;
+    } kChanges[] = {
+        {"a tempo added", [&] { a.Tempo().AddTempo(&sink, Tempo(960, 12000), nullptr); }},
+        {"an entry overwritten for a later recalculation", [&] { a.Tempo().SetEntry(1, Tempo(960, 9000), nullptr); }},
+        {"a recalculation", [&] { a.Tempo().Recalc(nullptr, 0); }},
+        {"a tempo removed", [&] { a.Tempo().RemoveTempo(&sink, 1); }},
+        {"contents exchanged", [&] { a.Tempo().SwapContents(b.Tempo()); }},
+    };
+    for (const auto& c : kChanges) {
+        SCOPED_TRACE(c.szChange);
+        c.change();
+        EXPECT_TRUE(seen.insert(a.Tempo().GetLastChange()).second);
+    }
+    // The other side of the exchange changed too.
+    EXPECT_TRUE(seen.insert(b.Tempo().GetLastChange()).second);
+    // Reading changes nothing.
+    const unsigned nLast = a.Tempo().GetLastChange();
+    a.Tempo().TicksToTime(960, 1000);
+    EXPECT_EQ(nLast, a.Tempo().GetLastChange());
 }
 
 TEST(TempoMap, SettingsReachTheEngine)

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <numbers>
 #include <optional>
 
@@ -92,7 +93,25 @@ ZK_MIX_LOOP void AddRampedFrames(const float* __restrict pIn, int nChannels, int
         }
         return;
     }
-    for (int i = 0; i < nFrames; ++i) {
+    // Four frames a step, their eight samples in place, each lane with its side's gain and
+    // its frame's index (counted in floats, exact far beyond any block): the sums of the
+    // frame-by-frame loop below, without pulling the sides apart and back.
+    using CLanes = float __attribute__((vector_size(8 * sizeof(float))));
+    const CLanes fromLanes = {from.fLeft, from.fRight, from.fLeft, from.fRight,
+                              from.fLeft, from.fRight, from.fLeft, from.fRight};
+    const CLanes stepLanes = {step.fLeft, step.fRight, step.fLeft, step.fRight,
+                              step.fLeft, step.fRight, step.fLeft, step.fRight};
+    CLanes index = {0.0f, 0.0f, 1.0f, 1.0f, 2.0f, 2.0f, 3.0f, 3.0f};
+    int i = 0;
+    for (; i + 4 <= nFrames; i += 4, index += 4.0f) {
+        CLanes in;
+        CLanes out;
+        std::memcpy(&in, pIn + 2 * i, sizeof in);
+        std::memcpy(&out, pOut + 2 * i, sizeof out);
+        out += (fromLanes + index * stepLanes) * in;
+        std::memcpy(pOut + 2 * i, &out, sizeof out);
+    }
+    for (; i < nFrames; ++i) {
         const auto f = static_cast<float>(i);
         pOut[2 * i] += (from.fLeft + f * step.fLeft) * pIn[2 * i];
         pOut[2 * i + 1] += (from.fRight + f * step.fRight) * pIn[2 * i + 1];

@@ -72,6 +72,7 @@ void CAudMixerLevels::ForgetParams()
     for (const CParamSlot& slot : m_params)
         slot.pParam->Release();
     m_params.clear();
+    IndexSlots();
     if (m_pAutomation)
         m_pAutomation->Release();
     m_pAutomation = nullptr;
@@ -118,6 +119,7 @@ void CAudMixerLevels::BeginBlock(const CAudDocument& doc, LONGLONG nStart, int n
     // Of two parameters with one description, the first the document holds counts.
     std::stable_sort(m_params.begin(), m_params.end(),
                      [](const CParamSlot& a, const CParamSlot& b) { return a.key < b.key; });
+    IndexSlots();
     // A parameter that stays keeps the level it reached, so its ramp goes on.
     for (CParamSlot& slot : m_params) {
         const auto it = std::lower_bound(previous.begin(), previous.end(), slot.key, SlotBefore);
@@ -149,14 +151,62 @@ CAudMixerLevels::CKey CAudMixerLevels::KeyOf(ETarget target, int nIndex, EParam 
     return key;
 }
 
-CAudMixerLevels::CParamSlot* CAudMixerLevels::Find(const CKey& key, bool bAnyNumber)
+void CAudMixerLevels::IndexSlots()
 {
-    CKey first = key;
-    if (bAnyNumber)
-        first.nNumber = INT_MIN;
-    const auto it = std::lower_bound(m_params.begin(), m_params.end(), first, SlotBefore);
-    if (it == m_params.end() || it->key.target != key.target || it->key.nIndex != key.nIndex ||
-        it->key.param != key.param || (!bAnyNumber && it->key.nNumber != key.nNumber))
+    const int nSlots = static_cast<int>(m_params.size());
+    m_trackSlots.clear();
+    // Sorted by target, then by index: a target's slots follow each other, and so do a track's.
+    for (std::size_t t = 0; t < m_targetSlots.size(); ++t) {
+        const auto it = std::partition_point(m_params.begin(), m_params.end(), [&](const CParamSlot& slot) {
+            return static_cast<std::size_t>(slot.key.target) < t;
+        });
+        m_targetSlots[t] = static_cast<int>(it - m_params.begin());
+    }
+    for (int i = 0; i < nSlots; ++i) {
+        const CKey& key = m_params[i].key;
+        if (key.target != ETarget::Track || key.nIndex < 0)
+            continue;
+        if (key.nIndex >= static_cast<int>(m_trackSlots.size()))
+            m_trackSlots.resize(static_cast<std::size_t>(key.nIndex) + 1, {i, i});
+        m_trackSlots[key.nIndex].second = i + 1;
+    }
+}
+
+CAudMixerLevels::CParamSlot* CAudMixerLevels::FindOfTrack(int nTrack, EParam param, int nNumber, bool bOtherNumber)
+{
+    if (nTrack >= static_cast<int>(m_trackSlots.size()))
+        return nullptr;
+    // A track has a few slots, in the order of their parameters and numbers.
+    CParamSlot* pFirstOfParam = nullptr;
+    const auto [nFirst, nEnd] = m_trackSlots[nTrack];
+    for (int i = nFirst; i < nEnd; ++i) {
+        CParamSlot& slot = m_params[i];
+        if (slot.key.param != param)
+            continue;
+        if (slot.key.nNumber == nNumber)
+            return &slot;
+        if (!pFirstOfParam)
+            pFirstOfParam = &slot;
+    }
+    return bOtherNumber ? pFirstOfParam : nullptr;
+}
+
+CAudMixerLevels::CParamSlot* CAudMixerLevels::Find(const CKey& key, bool bOtherNumber)
+{
+    const auto nTarget = static_cast<std::size_t>(key.target);
+    const auto first = m_params.begin() + m_targetSlots[nTarget];
+    const auto end = m_params.begin() + m_targetSlots[nTarget + 1];
+    auto before = [](const CParamSlot& slot, const CKey& k) { return slot.key < k; };
+    auto it = std::lower_bound(first, end, key, before);
+    if (it != end && it->key == key)
+        return &*it;
+    if (!bOtherNumber)
+        return nullptr;
+    CKey anyNumber = key;
+    anyNumber.nNumber = INT_MIN;
+    it = std::lower_bound(first, end, anyNumber, before);
+    if (it == end || it->key.target != key.target || it->key.nIndex != key.nIndex ||
+        it->key.param != key.param || it->key.clip != key.clip)
         return nullptr;
     return &*it;
 }
@@ -171,10 +221,10 @@ CLevelRamp CAudMixerLevels::Level(ETarget target, int nIndex, EParam param, int 
     // A song without automation asks this for every track and bus in every block.
     if (m_params.empty())
         return {dOwn, dOwn};
-    const CKey key = KeyOf(target, nIndex, param, nNumber, GUID_NULL);
-    CParamSlot* pSlot = Find(key, false);
-    if (!pSlot && (param == EParam::Volume || param == EParam::Pan))
-        pSlot = Find(key, true);
+    const bool bOtherNumber = param == EParam::Volume || param == EParam::Pan;
+    CParamSlot* pSlot = target == ETarget::Track && nIndex >= 0
+                            ? FindOfTrack(nIndex, param, nNumber, bOtherNumber)
+                            : Find(KeyOf(target, nIndex, param, nNumber, GUID_NULL), bOtherNumber);
     if (!pSlot)
         return {dOwn, dOwn};
     return Ramp(*pSlot, param, dOwn);

@@ -13,6 +13,7 @@
 #include <array>
 #include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "platform/audioengine/AudAutomationDoc.h"
@@ -66,7 +67,8 @@ private:
         int nIndex;
         EParam param;
         int nNumber;
-        std::array<BYTE, sizeof(GUID)> clip{};   // the clip's id; zero for other targets
+        // The clip's id, in two words that compare fast; zero for other targets.
+        std::array<ULONGLONG, sizeof(GUID) / sizeof(ULONGLONG)> clip{};
         auto operator<=>(const CKey&) const = default;
     };
     // What a block left of a level: the frame after it, the level, whether it came from an
@@ -89,7 +91,14 @@ private:
     };
 
     static bool SlotBefore(const CParamSlot& slot, const CKey& key);
-    CParamSlot* Find(const CKey& key, bool bAnyNumber);
+    // The slot of the key; with bOtherNumber, when there is none, the first of the key's target,
+    // index (and clip) and parameter, whatever its number.
+    CParamSlot* Find(const CKey& key, bool bOtherNumber);
+    // Find for track nTrack (0 or more), without making a key: the mix asks for every track
+    // in every block.
+    CParamSlot* FindOfTrack(int nTrack, EParam param, int nNumber, bool bOtherNumber);
+    // Lists where each target's and each track's slots lie in m_params, after it was sorted.
+    void IndexSlots();
     static CKey KeyOf(ETarget target, int nIndex, EParam param, int nNumber, const GUID& clip);
     // The slot's ramp for this block, from its parameter's envelope or value.
     CLevelRamp Ramp(CParamSlot& slot, EParam param, double dOwn);
@@ -104,6 +113,11 @@ private:
     CAudAutomationDoc* m_pAutomation = nullptr;   // counted
     unsigned m_nParamsChanges = 0;
     std::vector<CParamSlot> m_params;
+    // Where each track's slots lie in m_params (first, end), by track number, and where each
+    // target's begin, by ETarget (the last entry: the end): the mix looks up several levels
+    // of every track in every block.
+    std::vector<std::pair<int, int>> m_trackSlots;
+    std::array<int, static_cast<std::size_t>(ETarget::Clip) + 2> m_targetSlots{};
     bool m_bEnvelopes = true;
     LONG m_nRenderFlags = IAutomationRender::kAll;   // the envelope kinds played
     LONGLONG m_rtStart = 0;

@@ -68,16 +68,20 @@ TEST(AudClipParams, TargetsMakeTheClipsParametersOnce)
     pFirst->Release();
 }
 
-// Without Close, the last release takes the parameters out; a mix that held them while they
-// went carries on with the document as it is.
+// The mix takes a clip's levels from that clip's parameters alone: another clip (one ordered
+// before it) has none. Without Close, the last release takes the parameters out; a mix that
+// held them while they went carries on with the document as it is.
 TEST(AudClipParams, TheParametersGoWithTheCollection)
 {
+    constexpr GUID kOtherClip = {0x00000001, 0x0000, 0x0000, {0, 0, 0, 0, 0, 0, 0, 0}};
     std::unique_ptr<CAudDocument> pDoc = MakeDocument(48000);
     CAudMixerLevels levels;
     IAudParamCollection* pParams = MakeClipParams(*pDoc, 0.5);
     ASSERT_NE(nullptr, pParams);
     levels.BeginBlock(*pDoc, 0, 100);
     ASSERT_TRUE(levels.ClipLevel(kClipId, CAudMixerLevels::EParam::Volume).has_value());
+    EXPECT_FALSE(levels.ClipLevel(kOtherClip, CAudMixerLevels::EParam::Volume).has_value());
+    EXPECT_FALSE(levels.ClipLevel(kOtherClip, CAudMixerLevels::EParam::Pan).has_value());
     pParams->Release();
     EXPECT_TRUE(ClipValues(*pDoc).empty());
     levels.BeginBlock(*pDoc, 100, 100);
