@@ -126,7 +126,7 @@ BOOL CZentrickApp::RouteKeyThroughView(MSG* pMsg)
     }
 
     auto* pViewWnd = dynamic_cast<CWnd*>(pView);
-    if (!pView->WantsAllKeys() && m_hAccelTable && m_pMainWnd
+    if (!pView->WantsAllKeys() && !IsKeyOfTheView(pView, pMsg) && m_hAccelTable && m_pMainWnd
         && (bForced || (pFocus && IsSameOrDescendant(pFocus, pViewWnd)))
         && TranslateAccelerator(m_pMainWnd->m_hWnd, m_hAccelTable, pMsg))
         return TRUE;
@@ -136,6 +136,13 @@ BOOL CZentrickApp::RouteKeyThroughView(MSG* pMsg)
     if (auto* pFloating = pFrameworkView ? dynamic_cast<CFloatingFrame*>(pFrameworkView->GetParentFrame()) : nullptr)
         return pFrameworkView->PreTranslateMessage(pMsg) || static_cast<CWnd*>(pFloating)->PreTranslateMessage(pMsg);
     return CWinApp::PreTranslateMessage(pMsg);
+}
+
+bool CZentrickApp::IsKeyOfTheView(CBaseAppView* pView, const MSG* pMsg) const
+{
+    const ACCEL* pOwn = FindAccelerator(pView->GetOwnAccelerators(), pMsg);
+    const ACCEL* pMain = FindAccelerator(m_hAccelTable, pMsg);
+    return pOwn && (!pMain || pMain->cmd != pOwn->cmd);
 }
 
 BOOL CZentrickApp::CycleViewFrames(MSG* pMsg, CBaseAppView* pView)
