@@ -125,14 +125,18 @@ BOOL CZentrickApp::RouteKeyThroughView(MSG* pMsg)
         return CWinApp::PreTranslateMessage(pMsg);
     }
 
+    // A key the view's own table gives another command than the main table is the view's,
+    // whichever of its windows the key went to (a button of its own may have it).
+    CView* pFrameworkView = pView->GetView();
+    if (pFrameworkView && IsKeyOfTheView(pView, pMsg) && pFrameworkView->PreTranslateMessage(pMsg))
+        return TRUE;
     auto* pViewWnd = dynamic_cast<CWnd*>(pView);
-    if (!pView->WantsAllKeys() && !IsKeyOfTheView(pView, pMsg) && m_hAccelTable && m_pMainWnd
+    if (!pView->WantsAllKeys() && m_hAccelTable && m_pMainWnd
         && (bForced || (pFocus && IsSameOrDescendant(pFocus, pViewWnd)))
         && TranslateAccelerator(m_pMainWnd->m_hWnd, m_hAccelTable, pMsg))
         return TRUE;
     if (CycleViewFrames(pMsg, pView))
         return TRUE;
-    CView* pFrameworkView = pView->GetView();
     if (auto* pFloating = pFrameworkView ? dynamic_cast<CFloatingFrame*>(pFrameworkView->GetParentFrame()) : nullptr)
         return pFrameworkView->PreTranslateMessage(pMsg) || static_cast<CWnd*>(pFloating)->PreTranslateMessage(pMsg);
     return CWinApp::PreTranslateMessage(pMsg);
