@@ -312,15 +312,16 @@ TEST_F(Controls, OwnerDrawnListMovesTheSelectionByLinesPagesAndEnds)
             const char* pszName;
             Qt::Key key;
             int nSelected;
+            bool bMoves;   // the selection changes, and the parent is told
         } kCases[] = {
-            {"page down", Qt::Key_PageDown, nPage},
-            {"another page down", Qt::Key_PageDown, 2 * nPage},
-            {"line down", Qt::Key_Down, 2 * nPage + 1},
-            {"page up", Qt::Key_PageUp, nPage + 1},
-            {"end", Qt::Key_End, 19},
-            {"page down at the end", Qt::Key_PageDown, 19},
-            {"home", Qt::Key_Home, 0},
-            {"page up at the start", Qt::Key_PageUp, 0},
+            {"page down", Qt::Key_PageDown, nPage, true},
+            {"another page down", Qt::Key_PageDown, 2 * nPage, true},
+            {"line down", Qt::Key_Down, 2 * nPage + 1, true},
+            {"page up", Qt::Key_PageUp, nPage + 1, true},
+            {"end", Qt::Key_End, 19, true},
+            {"page down at the end", Qt::Key_PageDown, 19, false},
+            {"home", Qt::Key_Home, 0, true},
+            {"page up at the start", Qt::Key_PageUp, 0, false},
         };
         for (const auto& c : kCases) {
             SCOPED_TRACE(c.pszName);
@@ -334,9 +335,9 @@ TEST_F(Controls, OwnerDrawnListMovesTheSelectionByLinesPagesAndEnds)
             list.UpdateWindow();
             const int nTop = list.GetScrollPos(SB_VERT);
             EXPECT_TRUE(nSelected >= nTop && nSelected <= nTop + nPage) << "top " << nTop;
-            const bool bMoved = std::string(c.pszName).find(" at the ") == std::string::npos;
-            if (bMoved || !dwSelection) {
-                EXPECT_EQ(bMoved ? 1u : 0u, m_parent.Notifications().size());
+            // A multiple-selection box tells its parent of every key that selects.
+            if (c.bMoves || !dwSelection) {
+                EXPECT_EQ(c.bMoves ? 1u : 0u, m_parent.Notifications().size());
             }
         }
         if (dwSelection) {
