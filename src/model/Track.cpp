@@ -300,7 +300,9 @@ HRESULT CTrack::CopyPropertiesTo(CTrack* pOther)
     // Levels travel through the 0..127 scale of the MIDI controls; a track without a level of
     // its own gives none. A copy whose levels are this track's own parameters has them already:
     // setting them again would round the user's level to that scale and take it for the track's.
-    if (!m_props.SharesLevelsWith(pOther->m_props)) {
+    if (m_props.SharesLevelsWith(pOther->m_props)) {
+        pOther->m_props.HoldLevelsOf(m_props);
+    } else {
         if (m_props.IsVolumeGiven())
             pOther->m_props.SetVolume(static_cast<int>(m_props.GetVolume() * 127 + 0.5) / 127.0);
         else
@@ -327,6 +329,8 @@ void CTrack::SwapWith(CTrack* pOther)
 {
     if (pOther == this)
         return;
+    // Before the blocks swap: the levels are read through the routing each track has now.
+    m_props.SwapHeldLevels(pOther->m_props);
     const CString strName = GetName();
     SetName(pOther->GetName());
     pOther->SetName(strName);

@@ -1,6 +1,7 @@
 #include "model/TrackProps.h"
 
 #include <cmath>
+#include <utility>
 
 #include "model/Event.h"
 #include "model/InstrumentLink.h"
@@ -25,6 +26,13 @@ constexpr GUID kTrackParamsStateId = {0xB7BDD966, 0x001C, 0x11D4,
 bool IsOffsetInRange(int nOffset)
 {
     return nOffset >= -127 && nOffset <= 127;
+}
+
+// The flag a parameter's value is set with: -1 while the transport plays.
+LONG SetValueFlag()
+{
+    ITrackEngineLink* pLink = GetTrackEngineLink();
+    return pLink && pLink->IsPlaying() ? -1 : 0;
 }
 
 ISeqCore* LiveSeqCore(CSeq* pSeq)
@@ -327,6 +335,52 @@ bool CTrackProps::SharesLevelsWith(CTrackProps& other)
            pPan == other.LevelParam(ETrackParam::MidiPan, ETrackParam::AudioPan);
 }
 
+void CTrackProps::HoldLevelsOf(CTrackProps& original)
+{
+    if (SharesLevelsWith(original))
+        m_heldLevels = original.TakeLevels();
+}
+
+void CTrackProps::SwapHeldLevels(CTrackProps& other)
+{
+    CTrackProps& holder = other.m_heldLevels ? other : *this;
+    if (!holder.m_heldLevels || !SharesLevelsWith(other) || !std::exchange(holder.m_heldLevels->bSwapped, true))
+        return;
+    const CHeldLevels now = TakeLevels();
+    PutLevelsBack(*holder.m_heldLevels);
+    holder.m_heldLevels = now;
+    holder.m_heldLevels->bSwapped = true;
+}
+
+CTrackProps::CHeldLevels CTrackProps::TakeLevels()
+{
+    CHeldLevels levels;
+    const auto take = [](IAutomationParam* pParam, CHeldLevel& level) {
+        if (!pParam)
+            return;
+        level.bHasValue = pParam->GetValue(&level.dValue) == S_OK;
+        pParam->GetState(&level.nState);
+    };
+    take(LevelParam(ETrackParam::MidiVolume, ETrackParam::AudioVolume), levels.volume);
+    take(LevelParam(ETrackParam::MidiPan, ETrackParam::AudioPan), levels.pan);
+    return levels;
+}
+
+void CTrackProps::PutLevelsBack(const CHeldLevels& levels)
+{
+    const auto putBack = [nFlag = SetValueFlag()](IAutomationParam* pParam, const CHeldLevel& level) {
+        if (!pParam)
+            return;
+        // A parameter that had no value keeps the one it has now; its state says it is not the
+        // track's.
+        if (level.bHasValue)
+            pParam->SetValue(nFlag, level.dValue);
+        pParam->SetState(level.nState);
+    };
+    putBack(LevelParam(ETrackParam::MidiVolume, ETrackParam::AudioVolume), levels.volume);
+    putBack(LevelParam(ETrackParam::MidiPan, ETrackParam::AudioPan), levels.pan);
+}
+
 // MIDI tracks and the bus pseudo-track keep their levels in MIDI controller parameters.
 IAutomationParam* CTrackProps::LevelParam(ETrackParam midiParam, ETrackParam audioParam)
 {
@@ -356,8 +410,7 @@ void CTrackProps::SetLevel(ETrackParam midiParam, ETrackParam audioParam, float&
         fCached = static_cast<float>(dValue);
         return;
     }
-    ITrackEngineLink* pLink = GetTrackEngineLink();
-    pParam->SetValue(pLink && pLink->IsPlaying() ? -1 : 0, dValue);
+    pParam->SetValue(SetValueFlag(), dValue);
     // A level set is the track's own, also on a parameter that held none.
     pParam->SetState(kLevelFixed);
     fCached = -1.0f;

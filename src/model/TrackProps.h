@@ -5,6 +5,8 @@
 // here, and each setter keeps the rest in step: the sequence's solo, arm and mute counts, the
 // audio bridge, the automation set and, while the song plays, the engine's live state.
 // Thread: user-interface thread. Lives inside its track; does not own the owner.
+#include <optional>
+
 #include "platform/base/Types.h"
 
 class CSeq;
@@ -149,6 +151,16 @@ public:
     // Whether other's volume and pan are this track's own parameters: a track of a copy of the
     // song (which shares the song's automation) has its original's.
     bool SharesLevelsWith(CTrackProps& other);
+    // An undo copy shares its original's level parameters, so swapping the two blocks moves no
+    // level. The copy holds the parameters' values and states as they were when it was made
+    // (HoldLevelsOf, called on the copy): the original's levels. A command then changes the
+    // copy, and with it the shared parameters, and the first swap brings the copy into the song,
+    // where the parameters show it already; the copy, now holding the original's block, keeps
+    // the original's levels. Each later swap (undo, redo) exchanges the held levels with the
+    // parameters': a level of the track's own or none comes back as it was. SwapHeldLevels is
+    // called before the blocks swap; both do nothing without shared levels.
+    void HoldLevelsOf(CTrackProps& original);
+    void SwapHeldLevels(CTrackProps& other);
     // Takes the bank select method of the track's port and channel again from the instrument
     // assignments; called when they change (a port or channel change resolves it by itself).
     void ResolveBankSelMethod();
@@ -165,6 +177,22 @@ private:
     HRESULT SetLevelParamState(ETrackParam midiParam, ETrackParam audioParam, LONG nState);
     void ClearLevel(ETrackParam midiParam, ETrackParam audioParam, float& fCached);
     int GetOffsetAt(ETrackParam param, LONGLONG rtTime);
+    // A level parameter's value (when it has one) and state, as HoldLevelsOf keeps them.
+    struct CHeldLevel
+    {
+        bool bHasValue = false;
+        double dValue = 0.0;
+        LONG nState = kLevelOpen;
+    };
+    struct CHeldLevels
+    {
+        CHeldLevel volume;
+        CHeldLevel pan;
+        bool bSwapped = false;   // until the first swap the parameters show the copy's levels
+    };
+    // Null parameters give and take nothing.
+    CHeldLevels TakeLevels();
+    void PutLevelsBack(const CHeldLevels& levels);
 
     int m_nPort;
     int m_nChannel = -1;
@@ -188,4 +216,5 @@ private:
     short m_sendLevels[kSendCount];
     short m_sendPans[kSendCount];
     ITrackPropsOwner* m_pOwner;
+    std::optional<CHeldLevels> m_heldLevels;   // an undo copy's, see HoldLevelsOf
 };

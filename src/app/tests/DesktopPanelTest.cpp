@@ -1,6 +1,7 @@
 // A track panel on a real desktop: its volume fader reaches the track and keeps its value, and
-// Design mode's moves, undo and redo leave the panel as a fresh paint of it shows it, with a
-// knob moved past the panel's body whole and open to its look items.
+// Design mode's moves, undo and redo (from the menu and the panel's keys) leave the panel as a
+// fresh paint of it shows it, with a knob moved past the panel's body whole and open to its look
+// items.
 #include <gtest/gtest.h>
 
 #include <QImage>
@@ -203,7 +204,7 @@ TEST_F(DesktopPanel, TheVolumeFaderReachesTheTrackAndKeepsItsValue)
 }
 
 // A knob moved past the panel's body leaves no outlines behind, keeps its label and value,
-// and undo and redo leave no image of where it was: each time the screen shows what a fresh
+// and undo and redo, from the menu and from the panel's keys, leave no image of where it was: each time the screen shows what a fresh
 // paint of the panel shows, and the window outside the panel's body is its plain background.
 TEST_F(DesktopPanel, DesignMovesUndoAndRedoLeaveWhatAFreshPaintShows)
 {
@@ -217,18 +218,35 @@ TEST_F(DesktopPanel, DesignMovesUndoAndRedoLeaveWhatAFreshPaintShows)
     EXPECT_EQ(0, DifferentPixels(FreshPaintOfThePanel(), afterMove)) << "no outlines are left after the move";
     EXPECT_LE(UnmatchedPixels(GrabImage(moved), inserted), kFewPixels) << "the moved knob shows its label and value";
 
-    // Правка > Отменить and Вернуть: the panel's own undo and redo in Design mode.
-    m_program.Keys({QStringLiteral("alt+g"), QStringLiteral("Return")});
-    const QImage afterUndo = PanelOnScreen();
-    EXPECT_TRUE(IsOneColour(GrabImage(kRightOfTheBody))) << "undo leaves no image of the moved knob";
-    EXPECT_EQ(0, DifferentPixels(FreshPaintOfThePanel(), afterUndo)) << "undo leaves no image of the moved knob";
-    EXPECT_LE(UnmatchedPixels(GrabImage(knob), inserted), kFewPixels) << "the knob is back in its place";
+    // The panel's own undo and redo in Design mode: Правка > Отменить and Вернуть, and the
+    // panel's keys, Ctrl+Z and Ctrl+A (which the main window's keys give to selecting all).
+    const struct
+    {
+        const char* pszName;
+        QStringList undo;
+        QStringList redo;
+    } kWays[] = {
+        {"the Edit menu", {QStringLiteral("alt+g"), QStringLiteral("Return")},
+         {QStringLiteral("alt+g"), QStringLiteral("Down"), QStringLiteral("Return")}},
+        {"the panel's keys", {QStringLiteral("ctrl+z")}, {QStringLiteral("ctrl+a")}},
+    };
+    for (const auto& way : kWays) {
+        SCOPED_TRACE(way.pszName);
+        // The keys go to the panel once it has them: a click on the moved knob gives them and
+        // keeps it selected, as the panel's redo moves the selection again.
+        PointerAt(moved.center());
+        m_program.Keys(way.undo);
+        const QImage afterUndo = PanelOnScreen();
+        EXPECT_TRUE(IsOneColour(GrabImage(kRightOfTheBody))) << "undo leaves no image of the moved knob";
+        EXPECT_EQ(0, DifferentPixels(FreshPaintOfThePanel(), afterUndo)) << "undo leaves no image of the moved knob";
+        EXPECT_LE(UnmatchedPixels(GrabImage(knob), inserted), kFewPixels) << "the knob is back in its place";
 
-    m_program.Keys({QStringLiteral("alt+g"), QStringLiteral("Down"), QStringLiteral("Return")});
-    const QImage afterRedo = PanelOnScreen();
-    EXPECT_TRUE(IsOneColour(GrabImage(kRightOfTheGrownBody))) << "redo leaves no image of the knob's old place";
-    EXPECT_EQ(0, DifferentPixels(FreshPaintOfThePanel(), afterRedo)) << "redo leaves no image of the knob's old place";
-    EXPECT_LE(UnmatchedPixels(GrabImage(moved), inserted), kFewPixels) << "the knob is moved again";
+        m_program.Keys(way.redo);
+        const QImage afterRedo = PanelOnScreen();
+        EXPECT_TRUE(IsOneColour(GrabImage(kRightOfTheGrownBody))) << "redo leaves no image of the knob's old place";
+        EXPECT_EQ(0, DifferentPixels(FreshPaintOfThePanel(), afterRedo)) << "redo leaves no image of the knob's old place";
+        EXPECT_LE(UnmatchedPixels(GrabImage(moved), inserted), kFewPixels) << "the knob is moved again";
+    }
 }
 
 // The knob moved past the panel's body is the one its context menu's look items change: a

@@ -395,6 +395,36 @@ TEST_F(PanelDesignProgram, TheEditMenuNamesThePanelsStepsInDesignMode)
     EXPECT_EQ(std::string(m_pDoc->GetUndoList().GetUndoText().c_str()), MenuItemText(ID_EDIT_UNDO));
 }
 
+// Ctrl+A is the panel's redo key, though the main keys give it to select all: in Design mode it
+// redoes the panel's step, outside it the song's.
+TEST_F(PanelDesignProgram, CtrlARedoesThePanelsStepInDesignModeAndTheSongsOutside)
+{
+    const int nDocumentSteps = m_pDoc->GetUndoList().GetCount();
+    m_pView->SendMessage(WM_COMMAND, CPanelView::kSnapshotCommand, 0);
+    PumpUiEvents();
+    ASSERT_EQ(nDocumentSteps + 1, m_pDoc->GetUndoList().GetCursor());
+
+    EnterDesignMode();
+    CWidget* pSlider = Member(-1);
+    Click(Center(Rect(pSlider)));
+    const RECT before = Rect(pSlider);
+    Drag(Center(before), QPoint(8, 0));
+    const RECT moved = Rect(pSlider);
+    ASSERT_NE(before.left, moved.left);
+    Key(Qt::Key_Z, Qt::ControlModifier);
+    ASSERT_EQ(before.left, Rect(pSlider).left);
+    Key(Qt::Key_A, Qt::ControlModifier);
+    EXPECT_EQ(moved.left, Rect(pSlider).left) << "the move is made again";
+    EXPECT_EQ("Отмена Drag-Move Widget(s)", MenuItemText(ID_EDIT_UNDO));
+
+    Key(Qt::Key_D);
+    ASSERT_FALSE(m_pPanel->IsDesignMode());
+    Key(Qt::Key_Z, Qt::ControlModifier);
+    ASSERT_EQ(nDocumentSteps, m_pDoc->GetUndoList().GetCursor());
+    Key(Qt::Key_A, Qt::ControlModifier);
+    EXPECT_EQ(nDocumentSteps + 1, m_pDoc->GetUndoList().GetCursor()) << "the snapshot is taken again";
+}
+
 TEST_F(PanelDesignProgram, DraggingTheRootByItsMiddleRecordsNothing)
 {
     EnterDesignMode();

@@ -315,60 +315,121 @@ TEST_F(Track, OnlyThePlaySequenceReachesTheDriver)
 
 }  // namespace
 
+namespace {
+
+// A level parameter: its value and state, and how often a value was set.
+struct CLevelParam final : CUnknownImpl<IAutomationParam>
+{
+    HRESULT BeginEdit() override { return S_OK; }
+    HRESULT EndEdit() override { return S_OK; }
+    HRESULT SetValue(LONG, double d) override
+    {
+        dValue = d;
+        ++nSets;
+        return S_OK;
+    }
+    HRESULT GetValue(double* p) override
+    {
+        *p = dValue;
+        return S_OK;
+    }
+    HRESULT GetValueAt(LONGLONG, double* p) override { return GetValue(p); }
+    HRESULT GetState(LONG* p) override
+    {
+        *p = nState;
+        return S_OK;
+    }
+    HRESULT SetState(LONG n) override
+    {
+        nState = n;
+        return S_OK;
+    }
+    double dValue = 0.3;
+    LONG nState = 0;
+    int nSets = 0;
+};
+
+// The copy's song and the song share the level parameters of one number, as an undo copy's do.
+class SharedLevels : public Track
+{
+protected:
+    SharedLevels()
+    {
+        m_params.AddRef();
+        m_params.m_entries = {{PARAMKIND_AudioVolume, 0, &m_volume}, {PARAMKIND_AudioPan, 0, &m_pan}};
+        g_pParams = &m_params;
+        SetDocParamCollectionLookup([](CAudDocument*) -> IDocParamCollection* {
+            g_pParams->AddRef();
+            return g_pParams;
+        });
+    }
+    ~SharedLevels() override
+    {
+        CSeq::Destroy(m_pCopy);
+        if (CTrack* pTrack = m_pSeq->GetTrack(1))
+            pTrack->ReleaseParams();
+        SetDocParamCollectionLookup(nullptr);
+        g_pParams = nullptr;
+    }
+
+    CFakeTrackParams m_params;
+    CLevelParam m_volume;
+    CLevelParam m_pan;
+    CSeq* m_pCopy = CSeq::Create();
+};
+
+}  // namespace
+
 // The tracks of a copy of the song share the song's parameters: copying the properties leaves
 // the shared levels as they are (no rounding to the MIDI scale, no change of state).
-TEST_F(Track, ACopySharingTheLevelsParametersLeavesThemAlone)
+TEST_F(SharedLevels, ACopySharingTheLevelsParametersLeavesThemAlone)
 {
-    struct CLevelParam final : CUnknownImpl<IAutomationParam>
-    {
-        HRESULT BeginEdit() override { return S_OK; }
-        HRESULT EndEdit() override { return S_OK; }
-        HRESULT SetValue(LONG, double d) override
-        {
-            dValue = d;
-            ++nSets;
-            return S_OK;
-        }
-        HRESULT GetValue(double* p) override
-        {
-            *p = dValue;
-            return S_OK;
-        }
-        HRESULT GetValueAt(LONGLONG, double* p) override { return GetValue(p); }
-        HRESULT GetState(LONG* p) override
-        {
-            *p = nState;
-            return S_OK;
-        }
-        HRESULT SetState(LONG n) override
-        {
-            nState = n;
-            return S_OK;
-        }
-        double dValue = 0.3;
-        LONG nState = 0;
-        int nSets = 0;
-    };
-    CFakeTrackParams params;
-    params.AddRef();
-    CLevelParam volume, pan;
-    params.m_entries = {{PARAMKIND_AudioVolume, 0, &volume}, {PARAMKIND_AudioPan, 0, &pan}};
-    g_pParams = &params;
-    SetDocParamCollectionLookup([](CAudDocument*) -> IDocParamCollection* {
-        g_pParams->AddRef();
-        return g_pParams;
-    });
-    CSeq* pCopy = CSeq::Create();
     CTrack* pTrack = CTrack::Create(m_pSeq, 1, -1);
-    CTrack* pCopied = CTrack::Create(pCopy, 1, -1);
+    CTrack* pCopied = CTrack::Create(m_pCopy, 1, -1);
     ASSERT_NE(nullptr, pTrack);
     ASSERT_NE(nullptr, pCopied);
     ASSERT_TRUE(pTrack->GetProps().SharesLevelsWith(pCopied->GetProps()));
 
     EXPECT_EQ(S_OK, pTrack->CopyPropertiesTo(pCopied));
-    EXPECT_EQ(0, volume.nSets + pan.nSets);
+    EXPECT_EQ(0, m_volume.nSets + m_pan.nSets);
     EXPECT_EQ(0.3, pCopied->GetProps().GetVolume());
-    CSeq::Destroy(pCopy);
-    pTrack->ReleaseParams();
-    SetDocParamCollectionLookup(nullptr);
+}
+
+// An undo copy keeps the levels its original had when it was made. A command sets the copy's
+// volume, which the first swap brings into the song; swapping back (undo) gives the shared
+// parameters the original's values and states (a level of the track's own, or none), and
+// swapping again (redo) the command's.
+TEST_F(SharedLevels, SwappingWithAnUndoCopyExchangesTheSharedLevels)
+{
+    for (const LONG nState : {CTrackProps::kLevelFixed, CTrackProps::kLevelOpen}) {
+        SCOPED_TRACE(nState == CTrackProps::kLevelFixed ? "a level of its own" : "no level of its own");
+        m_volume.nState = m_pan.nState = nState;
+        m_volume.dValue = 0.3;
+        m_pan.dValue = 0.7;
+        CTrack* pTrack = CTrack::Create(m_pSeq, 1, -1);
+        CTrack* pCopied = CTrack::Create(m_pCopy, 1, -1);
+        ASSERT_NE(nullptr, pTrack);
+        ASSERT_NE(nullptr, pCopied);
+        ASSERT_EQ(S_OK, pTrack->CopyPropertiesTo(pCopied));
+        pCopied->GetProps().SetVolume(64 / 127.0);
+        pTrack->SwapWith(pCopied);
+        EXPECT_EQ(64 / 127.0, m_volume.dValue);
+        EXPECT_TRUE(pTrack->GetProps().IsVolumeGiven());
+
+        pTrack->SwapWith(pCopied);
+        EXPECT_EQ(0.3, m_volume.dValue);
+        EXPECT_EQ(nState, m_volume.nState);
+        EXPECT_EQ(nState == CTrackProps::kLevelFixed, pTrack->GetProps().IsVolumeGiven());
+        EXPECT_EQ(0.7, m_pan.dValue);
+        EXPECT_EQ(nState, m_pan.nState);
+
+        pTrack->SwapWith(pCopied);
+        EXPECT_EQ(64 / 127.0, m_volume.dValue);
+        EXPECT_EQ(CTrackProps::kLevelFixed, m_volume.nState);
+        EXPECT_EQ(0.7, m_pan.dValue);
+        EXPECT_EQ(nState, m_pan.nState);
+        pTrack->ReleaseParams();
+        CTrack::Delete(pTrack);
+        CTrack::Delete(pCopied);
+    }
 }

@@ -52,6 +52,7 @@ public:
     void GetCaption(CString& strCaption) override;
     BOOL CanCloseForLayout() override { return TRUE; }
     BOOL GetTrackSet(int nKind, CTrackSet& tracks) override;
+    HACCEL GetOwnAccelerators() override { return m_hAccel; }
     BOOL SaveViewData(CFile* pFile) override;
     BOOL LoadViewData(CFile* pFile, REFGUID chunkGuid, DWORD cbData, BOOL bFromLayout) override;
 

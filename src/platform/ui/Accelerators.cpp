@@ -91,13 +91,22 @@ BOOL DestroyAcceleratorTable(HACCEL hAccel)
 
 BOOL TranslateAccelerator(HWND hWnd, HACCEL hAccTable, MSG* lpMsg)
 {
-    if (!hAccTable || !lpMsg || !IsWindow(hWnd) || IsTextEditingKey(lpMsg))
+    if (!IsWindow(hWnd) || IsTextEditingKey(lpMsg))
         return FALSE;
+    const ACCEL* pEntry = FindAccelerator(hAccTable, lpMsg);
+    if (!pEntry)
+        return FALSE;
+    SendMessage(hWnd, WM_COMMAND, MAKEWPARAM(pEntry->cmd, 1), 0);
+    return TRUE;
+}
+
+const ACCEL* FindAccelerator(HACCEL hAccTable, const MSG* lpMsg)
+{
+    if (!hAccTable || !lpMsg)
+        return nullptr;
     for (const ACCEL& accel : *TableOf(hAccTable)) {
-        if (Matches(accel, *lpMsg)) {
-            SendMessage(hWnd, WM_COMMAND, MAKEWPARAM(accel.cmd, 1), 0);
-            return TRUE;
-        }
+        if (Matches(accel, *lpMsg))
+            return &accel;
     }
-    return FALSE;
+    return nullptr;
 }

@@ -17,6 +17,9 @@ BOOL DestroyAcceleratorTable(HACCEL hAccel);
 // of the table, sends WM_COMMAND with the entry's id and code 1 to hWnd and answers TRUE;
 // the message is then consumed. The first matching entry wins.
 BOOL TranslateAccelerator(HWND hWnd, HACCEL hAccTable, MSG* lpMsg);
+// The entry TranslateAccelerator would take for lpMsg, whatever window has the focus; null
+// when the table (which may be null) has none.
+const ACCEL* FindAccelerator(HACCEL hAccTable, const MSG* lpMsg);
 
 // Whether lpMsg is a key that an edit control uses on its text, going to one: a key that types
 // a character (no Ctrl or Alt), the caret and selection keys, Backspace and Delete, and select

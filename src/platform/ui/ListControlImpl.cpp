@@ -937,11 +937,8 @@ public:
                 Notify(LBN_DBLCLK);
             return true;
         case WM_KEYDOWN:
-            if (wParam == VK_DOWN || wParam == VK_UP) {
-                const int nStep = wParam == VK_DOWN ? 1 : -1;
-                ChooseByUser(std::clamp(m_nCurrent < 0 ? 0 : m_nCurrent + nStep, 0, Count() - 1));
-            } else if (wParam == VK_HOME || wParam == VK_END) {
-                ChooseByUser(wParam == VK_HOME ? 0 : Count() - 1);
+            if (const int nTo = KeyTarget(wParam); nTo >= 0) {
+                ChooseByUser(nTo);
             } else if (m_bCombo && wParam == VK_F1 + 3) {     // F4
                 if (IsDropped())
                     CloseDrop(m_pDrop->m_nHot);
@@ -1032,17 +1029,40 @@ private:
             return true;
         }
         case WM_KEYDOWN: {
-            if (Count() == 0 || (wParam != VK_DOWN && wParam != VK_UP && wParam != VK_HOME && wParam != VK_END))
+            const int nTo = KeyTarget(wParam);
+            if (nTo < 0)
                 return false;
-            const int nTo = wParam == VK_HOME  ? 0
-                            : wParam == VK_END ? Count() - 1
-                                               : std::clamp(std::max(m_nCurrent, 0) + (wParam == VK_DOWN ? 1 : -1), 0, Count() - 1);
             SelectByUser(nTo, GetKeyState(VK_SHIFT) < 0, false);
             return true;
         }
         default:
             return false;
         }
+    }
+
+    // The item a key moves the caret to, as a standard box moves it: a line, a page (the rows
+    // shown less one, so that the row at the edge stays in view) or to either end; -1 for any
+    // other key and in an empty box. A closed combo box turns no pages.
+    int KeyTarget(WPARAM nKey)
+    {
+        const bool bPage = nKey == VK_PRIOR || nKey == VK_NEXT;
+        if (Count() == 0 || (bPage && m_bCombo))
+            return -1;
+        const int nPage = std::max(RowsFrom(m_nTop) - 1, 1);
+        int nStep = 0;
+        switch (nKey) {
+        case VK_HOME: return 0;
+        case VK_END: return Count() - 1;
+        case VK_UP: nStep = -1; break;
+        case VK_DOWN: nStep = 1; break;
+        case VK_PRIOR: nStep = -nPage; break;
+        case VK_NEXT: nStep = nPage; break;
+        default: return -1;
+        }
+        // A multiple-selection box's caret starts on the first item; a single one's first key
+        // selects it.
+        const int nFrom = m_bMulti ? std::max(m_nCurrent, 0) : m_nCurrent;
+        return nFrom < 0 ? 0 : std::clamp(nFrom + nStep, 0, Count() - 1);
     }
 
     void SelectByUser(int nIndex, bool bExtend, bool bToggle)

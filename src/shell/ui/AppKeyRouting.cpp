@@ -125,6 +125,11 @@ BOOL CZentrickApp::RouteKeyThroughView(MSG* pMsg)
         return CWinApp::PreTranslateMessage(pMsg);
     }
 
+    // A key the view's own table gives another command than the main table is the view's,
+    // whichever of its windows the key went to (a button of its own may have it).
+    CView* pFrameworkView = pView->GetView();
+    if (pFrameworkView && IsKeyOfTheView(pView, pMsg) && pFrameworkView->PreTranslateMessage(pMsg))
+        return TRUE;
     auto* pViewWnd = dynamic_cast<CWnd*>(pView);
     if (!pView->WantsAllKeys() && m_hAccelTable && m_pMainWnd
         && (bForced || (pFocus && IsSameOrDescendant(pFocus, pViewWnd)))
@@ -132,10 +137,16 @@ BOOL CZentrickApp::RouteKeyThroughView(MSG* pMsg)
         return TRUE;
     if (CycleViewFrames(pMsg, pView))
         return TRUE;
-    CView* pFrameworkView = pView->GetView();
     if (auto* pFloating = pFrameworkView ? dynamic_cast<CFloatingFrame*>(pFrameworkView->GetParentFrame()) : nullptr)
         return pFrameworkView->PreTranslateMessage(pMsg) || static_cast<CWnd*>(pFloating)->PreTranslateMessage(pMsg);
     return CWinApp::PreTranslateMessage(pMsg);
+}
+
+bool CZentrickApp::IsKeyOfTheView(CBaseAppView* pView, const MSG* pMsg) const
+{
+    const ACCEL* pOwn = FindAccelerator(pView->GetOwnAccelerators(), pMsg);
+    const ACCEL* pMain = FindAccelerator(m_hAccelTable, pMsg);
+    return pOwn && (!pMain || pMain->cmd != pOwn->cmd);
 }
 
 BOOL CZentrickApp::CycleViewFrames(MSG* pMsg, CBaseAppView* pView)

@@ -144,6 +144,9 @@ private:
     // (AppKeyRouting.cpp); TRUE when the key was consumed.
     BOOL RouteKeyThroughView(MSG* pMsg);
     BOOL CycleViewFrames(MSG* pMsg, CBaseAppView* pView);
+    // Whether the view's own table gives the key another command than the main table does (a
+    // panel's Ctrl+A redoes there): the view, not the main table, translates it then.
+    bool IsKeyOfTheView(CBaseAppView* pView, const MSG* pMsg) const;
 
     BOOL StartEngine();
     // Start-up and shut-down steps (AppStartup.cpp).

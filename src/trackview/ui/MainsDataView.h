@@ -197,6 +197,9 @@ private:
     void EndTimeDrag(int y);
     void CancelMode();
     void GiveFocusToFrame();
+    // Where the keyboard's context menu opens, in client coordinates: at the start of the first
+    // selected envelope shown, else at the now time in the first shown bus's band.
+    CPoint KeyboardMenuPoint() const;
 
     // Context menu and envelope commands (MainsDataViewMouse.cpp).
     void OnEnvelopeCommand(UINT nID);

@@ -370,8 +370,35 @@ void CMainsDataView::OnTimer(UINT_PTR nIDEvent)
 
 // --- Context menu and commands ----------------------------------------------------------------
 
+CPoint CMainsDataView::KeyboardMenuPoint() const
+{
+    CRect rcClient;
+    GetClientRect(&rcClient);
+    RECT rcAt = GetRowRect(GetFirstRow());
+    int x = PixelOf(m_nNow);
+    CTrack* pBusTrack = GetBusTrack();
+    CTrkEvtSelection* pSelection = GetTrkEvtSelection();
+    CWArray<CStream*>* pStreams = pBusTrack ? &pBusTrack->GetStreamArray() : nullptr;
+    for (int i = 0; pStreams && pSelection && i < pStreams->GetCount(); ++i) {
+        const RECT rcStream = GetStreamRect(pStreams->GetAt(i));
+        if (pSelection->IsStreamSelected(pStreams->GetAt(i)) && rcStream.bottom > rcStream.top) {
+            rcAt = rcStream;
+            x = rcStream.left;
+            break;
+        }
+    }
+    const int y = rcAt.bottom > rcAt.top ? (rcAt.top + rcAt.bottom) / 2 : rcClient.top;
+    return CPoint(std::clamp(x, static_cast<int>(rcClient.left), std::max(static_cast<int>(rcClient.right) - 1, 0)),
+                  std::clamp(y, static_cast<int>(rcClient.top), std::max(static_cast<int>(rcClient.bottom) - 1, 0)));
+}
+
 void CMainsDataView::OnContextMenu(CWnd*, CPoint point)
 {
+    // The menu key and Shift+F10 name no point: the menu opens at the selection or the top bus.
+    if (point.x == -1 && point.y == -1) {
+        point = KeyboardMenuPoint();
+        ClientToScreen(&point);
+    }
     CPoint client = point;
     ScreenToClient(&client);
     const int nRow = RowAtPaneY(client.y);

@@ -12,6 +12,7 @@
 
 #include "platform/base/CString.h"
 #include "platform/ui/CRect.h"
+#include "platform/ui/WinDefs.h"
 
 class CAppView;
 class CBaseAppFrame;
@@ -67,6 +68,9 @@ public:
     virtual void GetCaption(CString& strCaption) = 0;
     // TRUE: the main accelerators are not translated while the focus is in this view.
     virtual BOOL WantsAllKeys() { return FALSE; }
+    // The key table the view translates itself, or null. A key it gives another command than
+    // the main accelerators give is left to the view.
+    virtual HACCEL GetOwnAccelerators() { return nullptr; }
     // Views that show tracks fill the set and answer TRUE.
     virtual BOOL GetTrackSet(int nKind, CTrackSet& tracks);
     // The view's state; the defaults write and read nothing and succeed. pFile for loading is

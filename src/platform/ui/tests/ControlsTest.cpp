@@ -288,6 +288,65 @@ TEST_F(Controls, OwnerDrawnListScrollsByItsScrollBar)
     }
 }
 
+// The keys move an owner-drawn list's selection as they move a standard list's: a line, a page
+// (the rows shown less one) or to either end, keeping the selected item in view and telling the
+// parent; with extended selection Shift selects from the anchor to it.
+TEST_F(Controls, OwnerDrawnListMovesTheSelectionByLinesPagesAndEnds)
+{
+    for (const DWORD dwSelection : {DWORD{0}, DWORD{LBS_EXTENDEDSEL}}) {
+        SCOPED_TRACE(dwSelection ? "extended selection" : "single selection");
+        CSwatchList list;
+        ASSERT_TRUE(list.Create(LBS_OWNERDRAWFIXED | LBS_NOTIFY | WS_VSCROLL | WS_CHILD | WS_VISIBLE | dwSelection,
+                                CRect(10, 40, 110, 90), &m_parent, IDC_TWO));
+        for (int i = 0; i < 20; ++i)
+            list.SetItemData(list.AddString(""), RGB(i * 10, 0, 0));
+        CRect rcClient;
+        list.GetClientRect(&rcClient);
+        const int nPage = rcClient.Height() / 10 - 1;
+        ASSERT_GT(nPage, 1);
+        list.SetFocus();
+        QTest::keyClick(list.GetSafeWidget(), Qt::Key_Home);
+
+        const struct
+        {
+            const char* pszName;
+            Qt::Key key;
+            int nSelected;
+            bool bMoves;   // the selection changes, and the parent is told
+        } kCases[] = {
+            {"page down", Qt::Key_PageDown, nPage, true},
+            {"another page down", Qt::Key_PageDown, 2 * nPage, true},
+            {"line down", Qt::Key_Down, 2 * nPage + 1, true},
+            {"page up", Qt::Key_PageUp, nPage + 1, true},
+            {"end", Qt::Key_End, 19, true},
+            {"page down at the end", Qt::Key_PageDown, 19, false},
+            {"home", Qt::Key_Home, 0, true},
+            {"page up at the start", Qt::Key_PageUp, 0, false},
+        };
+        for (const auto& c : kCases) {
+            SCOPED_TRACE(c.pszName);
+            m_parent.m_log.clear();
+            QTest::keyClick(list.GetSafeWidget(), c.key);
+            const int nSelected = dwSelection ? static_cast<int>(list.SendMessage(LB_GETCARETINDEX)) : list.GetCurSel();
+            EXPECT_EQ(c.nSelected, nSelected);
+            if (dwSelection) {
+                EXPECT_EQ(1, list.GetSelCount());
+            }
+            list.UpdateWindow();
+            const int nTop = list.GetScrollPos(SB_VERT);
+            EXPECT_TRUE(nSelected >= nTop && nSelected <= nTop + nPage) << "top " << nTop;
+            // A multiple-selection box tells its parent of every key that selects.
+            if (c.bMoves || !dwSelection) {
+                EXPECT_EQ(c.bMoves ? 1u : 0u, m_parent.Notifications().size());
+            }
+        }
+        if (dwSelection) {
+            QTest::keyClick(list.GetSafeWidget(), Qt::Key_PageDown, Qt::ShiftModifier);
+            EXPECT_EQ(nPage + 1, list.GetSelCount()) << "Shift+Page Down selects from the anchor";
+        }
+    }
+}
+
 // An owner-drawn list with extended selection: a click selects its item alone, Ctrl adds one,
 // Shift selects from the anchor; the caret moves apart from the selection, and each selected
 // item is drawn selected.

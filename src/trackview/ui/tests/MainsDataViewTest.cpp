@@ -659,6 +659,49 @@ TEST_F(MainsDataViewPaint, TheContextMenuShowsHidesAndCreatesBusEnvelopes)
     EXPECT_EQ(nullptr, FindBusEnvelope(false, 1));
 }
 
+// The menu key names no point: the menu opens in the pane, for the bus of the selected envelope
+// at its start, or without a selection for the first bus at the now time.
+TEST_F(MainsDataViewPaint, TheMenuKeyOpensTheMenuAtTheSelectionOrTheFirstBus)
+{
+    AddBusEnvelope(true, 0, {{960, 960, 0.3, 0.6, kL}});
+    m_pFrame->GetRuler()->SetNowFromRuler(CXTime::TicksToUTicks(480));
+    PumpUiEvents();
+    const auto menuPlace = [this] {
+        QPoint shownAt(-1, -1);
+        QTimer::singleShot(0, [&shownAt] {
+            if (QWidget* pPopup = QApplication::activePopupWidget()) {
+                shownAt = pPopup->pos();
+                pPopup->close();
+            }
+        });
+        m_pPane->SetFocus();
+        QTest::keyClick(Widget(), Qt::Key_Menu);
+        PumpUiEvents();
+        return Widget()->mapFromGlobal(shownAt);
+    };
+    const struct
+    {
+        const char* pszName;
+        bool bSelect;
+        int nRow;
+        int nTicks;
+    } kCases[] = {
+        {"no selection", false, 0, 480},
+        {"a selected envelope", true, 2, 960},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.pszName);
+        if (c.bSelect)
+            Drag(RowPoint(2, 900), RowPoint(2, 2000), Qt::AltModifier);
+        const QPoint at = menuPlace();
+        EXPECT_EQ(m_pPane->GetRowKey(c.nRow), m_pPane->GetMenuRowKey());
+        EXPECT_NEAR(X(c.nTicks), at.x(), 1);
+        const RECT rcRow = m_pPane->GetRowRect(c.nRow);
+        EXPECT_TRUE(at.y() >= rcRow.top && at.y() < rcRow.bottom) << at.y();
+    }
+    m_pFrame->GetRuler()->SetNowFromRuler(0);
+}
+
 // "UseMinClipWidth" 1 with "MinClipWidth" 100 makes a 10-tick envelope repaint 100 ticks.
 TEST_F(MainsDataViewPaint, TheMinimumWidthWidensAShortEnvelopesRectangle)
 {

@@ -2,6 +2,7 @@
 // bank commands and their messages, and the sends through the virtual driver's first output.
 #include <gtest/gtest.h>
 
+#include <QTest>
 #include <QTimer>
 
 #include <algorithm>
@@ -123,6 +124,36 @@ TEST_F(SysxViewTest, AnEmptyProjectShowsEveryEmptySlotFromTheProjectsCommand)
     EXPECT_EQ(-4, GetViewListItem(m_pDoc, EExternalViewKind::kSysx, 8192, strAsked));
     EXPECT_TRUE(CCanDoCmdUI().CanDo(ID_SYSX_SEND_ALL));
     EXPECT_FALSE(CCanDoCmdUI().CanDo(ID_SYSX_NAME)) << "never offered";
+}
+
+// The keys move through the slots as through any list: Page Down and Page Up a page of the rows
+// shown, End and Home to the last and the first slot.
+TEST_F(SysxViewTest, ThePageKeysMoveThroughTheSlotsAPageAtATime)
+{
+    CSysxView* pView = Open();
+    ASSERT_NE(nullptr, pView);
+    // A size of the test's own: the list takes the view's size when the view is resized.
+    pView->GetParentFrame()->MoveWindow(0, 0, 440, 330);
+    PumpUiEvents();
+    CListBox& list = pView->GetList();
+    CRect rcList;
+    list.GetClientRect(&rcList);
+    const int nPage = rcList.Height() / list.GetItemHeight(0) - 1;
+    ASSERT_GT(nPage, 1);
+    Select(pView, 0);
+    list.SetFocus();
+    const struct
+    {
+        Qt::Key key;
+        int nSlot;
+    } kCases[] = {{Qt::Key_PageDown, nPage},     {Qt::Key_PageDown, 2 * nPage}, {Qt::Key_PageUp, nPage},
+                  {Qt::Key_End, CSysxView::kSlotCount - 1}, {Qt::Key_PageDown, CSysxView::kSlotCount - 1},
+                  {Qt::Key_PageUp, CSysxView::kSlotCount - 1 - nPage}, {Qt::Key_Home, 0}};
+    for (const auto& c : kCases) {
+        QTest::keyClick(list.GetSafeWidget(), c.key);
+        PumpUiEvents();
+        EXPECT_EQ(c.nSlot, list.GetCurSel()) << "case " << (&c - kCases);
+    }
 }
 
 // Delete on an empty slot does nothing; on a bank it asks first, and only OK removes it.
