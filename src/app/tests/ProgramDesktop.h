@@ -84,8 +84,9 @@ inline QString StartPrivateDesktop()
     if (!pManager->waitForStarted())
         return {};
     s_pids.insert(s_pids.begin(), static_cast<pid_t>(pManager->processId()));
-    // The manager is ready once it has named itself on the root window.
-    for (int nWaited = 0; nWaited < kDesktopSettleMs; nWaited += 50) {
+    // The manager is ready once it has named itself on the root window; on a machine loaded
+    // by parallel tests that can take longer than a window takes to settle.
+    for (int nWaited = 0; nWaited < kProgramFailAfterMs; nWaited += 50) {
         QProcess xprop;
         xprop.start(QStringLiteral("xprop"), {QStringLiteral("-root"), QStringLiteral("_NET_SUPPORTING_WM_CHECK")});
         xprop.waitForFinished();
