@@ -28,6 +28,7 @@ public:
     // Title, " - ", "Lyrics", " - ", "Трек n name".
     void GetCaption(CString& strCaption) override;
     BOOL GetTrackSet(int nKind, CTrackSet& tracks) override;
+    HACCEL GetOwnAccelerators() override { return m_hAccel; }
     // 52 bytes; any other length is refused.
     BOOL SaveViewData(CFile* pFile) override;
     BOOL LoadViewData(CFile* pFile, REFGUID chunkGuid, DWORD cbData, BOOL bFromLayout) override;

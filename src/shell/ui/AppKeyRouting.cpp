@@ -40,6 +40,16 @@ CBaseAppView* GetForcedVideoView()
     return g_pfnForcedVideoView ? g_pfnForcedVideoView() : nullptr;
 }
 
+// The framework view's own translation, then its frame's: a kind whose view part is its frame
+// keeps the view's key table there.
+BOOL TranslateInViewOrFrame(CView* pView, MSG* pMsg)
+{
+    if (pView->PreTranslateMessage(pMsg))
+        return TRUE;
+    CFrameWnd* pFrame = pView->GetParentFrame();
+    return pFrame && pFrame->PreTranslateMessage(pMsg);
+}
+
 } // namespace
 
 void ListViewFrames(std::vector<CFrameWnd*>& frames)
@@ -128,7 +138,7 @@ BOOL CZentrickApp::RouteKeyThroughView(MSG* pMsg)
     // A key the view's own table gives another command than the main table is the view's,
     // whichever of its windows the key went to (a button of its own may have it).
     CView* pFrameworkView = pView->GetView();
-    if (pFrameworkView && IsKeyOfTheView(pView, pMsg) && pFrameworkView->PreTranslateMessage(pMsg))
+    if (pFrameworkView && IsKeyOfTheView(pView, pMsg) && TranslateInViewOrFrame(pFrameworkView, pMsg))
         return TRUE;
     auto* pViewWnd = dynamic_cast<CWnd*>(pView);
     if (!pView->WantsAllKeys() && m_hAccelTable && m_pMainWnd
@@ -137,8 +147,8 @@ BOOL CZentrickApp::RouteKeyThroughView(MSG* pMsg)
         return TRUE;
     if (CycleViewFrames(pMsg, pView))
         return TRUE;
-    if (auto* pFloating = pFrameworkView ? dynamic_cast<CFloatingFrame*>(pFrameworkView->GetParentFrame()) : nullptr)
-        return pFrameworkView->PreTranslateMessage(pMsg) || static_cast<CWnd*>(pFloating)->PreTranslateMessage(pMsg);
+    if (pFrameworkView && dynamic_cast<CFloatingFrame*>(pFrameworkView->GetParentFrame()))
+        return TranslateInViewOrFrame(pFrameworkView, pMsg);
     return CWinApp::PreTranslateMessage(pMsg);
 }
 

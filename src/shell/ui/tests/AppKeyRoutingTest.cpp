@@ -1,5 +1,6 @@
-// Keys on their way through the focused view: the main accelerators, the views that want every
-// key, plug-in property windows, and Ctrl+Tab / Ctrl+F6 among the view frames.
+// Keys on their way through the focused view: the main accelerators, the view's own table, the
+// views that want every key, plug-in property windows, and Ctrl+Tab / Ctrl+F6 among the view
+// frames.
 #include <gtest/gtest.h>
 
 #include <QTest>
@@ -33,15 +34,22 @@ constexpr UINT VK_F6 = 0x75;
 constexpr int kOwnLoopFilterCode = 0x8001;
 const GUID kKeyKindGuid{0x5A5A5A5A, 0x1234, 0x4321, {1, 1, 2, 3, 5, 8, 13, 21}};
 
-// Counts the main accelerator's command; some views want every key.
+// Counts the main accelerator's command and its own table's; some views want every key.
 class CKeyView : public CTestView
 {
 public:
-    explicit CKeyView(CTestKind* pKind) : CTestView(pKind) { AddCommand(kAccelCommand, [this] { ++m_nCommands; }); }
+    explicit CKeyView(CTestKind* pKind) : CTestView(pKind)
+    {
+        AddCommand(kAccelCommand, [this] { ++m_nCommands; });
+        AddCommand(kFrameAccelCommand, [this] { ++m_nOwnCommands; });
+    }
     BOOL WantsAllKeys() override { return m_bWantsAllKeys; }
+    HACCEL GetOwnAccelerators() override { return m_hOwnKeys; }
 
     BOOL m_bWantsAllKeys = FALSE;
+    HACCEL m_hOwnKeys = nullptr;
     int m_nCommands = 0;
+    int m_nOwnCommands = 0;
 };
 
 class CCountingFloatingFrame : public CFloatingFrame
@@ -195,6 +203,28 @@ TEST_F(AppKeyRouting, TheMainAcceleratorsSkipAViewThatWantsAllKeysButCtrlKIsAlwa
     // Ctrl+K starts the on-screen keyboard: here a program that ends at once.
     CRegKey("", TRUE, kHiveCurrentUser).SetString(kOnScreenKeyboardValue, "true");
     EXPECT_TRUE(PressWithCtrl(Qt::NoModifier, 'K'));
+}
+
+// A view whose own key table its frame translates gets a key that table gives another command
+// than the main table, before the main table; the main table keeps the keys the view has not.
+TEST_F(AppKeyRouting, AKeyOfTheViewsOwnTableInItsFrameComesBeforeTheMainTable)
+{
+    static const ACCEL kOwnKeys[] = {{FVIRTKEY | FCONTROL, 'J', kFrameAccelCommand}};
+    const HACCEL hOwnKeys = CreateAcceleratorTable(kOwnKeys, 1);
+    CFrameWnd* pFrame = FrameOf(0);
+    const HACCEL hFrameKeys = pFrame->m_hAccelTable;
+    pFrame->m_hAccelTable = hOwnKeys;
+    m_views[0]->m_hOwnKeys = hOwnKeys;
+
+    EXPECT_TRUE(PressWithCtrl(Qt::NoModifier, 'J'));
+    EXPECT_EQ(1, m_views[0]->m_nOwnCommands);
+    EXPECT_EQ(0, m_views[0]->m_nCommands);
+    m_views[0]->m_hOwnKeys = nullptr;
+    EXPECT_TRUE(PressWithCtrl(Qt::NoModifier, 'J'));
+    EXPECT_EQ(1, m_views[0]->m_nCommands) << "a key the view does not declare is the main table's";
+
+    pFrame->m_hAccelTable = hFrameKeys;
+    DestroyAcceleratorTable(hOwnKeys);
 }
 
 TEST_F(AppKeyRouting, KeysInAnEffectPropertyFrameAreNeverAccelerators)
