@@ -1086,7 +1086,11 @@ int CPianoRollViewFrame::CreateFrame(LPCREATESTRUCT lpCreateStruct, const std::f
         if (createBase() == -1)
             return -1;
     }
-    return CreateBars(pContext) && CreatePanes(pContext) ? 0 : -1;
+    if (!CreateBars(pContext) || !CreatePanes(pContext))
+        return -1;
+    // The frame sized itself before its bars were there: the panes go below the tool bar.
+    m_pOwner->RecalcLayout();
+    return 0;
 }
 
 // --- The view kind -----------------------------------------------------------------------------

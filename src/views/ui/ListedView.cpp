@@ -15,6 +15,10 @@ CListedView::CListedView(CBaseAppViewFactory& factory, UINT nOpenCommandId, UINT
 void CListedView::OnInitialUpdate()
 {
     RegisterInstance(GetBaseDocument());
+    // The frame may have sized the view while it was being made, before its list was there.
+    CRect rc;
+    GetClientRect(&rc);
+    FitList(rc.Width(), rc.Height());
 }
 
 void CListedView::OnDestroy()
@@ -27,7 +31,13 @@ void CListedView::OnSize(UINT nType, int cx, int cy)
 {
     CView::OnSize(nType, cx, cy);
     // A minimised frame leaves the list where it was.
-    if (nType == SIZE_MINIMIZED || !m_listed.m_hWnd)
+    if (nType != SIZE_MINIMIZED)
+        FitList(cx, cy);
+}
+
+void CListedView::FitList(int cx, int cy)
+{
+    if (!m_listed.m_hWnd)
         return;
     const int u = g_nFontAveCharWidth;
     const int lh = g_nFontLineHeight;

@@ -26,5 +26,8 @@ protected:
     HACCEL m_hAccel = nullptr;
 
 private:
+    // Under the header line, in a view of cx by cy.
+    void FitList(int cx, int cy);
+
     CListBox& m_listed;
 };

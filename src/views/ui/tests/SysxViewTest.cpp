@@ -6,6 +6,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,7 @@
 #include "shell/ui/CanDoCmdUI.h"
 #include "shell/ui/DocumentAutomation.h"
 #include "shell/ui/MainFrame.h"
+#include "uikit/ui/BaseApp.h"
 #include "views/ui/RemoteControlView.h"
 #include "views/ui/SysxResources.h"
 #include "views/ui/SysxView.h"
@@ -126,15 +128,43 @@ TEST_F(SysxViewTest, AnEmptyProjectShowsEveryEmptySlotFromTheProjectsCommand)
     EXPECT_FALSE(CCanDoCmdUI().CanDo(ID_SYSX_NAME)) << "never offered";
 }
 
+// Both list views open with their list filling the view below the header line, half a
+// character in from each side, as a resize of the view places it.
+TEST_F(SysxViewTest, BothListViewsOpenWithTheirListFillingTheView)
+{
+    const struct
+    {
+        const char* pszName;
+        std::function<CListedView*()> open;
+    } kViews[] = {
+        {"system exclusive", [this]() -> CListedView* { return Open(); }},
+        {"remote control",
+         [this]() -> CListedView* { return OpenPlacedView<CRemoteControlView>(GetRemoteControlViewFactory(), m_pDoc); }},
+    };
+    for (const auto& view : kViews) {
+        SCOPED_TRACE(view.pszName);
+        CListedView* pView = view.open();
+        ASSERT_NE(nullptr, pView);
+        PumpUiEvents();
+        CWnd* pList = pView->GetWindow(GW_CHILD);
+        ASSERT_NE(nullptr, pList);
+        CRect rcView;
+        pView->GetClientRect(&rcView);
+        ASSERT_GT(rcView.Height(), 4 * g_nFontLineHeight);
+        CRect rcList;
+        pList->GetWindowRect(&rcList);
+        pView->ScreenToClient(&rcList);
+        const int u = g_nFontAveCharWidth;
+        EXPECT_EQ(CRect(u / 2, g_nFontLineHeight, u / 2 + rcView.Width() - u, rcView.Height()), rcList);
+    }
+}
+
 // The keys move through the slots as through any list: Page Down and Page Up a page of the rows
 // shown, End and Home to the last and the first slot.
 TEST_F(SysxViewTest, ThePageKeysMoveThroughTheSlotsAPageAtATime)
 {
     CSysxView* pView = Open();
     ASSERT_NE(nullptr, pView);
-    // A size of the test's own: the list takes the view's size when the view is resized.
-    pView->GetParentFrame()->MoveWindow(0, 0, 440, 330);
-    PumpUiEvents();
     CListBox& list = pView->GetList();
     CRect rcList;
     list.GetClientRect(&rcList);
