@@ -19,8 +19,12 @@
 // the synth; the device only tries it, and while another thread holds it renders on and takes
 // the messages at its next block: a message may come a block late, the sound never stops for
 // it. FluidSynth orders the calls made into it against its rendering, so a font loads while the
-// synth plays. m_renderMutex lets one thread render at a time; letting a font go holds it while
-// it cuts every voice, the one time the device leaves the synth out of its buffers.
+// synth plays. A program change's preset has its samples read from the font by the sender,
+// under m_synthMutex, before the device applies the change: FluidSynth would read them as the
+// channel chooses the preset, holding the lock that the device's own calls into it take, so the
+// device's thread never waits for the disk. m_renderMutex lets one thread render at a time;
+// letting a font go holds it while it cuts every voice, the one time the device leaves the synth
+// out of its buffers.
 #include <array>
 #include <atomic>
 #include <map>
@@ -38,9 +42,9 @@ struct _fluid_synth_t;
 struct SRC_STATE_tag;
 class CSynthCapture;
 
-// A FluidSynth instance at dSampleRate with strSoundFont loaded (its samples as presets are
-// first used); false, with nothing made, when the font does not load.
-bool MakeFluidSynth(const std::string& strSoundFont, double dSampleRate,
+// A FluidSynth instance at dSampleRate with nChannels MIDI channels and strSoundFont loaded (its
+// samples as presets are first chosen); false, with nothing made, when the font does not load.
+bool MakeFluidSynth(const std::string& strSoundFont, double dSampleRate, int nChannels,
                     _fluid_hashtable_t*& pSettings, _fluid_synth_t*& pSynth);
 // Plays one short message or system exclusive piece on pSynth; sysx gathers pieces until F7.
 void ApplyMidiToFluid(_fluid_synth_t* pSynth, const BYTE* pData, std::size_t nLength,
@@ -145,7 +149,8 @@ private:
     _fluid_hashtable_t* m_pSettings = nullptr;
     _fluid_synth_t* m_pSynth = nullptr;
     // Guards the queue, m_sysx and the choice between queue and synth (m_nDeviceRate) for the
-    // senders; held for a message or a queue's worth, never while the synth renders.
+    // senders; held for a message or a queue's worth (with the samples of a program change's
+    // preset read from the disk), never while the synth renders.
     std::mutex m_synthMutex;
     // Held by whoever renders the synth: the device, Render, and a font's letting go.
     std::mutex m_renderMutex;

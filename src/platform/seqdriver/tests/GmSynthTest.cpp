@@ -532,6 +532,66 @@ TEST(GmSynth, AHeldNoteSoundsInEveryDeviceBufferWhileAnotherThreadReachesTheSynt
     }
 }
 
+// The audio device's thread, rendering the synth's buffers one after another until it goes;
+// the kernel's counts of what the thread did are read from here, while it renders.
+class CDeviceThread
+{
+public:
+    explicit CDeviceThread(CGmSynth& synth)
+        : m_thread([this, &synth] {
+              m_nTid = gettid();
+              std::vector<float> buffer(2 * kDeviceFrames);
+              for (; !m_bStop; ++m_nRendered) {
+                  m_dLevel = RenderDeviceBuffer(synth, buffer);
+                  m_dLoudest = std::max<double>(m_dLoudest, m_dLevel);
+              }
+          })
+    {
+        RenderFurther(1);
+    }
+    ~CDeviceThread()
+    {
+        m_bStop = true;
+        m_thread.join();
+    }
+    CDeviceThread(const CDeviceThread&) = delete;
+    CDeviceThread& operator=(const CDeviceThread&) = delete;
+
+    // Returns once the device has rendered nBuffers more.
+    void RenderFurther(int nBuffers) const
+    {
+        for (const int nFrom = m_nRendered; m_nRendered < nFrom + nBuffers;)
+            std::this_thread::yield();
+    }
+    // The level of the buffer rendered last, and of the loudest so far: the device renders
+    // faster than it would play, so a short sound may have died away by the time it is looked at.
+    double Level() const { return m_dLevel; }
+    double Loudest() const { return m_dLoudest; }
+    // The read system calls the thread has made: a file read, from the disk or the page cache.
+    long ReadCalls() const { return Count("io", "syscr:"); }
+    // The times the thread gave up the processor: waiting for a lock another thread held, or
+    // for the disk.
+    long Waits() const { return Count("status", "voluntary_ctxt_switches:"); }
+
+private:
+    long Count(const char* pszFile, const std::string& strKey) const
+    {
+        std::ifstream file("/proc/self/task/" + std::to_string(m_nTid) + "/" + pszFile);
+        for (std::string strLine; std::getline(file, strLine);)
+            if (strLine.starts_with(strKey))
+                return std::stol(strLine.substr(strKey.size()));
+        ADD_FAILURE() << "no " << strKey << " in the thread's " << pszFile;
+        return -1;
+    }
+
+    std::atomic<bool> m_bStop{false};
+    std::atomic<int> m_nRendered{0};
+    std::atomic<double> m_dLevel{0.0};
+    std::atomic<double> m_dLoudest{0.0};   // written by the device's thread only
+    std::atomic<pid_t> m_nTid{0};
+    std::thread m_thread;
+};
+
 // A bank file whose note sounds is let go while the device's thread renders all along: it goes
 // at once, as when nothing renders, and the synth plays on from the font that stays.
 TEST(GmSynth, ABankFileLetGoWhileTheDeviceRendersGoesAtOnce)
@@ -545,32 +605,61 @@ TEST(GmSynth, ABankFileLetGoWhileTheDeviceRendersGoesAtOnce)
     ASSERT_TRUE(synth.LoadBankFile(1, kSecondSoundFont));
     const int nThreadsBefore = FontFreeingThreads();
 
-    std::atomic<bool> bStop{false};
-    std::atomic<int> nRendered{0};
-    std::atomic<double> dLevel{0.0};   // of the buffer rendered last
-    std::thread device([&] {
-        std::vector<float> buffer(2 * kDeviceFrames);
-        for (; !bStop; ++nRendered)
-            dLevel = RenderDeviceBuffer(synth, buffer);
-    });
-    const auto renderFurther = [&](int nBuffers) {
-        for (const int nFrom = nRendered; nRendered < nFrom + nBuffers;)
-            std::this_thread::yield();
-    };
+    CDeviceThread device(synth);
     SendOverdue(synth, {0xB0, 0x00, 0x01});
     SendOverdue(synth, {0xC0, 0x00});
     SendOverdue(synth, {0x90, 60, 127});
-    renderFurther(4);
-    EXPECT_GT(dLevel, 1e-3) << "the bank file's note sounds";
+    device.RenderFurther(4);
+    EXPECT_GT(device.Level(), 1e-3) << "the bank file's note sounds";
 
     synth.UnloadBankFile(1);
     EXPECT_FALSE(synth.HasBankFile(1));
     std::this_thread::sleep_for(std::chrono::milliseconds(20));   // such a thread names itself as it starts
     EXPECT_EQ(nThreadsBefore, FontFreeingThreads());
     SendOverdue(synth, {0x90, 64, 127});
-    renderFurther(4);
-    EXPECT_GT(dLevel, 1e-3) << "a note of the main font sounds after";
-    bStop = true;
-    device.join();
+    device.RenderFurther(4);
+    EXPECT_GT(device.Level(), 1e-3) << "a note of the main font sounds after";
+}
+
+// Program changes sent while the device renders reach the synth's channels on the device's
+// thread, yet that thread never reads a SoundFont nor waits for one to be read: the presets'
+// samples are in memory before the changes reach it, whatever the programs, banks and channels,
+// however many come at once, and when a program comes back after another.
+TEST(GmSynth, ProgramChangesDuringPlaybackNeverReadTheDiskOnTheDeviceThread)
+{
+    if (access(CGmSynth::DefaultSoundFont(), R_OK) != 0 || access(kSecondSoundFont, R_OK) != 0)
+        GTEST_SKIP() << "the two SoundFonts are not installed";
+    using CMessages = std::vector<std::vector<BYTE>>;
+    const struct
+    {
+        const char* pszName;
+        CMessages messages;
+    } cases[] = {
+        {"a program on each of several channels",
+         {{0xC1, 10}, {0x91, 60, 100}, {0xC2, 24}, {0x92, 64, 100}, {0xC3, 40}, {0x93, 67, 100}}},
+        {"programs one after another on a channel", {{0xC1, 56}, {0xC1, 57}, {0xC1, 58}, {0x91, 60, 100}}},
+        {"the drum channel's kits", {{0xC9, 8}, {0x99, 38, 100}, {0xC9, 16}, {0x99, 40, 100}}},
+        {"a bank file's presets", {{0xB2, 0x00, 0x01}, {0xC2, 5}, {0x92, 60, 100}, {0xB9, 0x00, 0x01}, {0xC9, 0}, {0x99, 36, 100}}},
+        {"a program that comes back after another", {{0xC1, 70}, {0xC1, 71}, {0xC1, 70}, {0x91, 60, 100}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.pszName);
+        CGmSynth synth(true, CGmSynth::DefaultSoundFont());
+        ASSERT_TRUE(synth.OpenOutput(0));
+        synth.WaitForSynth();
+        synth.SetDeviceRate(CGmSynth::kSampleRate);
+        ASSERT_TRUE(synth.LoadBankFile(1, kSecondSoundFont));
+        CDeviceThread device(synth);
+        device.RenderFurther(4);
+        const long nReadsBefore = device.ReadCalls();
+        const long nWaitsBefore = device.Waits();
+
+        for (const std::vector<BYTE>& message : c.messages)
+            ASSERT_TRUE(synth.Send(0, message.data(), message.size(), 0, 1000000));
+        device.RenderFurther(8);
+        EXPECT_GT(device.Loudest(), 1e-3) << "the notes of the programs chosen sound";
+        EXPECT_EQ(nReadsBefore, device.ReadCalls());
+        EXPECT_EQ(nWaitsBefore, device.Waits());
+    }
 }
 }
