@@ -372,7 +372,7 @@ void CGmSynth::SetDeviceRate(int nRate)
 void CGmSynth::TryApplyQueuedMessages(LONGLONG llSteady)
 {
     const std::unique_lock<std::mutex> lock(m_synthMutex, std::try_to_lock);
-    if (lock.owns_lock())
+    if (lock.owns_lock() && !m_bFontLoading)
         ApplyQueuedMessages(llSteady);
 }
 
@@ -463,9 +463,15 @@ bool CGmSynth::LoadBankFile(int nBank, const std::string& strPath)
     if (!m_pSynth || access(strPath.c_str(), R_OK) != 0)
         return false;
     UnloadBankFile(nBank);
-    // FluidSynth orders the load against its rendering and the messages it is sent, so the synth
-    // plays on while the font is read.
+    {
+        // Set under m_synthMutex: the device has applied the messages it was applying, and takes
+        // no more until the font is there.
+        const std::lock_guard<std::mutex> lock(m_synthMutex);
+        m_bFontLoading = true;
+    }
+    // FluidSynth renders on while the font is read, but holds its own lock for the whole load.
     const int nId = LoadFluidBankFile(m_pSynth, nBank, strPath);
+    m_bFontLoading = false;
     if (nId < 0)
         return false;
     m_bankFiles[nBank] = nId;

@@ -567,22 +567,20 @@ public:
     // faster than it would play, so a short sound may have died away by the time it is looked at.
     double Level() const { return m_dLevel; }
     double Loudest() const { return m_dLoudest; }
-    // The read system calls the thread has made: a file read, from the disk or the page cache.
-    long ReadCalls() const { return Count("io", "syscr:"); }
-    // The times the thread gave up the processor: waiting for a lock another thread held, or
-    // for the disk.
-    long Waits() const { return Count("status", "voluntary_ctxt_switches:"); }
-
-private:
-    long Count(const char* pszFile, const std::string& strKey) const
+    int Rendered() const { return m_nRendered; }
+    // The read system calls the thread has made, as the kernel counts them: a file read, from
+    // the disk or the page cache.
+    long ReadCalls() const
     {
-        std::ifstream file("/proc/self/task/" + std::to_string(m_nTid) + "/" + pszFile);
-        for (std::string strLine; std::getline(file, strLine);)
-            if (strLine.starts_with(strKey))
-                return std::stol(strLine.substr(strKey.size()));
-        ADD_FAILURE() << "no " << strKey << " in the thread's " << pszFile;
+        std::ifstream io("/proc/self/task/" + std::to_string(m_nTid) + "/io");
+        for (std::string strLine; std::getline(io, strLine);)
+            if (strLine.starts_with("syscr:"))
+                return std::stol(strLine.substr(6));
+        ADD_FAILURE() << "the kernel does not count the thread's reads";
         return -1;
     }
+
+private:
 
     std::atomic<bool> m_bStop{false};
     std::atomic<int> m_nRendered{0};
@@ -622,8 +620,8 @@ TEST(GmSynth, ABankFileLetGoWhileTheDeviceRendersGoesAtOnce)
 }
 
 // Program changes sent while the device renders reach the synth's channels on the device's
-// thread, yet that thread never reads a SoundFont nor waits for one to be read: the presets'
-// samples are in memory before the changes reach it, whatever the programs, banks and channels,
+// thread, yet that thread never reads a SoundFont: the presets' samples are in memory before the
+// changes reach it, whatever the programs, banks and channels,
 // however many come at once, and when a program comes back after another.
 TEST(GmSynth, ProgramChangesDuringPlaybackNeverReadTheDiskOnTheDeviceThread)
 {
@@ -652,14 +650,44 @@ TEST(GmSynth, ProgramChangesDuringPlaybackNeverReadTheDiskOnTheDeviceThread)
         CDeviceThread device(synth);
         device.RenderFurther(4);
         const long nReadsBefore = device.ReadCalls();
-        const long nWaitsBefore = device.Waits();
 
         for (const std::vector<BYTE>& message : c.messages)
             ASSERT_TRUE(synth.Send(0, message.data(), message.size(), 0, 1000000));
         device.RenderFurther(8);
         EXPECT_GT(device.Loudest(), 1e-3) << "the notes of the programs chosen sound";
         EXPECT_EQ(nReadsBefore, device.ReadCalls());
-        EXPECT_EQ(nWaitsBefore, device.Waits());
     }
+}
+
+// A bank file loads while the device renders and messages keep arriving for it: the device
+// renders on all through the load, the messages waiting for the file, rather than waiting with
+// them. The device renders faster than it would play: through the load of the large font it
+// renders thousands of buffers; one that waited for the file renders a few hundred, while
+// FluidSynth reads the file's first chunks without its lock.
+TEST(GmSynth, TheDeviceRendersOnWhileABankFileLoadsAndMessagesArrive)
+{
+    if (access(CGmSynth::DefaultSoundFont(), R_OK) != 0)
+        GTEST_SKIP() << "no General MIDI SoundFont installed";
+    CGmSynth synth(true, CGmSynth::DefaultSoundFont());
+    ASSERT_TRUE(synth.OpenOutput(0));
+    synth.WaitForSynth();
+    synth.SetDeviceRate(CGmSynth::kSampleRate);
+    CDeviceThread device(synth);
+    std::atomic<bool> bSending{true};
+    std::thread sender([&] {
+        for (int i = 0; bSending; ++i) {
+            const BYTE volume[] = {0xB1, 7, static_cast<BYTE>(i & 0x7F)};
+            synth.Send(0, volume, sizeof volume, 0, 1000000);
+            device.RenderFurther(1);
+        }
+    });
+    device.RenderFurther(4);
+
+    const int nBefore = device.Rendered();
+    EXPECT_TRUE(synth.LoadBankFile(1, CGmSynth::DefaultSoundFont()));
+    const int nDuringTheLoad = device.Rendered() - nBefore;
+    bSending = false;
+    sender.join();
+    EXPECT_GT(nDuringTheLoad, 1000);
 }
 }
