@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <fstream>
 #include <initializer_list>
+#include <iterator>
 #include <string>
 #include <thread>
 #include <vector>
@@ -567,7 +568,15 @@ public:
     // faster than it would play, so a short sound may have died away by the time it is looked at.
     double Level() const { return m_dLevel; }
     double Loudest() const { return m_dLoudest; }
-    int Rendered() const { return m_nRendered; }
+    // Whether the thread sleeps now, as the kernel sees it: it never sleeps of itself, so it
+    // waits for a lock another thread holds.
+    bool IsAsleep() const
+    {
+        std::ifstream stat("/proc/self/task/" + std::to_string(m_nTid) + "/stat");
+        const std::string strStat((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+        const std::size_t nAfterName = strStat.rfind(')');
+        return nAfterName != std::string::npos && strStat.compare(nAfterName, 3, ") S") == 0;
+    }
     // The read system calls the thread has made, as the kernel counts them: a file read, from
     // the disk or the page cache.
     long ReadCalls() const
@@ -661,9 +670,7 @@ TEST(GmSynth, ProgramChangesDuringPlaybackNeverReadTheDiskOnTheDeviceThread)
 
 // A bank file loads while the device renders and messages keep arriving for it: the device
 // renders on all through the load, the messages waiting for the file, rather than waiting with
-// them. The device renders faster than it would play: through the load of the large font it
-// renders thousands of buffers; one that waited for the file renders a few hundred, while
-// FluidSynth reads the file's first chunks without its lock.
+// them; it is never seen asleep meanwhile.
 TEST(GmSynth, TheDeviceRendersOnWhileABankFileLoadsAndMessagesArrive)
 {
     if (access(CGmSynth::DefaultSoundFont(), R_OK) != 0)
@@ -673,21 +680,27 @@ TEST(GmSynth, TheDeviceRendersOnWhileABankFileLoadsAndMessagesArrive)
     synth.WaitForSynth();
     synth.SetDeviceRate(CGmSynth::kSampleRate);
     CDeviceThread device(synth);
-    std::atomic<bool> bSending{true};
+    std::atomic<bool> bLoading{true};
     std::thread sender([&] {
-        for (int i = 0; bSending; ++i) {
+        for (int i = 0; bLoading; ++i) {
             const BYTE volume[] = {0xB1, 7, static_cast<BYTE>(i & 0x7F)};
             synth.Send(0, volume, sizeof volume, 0, 1000000);
             device.RenderFurther(1);
         }
     });
+    int nLooks = 0;
+    int nAsleep = 0;
+    std::thread watcher([&] {
+        for (; bLoading; ++nLooks)
+            nAsleep += device.IsAsleep();
+    });
     device.RenderFurther(4);
 
-    const int nBefore = device.Rendered();
-    EXPECT_TRUE(synth.LoadBankFile(1, CGmSynth::DefaultSoundFont()));
-    const int nDuringTheLoad = device.Rendered() - nBefore;
-    bSending = false;
+    for (int nBank = 1; nBank <= 2; ++nBank)
+        EXPECT_TRUE(synth.LoadBankFile(nBank, CGmSynth::DefaultSoundFont()));
+    bLoading = false;
     sender.join();
-    EXPECT_GT(nDuringTheLoad, 1000);
+    watcher.join();
+    EXPECT_EQ(0, nAsleep) << "of " << nLooks << " looks";
 }
 }
