@@ -126,10 +126,13 @@ bool MakeFluidSynth(const std::string& strSoundFont, double dSampleRate, int nCh
 
 int LoadFluidBankFile(_fluid_synth_t* pSynth, int nBank, const std::string& strPath)
 {
-    const int nId = fluid_synth_sfload(pSynth, strPath.c_str(), 1);
+    // The channels choose again only once the font is at its offset: chosen at once, every
+    // channel on a bank the file has at offset 0 would take the file's preset.
+    const int nId = fluid_synth_sfload(pSynth, strPath.c_str(), 0);
     if (nId == FLUID_FAILED)
         return -1;
     fluid_synth_set_bank_offset(pSynth, nId, nBank);
+    fluid_synth_program_reset(pSynth);
     return nId;
 }
 

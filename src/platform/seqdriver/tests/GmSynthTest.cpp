@@ -397,6 +397,42 @@ double Difference(const std::vector<short>& a, const std::vector<short>& b, std:
     return std::sqrt(dDiff / std::max(dB, 1.0));
 }
 
+// What the synth opened off-line plays of key 60 on channel 0, with kSecondSoundFont attached
+// at bank 1 first when bAttach, and the channel moved to bank 1 when bChooseBankOne: the left
+// channel, as 16-bit samples.
+std::vector<short> RenderChannelZero(bool bAttach, bool bChooseBankOne, int nFrames)
+{
+    CGmSynth synth(false, CGmSynth::DefaultSoundFont());
+    EXPECT_TRUE(synth.OpenOutput(0));
+    if (bAttach) {
+        EXPECT_TRUE(synth.LoadBankFile(1, kSecondSoundFont));
+    }
+    std::vector<std::vector<BYTE>> messages{{0x90, 60, 100}};
+    if (bChooseBankOne)
+        messages.insert(messages.begin(), {{0xB0, 0x00, 0x01}, {0xC0, 0x00}});
+    for (const std::vector<BYTE>& message : messages)
+        EXPECT_TRUE(synth.Send(0, message.data(), message.size(), 0, 0));
+    std::vector<float> left(nFrames), right(nFrames);
+    EXPECT_TRUE(synth.Render(left.data(), right.data(), nFrames));
+    std::vector<short> samples;
+    for (float f : left)
+        samples.push_back(static_cast<short>(std::lround(32767.0f * f)));
+    return samples;
+}
+
+// A bank file attached at bank 1 leaves the channels on bank 0 as they were: they play the main
+// font's presets as before, not the file's, which a channel plays once it chooses bank 1.
+TEST(GmSynth, ABankFileLeavesTheChannelsOfOtherBanksAsTheyWere)
+{
+    if (access(CGmSynth::DefaultSoundFont(), R_OK) != 0 || access(kSecondSoundFont, R_OK) != 0)
+        GTEST_SKIP() << "the two SoundFonts are not installed";
+    const int nFrames = CGmSynth::kSampleRate / 4;
+    const std::vector<short> before = RenderChannelZero(false, false, nFrames);
+    ASSERT_GT(Difference(RenderChannelZero(true, true, nFrames), before, nFrames), 0.5)
+        << "the two fonts' pianos sound alike";
+    EXPECT_LT(Difference(RenderChannelZero(true, false, nFrames), before, nFrames), 0.05);
+}
+
 // A preset of a bank file attached to the synth is captured as the synth plays it: with that
 // file's sound, as FluidSynth renders the same bank, not the main font's.
 TEST(GmSynth, TheCapturePlaysTheBankFilesTheSynthHas)
