@@ -11,8 +11,6 @@ namespace {
 
 constexpr int kMaxBank14 = 16383;
 constexpr int kBankPatchBase = 100;
-constexpr int kCtrlBankMsb = 0;
-constexpr int kCtrlBankLsb = 32;
 // How far before a program change its bank-select messages may lie.
 constexpr int kBankPatchWindowTicks = 120;
 constexpr int kBankControlWindowTicks = 3840;

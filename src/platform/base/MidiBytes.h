@@ -1,8 +1,8 @@
 #pragma once
 // The bytes of MIDI channel messages as the sequencer driver and the program both build and read
-// them: the status kinds (high nibble; the channel is the low one), the controllers that carry
-// parameter numbers, the one rule by which a key offset moves a note, and the four controller
-// messages that set a registered or non-registered parameter.
+// them: the status kinds (high nibble; the channel, of 16, is the low one), the controllers that
+// carry banks and parameter numbers, the one rule by which a key offset moves a note, and the
+// four controller messages that set a registered or non-registered parameter.
 // Thread: constants and pure functions.
 #include <array>
 
@@ -17,10 +17,14 @@ inline constexpr BYTE kMidiChannelAftertouch = 0xD0;
 inline constexpr BYTE kMidiWheel = 0xE0;
 inline constexpr BYTE kMidiSystem = 0xF0;   // system messages: no channel
 
+inline constexpr int kMidiChannelCount = 16;
+
 // The kind of a status byte and its channel.
 constexpr int MidiKindOf(int nStatus) { return nStatus & 0xF0; }
 constexpr int MidiChannelOf(int nStatus) { return nStatus & 0x0F; }
 
+inline constexpr BYTE kCtrlBankMsb = 0;
+inline constexpr BYTE kCtrlBankLsb = 32;
 inline constexpr BYTE kCtrlDataEntryMsb = 6;
 inline constexpr BYTE kCtrlDataEntryLsb = 38;
 inline constexpr BYTE kCtrlNrpnLsb = 98;

@@ -47,6 +47,46 @@ LONGLONG SteadyMicros()
 // A bank offset beyond every MIDI bank: no program change reaches a font moved there.
 constexpr int kBankOutOfReach = 1 << 20;
 
+// The synth's channels past the sixteen that play: a shadow of each, which is never played
+// (see LoadPresetBeforeItsChannelChooses).
+constexpr int kShadowChannelOffset = kMidiChannelCount;
+constexpr int kDrumChannel = 9;
+
+// The drum channel's shadow chooses drum kits as the drum channel does. A reset makes every
+// channel but the first sixteen's drum channel melodic, so this follows each reset.
+void MatchShadowChannels(fluid_synth_t* pSynth)
+{
+    fluid_synth_set_channel_type(pSynth, kShadowChannelOffset + kDrumChannel, CHANNEL_TYPE_DRUM);
+}
+
+// Runs before a short message may reach its channel on the device's thread. FluidSynth reads a
+// preset's samples from its file when a channel first chooses it, holding its own lock meanwhile,
+// so a program change applied by the device's thread would hold up its buffers for as long as
+// the disk takes. A bank select or program change goes first to the channel's shadow, here:
+// FluidSynth chooses there the preset the channel will choose, by all of its rules (the bank
+// select style, the bank files' offsets, its fallbacks, drums), and reads its samples on this
+// thread; the preset is then pinned, its samples kept in memory while the synth lives, so that
+// neither the channel's own change nor a later one back to it reads the file. Memory grows with
+// the presets played, not with the size of the fonts.
+void LoadPresetBeforeItsChannelChooses(fluid_synth_t* pSynth, const BYTE* pData, std::size_t nLength)
+{
+    if (nLength < 2)
+        return;
+    const int nShadow = kShadowChannelOffset + MidiChannelOf(pData[0]);
+    if (MidiKindOf(pData[0]) == kMidiController && nLength > 2
+        && (pData[1] == kCtrlBankMsb || pData[1] == kCtrlBankLsb)) {
+        fluid_synth_cc(pSynth, nShadow, pData[1], pData[2]);
+    } else if (MidiKindOf(pData[0]) == kMidiProgram) {
+        fluid_synth_program_change(pSynth, nShadow, pData[1]);
+        if (fluid_preset_t* pPreset = fluid_synth_get_channel_preset(pSynth, nShadow)) {
+            const int nFont = fluid_sfont_get_id(fluid_preset_get_sfont(pPreset));
+            fluid_synth_pin_preset(pSynth, nFont,
+                                   fluid_synth_get_bank_offset(pSynth, nFont) + fluid_preset_get_banknum(pPreset),
+                                   fluid_preset_get_num(pPreset));
+        }
+    }
+}
+
 // Said once per run: every later open would fail the same way. The user hears of it from the
 // program's own status line (IsBuiltInSynthSilent), not from here.
 void ReportNoAudioOutput()
@@ -61,7 +101,7 @@ bool IsBuiltInSynthSilent()
     return g_bSilent;
 }
 
-bool MakeFluidSynth(const std::string& strSoundFont, double dSampleRate,
+bool MakeFluidSynth(const std::string& strSoundFont, double dSampleRate, int nChannels,
                     _fluid_hashtable_t*& pSettings, _fluid_synth_t*& pSynth)
 {
     QuietFluidLog();
@@ -69,6 +109,7 @@ bool MakeFluidSynth(const std::string& strSoundFont, double dSampleRate,
         return false;
     pSettings = new_fluid_settings();
     fluid_settings_setnum(pSettings, "synth.sample-rate", dSampleRate);
+    fluid_settings_setint(pSettings, "synth.midi-channels", nChannels);
     // Samples load when a preset is first chosen, not all 140 MB of the font at open.
     fluid_settings_setint(pSettings, "synth.dynamic-sample-loading", 1);
     pSynth = new_fluid_synth(pSettings);
@@ -85,10 +126,13 @@ bool MakeFluidSynth(const std::string& strSoundFont, double dSampleRate,
 
 int LoadFluidBankFile(_fluid_synth_t* pSynth, int nBank, const std::string& strPath)
 {
-    const int nId = fluid_synth_sfload(pSynth, strPath.c_str(), 1);
+    // The channels choose again only once the font is at its offset: chosen at once, every
+    // channel on a bank the file has at offset 0 would take the file's preset.
+    const int nId = fluid_synth_sfload(pSynth, strPath.c_str(), 0);
     if (nId == FLUID_FAILED)
         return -1;
     fluid_synth_set_bank_offset(pSynth, nId, nBank);
+    fluid_synth_program_reset(pSynth);
     return nId;
 }
 
@@ -206,12 +250,14 @@ void CGmSynth::MakeSynth(const std::string& strCapturePath)
 {
     _fluid_hashtable_t* pSettings = nullptr;
     _fluid_synth_t* pSynth = nullptr;
-    const bool bMade = MakeFluidSynth(m_strSoundFont, kSampleRate, pSettings, pSynth);
+    const bool bMade = MakeFluidSynth(m_strSoundFont, kSampleRate, 2 * kMidiChannelCount, pSettings, pSynth);
     // Until m_bReady is set only this thread touches the synth's fields.
     m_pSettings = pSettings;
     m_pSynth = pSynth;
-    if (bMade)
+    if (bMade) {
+        MatchShadowChannels(m_pSynth);
         m_pCapture = CSynthCapture::Make(strCapturePath, m_strSoundFont);
+    }
     const std::lock_guard<std::mutex> lock(m_readyMutex);
     if (bMade) {
         const std::lock_guard<std::mutex> synth(m_synthMutex);
@@ -235,8 +281,10 @@ void CGmSynth::CloseOutput(int)
         m_bSounding = false;
         m_nQueued = 0;
         m_sysx.clear();
-        if (m_pSynth)
+        if (m_pSynth) {
             fluid_synth_system_reset(m_pSynth);
+            MatchShadowChannels(m_pSynth);
+        }
     }
     if (m_pCapture)
         m_pCapture->Reset();
@@ -265,6 +313,8 @@ bool CGmSynth::Send(int, const BYTE* pData, std::size_t nLength, LONGLONG llDue,
 void CGmSynth::Play(const BYTE* pData, std::size_t nLength, LONGLONG llDue, LONGLONG llSteadyDue)
 {
     const bool bShort = nLength <= 3 && pData[0] != 0xF0 && m_sysx.empty();
+    if (bShort)
+        LoadPresetBeforeItsChannelChooses(m_pSynth, pData, nLength);
     if (m_nDeviceRate > 0 && bShort && m_nQueued < kQueueCapacity) {
         CQueuedMessage& message = m_queue[(m_nQueueFirst + m_nQueued++) % kQueueCapacity];
         message.llSteadyDue = llSteadyDue;
@@ -274,6 +324,8 @@ void CGmSynth::Play(const BYTE* pData, std::size_t nLength, LONGLONG llDue, LONG
         // What waits goes first, so that the order holds.
         ApplyQueuedMessages(std::numeric_limits<LONGLONG>::max());
         ApplyMidiToFluid(m_pSynth, pData, nLength, m_sysx);
+        if (!bShort)   // a system exclusive reset may have made the drum channel's shadow melodic
+            MatchShadowChannels(m_pSynth);
     }
     if (m_pCapture)
         m_pCapture->Send(pData, nLength, llDue);
@@ -323,7 +375,7 @@ void CGmSynth::SetDeviceRate(int nRate)
 void CGmSynth::TryApplyQueuedMessages(LONGLONG llSteady)
 {
     const std::unique_lock<std::mutex> lock(m_synthMutex, std::try_to_lock);
-    if (lock.owns_lock())
+    if (lock.owns_lock() && !m_bFontLoading)
         ApplyQueuedMessages(llSteady);
 }
 
@@ -414,9 +466,15 @@ bool CGmSynth::LoadBankFile(int nBank, const std::string& strPath)
     if (!m_pSynth || access(strPath.c_str(), R_OK) != 0)
         return false;
     UnloadBankFile(nBank);
-    // FluidSynth orders the load against its rendering and the messages it is sent, so the synth
-    // plays on while the font is read.
+    {
+        // Set under m_synthMutex: the device has applied the messages it was applying, and takes
+        // no more until the font is there.
+        const std::lock_guard<std::mutex> lock(m_synthMutex);
+        m_bFontLoading = true;
+    }
+    // FluidSynth renders on while the font is read, but holds its own lock for the whole load.
     const int nId = LoadFluidBankFile(m_pSynth, nBank, strPath);
+    m_bFontLoading = false;
     if (nId < 0)
         return false;
     m_bankFiles[nBank] = nId;

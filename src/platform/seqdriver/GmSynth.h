@@ -18,9 +18,13 @@
 // orders Send against the worker's hand-over. m_synthMutex guards the messages on their way to
 // the synth; the device only tries it, and while another thread holds it renders on and takes
 // the messages at its next block: a message may come a block late, the sound never stops for
-// it. FluidSynth orders the calls made into it against its rendering, so a font loads while the
-// synth plays. m_renderMutex lets one thread render at a time; letting a font go holds it while
-// it cuts every voice, the one time the device leaves the synth out of its buffers.
+// it. The device's thread never waits for the disk: FluidSynth holds the lock that every call
+// into it takes while it reads a font (it renders on meanwhile), so while a bank file loads the
+// device leaves the messages queued (m_bFontLoading), and a program change's preset has its
+// samples read by the sender, under m_synthMutex, before the device applies the change, which
+// would otherwise read them as the channel chooses the preset. m_renderMutex lets one thread
+// render at a time; letting a font go holds it while it cuts every voice, the one time the
+// device leaves the synth out of its buffers.
 #include <array>
 #include <atomic>
 #include <map>
@@ -38,9 +42,9 @@ struct _fluid_synth_t;
 struct SRC_STATE_tag;
 class CSynthCapture;
 
-// A FluidSynth instance at dSampleRate with strSoundFont loaded (its samples as presets are
-// first used); false, with nothing made, when the font does not load.
-bool MakeFluidSynth(const std::string& strSoundFont, double dSampleRate,
+// A FluidSynth instance at dSampleRate with nChannels MIDI channels and strSoundFont loaded (its
+// samples as presets are first chosen); false, with nothing made, when the font does not load.
+bool MakeFluidSynth(const std::string& strSoundFont, double dSampleRate, int nChannels,
                     _fluid_hashtable_t*& pSettings, _fluid_synth_t*& pSynth);
 // Plays one short message or system exclusive piece on pSynth; sysx gathers pieces until F7.
 void ApplyMidiToFluid(_fluid_synth_t* pSynth, const BYTE* pData, std::size_t nLength,
@@ -91,8 +95,8 @@ public:
     // Further SoundFont files, each at a bank offset: MIDI bank nBank (chosen with controller 0)
     // plays the file's bank 0, and its bank n at nBank + n. A file already at nBank is unloaded
     // first. False, nothing loaded, when the synth was never opened or the file is missing or
-    // no SoundFont. Called from the user-interface thread; FluidSynth's own lock orders it
-    // against rendering.
+    // no SoundFont. Called from the user-interface thread; the synth plays on while the file
+    // loads, and the messages that come meanwhile wait for it.
     bool LoadBankFile(int nBank, const std::string& strPath);
     // Channels playing its presets choose again from the files that stay. Every voice still
     // sounding is cut, of whatever file: the font may go only when none holds its samples.
@@ -145,11 +149,13 @@ private:
     _fluid_hashtable_t* m_pSettings = nullptr;
     _fluid_synth_t* m_pSynth = nullptr;
     // Guards the queue, m_sysx and the choice between queue and synth (m_nDeviceRate) for the
-    // senders; held for a message or a queue's worth, never while the synth renders.
+    // senders; held for a message or a queue's worth (with the samples of a program change's
+    // preset read from the disk), never while the synth renders.
     std::mutex m_synthMutex;
     // Held by whoever renders the synth: the device, Render, and a font's letting go.
     std::mutex m_renderMutex;
     std::atomic<bool> m_bSounding{false};  // open, with the synth made; set under m_synthMutex
+    std::atomic<bool> m_bFontLoading{false};  // a bank file loads; set (not cleared) under m_synthMutex
     // The device's side, written by SetDeviceRate, which never runs while the device renders
     // (ILiveSound): the synth's frames made for it and not yet played (m_live from m_nLiveRead
     // on), and the resampler to the device's rate (null at the synth's own).

@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <fstream>
 #include <initializer_list>
+#include <iterator>
 #include <string>
 #include <thread>
 #include <vector>
@@ -396,6 +397,42 @@ double Difference(const std::vector<short>& a, const std::vector<short>& b, std:
     return std::sqrt(dDiff / std::max(dB, 1.0));
 }
 
+// What the synth opened off-line plays of key 60 on channel 0, with kSecondSoundFont attached
+// at bank 1 first when bAttach, and the channel moved to bank 1 when bChooseBankOne: the left
+// channel, as 16-bit samples.
+std::vector<short> RenderChannelZero(bool bAttach, bool bChooseBankOne, int nFrames)
+{
+    CGmSynth synth(false, CGmSynth::DefaultSoundFont());
+    EXPECT_TRUE(synth.OpenOutput(0));
+    if (bAttach) {
+        EXPECT_TRUE(synth.LoadBankFile(1, kSecondSoundFont));
+    }
+    std::vector<std::vector<BYTE>> messages{{0x90, 60, 100}};
+    if (bChooseBankOne)
+        messages.insert(messages.begin(), {{0xB0, 0x00, 0x01}, {0xC0, 0x00}});
+    for (const std::vector<BYTE>& message : messages)
+        EXPECT_TRUE(synth.Send(0, message.data(), message.size(), 0, 0));
+    std::vector<float> left(nFrames), right(nFrames);
+    EXPECT_TRUE(synth.Render(left.data(), right.data(), nFrames));
+    std::vector<short> samples;
+    for (float f : left)
+        samples.push_back(static_cast<short>(std::lround(32767.0f * f)));
+    return samples;
+}
+
+// A bank file attached at bank 1 leaves the channels on bank 0 as they were: they play the main
+// font's presets as before, not the file's, which a channel plays once it chooses bank 1.
+TEST(GmSynth, ABankFileLeavesTheChannelsOfOtherBanksAsTheyWere)
+{
+    if (access(CGmSynth::DefaultSoundFont(), R_OK) != 0 || access(kSecondSoundFont, R_OK) != 0)
+        GTEST_SKIP() << "the two SoundFonts are not installed";
+    const int nFrames = CGmSynth::kSampleRate / 4;
+    const std::vector<short> before = RenderChannelZero(false, false, nFrames);
+    ASSERT_GT(Difference(RenderChannelZero(true, true, nFrames), before, nFrames), 0.5)
+        << "the two fonts' pianos sound alike";
+    EXPECT_LT(Difference(RenderChannelZero(true, false, nFrames), before, nFrames), 0.05);
+}
+
 // A preset of a bank file attached to the synth is captured as the synth plays it: with that
 // file's sound, as FluidSynth renders the same bank, not the main font's.
 TEST(GmSynth, TheCapturePlaysTheBankFilesTheSynthHas)
@@ -532,6 +569,72 @@ TEST(GmSynth, AHeldNoteSoundsInEveryDeviceBufferWhileAnotherThreadReachesTheSynt
     }
 }
 
+// The audio device's thread, rendering the synth's buffers one after another until it goes;
+// the kernel's counts of what the thread did are read from here, while it renders.
+class CDeviceThread
+{
+public:
+    explicit CDeviceThread(CGmSynth& synth)
+        : m_thread([this, &synth] {
+              m_nTid = gettid();
+              std::vector<float> buffer(2 * kDeviceFrames);
+              for (; !m_bStop; ++m_nRendered) {
+                  m_dLevel = RenderDeviceBuffer(synth, buffer);
+                  m_dLoudest = std::max<double>(m_dLoudest, m_dLevel);
+              }
+          })
+    {
+        RenderFurther(1);
+    }
+    ~CDeviceThread()
+    {
+        m_bStop = true;
+        m_thread.join();
+    }
+    CDeviceThread(const CDeviceThread&) = delete;
+    CDeviceThread& operator=(const CDeviceThread&) = delete;
+
+    // Returns once the device has rendered nBuffers more.
+    void RenderFurther(int nBuffers) const
+    {
+        for (const int nFrom = m_nRendered; m_nRendered < nFrom + nBuffers;)
+            std::this_thread::yield();
+    }
+    // The level of the buffer rendered last, and of the loudest so far: the device renders
+    // faster than it would play, so a short sound may have died away by the time it is looked at.
+    double Level() const { return m_dLevel; }
+    double Loudest() const { return m_dLoudest; }
+    // Whether the thread sleeps now, as the kernel sees it: it never sleeps of itself, so it
+    // waits for a lock another thread holds.
+    bool IsAsleep() const
+    {
+        std::ifstream stat("/proc/self/task/" + std::to_string(m_nTid) + "/stat");
+        const std::string strStat((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+        const std::size_t nAfterName = strStat.rfind(')');
+        return nAfterName != std::string::npos && strStat.compare(nAfterName, 3, ") S") == 0;
+    }
+    // The read system calls the thread has made, as the kernel counts them: a file read, from
+    // the disk or the page cache.
+    long ReadCalls() const
+    {
+        std::ifstream io("/proc/self/task/" + std::to_string(m_nTid) + "/io");
+        for (std::string strLine; std::getline(io, strLine);)
+            if (strLine.starts_with("syscr:"))
+                return std::stol(strLine.substr(6));
+        ADD_FAILURE() << "the kernel does not count the thread's reads";
+        return -1;
+    }
+
+private:
+
+    std::atomic<bool> m_bStop{false};
+    std::atomic<int> m_nRendered{0};
+    std::atomic<double> m_dLevel{0.0};
+    std::atomic<double> m_dLoudest{0.0};   // written by the device's thread only
+    std::atomic<pid_t> m_nTid{0};
+    std::thread m_thread;
+};
+
 // A bank file whose note sounds is let go while the device's thread renders all along: it goes
 // at once, as when nothing renders, and the synth plays on from the font that stays.
 TEST(GmSynth, ABankFileLetGoWhileTheDeviceRendersGoesAtOnce)
@@ -545,32 +648,95 @@ TEST(GmSynth, ABankFileLetGoWhileTheDeviceRendersGoesAtOnce)
     ASSERT_TRUE(synth.LoadBankFile(1, kSecondSoundFont));
     const int nThreadsBefore = FontFreeingThreads();
 
-    std::atomic<bool> bStop{false};
-    std::atomic<int> nRendered{0};
-    std::atomic<double> dLevel{0.0};   // of the buffer rendered last
-    std::thread device([&] {
-        std::vector<float> buffer(2 * kDeviceFrames);
-        for (; !bStop; ++nRendered)
-            dLevel = RenderDeviceBuffer(synth, buffer);
-    });
-    const auto renderFurther = [&](int nBuffers) {
-        for (const int nFrom = nRendered; nRendered < nFrom + nBuffers;)
-            std::this_thread::yield();
-    };
+    CDeviceThread device(synth);
     SendOverdue(synth, {0xB0, 0x00, 0x01});
     SendOverdue(synth, {0xC0, 0x00});
     SendOverdue(synth, {0x90, 60, 127});
-    renderFurther(4);
-    EXPECT_GT(dLevel, 1e-3) << "the bank file's note sounds";
+    device.RenderFurther(4);
+    EXPECT_GT(device.Level(), 1e-3) << "the bank file's note sounds";
 
     synth.UnloadBankFile(1);
     EXPECT_FALSE(synth.HasBankFile(1));
     std::this_thread::sleep_for(std::chrono::milliseconds(20));   // such a thread names itself as it starts
     EXPECT_EQ(nThreadsBefore, FontFreeingThreads());
     SendOverdue(synth, {0x90, 64, 127});
-    renderFurther(4);
-    EXPECT_GT(dLevel, 1e-3) << "a note of the main font sounds after";
-    bStop = true;
-    device.join();
+    device.RenderFurther(4);
+    EXPECT_GT(device.Level(), 1e-3) << "a note of the main font sounds after";
+}
+
+// Program changes sent while the device renders reach the synth's channels on the device's
+// thread, yet that thread never reads a SoundFont: the presets' samples are in memory before the
+// changes reach it, whatever the programs, banks and channels,
+// however many come at once, and when a program comes back after another.
+TEST(GmSynth, ProgramChangesDuringPlaybackNeverReadTheDiskOnTheDeviceThread)
+{
+    if (access(CGmSynth::DefaultSoundFont(), R_OK) != 0 || access(kSecondSoundFont, R_OK) != 0)
+        GTEST_SKIP() << "the two SoundFonts are not installed";
+    using CMessages = std::vector<std::vector<BYTE>>;
+    const struct
+    {
+        const char* pszName;
+        CMessages messages;
+    } cases[] = {
+        {"a program on each of several channels",
+         {{0xC1, 10}, {0x91, 60, 100}, {0xC2, 24}, {0x92, 64, 100}, {0xC3, 40}, {0x93, 67, 100}}},
+        {"programs one after another on a channel", {{0xC1, 56}, {0xC1, 57}, {0xC1, 58}, {0x91, 60, 100}}},
+        {"the drum channel's kits", {{0xC9, 8}, {0x99, 38, 100}, {0xC9, 16}, {0x99, 40, 100}}},
+        {"a bank file's presets", {{0xB2, 0x00, 0x01}, {0xC2, 5}, {0x92, 60, 100}, {0xB9, 0x00, 0x01}, {0xC9, 0}, {0x99, 36, 100}}},
+        {"a program that comes back after another", {{0xC1, 70}, {0xC1, 71}, {0xC1, 70}, {0x91, 60, 100}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.pszName);
+        CGmSynth synth(true, CGmSynth::DefaultSoundFont());
+        ASSERT_TRUE(synth.OpenOutput(0));
+        synth.WaitForSynth();
+        synth.SetDeviceRate(CGmSynth::kSampleRate);
+        ASSERT_TRUE(synth.LoadBankFile(1, kSecondSoundFont));
+        CDeviceThread device(synth);
+        device.RenderFurther(4);
+        const long nReadsBefore = device.ReadCalls();
+
+        for (const std::vector<BYTE>& message : c.messages)
+            ASSERT_TRUE(synth.Send(0, message.data(), message.size(), 0, 1000000));
+        device.RenderFurther(8);
+        EXPECT_GT(device.Loudest(), 1e-3) << "the notes of the programs chosen sound";
+        EXPECT_EQ(nReadsBefore, device.ReadCalls());
+    }
+}
+
+// A bank file loads while the device renders and messages keep arriving for it: the device
+// renders on all through the load, the messages waiting for the file, rather than waiting with
+// them; it is never seen asleep meanwhile.
+TEST(GmSynth, TheDeviceRendersOnWhileABankFileLoadsAndMessagesArrive)
+{
+    if (access(CGmSynth::DefaultSoundFont(), R_OK) != 0)
+        GTEST_SKIP() << "no General MIDI SoundFont installed";
+    CGmSynth synth(true, CGmSynth::DefaultSoundFont());
+    ASSERT_TRUE(synth.OpenOutput(0));
+    synth.WaitForSynth();
+    synth.SetDeviceRate(CGmSynth::kSampleRate);
+    CDeviceThread device(synth);
+    std::atomic<bool> bLoading{true};
+    std::thread sender([&] {
+        for (int i = 0; bLoading; ++i) {
+            const BYTE volume[] = {0xB1, 7, static_cast<BYTE>(i & 0x7F)};
+            synth.Send(0, volume, sizeof volume, 0, 1000000);
+            device.RenderFurther(1);
+        }
+    });
+    int nLooks = 0;
+    int nAsleep = 0;
+    std::thread watcher([&] {
+        for (; bLoading; ++nLooks)
+            nAsleep += device.IsAsleep();
+    });
+    device.RenderFurther(4);
+
+    for (int nBank = 1; nBank <= 2; ++nBank)
+        EXPECT_TRUE(synth.LoadBankFile(nBank, CGmSynth::DefaultSoundFont()));
+    bLoading = false;
+    sender.join();
+    watcher.join();
+    EXPECT_EQ(0, nAsleep) << "of " << nLooks << " looks";
 }
 }
