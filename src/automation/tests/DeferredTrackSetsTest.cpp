@@ -56,10 +56,17 @@ CAudAutomationDoc* AutomationOf(CSeq* pSeq)
     return CAudAutomationDoc::Of(pSeq->GetAudDocument());
 }
 
+// Asking a set whether it is built builds nothing.
+bool IsSetBuilt(CTrack* pTrack)
+{
+    auto* pSet = dynamic_cast<CTrackAutomationSet*>(pTrack->GetAutomationSet());
+    return pSet && pSet->IsBuilt();
+}
+
 bool AllSetsBuilt(CSeq* pSeq)
 {
     for (CTrack* pTrack : TracksInOrder(pSeq))
-        if (auto* pSet = dynamic_cast<CTrackAutomationSet*>(pTrack->GetAutomationSet()); !pSet || !pSet->IsBuilt())
+        if (!IsSetBuilt(pTrack))
             return false;
     return true;
 }
@@ -145,11 +152,9 @@ protected:
         int nStatus = -1;
         ReadSmfBytes(song.data(), song.size(), FALSE, pSeq, &nStatus);
         EXPECT_EQ(kWfOk, nStatus);
-        // Asking a set whether it is built builds nothing.
         bool bBuilt = false;
         for (CTrack* pTrack : TracksInOrder(pSeq))
-            if (auto* pSet = dynamic_cast<CTrackAutomationSet*>(pTrack->GetAutomationSet()))
-                bBuilt = bBuilt || pSet->IsBuilt();
+            bBuilt = bBuilt || IsSetBuilt(pTrack);
         *pBuiltAfterLoad = bBuilt;
         std::vector<std::string> seen;
         for (const CStep& step : steps)
@@ -225,4 +230,23 @@ TEST_F(DeferredTrackSets, WhateverIsAskedFirstTheSongIsAsIfItsSetsWereBuiltWithI
         EXPECT_FALSE(bBuilt);
         EXPECT_EQ(builtAtOnce, deferred);
     }
+}
+
+// The play thread renders the sets and never builds one: a track made while the song plays
+// gets its set built with it.
+TEST_F(DeferredTrackSets, ATrackMadeWhileTheSongPlaysHasItsSetBuiltAtOnce)
+{
+    CTrack* pBefore = m_pSong->Track(1);
+    ASSERT_FALSE(IsSetBuilt(pBefore));
+    Seq()->SetNowTicks(0);
+    ASSERT_EQ(1, CTransport::SetPlaySequence(Seq(), 0));
+    ASSERT_EQ(1, CTransport::Play(nullptr, nullptr));
+    EXPECT_TRUE(IsSetBuilt(pBefore));
+    CTrack* pDuring = CTrack::Create(Seq(), 2, 0);
+    ASSERT_NE(nullptr, pDuring);
+    EXPECT_TRUE(IsSetBuilt(pDuring));
+    CTransport::Stop(0);
+    CTrack* pAfter = CTrack::Create(Seq(), 3, 0);
+    ASSERT_NE(nullptr, pAfter);
+    EXPECT_FALSE(IsSetBuilt(pAfter));
 }
