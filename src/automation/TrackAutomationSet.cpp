@@ -80,6 +80,7 @@ IAutomationDoc* AutomationDocOfTrack(CTrack* pTrack)
 CTrackAutomationSet::CTrackAutomationSet(CTrack* pTrack, IAutomationDoc* pDoc) : m_pTrack(pTrack), m_pDoc(pDoc)
 {
     // A set receives its port with the track; until the track changes it, the track's own.
+    m_nFirstNumber = pTrack->GetNumber();
     m_nPort = pTrack->GetProps().GetPort();
     m_bPortsValid = m_nPort >= 0;
 }
@@ -100,16 +101,64 @@ ITrackAutomationSet* CTrackAutomationSet::Create(CTrack* pTrack)
         pDoc->Release();
         return nullptr;
     }
-    if (FAILED(pSet->CreateBuiltIns())) {
+    if (auto* pDeferring = dynamic_cast<CAudAutomationDoc*>(pDoc); pDeferring && pDeferring->Defer(pSet) == S_OK) {
+        pSet->m_pDeferringDoc = pDeferring;
+        pSet->m_bListed = true;
+        return pSet;
+    }
+    if (FAILED(pSet->Build())) {
         pSet->Destroy();
         return nullptr;
     }
     return pSet;
 }
 
+HRESULT CTrackAutomationSet::Build()
+{
+    if (m_bBuilt.load())
+        return S_OK;
+    m_bBuilt.store(true);
+    LeaveDeferredList();
+    HRESULT hr = CreateBuiltIns();
+    if (FAILED(hr))
+        return hr;
+    // A set that was active made its parameters, and keeps them when it is no longer active.
+    if (m_bWasActive && !m_bActive) {
+        m_bActive = TRUE;
+        hr = ApplyActivationLocked();
+    }
+    return SUCCEEDED(hr) && m_bActivationNoted ? UpdateActivation() : hr;
+}
+
+void CTrackAutomationSet::EnsureBuilt()
+{
+    if (m_bBuilt.load())
+        return;
+    // The sets deferred before this one come first, so the parameters keep the order of
+    // sets built at once.
+    if (m_pDeferringDoc)
+        m_pDeferringDoc->MakeDeferredParams();
+    std::lock_guard lock(m_lock);
+    Build();
+}
+
+void CTrackAutomationSet::MakeDeferredParams()
+{
+    std::lock_guard lock(m_lock);
+    m_bListed = false;
+    Build();
+}
+
+void CTrackAutomationSet::LeaveDeferredList()
+{
+    if (m_bListed)
+        m_pDeferringDoc->Undefer(this);
+    m_bListed = false;
+}
+
 HRESULT CTrackAutomationSet::CreateBuiltIns()
 {
-    const int nTrack = m_pTrack->GetNumber();
+    const int nTrack = m_nFirstNumber;
     for (const CBuiltInOutput& builtIn : kBuiltInOutputs) {
         CTrackMidiOutConnection* pOut = nullptr;
         HRESULT hr = CTrackMidiOutConnection::Create(&pOut, m_pDoc);
@@ -138,14 +187,20 @@ HRESULT CTrackAutomationSet::CreateBuiltIns()
 
 void CTrackAutomationSet::Destroy()
 {
+    // A set that was active leaves its parameters in the document, as a set built at once does.
+    if (m_bWasActive)
+        EnsureBuilt();
+    LeaveDeferredList();
     delete this;
 }
 
 CTrackAutomationSet* CTrackAutomationSet::Duplicate()
 {
+    EnsureBuilt();
     auto* pCopy = static_cast<CTrackAutomationSet*>(Create(m_pTrack));
     if (!pCopy)
         return nullptr;
+    pCopy->EnsureBuilt();
     pCopy->m_nPort = m_nPort;
     pCopy->m_bPortsValid = m_bPortsValid;
     pCopy->m_bArchived = m_bArchived;
@@ -162,6 +217,7 @@ HRESULT CTrackAutomationSet::CopyTo(ITrackAutomationSet* pDest)
     CTrackAutomationSet* pSet = dynamic_cast<CTrackAutomationSet*>(pDest);
     if (!pSet)
         return E_FAIL;
+    EnsureBuilt();
     return pSet == this ? S_OK : CopyConnectionsTo(pSet);
 }
 
@@ -179,6 +235,8 @@ void CTrackAutomationSet::GetAddedConnections(std::vector<CTrackMidiOutConnectio
 
 HRESULT CTrackAutomationSet::CopyConnectionsTo(CTrackAutomationSet* pTarget)
 {
+    EnsureBuilt();
+    pTarget->EnsureBuilt();
     HRESULT hr = pTarget->RemoveAll(FALSE);
     if (FAILED(hr))
         return hr;
@@ -211,6 +269,7 @@ HRESULT CTrackAutomationSet::AddOutput(CTrackMidiOutConnection* pConnection)
 {
     if (!pConnection)
         return E_POINTER;
+    EnsureBuilt();
     std::lock_guard lock(m_lock);
     pConnection->SetTrack(m_pTrack);
     if (m_bPortsValid)
@@ -224,6 +283,7 @@ HRESULT CTrackAutomationSet::AddInput(CMidiInConnection* pConnection)
 {
     if (!pConnection)
         return E_POINTER;
+    EnsureBuilt();
     std::lock_guard lock(m_lock);
     if (m_bPortsValid)
         pConnection->SetPort(static_cast<WORD>(m_nPort));
@@ -264,6 +324,7 @@ void CTrackAutomationSet::ReleaseInput(CMidiInConnection* pConnection)
 
 HRESULT CTrackAutomationSet::RemoveOutput(CTrackMidiOutConnection* pConnection)
 {
+    EnsureBuilt();
     std::lock_guard lock(m_lock);
     const int i = FindOutput(pConnection);
     if (i < 0)
@@ -275,6 +336,7 @@ HRESULT CTrackAutomationSet::RemoveOutput(CTrackMidiOutConnection* pConnection)
 
 HRESULT CTrackAutomationSet::RemoveInput(CMidiInConnection* pConnection)
 {
+    EnsureBuilt();
     std::lock_guard lock(m_lock);
     const int i = FindInput(pConnection);
     if (i < 0)
@@ -313,6 +375,16 @@ HRESULT CTrackAutomationSet::UpdateActivation()
 {
     std::lock_guard lock(m_lock);
     m_bActive = m_bPortsValid && m_bPlaybackEnabled && !m_bArchived;
+    if (!m_bBuilt.load()) {
+        m_bActivationNoted = true;
+        m_bWasActive = m_bWasActive || m_bActive;
+        return S_OK;
+    }
+    return ApplyActivationLocked();
+}
+
+HRESULT CTrackAutomationSet::ApplyActivationLocked()
+{
     for (const COutput& output : m_outputs) {
         CTrackMidiOutConnection* pConnection = output.pConnection;
         if (m_bActive) {
@@ -378,6 +450,7 @@ void CTrackAutomationSet::SetPort(int nPort)
 
 HRESULT CTrackAutomationSet::PrepareForTrackCommand()
 {
+    EnsureBuilt();
     std::lock_guard lock(m_lock);
     TakeOutputStates(true);
     return S_OK;
@@ -385,6 +458,7 @@ HRESULT CTrackAutomationSet::PrepareForTrackCommand()
 
 void CTrackAutomationSet::RefreshValues()
 {
+    EnsureBuilt();
     std::lock_guard lock(m_lock);
     TakeOutputStates(false);
 }
@@ -411,6 +485,7 @@ void CTrackAutomationSet::TakeOutputStates(bool bLetGo)
 
 HRESULT CTrackAutomationSet::Rebind(int nTrack)
 {
+    EnsureBuilt();
     std::lock_guard lock(m_lock);
     for (COutput& output : m_outputs) {
         if (IAutomationParamLinks* pLinks = LinksOfParam(output.pConnection)) {
@@ -475,6 +550,7 @@ HRESULT CTrackAutomationSet::SetTrack(CTrack* pTrack)
 HRESULT CTrackAutomationSet::EnableConnectionEnvelope(REFGUID paramId, int nIndex)
 {
     CTrackMidiOutConnection* pOutput = nullptr;
+    EnsureBuilt();
     std::lock_guard lock(m_lock);
     FindConnection(paramId, nIndex, &pOutput, nullptr);
     IAutomationParamLinks* pLinks = pOutput ? LinksOfParam(pOutput) : nullptr;
@@ -519,6 +595,7 @@ HRESULT CTrackAutomationSet::RenderMute(CMidiEventQueue* pQueue, LONG nFrom, LON
 
 HRESULT CTrackAutomationSet::RenderOutputsToFile(ISmfEventSink* pSink, LONG nShift, LONG nTo, ITimeConvert* pTime)
 {
+    EnsureBuilt();
     std::lock_guard lock(m_lock);
     for (const COutput& output : m_outputs)
         output.pConnection->SetRenderTimeBase(pTime);
@@ -531,6 +608,7 @@ HRESULT CTrackAutomationSet::RenderOutputsToFile(ISmfEventSink* pSink, LONG nShi
 void CTrackAutomationSet::RefreshOutputs()
 {
     // Sending reaches the driver: the outputs are taken out under the lock, sent to outside it.
+    EnsureBuilt();
     std::vector<CTrackMidiOutConnection*> outputs;
     {
         std::lock_guard lock(m_lock);
@@ -560,6 +638,7 @@ HRESULT CTrackAutomationSet::FindConnection(REFGUID paramId, int nNumber, CTrack
         int n = 0;
         return SUCCEEDED(pConnection->GetParamId(&id, &n)) && id == paramId && n == nNumber;
     };
+    EnsureBuilt();
     std::lock_guard lock(m_lock);
     bool bAll = true;
     if (ppOutput) {
@@ -585,6 +664,7 @@ HRESULT CTrackAutomationSet::FindConnection(REFGUID paramId, int nNumber, CTrack
 
 void CTrackAutomationSet::Save(CFile* pFile, int* pStatus)
 {
+    EnsureBuilt();
     std::vector<CTrackMidiOutConnection*> outputs;
     std::vector<CMidiInConnection*> inputs;
     GetAddedConnections(outputs, inputs);
@@ -605,6 +685,7 @@ CMidiInConnectionMgr* CTrackAutomationSet::InputMgr()
 
 void CTrackAutomationSet::Load(CFile* pFile, int* pStatus, BOOL bDropInputs)
 {
+    EnsureBuilt();
     RemoveAll(FALSE);
     DWORD nCount = 0;
     if (!ReadU32(pFile, nCount, pStatus))
@@ -644,24 +725,34 @@ void CTrackAutomationSet::Load(CFile* pFile, int* pStatus, BOOL bDropInputs)
 
 int CTrackAutomationSet::GetOutputCount()
 {
+    EnsureBuilt();
     std::lock_guard lock(m_lock);
     return static_cast<int>(m_outputs.size());
 }
 
 CTrackMidiOutConnection* CTrackAutomationSet::GetOutputAt(int i)
 {
+    EnsureBuilt();
     std::lock_guard lock(m_lock);
     return m_outputs.at(static_cast<size_t>(i)).pConnection;
 }
 
 int CTrackAutomationSet::GetInputCount()
 {
+    EnsureBuilt();
     std::lock_guard lock(m_lock);
     return static_cast<int>(m_inputs.size());
 }
 
 CMidiInConnection* CTrackAutomationSet::GetInputAt(int i)
 {
+    EnsureBuilt();
     std::lock_guard lock(m_lock);
     return m_inputs.at(static_cast<size_t>(i));
+}
+
+CTwoStateParamConnection* CTrackAutomationSet::GetMuteConnection()
+{
+    EnsureBuilt();
+    return m_pMute;
 }

@@ -6,16 +6,24 @@
 // on and off with the track's port, archive flag and automation playback, follows the track
 // through edits and renumbering, and renders the envelopes of its outputs and mute during
 // playback (or into a standard MIDI file).
-// Thread: user-interface thread; the render calls run on the play thread. m_lock guards the
-// lists: every change takes it, and rendering holds it for one window. Each connection's own
-// lock and its decimator's lock are taken inside it.
+// The connections are built when the set is first used or its document first needs their
+// parameters (the document defers the set), not when the track is made: a song of many tracks
+// loads without building a set per track. Until then the port, archive and playback switches
+// are only noted, and what they would have done to the parameters is done when it is built.
+// Thread: user-interface thread; the render calls run on the play thread and find an unbuilt
+// set empty (the transport's start builds every set of its song). m_lock guards the lists
+// and the building: every change takes it, and rendering holds it for one window. Each
+// connection's own lock and its decimator's lock are taken inside it.
 // Owned by its track (through ITrackAutomationSet::Delete); holds one reference to each
 // connection and to the automation document of the track's song.
+#include <atomic>
 #include <mutex>
 #include <vector>
 
 #include "model/ITrackAutomationSet.h"
+#include "platform/audioengine/DeferredParams.h"
 
+class CAudAutomationDoc;
 class CMidiEventQueue;
 class CMidiInConnection;
 class CMidiInConnectionMgr;
@@ -26,12 +34,14 @@ struct IParamConnection;
 struct ISmfEventSink;
 struct ITimeConvert;
 
-class CTrackAutomationSet final : public ITrackAutomationSet
+class CTrackAutomationSet final : public ITrackAutomationSet, private IDeferredParams
 {
 public:
-    // The factory the automation subsystem installs (SetTrackAutomationSetFactory): a set with
-    // its built-in connections on the automation document of the track's song; null when the
-    // song has none or a connection cannot be made.
+    // The factory the automation subsystem installs (SetTrackAutomationSetFactory): a set on
+    // the automation document of the track's song, deferred there, or with its built-in
+    // connections made while the document cannot defer it; null when the song has no document
+    // or a connection cannot be made. A deferred set that later cannot make a built-in
+    // connection keeps those it made.
     static ITrackAutomationSet* Create(CTrack* pTrack);
 
     // The model's slots, by what they do here.
@@ -44,6 +54,8 @@ public:
     HRESULT Renumber(int nTrack) override { return Rebind(nTrack); }
     void SetPlaybackEnabled(BOOL bEnabled) override;
     void Reattach() override { UpdateActivation(); }
+    // Builds the set now (with every set deferred before it) unless it is built.
+    void EnsureBuilt();
     // Makes the parameter of the first output to paramId, nIndex active; E_FAIL without one.
     HRESULT EnableConnectionEnvelope(REFGUID paramId, int nIndex) override;
     void ResendValues() override { RefreshOutputs(); }
@@ -112,8 +124,10 @@ public:
     CTrackMidiOutConnection* GetOutputAt(int i);   // borrowed
     int GetInputCount();
     CMidiInConnection* GetInputAt(int i);          // borrowed
-    CTwoStateParamConnection* GetMuteConnection() { return m_pMute; }
+    CTwoStateParamConnection* GetMuteConnection();
     BOOL IsActive() const { return m_bActive; }
+    // Whether the built-in connections are made; asking builds nothing.
+    bool IsBuilt() const { return m_bBuilt.load(); }
 
 private:
     struct COutput
@@ -127,12 +141,21 @@ private:
     CTrackAutomationSet(CTrack* pTrack, IAutomationDoc* pDoc);
     ~CTrackAutomationSet();
 
+    // Makes the built-in connections and does to them what the switches noted while unbuilt
+    // would have done. Once; caller holds m_lock or no one else knows the set.
+    HRESULT Build();
+    // IDeferredParams: the document wants the set's parameters.
+    void MakeDeferredParams() override;
+    // Takes the set out of its document's deferred list when it is there.
+    void LeaveDeferredList();
     HRESULT CreateBuiltIns();
     // Records each output's parameter state and value (caller holds m_lock); with bLetGo the
     // parameters are then let go, inactive.
     void TakeOutputStates(bool bLetGo);
-    // Activates or suspends every connection by the stored state.
+    // Activates or suspends every connection by the stored state (only notes it while unbuilt).
     HRESULT UpdateActivation();
+    // Activates (m_bActive) or suspends every connection; caller holds m_lock.
+    HRESULT ApplyActivationLocked();
     // The MIDI-in connection manager of the track's song; null without one.
     CMidiInConnectionMgr* InputMgr();
     // The connections the user added (not built in), borrowed, in list order.
@@ -148,9 +171,18 @@ private:
     CTwoStateParamConnection* m_pMute = nullptr;     // one reference
     std::vector<COutput> m_outputs;
     std::vector<CMidiInConnection*> m_inputs;        // one reference each
+    // The track's number when the set was made: the built-ins target it whenever they are
+    // made, as a renumbering (Rebind) builds the set first.
+    int m_nFirstNumber = 0;
     int m_nPort = -1;
     BOOL m_bActive = FALSE;
     BOOL m_bPlaybackEnabled = FALSE;
     BOOL m_bPortsValid = FALSE;
     BOOL m_bArchived = FALSE;
+    // Building. m_bBuilt is set once, under m_lock; read without it for a cheap test.
+    std::atomic<bool> m_bBuilt{false};
+    CAudAutomationDoc* m_pDeferringDoc = nullptr;   // m_pDoc's object when it deferred the set
+    bool m_bListed = false;           // in m_pDeferringDoc's deferred list
+    bool m_bActivationNoted = false;  // the switches were applied while unbuilt
+    bool m_bWasActive = false;        // and found the set active at least once
 };

@@ -102,7 +102,7 @@ bool CSeqAudBridge::BindTrack(CTrack* pTrack, CAudTrack** ppAudTrack)
         CTrackProps& props = pTrack->GetProps();
         pAudTrack->SetName(pTrack->GetName());
         // Muted by another track's solo counts here; only the mute parameter's bit does not.
-        if (props.GetFlags() & ~CTrackProps::kMuteParam)
+        if (props.GetFlagsBesideMuteParam())
             pAudTrack->SetMute(TRUE);
         pAudTrack->SetTrimDB(TrimToDB(props.GetVolumeTrim()));
         pAudTrack->SetSolo(props.IsSolo());
@@ -228,7 +228,7 @@ void CSeqAudBridge::OnFlagsChanged(CTrackProps& props)
 {
     // Muting by another track's solo is the engine's own business once the track exists.
     if (CAudTrack* pAudTrack = LookUp(props.GetTrackNumber()))
-        pAudTrack->SetMute((props.GetFlags() & ~(CTrackProps::kMuteParam | CTrackProps::kSoloMuted)) != 0);
+        pAudTrack->SetMute((props.GetFlagsBesideMuteParam() & ~CTrackProps::kSoloMuted) != 0);
 }
 
 void CSeqAudBridge::OnArmChanged(CTrackProps& props)

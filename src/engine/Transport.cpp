@@ -489,6 +489,12 @@ int CTransport::DoPlay(ISeqStartPlayAdvise* pAdvise, int* pnStartTick)
     ISeqCore* pCore = m_pCore;
     if (m_bPlaying || !pSeq || !pClock || !pCore)
         return 0;
+    // The play thread renders the tracks' automation and never builds it: every deferred
+    // parameter holder (a track's automation set) makes its parameters before it can run.
+    if (CAudAutomationDoc* pAutomation = CAudAutomationDoc::Of(pSeq->GetAudDocument())) {
+        pAutomation->MakeDeferredParams();
+        pAutomation->Release();
+    }
     m_nSongEndTick = pSeq->GetEndTicks(FALSE);
     const LoopInfo& loop = *pSeq->GetLoopRecord();
     const bool bLooping = IsLooping(pSeq);

@@ -234,9 +234,15 @@ HRESULT CTrackProps::SetFlags(int nSet, int nClear)
     return hr;
 }
 
-int CTrackProps::GetFlags()
+int CTrackProps::GetFlagsBesideMuteParam()
 {
     m_nFlags = IsMutedBySolo() ? (m_nFlags | kSoloMuted) : (m_nFlags & ~kSoloMuted);
+    return m_nFlags & ~kMuteParam;
+}
+
+int CTrackProps::GetFlags()
+{
+    GetFlagsBesideMuteParam();
     const LONGLONG rtNow = m_pOwner->GetSeq() ? m_pOwner->GetNowRefTime() : 0;
     m_nFlags = IsMuteParamOnAt(rtNow) ? (m_nFlags | kMuteParam) : (m_nFlags & ~kMuteParam);
     return m_nFlags;

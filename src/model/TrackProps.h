@@ -74,6 +74,9 @@ public:
     HRESULT SetFlags(int nSet, int nClear);
     // The flag byte with the solo and mute-parameter bits brought up to date.
     int GetFlags();
+    // The flag byte without the mute-parameter bit, which it neither looks up nor changes: a
+    // track being made must not make the song's deferred parameters for a bit it ignores.
+    int GetFlagsBesideMuteParam();
     bool IsMuteParamOnAt(LONGLONG rtTime);
     BOOL GetRecordArm() const { return m_bArm; }
     void SetRecordArm(BOOL bArm);

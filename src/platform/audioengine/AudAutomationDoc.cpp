@@ -266,8 +266,9 @@ HRESULT CAudAutomationDoc::SetFlags(LONG nFlags)
     return WriteSetting(&CContent::nRenderFlags, nFlags);
 }
 
-std::vector<CAudAutomationParam*> CAudAutomationDoc::TakeParams() const
+std::vector<CAudAutomationParam*> CAudAutomationDoc::TakeParams()
 {
+    MakeDeferredParams();
     std::lock_guard lock(m_lock);
     for (CAudAutomationParam* pParam : m_content.params)
         pParam->AddRef();
@@ -471,6 +472,8 @@ void CAudAutomationDoc::Replace(CContent content)
 
 HRESULT CAudAutomationDoc::InitNew()
 {
+    // The holders' parameters would have been there, and go with the rest.
+    MakeDeferredParams();
     Replace(CContent());
     std::lock_guard lock(m_lock);
     m_bDirty = false;
@@ -489,6 +492,7 @@ HRESULT CAudAutomationDoc::GetClassID(CLSID* pClassID)
 
 HRESULT CAudAutomationDoc::IsDirty()
 {
+    MakeDeferredParams();
     std::lock_guard lock(m_lock);
     return m_bDirty ? S_OK : S_FALSE;
 }
@@ -551,6 +555,7 @@ HRESULT CAudAutomationDoc::Save(IStream* pStm, BOOL fClearDirty)
 {
     if (!pStm)
         return E_POINTER;
+    MakeDeferredParams();
     const std::vector<BYTE> bytes = Serialize();
     ULONG nWritten = 0;
     if (FAILED(pStm->Write(bytes.data(), static_cast<ULONG>(bytes.size()), &nWritten)) ||
@@ -567,6 +572,7 @@ HRESULT CAudAutomationDoc::GetSizeMax(ULARGE_INTEGER* pcbSize)
 {
     if (!pcbSize)
         return E_POINTER;
+    MakeDeferredParams();
     pcbSize->QuadPart = Serialize().size();
     return S_OK;
 }
@@ -575,6 +581,7 @@ HRESULT CAudAutomationDoc::Load(IStream* pStm)
 {
     if (!pStm)
         return E_POINTER;
+    MakeDeferredParams();
     std::vector<BYTE> bytes;
     CContent content;
     // Whatever fails below leaves the document empty, never half filled.
@@ -748,6 +755,7 @@ HRESULT CAudAutomationDoc::FindParams(REFGUID id, REFGUID type, int nIndex, REFG
     *pnCount = 0;
     if (dwFlags != 0)
         return E_INVALIDARG;
+    MakeDeferredParams();
     const CParamDescription wanted{type, nIndex, instance, category, classId, paramId, nNumber};
     std::vector<IAutomationParam*> found;
     {
@@ -780,6 +788,7 @@ HRESULT CAudAutomationDoc::CreateParam(REFGUID id, DWORD dwFlags, IAutomationPar
     CAudAutomationParam* pParam = CAudAutomationParam::Create(newId);
     if (!pParam)
         return E_OUTOFMEMORY;
+    MakeDeferredParams();
     std::lock_guard lock(m_lock);
     if (m_index.HasId(m_content.params, newId)) {
         pParam->Release();
@@ -833,6 +842,7 @@ HRESULT CAudAutomationDoc::CountMatches(const CParamQuery& query, int* pnCount)
 {
     if (!pnCount)
         return E_POINTER;
+    MakeDeferredParams();
     std::lock_guard lock(m_lock);
     *pnCount = static_cast<int>(Matching(FromQuery(query)).size());
     return S_OK;
@@ -843,6 +853,7 @@ HRESULT CAudAutomationDoc::GetMatch(const CParamQuery& query, int nMatch, IAutom
     if (!ppParam)
         return E_POINTER;
     *ppParam = nullptr;
+    MakeDeferredParams();
     std::lock_guard lock(m_lock);
     const std::vector<CAudAutomationParam*> found = Matching(FromQuery(query));
     if (nMatch < 0 || nMatch >= static_cast<int>(found.size()))
@@ -861,6 +872,7 @@ HRESULT CAudAutomationDoc::OnNowMoved(LONGLONG, LONGLONG rtTo)
         if (m_bTransportRuns)
             return S_FALSE;
     }
+    MakeDeferredParams();
     std::vector<CAudAutomationParam*> params;
     {
         std::lock_guard lock(m_lock);
@@ -881,6 +893,7 @@ HRESULT CAudAutomationDoc::OnNowMoved(LONGLONG, LONGLONG rtTo)
 HRESULT CAudAutomationDoc::RemoveBusConnections(REFGUID ownerKind, REFGUID paramId,
                                                 int nBusLimit, DWORD nReferenceLimit)
 {
+    MakeDeferredParams();
     std::vector<CAudAutomationParam*> removed;
     {
         std::lock_guard lock(m_lock);
@@ -919,6 +932,7 @@ CAudAutomationParam* CAudAutomationDoc::ProvideParam(const CParamDescription& wa
                                                      const CParamDescription& description,
                                                      double dInitial)
 {
+    MakeDeferredParams();
     std::lock_guard lock(m_lock);
     const std::vector<CAudAutomationParam*> found = Matching(wanted);
     if (!found.empty()) {
@@ -939,6 +953,7 @@ CAudAutomationParam* CAudAutomationDoc::ProvideParam(const CParamDescription& wa
 
 HRESULT CAudAutomationDoc::RemoveParam(CAudAutomationParam* pParam)
 {
+    MakeDeferredParams();
     {
         std::lock_guard lock(m_lock);
         auto& params = m_content.params;
@@ -952,6 +967,54 @@ HRESULT CAudAutomationDoc::RemoveParam(CAudAutomationParam* pParam)
     }
     Detach({pParam});
     return S_OK;
+}
+
+// Deferred parameters ---------------------------------------------------------------------
+
+HRESULT CAudAutomationDoc::Defer(IDeferredParams* pHolder)
+{
+    std::lock_guard lock(m_lock);
+    // While the transport runs, the play thread may want them at any moment.
+    if (m_bTransportRuns)
+        return S_FALSE;
+    m_deferred.push_back(pHolder);
+    m_deferringThread.store(std::this_thread::get_id());
+    m_bAnyDeferred.store(true);
+    return S_OK;
+}
+
+void CAudAutomationDoc::Undefer(IDeferredParams* pHolder)
+{
+    std::lock_guard lock(m_lock);
+    // The holder that goes is most often the latest.
+    const auto it = std::find(m_deferred.rbegin(), m_deferred.rend(), pHolder);
+    if (it != m_deferred.rend())
+        m_deferred.erase(std::next(it).base());
+    m_bAnyDeferred.store(!m_deferred.empty());
+}
+
+void CAudAutomationDoc::MakeDeferredParams()
+{
+    // A holder making its parameters asks the document for them: those calls find only what
+    // is made so far, as they would have when every holder made its own at once.
+    if (!m_bAnyDeferred.load() || m_deferringThread.load() != std::this_thread::get_id() ||
+        m_bMakingDeferred)
+        return;
+    m_bMakingDeferred = true;
+    for (;;) {
+        IDeferredParams* pHolder = nullptr;
+        {
+            std::lock_guard lock(m_lock);
+            if (m_deferred.empty()) {
+                m_bAnyDeferred.store(false);
+                break;
+            }
+            pHolder = m_deferred.front();
+            m_deferred.pop_front();
+        }
+        pHolder->MakeDeferredParams();
+    }
+    m_bMakingDeferred = false;
 }
 
 // Default groups ---------------------------------------------------------------------------

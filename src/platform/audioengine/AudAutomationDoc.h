@@ -7,12 +7,16 @@
 // Thread: any; one lock guards the lists, and no lock is held while a connection, parameter
 // or group is called. Reference counted; the audio documents that share it hold one each, and
 // every registered connection holds two (its registrar and its locator).
+#include <atomic>
+#include <deque>
 #include <map>
 #include <memory>
 #include <mutex>
+#include <thread>
 #include <vector>
 
 #include "platform/audioengine/AudAutomationParam.h"
+#include "platform/audioengine/DeferredParams.h"
 #include "platform/audioengine/AutomationInterfaces.h"
 #include "platform/audioengine/DocParamCollection.h"
 #include "platform/audioengine/ParamIndex.h"
@@ -123,7 +127,7 @@ public:
     HRESULT PlayEnvelopes(LONGLONG rtTime);
     bool IsRecording() const { return m_pTransport->bRecording.load(); }
     // The parameters, each with a reference for the caller.
-    std::vector<CAudAutomationParam*> TakeParams() const;
+    std::vector<CAudAutomationParam*> TakeParams();
     // Changes whenever the parameter list or a parameter's description changes.
     unsigned GetParamsChangeCount() const { return m_pTransport->nParamsChanged.load(); }
 
@@ -172,6 +176,19 @@ public:
     // S_FALSE when the document does not hold it.
     HRESULT RemoveParam(CAudAutomationParam* pParam);
 
+    // Deferred parameters. Every call that reads, lists, saves, replaces or adds parameters,
+    // and the transport's start, first has the deferred holders make theirs, in the order they
+    // were deferred, so that everyone sees the parameters as if they had been made at once.
+    // Only the thread that deferred them makes them: another thread (the mix, envelope
+    // playback) sees the parameters made so far, and the transport's start leaves none
+    // deferred while it runs.
+    // Defer: S_OK when pHolder is kept to make its parameters later; S_FALSE while the
+    // transport runs, when the holder must make them now. Undefer: pHolder leaves the list (a
+    // holder that goes before it made them). The holder outlives its entry.
+    HRESULT Defer(IDeferredParams* pHolder);
+    void Undefer(IDeferredParams* pHolder);
+    void MakeDeferredParams();
+
 private:
     CAudAutomationDoc() = default;
     ~CAudAutomationDoc() override;
@@ -209,14 +226,19 @@ private:
     static void Detach(const std::vector<CAudAutomationParam*>& removed);
     std::vector<BYTE> Serialize() const;
 
-    mutable std::mutex m_lock;   // guards the fields below
+    mutable std::mutex m_lock;   // guards the fields below, up to the deferral state
     CContent m_content;
     mutable CParamIndex m_index;   // follows m_content.params
     std::map<IParamConnection*, bool> m_registered;   // not counted; true while in an edit phase
     bool m_bDirty = false;
     bool m_bTransportRuns = false;
+    std::deque<IDeferredParams*> m_deferred;   // not counted; in the order deferred
     const std::shared_ptr<CAutomationTransportState> m_pTransport =
         std::make_shared<CAutomationTransportState>();
+    // Read without the lock, so that a document with nothing deferred costs one load a call.
+    std::atomic<bool> m_bAnyDeferred{false};
+    std::atomic<std::thread::id> m_deferringThread{};
+    bool m_bMakingDeferred = false;   // only the deferring thread reads and writes it
 };
 
 // The automation document of a new project, or of a file from before it had one: emptied

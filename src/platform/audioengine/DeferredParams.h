@@ -1,0 +1,11 @@
+#pragma once
+// A holder whose parameters the document makes only when they are first needed: a track's
+// automation set, which a song of many tracks would otherwise build for every track at load.
+struct IDeferredParams
+{
+    // Makes the holder's parameters in the document; the document then forgets the holder.
+    virtual void MakeDeferredParams() = 0;
+
+protected:
+    ~IDeferredParams() = default;
+};
