@@ -1,7 +1,8 @@
 // Keys on a real desktop. The menu bar from the keyboard: Alt alone drops no menu; the Russian
 // menus' letters are reached by their keys in a Latin layout; Alt with a command key runs the
 // command and leaves the menus closed. Text fields and editors keep the keys that edit their
-// text; the frame's other keys still work from them. A view opened from a menu has the keys;
+// text; the frame's other keys still work from them. A view opened from a menu has the keys and
+// keeps them after a click on its tool bar;
 // Ctrl+F4 closes the active project window; with a Russian layout, Alt and a Russian label's
 // letter choose it in a question and in a system menu.
 #include <gtest/gtest.h>
@@ -186,6 +187,31 @@ TEST(DesktopKeys, TheTempoViewOpenedFromTheMenuTakesTheKeys)
     const QByteArray opened = SettledScreen(view);
     program.Keys({QStringLiteral("Right"), QStringLiteral("Right")});
     EXPECT_TRUE(opened != WaitForScreenChange(view, opened)) << "the arrow keys scroll the tempo graph";
+}
+
+// A click on a button of a view's own tool bar leaves the keys with the view: after the piano
+// roll's Select tool was chosen with the mouse, the arrow keys still scroll its notes.
+TEST(DesktopKeys, AClickOnAViewsToolBarLeavesTheViewTheKeys)
+{
+    // The piano roll's Select tool, first on its tool bar, with the view filling the main window.
+    constexpr QPoint kPianoRollSelectTool(18, 160);
+    CDesktopProgram program;
+    ASSERT_FALSE(StartOnOneNoteSong(program).isEmpty()) << program.Process().readAllStandardError().constData();
+    program.Click(program.MainWindow(), kTrackViewMaximiseBox);
+    const QRect inside = InsideRectOf(program.MainWindow());
+    QRect view;
+    ASSERT_TRUE(WaitOnDesktop([&] { return !(view = MaximisedProjectInside(inside)).isEmpty(); }));
+    const QByteArray before = SettledScreen(view);
+    RunViewMenuItem(program, 1);
+    program.PointerToTitle(program.MainWindow());
+    ASSERT_TRUE(before != WaitForScreenChange(view, before)) << "the piano roll shows";
+    SettledScreen(view);
+
+    program.Click(program.MainWindow(), kPianoRollSelectTool);
+    program.PointerToTitle(program.MainWindow());
+    const QByteArray chosen = SettledScreen(view);
+    program.Keys({QStringLiteral("Right"), QStringLiteral("Right")});
+    EXPECT_TRUE(chosen != WaitForScreenChange(view, chosen)) << "the arrow keys scroll the notes";
 }
 
 // Ctrl+F4 closes the active project window, as its system menu's Закрыть does; the project
