@@ -140,6 +140,24 @@ void RunViewMenuItem(CDesktopProgram& program, int nDowns)
     program.Keys(keys << QStringLiteral("Return"));
 }
 
+// The one-note song open with its track view filling the main window, and the View menu's item
+// nDowns places below the first opened over it; the project window's inside on the screen once
+// that view shows, empty when a step failed.
+QRect OpenViewOverMaximisedTrackView(CDesktopProgram& program, int nDowns)
+{
+    if (StartOnOneNoteSong(program).isEmpty())
+        return {};
+    program.Click(program.MainWindow(), kTrackViewMaximiseBox);
+    const QRect inside = InsideRectOf(program.MainWindow());
+    QRect view;
+    if (!WaitOnDesktop([&] { return !(view = MaximisedProjectInside(inside)).isEmpty(); }))
+        return {};
+    const QByteArray before = SettledScreen(view);
+    RunViewMenuItem(program, nDowns);
+    program.PointerToTitle(program.MainWindow());
+    return before != WaitForScreenChange(view, before) ? view : QRect();
+}
+
 // The display's keyboard types Russian letters while this lives, Latin ones again after.
 class CRussianLayout
 {
@@ -175,15 +193,8 @@ QString OpenEventListOverTrackView(CDesktopProgram& program, QString& trackView)
 TEST(DesktopKeys, TheTempoViewOpenedFromTheMenuTakesTheKeys)
 {
     CDesktopProgram program;
-    ASSERT_FALSE(StartOnOneNoteSong(program).isEmpty()) << program.Process().readAllStandardError().constData();
-    program.Click(program.MainWindow(), kTrackViewMaximiseBox);
-    const QRect inside = InsideRectOf(program.MainWindow());
-    QRect view;
-    ASSERT_TRUE(WaitOnDesktop([&] { return !(view = MaximisedProjectInside(inside)).isEmpty(); }));
-    const QByteArray before = SettledScreen(view);
-    RunViewMenuItem(program, 6);
-    program.PointerToTitle(program.MainWindow());
-    ASSERT_TRUE(before != WaitForScreenChange(view, before)) << "the tempo view shows";
+    const QRect view = OpenViewOverMaximisedTrackView(program, 6);
+    ASSERT_FALSE(view.isEmpty()) << "the tempo view shows " << program.Process().readAllStandardError().constData();
     const QByteArray opened = SettledScreen(view);
     program.Keys({QStringLiteral("Right"), QStringLiteral("Right")});
     EXPECT_TRUE(opened != WaitForScreenChange(view, opened)) << "the arrow keys scroll the tempo graph";
@@ -196,15 +207,8 @@ TEST(DesktopKeys, AClickOnAViewsToolBarLeavesTheViewTheKeys)
     // The piano roll's Select tool, first on its tool bar, with the view filling the main window.
     constexpr QPoint kPianoRollSelectTool(18, 160);
     CDesktopProgram program;
-    ASSERT_FALSE(StartOnOneNoteSong(program).isEmpty()) << program.Process().readAllStandardError().constData();
-    program.Click(program.MainWindow(), kTrackViewMaximiseBox);
-    const QRect inside = InsideRectOf(program.MainWindow());
-    QRect view;
-    ASSERT_TRUE(WaitOnDesktop([&] { return !(view = MaximisedProjectInside(inside)).isEmpty(); }));
-    const QByteArray before = SettledScreen(view);
-    RunViewMenuItem(program, 1);
-    program.PointerToTitle(program.MainWindow());
-    ASSERT_TRUE(before != WaitForScreenChange(view, before)) << "the piano roll shows";
+    const QRect view = OpenViewOverMaximisedTrackView(program, 1);
+    ASSERT_FALSE(view.isEmpty()) << "the piano roll shows " << program.Process().readAllStandardError().constData();
     SettledScreen(view);
 
     program.Click(program.MainWindow(), kPianoRollSelectTool);
