@@ -1,7 +1,7 @@
 // The program's dialogs on a real desktop: a dialog is transient for the main window, centred
 // on it with its title bar on the screen, and stays above it when the main window is clicked;
 // once it closes, the keys go back to the view that had them, so the edit just made can be
-// undone at once.
+// undone at once. A click in the open list of a field that can also be typed in chooses.
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -11,6 +11,8 @@
 
 #include "app/tests/ProgramDesktop.h"
 #include "app/tests/ProgramSongFiles.h"
+#include "model/Seq.h"
+#include "model/Track.h"
 
 namespace {
 
@@ -167,4 +169,35 @@ TEST_F(DesktopDialogs, TheWindowActiveBeforeADialogIsActiveAfterIt)
     ASSERT_TRUE(m_program.WaitForWindowGone(options));
     QThread::msleep(700);
     EXPECT_TRUE(title().startsWith(QStringLiteral("Four Notes.wrk"))) << title().toStdString();
+}
+
+// A click on an item of the open list of a field that can also be typed in (the track's patch)
+// chooses the item and closes the list; OK gives the track that patch.
+TEST_F(DesktopDialogs, AClickInTheListOfATypableFieldChoosesTheItem)
+{
+    // Дорожка > Свойства дорожки..., where a fresh configuration's main window shows them, and
+    // in the dialog the patch field's arrow and, in its open list, the eighth General MIDI
+    // patch, seven rows below "-none-".
+    const QPoint kTrackMenu(188, 10);
+    const QPoint kTrackPropertiesItem(255, 263);
+    const QPoint kPatchArrow(315, 210);
+    const QPoint kHarpsichordItem(147, 318);
+    constexpr int kHarpsichord = 6;
+
+    m_program.Click(m_main, kTrackMenu);
+    m_program.Click(m_main, kTrackPropertiesItem);
+    const QString dialog = m_program.WaitForNewWindow({m_main});
+    ASSERT_FALSE(dialog.isEmpty()) << "the track's properties open";
+    const QStringList shown = m_program.Popups();
+    m_program.Click(dialog, kPatchArrow);
+    ASSERT_TRUE(WaitOnDesktop([&] { return !m_program.NewPopups(shown).isEmpty(); })) << "the patch list opens";
+    m_program.Click(dialog, kHarpsichordItem);
+    EXPECT_TRUE(WaitOnDesktop([&] { return m_program.NewPopups(shown).isEmpty(); })) << "a click on an item closes the list";
+    m_program.Keys({QStringLiteral("Return")});
+    ASSERT_TRUE(m_program.WaitForWindowGone(dialog));
+
+    SavedSize();
+    int nPatch = -1;
+    ASSERT_TRUE(UseSongFile(m_song, [&](CSeq& seq) { nPatch = seq.GetTrack(0)->GetProps().GetPatch(); }));
+    EXPECT_EQ(kHarpsichord, nPatch) << "the track has the patch clicked";
 }

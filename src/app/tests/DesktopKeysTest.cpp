@@ -1,9 +1,10 @@
 // Keys on a real desktop. The menu bar from the keyboard: Alt alone drops no menu; the Russian
 // menus' letters are reached by their keys in a Latin layout; Alt with a command key runs the
 // command and leaves the menus closed. Text fields and editors keep the keys that edit their
-// text; the frame's other keys still work from them. A view opened from a menu has the keys;
-// Ctrl+F4 closes the active project window; with a Russian layout, Alt and a Russian label's
-// letter choose it in a question and in a system menu.
+// text; the frame's other keys still work from them. A view opened from a menu has the keys,
+// keeps them after a click on its tool bar and takes them back from its tool bar's list when
+// clicked; Ctrl+F4 closes the active project window; with a Russian layout, Alt and a Russian
+// label's letter choose it in a question and in a system menu.
 #include <gtest/gtest.h>
 
 #include "app/tests/ProgramDesktop.h"
@@ -139,6 +140,24 @@ void RunViewMenuItem(CDesktopProgram& program, int nDowns)
     program.Keys(keys << QStringLiteral("Return"));
 }
 
+// The one-note song open with its track view filling the main window, and the View menu's item
+// nDowns places below the first opened over it; the project window's inside on the screen once
+// that view shows, empty when a step failed.
+QRect OpenViewOverMaximisedTrackView(CDesktopProgram& program, int nDowns)
+{
+    if (StartOnOneNoteSong(program).isEmpty())
+        return {};
+    program.Click(program.MainWindow(), kTrackViewMaximiseBox);
+    const QRect inside = InsideRectOf(program.MainWindow());
+    QRect view;
+    if (!WaitOnDesktop([&] { return !(view = MaximisedProjectInside(inside)).isEmpty(); }))
+        return {};
+    const QByteArray before = SettledScreen(view);
+    RunViewMenuItem(program, nDowns);
+    program.PointerToTitle(program.MainWindow());
+    return before != WaitForScreenChange(view, before) ? view : QRect();
+}
+
 // The display's keyboard types Russian letters while this lives, Latin ones again after.
 class CRussianLayout
 {
@@ -174,18 +193,55 @@ QString OpenEventListOverTrackView(CDesktopProgram& program, QString& trackView)
 TEST(DesktopKeys, TheTempoViewOpenedFromTheMenuTakesTheKeys)
 {
     CDesktopProgram program;
-    ASSERT_FALSE(StartOnOneNoteSong(program).isEmpty()) << program.Process().readAllStandardError().constData();
-    program.Click(program.MainWindow(), kTrackViewMaximiseBox);
-    const QRect inside = InsideRectOf(program.MainWindow());
-    QRect view;
-    ASSERT_TRUE(WaitOnDesktop([&] { return !(view = MaximisedProjectInside(inside)).isEmpty(); }));
-    const QByteArray before = SettledScreen(view);
-    RunViewMenuItem(program, 6);
-    program.PointerToTitle(program.MainWindow());
-    ASSERT_TRUE(before != WaitForScreenChange(view, before)) << "the tempo view shows";
+    const QRect view = OpenViewOverMaximisedTrackView(program, 6);
+    ASSERT_FALSE(view.isEmpty()) << "the tempo view shows " << program.Process().readAllStandardError().constData();
     const QByteArray opened = SettledScreen(view);
     program.Keys({QStringLiteral("Right"), QStringLiteral("Right")});
     EXPECT_TRUE(opened != WaitForScreenChange(view, opened)) << "the arrow keys scroll the tempo graph";
+}
+
+// A click on a button of a view's own tool bar leaves the keys with the view: after the piano
+// roll's Select tool was chosen with the mouse, the arrow keys still scroll its notes.
+TEST(DesktopKeys, AClickOnAViewsToolBarLeavesTheViewTheKeys)
+{
+    // The piano roll's Select tool, first on its tool bar, with the view filling the main window.
+    constexpr QPoint kPianoRollSelectTool(18, 160);
+    CDesktopProgram program;
+    const QRect view = OpenViewOverMaximisedTrackView(program, 1);
+    ASSERT_FALSE(view.isEmpty()) << "the piano roll shows " << program.Process().readAllStandardError().constData();
+    SettledScreen(view);
+
+    program.Click(program.MainWindow(), kPianoRollSelectTool);
+    program.PointerToTitle(program.MainWindow());
+    const QByteArray chosen = SettledScreen(view);
+    program.Keys({QStringLiteral("Right"), QStringLiteral("Right")});
+    EXPECT_TRUE(chosen != WaitForScreenChange(view, chosen)) << "the arrow keys scroll the notes";
+}
+
+// A click in a view gives it back the keys that a list on its tool bar took: after the piano
+// roll's controller list was opened and closed, a click among the notes and O zooms them out.
+TEST(DesktopKeys, AClickInAViewTakesTheKeysBackFromItsToolBarsList)
+{
+    // With the piano roll filling the main window: its Select tool, its controller list and an
+    // empty place among its notes.
+    constexpr QPoint kPianoRollSelectTool(18, 160);
+    constexpr QPoint kControllerList(183, 160);
+    constexpr QPoint kAmongTheNotes(900, 330);
+    CDesktopProgram program;
+    const QRect view = OpenViewOverMaximisedTrackView(program, 1);
+    ASSERT_FALSE(view.isEmpty()) << "the piano roll shows " << program.Process().readAllStandardError().constData();
+    program.Click(program.MainWindow(), kPianoRollSelectTool);
+    const QStringList shown = program.Popups();
+    program.Click(program.MainWindow(), kControllerList);
+    ASSERT_TRUE(WaitOnDesktop([&] { return !program.NewPopups(shown).isEmpty(); })) << "the list opens";
+    program.Keys({QStringLiteral("Escape")});
+    ASSERT_TRUE(WaitOnDesktop([&] { return program.NewPopups(shown).isEmpty(); }));
+
+    program.Click(program.MainWindow(), kAmongTheNotes);
+    program.PointerToTitle(program.MainWindow());
+    const QByteArray clicked = SettledScreen(view);
+    program.Keys({QStringLiteral("o")});
+    EXPECT_TRUE(clicked != WaitForScreenChange(view, clicked)) << "O zooms the notes out";
 }
 
 // Ctrl+F4 closes the active project window, as its system menu's Закрыть does; the project

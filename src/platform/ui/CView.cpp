@@ -34,6 +34,26 @@ void CView::OnActivateView(BOOL bActivate, CView* pActivateView, CView*)
         pFrame->GiveKeysToActiveView();
 }
 
+BOOL CView::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult)
+{
+    if (message == WM_LBUTTONDOWN || message == WM_RBUTTONDOWN || message == WM_MBUTTONDOWN)
+        TakeKeysOnPress();
+    return CWnd::OnWndMsg(message, wParam, lParam, pResult);
+}
+
+// A press in the frame's active view gives it back the keys that a control of the frame took
+// (a tool bar's list), as activation by the mouse does on the desktop; the active view stays.
+void CView::TakeKeysOnPress()
+{
+    CFrameWnd* pFrame = GetParentFrame();
+    if (!pFrame || pFrame->GetActiveView() != this)
+        return;
+    for (CWnd* pWnd = CWnd::GetFocus(); pWnd; pWnd = pWnd->GetParent())
+        if (pWnd == this)
+            return;
+    SetFocus();
+}
+
 BOOL CView::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo)
 {
     if (CWnd::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo))

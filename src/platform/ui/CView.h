@@ -77,11 +77,14 @@ protected:
     int OnCreate(LPCREATESTRUCT lpCreateStruct) override;
     void OnPaint() override;
     void PostNcDestroy() override;
+    BOOL OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult) override;
 
     CDocument* m_pDocument = nullptr;
 
 private:
     friend class CDocument;
+
+    void TakeKeysOnPress();
 
     // --- Printing (ViewPrinting.cpp) and print preview (PrintPreview.cpp) ---
 public:

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QContextMenuEvent>
+#include <QFocusEvent>
 #include <QHelpEvent>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -351,6 +352,16 @@ protected:
             return true;
         }
         return QMdiSubWindow::event(pEvent);
+    }
+    // Qt gives the subwindow itself the focus for a click on a part of the child that takes
+    // none (a tool bar's button, a ruler); on the desktop such a click leaves the keys with the
+    // window of the child that had them.
+    void focusInEvent(QFocusEvent* pEvent) override
+    {
+        QMdiSubWindow::focusInEvent(pEvent);
+        CWndWidget* pKeys = CWndWidget::Of(FocusWindow());
+        if (pKeys && isAncestorOf(pKeys) && pKeys->isVisible() && pKeys->isEnabled())
+            pKeys->setFocus(pEvent->reason());
     }
     void changeEvent(QEvent* pEvent) override
     {

@@ -2,7 +2,6 @@
 
 #include <QApplication>
 #include <QKeyEvent>
-#include <QMenu>
 #include <QMouseEvent>
 #include <QRegion>
 
@@ -184,11 +183,13 @@ bool CQtControl::eventFilter(QObject* pObject, QEvent* pEvent)
     }
     if (m_bReplaying)
         return false;
-    // A menu the Qt widget opens (a text box's own context menu) takes its keys and clicks
-    // itself: the Escape that closes it is not the control's (which may close its view).
-    if (qobject_cast<QMenu*>(pObject))
-        return false;
+    // A window the Qt widget opens (a text box's own context menu, a combo box's list) takes
+    // its keys and clicks itself, as a Win32 combo box's list is a window of its own: the
+    // Escape that closes it is not the control's (which may close its view), and its clicks
+    // are at places of its own.
     auto* pWidget = qobject_cast<QWidget*>(pObject);
+    if (pWidget && m_pHost && pWidget->window() != m_pHost->window())
+        return false;
     switch (pEvent->type()) {
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonRelease:
