@@ -197,6 +197,15 @@ struct CExportTrack
     {
         return TickKey(item.nTick, lane == kNoteOffs ? lanes[kOthers][item.nIndex].nTick : 0);
     }
+    // Asks early for what the item refers to: its event, or for a note-off its note's item.
+    // In line: the compiler drops a call to a function that only prefetches.
+    [[gnu::always_inline]] void Prefetch(ELane lane, const CItem& item) const
+    {
+        if (lane == kNoteOffs)
+            __builtin_prefetch(&lanes[kOthers][item.nIndex]);
+        else
+            __builtin_prefetch(&events[item.nIndex]);
+    }
 
 private:
     // Puts the next event in time order in its lane; a note's end goes among the sounding
@@ -274,6 +283,7 @@ public:
             TakeEarliestWaiting();
             return;
         }
+        PrefetchAhead(x);
         m_current = Head(x);
         // Tracks play in runs (a chord, its controllers): the heap is only touched when
         // another export's item comes first.
@@ -284,15 +294,41 @@ public:
 private:
     using CHead = std::pair<ULONGLONG, size_t>;     // an item's key, its export
     static constexpr size_t kNoExport = SIZE_MAX;
+    static constexpr size_t kItemsAhead = 32;
+    static constexpr size_t kReferredAhead = 8;
 
     const CExportTrack::CItem& Item() const { return m_lanes[Export()][m_next[Export()]]; }
+    // Every export is walked at once, more runs through memory than the processor follows on
+    // its own: each step asks early for the items some lines ahead, and for the record that an
+    // item a few places ahead refers to. In line, as Prefetch.
+    [[gnu::always_inline]] void PrefetchAhead(size_t x) const
+    {
+        const std::span<const CExportTrack::CItem> items = m_lanes[x];
+        const size_t nPlace = m_next[x];
+        if (nPlace + kItemsAhead < items.size())
+            __builtin_prefetch(&items[nPlace + kItemsAhead]);
+        if (nPlace + kReferredAhead < items.size())
+            m_exports[x].Prefetch(m_lane, items[nPlace + kReferredAhead]);
+    }
     CHead Head(size_t x) const { return {m_exports[x].Key(m_lane, m_lanes[x][m_next[x]]), x}; }
-    // Out of line, so that a walk within one export stays a few instructions per item.
+    // Out of line, so that a walk within one export stays a few instructions per item. The
+    // item the earliest waiting one replaces sinks from the top of the heap to its place: half
+    // the comparisons of a pop and a push.
     [[gnu::noinline]] void SwapWithEarliestWaiting()
     {
-        std::pop_heap(m_waiting.begin(), m_waiting.end(), std::greater<>());
-        std::swap(m_current, m_waiting.back());
-        std::push_heap(m_waiting.begin(), m_waiting.end(), std::greater<>());
+        std::swap(m_current, m_waiting.front());
+        const CHead sinking = m_waiting.front();
+        const size_t nCount = m_waiting.size();
+        size_t node = 0;
+        for (size_t child = 1; child < nCount; child = 2 * node + 1) {
+            if (child + 1 < nCount && m_waiting[child + 1] < m_waiting[child])
+                ++child;
+            if (!(m_waiting[child] < sinking))
+                break;
+            m_waiting[node] = m_waiting[child];
+            node = child;
+        }
+        m_waiting[node] = sinking;
     }
     [[gnu::noinline]] void TakeEarliestWaiting()
     {
