@@ -283,11 +283,14 @@ public:
             TakeEarliestWaiting();
             return;
         }
-        PrefetchAhead(x);
         m_current = Head(x);
+        // A lone export was made just before its walk and is still in the cache.
+        if (m_waiting.empty())
+            return;
+        PrefetchAhead(x);
         // Tracks play in runs (a chord, its controllers): the heap is only touched when
         // another export's item comes first.
-        if (!m_waiting.empty() && m_waiting.front() < m_current)
+        if (m_waiting.front() < m_current)
             SwapWithEarliestWaiting();
     }
 
@@ -303,12 +306,11 @@ private:
     // item a few places ahead refers to. In line, as Prefetch.
     [[gnu::always_inline]] void PrefetchAhead(size_t x) const
     {
+        // Near its end a lane asks for its last item again, which costs less than a test.
         const std::span<const CExportTrack::CItem> items = m_lanes[x];
-        const size_t nPlace = m_next[x];
-        if (nPlace + kItemsAhead < items.size())
-            __builtin_prefetch(&items[nPlace + kItemsAhead]);
-        if (nPlace + kReferredAhead < items.size())
-            m_exports[x].Prefetch(m_lane, items[nPlace + kReferredAhead]);
+        const size_t nLast = items.size() - 1;
+        __builtin_prefetch(&items[std::min(m_next[x] + kItemsAhead, nLast)]);
+        m_exports[x].Prefetch(m_lane, items[std::min(m_next[x] + kReferredAhead, nLast)]);
     }
     CHead Head(size_t x) const { return {m_exports[x].Key(m_lane, m_lanes[x][m_next[x]]), x}; }
     // Out of line, so that a walk within one export stays a few instructions per item. The
