@@ -95,6 +95,25 @@ std::string Hex(const Bytes& bytes)
     return out;
 }
 
+// The song written as format 0: the channel messages of its one chunk as "tick: bytes", its
+// lyrics as "tick: text".
+Strings Format0Messages(CSong& song)
+{
+    const CParsedSmf smf = ParseSmf(song.Write(0));
+    if (smf.tracks.size() != 1) {
+        ADD_FAILURE() << "chunks: " << smf.tracks.size();
+        return {};
+    }
+    Strings messages;
+    for (const CParsedMsg& msg : smf.tracks[0]) {
+        if (msg.bytes[0] < 0xF0)
+            messages.push_back(std::to_string(msg.nTick) + ": " + Hex(msg.bytes));
+        else if (msg.bytes[0] == 0xFF && msg.bytes[1] == 0x05)
+            messages.push_back(std::to_string(msg.nTick) + ": " + std::string(msg.bytes.begin() + 2, msg.bytes.end()));
+    }
+    return messages;
+}
+
 // The channel messages of a parsed track as "tick: bytes".
 Strings ChannelMessages(const std::vector<CParsedMsg>& track)
 {
@@ -358,19 +377,10 @@ TEST(MidiFileWriter, Format0MergesTheTracksInTime)
     song.Text(2, 0, CEvent::Lyric, "lo");
     song.Note(2, 50, 1, 65, 64, -20);
     song.Channel(2, 100, CEvent::Control, 1, 1, 6);
-    const CParsedSmf smf = ParseSmf(song.Write(0));
-    ASSERT_EQ(1u, smf.tracks.size());
-    Strings messages;
-    for (const CParsedMsg& msg : smf.tracks[0]) {
-        if (msg.bytes[0] < 0xF0)
-            messages.push_back(std::to_string(msg.nTick) + ": " + Hex(msg.bytes));
-        else if (msg.bytes[0] == 0xFF && msg.bytes[1] == 0x05)
-            messages.push_back(std::to_string(msg.nTick) + ": " + std::string(msg.bytes.begin() + 2, msg.bytes.end()));
-    }
     EXPECT_EQ((Strings{"0: 90 3C 40", "0: 91 40 40", "0: la ", "0: lo ", "50: 91 41 40", "50: 91 41 00",
                        "100: 90 3C 00", "100: 91 40 00", "100: B0 01 05", "100: 90 3E 40", "100: 90 3E 00",
                        "100: B1 01 06"}),
-              messages);
+              Format0Messages(song));
 }
 
 // Many tracks whose notes begin and end on the same ticks: a format-0 chunk still gives, at
@@ -401,15 +411,7 @@ TEST(MidiFileWriter, Format0OrdersTiesAmongManyTracks)
     Strings wanted;
     for (const auto& item : expected)
         wanted.push_back(std::get<4>(item));
-
-    const CParsedSmf smf = ParseSmf(song.Write(0));
-    ASSERT_EQ(1u, smf.tracks.size());
-    Strings messages;
-    for (const CParsedMsg& msg : smf.tracks[0]) {
-        if (msg.bytes[0] < 0xF0)
-            messages.push_back(std::to_string(msg.nTick) + ": " + Hex(msg.bytes));
-    }
-    EXPECT_EQ(wanted, messages);
+    EXPECT_EQ(wanted, Format0Messages(song));
 }
 
 TEST(MidiFileWriter, RmidWrapsTheFile)
