@@ -131,6 +131,14 @@ int KeyTieBreak(ULONGLONG nKey)
     return static_cast<int>(static_cast<DWORD>(nKey) ^ 0x80000000u);
 }
 
+// What sorting an export needs for a while: kept from one export to the next, so that each
+// reuses the memory the one before warmed.
+struct CExportSortScratch
+{
+    std::vector<LONGLONG> times;    // per event, its time
+    std::vector<int> order;         // the events' indexes in time order
+};
+
 // The events of one track chunk as they should sound, in ticks at 960 per quarter note. They
 // are collected in any order and sorted once, stably, so that events of equal time keep the
 // order in which they were added.
@@ -155,8 +163,6 @@ struct CExportTrack
     CString strName;
     std::vector<CEvent> events;
     CLane lanes[3];                 // made by Sort
-    std::vector<LONGLONG> times;    // Sort's scratch, kept so that each chunk reuses it
-    std::vector<int> order;         // the same
 
     void Reset()
     {
@@ -172,8 +178,10 @@ struct CExportTrack
     // Sorts indexes rather than the records: copying an event copies its payload. Each event's
     // tick and kind are then taken once, in time order, into its lane: the merge of the writer
     // asks for the next tick many times.
-    void Sort()
+    void Sort(CExportSortScratch& scratch)
     {
+        std::vector<LONGLONG>& times = scratch.times;
+        std::vector<int>& order = scratch.order;
         times.clear();
         times.reserve(events.size());
         for (const CEvent& event : events)
@@ -181,14 +189,14 @@ struct CExportTrack
         order.resize(events.size());
         for (size_t i = 0; i < order.size(); ++i)
             order[i] = static_cast<int>(i);
-        const auto earlier = [this](int a, int b) { return times[a] < times[b]; };
+        const auto earlier = [&times](int a, int b) { return times[a] < times[b]; };
         if (!std::is_sorted(order.begin(), order.end(), earlier))
             std::stable_sort(order.begin(), order.end(), earlier);
         for (CLane& lane : lanes)
             lane.clear();
         lanes[kOthers].reserve(events.size());
         for (int i : order)
-            Take(i);
+            Take(i, times[i]);
         EndNotesUpTo(INT_MAX);
     }
     // The item's place in its lane's order as one number: for a note-off its tick above its
@@ -211,10 +219,10 @@ private:
     // Puts the next event in time order in its lane; a note's end goes among the sounding
     // notes. A note-off never goes before its note: a negative length ends the note where it
     // begins, which writes the same bytes, as no time goes back in the file.
-    void Take(int i)
+    void Take(int i, LONGLONG nUTicks)
     {
         const CEvent& event = events[i];
-        const int nTick = RoundUTicksToTicks(times[i]);
+        const int nTick = RoundUTicksToTicks(nUTicks);
         const int nKind = event.GetKind();
         if (nKind == CEvent::Lyric) {
             lanes[kLyrics].push_back({nTick, i});
@@ -1071,6 +1079,7 @@ BOOL CSmfWriter::Build(int nFormat, std::vector<BYTE>& out)
     BE16(nFormat == 0 ? 1 : static_cast<int>(std::min<size_t>(tracks.size() + 1, 0xFFFF)));
     BE16(m_nDivision);
     m_bReset = FindResetShift(m_nShift, m_nShiftMeasures);
+    CExportSortScratch scratch;
     if (nFormat == 0) {
         // One export per track, each sorted on its own and merged as the chunk is written:
         // gathered in one they would be copied as it grows and sorted as a whole.
@@ -1079,7 +1088,7 @@ BOOL CSmfWriter::Build(int nFormat, std::vector<BYTE>& out)
             if (!AddTrackEvents(exports[t], tracks[t], FALSE, m_bReset, m_nShift))
                 return FALSE;
             // While its events are still in the cache.
-            exports[t].Sort();
+            exports[t].Sort(scratch);
         }
         WriteTrackChunk(TRUE, exports);
         return TRUE;
@@ -1090,7 +1099,7 @@ BOOL CSmfWriter::Build(int nFormat, std::vector<BYTE>& out)
         track.Reset();
         if (!AddTrackEvents(track, pTrack, TRUE, m_bReset, m_nShift))
             return FALSE;
-        track.Sort();
+        track.Sort(scratch);
         WriteTrackChunk(FALSE, {&track, 1});
     }
     return TRUE;
