@@ -131,6 +131,14 @@ int KeyTieBreak(ULONGLONG nKey)
     return static_cast<int>(static_cast<DWORD>(nKey) ^ 0x80000000u);
 }
 
+// What sorting an export needs for a while: kept from one export to the next, so that each
+// reuses the memory the one before warmed.
+struct CExportSortScratch
+{
+    std::vector<LONGLONG> times;    // per event, its time
+    std::vector<int> order;         // the events' indexes in time order
+};
+
 // The events of one track chunk as they should sound, in ticks at 960 per quarter note. They
 // are collected in any order and sorted once, stably, so that events of equal time keep the
 // order in which they were added.
@@ -155,8 +163,6 @@ struct CExportTrack
     CString strName;
     std::vector<CEvent> events;
     CLane lanes[3];                 // made by Sort
-    std::vector<LONGLONG> times;    // Sort's scratch, kept so that each chunk reuses it
-    std::vector<int> order;         // the same
 
     void Reset()
     {
@@ -172,8 +178,10 @@ struct CExportTrack
     // Sorts indexes rather than the records: copying an event copies its payload. Each event's
     // tick and kind are then taken once, in time order, into its lane: the merge of the writer
     // asks for the next tick many times.
-    void Sort()
+    void Sort(CExportSortScratch& scratch)
     {
+        std::vector<LONGLONG>& times = scratch.times;
+        std::vector<int>& order = scratch.order;
         times.clear();
         times.reserve(events.size());
         for (const CEvent& event : events)
@@ -181,14 +189,14 @@ struct CExportTrack
         order.resize(events.size());
         for (size_t i = 0; i < order.size(); ++i)
             order[i] = static_cast<int>(i);
-        const auto earlier = [this](int a, int b) { return times[a] < times[b]; };
+        const auto earlier = [&times](int a, int b) { return times[a] < times[b]; };
         if (!std::is_sorted(order.begin(), order.end(), earlier))
             std::stable_sort(order.begin(), order.end(), earlier);
         for (CLane& lane : lanes)
             lane.clear();
         lanes[kOthers].reserve(events.size());
         for (int i : order)
-            Take(i);
+            Take(i, times[i]);
         EndNotesUpTo(INT_MAX);
     }
     // The item's place in its lane's order as one number: for a note-off its tick above its
@@ -197,15 +205,24 @@ struct CExportTrack
     {
         return TickKey(item.nTick, lane == kNoteOffs ? lanes[kOthers][item.nIndex].nTick : 0);
     }
+    // Asks early for what the item refers to: its event, or for a note-off its note's item.
+    // In line: the compiler drops a call to a function that only prefetches.
+    [[gnu::always_inline]] void Prefetch(ELane lane, const CItem& item) const
+    {
+        if (lane == kNoteOffs)
+            __builtin_prefetch(&lanes[kOthers][item.nIndex]);
+        else
+            __builtin_prefetch(&events[item.nIndex]);
+    }
 
 private:
     // Puts the next event in time order in its lane; a note's end goes among the sounding
     // notes. A note-off never goes before its note: a negative length ends the note where it
     // begins, which writes the same bytes, as no time goes back in the file.
-    void Take(int i)
+    void Take(int i, LONGLONG nUTicks)
     {
         const CEvent& event = events[i];
-        const int nTick = RoundUTicksToTicks(times[i]);
+        const int nTick = RoundUTicksToTicks(nUTicks);
         const int nKind = event.GetKind();
         if (nKind == CEvent::Lyric) {
             lanes[kLyrics].push_back({nTick, i});
@@ -275,24 +292,53 @@ public:
             return;
         }
         m_current = Head(x);
+        // A lone export was made just before its walk and is still in the cache.
+        if (m_waiting.empty())
+            return;
+        PrefetchAhead(x);
         // Tracks play in runs (a chord, its controllers): the heap is only touched when
         // another export's item comes first.
-        if (!m_waiting.empty() && m_waiting.front() < m_current)
+        if (m_waiting.front() < m_current)
             SwapWithEarliestWaiting();
     }
 
 private:
     using CHead = std::pair<ULONGLONG, size_t>;     // an item's key, its export
     static constexpr size_t kNoExport = SIZE_MAX;
+    static constexpr size_t kItemsAhead = 32;
+    static constexpr size_t kReferredAhead = 8;
 
     const CExportTrack::CItem& Item() const { return m_lanes[Export()][m_next[Export()]]; }
+    // Every export is walked at once, more runs through memory than the processor follows on
+    // its own: each step asks early for the items some lines ahead, and for the record that an
+    // item a few places ahead refers to. In line, as Prefetch.
+    [[gnu::always_inline]] void PrefetchAhead(size_t x) const
+    {
+        // Near its end a lane asks for its last item again, which costs less than a test.
+        const std::span<const CExportTrack::CItem> items = m_lanes[x];
+        const size_t nLast = items.size() - 1;
+        __builtin_prefetch(&items[std::min(m_next[x] + kItemsAhead, nLast)]);
+        m_exports[x].Prefetch(m_lane, items[std::min(m_next[x] + kReferredAhead, nLast)]);
+    }
     CHead Head(size_t x) const { return {m_exports[x].Key(m_lane, m_lanes[x][m_next[x]]), x}; }
-    // Out of line, so that a walk within one export stays a few instructions per item.
+    // Out of line, so that a walk within one export stays a few instructions per item. The
+    // item the earliest waiting one replaces sinks from the top of the heap to its place: half
+    // the comparisons of a pop and a push.
     [[gnu::noinline]] void SwapWithEarliestWaiting()
     {
-        std::pop_heap(m_waiting.begin(), m_waiting.end(), std::greater<>());
-        std::swap(m_current, m_waiting.back());
-        std::push_heap(m_waiting.begin(), m_waiting.end(), std::greater<>());
+        std::swap(m_current, m_waiting.front());
+        const CHead sinking = m_waiting.front();
+        const size_t nCount = m_waiting.size();
+        size_t node = 0;
+        for (size_t child = 1; child < nCount; child = 2 * node + 1) {
+            if (child + 1 < nCount && m_waiting[child + 1] < m_waiting[child])
+                ++child;
+            if (!(m_waiting[child] < sinking))
+                break;
+            m_waiting[node] = m_waiting[child];
+            node = child;
+        }
+        m_waiting[node] = sinking;
     }
     [[gnu::noinline]] void TakeEarliestWaiting()
     {
@@ -1033,6 +1079,7 @@ BOOL CSmfWriter::Build(int nFormat, std::vector<BYTE>& out)
     BE16(nFormat == 0 ? 1 : static_cast<int>(std::min<size_t>(tracks.size() + 1, 0xFFFF)));
     BE16(m_nDivision);
     m_bReset = FindResetShift(m_nShift, m_nShiftMeasures);
+    CExportSortScratch scratch;
     if (nFormat == 0) {
         // One export per track, each sorted on its own and merged as the chunk is written:
         // gathered in one they would be copied as it grows and sorted as a whole.
@@ -1041,7 +1088,7 @@ BOOL CSmfWriter::Build(int nFormat, std::vector<BYTE>& out)
             if (!AddTrackEvents(exports[t], tracks[t], FALSE, m_bReset, m_nShift))
                 return FALSE;
             // While its events are still in the cache.
-            exports[t].Sort();
+            exports[t].Sort(scratch);
         }
         WriteTrackChunk(TRUE, exports);
         return TRUE;
@@ -1052,7 +1099,7 @@ BOOL CSmfWriter::Build(int nFormat, std::vector<BYTE>& out)
         track.Reset();
         if (!AddTrackEvents(track, pTrack, TRUE, m_bReset, m_nShift))
             return FALSE;
-        track.Sort();
+        track.Sort(scratch);
         WriteTrackChunk(FALSE, {&track, 1});
     }
     return TRUE;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <tuple>
 
 #include "fileio/MidiFileWriter.h"
 #include "fileio/tests/SmfTestBytes.h"
@@ -92,6 +93,25 @@ std::string Hex(const Bytes& bytes)
     if (!out.empty())
         out.pop_back();
     return out;
+}
+
+// The song written as format 0: the channel messages of its one chunk as "tick: bytes", its
+// lyrics as "tick: text".
+Strings Format0Messages(CSong& song)
+{
+    const CParsedSmf smf = ParseSmf(song.Write(0));
+    if (smf.tracks.size() != 1) {
+        ADD_FAILURE() << "chunks: " << smf.tracks.size();
+        return {};
+    }
+    Strings messages;
+    for (const CParsedMsg& msg : smf.tracks[0]) {
+        if (msg.bytes[0] < 0xF0)
+            messages.push_back(std::to_string(msg.nTick) + ": " + Hex(msg.bytes));
+        else if (msg.bytes[0] == 0xFF && msg.bytes[1] == 0x05)
+            messages.push_back(std::to_string(msg.nTick) + ": " + std::string(msg.bytes.begin() + 2, msg.bytes.end()));
+    }
+    return messages;
 }
 
 // The channel messages of a parsed track as "tick: bytes".
@@ -357,19 +377,41 @@ TEST(MidiFileWriter, Format0MergesTheTracksInTime)
     song.Text(2, 0, CEvent::Lyric, "lo");
     song.Note(2, 50, 1, 65, 64, -20);
     song.Channel(2, 100, CEvent::Control, 1, 1, 6);
-    const CParsedSmf smf = ParseSmf(song.Write(0));
-    ASSERT_EQ(1u, smf.tracks.size());
-    Strings messages;
-    for (const CParsedMsg& msg : smf.tracks[0]) {
-        if (msg.bytes[0] < 0xF0)
-            messages.push_back(std::to_string(msg.nTick) + ": " + Hex(msg.bytes));
-        else if (msg.bytes[0] == 0xFF && msg.bytes[1] == 0x05)
-            messages.push_back(std::to_string(msg.nTick) + ": " + std::string(msg.bytes.begin() + 2, msg.bytes.end()));
-    }
     EXPECT_EQ((Strings{"0: 90 3C 40", "0: 91 40 40", "0: la ", "0: lo ", "50: 91 41 40", "50: 91 41 00",
                        "100: 90 3C 00", "100: 91 40 00", "100: B0 01 05", "100: 90 3E 40", "100: 90 3E 00",
                        "100: B1 01 06"}),
-              messages);
+              Format0Messages(song));
+}
+
+// Many tracks whose notes begin and end on the same ticks: a format-0 chunk still gives, at
+// each tick, the note-offs by their notes' start and then track by track, then the note-ons
+// track by track, however the tracks' turns interleave.
+TEST(MidiFileWriter, Format0OrdersTiesAmongManyTracks)
+{
+    CSong song;
+    // The order expected: tick, note-off before note-on, a note-off's note start, track.
+    std::vector<std::tuple<int, int, int, int, std::string>> expected;
+    const auto message = [](int nTick, int nChannel, int nKey, int nVelocity) {
+        return std::to_string(nTick) + ": " +
+               Hex({static_cast<BYTE>(0x90 | nChannel), static_cast<BYTE>(nKey), static_cast<BYTE>(nVelocity)});
+    };
+    for (int nChannel = 0; nChannel < 11; ++nChannel) {
+        for (int k = 0; k < 40; ++k) {
+            if ((k * 7 + nChannel * 3) % 4 == 0)
+                continue;
+            const int nTick = 10 * k;
+            const int nEnd = nTick + 10 * (1 + (k * nChannel) % 4);
+            const int nKey = 20 + k;
+            song.Note(nChannel + 1, nTick, nChannel, nKey, 64, nEnd - nTick);
+            expected.emplace_back(nTick, 1, 0, nChannel, message(nTick, nChannel, nKey, 64));
+            expected.emplace_back(nEnd, 0, nTick, nChannel, message(nEnd, nChannel, nKey, 0));
+        }
+    }
+    std::sort(expected.begin(), expected.end());
+    Strings wanted;
+    for (const auto& item : expected)
+        wanted.push_back(std::get<4>(item));
+    EXPECT_EQ(wanted, Format0Messages(song));
 }
 
 TEST(MidiFileWriter, RmidWrapsTheFile)
