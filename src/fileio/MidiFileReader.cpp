@@ -59,6 +59,7 @@ public:
         else
             slot.later.push_back(nIndex);
         ++m_nCount;
+        ++m_channelCounts[static_cast<size_t>(nChannel)];
     }
     bool Has(int nChannel, int nKey) const { return m_slots[Slot(nChannel, nKey)].nOldest >= 0; }
     // The oldest waiting note; the caller knows there is one.
@@ -74,19 +75,23 @@ public:
             slot.nHead = 0;
         }
         --m_nCount;
+        --m_channelCounts[static_cast<size_t>(nChannel)];
         return nIndex;
     }
     int GetCount() const { return m_nCount; }
+    int GetCount(int nChannel) const { return m_channelCounts[static_cast<size_t>(nChannel)]; }
     // Forgets the channel's waiting notes; the lowest stream index among them, or -1 when none
     // waits.
     int DropChannel(int nChannel)
     {
         int nFirst = -1;
-        for (int nKey = 0; nKey < 128; ++nKey) {
+        for (int nKey = 0; nKey < 128 && GetCount(nChannel) > 0; ++nKey) {
             CSlot& slot = m_slots[Slot(nChannel, nKey)];
             if (slot.nOldest >= 0) {
                 nFirst = nFirst < 0 ? slot.nOldest : std::min(nFirst, slot.nOldest);
-                m_nCount -= 1 + static_cast<int>(slot.later.size() - slot.nHead);
+                const int nDropped = 1 + static_cast<int>(slot.later.size() - slot.nHead);
+                m_nCount -= nDropped;
+                m_channelCounts[static_cast<size_t>(nChannel)] -= nDropped;
             }
             slot.nOldest = -1;
             slot.later.clear();
@@ -108,6 +113,8 @@ private:
 
     CSlot m_slots[16 * 128];
     int m_nCount = 0;
+    // Per channel too: a track's end asks every channel, and most have nothing waiting.
+    std::array<int, 16> m_channelCounts{};
 };
 
 // The reading state of one track chunk.
@@ -1133,8 +1140,9 @@ void CSmfReader::StoreSysx(CChunkState& c)
 
 void CSmfReader::ClosePendingNotes(CStream* pStream, int nChannel, int nTick)
 {
-    // A track's end looks at every channel: the keys are read only while a note still waits.
-    for (int nKey = 0; nKey < 128 && m_pending.GetCount() > 0; ++nKey) {
+    // A track's end looks at every channel: the keys are read only while a note of the
+    // channel still waits.
+    for (int nKey = 0; nKey < 128 && m_pending.GetCount(nChannel) > 0; ++nKey) {
         while (m_pending.Has(nChannel, nKey)) {
             CEvent* pNote = pStream->GetChild(m_pending.Take(nChannel, nKey));
             pNote->SetDuration(std::max(0, nTick - pNote->GetTickTime()));
