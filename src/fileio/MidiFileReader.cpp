@@ -7,6 +7,7 @@
 #include <memory>
 #include <new>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "fileio/ByteOrder.h"
@@ -303,6 +304,9 @@ private:
     // Whether the setup messages of the current chunk become track settings: not when a
     // format-1 chunk plays on several channels, whose settings one track cannot hold.
     bool m_bSetupToSettings = true;
+    // The streams this reader made: each has offset 0 in ticks, length 0, no audio events and a
+    // clip of its own, until TidyStreams places it.
+    std::unordered_set<const CStream*> m_madeStreams;
 };
 
 int CSmfReader::ReadChunkHeader(DWORD* pLength)
@@ -500,6 +504,8 @@ CStream* CSmfReader::GetFirstStream(CTrack* pTrack, bool bCreate)
     CStream* pStream = CStream::Create(pTrack, 0, TRUE);
     if (!pStream)
         Fail(kWfOutOfMemory);
+    else
+        m_madeStreams.insert(pStream);
     return pStream;
 }
 
@@ -537,6 +543,7 @@ void CSmfReader::DeleteStream(CStream* pStream)
         DropBatch();
         m_pBatchStream = nullptr;
     }
+    m_madeStreams.erase(pStream);
     CStream::Delete(pStream);
 }
 
@@ -1333,7 +1340,10 @@ void CSmfReader::TidyStreams()
         CXTime start(pBase, 0);
         start.SetUTicks(nFirst);
         pStream->SetStart(start);
-        pStream->SetOffset(CXTime(pBase, 0));
+        // A stream made here has offset 0 already, and its new length (never 0) brings the
+        // clip's range up to date: setting the offset again would change nothing.
+        if (m_madeStreams.count(pStream) == 0)
+            pStream->SetOffset(CXTime(pBase, 0));
         CXTime length(pBase, 0);
         length.SetUTicks(nEnd + 1);
         pStream->SetLength(length);
