@@ -5,10 +5,7 @@
 // Thread: any thread (the profile layer locks its files).
 #include <mutex>
 #include <optional>
-#include <string>
-#include <utility>
 
-#include "platform/base/Paths.h"
 #include "platform/base/Types.h"
 
 // The leading decimal number of nKey, or nDefault when the key is missing or empty.
@@ -19,38 +16,41 @@ BOOL WriteEngineIniInt(const char* pszKey, int nValue);
 // The engine INI's file name, for the sections other than "Options".
 inline constexpr const char* kEngineIniFile = "VMRSEQ.INI";
 
+// Counts the fresh configuration folders the test runner gave its tests (0 for a whole run of
+// the program, which has one folder): settings kept at another count are read again.
+unsigned GetEngineIniGeneration();
+
 // Settings read from the engine INI once a run, where first needed, and kept: later edits of
-// the file do not reach them. TSettings reads its values when it is constructed. A run has one
-// configuration folder; should the folder change (a test process gives every test its own), the
-// settings are read again from the new folder's INI.
-// Thread: any thread; m_mutex guards the kept settings and their folder, held for a copy.
+// the file do not reach them. TSettings reads its values when it is constructed. A test process
+// gives every test a folder of its own, and the settings are read again from its INI.
+// Thread: any thread; m_mutex guards the kept settings and their generation, held for a copy.
 template <class TSettings>
 class CEngineIniSnapshot
 {
 public:
     TSettings Get()
     {
-        // Asked for every envelope a song makes: the folder's name tells it, without a look at
-        // the file system each time.
-        std::string folder = GetConfigFolderName();
+        // Asked for every envelope a song makes: a counter, not the folder's name, tells
+        // whether the kept settings still hold.
+        const unsigned nGeneration = GetEngineIniGeneration();
         std::lock_guard lock(m_mutex);
-        if (!m_settings || folder != m_folder) {
+        if (!m_settings || nGeneration != m_nGeneration) {
             m_settings.emplace();
-            m_folder = std::move(folder);
+            m_nGeneration = nGeneration;
         }
         return *m_settings;
     }
     // Keeps settings in place of those read (a setter that also writes them to the INI).
     void Set(const TSettings& settings)
     {
-        std::string folder = GetConfigFolderName();
+        const unsigned nGeneration = GetEngineIniGeneration();
         std::lock_guard lock(m_mutex);
         m_settings = settings;
-        m_folder = std::move(folder);
+        m_nGeneration = nGeneration;
     }
 
 private:
     std::mutex m_mutex;
-    std::string m_folder;                 // the configuration folder m_settings came from
+    unsigned m_nGeneration = 0;           // the generation m_settings were read in
     std::optional<TSettings> m_settings;  // empty until first needed
 };

@@ -10,6 +10,7 @@
 #include "model/SeqRecords.h"
 #include "model/TempoMap.h"
 #include "platform/base/Clock.h"
+#include "platform/base/Paths.h"
 
 namespace {
 

@@ -7,6 +7,7 @@
 #include <memory>
 #include <new>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "fileio/ByteOrder.h"
@@ -59,6 +60,7 @@ public:
         else
             slot.later.push_back(nIndex);
         ++m_nCount;
+        ++m_channelCounts[static_cast<size_t>(nChannel)];
     }
     bool Has(int nChannel, int nKey) const { return m_slots[Slot(nChannel, nKey)].nOldest >= 0; }
     // The oldest waiting note; the caller knows there is one.
@@ -74,19 +76,23 @@ public:
             slot.nHead = 0;
         }
         --m_nCount;
+        --m_channelCounts[static_cast<size_t>(nChannel)];
         return nIndex;
     }
     int GetCount() const { return m_nCount; }
+    int GetCount(int nChannel) const { return m_channelCounts[static_cast<size_t>(nChannel)]; }
     // Forgets the channel's waiting notes; the lowest stream index among them, or -1 when none
     // waits.
     int DropChannel(int nChannel)
     {
         int nFirst = -1;
-        for (int nKey = 0; nKey < 128; ++nKey) {
+        for (int nKey = 0; nKey < 128 && GetCount(nChannel) > 0; ++nKey) {
             CSlot& slot = m_slots[Slot(nChannel, nKey)];
             if (slot.nOldest >= 0) {
                 nFirst = nFirst < 0 ? slot.nOldest : std::min(nFirst, slot.nOldest);
-                m_nCount -= 1 + static_cast<int>(slot.later.size() - slot.nHead);
+                const int nDropped = 1 + static_cast<int>(slot.later.size() - slot.nHead);
+                m_nCount -= nDropped;
+                m_channelCounts[static_cast<size_t>(nChannel)] -= nDropped;
             }
             slot.nOldest = -1;
             slot.later.clear();
@@ -108,6 +114,8 @@ private:
 
     CSlot m_slots[16 * 128];
     int m_nCount = 0;
+    // Per channel too: a track's end asks every channel, and most have nothing waiting.
+    std::array<int, 16> m_channelCounts{};
 };
 
 // The reading state of one track chunk.
@@ -296,6 +304,9 @@ private:
     // Whether the setup messages of the current chunk become track settings: not when a
     // format-1 chunk plays on several channels, whose settings one track cannot hold.
     bool m_bSetupToSettings = true;
+    // The streams this reader made: each has offset 0 in ticks, length 0, no audio events and a
+    // clip of its own, until TidyStreams places it.
+    std::unordered_set<const CStream*> m_madeStreams;
 };
 
 int CSmfReader::ReadChunkHeader(DWORD* pLength)
@@ -493,6 +504,8 @@ CStream* CSmfReader::GetFirstStream(CTrack* pTrack, bool bCreate)
     CStream* pStream = CStream::Create(pTrack, 0, TRUE);
     if (!pStream)
         Fail(kWfOutOfMemory);
+    else
+        m_madeStreams.insert(pStream);
     return pStream;
 }
 
@@ -530,6 +543,7 @@ void CSmfReader::DeleteStream(CStream* pStream)
         DropBatch();
         m_pBatchStream = nullptr;
     }
+    m_madeStreams.erase(pStream);
     CStream::Delete(pStream);
 }
 
@@ -1133,8 +1147,9 @@ void CSmfReader::StoreSysx(CChunkState& c)
 
 void CSmfReader::ClosePendingNotes(CStream* pStream, int nChannel, int nTick)
 {
-    // A track's end looks at every channel: the keys are read only while a note still waits.
-    for (int nKey = 0; nKey < 128 && m_pending.GetCount() > 0; ++nKey) {
+    // A track's end looks at every channel: the keys are read only while a note of the
+    // channel still waits.
+    for (int nKey = 0; nKey < 128 && m_pending.GetCount(nChannel) > 0; ++nKey) {
         while (m_pending.Has(nChannel, nKey)) {
             CEvent* pNote = pStream->GetChild(m_pending.Take(nChannel, nKey));
             pNote->SetDuration(std::max(0, nTick - pNote->GetTickTime()));
@@ -1325,7 +1340,10 @@ void CSmfReader::TidyStreams()
         CXTime start(pBase, 0);
         start.SetUTicks(nFirst);
         pStream->SetStart(start);
-        pStream->SetOffset(CXTime(pBase, 0));
+        // A stream made here has offset 0 already, and its new length (never 0) brings the
+        // clip's range up to date: setting the offset again would change nothing.
+        if (m_madeStreams.count(pStream) == 0)
+            pStream->SetOffset(CXTime(pBase, 0));
         CXTime length(pBase, 0);
         length.SetUTicks(nEnd + 1);
         pStream->SetLength(length);

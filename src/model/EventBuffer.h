@@ -399,7 +399,7 @@ void CStreamImpT<TStream>::RemoveRange(int nIndex, int n, BOOL bQuiet)
     if (n <= 0)
         return;
     const bool bWhole = nIndex == 0 && n == m_nCount;
-    if (bWhole) {
+    if (bWhole && m_nAudioCount > 0) {
         for (int i = 0; i < GetSharerCount(); ++i) {
             TStream* pSharer = SharerAt(i);
             if (auto* pBridge = pSharer->GetSeqAudBridge())
