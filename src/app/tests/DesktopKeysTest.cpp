@@ -169,23 +169,34 @@ QString OpenEventListOverTrackView(CDesktopProgram& program, QString& trackView)
 
 } // namespace
 
-// The tempo view opened from the View menu over the maximised track view has the keys at once:
-// the arrow keys scroll its graph and its ruler.
-TEST(DesktopKeys, TheTempoViewOpenedFromTheMenuTakesTheKeys)
+// A view opened from the View menu over the maximised track view has the keys at once: the arrow
+// keys scroll the tempo view's graph and its ruler, and move the selected bank of the
+// system-exclusive list.
+TEST(DesktopKeys, AViewOpenedFromTheMenuTakesTheKeys)
 {
-    CDesktopProgram program;
-    ASSERT_FALSE(StartOnOneNoteSong(program).isEmpty()) << program.Process().readAllStandardError().constData();
-    program.Click(program.MainWindow(), kTrackViewMaximiseBox);
-    const QRect inside = InsideRectOf(program.MainWindow());
-    QRect view;
-    ASSERT_TRUE(WaitOnDesktop([&] { return !(view = MaximisedProjectInside(inside)).isEmpty(); }));
-    const QByteArray before = SettledScreen(view);
-    RunViewMenuItem(program, 6);
-    program.PointerToTitle(program.MainWindow());
-    ASSERT_TRUE(before != WaitForScreenChange(view, before)) << "the tempo view shows";
-    const QByteArray opened = SettledScreen(view);
-    program.Keys({QStringLiteral("Right"), QStringLiteral("Right")});
-    EXPECT_TRUE(opened != WaitForScreenChange(view, opened)) << "the arrow keys scroll the tempo graph";
+    const struct
+    {
+        const char* pszView;
+        int nDowns; // from the View menu's first item
+        const char* pszKey;
+    } kViews[] = {{"tempo", 6, "Right"}, {"system exclusive", 9, "Down"}};
+    for (const auto& view : kViews) {
+        SCOPED_TRACE(view.pszView);
+        CDesktopProgram program;
+        ASSERT_FALSE(StartOnOneNoteSong(program).isEmpty()) << program.Process().readAllStandardError().constData();
+        program.Click(program.MainWindow(), kTrackViewMaximiseBox);
+        const QRect inside = InsideRectOf(program.MainWindow());
+        QRect shown;
+        ASSERT_TRUE(WaitOnDesktop([&] { return !(shown = MaximisedProjectInside(inside)).isEmpty(); }));
+        const QByteArray before = SettledScreen(shown);
+        RunViewMenuItem(program, view.nDowns);
+        program.PointerToTitle(program.MainWindow());
+        ASSERT_TRUE(before != WaitForScreenChange(shown, before)) << "the view shows";
+        const QByteArray opened = SettledScreen(shown);
+        const QString key = QString::fromLatin1(view.pszKey);
+        program.Keys({key, key});
+        EXPECT_TRUE(opened != WaitForScreenChange(shown, opened)) << "the arrow keys move its content";
+    }
 }
 
 // Ctrl+F4 closes the active project window, as its system menu's Закрыть does; the project
