@@ -188,16 +188,27 @@ QString OpenEventListOverTrackView(CDesktopProgram& program, QString& trackView)
 
 } // namespace
 
-// The tempo view opened from the View menu over the maximised track view has the keys at once:
-// the arrow keys scroll its graph and its ruler.
-TEST(DesktopKeys, TheTempoViewOpenedFromTheMenuTakesTheKeys)
+// A view opened from the View menu over the maximised track view has the keys at once: the arrow
+// keys scroll the tempo view's graph and its ruler, and move the selected bank of the
+// system-exclusive list.
+TEST(DesktopKeys, AViewOpenedFromTheMenuTakesTheKeys)
 {
-    CDesktopProgram program;
-    const QRect view = OpenViewOverMaximisedTrackView(program, 6);
-    ASSERT_FALSE(view.isEmpty()) << "the tempo view shows " << program.Process().readAllStandardError().constData();
-    const QByteArray opened = SettledScreen(view);
-    program.Keys({QStringLiteral("Right"), QStringLiteral("Right")});
-    EXPECT_TRUE(opened != WaitForScreenChange(view, opened)) << "the arrow keys scroll the tempo graph";
+    const struct
+    {
+        const char* pszView;
+        int nDowns; // from the View menu's first item
+        const char* pszKey;
+    } kViews[] = {{"tempo", 6, "Right"}, {"system exclusive", 9, "Down"}};
+    for (const auto& kind : kViews) {
+        SCOPED_TRACE(kind.pszView);
+        CDesktopProgram program;
+        const QRect view = OpenViewOverMaximisedTrackView(program, kind.nDowns);
+        ASSERT_FALSE(view.isEmpty()) << "the view shows " << program.Process().readAllStandardError().constData();
+        const QByteArray opened = SettledScreen(view);
+        const QString key = QString::fromLatin1(kind.pszKey);
+        program.Keys({key, key});
+        EXPECT_TRUE(opened != WaitForScreenChange(view, opened)) << "the arrow keys move its content";
+    }
 }
 
 // A click on a button of a view's own tool bar leaves the keys with the view: after the piano

@@ -5,15 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <map>
-#include <set>
 #include <string>
 
-#include "app/ProgramViewKinds.h"
+#include "app/tests/AppViews.h"
 #include "app/tests/InProcessProgram.h"
 #include "platform/testing/SourceFolder.h"
-#include "shell/ui/ZentrickDocTemplate.h"
-#include "uikit/ui/AppView.h"
-#include "uikit/ui/AppViewFactory.h"
 
 namespace {
 
@@ -69,34 +65,23 @@ TEST(ViewLayoutProgram, EveryKindOpensWithItsWindowsWhereAResizePutsThem)
     ASSERT_TRUE(program.IsStarted());
     CZentrickDoc* pDoc = GetActiveProjectDoc();
     ASSERT_NE(nullptr, pDoc);
-    // The track view the song opened in is checked with the first kind.
-    std::set<CBaseAppView*> checked;
-    for (const CViewKindRow& row : GetProgramViewKindRows()) {
-        if (row.nCommandId) {
-            program.MainFrame()->SendMessage(WM_COMMAND, row.nCommandId, 0);
-        } else if (auto* pKind = dynamic_cast<CAppViewFactory*>(row.pFactory)) {
-            if (CBaseAppView* pOpened = pKind->OpenView(pDoc, nullptr))
-                pOpened->Show(1);
-        }
+    size_t nViews = 0;
+    ForEveryKindOpened(*program.MainFrame(), pDoc, [&](CBaseAppView& view) {
+        ++nViews;
+        CString strCaption;
+        view.GetCaption(strCaption);
+        SCOPED_TRACE(strCaption.c_str());
+        CWnd* pFrame = view.GetFrame();
+        ASSERT_NE(nullptr, pFrame);
+        CWindowRects opened;
+        CollectRects(pFrame, opened);
+        ASSERT_FALSE(opened.empty());
+        ResizeToOwnSize(pFrame);
         PumpUiEvents();
-        for (CBaseAppView* pView : GetAppViews()) {
-            if (!checked.insert(pView).second)
-                continue;
-            CString strCaption;
-            pView->GetCaption(strCaption);
-            SCOPED_TRACE(strCaption.c_str());
-            CWnd* pFrame = pView->GetFrame();
-            ASSERT_NE(nullptr, pFrame);
-            CWindowRects opened;
-            CollectRects(pFrame, opened);
-            ASSERT_FALSE(opened.empty());
-            ResizeToOwnSize(pFrame);
-            PumpUiEvents();
-            CWindowRects resized;
-            CollectRects(pFrame, resized);
-            EXPECT_EQ("", MovedWindows(opened, resized));
-        }
-    }
-    EXPECT_GE(checked.size(), GetProgramViewKindRows().size()) << "every kind opened a view";
+        CWindowRects resized;
+        CollectRects(pFrame, resized);
+        EXPECT_EQ("", MovedWindows(opened, resized));
+    });
+    EXPECT_GE(nViews, GetProgramViewKindRows().size()) << "every kind opened a view";
     EXPECT_EQ(0, program.Close());
 }

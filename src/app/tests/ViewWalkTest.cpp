@@ -94,8 +94,7 @@ const CWalkedKind kWalkedKinds[] = {
     {32882, "Tempo", EWalkOpen::kViewMenu, 6, false, false, {}, {}, kTempoBars},
     {32886, "BigTime", EWalkOpen::kViewMenu, 7, false, false, {}, {}, {}},
     {32904, "Video", EWalkOpen::kViewMenu, 8, false, false, {}, {}, {}},
-    // Opened from the menu, its list does not have the keys yet: its page keys are not walked.
-    {32885, "Sysx", EWalkOpen::kViewMenu, 9, false, true, {}, {}, kSysxBars},
+    {32885, "Sysx", EWalkOpen::kViewMenu, 9, true, true, {}, {}, kSysxBars},
     // The folder tree and the file list show the machine's folders: their scrolling is not
     // walked here.
     {33432, "Explorer", EWalkOpen::kViewMenu, 10, false, false, {}, {}, {}},

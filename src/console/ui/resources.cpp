@@ -28,7 +28,7 @@ void RegisterConsoleUiResources()
         {IDS_INTERLEAVE_STEREO_MANUAL, "Стерео (в ручную)"},
         {ID_VIEW_CONSOLE, "Open the console view.\nКонсоль"},
         {32880, "Open the Qarvex console view.\nQarvex Console view"},
-        {IDS_QARVEX_CONSOLE_CAPTION, "- Qarvex Console view"},
+        {IDS_QARVEX_CONSOLE_CAPTION, " - Qarvex Console view"},
         {IDS_QARVEX_RESET_QUESTION, "You are about to reset the Qarvex hardware to its default state. All your unsaved "
                                     "modifications will be lost. Do you really want to do this?"},
         {IDS_QARVEX_SYSTEM_FAILED, "Unable to initialize %s Qarvex System"},

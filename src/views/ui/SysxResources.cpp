@@ -24,10 +24,11 @@ void RegisterSysxResources()
         {IDS_SYSX_SEND_PROBLEM, "Problem sending System Exclusive bank"},
         {IDS_DELETE_SYSX_BANK, "Delete sysx bank?"},
         {IDS_SYSX_EMPTY, "<empty>"},
-        // The remote-control view's texts are not the program's own: they stay empty.
+        // The remote-control view's caption and name read as the program's remote control
+        // does; no menu offers its commands, which keep no texts.
         {ID_VIEW_REMOTE_CONTROL, ""},
-        {IDS_REMOTE_CONTROL_CAPTION, ""},
-        {IDS_REMOTE_CONTROL_NAME, ""},
+        {IDS_REMOTE_CONTROL_CAPTION, "Удаленный контроль"},
+        {IDS_REMOTE_CONTROL_NAME, "Удаленный контроль"},
         {ID_REMOTE_CONTROL_FIRST, ""},
         {ID_REMOTE_CONTROL_FIRST + 1, ""},
         {ID_REMOTE_CONTROL_LAST, ""},

@@ -25,7 +25,7 @@ constexpr UINT IDS_SYSX_EMPTY = 16640;
 constexpr int IDC_SYSX_LIST = 0;
 
 // The remote-control list view: its open command (no menu offers it), caption, icon, key
-// table, name and its three commands, all without texts of their own.
+// table, name and its three commands; only the caption and the name have texts.
 constexpr UINT ID_VIEW_REMOTE_CONTROL = 65000;
 constexpr UINT IDS_REMOTE_CONTROL_CAPTION = 65001;
 constexpr UINT IDI_REMOTE_CONTROL = 65002;
