@@ -39,9 +39,10 @@ std::string PictureFile(int w, int h, TPick pick)
 class SharedBitmapDrawingTest : public ::testing::Test
 {
 protected:
+    // Before the fixture is made: its device context needs the application.
+    static void SetUpTestSuite() { InitUiForTesting(); }
     void SetUp() override
     {
-        InitUiForTesting();
         m_dc.CreateCompatibleDC(nullptr);
         m_bitmap.CreateCompatibleBitmap(nullptr, 40, 40);
         m_pOld = m_dc.SelectObject(&m_bitmap);
