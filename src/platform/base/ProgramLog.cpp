@@ -1,9 +1,14 @@
 #include "platform/base/ProgramLog.h"
 
+#include <array>
+#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 #include <string>
+#include <thread>
+#include <utility>
 
 bool IsProgramLogOn()
 {
@@ -29,4 +34,95 @@ void ProgramLogV(const char* pszFormat, va_list args)
     if (strLine.empty() || strLine.back() != '\n')
         strLine += '\n';
     std::fputs(strLine.c_str(), stderr);
+}
+
+namespace
+{
+// The lines handed over without waiting, and the thread that writes them. m_mutex guards the
+// ring and the counts, held only to copy a line in or out, never while writing.
+class CLogWriter
+{
+public:
+    CLogWriter() : m_thread([this] { Run(); }) {}
+
+    void Hand(const char* pszLine)
+    {
+        {
+            const std::lock_guard<std::mutex> lock(m_mutex);
+            if (m_nWaiting == kLines) {
+                ++m_nLost;
+                return;
+            }
+            CLine& line = m_lines[(m_nFirst + m_nWaiting++) % kLines];
+            std::strncpy(line.data(), pszLine, line.size() - 1);
+            line.back() = '\0';
+            ++m_nHanded;
+        }
+        m_wake.notify_one();
+    }
+
+    void Flush()
+    {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        m_written.wait(lock, [this] { return m_nWritten == m_nHanded; });
+    }
+
+private:
+    static constexpr std::size_t kLines = 256;
+    using CLine = std::array<char, 512>;
+
+    void Run()
+    {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        for (;;) {
+            m_wake.wait(lock, [this] { return m_nWaiting > 0 || m_nLost > 0; });
+            const std::size_t nLost = std::exchange(m_nLost, 0);
+            const bool bLine = m_nWaiting > 0;
+            CLine line{};
+            if (bLine) {
+                line = m_lines[m_nFirst];
+                m_nFirst = (m_nFirst + 1) % kLines;
+                --m_nWaiting;
+            }
+            lock.unlock();
+            if (nLost > 0)
+                ProgramLog("%zu lines of the log were lost: they came faster than they could be written", nLost);
+            if (bLine)
+                ProgramLog("%s", line.data());
+            lock.lock();
+            m_nWritten += bLine;
+            m_written.notify_all();
+        }
+    }
+
+    std::mutex m_mutex;
+    std::condition_variable m_wake;      // a line or a loss to write
+    std::condition_variable m_written;   // a line written
+    std::array<CLine, kLines> m_lines{};
+    std::size_t m_nFirst = 0;
+    std::size_t m_nWaiting = 0;
+    std::size_t m_nLost = 0;             // since the writer last said so
+    unsigned long long m_nHanded = 0;
+    unsigned long long m_nWritten = 0;
+    std::thread m_thread;
+};
+
+// Made on first use and never destroyed: a library's thread may log while the program exits.
+CLogWriter& Writer()
+{
+    static CLogWriter* const pWriter = new CLogWriter;
+    return *pWriter;
+}
+}
+
+void ProgramLogWithoutWaiting(const char* pszLine)
+{
+    if (IsProgramLogOn())
+        Writer().Hand(pszLine);
+}
+
+void FlushProgramLog()
+{
+    if (IsProgramLogOn())
+        Writer().Flush();
 }

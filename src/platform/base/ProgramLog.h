@@ -9,3 +9,9 @@
 bool IsProgramLogOn();
 void ProgramLog(const char* pszFormat, ...) __attribute__((format(printf, 1, 2)));
 void ProgramLogV(const char* pszFormat, va_list args);
+// For a thread that must never wait for standard error, the audio device's above all: the line
+// is handed to a thread of the log's own, which writes it, in the order handed; it is cut at
+// 511 bytes, and lost when 256 lines already wait (the writer then says how many were lost).
+void ProgramLogWithoutWaiting(const char* pszLine);
+// Returns once every line handed over so far is written.
+void FlushProgramLog();

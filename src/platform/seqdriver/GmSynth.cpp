@@ -18,9 +18,13 @@
 
 namespace
 {
+// FluidSynth logs from whichever thread calls it, the audio device's too (a preset chosen or
+// let go there), so its lines are handed over without waiting for standard error.
 void LogFluidMessage(int, const char* pszMessage, void*)
 {
-    ProgramLog("FluidSynth: %s", pszMessage);
+    char szLine[512];
+    std::snprintf(szLine, sizeof szLine, "FluidSynth: %s", pszMessage);
+    ProgramLogWithoutWaiting(szLine);
 }
 
 // FluidSynth reports every audio back end it tries and fails; on machines without audio that
@@ -52,38 +56,54 @@ constexpr int kBankOutOfReach = 1 << 20;
 constexpr int kShadowChannelOffset = kMidiChannelCount;
 constexpr int kDrumChannel = 9;
 
-// The drum channel's shadow chooses drum kits as the drum channel does. A reset makes every
-// channel but the first sixteen's drum channel melodic, so this follows each reset.
-void MatchShadowChannels(fluid_synth_t* pSynth)
+// Keeps the samples of the preset pPreset, chosen on some channel, in memory while the synth
+// lives: no channel's change to another preset frees them, nor a change back reads them again.
+void PinPreset(fluid_synth_t* pSynth, fluid_preset_t* pPreset)
 {
-    fluid_synth_set_channel_type(pSynth, kShadowChannelOffset + kDrumChannel, CHANNEL_TYPE_DRUM);
+    const int nFont = fluid_sfont_get_id(fluid_preset_get_sfont(pPreset));
+    fluid_synth_pin_preset(pSynth, nFont, fluid_synth_get_bank_offset(pSynth, nFont) + fluid_preset_get_banknum(pPreset),
+                           fluid_preset_get_num(pPreset));
 }
 
-// Runs before a short message may reach its channel on the device's thread. FluidSynth reads a
-// preset's samples from its file when a channel first chooses it, holding its own lock meanwhile,
-// so a program change applied by the device's thread would hold up its buffers for as long as
-// the disk takes. A bank select or program change goes first to the channel's shadow, here:
-// FluidSynth chooses there the preset the channel will choose, by all of its rules (the bank
-// select style, the bank files' offsets, its fallbacks, drums), and reads its samples on this
-// thread; the preset is then pinned, its samples kept in memory while the synth lives, so that
-// neither the channel's own change nor a later one back to it reads the file. Memory grows with
-// the presets played, not with the size of the fonts.
+// Every channel has chosen its preset again (a reset, a font come or gone). The drum channel's
+// shadow chooses drum kits as the drum channel does, which a reset undoes; and the presets the
+// channels chose are pinned, so that the device's thread, which lets one go as it applies a
+// program change, never frees their samples nor has them read again.
+void SettleChannelsAfterReset(fluid_synth_t* pSynth)
+{
+    fluid_synth_set_channel_type(pSynth, kShadowChannelOffset + kDrumChannel, CHANNEL_TYPE_DRUM);
+    for (int nChannel = 0; nChannel < 2 * kMidiChannelCount; ++nChannel)
+        if (fluid_preset_t* pPreset = fluid_synth_get_channel_preset(pSynth, nChannel))
+            PinPreset(pSynth, pPreset);
+}
+
+// Whether a short message chooses a preset, or the bank of the next one.
+bool ChoosesAPreset(const BYTE* pData, std::size_t nLength)
+{
+    return (MidiKindOf(pData[0]) == kMidiProgram && nLength > 1)
+        || (MidiKindOf(pData[0]) == kMidiController && nLength > 2
+            && (pData[1] == kCtrlBankMsb || pData[1] == kCtrlBankLsb));
+}
+
+// Runs before a bank select or program change reaches its channel. FluidSynth reads a preset's
+// samples from its file when a channel first chooses it, holding its own lock meanwhile, so a
+// program change applied by the device's thread would hold up its buffers for as long as the
+// disk takes. The message goes first to the channel's shadow, here: FluidSynth chooses there
+// the preset the channel will choose, by all of its rules (the bank select style, the bank
+// files' offsets, its fallbacks, drums), and reads its samples on this thread; the preset is
+// then pinned, so that neither the channel's own change nor a later one back to it reads the
+// file. Memory grows with the presets played, not with the size of the fonts.
 void LoadPresetBeforeItsChannelChooses(fluid_synth_t* pSynth, const BYTE* pData, std::size_t nLength)
 {
-    if (nLength < 2)
+    if (!ChoosesAPreset(pData, nLength))
         return;
     const int nShadow = kShadowChannelOffset + MidiChannelOf(pData[0]);
-    if (MidiKindOf(pData[0]) == kMidiController && nLength > 2
-        && (pData[1] == kCtrlBankMsb || pData[1] == kCtrlBankLsb)) {
+    if (MidiKindOf(pData[0]) == kMidiController) {
         fluid_synth_cc(pSynth, nShadow, pData[1], pData[2]);
-    } else if (MidiKindOf(pData[0]) == kMidiProgram) {
+    } else {
         fluid_synth_program_change(pSynth, nShadow, pData[1]);
-        if (fluid_preset_t* pPreset = fluid_synth_get_channel_preset(pSynth, nShadow)) {
-            const int nFont = fluid_sfont_get_id(fluid_preset_get_sfont(pPreset));
-            fluid_synth_pin_preset(pSynth, nFont,
-                                   fluid_synth_get_bank_offset(pSynth, nFont) + fluid_preset_get_banknum(pPreset),
-                                   fluid_preset_get_num(pPreset));
-        }
+        if (fluid_preset_t* pPreset = fluid_synth_get_channel_preset(pSynth, nShadow))
+            PinPreset(pSynth, pPreset);
     }
 }
 
@@ -193,6 +213,14 @@ CGmSynth::~CGmSynth()
 {
     WaitForSynth();
     CloseOutput(0);
+    if (m_loader.joinable()) {
+        {
+            const std::lock_guard<std::mutex> lock(m_synthMutex);
+            m_bLoaderStop = true;
+        }
+        m_loaderWake.notify_one();
+        m_loader.join();
+    }
     if (m_pSynth)
         delete_fluid_synth(m_pSynth);
     if (m_pSettings)
@@ -255,8 +283,10 @@ void CGmSynth::MakeSynth(const std::string& strCapturePath)
     m_pSettings = pSettings;
     m_pSynth = pSynth;
     if (bMade) {
-        MatchShadowChannels(m_pSynth);
+        SettleChannelsAfterReset(m_pSynth);
         m_pCapture = CSynthCapture::Make(strCapturePath, m_strSoundFont);
+        if (m_bLiveOutput)
+            m_loader = std::thread(&CGmSynth::RunLoader, this);
     }
     const std::lock_guard<std::mutex> lock(m_readyMutex);
     if (bMade) {
@@ -277,14 +307,20 @@ void CGmSynth::CloseOutput(int)
         return;
     WaitForSynth();
     {
-        const std::lock_guard<std::mutex> lock(m_synthMutex);
+        std::unique_lock<std::mutex> lock(m_synthMutex);
+        WaitForLoaderIdleLocked(lock);
         m_bSounding = false;
         m_nQueued = 0;
         m_sysx.clear();
+        m_waiting.clear();
+        m_bAllWait = false;
+        m_shadowWork.clear();
+        m_channelLoads.fill(0);
         if (m_pSynth) {
             fluid_synth_system_reset(m_pSynth);
-            MatchShadowChannels(m_pSynth);
+            SettleChannelsAfterReset(m_pSynth);
         }
+        m_loaderDone.notify_all();
     }
     if (m_pCapture)
         m_pCapture->Reset();
@@ -312,10 +348,37 @@ bool CGmSynth::Send(int, const BYTE* pData, std::size_t nLength, LONGLONG llDue,
 
 void CGmSynth::Play(const BYTE* pData, std::size_t nLength, LONGLONG llDue, LONGLONG llSteadyDue)
 {
+    // The pieces of a system exclusive message that waits hold no status byte that could be
+    // taken for a preset's choice, though m_sysx does not have them yet.
     const bool bShort = nLength <= 3 && pData[0] != 0xF0 && m_sysx.empty();
-    if (bShort)
+    // The shadows take the choices in the order sent, whatever waits on the channels.
+    if (m_bLiveOutput && bShort && ChoosesAPreset(pData, nLength)) {
+        m_shadowWork.push_back({pData[0], pData[1], nLength > 2 ? pData[2] : BYTE(0)});
+        if (MidiKindOf(pData[0]) == kMidiProgram)
+            ++m_channelLoads[MidiChannelOf(pData[0])];
+        m_loaderWake.notify_one();
+    }
+    Route(pData, nLength, llSteadyDue);
+    if (m_pCapture)
+        m_pCapture->Send(pData, nLength, llDue);
+}
+
+void CGmSynth::Route(const BYTE* pData, std::size_t nLength, LONGLONG llSteadyDue)
+{
+    const bool bShort = nLength <= 3 && pData[0] != 0xF0 && m_sysx.empty();
+    const bool bChannelWaits = bShort && pData[0] >= 0x80 && pData[0] < 0xF0 && m_channelLoads[MidiChannelOf(pData[0])] > 0;
+    const bool bQueued = m_nDeviceRate > 0 && bShort && m_nQueued < kQueueCapacity;
+    // A program change waits for its preset, and its channel's later messages behind it; what
+    // must reach the synth at once would wait for FluidSynth, so it waits behind every load,
+    // and all that comes after it behind it.
+    if (m_bAllWait || bChannelWaits || (!bQueued && IsFluidSynthTakenLocked())) {
+        m_bAllWait = m_bAllWait || !bChannelWaits;
+        m_waiting.push_back({std::vector<BYTE>(pData, pData + nLength), llSteadyDue});
+        return;
+    }
+    if (bShort && !m_bLiveOutput)
         LoadPresetBeforeItsChannelChooses(m_pSynth, pData, nLength);
-    if (m_nDeviceRate > 0 && bShort && m_nQueued < kQueueCapacity) {
+    if (bQueued) {
         CQueuedMessage& message = m_queue[(m_nQueueFirst + m_nQueued++) % kQueueCapacity];
         message.llSteadyDue = llSteadyDue;
         message.nLength = static_cast<BYTE>(nLength);
@@ -324,11 +387,56 @@ void CGmSynth::Play(const BYTE* pData, std::size_t nLength, LONGLONG llDue, LONG
         // What waits goes first, so that the order holds.
         ApplyQueuedMessages(std::numeric_limits<LONGLONG>::max());
         ApplyMidiToFluid(m_pSynth, pData, nLength, m_sysx);
-        if (!bShort)   // a system exclusive reset may have made the drum channel's shadow melodic
-            MatchShadowChannels(m_pSynth);
+        if (!bShort)   // a system exclusive reset makes every channel choose again
+            SettleChannelsAfterReset(m_pSynth);
     }
-    if (m_pCapture)
-        m_pCapture->Send(pData, nLength, llDue);
+}
+
+bool CGmSynth::IsFluidSynthTakenLocked() const
+{
+    return m_bFontLoading || m_bShadowBusy || !m_shadowWork.empty();
+}
+
+void CGmSynth::ReleaseWaitingLocked()
+{
+    m_bAllWait = false;
+    std::deque<CWaitingMessage> waiting;
+    waiting.swap(m_waiting);
+    for (const CWaitingMessage& message : waiting)
+        Route(message.bytes.data(), message.bytes.size(), message.llSteadyDue);
+}
+
+void CGmSynth::RunLoader()
+{
+    std::unique_lock<std::mutex> lock(m_synthMutex);
+    for (;;) {
+        m_loaderWake.wait(lock, [this] { return m_bLoaderStop || (!m_shadowWork.empty() && !m_bFontLoading); });
+        if (m_bLoaderStop)
+            return;
+        const std::array<BYTE, 3> message = m_shadowWork.front();
+        m_shadowWork.pop_front();
+        m_bShadowBusy = true;
+        lock.unlock();
+        LoadPresetBeforeItsChannelChooses(m_pSynth, message.data(), message.size());
+        lock.lock();
+        m_bShadowBusy = false;
+        if (MidiKindOf(message[0]) == kMidiProgram)
+            --m_channelLoads[MidiChannelOf(message[0])];
+        ReleaseWaitingLocked();
+        m_loaderDone.notify_all();
+    }
+}
+
+void CGmSynth::WaitForLoaderIdleLocked(std::unique_lock<std::mutex>& lock)
+{
+    m_loaderDone.wait(lock, [this] { return !m_bShadowBusy; });
+}
+
+void CGmSynth::WaitForPresets()
+{
+    WaitForSynth();
+    std::unique_lock<std::mutex> lock(m_synthMutex);
+    m_loaderDone.wait(lock, [this] { return !IsFluidSynthTakenLocked() && m_waiting.empty(); });
 }
 
 void CGmSynth::ApplyQueuedMessages(LONGLONG llSteady)
@@ -354,7 +462,8 @@ void CGmSynth::SetDeviceRate(int nRate)
 {
     if (!m_bLiveOutput)
         return;
-    const std::lock_guard<std::mutex> lock(m_synthMutex);
+    std::unique_lock<std::mutex> lock(m_synthMutex);
+    WaitForLoaderIdleLocked(lock);
     // What waited for the device before is played now, late rather than lost.
     if (m_bSounding)
         ApplyQueuedMessages(std::numeric_limits<LONGLONG>::max());
@@ -375,7 +484,7 @@ void CGmSynth::SetDeviceRate(int nRate)
 void CGmSynth::TryApplyQueuedMessages(LONGLONG llSteady)
 {
     const std::unique_lock<std::mutex> lock(m_synthMutex, std::try_to_lock);
-    if (lock.owns_lock() && !m_bFontLoading)
+    if (lock.owns_lock() && !m_bFontLoading && !m_bShadowBusy)
         ApplyQueuedMessages(llSteady);
 }
 
@@ -468,13 +577,22 @@ bool CGmSynth::LoadBankFile(int nBank, const std::string& strPath)
     UnloadBankFile(nBank);
     {
         // Set under m_synthMutex: the device has applied the messages it was applying, and takes
-        // no more until the font is there.
-        const std::lock_guard<std::mutex> lock(m_synthMutex);
+        // no more until the font is there; nor does the loader.
+        std::unique_lock<std::mutex> lock(m_synthMutex);
+        WaitForLoaderIdleLocked(lock);
         m_bFontLoading = true;
     }
     // FluidSynth renders on while the font is read, but holds its own lock for the whole load.
     const int nId = LoadFluidBankFile(m_pSynth, nBank, strPath);
-    m_bFontLoading = false;
+    if (nId >= 0)
+        SettleChannelsAfterReset(m_pSynth);
+    {
+        const std::lock_guard<std::mutex> lock(m_synthMutex);
+        m_bFontLoading = false;
+        ReleaseWaitingLocked();
+        m_loaderDone.notify_all();
+    }
+    m_loaderWake.notify_one();
     if (nId < 0)
         return false;
     m_bankFiles[nBank] = nId;
@@ -491,13 +609,15 @@ void CGmSynth::UnloadBankFile(int nBank)
     if (it == m_bankFiles.end())
         return;
     // Until the font has gone no message may start a voice, nor another thread render.
-    const std::lock_guard<std::mutex> messages(m_synthMutex);
+    std::unique_lock<std::mutex> messages(m_synthMutex);
+    WaitForLoaderIdleLocked(messages);
     const std::lock_guard<std::mutex> render(m_renderMutex);
     // FluidSynth frees a font at once only when no voice holds its samples; otherwise it hands
     // the font to a thread of its own that frees it later, unsynchronised with the synth's
     // voices, which may still be releasing a sample of it. So no voice may hold the font when it
     // goes: it is moved out of every bank's reach, the channels choose again, and the voices end.
     PutFluidFontOutOfReach(m_pSynth, it->second);
+    SettleChannelsAfterReset(m_pSynth);
     if (m_pCapture)
         m_pCapture->UnloadBankFile(nBank);
     // A font whose voices did not end in time stays loaded, unreachable, until the synth goes.

@@ -18,15 +18,22 @@
 // orders Send against the worker's hand-over. m_synthMutex guards the messages on their way to
 // the synth; the device only tries it, and while another thread holds it renders on and takes
 // the messages at its next block: a message may come a block late, the sound never stops for
-// it. The device's thread never waits for the disk: FluidSynth holds the lock that every call
-// into it takes while it reads a font (it renders on meanwhile), so while a bank file loads the
-// device leaves the messages queued (m_bFontLoading), and a program change's preset has its
-// samples read by the sender, under m_synthMutex, before the device applies the change, which
-// would otherwise read them as the channel chooses the preset. m_renderMutex lets one thread
-// render at a time; letting a font go holds it while it cuts every voice, the one time the
-// device leaves the synth out of its buffers.
+// it. Neither the device's thread nor a sender waits for the disk: FluidSynth holds the lock that
+// every call into it takes while it reads a font or a preset's samples (it renders on
+// meanwhile). While a bank file loads the device leaves the messages queued (m_bFontLoading).
+// Live, a bank select or program change goes first to its channel's shadow on the loader, a
+// thread of the synth's own, which has the preset's samples read and pinned before the channel
+// chooses it (see LoadPresetBeforeItsChannelChooses); the program change and the channel's later
+// messages wait for it, in order, while the other channels' messages go on to the device, which
+// leaves them queued while the loader is inside FluidSynth (m_bShadowBusy). A sender so never
+// waits for the disk, and the timing of what it sends elsewhere holds. Off-line the sender
+// reads the samples itself. m_renderMutex lets one thread render at a time; letting a font go
+// holds it while it cuts every voice, the one time the device leaves the synth out of its
+// buffers.
 #include <array>
 #include <atomic>
+#include <condition_variable>
+#include <deque>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -35,6 +42,7 @@
 #include <vector>
 
 #include "platform/base/LiveSound.h"
+#include "platform/base/MidiBytes.h"
 #include "platform/seqdriver/MidiBackend.h"
 
 struct _fluid_hashtable_t;
@@ -72,6 +80,9 @@ public:
     // Returns once the synth that the first open began to make is there, or failed to load:
     // what is sent from then on is played at its own due time rather than as the synth comes.
     void WaitForSynth() const;
+    // Returns once the presets that the program changes sent so far choose are in memory, and
+    // the messages that waited for them have gone on to the device (or to the synth).
+    void WaitForPresets();
 
     int GetOutputCount() const override;
     std::string GetOutputName(int nOutput) const override;
@@ -127,15 +138,30 @@ private:
     static constexpr int kLiveChunk = 64;
 
     void MakeSynth(const std::string& strCapturePath);   // the worker
-    // Plays a message due at llDue on the driver clock and at llSteadyDue on the steady clock:
-    // through the device's queue while a device renders the synth, else at once. The caller
-    // holds m_synthMutex.
+    // Plays a message due at llDue on the driver clock and at llSteadyDue on the steady clock
+    // (see Route), and gives it to the capture. The caller holds m_synthMutex.
     void Play(const BYTE* pData, std::size_t nLength, LONGLONG llDue, LONGLONG llSteadyDue);
+    // Takes a message on its way: it waits behind a preset that loads for its channel (or, when
+    // it must reach the synth at once, behind every load); else it goes through the device's
+    // queue while a device renders the synth, or to the synth at once; a bank select or program
+    // change goes to the loader too, live. The caller holds m_synthMutex.
+    void Route(const BYTE* pData, std::size_t nLength, LONGLONG llSteadyDue);
+    // Whether FluidSynth is, or is about to be, busy reading a file for another thread: a bank
+    // file loads, or the loader has shadow work. Caller holds m_synthMutex.
+    bool IsFluidSynthTakenLocked() const;
+    // Sends the messages that waited on through Route, in order. Caller holds m_synthMutex.
+    void ReleaseWaitingLocked();
+    // The loader: does the shadow work in order; after each piece, the messages that waited go
+    // on again.
+    void RunLoader();
+    // Returns once the loader is inside FluidSynth no more; it takes no further work while the
+    // caller goes on holding m_synthMutex.
+    void WaitForLoaderIdleLocked(std::unique_lock<std::mutex>& lock);
     // Applies the queued messages due by llSteady (steady-clock microseconds), in order; the
     // caller holds m_synthMutex.
     void ApplyQueuedMessages(LONGLONG llSteady);
     // The device's: applies them unless a sender holds m_synthMutex, whose messages then wait
-    // for the next block.
+    // for the next block, or FluidSynth is busy reading a file for another thread.
     void TryApplyQueuedMessages(LONGLONG llSteady);
     // Cuts every voice and renders until the synth has freed them (nothing is heard of it);
     // false when they did not end in time. The caller holds m_synthMutex and m_renderMutex.
@@ -155,7 +181,7 @@ private:
     // Held by whoever renders the synth: the device, Render, and a font's letting go.
     std::mutex m_renderMutex;
     std::atomic<bool> m_bSounding{false};  // open, with the synth made; set under m_synthMutex
-    std::atomic<bool> m_bFontLoading{false};  // a bank file loads; set (not cleared) under m_synthMutex
+    std::atomic<bool> m_bFontLoading{false};  // a bank file loads; set and cleared under m_synthMutex
     // The device's side, written by SetDeviceRate, which never runs while the device renders
     // (ILiveSound): the synth's frames made for it and not yet played (m_live from m_nLiveRead
     // on), and the resampler to the device's rate (null at the synth's own).
@@ -177,6 +203,23 @@ private:
     std::size_t m_nQueueFirst = 0;
     std::size_t m_nQueued = 0;
     std::vector<BYTE> m_sysx;   // system exclusive gathered until its F7 (m_synthMutex)
+    // A message waiting behind a preset that loads (m_synthMutex).
+    struct CWaitingMessage
+    {
+        std::vector<BYTE> bytes;
+        LONGLONG llSteadyDue;
+    };
+    std::deque<CWaitingMessage> m_waiting;           // in the order sent
+    std::array<int, kMidiChannelCount> m_channelLoads{};   // program changes in the loader's work
+    bool m_bAllWait = false;                         // a message that reaches every channel waits
+    // The loader's: bank selects and program changes for the shadows, in the order sent, the
+    // front one while the loader works on it (m_synthMutex).
+    std::deque<std::array<BYTE, 3>> m_shadowWork;
+    bool m_bShadowBusy = false;                      // the loader is inside FluidSynth
+    bool m_bLoaderStop = false;
+    std::condition_variable m_loaderWake;            // shadow work came, or the loader is to stop
+    std::condition_variable m_loaderDone;            // a piece of shadow work is done
+    std::thread m_loader;                            // made with the synth; stopped as it goes
     // Bank offset -> FluidSynth's id of the file loaded there; the user-interface thread's.
     std::map<int, int> m_bankFiles;
     std::unique_ptr<CSynthCapture> m_pCapture;

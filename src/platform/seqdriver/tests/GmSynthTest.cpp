@@ -520,6 +520,7 @@ void HoldAnOrganNote(CGmSynth& synth)
     synth.SetDeviceRate(CGmSynth::kSampleRate);
     SendOverdue(synth, {0xC0, kOrgan});
     SendOverdue(synth, {0x90, 60, 100});
+    synth.WaitForPresets();
 }
 
 // Renders one device buffer as the device's thread does; its level.
@@ -652,6 +653,7 @@ TEST(GmSynth, ABankFileLetGoWhileTheDeviceRendersGoesAtOnce)
     SendOverdue(synth, {0xB0, 0x00, 0x01});
     SendOverdue(synth, {0xC0, 0x00});
     SendOverdue(synth, {0x90, 60, 127});
+    synth.WaitForPresets();
     device.RenderFurther(4);
     EXPECT_GT(device.Level(), 1e-3) << "the bank file's note sounds";
 
@@ -698,6 +700,7 @@ TEST(GmSynth, ProgramChangesDuringPlaybackNeverReadTheDiskOnTheDeviceThread)
 
         for (const std::vector<BYTE>& message : c.messages)
             ASSERT_TRUE(synth.Send(0, message.data(), message.size(), 0, 1000000));
+        synth.WaitForPresets();
         device.RenderFurther(8);
         EXPECT_GT(device.Loudest(), 1e-3) << "the notes of the programs chosen sound";
         EXPECT_EQ(nReadsBefore, device.ReadCalls());
