@@ -2,6 +2,7 @@
 #include <fluidsynth.h>
 #include <sndfile.h>
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -10,6 +11,8 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <functional>
 #include <filesystem>
 #include <fstream>
 #include <initializer_list>
@@ -18,6 +21,8 @@
 #include <thread>
 #include <vector>
 
+#include "platform/base/ProgramLog.h"
+#include "platform/base/tests/EnvOverride.h"
 #include "platform/seqdriver/GmSynth.h"
 #include "platform/seqdriver/SeqCore.h"
 #include "platform/seqdriver/SynthCapture.h"
@@ -570,6 +575,19 @@ TEST(GmSynth, AHeldNoteSoundsInEveryDeviceBufferWhileAnotherThreadReachesTheSynt
     }
 }
 
+// The system calls of kind pszField ("syscr:" reads, "syscw:" writes) that thread nTid of this
+// process has made, as the kernel counts them: a read of a file, from the disk or the page
+// cache, or a write to standard error.
+long IoCalls(pid_t nTid, const char* pszField)
+{
+    std::ifstream io("/proc/self/task/" + std::to_string(nTid) + "/io");
+    for (std::string strLine; std::getline(io, strLine);)
+        if (strLine.starts_with(pszField))
+            return std::stol(strLine.substr(std::strlen(pszField)));
+    ADD_FAILURE() << "the kernel does not count the thread's calls";
+    return -1;
+}
+
 // The audio device's thread, rendering the synth's buffers one after another until it goes;
 // the kernel's counts of what the thread did are read from here, while it renders.
 class CDeviceThread
@@ -614,17 +632,10 @@ public:
         const std::size_t nAfterName = strStat.rfind(')');
         return nAfterName != std::string::npos && strStat.compare(nAfterName, 3, ") S") == 0;
     }
-    // The read system calls the thread has made, as the kernel counts them: a file read, from
-    // the disk or the page cache.
-    long ReadCalls() const
-    {
-        std::ifstream io("/proc/self/task/" + std::to_string(m_nTid) + "/io");
-        for (std::string strLine; std::getline(io, strLine);)
-            if (strLine.starts_with("syscr:"))
-                return std::stol(strLine.substr(6));
-        ADD_FAILURE() << "the kernel does not count the thread's reads";
-        return -1;
-    }
+    // The read and write system calls the thread has made (see IoCalls).
+    long ReadCalls() const { return IoCalls(m_nTid, "syscr:"); }
+    long WriteCalls() const { return IoCalls(m_nTid, "syscw:"); }
+    pid_t Tid() const { return m_nTid; }
 
 private:
 
@@ -741,5 +752,201 @@ TEST(GmSynth, TheDeviceRendersOnWhileABankFileLoadsAndMessagesArrive)
     sender.join();
     watcher.join();
     EXPECT_EQ(0, nAsleep) << "of " << nLooks << " looks";
+}
+}
+
+namespace
+{
+// A percussive program, whose note has died away long before an organ's would.
+constexpr BYTE kWoodblock = 115;
+
+// The synth opened for live play, with the device's rate set.
+void OpenLive(CGmSynth& synth)
+{
+    ASSERT_TRUE(synth.OpenOutput(0));
+    synth.WaitForSynth();
+    synth.SetDeviceRate(CGmSynth::kSampleRate);
+}
+
+// Runs work on a thread of its own, as the driver's sending thread; the read system calls that
+// thread made meanwhile.
+long ReadCallsOfASender(const std::function<void()>& work)
+{
+    std::atomic<pid_t> nTid{0};
+    std::atomic<int> nStep{0};   // 1: counted before, 2: worked, 3: counted after
+    const auto waitFor = [&](int nWanted) {
+        while (nStep < nWanted)
+            std::this_thread::yield();
+    };
+    std::thread sender([&] {
+        nTid = gettid();
+        waitFor(1);
+        work();
+        nStep = 2;
+        waitFor(3);
+    });
+    while (nTid == 0)
+        std::this_thread::yield();
+    const long nBefore = IoCalls(nTid, "syscr:");
+    nStep = 1;
+    waitFor(2);
+    const long nAfter = IoCalls(nTid, "syscr:");
+    nStep = 3;
+    sender.join();
+    return nAfter - nBefore;
+}
+
+// A program change whose preset is not in memory yet, sent while the device plays, leaves the
+// reading of its samples to the synth: the sender reads nothing and goes on at once. The
+// channel's note sent after it waits for it: it sounds with the new program, the organ held on
+// long after the woodblock the channel had before would have died away.
+TEST(GmSynth, AProgramChangeWhosePresetIsNotInMemoryNeverHoldsUpItsSender)
+{
+    if (access(CGmSynth::DefaultSoundFont(), R_OK) != 0)
+        GTEST_SKIP() << "no General MIDI SoundFont installed";
+    CGmSynth synth(true, CGmSynth::DefaultSoundFont());
+    ASSERT_NO_FATAL_FAILURE(OpenLive(synth));
+    CDeviceThread device(synth);
+    SendOverdue(synth, {0xC1, kWoodblock});
+    synth.WaitForPresets();
+
+    const long nReads = ReadCallsOfASender([&] {
+        SendOverdue(synth, {0xC1, kOrgan});
+        SendOverdue(synth, {0x91, 60, 100});
+        SendOverdue(synth, {0xB2, 7, 100});   // another channel's, which needs no preset
+    });
+    EXPECT_EQ(0, nReads) << "the sender read the SoundFont";
+
+    synth.WaitForPresets();
+    device.RenderFurther(400);   // over a second of sound
+    EXPECT_GT(device.Level(), 1e-3) << "the note plays the organ";
+}
+
+// FluidSynth's word, at its debug level, of the samples it frees: the threads that freed them.
+class CSampleFrees
+{
+public:
+    CSampleFrees() { m_previous = fluid_set_log_function(FLUID_DBG, &Record, this); }
+    ~CSampleFrees() { fluid_set_log_function(FLUID_DBG, m_previous, nullptr); }
+    CSampleFrees(const CSampleFrees&) = delete;
+    CSampleFrees& operator=(const CSampleFrees&) = delete;
+
+    int On(pid_t nTid)
+    {
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        return static_cast<int>(std::count(m_threads.begin(), m_threads.end(), nTid));
+    }
+
+private:
+    static void Record(int, const char* pszMessage, void* pData)
+    {
+        auto* pThis = static_cast<CSampleFrees*>(pData);
+        if (std::strncmp(pszMessage, "Unloading sample", 16) != 0)
+            return;
+        const std::lock_guard<std::mutex> lock(pThis->m_mutex);
+        pThis->m_threads.push_back(gettid());
+    }
+
+    fluid_log_function_t m_previous = nullptr;
+    std::mutex m_mutex;
+    std::vector<pid_t> m_threads;
+};
+
+// The presets that the channels choose at a reset (the synth's start, a GM reset, a bank file
+// come) keep their samples in memory as the presets the program changes choose do: when the
+// device's thread applies a program change that leaves the last channel on one, it frees
+// nothing.
+TEST(GmSynth, PresetsChosenAtAResetAreNeverFreedOnTheDeviceThread)
+{
+    if (access(CGmSynth::DefaultSoundFont(), R_OK) != 0 || access(kSecondSoundFont, R_OK) != 0)
+        GTEST_SKIP() << "the two SoundFonts are not installed";
+    using CMessages = std::vector<std::vector<BYTE>>;
+    CMessages everyChannelLeavesThePiano{{0xF0, 0x7E, 0x7F, 0x09, 0x01, 0xF7}};
+    for (BYTE nChannel = 0; nChannel < 16; ++nChannel)
+        everyChannelLeavesThePiano.push_back({static_cast<BYTE>(0xC0 | nChannel), nChannel == 9 ? BYTE(16) : kOrgan});
+    const struct
+    {
+        const char* pszName;
+        CMessages before;            // sent and waited for before the bank file comes, if any
+        bool bLoadBankFile;
+        CMessages messages;
+    } cases[] = {
+        {"the drum channel leaves the kit it had as the synth started", {}, false, {{0xC9, 16}}},
+        {"every channel leaves the piano of a GM reset", {}, false, everyChannelLeavesThePiano},
+        {"a channel leaves the preset it chose as a bank file came", {{0xB2, 0x00, 0x01}}, true, {{0xC2, kOrgan}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.pszName);
+        CGmSynth synth(true, CGmSynth::DefaultSoundFont());
+        ASSERT_NO_FATAL_FAILURE(OpenLive(synth));
+        CDeviceThread device(synth);
+        for (const std::vector<BYTE>& message : c.before)
+            ASSERT_TRUE(synth.Send(0, message.data(), message.size(), 0, 1000000));
+        synth.WaitForPresets();
+        if (c.bLoadBankFile) {
+            ASSERT_TRUE(synth.LoadBankFile(1, kSecondSoundFont));
+        }
+
+        CSampleFrees frees;
+        for (const std::vector<BYTE>& message : c.messages)
+            ASSERT_TRUE(synth.Send(0, message.data(), message.size(), 0, 1000000));
+        synth.WaitForPresets();
+        device.RenderFurther(8);
+        EXPECT_EQ(0, frees.On(device.Tid()));
+    }
+}
+
+// Standard error made a file for the life of the object.
+class CStandardErrorToFile
+{
+public:
+    explicit CStandardErrorToFile(const std::string& strPath)
+    {
+        std::fflush(stderr);
+        m_nSaved = dup(STDERR_FILENO);
+        const int nFile = open(strPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        dup2(nFile, STDERR_FILENO);
+        close(nFile);
+    }
+    ~CStandardErrorToFile()
+    {
+        std::fflush(stderr);
+        dup2(m_nSaved, STDERR_FILENO);
+        close(m_nSaved);
+    }
+    CStandardErrorToFile(const CStandardErrorToFile&) = delete;
+    CStandardErrorToFile& operator=(const CStandardErrorToFile&) = delete;
+
+private:
+    int m_nSaved = -1;
+};
+
+// With the program's log on, what FluidSynth says as the device's thread applies program
+// changes reaches the log, written there by another thread: the device's never waits to write
+// to standard error.
+TEST(GmSynth, FluidSynthsLinesReachTheLogWithoutTheDeviceThreadWritingThem)
+{
+    if (access(CGmSynth::DefaultSoundFont(), R_OK) != 0)
+        GTEST_SKIP() << "no General MIDI SoundFont installed";
+    const CEnvOverride log("TONVALE_LOG", "1");
+    const std::string strPath = ::testing::TempDir() + "gm_synth_log.txt";
+    long nDeviceWrites = 0;
+    {
+        const CStandardErrorToFile standardError(strPath);
+        CGmSynth synth(true, CGmSynth::DefaultSoundFont());
+        ASSERT_NO_FATAL_FAILURE(OpenLive(synth));
+        CDeviceThread device(synth);
+        const long nBefore = device.WriteCalls();
+        SendOverdue(synth, {0xC1, kOrgan});
+        SendOverdue(synth, {0xC1, kWoodblock});
+        synth.WaitForPresets();
+        device.RenderFurther(8);
+        nDeviceWrites = device.WriteCalls() - nBefore;
+        FlushProgramLog();
+    }
+    EXPECT_EQ(0, nDeviceWrites);
+    std::ifstream file(strPath);
+    const std::string strLog((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    EXPECT_NE(std::string::npos, strLog.find("tonvale: FluidSynth: Deselected preset")) << strLog;
 }
 }
