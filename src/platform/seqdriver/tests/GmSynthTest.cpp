@@ -797,29 +797,47 @@ long ReadCallsOfASender(const std::function<void()>& work)
 }
 
 // A program change whose preset is not in memory yet, sent while the device plays, leaves the
-// reading of its samples to the synth: the sender reads nothing and goes on at once. The
-// channel's note sent after it waits for it: it sounds with the new program, the organ held on
-// long after the woodblock the channel had before would have died away.
+// reading of its samples to the synth: the sender reads nothing and goes on at once. What the
+// channel is sent after it waits for it, and what reaches every channel waits behind both: an
+// organ note sent after the change to the organ holds on at its level long after the piano
+// the channel had would have faded, a note after a further change plays the short woodblock, and
+// a GM reset after the note silences it.
 TEST(GmSynth, AProgramChangeWhosePresetIsNotInMemoryNeverHoldsUpItsSender)
 {
     if (access(CGmSynth::DefaultSoundFont(), R_OK) != 0)
         GTEST_SKIP() << "no General MIDI SoundFont installed";
-    CGmSynth synth(true, CGmSynth::DefaultSoundFont());
-    ASSERT_NO_FATAL_FAILURE(OpenLive(synth));
-    CDeviceThread device(synth);
-    SendOverdue(synth, {0xC1, kWoodblock});
-    synth.WaitForPresets();
+    const struct
+    {
+        const char* pszName;
+        std::vector<std::vector<BYTE>> messages;
+        bool bSounds;   // over a second later
+    } cases[] = {
+        {"the note after the change plays the new program", {{0xC1, kOrgan}, {0x91, 60, 100}}, true},
+        {"the note after two changes plays the second", {{0xC1, kOrgan}, {0xC1, kWoodblock}, {0x91, 60, 100}}, false},
+        {"a GM reset after the note silences it", {{0xC1, kOrgan}, {0x91, 60, 100}, {0xF0, 0x7E, 0x7F, 0x09, 0x01, 0xF7}}, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.pszName);
+        CGmSynth synth(true, CGmSynth::DefaultSoundFont());
+        ASSERT_NO_FATAL_FAILURE(OpenLive(synth));
+        CDeviceThread device(synth);
+        const long nReads = ReadCallsOfASender([&] {
+            for (const std::vector<BYTE>& message : c.messages)
+                EXPECT_TRUE(synth.Send(0, message.data(), message.size(), 0, 1000000));
+            SendOverdue(synth, {0xB2, 7, 100});   // another channel's, which needs no preset
+        });
+        EXPECT_EQ(0, nReads) << "the sender read the SoundFont";
 
-    const long nReads = ReadCallsOfASender([&] {
-        SendOverdue(synth, {0xC1, kOrgan});
-        SendOverdue(synth, {0x91, 60, 100});
-        SendOverdue(synth, {0xB2, 7, 100});   // another channel's, which needs no preset
-    });
-    EXPECT_EQ(0, nReads) << "the sender read the SoundFont";
-
-    synth.WaitForPresets();
-    device.RenderFurther(400);   // over a second of sound
-    EXPECT_GT(device.Level(), 1e-3) << "the note plays the organ";
+        synth.WaitForPresets();
+        device.RenderFurther(400);   // over a second of sound
+        // Over a second on the organ still sounds above 1e-2, a piano near 3e-3; the woodblock
+        // and a note a reset let go leave no more than a reverberation's tail, below 1e-4.
+        if (c.bSounds) {
+            EXPECT_GT(device.Level(), 1e-3);
+        } else {
+            EXPECT_LT(device.Level(), 3e-4);
+        }
+    }
 }
 
 // FluidSynth's word, at its debug level, of the samples it frees: the threads that freed them.
