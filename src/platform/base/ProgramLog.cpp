@@ -54,9 +54,9 @@ public:
                 return;
             }
             CLine& line = m_lines[(m_nFirst + m_nWaiting++) % kLines];
-            std::strncpy(line.data(), pszLine, line.size() - 1);
-            line.back() = '\0';
-            ++m_nHanded;
+            std::strncpy(line.text.data(), pszLine, line.text.size() - 1);
+            line.text.back() = '\0';
+            line.nLostBefore = std::exchange(m_nLost, 0);
         }
         m_wake.notify_one();
     }
@@ -64,46 +64,50 @@ public:
     void Flush()
     {
         std::unique_lock<std::mutex> lock(m_mutex);
-        m_written.wait(lock, [this] { return m_nWritten == m_nHanded; });
+        m_written.wait(lock, [this] { return m_nWaiting == 0 && m_nLost == 0 && !m_bWriting; });
     }
 
 private:
     static constexpr std::size_t kLines = 256;
-    using CLine = std::array<char, 512>;
+    struct CLine
+    {
+        std::array<char, 512> text;
+        std::size_t nLostBefore;   // lines lost between this one and the one before
+    };
 
     void Run()
     {
         std::unique_lock<std::mutex> lock(m_mutex);
         for (;;) {
             m_wake.wait(lock, [this] { return m_nWaiting > 0 || m_nLost > 0; });
-            const std::size_t nLost = std::exchange(m_nLost, 0);
+            // Lost after every line that waits: said once those are written.
             const bool bLine = m_nWaiting > 0;
-            CLine line{};
+            CLine line{{}, bLine ? 0 : std::exchange(m_nLost, 0)};
             if (bLine) {
                 line = m_lines[m_nFirst];
                 m_nFirst = (m_nFirst + 1) % kLines;
                 --m_nWaiting;
             }
+            m_bWriting = true;
             lock.unlock();
-            if (nLost > 0)
-                ProgramLog("%zu lines of the log were lost: they came faster than they could be written", nLost);
+            if (line.nLostBefore > 0)
+                ProgramLog("%zu lines of the log were lost: they came faster than they could be written", line.nLostBefore);
             if (bLine)
-                ProgramLog("%s", line.data());
+                ProgramLog("%s", line.text.data());
             lock.lock();
-            m_nWritten += bLine;
+            m_bWriting = false;
             m_written.notify_all();
         }
     }
 
     std::mutex m_mutex;
     std::condition_variable m_wake;      // a line or a loss to write
-    std::condition_variable m_written;   // a line written
+    std::condition_variable m_written;   // a line or a loss written
     std::array<CLine, kLines> m_lines{};
     std::size_t m_nFirst = 0;
     std::size_t m_nWaiting = 0;
-    std::size_t m_nLost = 0;             // since the writer last said so
-    unsigned long long m_nHanded = 0;
-    unsigned long long m_nWritten = 0;
+    std::size_t m_nLost = 0;             // since the last line that waits
+    bool m_bWriting = false;             // the writer has taken a line or a loss to write
     std::thread m_thread;
 };
 

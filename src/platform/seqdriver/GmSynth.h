@@ -210,10 +210,10 @@ private:
         LONGLONG llSteadyDue;
     };
     std::deque<CWaitingMessage> m_waiting;           // in the order sent
-    std::array<int, kMidiChannelCount> m_channelLoads{};   // program changes in the loader's work
-    bool m_bAllWait = false;                         // a message that reaches every channel waits
-    // The loader's: bank selects and program changes for the shadows, in the order sent, the
-    // front one while the loader works on it (m_synthMutex).
+    std::array<int, kMidiChannelCount> m_channelLoads{};   // program changes not yet loaded
+    bool m_bAllWait = false;   // a message that must reach the synth at once waits, and all after it
+    // The loader's: bank selects and program changes for the shadows, in the order sent; it takes
+    // the front one off as it starts on it (m_synthMutex).
     std::deque<std::array<BYTE, 3>> m_shadowWork;
     bool m_bShadowBusy = false;                      // the loader is inside FluidSynth
     bool m_bLoaderStop = false;
