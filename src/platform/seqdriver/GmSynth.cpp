@@ -348,11 +348,10 @@ bool CGmSynth::Send(int, const BYTE* pData, std::size_t nLength, LONGLONG llDue,
 
 void CGmSynth::Play(const BYTE* pData, std::size_t nLength, LONGLONG llDue, LONGLONG llSteadyDue)
 {
-    // The pieces of a system exclusive message that waits hold no status byte that could be
-    // taken for a preset's choice, though m_sysx does not have them yet.
-    const bool bShort = nLength <= 3 && pData[0] != 0xF0 && m_sysx.empty();
-    // The shadows take the choices in the order sent, whatever waits on the channels.
-    if (m_bLiveOutput && bShort && ChoosesAPreset(pData, nLength)) {
+    // The shadows take the choices in the order sent, whatever waits on the channels. The pieces
+    // of a system exclusive message that waits, which m_sysx does not have yet, hold no status
+    // byte that could be taken for one.
+    if (m_bLiveOutput && IsShortLocked(pData, nLength) && ChoosesAPreset(pData, nLength)) {
         m_shadowWork.push_back({pData[0], pData[1], nLength > 2 ? pData[2] : BYTE(0)});
         if (MidiKindOf(pData[0]) == kMidiProgram)
             ++m_channelLoads[MidiChannelOf(pData[0])];
@@ -363,9 +362,14 @@ void CGmSynth::Play(const BYTE* pData, std::size_t nLength, LONGLONG llDue, LONG
         m_pCapture->Send(pData, nLength, llDue);
 }
 
+bool CGmSynth::IsShortLocked(const BYTE* pData, std::size_t nLength) const
+{
+    return nLength <= 3 && pData[0] != 0xF0 && m_sysx.empty();
+}
+
 void CGmSynth::Route(const BYTE* pData, std::size_t nLength, LONGLONG llSteadyDue)
 {
-    const bool bShort = nLength <= 3 && pData[0] != 0xF0 && m_sysx.empty();
+    const bool bShort = IsShortLocked(pData, nLength);
     const bool bChannelWaits = bShort && pData[0] >= 0x80 && pData[0] < 0xF0 && m_channelLoads[MidiChannelOf(pData[0])] > 0;
     const bool bQueued = m_nDeviceRate > 0 && bShort && m_nQueued < kQueueCapacity;
     // A program change waits for its preset, and its channel's later messages behind it; what

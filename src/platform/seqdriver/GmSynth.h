@@ -146,6 +146,9 @@ private:
     // queue while a device renders the synth, or to the synth at once; a bank select or program
     // change goes to the loader too, live. The caller holds m_synthMutex.
     void Route(const BYTE* pData, std::size_t nLength, LONGLONG llSteadyDue);
+    // Whether the message is a short one rather than system exclusive or a piece of one. Caller
+    // holds m_synthMutex.
+    bool IsShortLocked(const BYTE* pData, std::size_t nLength) const;
     // Whether FluidSynth is, or is about to be, busy reading a file for another thread: a bank
     // file loads, or the loader has shadow work. Caller holds m_synthMutex.
     bool IsFluidSynthTakenLocked() const;
