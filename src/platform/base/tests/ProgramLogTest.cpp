@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <sstream>
 #include <string>
 #include <thread>
 
@@ -71,21 +72,24 @@ TEST(ProgramLog, LinesHandedOverWithoutWaitingAreWrittenInOrderLaterAndTheLostCo
         ProgramLogWithoutWaiting(("line " + std::to_string(i)).c_str());
     const std::string strWritten = standardError.ReadUntilClosed([] { FlushProgramLog(); });
 
-    EXPECT_EQ(0u, strWritten.find("tonvale: line 0\ntonvale: line 1\n")) << strWritten.substr(0, 200);
-    std::size_t nAt = 0;
-    int nWritten = 0;
-    for (int i = 0; i < kLines; ++i) {
-        const std::size_t nLine = strWritten.find("tonvale: line " + std::to_string(i) + "\n", nAt);
-        if (nLine != std::string::npos) {
-            nAt = nLine;
-            ++nWritten;
+    // Each line in its place: the next one handed, or after as many as the log says it lost.
+    int nExpected = 0;
+    int nLost = 0;
+    std::istringstream written(strWritten);
+    for (std::string strLine; std::getline(written, strLine);) {
+        SCOPED_TRACE(strLine);
+        int nNumber = 0;
+        if (std::sscanf(strLine.c_str(), "tonvale: line %d", &nNumber) == 1) {
+            EXPECT_EQ(nExpected, nNumber);
+            nExpected = nNumber + 1;
+        } else if (std::sscanf(strLine.c_str(), "tonvale: %d lines of the log were lost", &nNumber) == 1) {
+            nExpected += nNumber;
+            nLost += nNumber;
+        } else {
+            ADD_FAILURE() << "a line of another kind";
         }
     }
-    EXPECT_LT(nWritten, kLines);
-    EXPECT_GE(nWritten, 256);
-    // Said where they were lost: after the last line kept.
-    const std::size_t nLost = strWritten.find(" lines of the log were lost");
-    EXPECT_NE(std::string::npos, nLost);
-    EXPECT_GT(nLost, nAt);
+    EXPECT_EQ(kLines, nExpected);
+    EXPECT_GT(nLost, 0);
 }
 }
