@@ -1,11 +1,13 @@
 // Keys on a real desktop. The menu bar from the keyboard: Alt alone drops no menu; the Russian
 // menus' letters are reached by their keys in a Latin layout; Alt with a command key runs the
 // command and leaves the menus closed. Text fields and editors keep the keys that edit their
-// text; the frame's other keys still work from them. A view opened from a menu has the keys,
-// keeps them after a click on its tool bar and takes them back from its tool bar's list when
-// clicked; Ctrl+F4 closes the active project window; with a Russian layout, Alt and a Russian
+// text; the frame's other keys still work from them. A view opened from a menu or reopened
+// with its project has the keys, keeps them after a click on its tool bar and takes them back
+// from its tool bar's list when clicked; Ctrl+F4 closes the active project window; with a Russian layout, Alt and a Russian
 // label's letter choose it in a question and in a system menu.
 #include <gtest/gtest.h>
+
+#include <optional>
 
 #include "app/tests/ProgramDesktop.h"
 #include "app/tests/ProgramProcess.h"
@@ -208,6 +210,57 @@ TEST(DesktopKeys, AViewOpenedFromTheMenuTakesTheKeys)
         const QString key = QString::fromLatin1(kind.pszKey);
         program.Keys({key, key});
         EXPECT_TRUE(opened != WaitForScreenChange(view, opened)) << "the arrow keys move its content";
+    }
+}
+
+// A view that comes back with its saved project has the keys, as one opened from the menu has:
+// the project saved with the tempo view in front of its track view and opened again, by
+// starting the program on it or from the file dialog once it was closed; the tempo view is in
+// front again and the arrow keys scroll its graph.
+TEST(DesktopKeys, AViewReopenedWithItsProjectTakesTheKeys)
+{
+    const struct
+    {
+        const char* pszWay;
+        bool bRestart; // else opened again in the running program
+    } kWays[] = {{"the program started on the project", true}, {"the project opened from the file dialog", false}};
+    for (const auto& way : kWays) {
+        SCOPED_TRACE(way.pszWay);
+        std::optional<CDesktopProgram> program(std::in_place);
+        const QString song = StartOnOneNoteSong(*program);
+        ASSERT_FALSE(song.isEmpty()) << program->Process().readAllStandardError().constData();
+        const QString trackView = MainTitle(*program);
+        RunViewMenuItem(*program, 6);
+        QString tempoView;
+        ASSERT_TRUE(WaitOnDesktop([&] { return (tempoView = MainTitle(*program)) != trackView; })) << "the tempo view opens";
+        const QByteArray unsaved = FileBytes(song);
+        program->Keys({QStringLiteral("ctrl+s")});
+        ASSERT_TRUE(WaitOnDesktop([&] { return FileBytes(song) != unsaved; })) << "the project is saved";
+
+        if (way.bRestart) {
+            program->Keys({QStringLiteral("alt+F4")});
+            ASSERT_TRUE(program->Process().waitForFinished(kProgramFailAfterMs));
+            program.emplace();
+            ASSERT_TRUE(program->Start({song})) << program->Process().readAllStandardError().constData();
+            program->Activate(program->MainWindow());
+        } else {
+            // Its two windows closed, the project is closed.
+            program->Keys({QStringLiteral("ctrl+F4"), QStringLiteral("ctrl+F4")});
+            ASSERT_TRUE(WaitOnDesktop([&] { return !MainTitle(*program).contains(QStringLiteral("Voice")); }));
+            const QStringList windows = program->Windows();
+            program->Keys({QStringLiteral("ctrl+o")});
+            const QString dialog = program->WaitForNewWindow(windows);
+            ASSERT_FALSE(dialog.isEmpty()) << "the file dialog opens";
+            RunXTool(QStringLiteral("xdotool"), {QStringLiteral("type"), song});
+            program->Keys({QStringLiteral("Return")});
+            ASSERT_TRUE(program->WaitForWindowGone(dialog));
+        }
+        EXPECT_TRUE(WaitOnDesktop([&] { return MainTitle(*program) == tempoView; }))
+            << "the tempo view is in front: " << MainTitle(*program).toStdString();
+        const QRect frame = kNewFrame.translated(InsideRectOf(program->MainWindow()).topLeft());
+        const QByteArray reopened = SettledScreen(frame);
+        program->Keys({QStringLiteral("Right"), QStringLiteral("Right")});
+        EXPECT_TRUE(reopened != WaitForScreenChange(frame, reopened)) << "the arrow keys scroll its graph";
     }
 }
 

@@ -7,9 +7,7 @@
 
 namespace {
 
-// Where a fresh configuration puts a new view frame of the default size in the main window's
-// inside, and its sizing corner.
-constexpr QRect kNewFrame(25, 153, 399, 297);
+// Where a fresh configuration puts the sizing corner of a new view frame (kNewFrame).
 constexpr QPoint kNewFrameCorner(421, 447);
 constexpr QPoint kSizedOut(40, 40);
 // Text may be drawn a pixel apart.

@@ -221,6 +221,8 @@ TEST_F(OptionsSheets, AnUnlistedTimebaseStaysAndCancelChangesNothing)
     const RecordFilter filterBefore = m_pSeq->GetRecordFilterRecord();
     m_log.hints.clear();
     RunStepsInLoop({[] {
+        // The sheet opens on the page it was last left on, which an earlier test may have chosen.
+        Sheet(kProjectCaption)->SetActivePage(kClockPage);
         Click(ProjectPage()->GetDlgItem(TimebaseRadio(960)));
         Sheet(kProjectCaption)->SetActivePage(kMidiInputPage);
         Click(ProjectPage()->GetDlgItem(IDC_MIDI_INPUT_CHANNEL_FIRST));

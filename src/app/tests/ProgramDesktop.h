@@ -39,11 +39,13 @@
 constexpr int kDesktopSettleMs = 10000;
 
 // Where a fresh configuration puts things in the main window: the track view's maximise box,
-// the View menu, and in it the piano roll's and the staff view's items.
+// the View menu, and in it the piano roll's and the staff view's items; a new view frame of the
+// default size.
 constexpr QPoint kTrackViewMaximiseBox(367, 139);
 constexpr QPoint kViewMenu(249, 10);
 constexpr QPoint kPianoRollItem(290, 59);
 constexpr QPoint kStaffItem(290, 84);
+constexpr QRect kNewFrame(25, 153, 399, 297);
 
 // The display's name (":N"), put in DISPLAY for this process and the programs it starts; empty
 // when Xvfb or openbox could not be started.
