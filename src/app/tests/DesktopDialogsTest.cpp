@@ -1,7 +1,7 @@
 // The program's dialogs on a real desktop: a dialog is transient for the main window, centred
 // on it with its title bar on the screen, and stays above it when the main window is clicked;
-// once it closes, the keys go back to the view that had them, so the edit just made can be
-// undone at once. A click in the open list of a field that can also be typed in chooses.
+// a click on the main window leaves the keys with it; once it closes, the keys go back to the
+// view that had them, so the edit just made can be undone at once. A click in the open list of a field that can also be typed in chooses.
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -40,6 +40,15 @@ protected:
         m_program.Activate(m_main);
     }
 
+    // A click on track 1's clip, where a fresh configuration's track view shows it, selects it
+    // and gives the clips the keys; Delete asks what to delete. The dialog, empty when none came.
+    QString OpenDeleteDialog()
+    {
+        m_program.Click(m_main, QPoint(268, 188));
+        m_program.Keys({QStringLiteral("Delete")});
+        return m_program.WaitForNewWindow({m_main});
+    }
+
     // Saves the project through a script; the saved file's size.
     qint64 SavedSize()
     {
@@ -57,11 +66,7 @@ protected:
 TEST_F(DesktopDialogs, ADialogIsOwnedCentredAndGivesTheKeysBack)
 {
     const qint64 nWhole = SavedSize();
-    // A click on track 1's clip, where a fresh configuration's track view shows it, selects it
-    // and gives the clips the keys; Delete asks what to delete.
-    m_program.Click(m_main, QPoint(268, 188));
-    m_program.Keys({QStringLiteral("Delete")});
-    const QString dialog = m_program.WaitForNewWindow({m_main});
+    const QString dialog = OpenDeleteDialog();
     ASSERT_FALSE(dialog.isEmpty()) << "Delete opens its dialog";
     EXPECT_EQ(m_main, TransientForOf(dialog));
 
@@ -85,6 +90,21 @@ TEST_F(DesktopDialogs, ADialogIsOwnedCentredAndGivesTheKeysBack)
     // The view has the keys again: Ctrl+Z undoes the deletion.
     m_program.Keys({QStringLiteral("ctrl+z")});
     EXPECT_TRUE(WaitOnDesktop([&] { return SavedSize() == nWhole; }));
+}
+
+// A click on the main window while a dialog waits gives the dialog the keys back, as a window
+// the dialog disabled never takes them: Escape then cancels it.
+TEST_F(DesktopDialogs, AClickOnTheMainWindowLeavesTheKeysWithTheDialog)
+{
+    const qint64 nWhole = SavedSize();
+    const QString dialog = OpenDeleteDialog();
+    ASSERT_FALSE(dialog.isEmpty()) << "Delete opens its dialog";
+    // Below the track view, on the main window's empty project area.
+    m_program.Click(m_main, QPoint(700, 600));
+    EXPECT_TRUE(WaitOnDesktop([&] { return m_program.ActiveWindow() == dialog; }));
+    m_program.Keys({QStringLiteral("Escape")});
+    EXPECT_TRUE(m_program.WaitForWindowGone(dialog)) << "Escape reached the dialog";
+    EXPECT_EQ(nWhole, SavedSize()) << "and deleted nothing";
 }
 
 // Save As starts in the song's folder; a type chosen in its list with the keyboard is only

@@ -1,8 +1,8 @@
 // Scrolling a long song on a real desktop: the track view follows its dragged scroll thumb at
 // once and stays where the thumb is let go; paging on through the trough stops at the song's
-// end and the view's margin; the clips pane moves with the ruler, so a click in either lands at
-// the same time; the event list's thumb shows before its first scroll. What the view shows is
-// read from the screen.
+// end and the view's margin; the clips pane moves with the ruler, whether scrolled by the bar,
+// following the now time or zoomed, so a click in either lands at the same time; the event
+// list's thumb shows before its first scroll. What the view shows is read from the screen.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -35,6 +35,10 @@ const QPoint kThumb(277, 969);
 const QPoint kTroughEnd(1150, 969);
 const QRect kRulerOnScreen(250, 178, 900, 14);
 const QPoint kRightArrow(1179, 969);
+// The transport bar's button that sends the now time to the song's end, and the track view's
+// zoom-out button right of its time bar, in the main window.
+const QPoint kGoToEnd(157, 59);
+const QPoint kZoomOut(1228, 969);
 // The ruler's bar numbers and the empty part of the clips pane below the song's one track, in
 // the main window.
 const int kRulerY = 164;
@@ -104,6 +108,13 @@ TEST(DesktopScroll, TheClipsPaneMovesWithTheRulerSoAClickLandsWhereTheRulerSays)
         {"the arrow clicked", [&] {
              for (int i = 0; i < 6; ++i)
                  program.Click(main, kRightArrow);
+         }},
+        // The ruler follows a now time it does not show, and the clips under it with it.
+        {"the now time sent to the end", [&] { program.Click(main, kGoToEnd); }},
+        // Zoomed out about a now time on the screen, the view starts elsewhere.
+        {"zoomed out", [&] {
+             program.Click(main, QPoint(700, kRulerY));
+             program.Click(main, kZoomOut);
          }},
     };
     for (const auto& c : kScrolls) {

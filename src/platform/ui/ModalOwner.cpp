@@ -1,5 +1,10 @@
 #include "platform/ui/ModalOwner.h"
 
+#include <QEvent>
+#include <QPointer>
+#include <QTimer>
+#include <QWidget>
+
 #include <algorithm>
 #include <vector>
 
@@ -35,6 +40,41 @@ CWnd* CurrentOwner()
 
 } // namespace
 
+// Watches the owner's window while the modal window runs and activates the modal window when
+// the owner is activated, once the window manager has finished that activation.
+class CModalActivation final : public QObject
+{
+public:
+    CModalActivation(QWidget& owner, QWidget& modal)
+        : m_pOwner(&owner)
+        , m_pModal(&modal)
+    {
+        owner.installEventFilter(this);
+    }
+    ~CModalActivation() override
+    {
+        if (m_pOwner)
+            m_pOwner->removeEventFilter(this);
+    }
+
+    bool eventFilter(QObject*, QEvent* pEvent) override
+    {
+        if (pEvent->type() == QEvent::WindowActivate && m_pOwner && !m_pOwner->isEnabled() && m_pModal
+            && m_pModal->isVisible())
+            QTimer::singleShot(0, m_pModal, [pModal = m_pModal] {
+                if (pModal && pModal->isVisible()) {
+                    pModal->raise();
+                    pModal->activateWindow();
+                }
+            });
+        return false;
+    }
+
+private:
+    QPointer<QWidget> m_pOwner;
+    QPointer<QWidget> m_pModal;
+};
+
 CModalOwner::CModalOwner(CWnd* pParentWnd)
 {
     CWnd* pOwner = TopLevelOf(pParentWnd ? pParentWnd : CurrentOwner());
@@ -60,8 +100,19 @@ CWnd* CModalOwner::Get() const
 void CModalOwner::SetModalWindow(HWND hModal)
 {
     m_hModal = hModal;
-    if (hModal)
-        RunningModalWindows().push_back(hModal);
+    if (!hModal)
+        return;
+    RunningModalWindows().push_back(hModal);
+    if (CWnd* pModal = CWnd::FromHandle(hModal))
+        SetModalWidget(pModal->GetSafeWidget());
+}
+
+void CModalOwner::SetModalWidget(QWidget* pModal)
+{
+    CWnd* pOwner = Get();
+    QWidget* pOwnerWidget = pOwner ? pOwner->GetSafeWidget() : nullptr;
+    if (pModal && pOwnerWidget)
+        m_pActivation = std::make_unique<CModalActivation>(*pOwnerWidget->window(), *pModal->window());
 }
 
 void CModalOwner::Release()
@@ -69,6 +120,7 @@ void CModalOwner::Release()
     if (m_bReleased)
         return;
     m_bReleased = true;
+    m_pActivation.reset();
     std::vector<HWND>& running = RunningModalWindows();
     running.erase(std::remove(running.begin(), running.end(), m_hModal), running.end());
     if (m_bDisabled && IsWindow(m_hOwner))

@@ -4,14 +4,20 @@
 // window the user works in now (the innermost modal window that runs, else the main window).
 // The owner is disabled while the modal window runs; afterwards it is enabled again and the
 // focus goes back to the window that had it, so the keys typed next reach what the user was
-// working in, not the first field of the owner.
+// working in, not the first field of the owner. A disabled window is never the active one: the
+// window manager activates whatever is clicked, so an owner activated while the modal window
+// shows hands the activation on to it, and the keys keep going to the modal window.
 // A modal window is placed centred on its owner, inside the screen's work area, so its title
 // bar is always on the screen; code that places it itself moves it afterwards.
 // Thread: user-interface thread. Objects live on the stack of the code that runs the window.
+#include <memory>
+
 #include "platform/ui/CRect.h"
 #include "platform/ui/WinDefs.h"
 
+class CModalActivation;
 class CWnd;
+class QWidget;
 
 class CModalOwner
 {
@@ -25,8 +31,12 @@ public:
 
     // Null when the program has no window yet.
     CWnd* Get() const;
-    // While hModal runs it is the owner of modal windows opened without a parent.
+    // While hModal runs it is the owner of modal windows opened without a parent and takes
+    // the activation its owner is given.
     void SetModalWindow(HWND hModal);
+    // A Qt dialog (a message box, a common dialog) that runs takes the activation its owner is
+    // given.
+    void SetModalWidget(QWidget* pModal);
     // Enables the owner and gives the focus back. Call once the modal window has ended and,
     // where it can, before it goes, so that the window manager activates the owner.
     void Release();
@@ -35,6 +45,7 @@ private:
     HWND m_hOwner = nullptr;
     HWND m_hFocus = nullptr;        // the focus window when the modal window started
     HWND m_hModal = nullptr;
+    std::unique_ptr<CModalActivation> m_pActivation;   // while the modal window runs
     bool m_bDisabled = false;       // the owner was enabled and is disabled by us
     bool m_bReleased = false;
 };

@@ -57,6 +57,7 @@ int RunQtDialogInLoop(QDialog& dialog, CWnd* pParentWnd)
     loop.AddBusyOwner(pOwner);
     const auto connection = QObject::connect(&dialog, &QDialog::finished, [&loop](int nResult) { loop.End(nResult); });
     dialog.show();
+    owner.SetModalWidget(&dialog);
     const int nResult = loop.Run();
     QObject::disconnect(connection);
     dialog.hide();

@@ -21,7 +21,6 @@
 #include "trackview/ui/resources.h"
 #include "uikit/ColorTable.h"
 #include "uikit/ui/BaseApp.h"
-#include "uikit/ui/SplitterWndEx.h"
 
 namespace {
 
@@ -139,11 +138,10 @@ void CXTimeRulerView::ZoomBack()
 
 void CXTimeRulerView::ScrollTo(LONGLONG nUTicks)
 {
-    m_nStart = std::max<LONGLONG>(0, nUTicks);
     ShowZoomOnFader(GetZoom());
-    if (auto* pSplitter = dynamic_cast<CSplitterWndEx*>(GetParent()))
-        pSplitter->SyncColumnScroll(this, SB_HORZ, RoundUTicksToTicks(m_nStart));
     InvalidateColumnPanes();
+    // Through the splitter, so the clips and the bus data under the ruler start where it does.
+    ScrollSplitterTo(nUTicks);
 }
 
 void CXTimeRulerView::ScrollSplitterTo(LONGLONG nTime)

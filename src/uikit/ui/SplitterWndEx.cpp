@@ -87,19 +87,16 @@ BOOL CSplitterWndEx::DoScroll(CView* pViewFrom, UINT nScrollCode, BOOL bDoScroll
     const int nHorzPos = ScrollPosOf(pViewFrom, SB_HORZ, nHorzCode);
     const int nVertPos = ScrollPosOf(pViewFrom, SB_VERT, nVertCode);
     BOOL bResult = pViewFrom->OnScroll(nScrollCode, static_cast<UINT>(nHorzCode != 0xFF ? nHorzPos : nVertPos), bDoScroll);
-    if (nHorzCode != 0xFF) {
-        for (int col = 0; col < GetColumnCount(); ++col) {
-            auto* pView = dynamic_cast<CView*>(GetPane(rowFrom, col));
-            if (col != colFrom && pView && pView->OnScroll(MAKEWORD(nHorzCode, 0xFF), static_cast<UINT>(nHorzPos), bDoScroll))
-                bResult = TRUE;
-        }
-    }
-    if (nVertCode != 0xFF) {
-        for (int row = 0; row < GetRowCount(); ++row) {
-            auto* pView = dynamic_cast<CView*>(GetPane(row, colFrom));
-            if (row != rowFrom && pView && pView->OnScroll(MAKEWORD(0xFF, nVertCode), static_cast<UINT>(nVertPos), bDoScroll))
-                bResult = TRUE;
-        }
+    // The panes above and below follow: they share the column's horizontal bar and its time
+    // axis (a ruler over its content). The panes beside it keep their rows in step themselves.
+    for (int row = 0; row < GetRowCount(); ++row) {
+        auto* pView = dynamic_cast<CView*>(GetPane(row, colFrom));
+        if (row == rowFrom || !pView)
+            continue;
+        if (nHorzCode != 0xFF && pView->OnScroll(MAKEWORD(nHorzCode, 0xFF), static_cast<UINT>(nHorzPos), bDoScroll))
+            bResult = TRUE;
+        if (nVertCode != 0xFF && pView->OnScroll(MAKEWORD(0xFF, nVertCode), static_cast<UINT>(nVertPos), bDoScroll))
+            bResult = TRUE;
     }
     return bResult;
 }

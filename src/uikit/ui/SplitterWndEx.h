@@ -1,7 +1,7 @@
 #pragma once
 // The splitter of the multi-pane views (track view, piano roll, tempo view). Beyond the static
-// splitter it resizes the panes while a bar is dragged, keeps the panes of a row and of a
-// column scrolling together, scrolls the pane under the mouse with the wheel, lets its owner
+// splitter it resizes the panes while a bar is dragged, keeps the panes of a column scrolling
+// together, scrolls the pane under the mouse with the wheel, lets its owner
 // adjust the layout after every recalculation and widen the shared scroll bars, tells the owner
 // of double-clicks on bars, keeps the bars along the first row and column from being dragged
 // where a ruler row would be torn, and paints chosen cells as blank button-face areas.
@@ -51,9 +51,8 @@ public:
     // to nPos without redrawing; nothing for another bar or a window that is no pane.
     void SyncColumnScroll(CWnd* pPane, int nBar, int nPos);
 
-    // Scrolls pViewFrom, then the other views of its row horizontally and those of its column
-    // vertically with the same codes (each given the position the source's bar had as the
-    // thumb position). TRUE when any of them scrolled.
+    // Scrolls pViewFrom, then the other views of its column with the same codes (each given
+    // the position the source's bar had as the thumb position). TRUE when any of them scrolled.
     BOOL DoScroll(CView* pViewFrom, UINT nScrollCode, BOOL bDoScroll = TRUE) override;
     // With a layout hook the shared bars of rows and columns 1 onward are hidden while the
     // layout and the hook run.

@@ -107,11 +107,31 @@ CLoopConstrView* CLoopConstrViewFrame::GetView() const
     return dynamic_cast<CLoopConstrView*>(m_frame.GetDlgItem(AFX_IDW_PANE_FIRST));
 }
 
-CRect CLoopConstrViewFrame::SlotRect(CToolBar& bar, int nSlot, int nWidth, UINT nID)
+void CLoopConstrViewFrame::ReserveSlots()
 {
-    bar.SetButtonInfo(nSlot, nID, TBBS_SEPARATOR, nWidth);
+    const int a = g_nFontAveCharWidth;
+    const struct
+    {
+        bool bSlicing;
+        int nSlot;
+        UINT nID;
+        int nWidth;
+    } kControls[] = {
+        {false, 2, IDC_LOOP_BEATS, 7 * a},    {false, 6, IDC_LOOP_TEMPO, 11 * a},  {false, 10, IDC_LOOP_KEY_NOTE, 10 * a},
+        {false, 12, IDC_LOOP_COARSE, 7 * a},  {false, 13, IDC_LOOP_FINE, 11 * a},  {true, 5, IDC_LOOP_SLICES, 25 * a},
+        {true, 7, IDC_LOOP_TRANSIENTS, 25 * a},
+    };
+    for (const auto& control : kControls)
+        (control.bSlicing ? m_slicingBar : m_propertyBar).SetButtonInfo(control.nSlot, control.nID, TBBS_SEPARATOR, control.nWidth);
+    for (const CLoopLabel& label : kLabels)
+        (label.bSlicing ? m_slicingBar : m_propertyBar)
+            .SetButtonInfo(label.nSlot, label.nID, TBBS_SEPARATOR, TextWidth(label.nSizingId) + 4);
+}
+
+CRect CLoopConstrViewFrame::PlaceOf(CToolBar& bar, UINT nID)
+{
     CRect rc;
-    bar.GetItemRect(nSlot, &rc);
+    bar.GetItemRect(bar.CommandToIndex(nID), &rc);
     return rc;
 }
 
@@ -124,6 +144,7 @@ int CLoopConstrViewFrame::CreateFrame(LPCREATESTRUCT, const std::function<int()>
     if (!m_propertyBar.CreateEx(&m_frame, TBSTYLE_FLAT, dwStyle) || !m_propertyBar.LoadToolBar(IDR_LOOP_PROPERTIES)
         || !m_slicingBar.CreateEx(&m_frame, TBSTYLE_FLAT, dwStyle) || !m_slicingBar.LoadToolBar(IDR_LOOP_SLICING))
         return -1;
+    ReserveSlots();
     if (!CreatePropertyControls() || !CreateSlicingControls())
         return -1;
     m_frame.RecalcLayout();
@@ -135,21 +156,18 @@ int CLoopConstrViewFrame::CreateFrame(LPCREATESTRUCT, const std::function<int()>
 
 BOOL CLoopConstrViewFrame::CreatePropertyControls()
 {
-    const int a = g_nFontAveCharWidth;
     struct CEditSlot
     {
         std::unique_ptr<CToolbarEdit>* ppEdit;
         CProperty* pProp;
-        int nSlot;
         UINT nID;
-        int nChars;
     };
-    const CEditSlot edits[] = {{&m_pBeatsEdit, &m_beats, 2, IDC_LOOP_BEATS, 7},
-                               {&m_pTempoEdit, &m_tempo, 6, IDC_LOOP_TEMPO, 11},
-                               {&m_pCoarseEdit, &m_coarse, 12, IDC_LOOP_COARSE, 7},
-                               {&m_pFineEdit, &m_fine, 13, IDC_LOOP_FINE, 11}};
+    const CEditSlot edits[] = {{&m_pBeatsEdit, &m_beats, IDC_LOOP_BEATS},
+                               {&m_pTempoEdit, &m_tempo, IDC_LOOP_TEMPO},
+                               {&m_pCoarseEdit, &m_coarse, IDC_LOOP_COARSE},
+                               {&m_pFineEdit, &m_fine, IDC_LOOP_FINE}};
     for (const CEditSlot& slot : edits) {
-        const CRect rc = SlotRect(m_propertyBar, slot.nSlot, slot.nChars * a, slot.nID);
+        const CRect rc = PlaceOf(m_propertyBar, slot.nID);
         *slot.ppEdit = std::make_unique<CToolbarEdit>(slot.pProp, m_frame);
         CToolbarEdit& edit = **slot.ppEdit;
         if (!edit.CreateEx(WS_EX_CLIENTEDGE, "Edit", "", WS_CHILD | WS_VISIBLE | ES_CENTER | ES_AUTOHSCROLL, rc,
@@ -158,7 +176,7 @@ BOOL CLoopConstrViewFrame::CreatePropertyControls()
         edit.SetFont(&g_fontDialog);
         edit.CreateSpin(TRUE);
     }
-    const CRect rcKey = SlotRect(m_propertyBar, 10, 10 * a, IDC_LOOP_KEY_NOTE);
+    const CRect rcKey = PlaceOf(m_propertyBar, IDC_LOOP_KEY_NOTE);
     if (!m_keyNote.Create(WS_CHILD | WS_VISIBLE | WS_VSCROLL | CBS_DROPDOWNLIST,
                           CRect(rcKey.left, rcKey.top, rcKey.right, rcKey.top + 18 * g_nFontLineHeight), &m_propertyBar,
                           IDC_LOOP_KEY_NOTE))
@@ -170,7 +188,7 @@ BOOL CLoopConstrViewFrame::CreatePropertyControls()
     for (size_t i = 0; i < std::size(kLabels); ++i) {
         const CLoopLabel& label = kLabels[i];
         CToolBar& bar = label.bSlicing ? static_cast<CToolBar&>(m_slicingBar) : m_propertyBar;
-        const CRect rc = SlotRect(bar, label.nSlot, TextWidth(label.nSizingId) + 4, label.nID);
+        const CRect rc = PlaceOf(bar, label.nID);
         if (!m_labels[i].Create(LoadResString(nullptr, label.nTextId), WS_CHILD | WS_VISIBLE | SS_RIGHT | SS_CENTERIMAGE,
                                 rc, &bar, label.nID))
             return FALSE;
@@ -181,10 +199,9 @@ BOOL CLoopConstrViewFrame::CreatePropertyControls()
 
 BOOL CLoopConstrViewFrame::CreateSlicingControls()
 {
-    const int a = g_nFontAveCharWidth;
     const DWORD dwStyle = WS_CHILD | WS_VISIBLE | TBS_HORZ | TBS_BOTH | TBS_NOTICKS;
-    const CRect rcSlices = SlotRect(m_slicingBar, 5, 25 * a, IDC_LOOP_SLICES);
-    const CRect rcTransients = SlotRect(m_slicingBar, 7, 25 * a, IDC_LOOP_TRANSIENTS);
+    const CRect rcSlices = PlaceOf(m_slicingBar, IDC_LOOP_SLICES);
+    const CRect rcTransients = PlaceOf(m_slicingBar, IDC_LOOP_TRANSIENTS);
     if (!m_slices.Create(dwStyle, rcSlices, &m_slicingBar, IDC_LOOP_SLICES)
         || !m_transients.Create(dwStyle, rcTransients, &m_slicingBar, IDC_LOOP_TRANSIENTS))
         return FALSE;

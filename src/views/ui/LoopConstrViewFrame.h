@@ -116,7 +116,11 @@ private:
     void UpdateSliderLabel(UINT nSlider, int nPos);
     BOOL CreatePropertyControls();
     BOOL CreateSlicingControls();
-    CRect SlotRect(CToolBar& bar, int nSlot, int nWidth, UINT nID);
+    // Widens every slot a control stands in before any control is placed: a slot widened later
+    // would move the slots after it and leave their controls behind, under their neighbours.
+    void ReserveSlots();
+    // The rectangle of the slot that holds nID.
+    static CRect PlaceOf(CToolBar& bar, UINT nID);
 
     CFrameWnd& m_frame;
     HACCEL m_hAccel = nullptr;

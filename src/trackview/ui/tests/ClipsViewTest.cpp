@@ -76,8 +76,8 @@ TEST_F(ClipsView, ColourHintRepaintsWithTheNewBackground)
     LoadColorTable();
 }
 
-// The now line follows the ruler's now time by pixels: a move off screen only erases it, and a
-// move within its pixel draws nothing.
+// The now line follows the ruler's now time by pixels: a move off screen erases it where it
+// was, and a move within its pixel draws nothing.
 TEST_F(ClipsView, NowLineMovesByPixelsAndLeavesTheScreen)
 {
     CClipsProject project;
@@ -91,9 +91,13 @@ TEST_F(ClipsView, NowLineMovesByPixelsAndLeavesTheScreen)
     EXPECT_EQ(Inverted(crBack), project.Pixel(100, 10));
     project.m_pRuler->SetNowFromRuler(nAt + 2);   // the same pixel
     EXPECT_EQ(Inverted(crBack), project.Pixel(100, 10));
-    project.m_pRuler->SetNowFromRuler(pPane->TimeAtX(5000));
+    // Far right of the pane: the line leaves x 100, and the pane follows the ruler to it.
+    const LONGLONG nFar = pPane->TimeAtX(5000);
+    const LONGLONG nOrigin = pPane->GetTimeOrigin();
+    project.m_pRuler->SetNowFromRuler(nFar);
     EXPECT_EQ(crBack, project.Pixel(100, 10));
-    EXPECT_EQ(pPane->TimeAtX(5000), pPane->GetNowTime());
+    EXPECT_EQ(nFar, pPane->GetNowTime());
+    EXPECT_LT(nOrigin, pPane->GetTimeOrigin());
 }
 
 // On the test clock: a row waits for its pictures, is invalidated alone when they are ready,

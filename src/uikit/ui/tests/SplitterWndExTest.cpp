@@ -100,7 +100,7 @@ protected:
 
 } // namespace
 
-TEST_F(SplitterWndEx, TheWheelScrollsLinesPagesOrAcrossAndTheRowAndColumnFollow)
+TEST_F(SplitterWndEx, TheWheelScrollsLinesPagesOrAcrossAndTheColumnFollows)
 {
     struct CWheelCase
     {
@@ -114,8 +114,8 @@ TEST_F(SplitterWndEx, TheWheelScrollsLinesPagesOrAcrossAndTheRowAndColumnFollow)
     const CWheelCase kCases[] = {
         {"a turn down scrolls a line", 0, -WHEEL_DELTA, {0, 10}, {0, 0}, {0, 10}},
         {"with Shift a page", MK_SHIFT, -WHEEL_DELTA, {0, 100}, {0, 0}, {0, 100}},
-        {"with Ctrl across", MK_CONTROL, -WHEEL_DELTA, {10, 0}, {10, 0}, {0, 0}},
-        {"with both a page across", MK_SHIFT | MK_CONTROL, -WHEEL_DELTA, {100, 0}, {100, 0}, {0, 0}},
+        {"with Ctrl across", MK_CONTROL, -WHEEL_DELTA, {10, 0}, {0, 0}, {10, 0}},
+        {"with both a page across", MK_SHIFT | MK_CONTROL, -WHEEL_DELTA, {100, 0}, {0, 0}, {100, 0}},
     };
     for (const CWheelCase& c : kCases) {
         SCOPED_TRACE(c.szName);
@@ -133,7 +133,7 @@ TEST_F(SplitterWndEx, TheWheelScrollsLinesPagesOrAcrossAndTheRowAndColumnFollow)
     }
 }
 
-TEST_F(SplitterWndEx, ScrollingAPaneScrollsItsRowAcrossAndItsColumnDown)
+TEST_F(SplitterWndEx, ScrollingAPaneScrollsItsColumnAcrossAndDown)
 {
     CSplitterWndEx splitter;
     Split(splitter);
@@ -142,8 +142,10 @@ TEST_F(SplitterWndEx, ScrollingAPaneScrollsItsRowAcrossAndItsColumnDown)
     EXPECT_EQ(CPoint(0, 0), Position(splitter, 1, 1)) << "asking does not scroll";
     EXPECT_TRUE(splitter.DoScroll(pView, MAKEWORD(SB_LINEDOWN, SB_PAGEDOWN)));
     EXPECT_EQ(CPoint(10, 100), Position(splitter, 1, 1));
-    EXPECT_EQ(CPoint(10, 0), Position(splitter, 1, 0));
-    EXPECT_EQ(CPoint(0, 100), Position(splitter, 0, 1));
+    // A ruler above its content: the pane over it moves across with it; the one beside it keeps
+    // its place.
+    EXPECT_EQ(CPoint(0, 0), Position(splitter, 1, 0));
+    EXPECT_EQ(CPoint(10, 100), Position(splitter, 0, 1));
     EXPECT_EQ(CPoint(0, 0), Position(splitter, 0, 0));
     // At the top nothing scrolls up.
     auto* pCorner = static_cast<CView*>(splitter.GetPane(0, 0));

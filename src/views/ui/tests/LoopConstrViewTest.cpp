@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <cmath>
 #include <thread>
+#include <vector>
 
 #include <QTest>
 
@@ -633,6 +634,42 @@ TEST_F(LoopConstrViewTest, SlicingSliderPreviewsAndItsReleaseMakesOneStep)
     EXPECT_EQ(nSteps + 1, m_pDoc->GetUndoList().GetCount());
     EXPECT_STREQ("Tessik-Clip Properties", LastStepName().c_str());
     EXPECT_EQ(4, pStream->GetLoopRemix()->m_nSliceDivision);
+}
+
+// Every control stands in its own slot, left to right in slot order, so none hides under the one
+// placed after it: a slot widened for a later control moves those after it.
+TEST_F(LoopConstrViewTest, EachToolBarControlStandsInItsSlot)
+{
+    Select(SineClip(1, Rate() / 2, 1));
+    CLoopConstrView* pView = Open();
+    ASSERT_NE(nullptr, pView);
+    CLoopConstrViewFrame* pFrame = FindLoopConstrViewFrame(pView);
+    ASSERT_NE(nullptr, pFrame);
+    const struct
+    {
+        CToolBar& bar;
+        std::vector<UINT> ids;   // in slot order
+    } kBars[] = {
+        {pFrame->GetPropertyBar(), {33596, IDC_LOOP_BEATS, 33597, IDC_LOOP_TEMPO, 33598, IDC_LOOP_KEY_NOTE, 33599,
+                                    IDC_LOOP_COARSE, IDC_LOOP_FINE}},
+        {pFrame->GetSlicingBar(), {IDC_LOOP_SLICES_LABEL, IDC_LOOP_SLICES, IDC_LOOP_TRANSIENTS_LABEL, IDC_LOOP_TRANSIENTS}},
+    };
+    for (const auto& c : kBars) {
+        int nRightOfLast = 0;
+        for (const UINT nID : c.ids) {
+            SCOPED_TRACE(nID);
+            CWnd* pControl = pFrame->GetControl(nID);
+            ASSERT_NE(nullptr, pControl);
+            CRect rcSlot;
+            c.bar.GetItemRect(c.bar.CommandToIndex(nID), &rcSlot);
+            CRect rc;
+            pControl->GetWindowRect(&rc);
+            c.bar.ScreenToClient(&rc);
+            EXPECT_EQ(rcSlot.left, rc.left);
+            EXPECT_GE(rc.left, nRightOfLast);
+            nRightOfLast = rc.right;
+        }
+    }
 }
 
 // Preview on the null output: the clip's copy plays on the channel of bus 0; an edit stops
