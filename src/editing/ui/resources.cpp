@@ -106,7 +106,7 @@ CDialogTemplate MakeMidiMessageDialog(const char* pszCaption, short cx, short cy
              {"Static", "Канал:", -1, SS_LEFT, {7, 41, 40, 8}},
              {"ComboBox", "", IDC_MIDI_MESSAGE_CHANNEL, kList, {50, 39, 120, 100}},
              {"Button", "OK", IDOK, BS_DEFPUSHBUTTON | WS_TABSTOP, {xButtons, 7, 50, 14}},
-             {"Button", "Cancel", IDCANCEL, BS_PUSHBUTTON | WS_TABSTOP, {xButtons, 24, 50, 14}}}};
+             {"Button", "Отмена", IDCANCEL, BS_PUSHBUTTON | WS_TABSTOP, {xButtons, 24, 50, 14}}}};
 }
 
 }  // namespace
@@ -125,8 +125,8 @@ void RegisterEditingUiResources()
            {"Static", "Уровень отмены:", -1, SS_LEFT, {7, 141, 60, 8}},
            {"Edit", "", IDC_UNDO_HISTORY_CAPACITY, kEditStyle, {70, 139, 40, 12}},
            {"Button", "OK", IDOK, BS_DEFPUSHBUTTON | WS_TABSTOP, {163, 7, 50, 14}},
-           {"Button", "Cancel", IDCANCEL, BS_PUSHBUTTON | WS_TABSTOP, {163, 24, 50, 14}},
-           {"Button", "Help", IDC_DIALOG_HELP, BS_PUSHBUTTON | WS_TABSTOP, {163, 41, 50, 14}},
+           {"Button", "Отмена", IDCANCEL, BS_PUSHBUTTON | WS_TABSTOP, {163, 24, 50, 14}},
+           {"Button", "Помощь", IDC_DIALOG_HELP, BS_PUSHBUTTON | WS_TABSTOP, {163, 41, 50, 14}},
            {"Button", "Очистить...", IDC_UNDO_HISTORY_CLEAR, BS_PUSHBUTTON | WS_TABSTOP, {163, 117, 50, 14}}}}},
         {IDD_EVT_FILTER, MakeFilterPage()},
         {IDD_MIDI_TO_SHAPES, MakeMidiMessageDialog("Преобразовать MIDI в формы", 243, 65)},

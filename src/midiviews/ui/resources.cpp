@@ -194,7 +194,7 @@ void RegisterMidiViewsUiResources()
            {"Button", "Шпилька", 1210, BS_AUTORADIOBUTTON, {202, 33, 80, 10}},
            {"Button", "Аккорд", 1211, BS_AUTORADIOBUTTON, {202, 47, 80, 10}},
            {"Button", "OK", IDOK, BS_DEFPUSHBUTTON | WS_GROUP | WS_TABSTOP, {292, 7, 50, 14}},
-           {"Button", "Cancel", IDCANCEL, BS_PUSHBUTTON | WS_TABSTOP, {292, 24, 50, 14}},
+           {"Button", "Отмена", IDCANCEL, BS_PUSHBUTTON | WS_TABSTOP, {292, 24, 50, 14}},
            {"Button", "Справка", IDC_COMMAND_HELP_BUTTON, BS_PUSHBUTTON | WS_TABSTOP, {292, 41, 50, 14}}}}},
     };
     GetResources().RegisterDialogs("midiviews", kDialogs);

@@ -225,8 +225,8 @@ void RegisterStaffViewResources()
                                 {"Static", "Текст:", -1, SS_LEFT, {7, 27, 36, 8}},
                                 {"Edit", "", IDC_STAFF_MARK_TEXT, kEdit, {45, 25, 80, 12}},
                                 {"Button", "OK", IDOK, BS_DEFPUSHBUTTON | WS_TABSTOP, {143, 7, 50, 14}},
-                                {"Button", "Cancel", IDCANCEL, BS_PUSHBUTTON | WS_TABSTOP, {143, 24, 50, 14}},
-                                {"Button", "Help", IDC_STAFF_DIALOG_HELP, BS_PUSHBUTTON | WS_TABSTOP, {143, 41, 50, 14}}}};
+                                {"Button", "Отмена", IDCANCEL, BS_PUSHBUTTON | WS_TABSTOP, {143, 24, 50, 14}},
+                                {"Button", "Помощь", IDC_STAFF_DIALOG_HELP, BS_PUSHBUTTON | WS_TABSTOP, {143, 41, 50, 14}}}};
     };
     static const CDialogResource kDialogs[] = {
         {IDD_STAFF_LYRIC_PROPS, textDialog("Свойства лирики")},
@@ -241,8 +241,8 @@ void RegisterStaffViewResources()
            {"Static", "Длина:", -1, SS_LEFT, {7, 55, 36, 8}},
            {"Edit", "", IDC_STAFF_HAIRPIN_LENGTH, kEdit | WS_GROUP, {45, 53, 80, 12}},
            {"Button", "OK", IDOK, BS_DEFPUSHBUTTON | WS_TABSTOP, {143, 7, 50, 14}},
-           {"Button", "Cancel", IDCANCEL, BS_PUSHBUTTON | WS_TABSTOP, {143, 24, 50, 14}},
-           {"Button", "Help", IDC_STAFF_DIALOG_HELP, BS_PUSHBUTTON | WS_TABSTOP, {143, 41, 50, 14}}}}},
+           {"Button", "Отмена", IDCANCEL, BS_PUSHBUTTON | WS_TABSTOP, {143, 24, 50, 14}},
+           {"Button", "Помощь", IDC_STAFF_DIALOG_HELP, BS_PUSHBUTTON | WS_TABSTOP, {143, 41, 50, 14}}}}},
         {IDD_CHORD_PROPS,
          {"Свойства аккорда", kDialog, {0, 0, 250, 180}, "MS Shell Dlg", 8,
           {{"Static", "Имя:", -1, SS_LEFT, {7, 9, 36, 8}},
@@ -261,14 +261,14 @@ void RegisterStaffViewResources()
            {"Button", "O", IDC_CHORD_FINGER_FIRST + 5, BS_AUTORADIOBUTTON, {163, 132, 20, 10}},
            {"Button", "X", IDC_CHORD_FINGER_FIRST + 6, BS_AUTORADIOBUTTON, {163, 144, 20, 10}},
            {"Button", "OK", IDOK, BS_DEFPUSHBUTTON | WS_GROUP | WS_TABSTOP, {193, 7, 50, 14}},
-           {"Button", "Cancel", IDCANCEL, BS_PUSHBUTTON | WS_TABSTOP, {193, 24, 50, 14}},
+           {"Button", "Отмена", IDCANCEL, BS_PUSHBUTTON | WS_TABSTOP, {193, 24, 50, 14}},
            {"Button", "Сохранить", IDC_CHORD_SAVE, BS_PUSHBUTTON | WS_TABSTOP, {133, 7, 50, 14}},
            {"Button", "Удалить", IDC_CHORD_DELETE, BS_PUSHBUTTON | WS_TABSTOP, {133, 24, 50, 14}},
            {"Button", "Импорт...", IDC_CHORD_IMPORT, BS_PUSHBUTTON | WS_TABSTOP, {133, 41, 50, 14}},
            {"Button", "Новая сетка", IDC_CHORD_NEW_GRID, BS_PUSHBUTTON | WS_TABSTOP, {193, 72, 50, 14}},
            {"Button", "Удалить сетку", IDC_CHORD_DELETE_GRID, BS_PUSHBUTTON | WS_TABSTOP, {193, 89, 50, 14}},
            {"Button", "Играть", IDC_CHORD_PLAY, BS_PUSHBUTTON | WS_TABSTOP, {193, 106, 50, 14}},
-           {"Button", "Help", IDC_STAFF_DIALOG_HELP, BS_PUSHBUTTON | WS_TABSTOP, {193, 41, 50, 14}}}}},
+           {"Button", "Помощь", IDC_STAFF_DIALOG_HELP, BS_PUSHBUTTON | WS_TABSTOP, {193, 41, 50, 14}}}}},
         {IDD_PERCUSSION_BINDINGS,
          {"Связь ударников", WS_CHILD | WS_CAPTION | DS_CONTROL, {0, 0, 330, 200}, "MS Shell Dlg", 8,
           {{"Static", "MIDI ноты", -1, SS_LEFT, {7, 7, 90, 8}},
@@ -317,7 +317,7 @@ void RegisterStaffViewResources()
            {"Button", "Шрифт...", IDC_STAFF_LAYOUT_FONT, BS_PUSHBUTTON | WS_TABSTOP, {210, 102, 40, 14}},
            {"Button", "Перкуссия...", IDC_STAFF_LAYOUT_PERCUSSION, BS_PUSHBUTTON | WS_TABSTOP, {125, 43, 125, 14}},
            {"Button", "Закрыть", IDOK, BS_DEFPUSHBUTTON | WS_TABSTOP, {145, 129, 50, 14}},
-           {"Button", "Help", IDC_STAFF_DIALOG_HELP, BS_PUSHBUTTON | WS_TABSTOP, {200, 129, 50, 14}}}}},
+           {"Button", "Помощь", IDC_STAFF_DIALOG_HELP, BS_PUSHBUTTON | WS_TABSTOP, {200, 129, 50, 14}}}}},
     };
     GetResources().RegisterDialogs("notation-ui", kDialogs);
 

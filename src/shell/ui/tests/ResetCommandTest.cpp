@@ -109,7 +109,7 @@ TEST_F(ResetCommand, CancelDuringTheNoteOffsSendsNothingMore)
         for (QWidget* pTop : QApplication::topLevelWidgets())
             if (pTop->isVisible() && pTop->windowTitle() == "Reset Button")
                 for (QAbstractButton* pButton : pTop->findChildren<QAbstractButton*>())
-                    if (pButton->text() == "Cancel") {
+                    if (pButton->text() == "Отмена") {
                         QTest::mouseClick(pButton, Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
                         bClicked = true;
                     }
