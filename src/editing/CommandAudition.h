@@ -18,6 +18,9 @@ struct IAuditionApp
     virtual void RunMessageStep() = 0;
     // The audio engine reported a dropout that the status bar has not shown yet.
     virtual bool HasUnshownDropout() = 0;
+    // Shows the played song's now time, which the trial has put back, in the time displays and
+    // the views; the idle work that shows a moved now time waits while the dialog is open.
+    virtual void ShowNowTime() = 0;
 
 protected:
     ~IAuditionApp() = default;

@@ -33,6 +33,7 @@ public:
     void StopPlayback() override { m_nStepsLeft = 0; }
     void RunMessageStep() override { --m_nStepsLeft; }
     bool HasUnshownDropout() override { return m_bDropout; }
+    void ShowNowTime() override { m_nNowShown = m_pSeq->GetNowTicks(); }
 
     CSeq* GetPlaySequence() override { return m_pSeq; }
     bool IsPlaying() override { return m_nStepsLeft > 0; }
@@ -45,6 +46,7 @@ public:
     bool m_bLooping = false;
     std::vector<BOOL> m_archived;
     int m_nKeyPlayed = 0;
+    int m_nNowShown = -1;
 };
 
 class CRecordingHost final : public IAuditionHost
@@ -109,6 +111,7 @@ TEST(CommandAudition, PlaysTheResultOverTheSelectionStartAndTakesItBack)
             pSeq->GetTrack(0)->GetStreamArray().GetAt(0)->GetEventAbs(note, 0);
             EXPECT_EQ(60, note.GetKey());
             EXPECT_EQ(700, pSeq->GetNowTicks());
+            EXPECT_EQ(700, app.m_nNowShown) << "the now time put back is shown";
             EXPECT_EQ(loop.nEnd, pSeq->GetLoopRecord()->nEnd);
             EXPECT_EQ(CSeq::kClockInternal, pSeq->GetClock());
             EXPECT_TRUE(pSeq->GetTrack(0)->GetProps().IsArchived());

@@ -642,7 +642,9 @@ BOOL CWnd::EnableWindow(BOOL bEnable)
 
 BOOL CWnd::IsWindowEnabled() const
 {
-    return m_pWidget && m_pWidget->isEnabled() ? TRUE : FALSE;
+    // The window's own state, as on Win32: a control in a window that a modal dialog disabled
+    // still paints as enabled (Qt's answer would count the disabled window around it).
+    return m_pWidget && !(m_dwStyle & WS_DISABLED) ? TRUE : FALSE;
 }
 
 void CWnd::MoveWindow(int x, int y, int nWidth, int nHeight, BOOL bRepaint)

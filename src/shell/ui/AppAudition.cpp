@@ -27,15 +27,25 @@ public:
     }
     void RunMessageStep() override
     {
-        // Windows stay alive (the stop button among them) and the transport notices the end of
-        // the pass; the short rest keeps an empty queue from spinning a core.
+        // Windows stay alive (the stop button among them), the now time moves in the displays
+        // and views as in any play (idle work, which follows it otherwise, waits while this loop
+        // runs) and the transport notices the end of the pass; the short rest keeps an empty
+        // queue from spinning a core.
         DispatchWaitingMessages();
-        if (CZentrickApp* pApp = GetZentrickApp())
+        if (CZentrickApp* pApp = GetZentrickApp()) {
+            pApp->FollowPlayingNowTimeWhenDue();
             pApp->ServiceTransport();
+        }
         Sleep(1);
     }
     // The status bar does not count audio dropouts yet, so none is ever waiting to be shown.
     bool HasUnshownDropout() override { return false; }
+    // The trial's song is still the transport's after the trial stopped.
+    void ShowNowTime() override
+    {
+        if (CZentrickApp* pApp = GetZentrickApp())
+            pApp->FollowPlayingNowTime();
+    }
 };
 
 CAppAudition g_appAudition;

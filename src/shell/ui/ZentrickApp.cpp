@@ -595,6 +595,12 @@ void CZentrickApp::FollowPlayingNowTime()
         SendNowTimeHint(pPlaying, m_nLastNowSent, GetMainFrame());
 }
 
+void CZentrickApp::FollowPlayingNowTimeWhenDue()
+{
+    if (m_bPlaying && IsTransportPollDue(m_nNewTimeUpdateDeltaMs))
+        FollowPlayingNowTime();
+}
+
 void AutoSaveTimer(UINT nIDEvent)
 {
     CZentrickApp* pApp = GetZentrickApp();

@@ -84,9 +84,13 @@ public:
     void ServiceTransport();
     // The transport's service while a menu or modal dialog waits: only while playing.
     void ServiceTransportWhileIdle() override;
-    // The now time of the sequence that plays, in the main frame's time displays and as hint
-    // 13 to its project (when it changed since the idle work last sent it).
+    // The now time of the transport's sequence (the one that plays, or played last), in the
+    // main frame's time displays and as hint 13 to its project (when it changed since the idle
+    // work last sent it).
     void FollowPlayingNowTime();
+    // The same at most once per polling period (m_nNewTimeUpdateDeltaMs), as idle work follows
+    // it, for a loop that turns faster than the displays need to change.
+    void FollowPlayingNowTimeWhenDue();
 
     // The remembered folders, each falling back to the one before it that it names.
     CUserPath m_pathWrk{0, "WrkFolder", nullptr};

@@ -294,6 +294,29 @@ TEST_F(DialogTest, TheOwnerIsDisabledAndBusyWhileTheDialogWaits)
     EXPECT_TRUE(frame.IsWindowEnabled());
 }
 
+// As on Win32, a window's enabled state is its own: the controls of the owner the dialog disabled
+// still answer enabled (and paint so), unless they were disabled themselves.
+TEST_F(DialogTest, TheOwnersControlsKeepTheirOwnEnabledStateWhileTheDialogWaits)
+{
+    CRecordingWnd frame;
+    ASSERT_TRUE(frame.CreateTopLevel(400, 300));
+    CRecordingWnd enabled;
+    CRecordingWnd disabled;
+    ASSERT_TRUE(enabled.Create(nullptr, "enabled", WS_CHILD | WS_VISIBLE, CRect(0, 0, 50, 20), &frame, 1));
+    ASSERT_TRUE(disabled.Create(nullptr, "disabled", WS_CHILD | WS_VISIBLE, CRect(0, 30, 50, 50), &frame, 2));
+    disabled.EnableWindow(FALSE);
+    CTrackDlg dlg(&frame);
+    dlg.m_steps.push_back([&] {
+        EXPECT_FALSE(frame.IsWindowEnabled());
+        EXPECT_TRUE(enabled.IsWindowEnabled());
+        EXPECT_FALSE(disabled.IsWindowEnabled());
+        dlg.EndDialog(IDCANCEL);
+    });
+    EXPECT_EQ(IDCANCEL, dlg.DoModal());
+    EXPECT_TRUE(enabled.IsWindowEnabled());
+    EXPECT_FALSE(disabled.IsWindowEnabled());
+}
+
 // The dialog is a dialog to the window manager, owned by its owner's window and centred on it;
 // when it ends, the focus is back on the owner's window that had it, not on the owner's first
 // field that takes keys.

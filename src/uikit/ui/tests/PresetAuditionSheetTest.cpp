@@ -77,6 +77,7 @@ public:
     }
     void RunMessageStep() override {}
     bool HasUnshownDropout() override { return false; }
+    void ShowNowTime() override {}
 
     bool IsPlaying() override { return bPlaying; }
 
