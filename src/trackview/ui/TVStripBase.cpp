@@ -137,6 +137,9 @@ BOOL CTVStripBase::CreateStrip()
 {
     if (!Create(nullptr, "", WS_CHILD | WS_CLIPSIBLINGS, CRect(0, 0, 100, StripSize::kHeaderHeight), m_pPane, 0))
         return FALSE;
+    // Hidden until its pane places it in the strip area: otherwise the toolkit shows every
+    // strip with the pane, those of hidden tracks and those below the area too.
+    ShowWindow(SW_HIDE);
     SetSize(100, StripSize::kHeaderHeight, StripSize::kMinimized);
     return TRUE;
 }
