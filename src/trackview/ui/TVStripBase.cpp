@@ -290,6 +290,16 @@ void CTVStripBase::OnSize(UINT nType, int cx, int cy)
         ArrangeControls();
 }
 
+void CTVStripBase::OnShowWindow(BOOL bShow, UINT nStatus)
+{
+    CWnd::OnShowWindow(bShow, nStatus);
+    m_bToolsPlaced = bShow != FALSE;
+    if (m_bToolsPlaced) {
+        for (CTVControl* pControl : GetControls())
+            pControl->UpdateToolRect();
+    }
+}
+
 void CTVStripBase::ArrangeControls()
 {
     m_rcControls = m_rcHeader;
@@ -688,7 +698,8 @@ void CTVStripBase::RemoveControl(CTVControl* pControl)
 
 void CTVStripBase::SetToolRect(int nToolId, const RECT& rc)
 {
-    if (!m_toolTip.GetSafeHwnd())
+    // A hidden strip shows no tips: its controls' tools are placed when it shows.
+    if (!m_toolTip.GetSafeHwnd() || !m_bToolsPlaced)
         return;
     TOOLINFO info;
     if (m_toolTip.GetToolInfo(info, this, static_cast<UINT_PTR>(nToolId)))

@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "automation/StripControl.h"
 #include "commands/ui/resources.h"
 #include "commands/ui/ShowTracksDlg.h"
 #include "editing/Selection.h"
@@ -297,13 +298,25 @@ TEST_F(TrackViewStrips, StripsBelowThePaneStayHiddenUntilScrolledToAndThenLieInT
     EXPECT_EQ(static_cast<std::size_t>(first.back() + 1), first.size());
     auto* pClips = dynamic_cast<CClipsView*>(m_pFrame->GetPane(1, 1));
     ASSERT_NE(nullptr, pClips);
+    // A shown strip lies in its row, and its tips lie on its controls.
     const auto expectInRow = [&](int nRow) {
         SCOPED_TRACE(nRow);
+        CTVTrackStrip* pStrip = Strip(nRow);
         CRect rc;
-        Strip(nRow)->GetWindowRect(&rc);
+        pStrip->GetWindowRect(&rc);
         m_pPane->ScreenToClient(&rc);
         EXPECT_EQ(rc.top, pClips->GetRowRect(nRow).top);
-        EXPECT_TRUE(m_pPane->IsStripOnScreen(Strip(nRow)));
+        EXPECT_TRUE(m_pPane->IsStripOnScreen(pStrip));
+        int nShownControls = 0;
+        for (CTVControl* pControl : pStrip->GetControls()) {
+            if (!pControl->IsVisible())
+                continue;
+            ++nShownControls;
+            TOOLINFO info;
+            ASSERT_TRUE(pStrip->GetToolTip()->GetToolInfo(info, pStrip, static_cast<UINT_PTR>(pControl->GetId())));
+            EXPECT_TRUE(EqualRect(&info.rect, &pControl->GetRect()));
+        }
+        EXPECT_GT(nShownControls, 2);
     };
     expectInRow(first.back());
     // Scrolled to the end, the last strips show where their rows are.
