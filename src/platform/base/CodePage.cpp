@@ -1,5 +1,6 @@
 #include "platform/base/CodePage.h"
 
+#include <algorithm>
 #include <atomic>
 #include <bit>
 #include <cerrno>
@@ -359,6 +360,9 @@ std::string Utf8ToOem(std::string_view utf8, BOOL* pUsedDefault) { return FromUt
 
 std::u16string Utf8ToUtf16(std::string_view utf8)
 {
+    // Most text the program converts (names, labels) is ASCII, whose units are its bytes.
+    if (std::all_of(utf8.begin(), utf8.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
+        return std::u16string(utf8.begin(), utf8.end());
     std::u32string cps;
     bool bInvalid = false;
     Decode(CP_UTF8, utf8, false, cps, bInvalid);

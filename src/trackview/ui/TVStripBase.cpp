@@ -137,6 +137,9 @@ BOOL CTVStripBase::CreateStrip()
 {
     if (!Create(nullptr, "", WS_CHILD | WS_CLIPSIBLINGS, CRect(0, 0, 100, StripSize::kHeaderHeight), m_pPane, 0))
         return FALSE;
+    // Hidden until its pane places it in the strip area: otherwise the toolkit shows every
+    // strip with the pane, those of hidden tracks and those below the area too.
+    ShowWindow(SW_HIDE);
     SetSize(100, StripSize::kHeaderHeight, StripSize::kMinimized);
     return TRUE;
 }
@@ -285,6 +288,16 @@ void CTVStripBase::OnSize(UINT nType, int cx, int cy)
     m_toolTip.SetToolRect(this, kStripToolId, &m_rcHeader);
     if (!m_pPane || !m_pPane->IsMakingStrips())
         ArrangeControls();
+}
+
+void CTVStripBase::OnShowWindow(BOOL bShow, UINT nStatus)
+{
+    CWnd::OnShowWindow(bShow, nStatus);
+    m_bToolsPlaced = bShow != FALSE;
+    if (m_bToolsPlaced) {
+        for (CTVControl* pControl : GetControls())
+            pControl->UpdateToolRect();
+    }
 }
 
 void CTVStripBase::ArrangeControls()
@@ -685,7 +698,8 @@ void CTVStripBase::RemoveControl(CTVControl* pControl)
 
 void CTVStripBase::SetToolRect(int nToolId, const RECT& rc)
 {
-    if (!m_toolTip.GetSafeHwnd())
+    // A hidden strip shows no tips: its controls' tools are placed when it shows.
+    if (!m_toolTip.GetSafeHwnd() || !m_bToolsPlaced)
         return;
     TOOLINFO info;
     if (m_toolTip.GetToolInfo(info, this, static_cast<UINT_PTR>(nToolId)))

@@ -234,6 +234,7 @@ protected:
     void OnPaint() override;
     BOOL OnEraseBkgnd(CDC*) override { return TRUE; }
     void OnSize(UINT nType, int cx, int cy) override;
+    void OnShowWindow(BOOL bShow, UINT nStatus) override;
     void OnLButtonDown(UINT nFlags, CPoint point) override;
     void OnLButtonUp(UINT nFlags, CPoint point) override;
     void OnLButtonDblClk(UINT nFlags, CPoint point) override;
@@ -265,6 +266,7 @@ private:
     bool IsNameResizing() const;
 
     COurToolTipCtrl m_toolTip;
+    bool m_bToolsPlaced = false;   // the controls' tools follow them while the strip shows
     CTVBaseView* m_pPane;                    // not owned
     CBaseDocument* m_pDoc;                   // not owned
     std::unique_ptr<CTVMinimizeButton> m_pMinimize;

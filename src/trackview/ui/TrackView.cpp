@@ -725,10 +725,16 @@ void CTrackView::RecalcStripLayout(bool bInvalidateCompanion, int nFromY, bool b
             pStrip->MoveWindow(0, -size.cy, cx, size.cy, FALSE);
             continue;
         }
-        CRect rcNow;
-        pStrip->GetWindowRect(&rcNow);
-        ScreenToClient(&rcNow);
-        const bool bMeets = rcNow.bottom > rcArea.top && rcNow.top < rcArea.bottom;
+        // A shown strip in the area moves out of it; a hidden one (a new strip, not placed yet)
+        // shows nothing there and is placed when the area reaches it, so that a song of many
+        // tracks does not move and show every strip below the area.
+        bool bMeets = false;
+        if (pStrip->GetStyle() & WS_VISIBLE) {
+            CRect rcNow;
+            pStrip->GetWindowRect(&rcNow);
+            ScreenToClient(&rcNow);
+            bMeets = rcNow.bottom > rcArea.top && rcNow.top < rcArea.bottom;
+        }
         if (y < rcArea.bottom || bMeets) {
             pStrip->MoveWindow(rcArea.left, y, cx, size.cy, TRUE);
             pStrip->ShowWindow(SW_SHOW);

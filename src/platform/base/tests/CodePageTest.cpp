@@ -189,7 +189,7 @@ TEST_F(CodePage, InvalidInputIsReplacedOrRefusedOnRequest)
 
 TEST_F(CodePage, Utf16RoundTripWithSurrogates)
 {
-    const char* kTexts[] = {"", "Громкость", "ASCII only", "ёЁ€—…", "😀 Гр 𝄞"};
+    const char* kTexts[] = {"", "Громкость", "ASCII only", "tab\t\x7F end", "Pan é", "ёЁ€—…", "😀 Гр 𝄞"};
     for (const char* pszText : kTexts) {
         SCOPED_TRACE(pszText);
         const std::u16string wide = Utf8ToUtf16(pszText);

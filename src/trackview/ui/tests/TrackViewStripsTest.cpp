@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "automation/StripControl.h"
 #include "commands/ui/resources.h"
 #include "commands/ui/ShowTracksDlg.h"
 #include "editing/Selection.h"
@@ -270,6 +271,59 @@ TEST_F(TrackViewStrips, SixTracksShowSixStripsInNumberOrderWhoseRowsTheClipsPane
         EXPECT_EQ(nTop + 1, pClips->RowAtPaneY(kStripHeight + 1));
     }
     EXPECT_EQ(nullptr, m_pPane->FindStrip(CTrackView::kReservedTrack));
+}
+
+TEST_F(TrackViewStrips, StripsBelowThePaneStayHiddenUntilScrolledToAndThenLieInTheirRows)
+{
+    constexpr int kMany = 60;
+    CSeq* pSeq = m_pDoc->GetSeq();
+    for (int n = kTracks; n < kMany; ++n)
+        CTrack::Create(pSeq, n, 0);
+    m_pDoc->RebuildTrackDict();
+    m_pPane->InitStrips();
+    PumpUiEvents();
+    ASSERT_EQ(kMany, m_pPane->GetStripCount(true));
+    const auto shown = [this] {
+        std::vector<int> rows;
+        for (int i = 0; i < kMany; ++i)
+            if (Strip(i)->IsWindowVisible())
+                rows.push_back(i);
+        return rows;
+    };
+    // Only the strips the pane's area holds show, in their rows from the top.
+    const std::vector<int> first = shown();
+    ASSERT_FALSE(first.empty());
+    EXPECT_EQ(0, first.front());
+    EXPECT_LT(first.back(), kMany / 2);
+    EXPECT_EQ(static_cast<std::size_t>(first.back() + 1), first.size());
+    auto* pClips = dynamic_cast<CClipsView*>(m_pFrame->GetPane(1, 1));
+    ASSERT_NE(nullptr, pClips);
+    // A shown strip lies in its row, and its tips lie on its controls.
+    const auto expectInRow = [&](int nRow) {
+        SCOPED_TRACE(nRow);
+        CTVTrackStrip* pStrip = Strip(nRow);
+        CRect rc;
+        pStrip->GetWindowRect(&rc);
+        m_pPane->ScreenToClient(&rc);
+        EXPECT_EQ(rc.top, pClips->GetRowRect(nRow).top);
+        EXPECT_TRUE(m_pPane->IsStripOnScreen(pStrip));
+        int nShownControls = 0;
+        for (CTVControl* pControl : pStrip->GetControls()) {
+            if (!pControl->IsVisible())
+                continue;
+            ++nShownControls;
+            TOOLINFO info;
+            ASSERT_TRUE(pStrip->GetToolTip()->GetToolInfo(info, pStrip, static_cast<UINT_PTR>(pControl->GetId())));
+            EXPECT_TRUE(EqualRect(&info.rect, &pControl->GetRect()));
+        }
+        EXPECT_GT(nShownControls, 2);
+    };
+    expectInRow(first.back());
+    // Scrolled to the end, the last strips show where their rows are.
+    m_pPane->SetScrollPos(kMany - 1);
+    PumpUiEvents();
+    EXPECT_TRUE(Strip(kMany - 1)->IsWindowVisible());
+    expectInRow(kMany - 1);
 }
 
 TEST_F(TrackViewStrips, ClicksOnTheNumberBoxSelect)
