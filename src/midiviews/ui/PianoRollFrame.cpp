@@ -464,13 +464,14 @@ void CPianoRollViewFrame::SizeFrame(UINT, int cx, int cy, const std::function<vo
 
 void CPianoRollViewFrame::DistributeResize(int cx, int cy)
 {
-    // A minimised window's empty client area is no size to lay the panes out for; the first
-    // size the panes are laid out at is the one changes count from.
-    if (cx <= 0 || cy <= 0 || !m_outer.m_hWnd || !m_inner.m_hWnd)
+    // A minimised window's empty client area is no size to lay the panes out for.
+    if (cx <= 0 || cy <= 0)
         return;
     const CSize sizeOld = m_sizeClient;
+    // Kept before the panes exist too: they are first laid out at the window's size then, and a
+    // later change counts from it.
     m_sizeClient = CSize(cx, cy);
-    if (sizeOld.cx <= 0 || sizeOld.cy <= 0)
+    if (sizeOld.cx <= 0 || sizeOld.cy <= 0 || !m_outer.m_hWnd || !m_inner.m_hWnd)
         return;
     int cxNotes = 0;
     int cxMin = 0;
