@@ -1,6 +1,7 @@
 // Views opened from the View menu on a real desktop show their windows laid out at once: what a
 // new frame shows is what it shows after the user sizes it out by its corner and back, and a
-// piano roll maximised from its new frame gives the room it gains to its notes.
+// piano roll maximised from its new frame gives the room it gains to its notes; maximised or
+// restored, a view keeps the keys.
 #include <gtest/gtest.h>
 
 #include "app/tests/ProgramDesktop.h"
@@ -113,4 +114,33 @@ TEST(DesktopViewLayout, AMaximisedPianoRollGivesItsNotesTheRoom)
     ASSERT_TRUE(WaitOnDesktop([&] { return MaximisedProjectInside(inside).isEmpty(); })) << "it is restored";
     SettledScreen(frame);
     EXPECT_LE(UnmatchedPixels(GrabImage(frame), opened), kFewPixels) << "as it opened";
+}
+
+// Maximised and restored by a double click on its caption, the staff view keeps the keys that
+// its tool bar's duration field would take: Space plays the song and stops it each time.
+TEST(DesktopViewLayout, AViewMaximisedOrRestoredKeepsTheKeys)
+{
+    CDesktopProgram program;
+    ASSERT_FALSE(OpenViewInNewFrame(program, 2).isEmpty())
+        << "the staff view opens " << program.Process().readAllStandardError().constData();
+    const QString main = program.MainWindow();
+    const QRect inside = InsideRectOf(main);
+    const auto spacePlaysAndStops = [&] {
+        const int nFrom = program.Script(QStringLiteral("Now")).trimmed().toInt();
+        program.Keys({QStringLiteral("space")});
+        const bool bPlayed =
+            WaitOnDesktop([&] { return program.Script(QStringLiteral("Now")).trimmed().toInt() > nFrom; });
+        program.Keys({QStringLiteral("space")});
+        return bPlayed;
+    };
+
+    ASSERT_FALSE(MaximiseProjectWindowByCaption(program, main, inside).isEmpty()) << "it is maximised";
+    EXPECT_TRUE(spacePlaysAndStops()) << "maximised";
+
+    const std::optional<QPoint> caption = ProjectWindowCaption(inside, 150);
+    ASSERT_TRUE(caption.has_value());
+    program.DoubleClick(main, *caption);
+    program.PointerToTitle(main);
+    ASSERT_TRUE(WaitOnDesktop([&] { return MaximisedProjectInside(inside).isEmpty(); })) << "it is restored";
+    EXPECT_TRUE(spacePlaysAndStops()) << "restored";
 }

@@ -365,9 +365,21 @@ protected:
     }
     void changeEvent(QEvent* pEvent) override
     {
+        if (pEvent->type() != QEvent::WindowStateChange) {
+            QMdiSubWindow::changeEvent(pEvent);
+            return;
+        }
+        // Qt hides the subwindow while it maximises or restores it and then gives the keys to
+        // its first control that takes them by tab (a tool bar's field), as it cannot give them
+        // back to a window that takes the focus only from code; on the desktop the window of
+        // the child that had the keys keeps them.
+        const HWND hKeys = FocusWindow();
+        QPointer<CWndWidget> pKeys = CWndWidget::Of(hKeys);
+        const bool bKeysHere = pKeys && isAncestorOf(pKeys);
         QMdiSubWindow::changeEvent(pEvent);
-        if (pEvent->type() == QEvent::WindowStateChange)
-            update();
+        if (bKeysHere && pKeys && !pKeys->hasFocus() && pKeys->isVisible() && pKeys->isEnabled())
+            ::SetFocus(hKeys);
+        update();
     }
     bool eventFilter(QObject* pObject, QEvent* pEvent) override
     {
