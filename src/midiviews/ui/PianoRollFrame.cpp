@@ -464,14 +464,13 @@ void CPianoRollViewFrame::SizeFrame(UINT, int cx, int cy, const std::function<vo
 
 void CPianoRollViewFrame::DistributeResize(int cx, int cy)
 {
-    // A minimised window's empty client area is no size to lay the panes out for.
-    if (cx <= 0 || cy <= 0)
+    // A minimised window's empty client area is no size to lay the panes out for; the first
+    // size the panes are laid out at is the one changes count from.
+    if (cx <= 0 || cy <= 0 || !m_outer.m_hWnd || !m_inner.m_hWnd)
         return;
     const CSize sizeOld = m_sizeClient;
-    // Kept before the panes exist too: they are first laid out at the window's size then, and a
-    // later change counts from it.
     m_sizeClient = CSize(cx, cy);
-    if (sizeOld.cx <= 0 || sizeOld.cy <= 0 || !m_outer.m_hWnd || !m_inner.m_hWnd)
+    if (sizeOld.cx <= 0 || sizeOld.cy <= 0)
         return;
     int cxNotes = 0;
     int cxMin = 0;
@@ -621,6 +620,16 @@ BOOL CPianoRollViewFrame::CreatePanes(CCreateContext* pContext)
     {
         pRuler->SetMaxZoom(kPianoRollMaxZoom);
         m_horzFader.SetValue(static_cast<float>(pRuler->GetZoom()), FALSE);
+    }
+    // The panes are laid out at the frame's normal size, which later size changes count from;
+    // a frame opened maximised is laid out once more at its normal size before it is
+    // maximised, and counts from there.
+    WINDOWPLACEMENT placement{};
+    placement.length = sizeof(placement);
+    if (m_pOwner->GetWindowPlacement(&placement) && placement.showCmd != SW_SHOWMAXIMIZED) {
+        CRect rcClient;
+        m_pOwner->GetClientRect(&rcClient);
+        m_sizeClient = rcClient.Size();
     }
     m_pOwner->SetActiveView(GetNoteView());
     return TRUE;

@@ -215,7 +215,7 @@ private:
     HACCEL m_hAccel = nullptr;
     int m_nZoom = 2;
     int m_nSavedTool = kToolDraw;
-    CSize m_sizeClient{0, 0};   // the owner's client size at its last size change
+    CSize m_sizeClient{0, 0};   // the owner's client size at the last layout
     bool m_bLassoLatched = false;
     struct CZoomHistoryStep
     {
