@@ -621,6 +621,16 @@ BOOL CPianoRollViewFrame::CreatePanes(CCreateContext* pContext)
         pRuler->SetMaxZoom(kPianoRollMaxZoom);
         m_horzFader.SetValue(static_cast<float>(pRuler->GetZoom()), FALSE);
     }
+    // The panes are laid out at the frame's normal size, which later size changes count from;
+    // a frame opened maximised is laid out once more at its normal size before it is
+    // maximised, and counts from there.
+    WINDOWPLACEMENT placement{};
+    placement.length = sizeof(placement);
+    if (m_pOwner->GetWindowPlacement(&placement) && placement.showCmd != SW_SHOWMAXIMIZED) {
+        CRect rcClient;
+        m_pOwner->GetClientRect(&rcClient);
+        m_sizeClient = rcClient.Size();
+    }
     m_pOwner->SetActiveView(GetNoteView());
     return TRUE;
 }

@@ -11,6 +11,7 @@
 #include <QPointer>
 #include <QProxyStyle>
 #include <QToolTip>
+#include <QWindowStateChangeEvent>
 
 #include <vector>
 
@@ -365,9 +366,25 @@ protected:
     }
     void changeEvent(QEvent* pEvent) override
     {
+        if (pEvent->type() != QEvent::WindowStateChange) {
+            QMdiSubWindow::changeEvent(pEvent);
+            return;
+        }
+        // Qt hides the subwindow while it maximises or restores it and cannot give the keys
+        // back to a window that takes them only from code (a view): it gives them to the
+        // subwindow's first control that takes them by tab (a tool bar's field). On the desktop
+        // the window that had the keys keeps them.
+        const Qt::WindowStates changed = static_cast<QWindowStateChangeEvent*>(pEvent)->oldState() ^ windowState();
+        const QPointer<QWidget> pHad = QApplication::focusWidget();
+        const bool bGiveBack = (changed & (Qt::WindowMaximized | Qt::WindowMinimized)) && pHad && isAncestorOf(pHad)
+                               && pHad->focusPolicy() == Qt::NoFocus;
         QMdiSubWindow::changeEvent(pEvent);
-        if (pEvent->type() == QEvent::WindowStateChange)
-            update();
+        const QWidget* pNow = QApplication::focusWidget();
+        if (bGiveBack && pHad && pNow != pHad && pNow && isAncestorOf(pNow) && pHad->isVisible() && pHad->isEnabled()) {
+            if (auto* pWindow = dynamic_cast<CWndWidget*>(pHad.data()))
+                ::SetFocus(pWindow->GetHwnd());
+        }
+        update();
     }
     bool eventFilter(QObject* pObject, QEvent* pEvent) override
     {

@@ -77,6 +77,17 @@ protected:
         PumpUiEvents();
         return pFrame;
     }
+    // The track list shown, as H shows it: a frame sized out from its small new size gives the
+    // room to its notes, and the track list keeps the width it had.
+    static void ShowTrackList(CPianoRollViewFrame* pFrame)
+    {
+        int cx = 0;
+        int cxMin = 0;
+        pFrame->GetOuterSplitter().GetColumnInfo(1, cx, cxMin);
+        if (cx == 0)
+            pFrame->ToggleTrackPane();
+        PumpUiEvents();
+    }
     // A note inserted undoably into track nTrack's clip.
     void InsertNote(int nTrack, int nTick, int nDuration, int nKey)
     {

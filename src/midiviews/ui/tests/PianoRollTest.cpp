@@ -288,6 +288,7 @@ TEST_F(PianoRoll, SaveThenLoadGivesTheStateBack)
 {
     CPianoRollViewFrame* pFrame = Open();
     ASSERT_NE(nullptr, pFrame);
+    ShowTrackList(pFrame);
     FindOrCreateClipAt(m_pSeq, 3, 0, FALSE, FALSE, nullptr);
     pFrame->GetTracks().Append(3);
     pFrame->GetTimeRuler()->SetZoom(44);

@@ -24,6 +24,7 @@ protected:
         CPianoRollViewFrame* pFrame = Open();
         if (!pFrame)
             return nullptr;
+        ShowTrackList(pFrame);
         for (int nTrack : {1, 2})
         {
             FindOrCreateClipAt(m_pSeq, nTrack, 0, FALSE, FALSE, nullptr);
