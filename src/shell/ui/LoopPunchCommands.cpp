@@ -5,6 +5,7 @@
 
 #include "editing/EditGuard.h"
 #include "editing/Selection.h"
+#include "editing/UndoTimeActions.h"
 #include "engine/Transport.h"
 #include "foundation/XTime.h"
 #include "model/MarkerList.h"
@@ -18,6 +19,7 @@
 #include "shell/ui/ZentrickDoc.h"
 #include "shell/ui/resources.h"
 #include "uikit/ui/ActiveObjects.h"
+#include "uikit/ui/MarkerDlg.h"
 #include "uikit/ui/resources.h"
 
 namespace {
@@ -221,6 +223,19 @@ int FindMarkerJump(const CSeq* pSeq, int nNowTicks, bool bNext)
     return nIndex < nCount ? nIndex : -1;
 }
 
+void InsertMarkerAtNowTime(CSeq* pSeq)
+{
+    CMarkerList::Marker marker;
+    marker.nTimeKind = CMarkerList::kTimeMusical;
+    marker.nPitch = -1;
+    pSeq->GetMarkerList()->SetMarkerTime(marker, pSeq->GetNowTime().GetTicks());
+    if (IsAppPlaying())
+        pSeq->GetMarkerList()->MakeDefaultName(&marker.strName);
+    else if (!RunMarkerDialog(pSeq, marker))
+        return;
+    UndoableAddMarker(pSeq, marker, nullptr);
+}
+
 void CMainFrame::AddLoopPunchCommands()
 {
     AddCommand(ID_TRANSPORT_LOOP, &ToggleLoop);
@@ -249,4 +264,9 @@ void CMainFrame::AddLoopPunchCommands()
     AddCommand(ID_TRANSPORT_PREVIOUS_MARKER, [] { JumpToMarker(false); });
     AddUpdateCommandUI(ID_TRANSPORT_NEXT_MARKER, &EnableWithMarkers);
     AddUpdateCommandUI(ID_TRANSPORT_PREVIOUS_MARKER, &EnableWithMarkers);
+    AddCommand(ID_INSERT_MARKER, [] {
+        if (CSeq* pSeq = GetTransportSeq())
+            InsertMarkerAtNowTime(pSeq);
+    });
+    AddUpdateCommandUI(ID_INSERT_MARKER, [](CCmdUI* pCmdUI) { pCmdUI->Enable(GetTransportSeq() != nullptr); });
 }

@@ -25,3 +25,7 @@ CSeq* GetTransportSeq();
 // The index of the marker the next (bNext) or previous marker command moves to from nNowTicks,
 // or -1 when there is none that way.
 int FindMarkerJump(const CSeq* pSeq, int nNowTicks, bool bNext);
+// Adds a marker at the song's now time as one undoable step: while the transport plays it takes
+// the next default name (there is no time for a dialog), else the marker dialog shows and Cancel
+// adds nothing.
+void InsertMarkerAtNowTime(CSeq* pSeq);

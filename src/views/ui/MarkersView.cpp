@@ -24,6 +24,7 @@
 #include "platform/ui/WaitCursor.h"
 #include "shell/ui/AppServices.h"
 #include "shell/ui/CanDoCmdUI.h"
+#include "shell/ui/LoopPunchCommands.h"
 #include "shell/ui/MDIHost.h"
 #include "shell/ui/ZentrickDoc.h"
 #include "uikit/InterfaceCharSet.h"
@@ -361,19 +362,8 @@ BOOL CMarkersView::OnListKey(UINT nChar)
 
 void CMarkersView::OnInsertMarker()
 {
-    CSeq* pSeq = GetSeq();
-    if (!pSeq)
-        return;
-    CMarkerList::Marker marker;
-    marker.nTimeKind = CMarkerList::kTimeMusical;
-    marker.nPitch = -1;
-    pSeq->GetMarkerList()->SetMarkerTime(marker, pSeq->GetNowTime().GetTicks());
-    // While playing there is no time for a dialog: the marker takes the next default name.
-    if (IsAppPlaying())
-        pSeq->GetMarkerList()->MakeDefaultName(&marker.strName);
-    else if (!RunMarkerDialog(pSeq, marker))
-        return;
-    UndoableAddMarker(pSeq, marker, nullptr);
+    if (CSeq* pSeq = GetSeq())
+        InsertMarkerAtNowTime(pSeq);
 }
 
 void CMarkersView::OnDeleteMarker()

@@ -42,6 +42,20 @@ inline CString ItemText(CWnd* pDlg, int nID)
     return text;
 }
 
+// The shown top-level window that holds a control nID (a modal dialog the test opened), or null.
+inline CWnd* ShownWindowWith(int nID)
+{
+    for (QWidget* pWidget : QApplication::topLevelWidgets()) {
+        auto* pWndWidget = dynamic_cast<CWndWidget*>(pWidget);
+        if (!pWndWidget || !pWndWidget->isVisible())
+            continue;
+        CWnd* pWnd = CWnd::FromHandle(pWndWidget->GetHwnd());
+        if (pWnd && pWnd->GetDlgItem(nID))
+            return pWnd;
+    }
+    return nullptr;
+}
+
 // A left click just inside the control's top left corner.
 inline void Click(CWnd* pCtrl)
 {

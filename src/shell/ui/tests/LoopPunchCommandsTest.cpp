@@ -8,10 +8,12 @@
 #include <vector>
 
 #include "editing/TrkEvtSelection.h"
+#include "editing/UndoList.h"
 #include "model/MarkerList.h"
 #include "model/Seq.h"
 #include "platform/base/MessageBox.h"
 #include "platform/ui/CCmdUI.h"
+#include "platform/ui/tests/DialogSteps.h"
 #include "shell/ui/AppServices.h"
 #include "shell/ui/LoopPunchCommands.h"
 #include "shell/ui/MainFrame.h"
@@ -232,6 +234,34 @@ TEST(LoopPunchCommands, MarkerJumps)
         project.Send(test.nCommand);
         EXPECT_EQ(test.nTo, project.pSeq->GetNowTicks());
     }
+}
+
+// The marker tool bar's and the ruler menu's insert asks for the marker at the now time: OK adds
+// it as one undo step, Cancel adds nothing.
+TEST(LoopPunchCommands, InsertMarkerAsksForTheMarkerAtTheNowTime)
+{
+    CStartedProject project;
+    ASSERT_NE(nullptr, project.pSeq);
+    EXPECT_TRUE(project.Update(ID_INSERT_MARKER).bEnabled);
+    project.pSeq->SetNowTicks(1920);
+    const CMarkerList& markers = *project.pSeq->GetMarkerList();
+    for (const bool bOk : {false, true}) {
+        SCOPED_TRACE(bOk ? "OK" : "Cancel");
+        bool bShown = false;
+        RunStepsInLoop({[&] {
+            CWnd* pDlg = ShownWindowWith(IDC_MARKER_NAME);
+            ASSERT_NE(nullptr, pDlg);
+            bShown = true;
+            pDlg->SetDlgItemText(IDC_MARKER_NAME, "Bridge");
+            Click(pDlg->GetDlgItem(bOk ? IDOK : IDCANCEL));
+        }});
+        project.Send(ID_INSERT_MARKER);
+        EXPECT_TRUE(bShown);
+        EXPECT_EQ(bOk ? 1 : 0, markers.GetCount());
+        EXPECT_EQ(bOk ? 1 : 0, project.pDoc->GetUndoList().GetCount());
+    }
+    EXPECT_STREQ("Bridge", markers.GetMarker(0).strName.c_str());
+    EXPECT_EQ(CXTime::TicksToUTicks(1920), markers.GetMarkerUTicks(markers.GetMarker(0)));
 }
 
 // The tempo ratios are offered on the internal clock only, the one in force checked.

@@ -24,6 +24,7 @@
 #include "platform/ui/CommonDialogScript.h"
 #include "platform/ui/PrintDC.h"
 #include "platform/ui/UiTesting.h"
+#include "platform/ui/tests/DialogSteps.h"
 #include "platform/ui/WndWidget.h"
 #include "shell/ui/AppServices.h"
 #include "shell/ui/ViewKinds.h"
@@ -33,20 +34,6 @@
 #include "views/ui/AuxDocumentCommands.h"
 #include "views/ui/ViewKindRows.h"
 #include "views/ui/resources.h"
-
-// The shown top-level window that holds a control nID (a modal dialog the test opened), or null.
-inline CWnd* ShownWindowWith(int nID)
-{
-    for (QWidget* pWidget : QApplication::topLevelWidgets()) {
-        auto* pWndWidget = dynamic_cast<CWndWidget*>(pWidget);
-        if (!pWndWidget || !pWndWidget->isVisible())
-            continue;
-        CWnd* pWnd = CWnd::FromHandle(pWndWidget->GetHwnd());
-        if (pWnd && pWnd->GetDlgItem(nID))
-            return pWnd;
-    }
-    return nullptr;
-}
 
 // A printed page as the views lay it out at the tests' resolution: its printable height, the
 // half-inch margin, and the height of a text in a print font of the face, size and pitch.
