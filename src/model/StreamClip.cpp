@@ -66,13 +66,26 @@ bool CStream::WantsSecondsForm(const CWArray<CStream*>* pLinked)
 
 HRESULT CStream::SetStart(const CXTime& start)
 {
+    CWArray<CStream*> linked;
+    GetLinkedStreams(linked);
+    return SetStartOfLinked(linked, start);
+}
+
+HRESULT CStream::SetStartAndLength(const CXTime& start, const CXTime& length)
+{
+    CWArray<CStream*> linked;
+    GetLinkedStreams(linked);
+    const HRESULT hr = SetStartOfLinked(linked, start);
+    SetLengthOfLinked(&linked, length);
+    return hr;
+}
+
+HRESULT CStream::SetStartOfLinked(const CWArray<CStream*>& linked, const CXTime& start)
+{
     CXTime time(GetTimeBase(), 0);
     time.Assign(start);
     time.ConvertToMusical();
     const LONGLONG nTime = time.GetTicks();
-
-    CWArray<CStream*> linked;
-    GetLinkedStreams(linked);
     for (int i = 0; i < linked.GetCount(); ++i) {
         CStream* pStream = linked.GetAt(i);
         if (pStream->GetStart().GetTicks() == nTime)
@@ -167,16 +180,24 @@ void CStream::SetOffset(const CXTime& offset)
 
 void CStream::SetLength(const CXTime& length)
 {
+    SetLengthOfLinked(nullptr, length);
+}
+
+void CStream::SetLengthOfLinked(const CWArray<CStream*>* pLinked, const CXTime& length)
+{
     const CXTime clipStart = GetClipStart();
     CXTime value(GetTimeBase(), 0);
     value.Assign(length);
     ConvertToTimeForm(value, IsOffsetTickForm(), &clipStart);
     const CXTime oldLength = GetLength();
     if (length.GetTicks(&clipStart) != oldLength.GetTicks(&clipStart)) {
-        CWArray<CStream*> linked;
-        GetLinkedStreams(linked);
-        for (int i = 0; i < linked.GetCount(); ++i) {
-            CStream* pStream = linked.GetAt(i);
+        CWArray<CStream*> found;
+        if (!pLinked) {
+            GetLinkedStreams(found);
+            pLinked = &found;
+        }
+        for (int i = 0; i < pLinked->GetCount(); ++i) {
+            CStream* pStream = pLinked->GetAt(i);
             pStream->CBaseSeqCont::SetLength(length);
             pStream->MarkCachesStale();
         }
