@@ -305,7 +305,7 @@ private:
     // format-1 chunk plays on several channels, whose settings one track cannot hold.
     bool m_bSetupToSettings = true;
     // The streams this reader made: each has offset 0 in ticks, length 0, no audio events and a
-    // clip of its own, until TidyStreams places it (and sorts this list to look them up).
+    // clip of its own, until TidyStreams places it.
     std::vector<const CStream*> m_madeStreams;
 };
 
@@ -1315,7 +1315,9 @@ void CSmfReader::TidyStreams()
     Flush();
     m_pBatchStream = nullptr;
     m_pReserved = nullptr;
-    std::sort(m_madeStreams.begin(), m_madeStreams.end());
+    // Sorted to be looked up; a stream made below, for a track that lost its own, stays empty.
+    std::vector<const CStream*> made = m_madeStreams;
+    std::sort(made.begin(), made.end());
     CDict<int, CTrack*>& tracks = m_pSeq->GetTrackDict();
     for (int t = 0; t < tracks.GetCount(); ++t) {
         CTrack* pTrack = tracks.GetAt(t);
@@ -1349,7 +1351,7 @@ void CSmfReader::TidyStreams()
         length.SetUTicks(nEnd + 1);
         // A stream made here has offset 0 already, and its new length (never 0) brings the
         // clip's range up to date: setting the offset again would change nothing.
-        if (std::binary_search(m_madeStreams.begin(), m_madeStreams.end(), pStream)) {
+        if (std::binary_search(made.begin(), made.end(), pStream)) {
             pStream->SetStartAndLength(start, length);
         } else {
             pStream->SetStart(start);
