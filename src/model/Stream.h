@@ -340,8 +340,10 @@ private:
     // where that gives the order that inserting them one at a time would.
     bool CanPasteInBulk(const CEvent* pEvents, int nCount);
     BOOL PasteInBulk(CEvent* pEvents, int nCount);
-    // The sample range of the clip window, for the clip object and the audio engine.
+    // The sample range of the clip window, for the clip object and the audio engine; clipStart
+    // is the window's start (GetClipStart) when the caller has it already.
     void UpdateClipRange();
+    void UpdateClipRange(const CXTime& clipStart);
     void SortEngineTrack();
 
     BOOL m_bListed = FALSE;

@@ -36,7 +36,15 @@ void CStream::GetLinkedStreams(CWArray<CStream*>& streams)
 void CStream::UpdateClipRange()
 {
     if (m_pClip)
-        m_pClip->SetRange(GetClipStart().GetSamples(nullptr, 0), GetClipEnd().GetSamples(nullptr, 0));
+        UpdateClipRange(GetClipStart());
+}
+
+void CStream::UpdateClipRange(const CXTime& clipStart)
+{
+    if (!m_pClip)
+        return;
+    const CXTime clipEnd = CXTime::Add(clipStart, GetLength());
+    m_pClip->SetRange(clipStart.GetSamples(nullptr, 0), clipEnd.GetSamples(nullptr, 0));
 }
 
 void CStream::SortEngineTrack()
@@ -201,7 +209,8 @@ void CStream::SetLengthOfLinked(const CWArray<CStream*>* pLinked, const CXTime& 
             pStream->CBaseSeqCont::SetLength(length);
             pStream->MarkCachesStale();
         }
-        UpdateClipRange();
+        // A new length leaves the window's start where it was.
+        UpdateClipRange(clipStart);
         SortEngineTrack();
     }
     const CXTime offset = GetOffset();
