@@ -37,9 +37,10 @@
 
 namespace {
 
-// The program keeps freed memory from its start; the loads here run the same way, so that
-// each size is timed alike whatever ran before it.
-[[maybe_unused]] const bool kKeepsFreedMemory = KeepFreedMemoryInProcess();
+// The program keeps freed memory from its start and backs its heap with large pages; the loads
+// here run the same way, so that each size is timed alike whatever ran before it, and a song of
+// many tracks takes the memory of its small objects as it does in the program.
+[[maybe_unused]] const bool kMemoryAsInTheProgram = KeepFreedMemoryInProcess() && BackHeapWithLargePages();
 
 double PeakResidentMiB()
 {

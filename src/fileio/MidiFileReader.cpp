@@ -4,10 +4,10 @@
 #include <array>
 #include <climits>
 #include <cstring>
+#include <iterator>
 #include <memory>
 #include <new>
 #include <string>
-#include <unordered_set>
 #include <vector>
 
 #include "fileio/ByteOrder.h"
@@ -306,7 +306,7 @@ private:
     bool m_bSetupToSettings = true;
     // The streams this reader made: each has offset 0 in ticks, length 0, no audio events and a
     // clip of its own, until TidyStreams places it.
-    std::unordered_set<const CStream*> m_madeStreams;
+    std::vector<const CStream*> m_madeStreams;
 };
 
 int CSmfReader::ReadChunkHeader(DWORD* pLength)
@@ -505,7 +505,7 @@ CStream* CSmfReader::GetFirstStream(CTrack* pTrack, bool bCreate)
     if (!pStream)
         Fail(kWfOutOfMemory);
     else
-        m_madeStreams.insert(pStream);
+        m_madeStreams.push_back(pStream);
     return pStream;
 }
 
@@ -543,7 +543,10 @@ void CSmfReader::DeleteStream(CStream* pStream)
         DropBatch();
         m_pBatchStream = nullptr;
     }
-    m_madeStreams.erase(pStream);
+    // Streams are deleted as their chunk ends: they are among the latest made.
+    const auto made = std::find(m_madeStreams.rbegin(), m_madeStreams.rend(), pStream);
+    if (made != m_madeStreams.rend())
+        m_madeStreams.erase(std::next(made).base());
     CStream::Delete(pStream);
 }
 
@@ -1148,7 +1151,9 @@ void CSmfReader::StoreSysx(CChunkState& c)
 void CSmfReader::ClosePendingNotes(CStream* pStream, int nChannel, int nTick)
 {
     // A track's end looks at every channel: the keys are read only while a note of the
-    // channel still waits.
+    // channel still waits, and a stream whose notes all ended has nothing to mark.
+    if (m_pending.GetCount(nChannel) == 0)
+        return;
     for (int nKey = 0; nKey < 128 && m_pending.GetCount(nChannel) > 0; ++nKey) {
         while (m_pending.Has(nChannel, nKey)) {
             CEvent* pNote = pStream->GetChild(m_pending.Take(nChannel, nKey));
@@ -1310,6 +1315,9 @@ void CSmfReader::TidyStreams()
     Flush();
     m_pBatchStream = nullptr;
     m_pReserved = nullptr;
+    // Sorted to be looked up; a stream made below, for a track that lost its own, stays empty.
+    std::vector<const CStream*> made = m_madeStreams;
+    std::sort(made.begin(), made.end());
     CDict<int, CTrack*>& tracks = m_pSeq->GetTrackDict();
     for (int t = 0; t < tracks.GetCount(); ++t) {
         CTrack* pTrack = tracks.GetAt(t);
@@ -1339,14 +1347,17 @@ void CSmfReader::TidyStreams()
         ITimeConvert* pBase = pStream->GetTimeBase();
         CXTime start(pBase, 0);
         start.SetUTicks(nFirst);
-        pStream->SetStart(start);
-        // A stream made here has offset 0 already, and its new length (never 0) brings the
-        // clip's range up to date: setting the offset again would change nothing.
-        if (m_madeStreams.count(pStream) == 0)
-            pStream->SetOffset(CXTime(pBase, 0));
         CXTime length(pBase, 0);
         length.SetUTicks(nEnd + 1);
-        pStream->SetLength(length);
+        // A stream made here has offset 0 already, and its new length (never 0) brings the
+        // clip's range up to date: setting the offset again would change nothing.
+        if (std::binary_search(made.begin(), made.end(), pStream)) {
+            pStream->SetStartAndLength(start, length);
+        } else {
+            pStream->SetStart(start);
+            pStream->SetOffset(CXTime(pBase, 0));
+            pStream->SetLength(length);
+        }
         pStream->MarkChanged();
     }
 }

@@ -81,10 +81,10 @@ CStream* CStream::Create(CTrack* pTrack, int nExpectedCount, BOOL bListed)
         return nullptr;
     }
     pStream->SetParent(pTrack);
-    ITimeConvert* pConverter = pStream->GetTimeBase();
-    pStream->CBaseSeqCont::SetLength(CXTime(pConverter, 0));
-    pStream->CBaseSeqCont::SetOffset(CXTime(pConverter, 0));
-    pStream->CBaseSeqCont::SetStart(CXTime(pConverter, 0));
+    const CXTime zero(pStream->GetTimeBase(), 0);
+    pStream->CBaseSeqCont::SetLength(zero);
+    pStream->CBaseSeqCont::SetOffset(zero);
+    pStream->CBaseSeqCont::SetStart(zero);
     pStream->MarkCachesStale();
     pStream->SetDetached(FALSE);
     return pStream;

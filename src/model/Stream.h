@@ -81,6 +81,9 @@ public:
     HRESULT SetOwnStart(const CXTime& start);
     void SetOffset(const CXTime& offset) override;
     void SetLength(const CXTime& length) override;
+    // SetStart, then SetLength, with the linked streams found once: a reader that places a
+    // whole song's streams pays for that walk once per stream. Returns what SetStart returns.
+    HRESULT SetStartAndLength(const CXTime& start, const CXTime& length);
     HRESULT SetTimeBase(ITimeConvert* pConverter) override;
     HRESULT SortChildren() override { return SortEvents(); }
     CTypedCollection<CEvent*>* GetChildren() override { return nullptr; }
@@ -329,12 +332,18 @@ private:
     void AdoptEventTime(CEvent& event);
     // The linked clips of this stream (this one included), in track order.
     void GetLinkedStreams(CWArray<CStream*>& streams);
+    // SetStart and SetLength on the linked streams the caller found; pLinked null: found
+    // here when the length changes.
+    HRESULT SetStartOfLinked(const CWArray<CStream*>& linked, const CXTime& start);
+    void SetLengthOfLinked(const CWArray<CStream*>* pLinked, const CXTime& length);
     // PasteEvents' one insertion of all the pasted events (appended, then one stable sort),
     // where that gives the order that inserting them one at a time would.
     bool CanPasteInBulk(const CEvent* pEvents, int nCount);
     BOOL PasteInBulk(CEvent* pEvents, int nCount);
-    // The sample range of the clip window, for the clip object and the audio engine.
+    // The sample range of the clip window, for the clip object and the audio engine; clipStart
+    // is the window's start (GetClipStart) when the caller has it already.
     void UpdateClipRange();
+    void UpdateClipRange(const CXTime& clipStart);
     void SortEngineTrack();
 
     BOOL m_bListed = FALSE;

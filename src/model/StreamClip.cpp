@@ -36,7 +36,15 @@ void CStream::GetLinkedStreams(CWArray<CStream*>& streams)
 void CStream::UpdateClipRange()
 {
     if (m_pClip)
-        m_pClip->SetRange(GetClipStart().GetSamples(nullptr, 0), GetClipEnd().GetSamples(nullptr, 0));
+        UpdateClipRange(GetClipStart());
+}
+
+void CStream::UpdateClipRange(const CXTime& clipStart)
+{
+    if (!m_pClip)
+        return;
+    const CXTime clipEnd = CXTime::Add(clipStart, GetLength());
+    m_pClip->SetRange(clipStart.GetSamples(nullptr, 0), clipEnd.GetSamples(nullptr, 0));
 }
 
 void CStream::SortEngineTrack()
@@ -66,13 +74,26 @@ bool CStream::WantsSecondsForm(const CWArray<CStream*>* pLinked)
 
 HRESULT CStream::SetStart(const CXTime& start)
 {
+    CWArray<CStream*> linked;
+    GetLinkedStreams(linked);
+    return SetStartOfLinked(linked, start);
+}
+
+HRESULT CStream::SetStartAndLength(const CXTime& start, const CXTime& length)
+{
+    CWArray<CStream*> linked;
+    GetLinkedStreams(linked);
+    const HRESULT hr = SetStartOfLinked(linked, start);
+    SetLengthOfLinked(&linked, length);
+    return hr;
+}
+
+HRESULT CStream::SetStartOfLinked(const CWArray<CStream*>& linked, const CXTime& start)
+{
     CXTime time(GetTimeBase(), 0);
     time.Assign(start);
     time.ConvertToMusical();
     const LONGLONG nTime = time.GetTicks();
-
-    CWArray<CStream*> linked;
-    GetLinkedStreams(linked);
     for (int i = 0; i < linked.GetCount(); ++i) {
         CStream* pStream = linked.GetAt(i);
         if (pStream->GetStart().GetTicks() == nTime)
@@ -167,20 +188,29 @@ void CStream::SetOffset(const CXTime& offset)
 
 void CStream::SetLength(const CXTime& length)
 {
+    SetLengthOfLinked(nullptr, length);
+}
+
+void CStream::SetLengthOfLinked(const CWArray<CStream*>* pLinked, const CXTime& length)
+{
     const CXTime clipStart = GetClipStart();
     CXTime value(GetTimeBase(), 0);
     value.Assign(length);
     ConvertToTimeForm(value, IsOffsetTickForm(), &clipStart);
     const CXTime oldLength = GetLength();
     if (length.GetTicks(&clipStart) != oldLength.GetTicks(&clipStart)) {
-        CWArray<CStream*> linked;
-        GetLinkedStreams(linked);
-        for (int i = 0; i < linked.GetCount(); ++i) {
-            CStream* pStream = linked.GetAt(i);
+        CWArray<CStream*> found;
+        if (!pLinked) {
+            GetLinkedStreams(found);
+            pLinked = &found;
+        }
+        for (int i = 0; i < pLinked->GetCount(); ++i) {
+            CStream* pStream = pLinked->GetAt(i);
             pStream->CBaseSeqCont::SetLength(length);
             pStream->MarkCachesStale();
         }
-        UpdateClipRange();
+        // A new length leaves the window's start where it was.
+        UpdateClipRange(clipStart);
         SortEngineTrack();
     }
     const CXTime offset = GetOffset();

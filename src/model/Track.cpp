@@ -122,7 +122,9 @@ void CTrack::Delete(CTrack* pTrack)
             pSeq->ChangeSoloCount(0);
         if (props.GetRecordArm())
             pSeq->ChangeArmedCount(0);
-        if (props.GetFlags() & CTrackProps::kMute)
+        // The user's mute bit only: a track being deleted must not make the song's deferred
+        // parameters to read its mute parameter.
+        if (props.GetFlagsBesideMuteParam() & CTrackProps::kMute)
             pSeq->ChangeMutedCount(0);
         if (ISeqAudBridge* pBridge = pSeq->GetAudBridge())
             pBridge->RemoveTrack(pTrack);

@@ -444,6 +444,51 @@ TEST(Stream, StreamsOfOneClipMoveTogether)
     }
 }
 
+// Placing a stream in one call leaves it and the other stream of its clip as moving it and
+// then giving it its length does: starts, windows and the clip's sample range.
+TEST(Stream, StartAndLengthTogetherPlaceAsOneAfterTheOther)
+{
+    struct CCase { const char* szName; int nStart; int nLength; };
+    const CCase kCases[] = {
+        {"later and longer", 3000, 2000}, {"earlier and shorter", 200, 300}, {"length only", 1000, 700}};
+    // Each stream's start, clip start and end in ticks, and its clip's range in samples.
+    const auto placement = [](CStream* pStream) {
+        LONG nFrom = 0, nTo = 0;
+        IClip* pClip = pStream->GetClip();
+        pClip->GetRange(&nFrom, &nTo);
+        pClip->Release();
+        return std::vector<LONG>{TicksOf(pStream->GetStart()), TicksOf(pStream->GetClipStart()),
+                                 TicksOf(pStream->GetClipEnd()), nFrom, nTo};
+    };
+    const auto place = [&](const CCase& c, bool bTogether) {
+        COneTrackSong song;
+        CStream* pA = song.MakeStream(1000, {1000, 1200});
+        pA->SetLength(song.Ticks(400));
+        IClip* pClip = pA->GetClip();
+        CStream* pB = pA->Duplicate(song.pTrack, CStream::kDupLinked, pClip);
+        pClip->Release();
+        EXPECT_NE(nullptr, pB);
+        if (bTogether) {
+            EXPECT_EQ(S_OK, pA->SetStartAndLength(song.Ticks(c.nStart), song.Ticks(c.nLength)));
+        } else {
+            EXPECT_EQ(S_OK, pA->SetStart(song.Ticks(c.nStart)));
+            pA->SetLength(song.Ticks(c.nLength));
+        }
+        std::vector<LONG> both = placement(pA);
+        const std::vector<LONG> linked = placement(pB);
+        both.insert(both.end(), linked.begin(), linked.end());
+        return both;
+    };
+    for (const CCase& c : kCases) {
+        SCOPED_TRACE(c.szName);
+        const std::vector<LONG> apart = place(c, false);
+        EXPECT_EQ(c.nStart, apart[0]);
+        EXPECT_EQ(c.nStart + c.nLength, apart[2]);
+        EXPECT_EQ(c.nStart, apart[5]);
+        EXPECT_EQ(apart, place(c, true));
+    }
+}
+
 TEST(Stream, MovingToAnotherSongMovesItsAudioEventsBetweenBridges)
 {
     CCountingBridge fromBridge, toBridge;   // outlive the songs that call them

@@ -294,6 +294,32 @@ TEST_F(Track, ParametersAreLookedUpByTheTracksSide)
     SetDocParamCollectionLookup(nullptr);
 }
 
+// Deleting a track lowers the muted count by the user's mute alone and asks the song's
+// parameters nothing: reading its mute parameter would make every automation set the song
+// still defers, and closing a song deletes each of its tracks.
+TEST_F(Track, DeletingATrackAsksForNoParameter)
+{
+    CFakeTrackParams params;
+    params.AddRef();
+    CStubParam mute;
+    params.m_entries = {{kMidiMute, 0, &mute}};
+    g_pParams = &params;
+    static int s_nLookUps = 0;
+    SetDocParamCollectionLookup([](CAudDocument*) -> IDocParamCollection* {
+        ++s_nLookUps;
+        g_pParams->AddRef();
+        return g_pParams;
+    });
+    CTrack* pTrack = CTrack::Create(m_pSeq, 1, 0);
+    pTrack->SetMute(TRUE);
+    ASSERT_EQ(1, m_pSeq->GetMutedCount());
+    s_nLookUps = 0;
+    CTrack::Delete(pTrack);
+    EXPECT_EQ(0, s_nLookUps);
+    EXPECT_EQ(0, m_pSeq->GetMutedCount());
+    SetDocParamCollectionLookup(nullptr);
+}
+
 // Live sends and track states reach the driver, track number first, only for the play song.
 TEST_F(Track, OnlyThePlaySequenceReachesTheDriver)
 {
