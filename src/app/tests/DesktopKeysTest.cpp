@@ -200,13 +200,7 @@ TEST(DesktopKeys, AViewOpenedFromTheMenuTakesTheKeys)
 // front again and the arrow keys scroll its graph.
 TEST(DesktopKeys, AViewReopenedWithItsProjectTakesTheKeys)
 {
-    const struct
-    {
-        const char* pszWay;
-        EReopen reopen;
-    } kWays[] = {{"the program started on the project", EReopen::StartOnIt},
-                 {"the project opened from the file dialog", EReopen::FromFileDialog}};
-    for (const auto& way : kWays) {
+    for (const CReopenWay& way : kReopenWays) {
         SCOPED_TRACE(way.pszWay);
         std::optional<CDesktopProgram> program(std::in_place);
         const QString song = StartOnOneNoteSong(*program);

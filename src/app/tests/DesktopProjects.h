@@ -60,6 +60,15 @@ enum class EReopen
     FromFileDialog, // its windows closed, then opened from the file dialog in the running program
 };
 
+// Each way with its name, for a test's trace.
+struct CReopenWay
+{
+    const char* pszWay;
+    EReopen reopen;
+};
+inline constexpr CReopenWay kReopenWays[] = {{"the program started on the project", EReopen::StartOnIt},
+                                             {"the project opened from the file dialog", EReopen::FromFileDialog}};
+
 // Opens song, saved and open in program with nWindows windows, again the way given; false when a
 // step failed. A restart puts the new program in program.
 inline bool ReopenProject(std::optional<CDesktopProgram>& program, const QString& song, int nWindows, EReopen way)

@@ -172,13 +172,7 @@ TEST(DesktopViewLayout, AViewMaximisedOrRestoredKeepsTheKeys)
 // starting the program on the project or from the file dialog once the project was closed.
 TEST(DesktopViewLayout, TheTempoViewsListButtonsStandAtItsToolBarsEnd)
 {
-    const struct
-    {
-        const char* pszWay;
-        EReopen reopen;
-    } kWays[] = {{"the program started on the project", EReopen::StartOnIt},
-                 {"the project opened from the file dialog", EReopen::FromFileDialog}};
-    for (const auto& way : kWays) {
+    for (const CReopenWay& way : kReopenWays) {
         SCOPED_TRACE(way.pszWay);
         std::optional<CDesktopProgram> program(std::in_place);
         const QString song = WriteOneNoteProject(*program);
