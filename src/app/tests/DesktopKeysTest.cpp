@@ -9,9 +9,7 @@
 
 #include <optional>
 
-#include "app/tests/ProgramDesktop.h"
-#include "app/tests/ProgramProcess.h"
-#include "app/tests/ProgramSongFiles.h"
+#include "app/tests/DesktopProjects.h"
 
 TEST(DesktopKeys, AltAloneDropsNoMenuAndMenuLettersWorkInALatinLayout)
 {
@@ -47,12 +45,11 @@ TEST(DesktopKeys, AltAloneDropsNoMenuAndMenuLettersWorkInALatinLayout)
 
 namespace {
 
-// A song of one track with one note, saved as a work file in the program's folder; its path.
+// The program started on a project of one short song; the project's path.
 QString StartOnOneNoteSong(CDesktopProgram& program)
 {
-    const QString song = program.Folder() + QStringLiteral("/Voice.wrk");
-    const QString midi = program.Folder() + QStringLiteral("/Voice.mid");
-    if (!WriteFile(midi, NamedNoteTracksSmf({"Voice"})) || !SaveAsWorkFile(midi, song))
+    const QString song = WriteOneNoteProject(program);
+    if (song.isEmpty())
         return {};
     program.SkipStartupDialogs();
     // The lyrics view applies what is typed at once, not after a pause.
@@ -133,15 +130,6 @@ TEST(DesktopKeys, TheScriptEditorKeepsItsTextKeysAndSavesWithCtrlS)
 
 namespace {
 
-// Drops the View menu from the keyboard and runs its item nDowns places below the first.
-void RunViewMenuItem(CDesktopProgram& program, int nDowns)
-{
-    QStringList keys{QStringLiteral("alt+d")};
-    for (int i = 0; i < nDowns; ++i)
-        keys << QStringLiteral("Down");
-    program.Keys(keys << QStringLiteral("Return"));
-}
-
 // The one-note song open with its track view filling the main window, and the View menu's item
 // nDowns places below the first opened over it; the project window's inside on the screen once
 // that view shows, empty when a step failed.
@@ -170,12 +158,6 @@ public:
     CRussianLayout& operator=(const CRussianLayout&) = delete;
 };
 
-// The main window's title, which names the active window's project and view.
-QString MainTitle(const CDesktopProgram& program)
-{
-    return RunXTool(QStringLiteral("xdotool"), {QStringLiteral("getwindowname"), program.MainWindow()});
-}
-
 // The one-note song open with its event list in front of its track view; the song's path, empty
 // when that failed. trackView is told the main window's title while the track view is active.
 QString OpenEventListOverTrackView(CDesktopProgram& program, QString& trackView)
@@ -184,8 +166,7 @@ QString OpenEventListOverTrackView(CDesktopProgram& program, QString& trackView)
     if (song.isEmpty())
         return {};
     trackView = MainTitle(program);
-    RunViewMenuItem(program, 0);
-    return WaitOnDesktop([&] { return MainTitle(program) != trackView; }) ? song : QString();
+    return OpenViewFromMenu(program, 0).isEmpty() ? QString() : song;
 }
 
 } // namespace
@@ -219,42 +200,17 @@ TEST(DesktopKeys, AViewOpenedFromTheMenuTakesTheKeys)
 // front again and the arrow keys scroll its graph.
 TEST(DesktopKeys, AViewReopenedWithItsProjectTakesTheKeys)
 {
-    const struct
-    {
-        const char* pszWay;
-        bool bRestart; // else opened again in the running program
-    } kWays[] = {{"the program started on the project", true}, {"the project opened from the file dialog", false}};
-    for (const auto& way : kWays) {
+    for (const CReopenWay& way : kReopenWays) {
         SCOPED_TRACE(way.pszWay);
         std::optional<CDesktopProgram> program(std::in_place);
         const QString song = StartOnOneNoteSong(*program);
         ASSERT_FALSE(song.isEmpty()) << program->Process().readAllStandardError().constData();
-        const QString trackView = MainTitle(*program);
-        RunViewMenuItem(*program, 6);
-        QString tempoView;
-        ASSERT_TRUE(WaitOnDesktop([&] { return (tempoView = MainTitle(*program)) != trackView; })) << "the tempo view opens";
-        const QByteArray unsaved = FileBytes(song);
-        program->Keys({QStringLiteral("ctrl+s")});
-        ASSERT_TRUE(WaitOnDesktop([&] { return FileBytes(song) != unsaved; })) << "the project is saved";
+        const QString tempoView = OpenViewFromMenu(*program, 6);
+        ASSERT_FALSE(tempoView.isEmpty()) << "the tempo view opens";
+        ASSERT_TRUE(SaveProject(*program, song)) << "the project is saved";
 
-        if (way.bRestart) {
-            program->Keys({QStringLiteral("alt+F4")});
-            ASSERT_TRUE(program->Process().waitForFinished(kProgramFailAfterMs));
-            program.emplace();
-            ASSERT_TRUE(program->Start({song})) << program->Process().readAllStandardError().constData();
-            program->Activate(program->MainWindow());
-        } else {
-            // Its two windows closed, the project is closed.
-            program->Keys({QStringLiteral("ctrl+F4"), QStringLiteral("ctrl+F4")});
-            ASSERT_TRUE(WaitOnDesktop([&] { return !MainTitle(*program).contains(QStringLiteral("Voice")); }));
-            const QStringList windows = program->Windows();
-            program->Keys({QStringLiteral("ctrl+o")});
-            const QString dialog = program->WaitForNewWindow(windows);
-            ASSERT_FALSE(dialog.isEmpty()) << "the file dialog opens";
-            RunXTool(QStringLiteral("xdotool"), {QStringLiteral("type"), song});
-            program->Keys({QStringLiteral("Return")});
-            ASSERT_TRUE(program->WaitForWindowGone(dialog));
-        }
+        // Its two windows: the track view and the tempo view.
+        ASSERT_TRUE(ReopenProject(program, song, 2, way.reopen)) << program->Process().readAllStandardError().constData();
         EXPECT_TRUE(WaitOnDesktop([&] { return MainTitle(*program) == tempoView; }))
             << "the tempo view is in front: " << MainTitle(*program).toStdString();
         const QRect frame = kNewFrame.translated(InsideRectOf(program->MainWindow()).topLeft());

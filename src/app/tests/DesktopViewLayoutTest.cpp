@@ -1,11 +1,13 @@
 // Views opened from the View menu on a real desktop show their windows laid out at once: what a
 // new frame shows is what it shows after the user sizes it out by its corner and back, and a
 // piano roll maximised from its new frame gives the room it gains to its notes; maximised or
-// restored, a view keeps the keys.
+// restored, a view keeps the keys. The tempo view's buttons at its tool bar's end stand there
+// however the view came to show.
 #include <gtest/gtest.h>
 
-#include "app/tests/ProgramDesktop.h"
-#include "app/tests/ProgramSongFiles.h"
+#include <optional>
+
+#include "app/tests/DesktopProjects.h"
 
 namespace {
 
@@ -16,6 +18,9 @@ constexpr QPoint kNewFrameMaximiseBox(394, 163);
 constexpr QPoint kSizedOut(40, 40);
 // Text may be drawn a pixel apart.
 constexpr int kFewPixels = 12;
+// The tempo view's tool bar in a new frame, inside the frame's borders, and its buttons' width.
+constexpr QRect kNewTempoToolBar(30, 174, 390, 22);
+constexpr int kToolButtonWidth = 23;
 
 // The one-track song open in the program and the view nDowns places down the View menu opened
 // in a new frame; the frame's rectangle on the screen, empty when the view did not show.
@@ -29,10 +34,7 @@ QRect OpenViewInNewFrame(CDesktopProgram& program, int nDowns)
     program.Activate(main);
     const QRect frame = kNewFrame.translated(InsideRectOf(main).topLeft());
     const QByteArray before = SettledScreen(frame);
-    QStringList keys{QStringLiteral("alt+d")};
-    for (int i = 0; i < nDowns; ++i)
-        keys << QStringLiteral("Down");
-    program.Keys(keys << QStringLiteral("Return"));
+    RunViewMenuItem(program, nDowns);
     program.PointerToTitle(main);
     if (before == WaitForScreenChange(frame, before))
         return {};
@@ -49,6 +51,26 @@ int WhitePixels(const QRect& rect)
         for (int x = 0; x < image.width(); ++x)
             nWhite += (image.pixel(x, y) & 0xFFFFFF) == 0xFFFFFF ? 1 : 0;
     return nWhite;
+}
+
+// How far short of the bar's right end the last thing drawn on it ends, in pixels.
+int GapAtTheEnd(const QImage& bar)
+{
+    // Left of the first button the bar shows its face only.
+    const QRgb face = bar.pixel(0, 0);
+    for (int x = bar.width() - 1; x >= 0; --x)
+        for (int y = 0; y < bar.height(); ++y)
+            if (!ColoursMatch(bar.pixel(x, y), face))
+                return bar.width() - 1 - x;
+    return bar.width();
+}
+
+// The tempo view's tool bar once it has settled.
+QImage SettledTempoToolBar(const CDesktopProgram& program)
+{
+    const QRect bar = kNewTempoToolBar.translated(InsideRectOf(program.MainWindow()).topLeft());
+    SettledScreen(bar);
+    return GrabImage(bar);
 }
 
 } // namespace
@@ -143,4 +165,31 @@ TEST(DesktopViewLayout, AViewMaximisedOrRestoredKeepsTheKeys)
     program.PointerToTitle(main);
     ASSERT_TRUE(WaitOnDesktop([&] { return MaximisedProjectInside(inside).isEmpty(); })) << "it is restored";
     EXPECT_TRUE(spacePlaysAndStops()) << "restored";
+}
+
+// The tempo view's list, insert, delete and properties buttons stand at its tool bar's right end
+// in a view opened from the View menu, and in one that comes back with its saved project, by
+// starting the program on the project or from the file dialog once the project was closed.
+TEST(DesktopViewLayout, TheTempoViewsListButtonsStandAtItsToolBarsEnd)
+{
+    for (const CReopenWay& way : kReopenWays) {
+        SCOPED_TRACE(way.pszWay);
+        std::optional<CDesktopProgram> program(std::in_place);
+        const QString song = WriteOneNoteProject(*program);
+        ASSERT_FALSE(song.isEmpty());
+        program->SkipStartupDialogs();
+        ASSERT_TRUE(program->Start({song})) << program->Process().readAllStandardError().constData();
+        program->Activate(program->MainWindow());
+        const QString tempoView = OpenViewFromMenu(*program, 6);
+        ASSERT_FALSE(tempoView.isEmpty()) << "the tempo view opens";
+        program->PointerToTitle(program->MainWindow());
+        EXPECT_LT(GapAtTheEnd(SettledTempoToolBar(*program)), kToolButtonWidth) << "opened from the View menu";
+        ASSERT_TRUE(SaveProject(*program, song)) << "the project is saved";
+
+        // Its two windows: the track view and the tempo view.
+        ASSERT_TRUE(ReopenProject(program, song, 2, way.reopen)) << program->Process().readAllStandardError().constData();
+        ASSERT_TRUE(WaitOnDesktop([&] { return MainTitle(*program) == tempoView; })) << "the tempo view is back";
+        program->PointerToTitle(program->MainWindow());
+        EXPECT_LT(GapAtTheEnd(SettledTempoToolBar(*program)), kToolButtonWidth) << "reopened";
+    }
 }

@@ -117,6 +117,8 @@ BOOL CTempoViewFrame::CreateClient(CDocument* pDoc, const std::function<CView*()
         return FALSE;
     m_frame.SetActiveView(GetGraph(), FALSE);
     m_frame.RecalcLayout();
+    // A frame made at its final size has had its only size change before the bar existed.
+    AlignListButton();
     return TRUE;
 }
 
