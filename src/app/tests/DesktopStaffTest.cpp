@@ -1,8 +1,13 @@
 // The staff view on a real desktop: a note drawn with the Draw tool shows at once, in the
 // window that stays active, and the view has the keys, so Undo takes it away; a palette key
 // during a draw shows at once; the keyboard's menu opens at the now line; the time ruler's end
-// past its flags hides no marker. Read from the screen.
+// past its flags hides no marker; every note shows its stem. Read from the screen.
 #include <gtest/gtest.h>
+
+#include <QImage>
+
+#include <algorithm>
+#include <vector>
 
 #include "app/tests/ProgramDesktop.h"
 #include "app/tests/ProgramSongFiles.h"
@@ -31,6 +36,41 @@ const QRect kStaffOnScreen(0, 240, 1280, 120);
 // The time ruler's marker strip at its right end, above the view's vertical scroll bar: right
 // of the width where flags are drawn, in the main window.
 const QPoint kMarkerStripRightEnd(1266, 181);
+
+// How many note stems cross the lowest line of the first staff in image: runs of columns dark
+// from the staff's middle line to a little below its lowest, where bar lines have ended and
+// heads below the staff have not begun.
+int StemsCrossingLowestLine(const QImage& image)
+{
+    const auto isDark = [&](int x, int y) { return qGray(image.pixel(x, y)) < 128; };
+    // Staff lines: rows more than half dark, a line as its lowest row.
+    std::vector<int> lines;
+    for (int y = 0; y < image.height(); ++y) {
+        int nDark = 0;
+        for (int x = 0; x < image.width(); ++x)
+            nDark += isDark(x, y) ? 1 : 0;
+        if (nDark <= image.width() / 2)
+            continue;
+        if (!lines.empty() && lines.back() == y - 1)
+            lines.back() = y;
+        else
+            lines.push_back(y);
+    }
+    if (lines.size() < 5)
+        return 0;
+    const int yTop = lines[2];
+    const int yBottom = std::min(lines[4] + (lines[4] - lines[0]) / 16, image.height() - 1);
+    int nStems = 0;
+    bool bInStem = false;
+    for (int x = 0; x < image.width(); ++x) {
+        bool bStem = true;
+        for (int y = yTop; bStem && y <= yBottom; ++y)
+            bStem = isDark(x, y);
+        nStems += bStem && !bInStem ? 1 : 0;
+        bInStem = bStem;
+    }
+    return nStems;
+}
 
 // The program on song with the staff view maximised in the main window.
 class DesktopStaff : public testing::Test
@@ -134,3 +174,14 @@ TEST_F(DesktopStaff, APaletteChangeDuringADrawShowsTheNewValueAtOnce)
     EXPECT_TRUE(WaitForScreen(note, half)) << "the held quarter note becomes a half note";
     m_program.Button(m_main, kBarFive, 1, false);
 }
+
+// Each of the sixteen quarter notes of bars 1 to 4 shows its one-pixel stem, from the middle C
+// below the staff up to the staff's middle line.
+TEST_F(DesktopStaff, EveryNoteShowsItsStem)
+{
+    ASSERT_NO_FATAL_FAILURE(Open(MakeHalfEmptySong()));
+    const QImage staff = GrabImage(kStaffOnScreen);
+    ASSERT_FALSE(staff.isNull());
+    EXPECT_GE(StemsCrossingLowestLine(staff), 16);
+}
+
