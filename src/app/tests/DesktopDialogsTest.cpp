@@ -102,8 +102,13 @@ TEST_F(DesktopDialogs, AClickOnTheMainWindowLeavesTheKeysWithTheDialog)
     // Below the track view, on the main window's empty project area.
     m_program.Click(m_main, QPoint(700, 600));
     EXPECT_TRUE(WaitOnDesktop([&] { return m_program.ActiveWindow() == dialog; }));
-    m_program.Keys({QStringLiteral("Escape")});
+    // The key is let go once the main window has the keys again, as a hand lets go: a release
+    // that comes while no window of the program is active never reaches it, and the script that
+    // saves would take the key for still held and ask whether to stop.
+    RunXTool(QStringLiteral("xdotool"), {QStringLiteral("keydown"), QStringLiteral("Escape")});
     EXPECT_TRUE(m_program.WaitForWindowGone(dialog)) << "Escape reached the dialog";
+    EXPECT_TRUE(WaitOnDesktop([&] { return m_program.ActiveWindow() == m_main; }));
+    RunXTool(QStringLiteral("xdotool"), {QStringLiteral("keyup"), QStringLiteral("Escape")});
     EXPECT_EQ(nWhole, SavedSize()) << "and deleted nothing";
 }
 
