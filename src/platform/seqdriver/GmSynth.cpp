@@ -14,6 +14,7 @@
 #include "platform/base/MidiBytes.h"
 #include "platform/base/ProgramLog.h"
 #include "platform/seqdriver/AlsaMidi.h"
+#include "platform/seqdriver/ShadowSynth.h"
 #include "platform/seqdriver/SynthCapture.h"
 
 namespace
@@ -51,30 +52,43 @@ LONGLONG SteadyMicros()
 // A bank offset beyond every MIDI bank: no program change reaches a font moved there.
 constexpr int kBankOutOfReach = 1 << 20;
 
-// The synth's channels past the sixteen that play: a shadow of each, which is never played
-// (see LoadPresetBeforeItsChannelChooses).
-constexpr int kShadowChannelOffset = kMidiChannelCount;
-constexpr int kDrumChannel = 9;
+// The device id that GS sound modules answer to unless set otherwise, and that GS messages
+// address: a GS reset or drum part sent to it takes effect, as one sent to every device (0x7F).
+constexpr int kGsDeviceId = 0x10;
 
-// Keeps the samples of the preset pPreset, chosen on some channel, in memory while the synth
-// lives: no channel's change to another preset frees them, nor a change back reads them again.
-void PinPreset(fluid_synth_t* pSynth, fluid_preset_t* pPreset)
+// Keeps the samples of preset nProgram of bank nBank of font nFont (the file's own numbers) in
+// memory while the synth lives: no channel's change to another preset frees them, nor a change back reads
+// them again.
+void PinPreset(fluid_synth_t* pSynth, int nFont, int nBank, int nProgram)
 {
-    const int nFont = fluid_sfont_get_id(fluid_preset_get_sfont(pPreset));
-    fluid_synth_pin_preset(pSynth, nFont, fluid_synth_get_bank_offset(pSynth, nFont) + fluid_preset_get_banknum(pPreset),
-                           fluid_preset_get_num(pPreset));
+    fluid_synth_pin_preset(pSynth, nFont, fluid_synth_get_bank_offset(pSynth, nFont) + nBank, nProgram);
 }
 
-// Every channel has chosen its preset again (a reset, a font come or gone). The drum channel's
-// shadow chooses drum kits as the drum channel does, which a reset undoes; and the presets the
+// Every channel has chosen its preset again (a reset, a font come or gone): the presets the
 // channels chose are pinned, so that the device's thread, which lets one go as it applies a
 // program change, never frees their samples nor has them read again.
-void SettleChannelsAfterReset(fluid_synth_t* pSynth)
+void PinTheChannelsPresets(fluid_synth_t* pSynth)
 {
-    fluid_synth_set_channel_type(pSynth, kShadowChannelOffset + kDrumChannel, CHANNEL_TYPE_DRUM);
-    for (int nChannel = 0; nChannel < 2 * kMidiChannelCount; ++nChannel)
+    for (int nChannel = 0; nChannel < kMidiChannelCount; ++nChannel)
         if (fluid_preset_t* pPreset = fluid_synth_get_channel_preset(pSynth, nChannel))
-            PinPreset(pSynth, pPreset);
+            PinPreset(pSynth, fluid_sfont_get_id(fluid_preset_get_sfont(pPreset)), fluid_preset_get_banknum(pPreset),
+                      fluid_preset_get_num(pPreset));
+}
+
+// Pins the preset that the shadow chose, as the synth's channel is about to choose it, in the
+// font of the same file at the same bank offset; the fonts are searched from the last loaded, as
+// FluidSynth searches them. The shadow has read its samples, so this reads no more than the
+// file's header.
+void PinTheShadowsChoice(fluid_synth_t* pSynth, const CShadowSynth::CPreset& preset)
+{
+    for (int nIndex = 0, nCount = fluid_synth_sfcount(pSynth); nIndex < nCount; ++nIndex) {
+        fluid_sfont_t* pFont = fluid_synth_get_sfont(pSynth, nIndex);
+        const int nFont = fluid_sfont_get_id(pFont);
+        if (preset.strFont == fluid_sfont_get_name(pFont) && fluid_synth_get_bank_offset(pSynth, nFont) == preset.nBankOffset) {
+            PinPreset(pSynth, nFont, preset.nBank, preset.nProgram);
+            return;
+        }
+    }
 }
 
 // Whether a short message chooses a preset, or the bank of the next one.
@@ -83,28 +97,6 @@ bool ChoosesAPreset(const BYTE* pData, std::size_t nLength)
     return (MidiKindOf(pData[0]) == kMidiProgram && nLength > 1)
         || (MidiKindOf(pData[0]) == kMidiController && nLength > 2
             && (pData[1] == kCtrlBankMsb || pData[1] == kCtrlBankLsb));
-}
-
-// Runs before a bank select or program change reaches its channel. FluidSynth reads a preset's
-// samples from its file when a channel first chooses it, holding its own lock meanwhile, so a
-// program change applied by the device's thread would hold up its buffers for as long as the
-// disk takes. The message goes first to the channel's shadow, here: FluidSynth chooses there
-// the preset the channel will choose, by all of its rules (the bank select style, the bank
-// files' offsets, its fallbacks, drums), and reads its samples on this thread; the preset is
-// then pinned, so that neither the channel's own change nor a later one back to it reads the
-// file. Memory grows with the presets played, not with the size of the fonts.
-void LoadPresetBeforeItsChannelChooses(fluid_synth_t* pSynth, const BYTE* pData, std::size_t nLength)
-{
-    if (!ChoosesAPreset(pData, nLength))
-        return;
-    const int nShadow = kShadowChannelOffset + MidiChannelOf(pData[0]);
-    if (MidiKindOf(pData[0]) == kMidiController) {
-        fluid_synth_cc(pSynth, nShadow, pData[1], pData[2]);
-    } else {
-        fluid_synth_program_change(pSynth, nShadow, pData[1]);
-        if (fluid_preset_t* pPreset = fluid_synth_get_channel_preset(pSynth, nShadow))
-            PinPreset(pSynth, pPreset);
-    }
 }
 
 // Said once per run: every later open would fail the same way. The user hears of it from the
@@ -132,6 +124,7 @@ bool MakeFluidSynth(const std::string& strSoundFont, double dSampleRate, int nCh
     fluid_settings_setint(pSettings, "synth.midi-channels", nChannels);
     // Samples load when a preset is first chosen, not all 140 MB of the font at open.
     fluid_settings_setint(pSettings, "synth.dynamic-sample-loading", 1);
+    fluid_settings_setint(pSettings, "synth.device-id", kGsDeviceId);
     pSynth = new_fluid_synth(pSettings);
     if (!pSynth || fluid_synth_sfload(pSynth, strSoundFont.c_str(), 1) == FLUID_FAILED) {
         if (pSynth)
@@ -276,17 +269,20 @@ bool CGmSynth::OpenOutput(int)
 
 void CGmSynth::MakeSynth(const std::string& strCapturePath)
 {
+    // The loader makes the shadow meanwhile, which reads the font's preset tree as well.
+    if (m_bLiveOutput) {
+        m_bLoaderBusy = true;   // no other thread reads it before the hand-over
+        m_loader = std::thread(&CGmSynth::RunLoader, this);
+    }
     _fluid_hashtable_t* pSettings = nullptr;
     _fluid_synth_t* pSynth = nullptr;
-    const bool bMade = MakeFluidSynth(m_strSoundFont, kSampleRate, 2 * kMidiChannelCount, pSettings, pSynth);
+    const bool bMade = MakeFluidSynth(m_strSoundFont, kSampleRate, kMidiChannelCount, pSettings, pSynth);
     // Until m_bReady is set only this thread touches the synth's fields.
     m_pSettings = pSettings;
     m_pSynth = pSynth;
     if (bMade) {
-        SettleChannelsAfterReset(m_pSynth);
+        PinTheChannelsPresets(m_pSynth);
         m_pCapture = CSynthCapture::Make(strCapturePath, m_strSoundFont);
-        if (m_bLiveOutput)
-            m_loader = std::thread(&CGmSynth::RunLoader, this);
     }
     const std::lock_guard<std::mutex> lock(m_readyMutex);
     if (bMade) {
@@ -315,11 +311,14 @@ void CGmSynth::CloseOutput(int)
         m_waiting.clear();
         m_bAllWait = false;
         m_shadowWork.clear();
+        m_bSendingSysx = false;
         m_channelLoads.fill(0);
         if (m_pSynth) {
             fluid_synth_system_reset(m_pSynth);
-            SettleChannelsAfterReset(m_pSynth);
+            PinTheChannelsPresets(m_pSynth);
         }
+        if (m_pShadow)
+            m_pShadow->Reset();
         m_loaderDone.notify_all();
     }
     if (m_pCapture)
@@ -348,12 +347,15 @@ bool CGmSynth::Send(int, const BYTE* pData, std::size_t nLength, LONGLONG llDue,
 
 void CGmSynth::Play(const BYTE* pData, std::size_t nLength, LONGLONG llDue, LONGLONG llSteadyDue)
 {
-    // The shadows take the choices in the order sent, whatever waits on the channels. The pieces
-    // of a system exclusive message that waits, which m_sysx does not have yet, hold no status
-    // byte that could be taken for one.
-    if (m_bLiveOutput && IsShortLocked(pData, nLength) && ChoosesAPreset(pData, nLength)) {
-        m_shadowWork.push_back({pData[0], pData[1], nLength > 2 ? pData[2] : BYTE(0)});
-        if (MidiKindOf(pData[0]) == kMidiProgram)
+    // The shadow takes the choices, and what sets their rules, in the order sent, whatever waits
+    // on the channels.
+    const bool bSystemExclusive = pData[0] == 0xF0 || m_bSendingSysx;
+    if (bSystemExclusive)
+        m_bSendingSysx = pData[nLength - 1] != 0xF7;
+    if (m_bLiveOutput && (bSystemExclusive || ChoosesAPreset(pData, nLength))) {
+        const bool bProgram = !bSystemExclusive && MidiKindOf(pData[0]) == kMidiProgram;
+        m_shadowWork.push_back({std::vector<BYTE>(pData, pData + nLength), bProgram ? MidiChannelOf(pData[0]) : -1});
+        if (bProgram)
             ++m_channelLoads[MidiChannelOf(pData[0])];
         m_loaderWake.notify_one();
     }
@@ -380,8 +382,6 @@ void CGmSynth::Route(const BYTE* pData, std::size_t nLength, LONGLONG llSteadyDu
         m_waiting.push_back({std::vector<BYTE>(pData, pData + nLength), llSteadyDue});
         return;
     }
-    if (bShort && !m_bLiveOutput)
-        LoadPresetBeforeItsChannelChooses(m_pSynth, pData, nLength);
     if (bQueued) {
         CQueuedMessage& message = m_queue[(m_nQueueFirst + m_nQueued++) % kQueueCapacity];
         message.llSteadyDue = llSteadyDue;
@@ -391,14 +391,16 @@ void CGmSynth::Route(const BYTE* pData, std::size_t nLength, LONGLONG llSteadyDu
         // What waits goes first, so that the order holds.
         ApplyQueuedMessages(std::numeric_limits<LONGLONG>::max());
         ApplyMidiToFluid(m_pSynth, pData, nLength, m_sysx);
-        if (!bShort)   // a system exclusive reset makes every channel choose again
-            SettleChannelsAfterReset(m_pSynth);
+        // A system exclusive reset makes every channel choose again; off-line the sender has
+        // read a program change's preset as its channel chose it.
+        if (!bShort || (!m_bLiveOutput && ChoosesAPreset(pData, nLength)))
+            PinTheChannelsPresets(m_pSynth);
     }
 }
 
 bool CGmSynth::IsFluidSynthTakenLocked() const
 {
-    return m_bFontLoading || m_bShadowBusy || !m_shadowWork.empty();
+    return m_bFontLoading || m_bLoaderBusy || !m_shadowWork.empty();
 }
 
 void CGmSynth::ReleaseWaitingLocked()
@@ -412,20 +414,36 @@ void CGmSynth::ReleaseWaitingLocked()
 
 void CGmSynth::RunLoader()
 {
+    auto pShadow = std::make_unique<CShadowSynth>();
+    const bool bMade = pShadow->Make(m_strSoundFont);
     std::unique_lock<std::mutex> lock(m_synthMutex);
+    if (bMade)
+        m_pShadow = std::move(pShadow);
+    m_bLoaderBusy = false;
+    m_loaderDone.notify_all();
     for (;;) {
         m_loaderWake.wait(lock, [this] { return m_bLoaderStop || (!m_shadowWork.empty() && !m_bFontLoading); });
         if (m_bLoaderStop)
             return;
-        const std::array<BYTE, 3> message = m_shadowWork.front();
+        const CShadowWork work = std::move(m_shadowWork.front());
         m_shadowWork.pop_front();
-        m_bShadowBusy = true;
+        m_bLoaderBusy = true;
         lock.unlock();
-        LoadPresetBeforeItsChannelChooses(m_pSynth, message.data(), message.size());
+        // The disk is read here, under the shadow's lock only: the device applies the other
+        // channels' messages meanwhile.
+        const std::optional<CShadowSynth::CPreset> chosen =
+            m_pShadow ? m_pShadow->Take(work.bytes.data(), work.bytes.size()) : std::nullopt;
         lock.lock();
-        m_bShadowBusy = false;
-        if (MidiKindOf(message[0]) == kMidiProgram)
-            --m_channelLoads[MidiChannelOf(message[0])];
+        if (chosen) {
+            m_bPinning = true;
+            lock.unlock();
+            PinTheShadowsChoice(m_pSynth, *chosen);
+            lock.lock();
+            m_bPinning = false;
+        }
+        m_bLoaderBusy = false;
+        if (work.nLoadingChannel >= 0)
+            --m_channelLoads[work.nLoadingChannel];
         ReleaseWaitingLocked();
         m_loaderDone.notify_all();
     }
@@ -433,7 +451,7 @@ void CGmSynth::RunLoader()
 
 void CGmSynth::WaitForLoaderIdleLocked(std::unique_lock<std::mutex>& lock)
 {
-    m_loaderDone.wait(lock, [this] { return !m_bShadowBusy; });
+    m_loaderDone.wait(lock, [this] { return !m_bLoaderBusy; });
 }
 
 void CGmSynth::WaitForPresets()
@@ -488,7 +506,7 @@ void CGmSynth::SetDeviceRate(int nRate)
 void CGmSynth::TryApplyQueuedMessages(LONGLONG llSteady)
 {
     const std::unique_lock<std::mutex> lock(m_synthMutex, std::try_to_lock);
-    if (lock.owns_lock() && !m_bFontLoading && !m_bShadowBusy)
+    if (lock.owns_lock() && !m_bFontLoading && !m_bPinning)
         ApplyQueuedMessages(llSteady);
 }
 
@@ -586,10 +604,13 @@ bool CGmSynth::LoadBankFile(int nBank, const std::string& strPath)
         WaitForLoaderIdleLocked(lock);
         m_bFontLoading = true;
     }
+    // The shadow's channels choose again first, so that the synth's find the samples read.
+    if (m_pShadow)
+        m_pShadow->LoadBankFile(nBank, strPath);
     // FluidSynth renders on while the font is read, but holds its own lock for the whole load.
     const int nId = LoadFluidBankFile(m_pSynth, nBank, strPath);
     if (nId >= 0)
-        SettleChannelsAfterReset(m_pSynth);
+        PinTheChannelsPresets(m_pSynth);
     {
         const std::lock_guard<std::mutex> lock(m_synthMutex);
         m_bFontLoading = false;
@@ -620,8 +641,11 @@ void CGmSynth::UnloadBankFile(int nBank)
     // the font to a thread of its own that frees it later, unsynchronised with the synth's
     // voices, which may still be releasing a sample of it. So no voice may hold the font when it
     // goes: it is moved out of every bank's reach, the channels choose again, and the voices end.
+    // The shadow's channels choose again first, so that the synth's find the samples read.
+    if (m_pShadow)
+        m_pShadow->UnloadBankFile(nBank);
     PutFluidFontOutOfReach(m_pSynth, it->second);
-    SettleChannelsAfterReset(m_pSynth);
+    PinTheChannelsPresets(m_pSynth);
     if (m_pCapture)
         m_pCapture->UnloadBankFile(nBank);
     // A font whose voices did not end in time stays loaded, unreachable, until the synth goes.

@@ -21,15 +21,17 @@
 // it. Neither the device's thread nor a sender waits for the disk: FluidSynth holds the lock that
 // every call into it takes while it reads a font or a preset's samples (it renders on
 // meanwhile). While a bank file loads the device leaves the messages queued (m_bFontLoading).
-// Live, a bank select or program change goes first to its channel's shadow on the loader, a
-// thread of the synth's own, which has the preset's samples read and pinned before the channel
-// chooses it (see LoadPresetBeforeItsChannelChooses); the program change and the channel's later
-// messages wait for it, in order, while the other channels' messages go on to the device, which
-// leaves them queued while the loader is inside FluidSynth (m_bShadowBusy). A sender so never
-// waits for the disk, and the timing of what it sends elsewhere holds. Off-line the sender
-// reads the samples itself. m_renderMutex lets one thread render at a time; letting a font go
-// holds it while it cuts every voice, the one time the device leaves the synth out of its
-// buffers.
+// Live, the bank selects, program changes and system exclusive messages go first to the
+// synth's shadow (ShadowSynth.h) on the loader, a thread of the synth's own: the shadow's
+// channel chooses the preset the synth's channel will choose and reads its samples under the
+// shadow's lock, and the loader then pins that preset in the synth, which finds the samples in
+// memory. The program change and the channel's later messages wait for it, in order, while the
+// other channels' messages go on to the device, which applies them all through the disk read
+// and leaves them queued only while the loader pins in the synth (m_bPinning), a fraction of a
+// millisecond. A sender so never waits for the disk, and the timing of what it sends elsewhere
+// holds. Off-line the sender reads the samples itself. m_renderMutex lets one thread render at
+// a time; letting a font go holds it while it cuts every voice, the one time the device leaves
+// the synth out of its buffers.
 #include <array>
 #include <atomic>
 #include <condition_variable>
@@ -48,6 +50,7 @@
 struct _fluid_hashtable_t;
 struct _fluid_synth_t;
 struct SRC_STATE_tag;
+class CShadowSynth;
 class CSynthCapture;
 
 // A FluidSynth instance at dSampleRate with nChannels MIDI channels and strSoundFont loaded (its
@@ -143,28 +146,29 @@ private:
     void Play(const BYTE* pData, std::size_t nLength, LONGLONG llDue, LONGLONG llSteadyDue);
     // Takes a message on its way: it waits behind a preset that loads for its channel (or, when
     // it must reach the synth at once, behind every load); else it goes through the device's
-    // queue while a device renders the synth, or to the synth at once; a bank select or program
-    // change goes to the loader too, live. The caller holds m_synthMutex.
+    // queue while a device renders the synth, or to the synth at once. The caller holds
+    // m_synthMutex.
     void Route(const BYTE* pData, std::size_t nLength, LONGLONG llSteadyDue);
     // Whether the message is a short one rather than system exclusive or a piece of one. Caller
     // holds m_synthMutex.
     bool IsShortLocked(const BYTE* pData, std::size_t nLength) const;
     // Whether FluidSynth is, or is about to be, busy reading a file for another thread: a bank
-    // file loads, or the loader has shadow work. Caller holds m_synthMutex.
+    // file loads, or the loader has shadow work, whose messages go to the synth after it.
+    // Caller holds m_synthMutex.
     bool IsFluidSynthTakenLocked() const;
     // Sends the messages that waited on through Route, in order. Caller holds m_synthMutex.
     void ReleaseWaitingLocked();
-    // The loader: does the shadow work in order; after each piece, the messages that waited go
-    // on again.
+    // The loader: makes the shadow, then does the shadow work in order; after each piece, the
+    // messages that waited go on again.
     void RunLoader();
-    // Returns once the loader is inside FluidSynth no more; it takes no further work while the
-    // caller goes on holding m_synthMutex.
+    // Returns once the loader has made the shadow and works on no piece of shadow work; it takes
+    // no further work while the caller goes on holding m_synthMutex.
     void WaitForLoaderIdleLocked(std::unique_lock<std::mutex>& lock);
     // Applies the queued messages due by llSteady (steady-clock microseconds), in order; the
     // caller holds m_synthMutex.
     void ApplyQueuedMessages(LONGLONG llSteady);
     // The device's: applies them unless a sender holds m_synthMutex, whose messages then wait
-    // for the next block, or FluidSynth is busy reading a file for another thread.
+    // for the next block, or another thread is inside FluidSynth for a file or a pin.
     void TryApplyQueuedMessages(LONGLONG llSteady);
     // Cuts every voice and renders until the synth has freed them (nothing is heard of it);
     // false when they did not end in time. The caller holds m_synthMutex and m_renderMutex.
@@ -215,11 +219,21 @@ private:
     std::deque<CWaitingMessage> m_waiting;           // in the order sent
     std::array<int, kMidiChannelCount> m_channelLoads{};   // program changes not yet loaded
     bool m_bAllWait = false;   // a message that must reach the synth at once waits, and all after it
-    // The loader's: bank selects and program changes for the shadows, in the order sent; it takes
-    // the front one off as it starts on it (m_synthMutex).
-    std::deque<std::array<BYTE, 3>> m_shadowWork;
-    bool m_bShadowBusy = false;                      // the loader is inside FluidSynth
+    // The loader's (m_synthMutex): the bank selects, program changes and system exclusive pieces
+    // for the shadow, in the order sent; it takes the front one off as it starts on it.
+    struct CShadowWork
+    {
+        std::vector<BYTE> bytes;
+        int nLoadingChannel;   // a program change's channel, counted in m_channelLoads; else -1
+    };
+    std::deque<CShadowWork> m_shadowWork;
+    bool m_bSendingSysx = false;   // the last piece sent was system exclusive without its F7
+    bool m_bLoaderBusy = false;    // the loader makes the shadow or works on a piece
+    bool m_bPinning = false;       // the loader is inside the synth's FluidSynth
     bool m_bLoaderStop = false;
+    // Made by the loader, while the worker reads the synth's own font; null when its font did
+    // not load (the synth then reads each preset as its channel chooses it).
+    std::unique_ptr<CShadowSynth> m_pShadow;
     std::condition_variable m_loaderWake;            // shadow work came, or the loader is to stop
     std::condition_variable m_loaderDone;            // a piece of shadow work is done
     std::thread m_loader;                            // made with the synth; stopped as it goes

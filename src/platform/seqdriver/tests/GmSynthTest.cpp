@@ -475,6 +475,23 @@ namespace
 {
 // An organ: its note sounds at an even level for as long as it is held.
 constexpr BYTE kOrgan = 19;
+// A drum kit that the General MIDI SoundFont has beside its standard one.
+constexpr BYTE kPowerKit = 16;
+
+// A GS "use for rhythm part" message to the device GS modules answer to: the part that channel
+// nChannel (0-15) plays becomes a drum part (nMap 1 or 2) or a melodic one again (nMap 0).
+std::vector<BYTE> GsRhythmPart(int nChannel, BYTE nMap)
+{
+    // Parts 1-9 are channels 1-9, part 10 (written 0) channel 10, parts 11-16 channels 11-16.
+    const int nPart = nChannel == 9 ? 0 : nChannel < 9 ? nChannel + 1 : nChannel;
+    std::vector<BYTE> message{0xF0, 0x41, 0x10, 0x42, 0x12, 0x40, static_cast<BYTE>(0x10 | nPart), 0x15, nMap};
+    int nSum = 0;
+    for (std::size_t i = 5; i < message.size(); ++i)
+        nSum += message[i];
+    message.push_back(static_cast<BYTE>((128 - nSum % 128) % 128));
+    message.push_back(0xF7);
+    return message;
+}
 // Frames of a device buffer, as a JACK server might ask for.
 constexpr int kDeviceFrames = 128;
 // Buffers rendered at the least while the other thread works.
@@ -600,6 +617,8 @@ public:
               for (; !m_bStop; ++m_nRendered) {
                   m_dLevel = RenderDeviceBuffer(synth, buffer);
                   m_dLoudest = std::max<double>(m_dLoudest, m_dLevel);
+                  if (m_nFirstSounding < 0 && m_dLevel > kSoundingLevel)
+                      m_nFirstSounding = m_nRendered.load();
               }
           })
     {
@@ -619,6 +638,9 @@ public:
         for (const int nFrom = m_nRendered; m_nRendered < nFrom + nBuffers;)
             std::this_thread::yield();
     }
+    // The buffers rendered so far, and the first of them in which anything sounded (-1: none).
+    int Rendered() const { return m_nRendered; }
+    int FirstSounding() const { return m_nFirstSounding; }
     // The level of the buffer rendered last, and of the loudest so far: the device renders
     // faster than it would play, so a short sound may have died away by the time it is looked at.
     double Level() const { return m_dLevel; }
@@ -638,9 +660,12 @@ public:
     pid_t Tid() const { return m_nTid; }
 
 private:
+    // Far below any note's level; the synth's silence is exactly zero.
+    static constexpr double kSoundingLevel = 1e-5;
 
     std::atomic<bool> m_bStop{false};
     std::atomic<int> m_nRendered{0};
+    std::atomic<int> m_nFirstSounding{-1};
     std::atomic<double> m_dLevel{0.0};
     std::atomic<double> m_dLoudest{0.0};   // written by the device's thread only
     std::atomic<pid_t> m_nTid{0};
@@ -679,8 +704,9 @@ TEST(GmSynth, ABankFileLetGoWhileTheDeviceRendersGoesAtOnce)
 
 // Program changes sent while the device renders reach the synth's channels on the device's
 // thread, yet that thread never reads a SoundFont: the presets' samples are in memory before the
-// changes reach it, whatever the programs, banks and channels,
-// however many come at once, and when a program comes back after another.
+// changes reach it, whatever the programs, banks and channels, however many come at once, when a
+// program comes back after another, and on a channel that a GS message made a drum part or a
+// melodic one.
 TEST(GmSynth, ProgramChangesDuringPlaybackNeverReadTheDiskOnTheDeviceThread)
 {
     if (access(CGmSynth::DefaultSoundFont(), R_OK) != 0 || access(kSecondSoundFont, R_OK) != 0)
@@ -697,6 +723,8 @@ TEST(GmSynth, ProgramChangesDuringPlaybackNeverReadTheDiskOnTheDeviceThread)
         {"the drum channel's kits", {{0xC9, 8}, {0x99, 38, 100}, {0xC9, 16}, {0x99, 40, 100}}},
         {"a bank file's presets", {{0xB2, 0x00, 0x01}, {0xC2, 5}, {0x92, 60, 100}, {0xB9, 0x00, 0x01}, {0xC9, 0}, {0x99, 36, 100}}},
         {"a program that comes back after another", {{0xC1, 70}, {0xC1, 71}, {0xC1, 70}, {0x91, 60, 100}}},
+        {"a channel made a drum part", {GsRhythmPart(1, 1), {0xC1, kPowerKit}, {0x91, 38, 100}}},
+        {"the drum channel made a melodic part", {GsRhythmPart(9, 0), {0xC9, kOrgan}, {0x99, 60, 100}}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.pszName);
@@ -840,6 +868,34 @@ TEST(GmSynth, AProgramChangeWhosePresetIsNotInMemoryNeverHoldsUpItsSender)
     }
 }
 
+// Programs of the General MIDI SoundFont whose samples take tens of milliseconds each to read.
+constexpr BYTE kLargePrograms[] = {48, 52, kOrgan, 61};
+
+// While the loader reads the samples of a program change's preset, the other channels play on:
+// a note sent to another channel after the changes sounds within a buffer or two, where the
+// device renders hundreds while the samples are read. Counted in the buffers the device renders
+// (as fast as it can), not in time.
+TEST(GmSynth, AnotherChannelsNoteSoundsAtOnceWhileAProgramChangesPresetIsRead)
+{
+    if (access(CGmSynth::DefaultSoundFont(), R_OK) != 0)
+        GTEST_SKIP() << "no General MIDI SoundFont installed";
+    CGmSynth synth(true, CGmSynth::DefaultSoundFont());
+    ASSERT_NO_FATAL_FAILURE(OpenLive(synth));
+    synth.WaitForPresets();
+    CDeviceThread device(synth);
+    const int nSent = device.Rendered();
+    for (BYTE nProgram : kLargePrograms)
+        SendOverdue(synth, {0xC1, nProgram});
+    SendOverdue(synth, {0x92, 60, 100});
+    synth.WaitForPresets();
+    const int nWhileRead = device.Rendered() - nSent;
+    device.RenderFurther(4);
+    const int nBeforeTheNote = device.FirstSounding() - nSent;
+    ASSERT_GE(nBeforeTheNote, 0);
+    EXPECT_LT(8 * nBeforeTheNote, nWhileRead) << nBeforeTheNote << " buffers before the note, " << nWhileRead
+                                              << " while the presets were read";
+}
+
 // FluidSynth's word, at its debug level, of the samples it frees: the threads that freed them.
 class CSampleFrees
 {
@@ -966,5 +1022,106 @@ TEST(GmSynth, FluidSynthsLinesReachTheLogWithoutTheDeviceThreadWritingThem)
     std::ifstream file(strPath);
     const std::string strLog((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
     EXPECT_NE(std::string::npos, strLog.find("tonvale: FluidSynth: Deselected preset")) << strLog;
+}
+}
+
+namespace
+{
+// A message sent at a frame of the rendering.
+struct CTimedMessage
+{
+    int nFrame;
+    std::vector<BYTE> bytes;
+};
+
+// 16-bit samples of a rendered channel, as the file of a capture would hold them.
+std::vector<short> ToShorts(const std::vector<float>& samples)
+{
+    std::vector<short> shorts;
+    for (float f : samples)
+        shorts.push_back(static_cast<short>(std::lround(32767.0f * std::clamp(f, -1.0f, 1.0f))));
+    return shorts;
+}
+
+// What the synth opened off-line plays of the messages over nFrames: the left channel.
+std::vector<short> SynthRenders(const std::vector<CTimedMessage>& messages, int nFrames)
+{
+    CGmSynth synth(false, CGmSynth::DefaultSoundFont());
+    EXPECT_TRUE(synth.OpenOutput(0));
+    std::vector<float> left(nFrames), right(nFrames);
+    int nDone = 0;
+    for (const CTimedMessage& message : messages) {
+        EXPECT_TRUE(synth.Render(left.data() + nDone, right.data() + nDone, message.nFrame - nDone));
+        nDone = message.nFrame;
+        EXPECT_TRUE(synth.Send(0, message.bytes.data(), message.bytes.size(), 0, 0));
+    }
+    EXPECT_TRUE(synth.Render(left.data() + nDone, right.data() + nDone, nFrames - nDone));
+    return ToShorts(left);
+}
+
+// What FluidSynth itself renders of the same messages, taken as its own MIDI input takes them,
+// as a device with nDeviceId: the left channel.
+std::vector<short> FluidRenders(const std::vector<CTimedMessage>& messages, int nFrames, int nDeviceId)
+{
+    fluid_settings_t* pSettings = new_fluid_settings();
+    fluid_settings_setnum(pSettings, "synth.sample-rate", CGmSynth::kSampleRate);
+    fluid_settings_setint(pSettings, "synth.device-id", nDeviceId);
+    fluid_settings_setint(pSettings, "synth.dynamic-sample-loading", 1);   // the sound is the same, the start quicker
+    fluid_synth_t* pSynth = new_fluid_synth(pSettings);
+    fluid_synth_sfload(pSynth, CGmSynth::DefaultSoundFont(), 1);
+    std::vector<float> left(nFrames), right(nFrames);
+    int nDone = 0;
+    for (const CTimedMessage& message : messages) {
+        fluid_synth_write_float(pSynth, message.nFrame - nDone, left.data() + nDone, 0, 1, right.data() + nDone, 0, 1);
+        nDone = message.nFrame;
+        const std::vector<BYTE>& b = message.bytes;
+        if (b.front() == 0xF0) {
+            fluid_synth_sysex(pSynth, reinterpret_cast<const char*>(b.data() + 1), static_cast<int>(b.size() - 2),
+                              nullptr, nullptr, nullptr, 0);
+            continue;
+        }
+        fluid_midi_event_t* pEvent = new_fluid_midi_event();
+        fluid_midi_event_set_type(pEvent, b[0] & 0xF0);
+        fluid_midi_event_set_channel(pEvent, b[0] & 0x0F);
+        fluid_midi_event_set_key(pEvent, b[1]);   // the first data byte, whatever the kind
+        fluid_midi_event_set_velocity(pEvent, b.size() > 2 ? b[2] : 0);
+        fluid_synth_handle_midi_event(pSynth, pEvent);
+        delete_fluid_midi_event(pEvent);
+    }
+    fluid_synth_write_float(pSynth, nFrames - nDone, left.data() + nDone, 0, 1, right.data() + nDone, 0, 1);
+    delete_fluid_synth(pSynth);
+    delete_fluid_settings(pSettings);
+    return ToShorts(left);
+}
+
+// GS messages sent to the device GS modules answer to take effect as FluidSynth renders them
+// from such a device, where a device of another id would have left them unheard: a drum part's
+// channel plays the kit its program chooses, and the GS reset ends a held note.
+TEST(GmSynth, GsMessagesToTheGsDeviceSoundAsFluidSynthRendersThem)
+{
+    if (access(CGmSynth::DefaultSoundFont(), R_OK) != 0)
+        GTEST_SKIP() << "no General MIDI SoundFont installed";
+    constexpr int kGsDeviceId = 0x10;
+    constexpr int kBlock = 64;
+    const int nFrames = 256 * kBlock;   // over a third of a second
+    const struct
+    {
+        const char* pszName;
+        std::vector<CTimedMessage> messages;
+    } cases[] = {
+        {"a drum part plays the kit its program chooses",
+         {{0, GsRhythmPart(1, 1)}, {0, {0xC1, kPowerKit}}, {0, {0x91, 38, 127}}}},
+        {"the GS reset ends a held note",
+         {{0, {0xC0, kOrgan}},
+          {0, {0x90, 60, 127}},
+          {64 * kBlock, {0xF0, 0x41, 0x10, 0x42, 0x12, 0x40, 0x00, 0x7F, 0x00, 0x41, 0xF7}}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.pszName);
+        const std::vector<short> fluid = FluidRenders(c.messages, nFrames, kGsDeviceId);
+        ASSERT_GT(Difference(FluidRenders(c.messages, nFrames, 0), fluid, nFrames), 0.5)
+            << "the message changes nothing";
+        EXPECT_LT(Difference(SynthRenders(c.messages, nFrames), fluid, nFrames), 0.05);
+    }
 }
 }
