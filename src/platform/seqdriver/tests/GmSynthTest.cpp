@@ -724,7 +724,8 @@ TEST(GmSynth, ProgramChangesDuringPlaybackNeverReadTheDiskOnTheDeviceThread)
         {"a bank file's presets", {{0xB2, 0x00, 0x01}, {0xC2, 5}, {0x92, 60, 100}, {0xB9, 0x00, 0x01}, {0xC9, 0}, {0x99, 36, 100}}},
         {"a program that comes back after another", {{0xC1, 70}, {0xC1, 71}, {0xC1, 70}, {0x91, 60, 100}}},
         {"a channel made a drum part", {GsRhythmPart(1, 1), {0xC1, kPowerKit}, {0x91, 38, 100}}},
-        {"the drum channel made a melodic part", {GsRhythmPart(9, 0), {0xC9, kOrgan}, {0x99, 60, 100}}},
+        {"the drum channel made a melodic part",
+         {GsRhythmPart(9, 0), {0xB9, 0x00, 0x00}, {0xC9, kOrgan}, {0x99, 60, 100}}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.pszName);
@@ -869,12 +870,12 @@ TEST(GmSynth, AProgramChangeWhosePresetIsNotInMemoryNeverHoldsUpItsSender)
 }
 
 // Programs of the General MIDI SoundFont whose samples take tens of milliseconds each to read.
-constexpr BYTE kLargePrograms[] = {48, 52, kOrgan, 61};
+constexpr BYTE kLargePrograms[] = {17, 29, 41, 42, 44, 52, 66, 67};
 
-// While the loader reads the samples of a program change's preset, the other channels play on:
-// a note sent to another channel after the changes sounds within a buffer or two, where the
-// device renders hundreds while the samples are read. Counted in the buffers the device renders
-// (as fast as it can), not in time.
+// While the loader reads the samples of program changes' presets, the other channels play on: a
+// note sent to another channel as the reading goes on sounds within a buffer or two, where the
+// device renders thousands before the samples are all read. Counted in the buffers the device
+// renders (as fast as it can), not in time.
 TEST(GmSynth, AnotherChannelsNoteSoundsAtOnceWhileAProgramChangesPresetIsRead)
 {
     if (access(CGmSynth::DefaultSoundFont(), R_OK) != 0)
@@ -883,9 +884,10 @@ TEST(GmSynth, AnotherChannelsNoteSoundsAtOnceWhileAProgramChangesPresetIsRead)
     ASSERT_NO_FATAL_FAILURE(OpenLive(synth));
     synth.WaitForPresets();
     CDeviceThread device(synth);
-    const int nSent = device.Rendered();
     for (BYTE nProgram : kLargePrograms)
         SendOverdue(synth, {0xC1, nProgram});
+    device.RenderFurther(200);   // the loader is well into the first preset
+    const int nSent = device.Rendered();
     SendOverdue(synth, {0x92, 60, 100});
     synth.WaitForPresets();
     const int nWhileRead = device.Rendered() - nSent;
@@ -893,7 +895,7 @@ TEST(GmSynth, AnotherChannelsNoteSoundsAtOnceWhileAProgramChangesPresetIsRead)
     const int nBeforeTheNote = device.FirstSounding() - nSent;
     ASSERT_GE(nBeforeTheNote, 0);
     EXPECT_LT(8 * nBeforeTheNote, nWhileRead) << nBeforeTheNote << " buffers before the note, " << nWhileRead
-                                              << " while the presets were read";
+                                              << " while the presets were read on";
 }
 
 // FluidSynth's word, at its debug level, of the samples it frees: the threads that freed them.
