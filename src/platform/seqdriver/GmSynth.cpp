@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cmath>
 #include <limits>
+#include <optional>
 #include <thread>
 
 #include "platform/base/MidiBytes.h"
@@ -57,8 +58,8 @@ constexpr int kBankOutOfReach = 1 << 20;
 constexpr int kGsDeviceId = 0x10;
 
 // Keeps the samples of preset nProgram of bank nBank of font nFont (the file's own numbers) in
-// memory while the synth lives: no channel's change to another preset frees them, nor a change back reads
-// them again.
+// memory while the synth lives: no channel's change to another preset frees them, nor a change
+// back reads them again.
 void PinPreset(fluid_synth_t* pSynth, int nFont, int nBank, int nProgram)
 {
     fluid_synth_pin_preset(pSynth, nFont, fluid_synth_get_bank_offset(pSynth, nFont) + nBank, nProgram);
@@ -393,7 +394,7 @@ void CGmSynth::Route(const BYTE* pData, std::size_t nLength, LONGLONG llSteadyDu
         ApplyMidiToFluid(m_pSynth, pData, nLength, m_sysx);
         // A system exclusive reset makes every channel choose again; off-line the sender has
         // read a program change's preset as its channel chose it.
-        if (!bShort || (!m_bLiveOutput && ChoosesAPreset(pData, nLength)))
+        if (!bShort || (!m_bLiveOutput && MidiKindOf(pData[0]) == kMidiProgram))
             PinTheChannelsPresets(m_pSynth);
     }
 }

@@ -54,7 +54,8 @@ class CShadowSynth;
 class CSynthCapture;
 
 // A FluidSynth instance at dSampleRate with nChannels MIDI channels and strSoundFont loaded (its
-// samples as presets are first chosen); false, with nothing made, when the font does not load.
+// samples as presets are first chosen), which takes the system exclusive messages sent to the GS
+// device id; false, with nothing made, when the font does not load.
 bool MakeFluidSynth(const std::string& strSoundFont, double dSampleRate, int nChannels,
                     _fluid_hashtable_t*& pSettings, _fluid_synth_t*& pSynth);
 // Plays one short message or system exclusive piece on pSynth; sysx gathers pieces until F7.

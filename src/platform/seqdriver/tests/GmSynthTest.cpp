@@ -402,6 +402,15 @@ double Difference(const std::vector<short>& a, const std::vector<short>& b, std:
     return std::sqrt(dDiff / std::max(dB, 1.0));
 }
 
+// 16-bit samples of a rendered channel, as the file of a capture would hold them.
+std::vector<short> ToShorts(const std::vector<float>& samples)
+{
+    std::vector<short> shorts;
+    for (float f : samples)
+        shorts.push_back(static_cast<short>(std::lround(32767.0f * std::clamp(f, -1.0f, 1.0f))));
+    return shorts;
+}
+
 // What the synth opened off-line plays of key 60 on channel 0, with kSecondSoundFont attached
 // at bank 1 first when bAttach, and the channel moved to bank 1 when bChooseBankOne: the left
 // channel, as 16-bit samples.
@@ -419,10 +428,7 @@ std::vector<short> RenderChannelZero(bool bAttach, bool bChooseBankOne, int nFra
         EXPECT_TRUE(synth.Send(0, message.data(), message.size(), 0, 0));
     std::vector<float> left(nFrames), right(nFrames);
     EXPECT_TRUE(synth.Render(left.data(), right.data(), nFrames));
-    std::vector<short> samples;
-    for (float f : left)
-        samples.push_back(static_cast<short>(std::lround(32767.0f * f)));
-    return samples;
+    return ToShorts(left);
 }
 
 // A bank file attached at bank 1 leaves the channels on bank 0 as they were: they play the main
@@ -1035,15 +1041,6 @@ struct CTimedMessage
     int nFrame;
     std::vector<BYTE> bytes;
 };
-
-// 16-bit samples of a rendered channel, as the file of a capture would hold them.
-std::vector<short> ToShorts(const std::vector<float>& samples)
-{
-    std::vector<short> shorts;
-    for (float f : samples)
-        shorts.push_back(static_cast<short>(std::lround(32767.0f * std::clamp(f, -1.0f, 1.0f))));
-    return shorts;
-}
 
 // What the synth opened off-line plays of the messages over nFrames: the left channel.
 std::vector<short> SynthRenders(const std::vector<CTimedMessage>& messages, int nFrames)
