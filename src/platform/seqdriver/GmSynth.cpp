@@ -58,22 +58,10 @@ constexpr int kBankOutOfReach = 1 << 20;
 constexpr int kGsDeviceId = 0x10;
 
 // Keeps the samples of preset nProgram of bank nBank of font nFont (the file's own numbers) in
-// memory while the synth lives: no channel's change to another preset frees them, nor a change
-// back reads them again.
+// memory while the synth lives (see PinTheChannelsPresets).
 void PinPreset(fluid_synth_t* pSynth, int nFont, int nBank, int nProgram)
 {
     fluid_synth_pin_preset(pSynth, nFont, fluid_synth_get_bank_offset(pSynth, nFont) + nBank, nProgram);
-}
-
-// Every channel has chosen its preset again (a reset, a font come or gone): the presets the
-// channels chose are pinned, so that the device's thread, which lets one go as it applies a
-// program change, never frees their samples nor has them read again.
-void PinTheChannelsPresets(fluid_synth_t* pSynth)
-{
-    for (int nChannel = 0; nChannel < kMidiChannelCount; ++nChannel)
-        if (fluid_preset_t* pPreset = fluid_synth_get_channel_preset(pSynth, nChannel))
-            PinPreset(pSynth, fluid_sfont_get_id(fluid_preset_get_sfont(pPreset)), fluid_preset_get_banknum(pPreset),
-                      fluid_preset_get_num(pPreset));
 }
 
 // Pins the preset that the shadow chose, as the synth's channel is about to choose it, in the
@@ -114,7 +102,7 @@ bool IsBuiltInSynthSilent()
     return g_bSilent;
 }
 
-bool MakeFluidSynth(const std::string& strSoundFont, double dSampleRate, int nChannels,
+bool MakeFluidSynth(const std::string& strSoundFont, double dSampleRate, int nChannels, bool bChooseNow,
                     _fluid_hashtable_t*& pSettings, _fluid_synth_t*& pSynth)
 {
     QuietFluidLog();
@@ -127,7 +115,7 @@ bool MakeFluidSynth(const std::string& strSoundFont, double dSampleRate, int nCh
     fluid_settings_setint(pSettings, "synth.dynamic-sample-loading", 1);
     fluid_settings_setint(pSettings, "synth.device-id", kGsDeviceId);
     pSynth = new_fluid_synth(pSettings);
-    if (!pSynth || fluid_synth_sfload(pSynth, strSoundFont.c_str(), 1) == FLUID_FAILED) {
+    if (!pSynth || fluid_synth_sfload(pSynth, strSoundFont.c_str(), bChooseNow) == FLUID_FAILED) {
         if (pSynth)
             delete_fluid_synth(pSynth);
         delete_fluid_settings(pSettings);
@@ -136,6 +124,14 @@ bool MakeFluidSynth(const std::string& strSoundFont, double dSampleRate, int nCh
         return false;
     }
     return true;
+}
+
+void PinTheChannelsPresets(_fluid_synth_t* pSynth)
+{
+    for (int nChannel = 0; nChannel < fluid_synth_count_midi_channels(pSynth); ++nChannel)
+        if (fluid_preset_t* pPreset = fluid_synth_get_channel_preset(pSynth, nChannel))
+            PinPreset(pSynth, fluid_sfont_get_id(fluid_preset_get_sfont(pPreset)), fluid_preset_get_banknum(pPreset),
+                      fluid_preset_get_num(pPreset));
 }
 
 int LoadFluidBankFile(_fluid_synth_t* pSynth, int nBank, const std::string& strPath)
@@ -270,14 +266,15 @@ bool CGmSynth::OpenOutput(int)
 
 void CGmSynth::MakeSynth(const std::string& strCapturePath)
 {
-    // The loader makes the shadow meanwhile, which reads the font's preset tree as well.
+    // The loader makes the shadow meanwhile, which reads the font's preset tree as well (and no
+    // samples: FluidSynth's cache of them is safe for one thread at a time only).
     if (m_bLiveOutput) {
         m_bLoaderBusy = true;   // no other thread reads it before the hand-over
         m_loader = std::thread(&CGmSynth::RunLoader, this);
     }
     _fluid_hashtable_t* pSettings = nullptr;
     _fluid_synth_t* pSynth = nullptr;
-    const bool bMade = MakeFluidSynth(m_strSoundFont, kSampleRate, kMidiChannelCount, pSettings, pSynth);
+    const bool bMade = MakeFluidSynth(m_strSoundFont, kSampleRate, kMidiChannelCount, true, pSettings, pSynth);
     // Until m_bReady is set only this thread touches the synth's fields.
     m_pSettings = pSettings;
     m_pSynth = pSynth;

@@ -55,9 +55,14 @@ class CSynthCapture;
 
 // A FluidSynth instance at dSampleRate with nChannels MIDI channels and strSoundFont loaded (its
 // samples as presets are first chosen), which takes the system exclusive messages sent to the GS
-// device id; false, with nothing made, when the font does not load.
-bool MakeFluidSynth(const std::string& strSoundFont, double dSampleRate, int nChannels,
+// device id; false, with nothing made, when the font does not load. With bChooseNow the channels
+// choose their first presets at once, reading their samples; else they have none until a program
+// change or reset, and nothing but the font's preset tree is read.
+bool MakeFluidSynth(const std::string& strSoundFont, double dSampleRate, int nChannels, bool bChooseNow,
                     _fluid_hashtable_t*& pSettings, _fluid_synth_t*& pSynth);
+// Keeps the samples of the presets that pSynth's channels have chosen in memory while pSynth
+// lives: no channel's change to another preset frees them, nor a change back reads them again.
+void PinTheChannelsPresets(_fluid_synth_t* pSynth);
 // Plays one short message or system exclusive piece on pSynth; sysx gathers pieces until F7.
 void ApplyMidiToFluid(_fluid_synth_t* pSynth, const BYTE* pData, std::size_t nLength,
                       std::vector<BYTE>& sysx);

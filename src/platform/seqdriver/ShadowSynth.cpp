@@ -15,7 +15,9 @@ CShadowSynth::~CShadowSynth()
 
 bool CShadowSynth::Make(const std::string& strSoundFont)
 {
-    return MakeFluidSynth(strSoundFont, CGmSynth::kSampleRate, kMidiChannelCount, m_pSettings, m_pSynth);
+    // The channels choose at their first program change or reset, not now: the synth's worker
+    // reads the first presets' samples meanwhile.
+    return MakeFluidSynth(strSoundFont, CGmSynth::kSampleRate, kMidiChannelCount, false, m_pSettings, m_pSynth);
 }
 
 std::optional<CShadowSynth::CPreset> CShadowSynth::Take(const BYTE* pData, std::size_t nLength)
@@ -24,6 +26,7 @@ std::optional<CShadowSynth::CPreset> CShadowSynth::Take(const BYTE* pData, std::
         return std::nullopt;
     const bool bProgram = m_sysx.empty() && MidiKindOf(pData[0]) == kMidiProgram && nLength > 1;
     ApplyMidiToFluid(m_pSynth, pData, nLength, m_sysx);
+    PinTheChannelsPresets(m_pSynth);
     fluid_preset_t* pPreset = bProgram ? fluid_synth_get_channel_preset(m_pSynth, MidiChannelOf(pData[0])) : nullptr;
     if (!pPreset)
         return std::nullopt;
@@ -35,8 +38,10 @@ std::optional<CShadowSynth::CPreset> CShadowSynth::Take(const BYTE* pData, std::
 void CShadowSynth::Reset()
 {
     m_sysx.clear();
-    if (m_pSynth)
-        fluid_synth_system_reset(m_pSynth);
+    if (!m_pSynth)
+        return;
+    fluid_synth_system_reset(m_pSynth);
+    PinTheChannelsPresets(m_pSynth);
 }
 
 void CShadowSynth::LoadBankFile(int nBank, const std::string& strPath)
@@ -45,8 +50,10 @@ void CShadowSynth::LoadBankFile(int nBank, const std::string& strPath)
         return;
     UnloadBankFile(nBank);
     const int nId = LoadFluidBankFile(m_pSynth, nBank, strPath);
-    if (nId >= 0)
-        m_bankFiles[nBank] = nId;
+    if (nId < 0)
+        return;
+    m_bankFiles[nBank] = nId;
+    PinTheChannelsPresets(m_pSynth);
 }
 
 void CShadowSynth::UnloadBankFile(int nBank)
@@ -57,6 +64,7 @@ void CShadowSynth::UnloadBankFile(int nBank)
     // No voice ever holds the shadow's samples, so the font goes at once; the channels choose
     // again from the files that stay, as the synth's do.
     PutFluidFontOutOfReach(m_pSynth, it->second);
+    PinTheChannelsPresets(m_pSynth);
     fluid_synth_sfunload(m_pSynth, it->second, 0);
     m_bankFiles.erase(it);
 }

@@ -10,7 +10,10 @@
 // sender ever waits for. FluidSynth keeps the samples it reads in one cache for the whole
 // process, by file and place in it, so the synth, pinning the preset next, takes them from there
 // in a fraction of a millisecond instead of reading the disk under its own lock. Should the two
-// ever choose apart, the synth reads the samples itself: later, never wrong.
+// ever choose apart, the synth reads the samples itself: later, never wrong. The presets its
+// channels choose are pinned, as the synth's are, so it frees no samples while it lives: that
+// cache counts its users outside its lock, and the synth's capture (SynthCapture.h) loads from it
+// on a thread of its own.
 // Thread: the synth's loader; another thread of the synth only while the loader is idle and
 // takes no work.
 #include <cstddef>

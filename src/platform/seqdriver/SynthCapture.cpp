@@ -32,7 +32,7 @@ std::unique_ptr<CSynthCapture> CSynthCapture::Make(const std::string& strPath, c
         return nullptr;
     _fluid_hashtable_t* pSettings = nullptr;
     _fluid_synth_t* pSynth = nullptr;
-    if (!MakeFluidSynth(strSoundFont, kSampleRate, kMidiChannelCount, pSettings, pSynth))
+    if (!MakeFluidSynth(strSoundFont, kSampleRate, kMidiChannelCount, true, pSettings, pSynth))
         return nullptr;
     return std::make_unique<CSynthCapture>(strPath, pSettings, pSynth);
 }
