@@ -10,7 +10,8 @@
 // benchmark's cores, and both sides give their median.
 // The same 10^5 events in 1,000 tracks, loaded as the program loads them (its song subsystems
 // installed, unlike the other loads here), each time after the 16-track file: goal, within twice its time
-// ("x_time_of_16_tracks" beside "goal_x"), with the system calls each extra track costs.
+// ("x_time_of_16_tracks" beside "goal_x"), with the system calls each extra track costs; and
+// the two songs closed as the program closes them, the larger within twice the smaller's time.
 #include <benchmark/benchmark.h>
 
 #include <sys/resource.h>
@@ -30,6 +31,7 @@
 #include "fileio/WorkFileStatus.h"
 #include "fileio/MidiFileWriter.h"
 #include "model/Seq.h"
+#include "platform/audioengine/AudAutomationDoc.h"
 #include "platform/base/CFile.h"
 #include "platform/base/CMemFile.h"
 #include "platform/base/ProcessMemory.h"
@@ -75,17 +77,19 @@ void BM_LoadSmf(benchmark::State& state)
     state.counters["peak_MiB"] = PeakResidentMiB();
 }
 
+// The same events in few tracks and in many.
+constexpr int kManyTrackEvents = 100000;
+constexpr int kFewTracks = 16;
+constexpr int kManyTracks = 1000;
+
 // Each iteration loads the 16-track file, then the 1,000-track one; the time is the latter's.
 // Beside it, "syscalls_per_extra_track": what the larger load asks of the kernel for each track
 // it has beyond the 16 (the label says why where the machine cannot count them).
 void BM_LoadManyTracksSmf(benchmark::State& state)
 {
     InstallSongSubsystems();
-    constexpr int kEvents = 100000;
-    constexpr int kFewTracks = 16;
-    constexpr int kManyTracks = 1000;
-    const std::vector<uint8_t> few = MakeBenchSmf(kEvents, kFewTracks);
-    const std::vector<uint8_t> many = MakeBenchSmf(kEvents, kManyTracks);
+    const std::vector<uint8_t> few = MakeBenchSmf(kManyTrackEvents, kFewTracks);
+    const std::vector<uint8_t> many = MakeBenchSmf(kManyTrackEvents, kManyTracks);
     CSyscallCounter syscalls;
     double dFew = 0;
     double dMany = 0;
@@ -119,6 +123,39 @@ void BM_LoadManyTracksSmf(benchmark::State& state)
         state.counters["syscalls_per_extra_track"] =
             dExtraSyscalls / static_cast<double>(state.iterations()) / (kManyTracks - kFewTracks);
     // The other loads here time the file library alone.
+    InstallSongSubsystems(false);
+}
+
+// Closing those two songs as the program closes a project: the 1,000-track close within twice
+// the 16-track one ("x_time_of_16_tracks" beside "goal_x"), as a close builds none of the
+// automation sets the load left unbuilt.
+void BM_CloseManyTracksSmf(benchmark::State& state)
+{
+    InstallSongSubsystems();
+    const std::vector<uint8_t> few = MakeBenchSmf(kManyTrackEvents, kFewTracks);
+    const std::vector<uint8_t> many = MakeBenchSmf(kManyTrackEvents, kManyTracks);
+    double dFew = 0;
+    double dMany = 0;
+    for (auto _ : state) {
+        for (const auto* pData : {&few, &many}) {
+            CSeq* pSeq = CSeq::Create();
+            int nStatus = -1;
+            ReadSmfBytes(pData->data(), pData->size(), FALSE, pSeq, &nStatus);
+            if (!IsWorkFileSuccess(nStatus))
+                state.SkipWithError("the file did not load");
+            const auto start = std::chrono::steady_clock::now();
+            CAudAutomationDoc::DropDeferredParamsOf(pSeq->GetAudDocument());
+            CSeq::Destroy(pSeq);
+            const double dSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+            (pData == &few ? dFew : dMany) += dSeconds;
+            if (pData == &many)
+                state.SetIterationTime(dSeconds);
+        }
+    }
+    if (dFew > 0) {
+        state.counters["x_time_of_16_tracks"] = dMany / dFew;
+        state.counters["goal_x"] = 2.0;
+    }
     InstallSongSubsystems(false);
 }
 
@@ -299,4 +336,5 @@ BENCHMARK(BM_LoadSmfProcess)->Arg(100000)->Arg(1000000)->UseManualTime()->Unit(b
 BENCHMARK(BM_MidicsvProcess)->Arg(100000)->Arg(1000000)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadSmf)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadManyTracksSmf)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CloseManyTracksSmf)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadAndSaveSmf)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);

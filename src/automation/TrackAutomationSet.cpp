@@ -149,6 +149,13 @@ void CTrackAutomationSet::MakeDeferredParams()
     Build();
 }
 
+void CTrackAutomationSet::DropDeferredParams()
+{
+    std::lock_guard lock(m_lock);
+    m_bListed = false;
+    m_bDropped = true;
+}
+
 void CTrackAutomationSet::LeaveDeferredList()
 {
     if (m_bListed)
@@ -187,8 +194,9 @@ HRESULT CTrackAutomationSet::CreateBuiltIns()
 
 void CTrackAutomationSet::Destroy()
 {
-    // A set that was active leaves its parameters in the document, as a set built at once does.
-    if (m_bWasActive)
+    // A set that was active leaves its parameters in the document, as a set built at once does;
+    // a song that closes keeps nothing.
+    if (m_bWasActive && !m_bDropped)
         EnsureBuilt();
     LeaveDeferredList();
     delete this;

@@ -10,6 +10,7 @@
 // parameters (the document defers the set), not when the track is made: a song of many tracks
 // loads without building a set per track. Until then the port, archive and playback switches
 // are only noted, and what they would have done to the parameters is done when it is built.
+// A set still unbuilt when its song closes goes unbuilt.
 // Thread: user-interface thread; the render calls run on the play thread and find an unbuilt
 // set empty (the transport's start builds every set of its song). m_lock guards the lists
 // and the building: every change takes it, and rendering holds it for one window. Each
@@ -70,7 +71,9 @@ public:
     // A new set for the same track, in the same state, with copies of the connections the
     // user added; null on failure.
     CTrackAutomationSet* Duplicate();
-    // Releases every connection, built-ins too, and the document, and frees the set.
+    // Releases every connection, built-ins too, and the document, and frees the set. A set
+    // that was ever active is built first, so that its parameters stay in the document for an
+    // undo of its track's deletion, unless the document dropped it (its song closes).
     void Destroy();
     // Empties pTarget's added connections and gives it copies of this set's.
     HRESULT CopyConnectionsTo(CTrackAutomationSet* pTarget);
@@ -144,8 +147,9 @@ private:
     // Makes the built-in connections and does to them what the switches noted while unbuilt
     // would have done. Once; caller holds m_lock or no one else knows the set.
     HRESULT Build();
-    // IDeferredParams: the document wants the set's parameters.
+    // IDeferredParams: the document wants the set's parameters, or will never want them.
     void MakeDeferredParams() override;
+    void DropDeferredParams() override;
     // Takes the set out of its document's deferred list when it is there.
     void LeaveDeferredList();
     HRESULT CreateBuiltIns();
@@ -183,6 +187,7 @@ private:
     std::atomic<bool> m_bBuilt{false};
     CAudAutomationDoc* m_pDeferringDoc = nullptr;   // m_pDoc's object when it deferred the set
     bool m_bListed = false;           // in m_pDeferringDoc's deferred list
+    bool m_bDropped = false;          // left the list unbuilt as its song closes
     bool m_bActivationNoted = false;  // the switches were applied while unbuilt
     bool m_bWasActive = false;        // and found the set active at least once
 };

@@ -232,6 +232,32 @@ TEST_F(DeferredTrackSets, WhateverIsAskedFirstTheSongIsAsIfItsSetsWereBuiltWithI
     }
 }
 
+// A song that closes has nothing left to undo or save: its sets never built are freed unbuilt,
+// where a song that goes without being told so builds them, as a deleted track's set is built
+// to keep its parameters.
+TEST_F(DeferredTrackSets, ASongThatClosesFreesTheSetsItNeverBuiltUnbuilt)
+{
+    const Bytes song = ThreeTrackSong();
+    for (const bool bClosing : {false, true}) {
+        SCOPED_TRACE(bClosing ? "closing" : "not told it closes");
+        CSeq* pSeq = CSeq::Create();
+        int nStatus = -1;
+        ReadSmfBytes(song.data(), song.size(), FALSE, pSeq, &nStatus);
+        ASSERT_EQ(kWfOk, nStatus);
+        CAudAutomationDoc* pAutomation = AutomationOf(pSeq);
+        const unsigned nChanges = pAutomation->GetParamsChangeCount();
+        if (bClosing)
+            pAutomation->DropDeferredParams();
+        DestroySong(pSeq);
+        EXPECT_EQ(bClosing, pAutomation->GetParamsChangeCount() == nChanges);
+        const std::vector<CAudAutomationParam*> params = pAutomation->TakeParams();
+        EXPECT_EQ(bClosing, params.empty()) << params.size();
+        for (CAudAutomationParam* pParam : params)
+            pParam->Release();
+        pAutomation->Release();
+    }
+}
+
 // The play thread renders the sets and never builds one: a track made while the song plays
 // gets its set built with it.
 TEST_F(DeferredTrackSets, ATrackMadeWhileTheSongPlaysHasItsSetBuiltAtOnce)

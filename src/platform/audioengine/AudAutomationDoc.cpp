@@ -1017,6 +1017,27 @@ void CAudAutomationDoc::MakeDeferredParams()
     m_bMakingDeferred = false;
 }
 
+void CAudAutomationDoc::DropDeferredParams()
+{
+    std::deque<IDeferredParams*> dropped;
+    {
+        std::lock_guard lock(m_lock);
+        dropped.swap(m_deferred);
+        m_bAnyDeferred.store(false);
+    }
+    // Outside the lock: a holder takes its own lock, and holds it while it calls Undefer.
+    for (IDeferredParams* pHolder : dropped)
+        pHolder->DropDeferredParams();
+}
+
+void CAudAutomationDoc::DropDeferredParamsOf(const CAudDocument* pDoc)
+{
+    if (CAudAutomationDoc* pAutomation = Of(pDoc)) {
+        pAutomation->DropDeferredParams();
+        pAutomation->Release();
+    }
+}
+
 // Default groups ---------------------------------------------------------------------------
 
 namespace {

@@ -188,6 +188,12 @@ public:
     HRESULT Defer(IDeferredParams* pHolder);
     void Undefer(IDeferredParams* pHolder);
     void MakeDeferredParams();
+    // The songs that share the document close, with their undo steps: nothing can undo a
+    // deletion or save them any more, so every deferred holder leaves the list unmade and hears
+    // DropDeferredParams. Called before they go, so that freeing them makes nothing only to
+    // throw it away. DropDeferredParamsOf does it for the automation document of pDoc.
+    void DropDeferredParams();
+    static void DropDeferredParamsOf(const CAudDocument* pDoc);
 
 private:
     CAudAutomationDoc() = default;

@@ -5,6 +5,9 @@ struct IDeferredParams
 {
     // Makes the holder's parameters in the document; the document then forgets the holder.
     virtual void MakeDeferredParams() = 0;
+    // The document forgot the holder without its parameters: the song closes, and nothing will
+    // ever want them, so the holder must not make them later.
+    virtual void DropDeferredParams() = 0;
 
 protected:
     ~IDeferredParams() = default;

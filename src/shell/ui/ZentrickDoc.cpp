@@ -76,6 +76,15 @@ void WithAutomationDoc(CSeq* pSeq, HRESULT (*pfn)(IUnknown*))
     pAutomation->Release();
 }
 
+// Before the song goes with its undo steps: the automation sets its tracks never built are
+// freed unbuilt, where a track deleted while the song stays open keeps its parameters for the
+// undo.
+void DropUnbuiltAutomation(CSeq* pSeq)
+{
+    if (pSeq)
+        CAudAutomationDoc::DropDeferredParamsOf(pSeq->GetAudDocument());
+}
+
 CString MakeMessageName(const void* pDoc)
 {
     CString strName;
@@ -217,6 +226,7 @@ CZentrickDoc::~CZentrickDoc()
     ForgetDocumentObject(this);
     delete m_pAutomationRecord;
     m_pSelection.reset();
+    DropUnbuiltAutomation(m_pSeq);
     m_undoList.Clear();
     auto& projects = Projects();
     projects.erase(std::remove(projects.begin(), projects.end(), this), projects.end());
@@ -415,6 +425,7 @@ void CZentrickDoc::ReplaceSeq(CSeq* pSeq)
 
 void CZentrickDoc::DeleteContents()
 {
+    DropUnbuiltAutomation(m_pSeq);
     m_undoList.Clear();
     if (CSeq* pFresh = CSeq::Create(m_pSeq))
         ReplaceSeq(pFresh);
