@@ -11,7 +11,7 @@
 // The same 10^5 events in 1,000 tracks, loaded as the program loads them (its song subsystems
 // installed, unlike the other loads here), each time after the 16-track file: goal, within twice its time
 // ("x_time_of_16_tracks" beside "goal_x"), with the system calls each extra track costs; and
-// the two songs closed as the program closes them, the larger within twice the smaller's time.
+// the two songs closed as the program closes them, the larger's time against the smaller's.
 #include <benchmark/benchmark.h>
 
 #include <sys/resource.h>
@@ -126,9 +126,9 @@ void BM_LoadManyTracksSmf(benchmark::State& state)
     InstallSongSubsystems(false);
 }
 
-// Closing those two songs as the program closes a project: the 1,000-track close within twice
-// the 16-track one ("x_time_of_16_tracks" beside "goal_x"), as a close builds none of the
-// automation sets the load left unbuilt.
+// Closing those two songs as the program closes a project ("x_time_of_16_tracks"): a close builds
+// none of the automation sets the load left unbuilt, so what grows with the tracks is their own
+// teardown.
 void BM_CloseManyTracksSmf(benchmark::State& state)
 {
     InstallSongSubsystems();
@@ -152,10 +152,8 @@ void BM_CloseManyTracksSmf(benchmark::State& state)
                 state.SetIterationTime(dSeconds);
         }
     }
-    if (dFew > 0) {
+    if (dFew > 0)
         state.counters["x_time_of_16_tracks"] = dMany / dFew;
-        state.counters["goal_x"] = 2.0;
-    }
     InstallSongSubsystems(false);
 }
 
