@@ -327,6 +327,8 @@ TEST_F(Wnd, AKeyHeldAsTheFocusMovesToAnotherWindowIsLetGo)
     ASSERT_EQ(second.GetSafeWidget()->windowHandle(), QGuiApplication::focusWindow());
     EXPECT_FALSE(GetKeyState(VK_RETURN) & 0x8000);
     EXPECT_TRUE(GetKeyState(VK_CONTROL) & 0x8000);
+    // Ctrl let go again, for the application as for the layer.
+    QTest::mouseClick(second.GetSafeWidget(), Qt::LeftButton, Qt::NoModifier, QPoint(3, 3));
 }
 
 TEST_F(Wnd, CloseAsksTheWindowAndItsDefaultDestroysIt)
