@@ -2,6 +2,7 @@
 
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QPointer>
 #include <QWindow>
 
 #include <array>
@@ -168,7 +169,13 @@ void ReleaseKeysOnFocusChanges()
     if (!pApp || pApp == s_pWatched)
         return;
     s_pWatched = pApp;
-    QObject::connect(pApp, &QGuiApplication::focusWindowChanged, pApp, [] {
+    QObject::connect(pApp, &QGuiApplication::focusWindowChanged, pApp, [](QWindow* pFocus) {
+        // A menu has the keys only while it is open, and gives them back to the window it came
+        // from: a key held to open it (the menu key) is still held there.
+        static QPointer<QWindow> s_pLastFocus;
+        if ((pFocus && pFocus->type() == Qt::Popup) || pFocus == s_pLastFocus)
+            return;
+        s_pLastFocus = pFocus;
         CKeyState& state = KeyState();
         for (UINT nVirtKey = 0; nVirtKey < state.down.size(); ++nVirtKey) {
             const bool bFollowsPointer = nVirtKey == VK_LBUTTON || nVirtKey == VK_RBUTTON || nVirtKey == VK_MBUTTON
