@@ -14,6 +14,7 @@
 #include "platform/base/ProgramLog.h"
 #include "platform/base/Thread.h"
 #include "platform/ui/CWnd.h"
+#include "platform/ui/KeyMap.h"
 #include "platform/ui/QtMessageBox.h"
 #include "platform/ui/UiLoop.h"
 #include "platform/ui/UiResources.h"
@@ -160,6 +161,7 @@ BOOL AfxWinInit(int& argc, char** argv)
     QGuiApplication::setDesktopFileName(QStringLiteral("tonvale"));
     InstallQtTranslations();
     InitUiThread();
+    ReleaseKeysOnFocusChanges();
     SetBusyCursorCalls({&BeginWaitCursor, &EndWaitCursor});
     if (HasRealDisplay())
         SetMessageBoxPresenter(&PresentQtMessageBox);

@@ -1,6 +1,9 @@
 #include "platform/ui/KeyMap.h"
 
+#include <QGuiApplication>
 #include <QKeyEvent>
+#include <QPointer>
+#include <QWindow>
 
 #include <array>
 #include <cctype>
@@ -157,6 +160,30 @@ void RecordKeyState(UINT nVirtKey, bool bDown)
         state.pressedSinceAsked[nVirtKey] = true;
     }
     state.down[nVirtKey] = bDown;
+}
+
+void ReleaseKeysOnFocusChanges()
+{
+    static QGuiApplication* s_pWatched = nullptr;
+    auto* pApp = qobject_cast<QGuiApplication*>(QCoreApplication::instance());
+    if (!pApp || pApp == s_pWatched)
+        return;
+    s_pWatched = pApp;
+    QObject::connect(pApp, &QGuiApplication::focusWindowChanged, pApp, [](QWindow* pFocus) {
+        // A menu has the keys only while it is open, and gives them back to the window it came
+        // from: a key held to open it (the menu key) is still held there.
+        static QPointer<QWindow> s_pLastFocus;
+        if ((pFocus && pFocus->type() == Qt::Popup) || pFocus == s_pLastFocus)
+            return;
+        s_pLastFocus = pFocus;
+        CKeyState& state = KeyState();
+        for (UINT nVirtKey = 0; nVirtKey < state.down.size(); ++nVirtKey) {
+            const bool bFollowsPointer = nVirtKey == VK_LBUTTON || nVirtKey == VK_RBUTTON || nVirtKey == VK_MBUTTON
+                                         || nVirtKey == VK_SHIFT || nVirtKey == VK_CONTROL || nVirtKey == VK_MENU;
+            if (!bFollowsPointer)
+                state.down[nVirtKey] = false;
+        }
+    });
 }
 
 void ReleaseAllKeysForTest()

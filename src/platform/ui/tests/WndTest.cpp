@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QWheelEvent>
 #include <QTest>
@@ -303,6 +304,31 @@ TEST_F(Wnd, KeyStateFollowsKeysAndButtons)
     EXPECT_TRUE(GetKeyState(VK_CONTROL) & 0x8000);
     QTest::mouseRelease(wnd.GetSafeWidget(), Qt::LeftButton, Qt::NoModifier, QPoint(3, 3));
     EXPECT_FALSE(GetKeyState(VK_LBUTTON) & 0x8000);
+}
+
+// A key let go after the focus moved to another window (the dialog it closed gone, its owner
+// not yet active again) reaches none of ours: it counts as let go once the focus moves, or a
+// later look would take it for held. Ctrl, which every mouse event reports, stays as it was.
+TEST_F(Wnd, AKeyHeldAsTheFocusMovesToAnotherWindowIsLetGo)
+{
+    CRecordingWnd first;
+    CRecordingWnd second;
+    ASSERT_TRUE(first.CreateTopLevel());
+    ASSERT_TRUE(second.CreateTopLevel());
+    first.GetSafeWidget()->activateWindow();
+    PumpUiEvents();
+    QTest::keyPress(first.GetSafeWidget(), Qt::Key_Return);
+    QTest::mousePress(first.GetSafeWidget(), Qt::LeftButton, Qt::ControlModifier, QPoint(3, 3));
+    QTest::mouseRelease(first.GetSafeWidget(), Qt::LeftButton, Qt::ControlModifier, QPoint(3, 3));
+    ASSERT_TRUE(GetKeyState(VK_RETURN) & 0x8000);
+
+    second.GetSafeWidget()->activateWindow();
+    PumpUiEvents();
+    ASSERT_EQ(second.GetSafeWidget()->windowHandle(), QGuiApplication::focusWindow());
+    EXPECT_FALSE(GetKeyState(VK_RETURN) & 0x8000);
+    EXPECT_TRUE(GetKeyState(VK_CONTROL) & 0x8000);
+    // Ctrl let go again, for the application as for the layer.
+    QTest::mouseClick(second.GetSafeWidget(), Qt::LeftButton, Qt::NoModifier, QPoint(3, 3));
 }
 
 TEST_F(Wnd, CloseAsksTheWindowAndItsDefaultDestroysIt)

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QTest>
+#include <QCheckBox>
 
 #include <filesystem>
 #include <fstream>
@@ -355,4 +356,23 @@ TEST_F(ExportAudioDialogTest, ASingleExistingFileAsksBeforeItIsWrittenOver)
     EXPECT_EQ(static_cast<UINT>(MB_OKCANCEL | MB_ICONEXCLAMATION), boxes.GetCalls()[1].nType);
     EXPECT_EQ(kExportMp3, m_options.nFileType);
     EXPECT_EQ(InFolder("take.mp3"), Text(m_options.strFileName));
+}
+
+// Every box of the panel shows its whole label in the dialog's own font: what the mix includes,
+// and each source as a mix of its own.
+TEST_F(ExportAudioDialogTest, EveryBoxShowsItsWholeLabel)
+{
+    CFileExportAudioDlg dlg(m_pDoc.get(), m_options);
+    RunStepsInLoop({[&] {
+        for (int nBox : {IDC_MIX_EACH_SOURCE, IDC_MIX_MUTE_SOLO, IDC_MIX_TRACK_AUTOMATION, IDC_MIX_CLIP_AUTOMATION,
+                         IDC_MIX_ADDITIONAL, IDC_MIX_EFFECT_AUTOMATION, IDC_MIX_MAIN_AUTOMATION, IDC_MIX_TRACK_EFFECTS,
+                         IDC_MIX_RETURNS, IDC_MIX_TOP_EFFECTS}) {
+            SCOPED_TRACE(Text(ItemText(&dlg, nBox)));
+            const auto* pBox = dlg.GetDlgItem(nBox)->GetSafeWidget()->findChild<QCheckBox*>();
+            ASSERT_NE(nullptr, pBox);
+            EXPECT_GE(pBox->width(), pBox->sizeHint().width());
+        }
+        Click(dlg.GetParent()->GetDlgItem(IDCANCEL));
+    }});
+    EXPECT_EQ(IDCANCEL, dlg.DoModal());
 }
