@@ -1,6 +1,9 @@
 #include "platform/ui/KeyMap.h"
 
+#include <QGuiApplication>
 #include <QKeyEvent>
+#include <QPointer>
+#include <QWindow>
 
 #include <array>
 #include <cctype>
@@ -71,6 +74,27 @@ UINT KeypadKey(int nKey)
     case Qt::Key_Slash: return VK_DIVIDE;
     default: return 0;
     }
+}
+
+bool IsMouseButton(UINT nVirtKey)
+{
+    return nVirtKey == VK_LBUTTON || nVirtKey == VK_RBUTTON || nVirtKey == VK_MBUTTON;
+}
+
+// Mouse buttons are left alone: every mouse event brings them up to date, and a press that
+// activates a window must still read as held. Shift, Ctrl and Alt are asked of the window
+// system, so a modifier held on into the new window stays down without a toggle or a press.
+void ForgetKeysHeld()
+{
+    CKeyState& state = KeyState();
+    for (UINT nVirtKey = 0; nVirtKey < state.down.size(); ++nVirtKey) {
+        if (!IsMouseButton(nVirtKey))
+            state.down[nVirtKey] = false;
+    }
+    const Qt::KeyboardModifiers modifiers = QGuiApplication::queryKeyboardModifiers();
+    state.down[VK_SHIFT] = modifiers.testFlag(Qt::ShiftModifier);
+    state.down[VK_CONTROL] = modifiers.testFlag(Qt::ControlModifier);
+    state.down[VK_MENU] = modifiers.testFlag(Qt::AltModifier);
 }
 
 bool IsNavigationKey(UINT nVirtKey)
@@ -157,6 +181,15 @@ void RecordKeyState(UINT nVirtKey, bool bDown)
         state.pressedSinceAsked[nVirtKey] = true;
     }
     state.down[nVirtKey] = bDown;
+}
+
+void ForgetKeysOnActiveWindowChange()
+{
+    static QPointer<QGuiApplication> s_pFollowed;
+    if (!qGuiApp || s_pFollowed == qGuiApp)
+        return;
+    s_pFollowed = qGuiApp;
+    QObject::connect(qGuiApp, &QGuiApplication::focusWindowChanged, qGuiApp, &ForgetKeysHeld);
 }
 
 void ReleaseAllKeysForTest()

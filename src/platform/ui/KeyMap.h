@@ -26,5 +26,11 @@ char32_t RussianLetterOfKey(char32_t chChar);
 
 // Records a key or mouse button going down or up; a lock key flips its toggle on going down.
 void RecordKeyState(UINT nVirtKey, bool bDown);
+// From now on the keys held are forgotten whenever the active window changes, to another of the
+// program's or to none: the window system sends a key's release to the window active at that
+// moment, so a key let go while a dialog closed, or while another program was active, never
+// reaches the window that saw it go down. Mouse buttons and lock toggles stay. Once per
+// application object; later calls do nothing.
+void ForgetKeysOnActiveWindowChange();
 // Test support: every key and mouse button up, no key toggled.
 void ReleaseAllKeysForTest();

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QWheelEvent>
 #include <QTest>
@@ -303,6 +304,38 @@ TEST_F(Wnd, KeyStateFollowsKeysAndButtons)
     EXPECT_TRUE(GetKeyState(VK_CONTROL) & 0x8000);
     QTest::mouseRelease(wnd.GetSafeWidget(), Qt::LeftButton, Qt::NoModifier, QPoint(3, 3));
     EXPECT_FALSE(GetKeyState(VK_LBUTTON) & 0x8000);
+}
+
+// The window system sends a key's release to the window active at that moment, so a key seen
+// going down reads as up once another window is active; what the new window still knows held
+// stays: the mouse button, the Shift the window system reports, Caps Lock's toggle.
+TEST_F(Wnd, KeysSeenGoingDownAreUpOnceAnotherWindowIsActive)
+{
+    CRecordingWnd first;
+    CRecordingWnd second;
+    ASSERT_TRUE(first.CreateTopLevel());
+    ASSERT_TRUE(second.CreateTopLevel());
+    QWidget* pFirst = first.GetSafeWidget();
+    pFirst->activateWindow();
+    PumpUiEvents();
+    ASSERT_EQ(pFirst->windowHandle(), QGuiApplication::focusWindow());
+    QTest::keyClick(pFirst, Qt::Key_CapsLock);
+    QTest::keyPress(pFirst, Qt::Key_Escape);
+    QTest::keyPress(pFirst, Qt::Key_Q);
+    QTest::mousePress(pFirst, Qt::LeftButton, Qt::ShiftModifier, QPoint(3, 3));
+    ASSERT_TRUE(GetKeyState(VK_ESCAPE) & 0x8000);
+
+    second.GetSafeWidget()->activateWindow();
+    PumpUiEvents();
+    ASSERT_EQ(second.GetSafeWidget()->windowHandle(), QGuiApplication::focusWindow());
+    EXPECT_FALSE(GetKeyState(VK_ESCAPE) & 0x8000);
+    EXPECT_FALSE(GetKeyState('Q') & 0x8000);
+    EXPECT_TRUE(GetKeyState(VK_LBUTTON) & 0x8000);
+    EXPECT_TRUE(GetKeyState(VK_SHIFT) & 0x8000);
+    EXPECT_TRUE(GetKeyState(VK_CAPITAL) & 1);
+    EXPECT_EQ(1, GetAsyncKeyState(VK_ESCAPE)) << "the press still counts once";
+    // The toolkit keeps the last modifiers it saw for later tests.
+    QTest::mouseRelease(second.GetSafeWidget(), Qt::LeftButton, Qt::NoModifier, QPoint(3, 3));
 }
 
 TEST_F(Wnd, CloseAsksTheWindowAndItsDefaultDestroysIt)
