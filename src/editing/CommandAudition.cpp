@@ -93,7 +93,7 @@ BOOL CCommand::Audition(IAuditionHost* pHost, CBaseDocument* pDoc)
         pSeq->SetLoopInfo(loop);
         pSeq->SetNowTicks(nNow);
         pSeq->SetClock(nClock);
-        pApp->ShowNowTime();
+        pApp->ShowTrialEnded();
     }
 
     for (const auto& [nTrack, bArchived] : archived)

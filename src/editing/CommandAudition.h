@@ -10,6 +10,8 @@ struct IAuditionApp
 {
     // The "AuditionDuration" setting, in seconds.
     virtual int GetAuditionDuration() = 0;
+    // Starts playback and shows it on the tool bars at once: idle work, which shows it
+    // otherwise, waits while the dialog is open.
     virtual void StartPlayback() = 0;
     // The user's stop: ends playback (and recording) as the transport's stop command does.
     virtual void StopPlayback() = 0;
@@ -18,9 +20,10 @@ struct IAuditionApp
     virtual void RunMessageStep() = 0;
     // The audio engine reported a dropout that the status bar has not shown yet.
     virtual bool HasUnshownDropout() = 0;
-    // Shows the played song's now time, which the trial has put back, in the time displays and
-    // the views; the idle work that shows a moved now time waits while the dialog is open.
-    virtual void ShowNowTime() = 0;
+    // After the trial: shows the played song's now time, which the trial has put back, in the
+    // time displays and the views, and the stopped transport on the tool bars; the idle work
+    // that shows both otherwise waits while the dialog is open.
+    virtual void ShowTrialEnded() = 0;
 
 protected:
     ~IAuditionApp() = default;

@@ -1,7 +1,9 @@
 // The program's dialogs on a real desktop: a dialog is transient for the main window, centred
 // on it with its title bar on the screen, and stays above it when the main window is clicked;
 // a click on the main window leaves the keys with it; once it closes, the keys go back to the
-// view that had them, so the edit just made can be undone at once. A click in the open list of a field that can also be typed in chooses.
+// view that had them, so the edit just made can be undone at once, and a key let go while the
+// program was not active is up once it is back. A click in the open list of a field that can
+// also be typed in chooses.
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -102,14 +104,31 @@ TEST_F(DesktopDialogs, AClickOnTheMainWindowLeavesTheKeysWithTheDialog)
     // Below the track view, on the main window's empty project area.
     m_program.Click(m_main, QPoint(700, 600));
     EXPECT_TRUE(WaitOnDesktop([&] { return m_program.ActiveWindow() == dialog; }));
-    // The key is let go once the main window has the keys again, as a hand lets go: a release
-    // that comes while no window of the program is active never reaches it, and the script that
-    // saves would take the key for still held and ask whether to stop.
-    RunXTool(QStringLiteral("xdotool"), {QStringLiteral("keydown"), QStringLiteral("Escape")});
+    m_program.Keys({QStringLiteral("Escape")});
     EXPECT_TRUE(m_program.WaitForWindowGone(dialog)) << "Escape reached the dialog";
-    EXPECT_TRUE(WaitOnDesktop([&] { return m_program.ActiveWindow() == m_main; }));
-    RunXTool(QStringLiteral("xdotool"), {QStringLiteral("keyup"), QStringLiteral("Escape")});
     EXPECT_EQ(nWhole, SavedSize()) << "and deleted nothing";
+}
+
+// Escape closes a dialog and is let go while none of the program's windows is active (the user
+// went on to another desktop): its release reaches another window, yet once the program is
+// back the key is up, so the script that saves is not asked whether to stop.
+TEST_F(DesktopDialogs, AKeyLetGoWhileTheProgramIsNotActiveIsUpWhenItIsBack)
+{
+    const qint64 nWhole = SavedSize();
+    const QString dialog = OpenDeleteDialog();
+    ASSERT_FALSE(dialog.isEmpty()) << "Delete opens its dialog";
+    RunXTool(QStringLiteral("xdotool"), {QStringLiteral("keydown"), QStringLiteral("Escape")});
+    ASSERT_TRUE(m_program.WaitForWindowGone(dialog)) << "Escape reached the dialog";
+    RunXTool(QStringLiteral("xdotool"), {QStringLiteral("set_desktop"), QStringLiteral("1")});
+    EXPECT_TRUE(WaitOnDesktop([&] { return m_program.ActiveWindow() != m_main; }));
+    // The toolkit tells the program it lost the keys only after a short wait, in case one of
+    // its own windows takes them.
+    QThread::msleep(1000);
+    RunXTool(QStringLiteral("xdotool"), {QStringLiteral("keyup"), QStringLiteral("Escape")});
+    RunXTool(QStringLiteral("xdotool"), {QStringLiteral("set_desktop"), QStringLiteral("0")});
+    m_program.Activate(m_main);
+    EXPECT_TRUE(WaitOnDesktop([&] { return m_program.ActiveWindow() == m_main; }));
+    EXPECT_EQ(nWhole, SavedSize()) << "the script saved without asking, and nothing was deleted";
 }
 
 // Save As starts in the song's folder; a type chosen in its list with the keyboard is only

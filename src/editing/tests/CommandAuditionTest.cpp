@@ -33,7 +33,7 @@ public:
     void StopPlayback() override { m_nStepsLeft = 0; }
     void RunMessageStep() override { --m_nStepsLeft; }
     bool HasUnshownDropout() override { return m_bDropout; }
-    void ShowNowTime() override { m_nNowShown = m_pSeq->GetNowTicks(); }
+    void ShowTrialEnded() override { m_nNowShown = m_pSeq->GetNowTicks(); }
 
     CSeq* GetPlaySequence() override { return m_pSeq; }
     bool IsPlaying() override { return m_nStepsLeft > 0; }

@@ -81,15 +81,20 @@ BOOL CWinThread::PreTranslateMessage(MSG* pMsg)
 
 BOOL CWinThread::OnIdle(LONG lCount)
 {
-    // Brings the command items of the main window (its menu, tool bars, dialog bars) up to
-    // date once per idle period.
-    if (lCount == 0 && m_pMainWnd && m_pMainWnd->m_hWnd && m_pMainWnd->IsWindowVisible()) {
-        const HWND hMain = m_pMainWnd->m_hWnd;
-        ::SendMessage(hMain, WM_IDLEUPDATECMDUI, TRUE, 0);
-        if (CWnd* pMain = CWnd::FromHandle(hMain))
-            pMain->SendMessageToDescendants(WM_IDLEUPDATECMDUI, TRUE, 0, TRUE);
-    }
+    // Once per idle period.
+    if (lCount == 0)
+        UpdateMainWindowCommandUI();
     return FALSE;
+}
+
+void CWinThread::UpdateMainWindowCommandUI()
+{
+    if (!m_pMainWnd || !m_pMainWnd->m_hWnd || !m_pMainWnd->IsWindowVisible())
+        return;
+    const HWND hMain = m_pMainWnd->m_hWnd;
+    ::SendMessage(hMain, WM_IDLEUPDATECMDUI, TRUE, 0);
+    if (CWnd* pMain = CWnd::FromHandle(hMain))
+        pMain->SendMessageToDescendants(WM_IDLEUPDATECMDUI, TRUE, 0, TRUE);
 }
 
 BOOL CWinThread::IsIdleMessage(MSG* pMsg)
@@ -159,9 +164,9 @@ BOOL AfxWinInit(int& argc, char** argv)
     // (tonvale.desktop) by name.
     QGuiApplication::setWindowIcon(QIcon(QString::fromStdString(GetDataFolder() + "/tonvale.png")));
     QGuiApplication::setDesktopFileName(QStringLiteral("tonvale"));
+    ForgetKeysOnActiveWindowChange();
     InstallQtTranslations();
     InitUiThread();
-    ReleaseKeysOnFocusChanges();
     SetBusyCursorCalls({&BeginWaitCursor, &EndWaitCursor});
     if (HasRealDisplay())
         SetMessageBoxPresenter(&PresentQtMessageBox);

@@ -31,9 +31,12 @@ public:
     // its parents (CWnd::PreTranslateMessage). TRUE consumes the message.
     virtual BOOL PreTranslateMessage(MSG* pMsg);
     // TRUE asks to be called again, with lCount one higher, once the queue is empty again.
-    // The base, at lCount 0, sends WM_IDLEUPDATECMDUI to the visible main window and all its
-    // descendants, so command items show the state their update handlers give them.
+    // The base, at lCount 0, updates the main window's command items (UpdateMainWindowCommandUI).
     virtual BOOL OnIdle(LONG lCount);
+    // Sends WM_IDLEUPDATECMDUI to the visible main window and all its descendants, so command
+    // items (menu, tool bars, dialog bars) show the state their update handlers give them. Idle
+    // work does this; a nested loop that changes what they show, where idle work waits, calls it.
+    void UpdateMainWindowCommandUI();
     // Whether handling pMsg should start the idle work again.
     virtual BOOL IsIdleMessage(MSG* pMsg);
     // A message a loop of the program's own hands over with its hook code (CallMsgFilter);

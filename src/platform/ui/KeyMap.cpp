@@ -76,6 +76,27 @@ UINT KeypadKey(int nKey)
     }
 }
 
+bool IsMouseButton(UINT nVirtKey)
+{
+    return nVirtKey == VK_LBUTTON || nVirtKey == VK_RBUTTON || nVirtKey == VK_MBUTTON;
+}
+
+// Mouse buttons are left alone: every mouse event brings them up to date, and a press that
+// activates a window must still read as held. Shift, Ctrl and Alt are asked of the window
+// system, so a modifier held on into the new window stays down without a toggle or a press.
+void ForgetKeysHeld()
+{
+    CKeyState& state = KeyState();
+    for (UINT nVirtKey = 0; nVirtKey < state.down.size(); ++nVirtKey) {
+        if (!IsMouseButton(nVirtKey))
+            state.down[nVirtKey] = false;
+    }
+    const Qt::KeyboardModifiers modifiers = QGuiApplication::queryKeyboardModifiers();
+    state.down[VK_SHIFT] = modifiers.testFlag(Qt::ShiftModifier);
+    state.down[VK_CONTROL] = modifiers.testFlag(Qt::ControlModifier);
+    state.down[VK_MENU] = modifiers.testFlag(Qt::AltModifier);
+}
+
 bool IsNavigationKey(UINT nVirtKey)
 {
     return (nVirtKey >= VK_PRIOR && nVirtKey <= VK_DOWN) || nVirtKey == VK_INSERT
@@ -162,27 +183,20 @@ void RecordKeyState(UINT nVirtKey, bool bDown)
     state.down[nVirtKey] = bDown;
 }
 
-void ReleaseKeysOnFocusChanges()
+void ForgetKeysOnActiveWindowChange()
 {
-    static QGuiApplication* s_pWatched = nullptr;
-    auto* pApp = qobject_cast<QGuiApplication*>(QCoreApplication::instance());
-    if (!pApp || pApp == s_pWatched)
+    static QPointer<QGuiApplication> s_pFollowed;
+    if (!qGuiApp || s_pFollowed == qGuiApp)
         return;
-    s_pWatched = pApp;
-    QObject::connect(pApp, &QGuiApplication::focusWindowChanged, pApp, [](QWindow* pFocus) {
-        // A menu has the keys only while it is open, and gives them back to the window it came
-        // from: a key held to open it (the menu key) is still held there.
-        static QPointer<QWindow> s_pLastFocus;
-        if ((pFocus && pFocus->type() == Qt::Popup) || pFocus == s_pLastFocus)
+    s_pFollowed = qGuiApp;
+    QObject::connect(qGuiApp, &QGuiApplication::focusWindowChanged, qGuiApp, [](QWindow* pActive) {
+        // A menu has the keys only while it is open and gives them back to the window it came
+        // from: the menu key held to open it is still held there.
+        static QPointer<QWindow> s_pLastActive;
+        if ((pActive && pActive->type() == Qt::Popup) || pActive == s_pLastActive)
             return;
-        s_pLastFocus = pFocus;
-        CKeyState& state = KeyState();
-        for (UINT nVirtKey = 0; nVirtKey < state.down.size(); ++nVirtKey) {
-            const bool bFollowsPointer = nVirtKey == VK_LBUTTON || nVirtKey == VK_RBUTTON || nVirtKey == VK_MBUTTON
-                                         || nVirtKey == VK_SHIFT || nVirtKey == VK_CONTROL || nVirtKey == VK_MENU;
-            if (!bFollowsPointer)
-                state.down[nVirtKey] = false;
-        }
+        s_pLastActive = pActive;
+        ForgetKeysHeld();
     });
 }
 

@@ -26,11 +26,12 @@ char32_t RussianLetterOfKey(char32_t chChar);
 
 // Records a key or mouse button going down or up; a lock key flips its toggle on going down.
 void RecordKeyState(UINT nVirtKey, bool bDown);
-// From now on, a change of the window with the keyboard focus (a menu's popup aside) lets go of
-// every key held but the modifiers and the mouse buttons, which every mouse event refreshes: a
-// key's release goes to whichever window has the focus when it comes, which after a dialog closed
-// by that key may be none of ours, and the key would stay down for GetKeyState. Called once the
-// application object exists; again for the same object does nothing.
-void ReleaseKeysOnFocusChanges();
+// From now on the keys held are forgotten whenever the active window changes, to another of the
+// program's or to none: the window system sends a key's release to the window active at that
+// moment, so a key let go while a dialog closed, or while another program was active, never
+// reaches the window that saw it go down. A menu's popup taking the keys for a moment does
+// not count. Mouse buttons and lock toggles stay. Once per
+// application object; later calls do nothing.
+void ForgetKeysOnActiveWindowChange();
 // Test support: every key and mouse button up, no key toggled.
 void ReleaseAllKeysForTest();

@@ -17,8 +17,10 @@ public:
     }
     void StartPlayback() override
     {
-        if (CZentrickApp* pApp = GetZentrickApp())
+        if (CZentrickApp* pApp = GetZentrickApp()) {
             pApp->StartPlayback();
+            pApp->UpdateMainWindowCommandUI();
+        }
     }
     void StopPlayback() override
     {
@@ -41,10 +43,12 @@ public:
     // The status bar does not count audio dropouts yet, so none is ever waiting to be shown.
     bool HasUnshownDropout() override { return false; }
     // The trial's song is still the transport's after the trial stopped.
-    void ShowNowTime() override
+    void ShowTrialEnded() override
     {
-        if (CZentrickApp* pApp = GetZentrickApp())
+        if (CZentrickApp* pApp = GetZentrickApp()) {
             pApp->FollowPlayingNowTime();
+            pApp->UpdateMainWindowCommandUI();
+        }
     }
 };
 

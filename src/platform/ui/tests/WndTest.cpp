@@ -306,29 +306,36 @@ TEST_F(Wnd, KeyStateFollowsKeysAndButtons)
     EXPECT_FALSE(GetKeyState(VK_LBUTTON) & 0x8000);
 }
 
-// A key let go after the focus moved to another window (the dialog it closed gone, its owner
-// not yet active again) reaches none of ours: it counts as let go once the focus moves, or a
-// later look would take it for held. Ctrl, which every mouse event reports, stays as it was.
-TEST_F(Wnd, AKeyHeldAsTheFocusMovesToAnotherWindowIsLetGo)
+// The window system sends a key's release to the window active at that moment, so a key seen
+// going down reads as up once another window is active; what the new window still knows held
+// stays: the mouse button, the Shift the window system reports, Caps Lock's toggle.
+TEST_F(Wnd, KeysSeenGoingDownAreUpOnceAnotherWindowIsActive)
 {
     CRecordingWnd first;
     CRecordingWnd second;
     ASSERT_TRUE(first.CreateTopLevel());
     ASSERT_TRUE(second.CreateTopLevel());
-    first.GetSafeWidget()->activateWindow();
+    QWidget* pFirst = first.GetSafeWidget();
+    pFirst->activateWindow();
     PumpUiEvents();
-    QTest::keyPress(first.GetSafeWidget(), Qt::Key_Return);
-    QTest::mousePress(first.GetSafeWidget(), Qt::LeftButton, Qt::ControlModifier, QPoint(3, 3));
-    QTest::mouseRelease(first.GetSafeWidget(), Qt::LeftButton, Qt::ControlModifier, QPoint(3, 3));
-    ASSERT_TRUE(GetKeyState(VK_RETURN) & 0x8000);
+    ASSERT_EQ(pFirst->windowHandle(), QGuiApplication::focusWindow());
+    QTest::keyClick(pFirst, Qt::Key_CapsLock);
+    QTest::keyPress(pFirst, Qt::Key_Escape);
+    QTest::keyPress(pFirst, Qt::Key_Q);
+    QTest::mousePress(pFirst, Qt::LeftButton, Qt::ShiftModifier, QPoint(3, 3));
+    ASSERT_TRUE(GetKeyState(VK_ESCAPE) & 0x8000);
 
     second.GetSafeWidget()->activateWindow();
     PumpUiEvents();
     ASSERT_EQ(second.GetSafeWidget()->windowHandle(), QGuiApplication::focusWindow());
-    EXPECT_FALSE(GetKeyState(VK_RETURN) & 0x8000);
-    EXPECT_TRUE(GetKeyState(VK_CONTROL) & 0x8000);
-    // Ctrl let go again, for the application as for the layer.
-    QTest::mouseClick(second.GetSafeWidget(), Qt::LeftButton, Qt::NoModifier, QPoint(3, 3));
+    EXPECT_FALSE(GetKeyState(VK_ESCAPE) & 0x8000);
+    EXPECT_FALSE(GetKeyState('Q') & 0x8000);
+    EXPECT_TRUE(GetKeyState(VK_LBUTTON) & 0x8000);
+    EXPECT_TRUE(GetKeyState(VK_SHIFT) & 0x8000);
+    EXPECT_TRUE(GetKeyState(VK_CAPITAL) & 1);
+    EXPECT_EQ(1, GetAsyncKeyState(VK_ESCAPE)) << "the press still counts once";
+    // The toolkit keeps the last modifiers it saw for later tests.
+    QTest::mouseRelease(second.GetSafeWidget(), Qt::LeftButton, Qt::NoModifier, QPoint(3, 3));
 }
 
 TEST_F(Wnd, CloseAsksTheWindowAndItsDefaultDestroysIt)

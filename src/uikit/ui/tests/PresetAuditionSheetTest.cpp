@@ -77,7 +77,7 @@ public:
     }
     void RunMessageStep() override {}
     bool HasUnshownDropout() override { return false; }
-    void ShowNowTime() override {}
+    void ShowTrialEnded() override {}
 
     bool IsPlaying() override { return bPlaying; }
 
