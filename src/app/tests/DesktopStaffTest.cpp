@@ -37,6 +37,34 @@ const QRect kStaffOnScreen(0, 240, 1280, 120);
 // of the width where flags are drawn, in the main window.
 const QPoint kMarkerStripRightEnd(1266, 181);
 
+// The snap step's field on the staff view's main bar, with room on either side, on the screen;
+// and the palette's quarter note button, in the main window.
+const QRect kSnapStepOnScreen(250, 170, 32, 20);
+const QPoint kQuarterButton(504, 159);
+// The pointer's position field on the palette bar, on the screen.
+const QRect kPositionOnScreen(816, 168, 220, 22);
+
+QImage SettledImage(const QRect& rect)
+{
+    SettledScreen(rect);
+    return GrabImage(rect);
+}
+
+// The width of image's text: from its leftmost column with a dark pixel to its rightmost; 0
+// when it has none.
+int TextWidthOn(const QImage& image)
+{
+    int nLeft = image.width();
+    int nRight = -1;
+    for (int x = 0; x < image.width(); ++x)
+        for (int y = 0; y < image.height(); ++y)
+            if (qGray(image.pixel(x, y)) < 96) {
+                nLeft = std::min(nLeft, x);
+                nRight = std::max(nRight, x);
+            }
+    return nRight < nLeft ? 0 : nRight - nLeft + 1;
+}
+
 // How many note stems cross the lowest line of the first staff in image: runs of columns dark
 // from the staff's middle line to a little below its lowest, where bar lines have ended and
 // heads below the staff have not begun.
@@ -185,3 +213,23 @@ TEST_F(DesktopStaff, EveryNoteShowsItsStem)
     EXPECT_GE(StemsCrossingLowestLine(staff), 16);
 }
 
+// The fields of the view's bars show their whole text. The snap step: a quarter note, as a
+// click on the palette's quarter note button makes it, reads "1:000", wider than the "120"
+// before it. The pointer's position: over the staff, its time, pitch and key number ("5:01:000
+// C 6 (72)") are about twice as wide as its time alone over the time ruler; without the key
+// number they are not.
+TEST_F(DesktopStaff, TheBarsFieldsShowTheirWholeText)
+{
+    ASSERT_NO_FATAL_FAILURE(Open(MakeHalfEmptySong()));
+    const QByteArray before = SettledScreen(kSnapStepOnScreen);
+    const int nBeforeWidth = TextWidthOn(GrabImage(kSnapStepOnScreen));
+    ASSERT_GT(nBeforeWidth, 0);
+    m_program.Click(m_main, kQuarterButton);
+    WaitForScreenChange(kSnapStepOnScreen, before);
+    EXPECT_GT(TextWidthOn(GrabImage(kSnapStepOnScreen)), nBeforeWidth) << "the snap step";
+
+    m_program.MovePointer(m_main, QPoint(kBarFive.x(), kMarkerStripRightEnd.y()));
+    const int nTimeWidth = TextWidthOn(SettledImage(kPositionOnScreen));
+    m_program.MovePointer(m_main, kBarFive);
+    EXPECT_GT(TextWidthOn(SettledImage(kPositionOnScreen)), nTimeWidth * 15 / 8) << "the position";
+}
