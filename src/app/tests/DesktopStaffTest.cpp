@@ -41,6 +41,11 @@ const QPoint kMarkerStripRightEnd(1266, 181);
 // and the palette's quarter note button, in the main window.
 const QRect kSnapStepOnScreen(250, 170, 32, 20);
 const QPoint kQuarterButton(504, 159);
+// The palette's Chord button and the chord band above the staff in bar 10, past the song's last
+// event, in the main window; the band and the staff below it over bars 9 to 12 on the screen.
+const QPoint kChordButton(730, 159);
+const QPoint kBarTenChordBand(990, 233);
+const QRect kChordBandOnScreen(860, 240, 400, 80);
 // The pointer's position field on the palette bar, on the screen.
 const QRect kPositionOnScreen(816, 168, 220, 22);
 
@@ -232,4 +237,15 @@ TEST_F(DesktopStaff, TheBarsFieldsShowTheirWholeText)
     const int nTimeWidth = TextWidthOn(SettledImage(kPositionOnScreen));
     m_program.MovePointer(m_main, kBarFive);
     EXPECT_GT(TextWidthOn(SettledImage(kPositionOnScreen)), nTimeWidth * 15 / 8) << "the position";
+}
+
+// A chord symbol placed past the song's last event shows at once, as one over the notes does:
+// it lies at the very end of the clip that grew to hold it.
+TEST_F(DesktopStaff, AChordPastTheLastEventShowsAtOnce)
+{
+    ASSERT_NO_FATAL_FAILURE(Open(MakeHalfEmptySong()));
+    m_program.Click(m_main, kChordButton);
+    const QByteArray before = SettledScreen(kChordBandOnScreen);
+    m_program.Click(m_main, kBarTenChordBand);
+    EXPECT_NE(before, WaitForScreenChange(kChordBandOnScreen, before));
 }
