@@ -1,7 +1,7 @@
-// A track panel on a real desktop: its volume fader reaches the track and keeps its value, and
-// Design mode's moves, undo and redo (from the menu and the panel's keys) leave the panel as a
-// fresh paint of it shows it, with a knob moved past the panel's body whole and open to its look
-// items.
+// A track panel on a real desktop: its volume fader reaches the track and keeps its value, the
+// play and rewind keys and the main Play button work with it in front, and Design mode's moves,
+// undo and redo (from the menu and the panel's keys) leave the panel as a fresh paint of it
+// shows it, with a knob moved past the panel's body whole and open to its look items.
 #include <gtest/gtest.h>
 
 #include <QImage>

@@ -1,7 +1,8 @@
 // The staff view on a real desktop: a note drawn with the Draw tool shows at once, in the
 // window that stays active, and the view has the keys, so Undo takes it away; a palette key
 // during a draw shows at once; the keyboard's menu opens at the now line; the time ruler's end
-// past its flags hides no marker; every note shows its stem. Read from the screen.
+// past its flags hides no marker; every note shows its stem; the bars' fields show their whole
+// text; a chord symbol past the last event shows at once. Read from the screen.
 #include <gtest/gtest.h>
 
 #include <QImage>
