@@ -189,7 +189,10 @@ void CStaffLayout::ReadMeasure(int nEntry, int nMeasure, int nSlot, int nCutOff)
         CXTime clipFrom = pStream->GetClipStart();
         CXTime clipThru = pStream->GetClipEnd();
         const int nClipStart = clipFrom.GetRoundedTicks();
-        const int nClipEnd = clipThru.GetRoundedTicks();
+        // The first whole tick past the window, not the rounded end: an event without length at
+        // the window's end keeps only one utick of it, which rounding would take away.
+        const int nClipEnd =
+            static_cast<int>((clipThru.GetTicks() + CXTime::kUTicksPerTick - 1) / CXTime::kUTicksPerTick);
         const int nFrom = std::max(nStart, nClipStart);
         if (nFrom >= nNext || nFrom >= nClipEnd)
             continue;

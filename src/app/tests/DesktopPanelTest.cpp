@@ -1,13 +1,14 @@
-// A track panel on a real desktop: its volume fader reaches the track and keeps its value, and
-// Design mode's moves, undo and redo (from the menu and the panel's keys) leave the panel as a
-// fresh paint of it shows it, with a knob moved past the panel's body whole and open to its look
-// items.
+// A track panel on a real desktop: its volume fader reaches the track and keeps its value, the
+// play and rewind keys and the main Play button work with it in front, and Design mode's moves,
+// undo and redo (from the menu and the panel's keys) leave the panel as a fresh paint of it
+// shows it, with a knob moved past the panel's body whole and open to its look items.
 #include <gtest/gtest.h>
 
 #include <QImage>
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 #include "app/tests/ProgramDesktop.h"
 #include "app/tests/ProgramSongFiles.h"
@@ -25,6 +26,9 @@ const QPoint kKnobTool(219, 180);
 const QPoint kFaderThumb(31, 475);
 const QPoint kFreePlaceInTheCluster(31, 653);
 const QRect kPanelInside(2, 195, 1270, 790);
+// The main tool bar's Play and Stop buttons, in the main window's inside.
+const QPoint kPlayButton(66, 59);
+const QPoint kStopButton(89, 59);
 // The bitmap dialog's button "Нет".
 const QPoint kNoPictureButton(793, 677);
 // A new knob's size.
@@ -201,6 +205,36 @@ TEST_F(DesktopPanel, TheVolumeFaderReachesTheTrackAndKeepsItsValue)
     StartOnTheSong();
     EXPECT_TRUE(WaitOnDesktop([&] { return GrabImage(kPanelInside) == set; }))
         << "the reopened panel's fader shows 21";
+}
+
+// With the panel in front, its play and rewind keys and the main tool bar's Play button reach
+// the transport: the song plays from the start, and W takes the now time back to it.
+TEST_F(DesktopPanel, ThePlayKeysAndThePlayButtonWorkFromThePanel)
+{
+    OpenTrackPanel();
+    // The keys go to the panel once a click has given them.
+    PointerAt(kPanelInside.bottomRight() - QPoint(100, 100));
+    const QString now = QStringLiteral("Now");
+    const struct
+    {
+        const char* pszName;
+        std::function<void()> play;
+    } kWays[] = {
+        {"Space", [&] { m_program.Keys({QStringLiteral("space")}); }},
+        {"the Play button", [&] { m_program.Click(m_main, kPlayButton); }},
+    };
+    for (const auto& way : kWays) {
+        SCOPED_TRACE(way.pszName);
+        ASSERT_EQ("0 ", m_program.Script(QStringLiteral("(= Now 0)")));
+        way.play();
+        EXPECT_TRUE(WaitOnDesktop([&] { return m_program.Script(now) != "0 "; })) << "the song plays";
+        m_program.Click(m_main, kStopButton);
+        PointerAt(kPanelInside.bottomRight() - QPoint(100, 100));
+    }
+
+    ASSERT_EQ("960 ", m_program.Script(QStringLiteral("(= Now 960)")));
+    m_program.Keys({QStringLiteral("w")});
+    EXPECT_TRUE(WaitOnDesktop([&] { return m_program.Script(now) == "0 "; })) << "W rewinds";
 }
 
 // A knob moved past the panel's body leaves no outlines behind, keeps its label and value,

@@ -1,7 +1,8 @@
 // The staff view on a real desktop: a note drawn with the Draw tool shows at once, in the
 // window that stays active, and the view has the keys, so Undo takes it away; a palette key
 // during a draw shows at once; the keyboard's menu opens at the now line; the time ruler's end
-// past its flags hides no marker; every note shows its stem. Read from the screen.
+// past its flags hides no marker; every note shows its stem; the bars' fields show their whole
+// text; a chord symbol past the last event shows at once. Read from the screen.
 #include <gtest/gtest.h>
 
 #include <QImage>
@@ -36,6 +37,39 @@ const QRect kStaffOnScreen(0, 240, 1280, 120);
 // The time ruler's marker strip at its right end, above the view's vertical scroll bar: right
 // of the width where flags are drawn, in the main window.
 const QPoint kMarkerStripRightEnd(1266, 181);
+
+// The snap step's field on the staff view's main bar, with room on either side, on the screen;
+// and the palette's quarter note button, in the main window.
+const QRect kSnapStepOnScreen(250, 170, 32, 20);
+const QPoint kQuarterButton(504, 159);
+// The palette's Chord button and the chord band above the staff in bar 10, past the song's last
+// event, in the main window; the band and the staff below it over bars 9 to 12 on the screen.
+const QPoint kChordButton(730, 159);
+const QPoint kBarTenChordBand(990, 233);
+const QRect kChordBandOnScreen(860, 240, 400, 80);
+// The pointer's position field on the palette bar, on the screen.
+const QRect kPositionOnScreen(816, 168, 220, 22);
+
+QImage SettledImage(const QRect& rect)
+{
+    SettledScreen(rect);
+    return GrabImage(rect);
+}
+
+// The width of image's text: from its leftmost column with a dark pixel to its rightmost; 0
+// when it has none.
+int TextWidthOn(const QImage& image)
+{
+    int nLeft = image.width();
+    int nRight = -1;
+    for (int x = 0; x < image.width(); ++x)
+        for (int y = 0; y < image.height(); ++y)
+            if (qGray(image.pixel(x, y)) < 96) {
+                nLeft = std::min(nLeft, x);
+                nRight = std::max(nRight, x);
+            }
+    return nRight < nLeft ? 0 : nRight - nLeft + 1;
+}
 
 // How many note stems cross the lowest line of the first staff in image: runs of columns dark
 // from the staff's middle line to a little below its lowest, where bar lines have ended and
@@ -185,3 +219,34 @@ TEST_F(DesktopStaff, EveryNoteShowsItsStem)
     EXPECT_GE(StemsCrossingLowestLine(staff), 16);
 }
 
+// The fields of the view's bars show their whole text. The snap step: a quarter note, as a
+// click on the palette's quarter note button makes it, reads "1:000", wider than the "120"
+// before it. The pointer's position: over the staff, its time, pitch and key number ("5:01:000
+// C 6 (72)") are about twice as wide as its time alone over the time ruler; without the key
+// number they are not.
+TEST_F(DesktopStaff, TheBarsFieldsShowTheirWholeText)
+{
+    ASSERT_NO_FATAL_FAILURE(Open(MakeHalfEmptySong()));
+    const QByteArray before = SettledScreen(kSnapStepOnScreen);
+    const int nBeforeWidth = TextWidthOn(GrabImage(kSnapStepOnScreen));
+    ASSERT_GT(nBeforeWidth, 0);
+    m_program.Click(m_main, kQuarterButton);
+    WaitForScreenChange(kSnapStepOnScreen, before);
+    EXPECT_GT(TextWidthOn(GrabImage(kSnapStepOnScreen)), nBeforeWidth) << "the snap step";
+
+    m_program.MovePointer(m_main, QPoint(kBarFive.x(), kMarkerStripRightEnd.y()));
+    const int nTimeWidth = TextWidthOn(SettledImage(kPositionOnScreen));
+    m_program.MovePointer(m_main, kBarFive);
+    EXPECT_GT(TextWidthOn(SettledImage(kPositionOnScreen)), nTimeWidth * 15 / 8) << "the position";
+}
+
+// A chord symbol placed past the song's last event shows at once, as one over the notes does:
+// it lies at the very end of the clip that grew to hold it.
+TEST_F(DesktopStaff, AChordPastTheLastEventShowsAtOnce)
+{
+    ASSERT_NO_FATAL_FAILURE(Open(MakeHalfEmptySong()));
+    m_program.Click(m_main, kChordButton);
+    const QByteArray before = SettledScreen(kChordBandOnScreen);
+    m_program.Click(m_main, kBarTenChordBand);
+    EXPECT_NE(before, WaitForScreenChange(kChordBandOnScreen, before));
+}

@@ -266,6 +266,23 @@ TEST_F(StaffLayout, TheLastLyricBeforeTheFirstMeasureIsPending)
     EXPECT_EQ(nInView, m_layout.GetSlot(1).pMarks[0]->nEventIndex);
 }
 
+// A chord placed past a clip's last event lies at the very end of the window that grew to hold
+// it, one utick short of a tick: it is laid out all the same.
+TEST_F(StaffLayout, AMarkAtTheVeryEndOfItsClipIsLaidOut)
+{
+    m_song.Track(1)->SetTabValue(0, kClefTreble);
+    m_song.Note(1, 0, kQuarter, 72);
+    CStream* pClip = m_song.Clip(1);
+    pClip->SetLength(CXTime(m_song.pSeq->GetTimeBase(), kQuarter));
+    CEvent chord;
+    chord.SetKind(CEvent::Chord, m_song.MeasureStart(3));
+    chord.SetText("C");
+    ASSERT_TRUE(pClip->InsertEventAt(pClip->GetEventCount(), chord));
+    ASSERT_EQ(-1, Show({1}));
+    ASSERT_NE(nullptr, m_layout.GetSlot(3).pMarks[0]);
+    EXPECT_EQ(1, m_layout.GetSlot(3).pMarks[0]->nEventIndex);
+}
+
 TEST_F(StaffLayout, RowSpacesGrowWithTheirTextsAndOnlyGrow)
 {
     const int g = 8, w = 10;

@@ -42,15 +42,23 @@ constexpr int kResolutionIndex = 16;
 constexpr int kDurationIndex = 10;
 constexpr int kPositionIndex = 18;
 constexpr int kFaderWidth = 60;
+// The position field's widest text as the view writes it (time, two blanks, pitch, key number).
+constexpr const char* kWidestPosition = "18:08:888  G#8 (127)";
 
 int AveCharWidth()
 {
     return std::max(1, g_nFontAveCharWidth);
 }
 
-int TextWidth(const char* pszText)
+// The width of pszText in the dialog font, the font the bars' fields show their text in; a
+// field narrower than its text wraps it and shows only its first part.
+int TextWidth(CWnd& wnd, const char* pszText)
 {
-    return static_cast<int>(std::char_traits<char>::length(pszText)) * AveCharWidth();
+    CClientDC dc(&wnd);
+    CFont* pOldFont = dc.SelectObject(&g_fontDialog);
+    const int cx = dc.GetTextExtent(pszText, static_cast<int>(std::char_traits<char>::length(pszText))).cx;
+    dc.SelectObject(pOldFont);
+    return cx;
 }
 
 // A control in place of a separator of the bar, vertically centred.
@@ -276,9 +284,10 @@ BOOL CStaffViewFrame::CreateBars()
                             PlaceOnBar(m_mainBar, kFaderIndex, IDC_STAFF_ZOOM_FADER, kFaderWidth, cyField), &m_mainBar,
                             IDC_STAFF_ZOOM_FADER) ||
         !m_snapStepField.Create("0:000", WS_CHILD | WS_VISIBLE | SS_CENTER,
-                                PlaceOnBar(m_mainBar, kSnapStepIndex, IDC_STAFF_SNAP_STEP, TextWidth("0:000"), cyField),
+                                PlaceOnBar(m_mainBar, kSnapStepIndex, IDC_STAFF_SNAP_STEP, TextWidth(m_mainBar, "0:000"), cyField),
                                 &m_mainBar, IDC_STAFF_SNAP_STEP))
         return FALSE;
+    m_snapStepField.SetFont(&g_fontDialog);
     m_zoomFader.SetOwner(m_pOwner);
     m_zoomFader.SetValue(static_cast<float>(m_pView->GetPointSize()), FALSE);
     CRect rcBox = PlaceOnBar(m_mainBar, kResolutionIndex, IDC_STAFF_RESOLUTION, 6 * AveCharWidth(), cyField);
@@ -309,16 +318,17 @@ BOOL CStaffViewFrame::CreatePalette()
     CRect rcButton;
     m_paletteBar.GetItemRect(0, &rcButton);
     const int cyField = rcButton.Height();
-    const int cxDuration = TextWidth("0:000") + AveCharWidth() + 2;
+    const int cxDuration = TextWidth(m_paletteBar, "0:000") + AveCharWidth() + 2;
     if (!m_durationField.Create(WS_CHILD | WS_VISIBLE | WS_TABSTOP | ES_CENTER,
                                 PlaceOnBar(m_paletteBar, kDurationIndex, IDC_STAFF_DURATION, cxDuration, cyField),
                                 &m_paletteBar, IDC_STAFF_DURATION) ||
         !m_positionField.Create("18:888 G#8 (88)", WS_CHILD | WS_VISIBLE,
                                 PlaceOnBar(m_paletteBar, kPositionIndex, IDC_STAFF_POSITION,
-                                           TextWidth("18:888 G#8 (88)"), cyField),
+                                           TextWidth(m_paletteBar, kWidestPosition), cyField),
                                 &m_paletteBar, IDC_STAFF_POSITION))
         return FALSE;
     m_durationField.SetFont(&g_fontDialog);
+    m_positionField.SetFont(&g_fontDialog);
     ShowDuration(m_pView->GetInsertDuration());
     return TRUE;
 }

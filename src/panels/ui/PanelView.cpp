@@ -107,13 +107,6 @@ const CPanelViewCommand kCommands[] = {
          ui.Enable(v.GetPanelWindow() != nullptr);
          ui.SetCheck(v.GetPanelWindow() && v.GetPanelWindow()->IsSnapping());
      }},
-    // The transport keys are the main window's commands.
-    {ID_TRANSPORT_RECORD, ID_TRANSPORT_REWIND,
-     [](CPanelView&, UINT nId) {
-         if (CWnd* pMain = AfxGetMainWnd())
-             pMain->PostMessage(WM_COMMAND, nId, 0);
-     },
-     nullptr},
     {CPanelView::kFirstInsertCommand, CPanelView::kFirstInsertCommand + 7,
      [](CPanelView& v, UINT nId) { v.OnInsertTool(nId); },
      [](CPanelView& v, CCmdUI& ui) { ui.Enable(v.IsDesignMode()); }},
@@ -377,6 +370,17 @@ BOOL CPanelView::PreTranslateMessage(MSG* pMsg)
         && TranslateAccelerator(m_hWnd, m_hAccel, pMsg))
         return TRUE;
     return CView::PreTranslateMessage(pMsg);
+}
+
+BOOL CPanelView::OnCommand(WPARAM wParam, LPARAM lParam)
+{
+    const UINT nID = LOWORD(wParam);
+    if (lParam == 0 && nID >= ID_TRANSPORT_RECORD && nID <= ID_TRANSPORT_REWIND) {
+        if (CWnd* pMain = AfxGetMainWnd())
+            pMain->PostMessage(WM_COMMAND, nID, 0);
+        return TRUE;
+    }
+    return CView::OnCommand(wParam, lParam);
 }
 
 BOOL CPanelView::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo)

@@ -96,6 +96,11 @@ protected:
     void OnDraw(CDC* pDC) override;
     void OnUpdate(CView* pSender, LPARAM lHint, CObject* pHint) override;
     BOOL PreTranslateMessage(MSG* pMsg) override;
+    // The transport keys of the view's own table arrive here, at the view's window; they are
+    // the main window's commands and go on to it. Only here: the main window offers its
+    // commands to the active view first, so a view that handled them on that route would
+    // send them round again for ever.
+    BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
     BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) override;
 
 private:
