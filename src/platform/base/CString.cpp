@@ -127,7 +127,7 @@ int CString::Compare(const char* psz) const
 
 int CString::CompareNoCase(const char* psz) const
 {
-    return Sign(LowerCaseUtf8(m_str).compare(LowerCaseUtf8(ViewOf(psz))));
+    return CompareLowerCaseUtf8(m_str, ViewOf(psz));
 }
 
 int CString::Collate(const char* psz) const

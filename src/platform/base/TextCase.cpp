@@ -46,28 +46,69 @@ char32_t LowerOf(char32_t cp)
     return cp;
 }
 
-// Maps every ASCII byte and every well-formed two-byte sequence through mapCp. Longer
-// sequences and stray bytes are copied unchanged: their bytes are never lead bytes of a
-// two-byte sequence, so walking byte by byte cannot misread them.
+// Reads text's bytes as MapCase maps them: every ASCII byte and every well-formed two-byte
+// sequence through mapCp. Longer sequences and stray bytes come unchanged: their bytes are never
+// lead bytes of a two-byte sequence, so walking byte by byte cannot misread them.
+template <typename Map>
+class CMappedBytes
+{
+public:
+    CMappedBytes(std::string_view text, Map mapCp) : m_text(text), m_mapCp(mapCp) {}
+
+    bool AtEnd() const { return !m_bSecondDue && m_nNext >= m_text.size(); }
+
+    unsigned char Next()
+    {
+        if (m_bSecondDue) {
+            m_bSecondDue = false;
+            return m_second;
+        }
+        const unsigned char b = static_cast<unsigned char>(m_text[m_nNext]);
+        if (b >= 0xC2 && b <= 0xDF && m_nNext + 1 < m_text.size()
+            && IsUtf8Continuation(static_cast<unsigned char>(m_text[m_nNext + 1]))) {
+            const char32_t cp = (char32_t(b & 0x1F) << 6) | (static_cast<unsigned char>(m_text[m_nNext + 1]) & 0x3F);
+            const char32_t mapped = m_mapCp(cp);
+            m_second = static_cast<unsigned char>(0x80 | (mapped & 0x3F));
+            m_bSecondDue = true;
+            m_nNext += 2;
+            return static_cast<unsigned char>(0xC0 | (mapped >> 6));
+        }
+        ++m_nNext;
+        return b < 0x80 ? static_cast<unsigned char>(m_mapCp(b)) : b;
+    }
+
+private:
+    std::string_view m_text;
+    Map m_mapCp;
+    size_t m_nNext = 0;
+    unsigned char m_second = 0;
+    bool m_bSecondDue = false;
+};
+
 template <typename Map>
 std::string MapCase(std::string_view in, Map mapCp)
 {
-    std::string out(in);
-    for (size_t i = 0; i < out.size(); ++i) {
-        const unsigned char b = static_cast<unsigned char>(out[i]);
-        if (b < 0x80) {
-            out[i] = static_cast<char>(mapCp(b));
-        }
-        else if (b >= 0xC2 && b <= 0xDF && i + 1 < out.size()
-                 && IsUtf8Continuation(static_cast<unsigned char>(out[i + 1]))) {
-            const char32_t cp = (char32_t(b & 0x1F) << 6) | (static_cast<unsigned char>(out[i + 1]) & 0x3F);
-            const char32_t mapped = mapCp(cp);
-            out[i] = static_cast<char>(0xC0 | (mapped >> 6));
-            out[i + 1] = static_cast<char>(0x80 | (mapped & 0x3F));
-            ++i;
-        }
-    }
+    std::string out;
+    out.reserve(in.size());
+    for (CMappedBytes bytes(in, mapCp); !bytes.AtEnd();)
+        out.push_back(static_cast<char>(bytes.Next()));
     return out;
+}
+
+// As comparing the two mapped copies byte by byte, without making them: names are compared far
+// more often than they are shown.
+template <typename Map>
+int CompareMapped(std::string_view a, std::string_view b, Map mapCp)
+{
+    CMappedBytes bytesA(a, mapCp);
+    CMappedBytes bytesB(b, mapCp);
+    while (!bytesA.AtEnd() && !bytesB.AtEnd()) {
+        const unsigned char chA = bytesA.Next();
+        const unsigned char chB = bytesB.Next();
+        if (chA != chB)
+            return chA < chB ? -1 : 1;
+    }
+    return bytesA.AtEnd() ? (bytesB.AtEnd() ? 0 : -1) : 1;
 }
 
 }
@@ -76,9 +117,11 @@ std::string UpperCaseUtf8(std::string_view text) { return MapCase(text, UpperOf)
 
 std::string LowerCaseUtf8(std::string_view text) { return MapCase(text, LowerOf); }
 
+int CompareLowerCaseUtf8(std::string_view a, std::string_view b) { return CompareMapped(a, b, LowerOf); }
+
 int CompareNamesNoCase(std::string_view a, std::string_view b)
 {
-    return UpperCaseUtf8(a).compare(UpperCaseUtf8(b));
+    return CompareMapped(a, b, UpperOf);
 }
 
 bool NamesEqualNoCase(std::string_view a, std::string_view b)

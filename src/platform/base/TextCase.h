@@ -15,6 +15,8 @@
 std::string UpperCaseUtf8(std::string_view text);
 std::string LowerCaseUtf8(std::string_view text);
 
+// Byte-wise comparison of the lower-case forms: <0, 0, >0.
+int CompareLowerCaseUtf8(std::string_view a, std::string_view b);
 // Byte-wise comparison of the folded forms: <0, 0, >0.
 int CompareNamesNoCase(std::string_view a, std::string_view b);
 bool NamesEqualNoCase(std::string_view a, std::string_view b);

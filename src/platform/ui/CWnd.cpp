@@ -424,7 +424,9 @@ BOOL CWnd::CreateEx(DWORD dwExStyle, LPCTSTR lpszClassName, LPCTSTR lpszWindowNa
     if (!bChild && (dwFinalStyle & WS_CAPTION) == WS_CAPTION)
         m_pWidget->SetTitleBarStyle(dwFinalStyle);
     m_pWidget->SetWindowGeometry(QRect(cs.x, cs.y, std::max(cs.cx, 0), std::max(cs.cy, 0)));
-    if (cs.lpszName)
+    // A child without a name reads back the same empty title without Qt's top-level extras,
+    // which every such window (a strip of each track) would otherwise carry.
+    if (cs.lpszName && (*cs.lpszName || !bChild))
         m_pWidget->setWindowTitle(QString::fromUtf8(cs.lpszName));
     if (dwFinalStyle & WS_DISABLED)
         m_pWidget->setEnabled(false);

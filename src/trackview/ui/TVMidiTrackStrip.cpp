@@ -162,7 +162,7 @@ CTVControl* CTVMidiTrackStrip::CreateControl(const GUID& type, CTVControlSite* p
 
 void CTVMidiTrackStrip::ArrangeBody(POINT* pCursor, int nRowLimit)
 {
-    const bool bAll = GetStripLayout() == kLayoutAll;
+    const bool bAll = GetArrangedLayout() == kLayoutAll;
     if (!bAll)
         LayoutGroup(pCursor, {m_pInput, m_pOutput}, nRowLimit, kMidiGap, 2, false, false);
     if (bAll)

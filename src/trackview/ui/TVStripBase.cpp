@@ -154,11 +154,6 @@ int CTVStripBase::OnCreate(LPCREATESTRUCT lpCreateStruct)
 {
     if (CWnd::OnCreate(lpCreateStruct) == -1)
         return -1;
-    m_toolTip.Create(this, TTS_ALWAYSTIP);
-    m_toolTip.AddTool(this, LPSTR_TEXTCALLBACK, &m_rcHeader, kStripToolId);
-    for (CTVSizeButton* pButton : {static_cast<CTVSizeButton*>(m_pMinimize.get()),
-                                   static_cast<CTVSizeButton*>(m_pMaximize.get())})
-        m_toolTip.AddTool(this, LPSTR_TEXTCALLBACK, &pButton->GetRect(), static_cast<UINT_PTR>(pButton->GetId()));
     m_pDropTarget->Register(this);
     return 0;
 }
@@ -285,7 +280,8 @@ void CTVStripBase::OnSize(UINT nType, int cx, int cy)
     CWnd::OnSize(nType, cx, cy);
     m_rcClient = {0, 0, cx, cy};
     m_rcHeader = {0, 0, cx, std::min(cy, StripSize::kHeaderHeight)};
-    m_toolTip.SetToolRect(this, kStripToolId, &m_rcHeader);
+    if (m_pToolTip)
+        m_pToolTip->SetToolRect(this, kStripToolId, &m_rcHeader);
     if (!m_pPane || !m_pPane->IsMakingStrips())
         ArrangeControls();
 }
@@ -295,9 +291,21 @@ void CTVStripBase::OnShowWindow(BOOL bShow, UINT nStatus)
     CWnd::OnShowWindow(bShow, nStatus);
     m_bToolsPlaced = bShow != FALSE;
     if (m_bToolsPlaced) {
+        // Made at the first show: most strips of a song of many tracks never show.
+        if (!m_pToolTip)
+            CreateToolTip();
         for (CTVControl* pControl : GetControls())
             pControl->UpdateToolRect();
     }
+}
+
+void CTVStripBase::CreateToolTip()
+{
+    auto pToolTip = std::make_unique<COurToolTipCtrl>();
+    if (!pToolTip->Create(this, TTS_ALWAYSTIP))
+        return;
+    pToolTip->AddTool(this, LPSTR_TEXTCALLBACK, &m_rcHeader, kStripToolId);
+    m_pToolTip = std::move(pToolTip);
 }
 
 void CTVStripBase::ArrangeControls()
@@ -699,13 +707,13 @@ void CTVStripBase::RemoveControl(CTVControl* pControl)
 void CTVStripBase::SetToolRect(int nToolId, const RECT& rc)
 {
     // A hidden strip shows no tips: its controls' tools are placed when it shows.
-    if (!m_toolTip.GetSafeHwnd() || !m_bToolsPlaced)
+    if (!m_pToolTip || !m_bToolsPlaced)
         return;
     TOOLINFO info;
-    if (m_toolTip.GetToolInfo(info, this, static_cast<UINT_PTR>(nToolId)))
-        m_toolTip.SetToolRect(this, static_cast<UINT_PTR>(nToolId), &rc);
+    if (m_pToolTip->GetToolInfo(info, this, static_cast<UINT_PTR>(nToolId)))
+        m_pToolTip->SetToolRect(this, static_cast<UINT_PTR>(nToolId), &rc);
     else
-        m_toolTip.AddTool(this, LPSTR_TEXTCALLBACK, &rc, static_cast<UINT_PTR>(nToolId));
+        m_pToolTip->AddTool(this, LPSTR_TEXTCALLBACK, &rc, static_cast<UINT_PTR>(nToolId));
 }
 
 void CTVStripBase::SetStatusText(const CString& strText)

@@ -13,8 +13,8 @@
 //
 // Thread: user-interface thread (the pane's meter refresh reaches RefreshMeter through a request
 // the schedule thread queues).
-// Ownership: the strip owns its controls, its size buttons, its meter and its drop target; the
-// pane owns the strip window.
+// Ownership: the strip owns its controls, its size buttons, its meter, its tip window and its drop
+// target; the pane owns the strip window.
 #include <memory>
 
 #include "automation/StripControlSite.h"
@@ -193,7 +193,8 @@ public:
     BOOL IsCurrent() const override { return m_bCurrent; }
     BOOL IsSelected() const override { return m_bSelected; }
     void GetObjectName(CString* pName) const override;
-    CToolTipCtrl* GetToolTip() override { return &m_toolTip; }
+    // Null until the strip first shows.
+    CToolTipCtrl* GetToolTip() override { return m_pToolTip.get(); }
     void ClientToScreen(POINT* pPoint) const override { CWnd::ClientToScreen(pPoint); }
     void ScreenToClient(POINT* pPoint) const override { CWnd::ScreenToClient(pPoint); }
     CWnd* GetWindow() override { return this; }
@@ -264,8 +265,10 @@ private:
     // Hover tracking over the controls.
     void SetHotControl(CTVControl* pControl);
     bool IsNameResizing() const;
+    // The tip window with the header's tool; the controls add theirs as they are placed.
+    void CreateToolTip();
 
-    COurToolTipCtrl m_toolTip;
+    std::unique_ptr<COurToolTipCtrl> m_pToolTip;
     bool m_bToolsPlaced = false;   // the controls' tools follow them while the strip shows
     CTVBaseView* m_pPane;                    // not owned
     CBaseDocument* m_pDoc;                   // not owned

@@ -409,6 +409,7 @@ void CTVTrackStrip::LayoutEffectsBin(POINT* pCursor, int nRowLimit)
 void CTVTrackStrip::ArrangeControls()
 {
     m_layout.ResetLayout();
+    m_layoutStrip.SetStripLayout(GetStripLayout());
     POINT cursor{};
     const int nRowLimit = ArrangeHeader(&cursor);
     ArrangeBody(&cursor, nRowLimit);

@@ -12,6 +12,7 @@
 #include <initializer_list>
 #include <vector>
 
+#include "automation/StripControl.h"
 #include "automation/StripLayoutMgr.h"
 #include "trackview/ui/TVStripBase.h"
 
@@ -124,6 +125,8 @@ protected:
     // The kind's controls after the header; *pCursor starts right of the name, nRowLimit is where
     // the header's buttons begin.
     virtual void ArrangeBody(POINT* pCursor, int nRowLimit) = 0;
+    // The strip layout of the layout pass under way.
+    int GetArrangedLayout() const { return m_layoutStrip.GetStripLayout(); }
     // Binds the bin to the track's chain as audio or MIDI effects.
     void BindEffectsBin(bool bForce);
     // The kind's picture: pfnDraw draws the symbol in ink on the picture's face.
@@ -150,10 +153,14 @@ private:
         // Only a meter that the strip's height leaves room for takes height from the controls.
         BOOL HasMeter() const override;
         int GetMeterHeight() const override { return HasMeter() ? m_pStrip->GetMeterHeight() : 0; }
-        int GetStripLayout() const override { return m_pStrip->GetStripLayout(); }
+        // The frame's layout as the pass began: finding the frame casts through the windows
+        // above the strip, too dear for every group of every strip of a song of many tracks.
+        void SetStripLayout(int nLayout) { m_nLayout = nLayout; }
+        int GetStripLayout() const override { return m_nLayout; }
 
     private:
         CTVTrackStrip* m_pStrip;
+        int m_nLayout = kLayoutAll;
     };
 
     bool InNumberBox(CPoint point) const;

@@ -270,6 +270,10 @@ TEST(CString, ComparisonsWithAndWithoutCase)
         {"", "", 0, 0},
         {"а", "б", -1, -1},
         {"z", "а", -1, -1},
+        {"B", "a", -1, 1},
+        {"Z", "ж", -1, -1},
+        {"Ая", "аЯб", -1, -1},
+        {"a\xD0", "A", 1, 1},
     };
     for (const auto& c : kCases) {
         SCOPED_TRACE(std::string(c.szA) + " vs " + c.szB);

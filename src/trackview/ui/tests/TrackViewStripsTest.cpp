@@ -319,6 +319,8 @@ TEST_F(TrackViewStrips, StripsBelowThePaneStayHiddenUntilScrolledToAndThenLieInT
         EXPECT_GT(nShownControls, 2);
     };
     expectInRow(first.back());
+    // A strip that never showed carries no tip window; it makes one as it shows.
+    EXPECT_EQ(nullptr, Strip(kMany - 1)->GetToolTip());
     // Scrolled to the end, the last strips show where their rows are.
     m_pPane->SetScrollPos(kMany - 1);
     PumpUiEvents();
