@@ -9,6 +9,8 @@
 // Thread: user-interface thread (engine start-up).
 #include "engine/QrvxSystems.h"
 
+class CString;
+
 // Rewrites the "Qarvex" key, registers the MIDI systems' classes and installs the list for
 // CreateQrvxSystems (SetQrvxClassList).
 void InstallQrvxClassList();

@@ -35,6 +35,9 @@ void RegisterConsoleUiResources()
         {IDS_QARVEX_INIT_FAILED_CAPTION, "Qarvex Initialization Failed"},
         {IDS_QARVEX_CLASS_FAILED, "Unable to initialize the Qarvex system identified by the CLSID %s. Please verify "
                                   "that the driver has been installed."},
+        {ID_CONSOLE_TRACK_BUS_VISIBILITY, "Manage Track/Bus Visibility\nМенеджер Треков (M)"},
+        {ID_CONSOLE_PEAKS_ONLY, "Shows peak indicators instead of meters\nТолько Пики [P]"},
+        {ID_CONSOLE_PLAYBACK_METERS, "Shows Playback Meters\nУровень Воспроизведения [Y]"},
         {33317, "Reset Qarvex hardware to deafult state\nReset Hardware (H)"},
         {33318, "Enable Remote Control\nEnable Remote Control"},
         {33346, "Open the Output Patcher dialog\n Output Patcher (O)"},

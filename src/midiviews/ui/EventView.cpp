@@ -104,30 +104,45 @@ void CEventView::SetFirstColumn(int nFirst)
         m_pHeader->Invalidate();
 }
 
-// The widths count average characters of the list font; the kind names of our interface are
-// wider than that count allows, so the kind column grows until the widest name shows whole.
-static int KindColumnWidth(int nTableWidth)
+// The widths count average characters of the list font, which are narrower than its letters:
+// the kind column grows until the widest kind name shows whole, and the first value column
+// until as many average letters fit as it counts characters, so that names of that length
+// ("Modulation") show whole there.
+static int ColumnWidthToShow(int nTableWidth, int cxText)
 {
-    if (g_nFontAveCharWidth <= 0)
-        return nTableWidth;
-    CClientDC dc(nullptr);
-    CFont* pOldFont = dc.SelectObject(&g_fontBold);
+    return std::max(nTableWidth, (cxText + g_nFontAveCharWidth - 1) / g_nFontAveCharWidth);
+}
+
+static int KindColumnWidth(CDC& dc, int nTableWidth)
+{
     int cxWidest = 0;
     for (int nRow = 0; nRow < kEventDisplayRows; ++nRow)
         cxWidest = std::max(cxWidest, dc.GetTextExtent(LoadResString(nullptr, GetEventDisplayInfo(nRow).nNameId)).cx);
-    dc.SelectObject(pOldFont);
-    return std::max(nTableWidth, (cxWidest + g_nFontAveCharWidth - 1) / g_nFontAveCharWidth);
+    return ColumnWidthToShow(nTableWidth, cxWidest);
+}
+
+static int FirstValueColumnWidth(CDC& dc, int nTableWidth)
+{
+    static constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ";
+    constexpr int nLetters = sizeof kLetters - 1;
+    const int cxLetters = dc.GetTextExtent(kLetters).cx;
+    return ColumnWidthToShow(nTableWidth, (cxLetters * nTableWidth + nLetters - 1) / nLetters);
 }
 
 void CEventView::SetColumnWidths(BOOL bJapanese)
 {
+    CClientDC dc(nullptr);
+    CFont* pOldFont = dc.SelectObject(&g_fontBold);
     g_starts[0] = 0;
     for (int c = 0; c < kColumns; ++c) {
         g_widths[c] = bJapanese ? kEventColumns[c].nJapaneseWidth : kEventColumns[c].nWidth;
-        if (c == kKindColumn)
-            g_widths[c] = KindColumnWidth(g_widths[c]);
+        if (g_nFontAveCharWidth > 0 && c == kKindColumn)
+            g_widths[c] = KindColumnWidth(dc, g_widths[c]);
+        else if (g_nFontAveCharWidth > 0 && c == kFirstValueColumn)
+            g_widths[c] = FirstValueColumnWidth(dc, g_widths[c]);
         g_starts[c + 1] = g_starts[c] + g_widths[c] + 1;
     }
+    dc.SelectObject(pOldFont);
 }
 
 int CEventView::GetColumnStart(int nColumn)

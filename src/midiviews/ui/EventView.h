@@ -45,6 +45,7 @@ public:
     static constexpr UINT kMarkScrollDelayMs = 100;
     static constexpr int kMarkColumn = 0;
     static constexpr int kKindColumn = 5;
+    static constexpr int kFirstValueColumn = 6;
 
     CEventView();
     ~CEventView() override;

@@ -521,7 +521,7 @@ BOOL CPianoRollViewFrame::CreateBars(CCreateContext* pContext)
     m_toolBar.SetButtonStyle(nPick, m_toolBar.GetButtonStyle(nPick) | TBBS_DROPDOWN);
     // The separator after the tools holds the controller boxes.
     const int a = AveCharWidth();
-    const int cxKind = 12 * a;
+    const int cxKind = std::max(12 * a, ComboBoxWidthForText(CControllerTypeComboBox::WidestKindWidth(&g_fontDialog)));
     const int cxNumber = 25 * a;
     const int cxChannel = 13 * a;
     CRect rcButton;

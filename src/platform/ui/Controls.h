@@ -98,6 +98,10 @@ protected:
     BOOL OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult) override;
 };
 
+// The width a drop-down list box needs for its field to show a text cxText pixels wide whole:
+// the text with the frame and the drop-down arrow the style draws around it.
+int ComboBoxWidthForText(int cxText);
+
 class CListBox : public CWnd
 {
 public:

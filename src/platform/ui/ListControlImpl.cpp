@@ -1,10 +1,13 @@
 #include "platform/ui/QtControl.h"
 
 #include <QAbstractItemView>
+#include <QApplication>
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 
 #include <algorithm>
 #include <cstring>
@@ -16,6 +19,7 @@
 #include "platform/ui/CGdiObject.h"
 #include "platform/ui/CWnd.h"
 #include "platform/ui/CommonControlImpl.h"
+#include "platform/ui/Controls.h"
 #include "platform/ui/CtrlDefs.h"
 #include "platform/ui/GdiData.h"
 #include "platform/ui/ScrollBar.h"
@@ -1366,4 +1370,12 @@ std::unique_ptr<CControlImpl> MakeListBoxImpl(HWND hWnd, DWORD dwStyle, QWidget*
     if (dwStyle & (LBS_OWNERDRAWFIXED | LBS_OWNERDRAWVARIABLE))
         return std::make_unique<CDrawnListImpl>(hWnd, dwStyle, false);
     return CListImpl::Make(hWnd, dwStyle, pHost);
+}
+
+int ComboBoxWidthForText(int cxText)
+{
+    // As a box sized to its contents asks the style.
+    QStyleOptionComboBox option;
+    option.frame = true;
+    return QApplication::style()->sizeFromContents(QStyle::CT_ComboBox, &option, QSize(cxText, 0), nullptr).width();
 }

@@ -1,7 +1,9 @@
 #include "uikit/ui/ControllerComboBoxes.h"
 
+#include <algorithm>
 #include <cctype>
 #include <climits>
+#include <span>
 
 #include "editing/BaseDocument.h"
 #include "engine/Instrument.h"
@@ -10,6 +12,7 @@
 #include "model/resources.h"
 #include "model/Seq.h"
 #include "model/Track.h"
+#include "platform/ui/CDC.h"
 #include "uikit/PropNumeric.h"
 #include "uikit/PropPitch.h"
 
@@ -18,6 +21,10 @@ namespace {
 constexpr int kKindController = 3;
 constexpr int kKindRpn = 4;
 constexpr int kKindNrpn = 5;
+
+// The kinds' texts in the list's order, velocity first.
+constexpr UINT kKindTextIds[] = {IDS_CONTROLLER_KIND_VELOCITY, IDS_EVENT_WHEEL, IDS_EVENT_CHANAFT,
+                                 IDS_EVENT_CONTROL,            IDS_EVENT_RPN,   IDS_EVENT_NRPN};
 
 // Text that starts with neither a digit nor a sign and digit is no number, although the
 // integer reading would take it as 0.
@@ -45,10 +52,19 @@ int CControllerTypeComboBox::OnCreate(LPCREATESTRUCT lpCreateStruct)
 void CControllerTypeComboBox::Fill()
 {
     ResetContent();
-    if (m_bOfferVelocity)
-        AddString(LoadResString(nullptr, IDS_CONTROLLER_KIND_VELOCITY));
-    for (UINT nID : {IDS_EVENT_WHEEL, IDS_EVENT_CHANAFT, IDS_EVENT_CONTROL, IDS_EVENT_RPN, IDS_EVENT_NRPN})
+    for (UINT nID : std::span(kKindTextIds).subspan(m_bOfferVelocity ? 0 : 1))
         AddString(LoadResString(nullptr, nID));
+}
+
+int CControllerTypeComboBox::WidestKindWidth(CFont* pFont)
+{
+    CClientDC dc(nullptr);
+    CFont* pOldFont = dc.SelectObject(pFont);
+    int cxWidest = 0;
+    for (UINT nID : kKindTextIds)
+        cxWidest = std::max(cxWidest, dc.GetTextExtent(LoadResString(nullptr, nID)).cx);
+    dc.SelectObject(pOldFont);
+    return cxWidest;
 }
 
 int CControllerTypeComboBox::GetKind() const

@@ -8,6 +8,7 @@
 #include "platform/ui/Controls.h"
 
 class CBaseDocument;
+class CFont;
 class CNameList;
 struct IInstrument;
 
@@ -24,6 +25,9 @@ public:
     // Resets the list to the kinds: "Скорость" (with the flag), "Wheel", "ChanAft",
     // "Control", "RPN", "NRPN".
     void Fill();
+    // The width of the widest kind's text in pFont, velocity's included, for a box made to show
+    // every kind whole.
+    static int WidestKindWidth(CFont* pFont);
     // The chosen kind; without a choice -1 with the velocity entry, 0 without it.
     int GetKind() const;
     // Chooses nKind when its entry is in the list; otherwise the choice stays.

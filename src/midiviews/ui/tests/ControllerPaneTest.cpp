@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <QComboBox>
+#include <QStyle>
+#include <QStyleOptionComboBox>
+
 #include <string>
 #include <tuple>
 #include <vector>
@@ -103,6 +107,27 @@ protected:
 };
 
 }  // namespace
+
+// Each kind the tool bar's kind box offers ("Скорость" the longest) fits the box's field in the
+// box's font: the field is what the box leaves beside its frame and drop-down arrow.
+TEST_F(ControllerPane, TheKindBoxShowsEachKindWhole)
+{
+    ASSERT_NE(nullptr, OpenPane());
+    CControllerTypeComboBox* pBox = m_pFrame->GetControllerKindBox();
+    auto* pWidget = pBox->GetSafeWidget()->findChild<QComboBox*>();
+    ASSERT_NE(nullptr, pWidget);
+    QStyleOptionComboBox option;
+    option.initFrom(pWidget);
+    option.frame = pWidget->hasFrame();
+    const QRect field = pWidget->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, pWidget);
+    ASSERT_GT(pBox->GetCount(), 0);
+    for (int nIndex = 0; nIndex < pBox->GetCount(); ++nIndex) {
+        CString strKind;
+        pBox->GetLBText(nIndex, strKind);
+        SCOPED_TRACE(strKind.c_str());
+        EXPECT_LE(pWidget->fontMetrics().horizontalAdvance(QString::fromUtf8(strKind.c_str())), field.width());
+    }
+}
 
 // The row shows 128 value rows; velocities stand on the bottom row, the wheel on its centre, and
 // a value on its base is a black marker with a white centre.

@@ -1389,6 +1389,38 @@ TEST_F(EventCellEditTest, TheAudioCellsAskForTheAudioViewWithoutABeep)
     EXPECT_FALSE(m_pDoc->IsModified());
 }
 
+// The standard controller names of up to ten letters show whole in the first value column, ten
+// characters wide: their text, in the list's font, fits the room the column gives it.
+TEST_F(EventCellEditTest, TenLetterControllerNamesFitTheirColumn)
+{
+    const struct
+    {
+        int nController;
+        const char* pszName;
+    } kNames[] = {{1, "Modulation"}, {11, "Expression"}, {66, "Sostenuto"}, {71, "Resonance"}};
+    std::vector<CEvent> events;
+    for (const auto& name : kNames) {
+        CEvent event;
+        event.SetKind(CEvent::Control, 0);
+        event.SetControlNum(name.nController);
+        event.SetControlValue(64, FALSE);
+        events.push_back(event);
+    }
+    AddEvents(0, events);
+    CEventView* pView = OpenView();
+    ASSERT_NE(nullptr, pView);
+    CClientDC dc(pView);
+    CFont* pOldFont = dc.SelectObject(&g_fontBold);
+    for (int nRow = 0; nRow < static_cast<int>(std::size(kNames)); ++nRow) {
+        const CString strName = Cell(pView, nRow, CEventView::kFirstValueColumn);
+        SCOPED_TRACE(strName.c_str());
+        EXPECT_TRUE(std::any_of(std::begin(kNames), std::end(kNames),
+                                [&](const auto& name) { return strName == name.pszName; }));
+        EXPECT_LE(dc.GetTextExtent(strName).cx, g_nFontAveCharWidth * CEventView::GetColumnWidth(CEventView::kFirstValueColumn));
+    }
+    dc.SelectObject(pOldFont);
+}
+
 // A kind name longer than its column ("Замечание" in eight characters) is cut at the column's
 // edge: the gap before the next column stays the list's background.
 TEST_F(EventViewTest, TheKindTextStopsAtItsColumn)

@@ -1,0 +1,80 @@
+// The tool-bar buttons of the program as main() installs it show their tool tips while the
+// pointer rests on them: every button of the main window's bars (hidden bars shown first) but the
+// file information button, whose command's string has no tip part, and the console's buttons
+// whose commands' strings carry a tip.
+#include <gtest/gtest.h>
+
+#include <QPoint>
+#include <QTest>
+#include <QWidget>
+
+#include <string>
+
+#include "app/tests/AppViews.h"
+#include "app/tests/InProcessProgram.h"
+#include "console/ui/ConsoleViewFrames.h"
+#include "console/ui/ZentConsoleView.h"
+#include "platform/testing/SourceFolder.h"
+#include "shell/ui/MainFrameBars.h"
+#include "shell/ui/ToolBarConsole.h"
+#include "shell/ui/resources.h"
+#include "uikit/ui/FlatBar.h"
+
+namespace {
+
+// The tip the bar's widget offers with the pointer resting on the button of nID.
+std::string TipOfButton(CToolBar& bar, UINT nID)
+{
+    CRect rc;
+    bar.GetItemRect(bar.CommandToIndex(nID), &rc);
+    QTest::mouseMove(bar.GetSafeWidget(), QPoint(rc.CenterPoint().x, rc.CenterPoint().y));
+    PumpUiEvents();
+    return bar.GetSafeWidget()->toolTip().toStdString();
+}
+
+} // namespace
+
+TEST(ToolBarTipsProgram, EveryButtonOfTheMainWindowsBarsShowsATip)
+{
+    CInProcessProgram program(SourcePath("src/app/tests/OneNote.mid"));
+    ASSERT_TRUE(program.IsStarted());
+    CMainFrame* pFrame = program.MainFrame();
+    for (int nRow = 0; nRow < kToolBarCount; ++nRow) {
+        CFlatBar* pBar = pFrame->GetToolBar(nRow);
+        ASSERT_NE(nullptr, pBar);
+        pFrame->ShowControlBar(pBar, TRUE, FALSE);
+        PumpUiEvents();
+        ASSERT_NE(nullptr, pBar->GetSafeWidget());
+        for (int nIndex = 0; nIndex < pBar->GetCount(); ++nIndex) {
+            const UINT nID = pBar->GetItemID(nIndex);
+            if (!(pBar->GetButtonStyle(nIndex) & TBBS_SEPARATOR) && nID != ID_VIEW_FILE_INFO)
+                EXPECT_NE("", TipOfButton(*pBar, nID)) << "bar " << nRow << ", command " << nID;
+        }
+    }
+    EXPECT_EQ(0, program.Close());
+}
+
+TEST(ToolBarTipsProgram, TheConsolesButtonsShowTheirTips)
+{
+    CInProcessProgram program(SourcePath("src/app/tests/OneNote.mid"));
+    ASSERT_TRUE(program.IsStarted());
+    program.MainFrame()->SendMessage(WM_COMMAND, ID_VIEW_CONSOLE, 0);
+    PumpUiEvents();
+    CZentConsoleView* pConsole = FindAppView<CZentConsoleView>();
+    ASSERT_NE(nullptr, pConsole);
+    auto* pFrame = dynamic_cast<CConsoleViewFrame*>(pConsole->GetParentFrame());
+    ASSERT_NE(nullptr, pFrame);
+    CToolBarConsole& bar = pFrame->GetConsoleToolBar();
+    const struct
+    {
+        UINT nID;
+        const char* pszTip;
+    } kTips[] = {
+        {ID_CONSOLE_TRACK_BUS_VISIBILITY, "Менеджер Треков (M)"},
+        {ID_CONSOLE_PLAYBACK_METERS, "Уровень Воспроизведения [Y]"},
+        {ID_CONSOLE_PEAKS_ONLY, "Только Пики [P]"},
+    };
+    for (const auto& tip : kTips)
+        EXPECT_EQ(tip.pszTip, TipOfButton(bar, tip.nID)) << "command " << tip.nID;
+    EXPECT_EQ(0, program.Close());
+}
