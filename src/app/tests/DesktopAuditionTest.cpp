@@ -25,13 +25,12 @@ QByteArray MakeLateNotesSong()
 }
 
 // Where a fresh configuration puts things, in the main window's inside: the track's clip in the
-// maximised track view, the time ruler above it, the main tool bar's now time display, the
-// transport tool bar's Play button; and the quantize dialog's audition button in its inside.
+// maximised track view, the time ruler above it, the main tool bar's now time display; and the
+// quantize dialog's audition button in its inside.
 const QPoint kClip(268, 188);
 const QRect kClipRow(240, 180, 400, 18);
 const QRect kRuler(250, 160, 400, 14);
 const QRect kTimeDisplay(222, 26, 96, 14);
-const QRect kPlayButton(55, 50, 22, 21);
 const QPoint kAuditionButton(405, 76);
 // The now time before the trial, at bar 2 of the program's 960 ticks a quarter, after the
 // trial's start at the clip's.

@@ -26,8 +26,7 @@ const QPoint kKnobTool(219, 180);
 const QPoint kFaderThumb(31, 475);
 const QPoint kFreePlaceInTheCluster(31, 653);
 const QRect kPanelInside(2, 195, 1270, 790);
-// The main tool bar's Play and Stop buttons, in the main window's inside.
-const QPoint kPlayButton(66, 59);
+// The transport tool bar's Stop button, in the main window's inside.
 const QPoint kStopButton(89, 59);
 // The bitmap dialog's button "Нет".
 const QPoint kNoPictureButton(793, 677);
@@ -221,7 +220,7 @@ TEST_F(DesktopPanel, ThePlayKeysAndThePlayButtonWorkFromThePanel)
         std::function<void()> play;
     } kWays[] = {
         {"Space", [&] { m_program.Keys({QStringLiteral("space")}); }},
-        {"the Play button", [&] { m_program.Click(m_main, kPlayButton); }},
+        {"the Play button", [&] { m_program.Click(m_main, kPlayButton.center()); }},
     };
     for (const auto& way : kWays) {
         SCOPED_TRACE(way.pszName);

@@ -46,6 +46,8 @@ constexpr QPoint kViewMenu(249, 10);
 constexpr QPoint kPianoRollItem(290, 59);
 constexpr QPoint kStaffItem(290, 84);
 constexpr QRect kNewFrame(25, 153, 399, 297);
+// The transport tool bar's Play button, in the main window's inside.
+constexpr QRect kPlayButton(55, 50, 22, 21);
 
 // The display's name (":N"), put in DISPLAY for this process and the programs it starts; empty
 // when Xvfb or openbox could not be started.

@@ -47,8 +47,9 @@ TEST(ToolBarTipsProgram, EveryButtonOfTheMainWindowsBarsShowsATip)
         ASSERT_NE(nullptr, pBar->GetSafeWidget());
         for (int nIndex = 0; nIndex < pBar->GetCount(); ++nIndex) {
             const UINT nID = pBar->GetItemID(nIndex);
-            if (!(pBar->GetButtonStyle(nIndex) & TBBS_SEPARATOR) && nID != ID_VIEW_FILE_INFO)
+            if (!(pBar->GetButtonStyle(nIndex) & TBBS_SEPARATOR) && nID != ID_VIEW_FILE_INFO) {
                 EXPECT_NE("", TipOfButton(*pBar, nID)) << "bar " << nRow << ", command " << nID;
+            }
         }
     }
     EXPECT_EQ(0, program.Close());
