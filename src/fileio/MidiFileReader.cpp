@@ -1339,17 +1339,19 @@ void CSmfReader::PlaceStream(CStream* pStream, bool bMade)
     if (nCount == 0)
         return;
     // The stream starts at its first event. The reader stores only plain events (no audio, no
-    // envelope nodes), whose times are plain utick fields: they move in one pass.
-    const LONGLONG nFirst = pStream->GetChild(0)->GetTimeUTicks();
+    // envelope nodes), whose times are plain utick fields: they move in one pass over the
+    // stream's records, which lie side by side.
+    CEvent* pEvents = pStream->GetChild(0);
+    const LONGLONG nFirst = pEvents[0].GetTimeUTicks();
     LONGLONG nEnd = 0;
     for (int i = 0; i < nCount; ++i) {
-        CEvent* pEvent = pStream->GetChild(i);
-        const LONGLONG nTime = pEvent->GetTimeUTicks() - nFirst;
+        CEvent& event = pEvents[i];
+        const LONGLONG nTime = event.GetTimeUTicks() - nFirst;
         if (nFirst != 0)
-            pEvent->SetTimeUTicks(nTime);
+            event.SetTimeUTicks(nTime);
         LONGLONG nEventEnd = nTime;
-        if (pEvent->GetKind() == CEvent::Note)
-            nEventEnd += CXTime::TicksToUTicks(pEvent->GetDuration());
+        if (event.GetKind() == CEvent::Note)
+            nEventEnd += CXTime::TicksToUTicks(event.GetDuration());
         nEnd = std::max(nEnd, nEventEnd);
     }
     ITimeConvert* pBase = pStream->GetTimeBase();
