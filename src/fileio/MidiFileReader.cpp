@@ -267,6 +267,13 @@ private:
     void MoveLeadingTexts(CChunkState& c);
     void AppendNotes(const std::string& text, bool bOnlyWithoutBreak);
     void AddMarkers();
+    // Places a stream at its first event, its events' times made relative to that start, and
+    // gives it the length of its events (bMade: a stream this reader made).
+    void PlaceStream(CStream* pStream, bool bMade);
+    // The track of a format-1 or format-2 chunk is written by that chunk alone: its stream, when
+    // this reader made it, is placed as the chunk ends, while its events are still in the
+    // cache, rather than in TidyStreams' pass over the whole song.
+    void PlaceFinishedTrack(int nTrack);
     void TidyStreams();
 
     CSeq* m_pSeq;
@@ -305,8 +312,18 @@ private:
     // format-1 chunk plays on several channels, whose settings one track cannot hold.
     bool m_bSetupToSettings = true;
     // The streams this reader made: each has offset 0 in ticks, length 0, no audio events and a
-    // clip of its own, until TidyStreams places it.
+    // clip of its own, until PlaceFinishedTrack or TidyStreams places it.
     std::vector<const CStream*> m_madeStreams;
+    // The streams placed as their chunk ended, each with the count of the reader's changes to
+    // the song's time map at that moment: a clip's range is kept in samples, so a later tempo
+    // change calls for its range again.
+    struct CPlacedStream
+    {
+        const CStream* pStream;
+        int nTimeMapEdits;
+    };
+    std::vector<CPlacedStream> m_placedStreams;
+    int m_nTimeMapEdits = 0;          // tempo and SMPTE offset changes read so far
 };
 
 int CSmfReader::ReadChunkHeader(DWORD* pLength)
@@ -417,6 +434,8 @@ void CSmfReader::ReadSmf()
             break;
         }
         nPatternStart = c.nRunTime;
+        if (m_nFormat != 0 && nIndex >= 0)
+            PlaceFinishedTrack(nIndex);
         if (nIndex == -1) {
             CTrack* pFirst = m_pSeq->GetTrack(0);
             if (pFirst && pFirst->GetEventCount() > 0) {
@@ -885,6 +904,7 @@ void CSmfReader::ReadMeta(CChunkState& c)
             entry.nTick = nTick;
             if (!m_pSeq->GetTempoMap()->AddTempo(m_pSeq, entry, nullptr))
                 Fail(kWfOutOfMemory);
+            ++m_nTimeMapEdits;
         }
         break;
     case 0x54:
@@ -895,6 +915,7 @@ void CSmfReader::ReadMeta(CChunkState& c)
             static const int kWholeRates[4] = {24, 25, 30, 30};
             const int nFrames = ((pBody[0] & 0x1F) * 3600 + pBody[1] * 60 + pBody[2]) * kWholeRates[nFormat] + pBody[3];
             pTempo->SetSmpteOffset(nFormat == CTempoMap::kSmpte30Drop ? DropFrameNominalToReal(nFrames) : nFrames);
+            ++m_nTimeMapEdits;
         }
         break;
     case 0x58:
@@ -1309,6 +1330,64 @@ void CSmfReader::MoveLeadingTexts(CChunkState& c)
     }
 }
 
+void CSmfReader::PlaceStream(CStream* pStream, bool bMade)
+{
+    // Releases the storage held for the appends (and would restore time order, had the file
+    // order broken it).
+    pStream->EndBulkAppend();
+    const int nCount = pStream->GetEventCount();
+    if (nCount == 0)
+        return;
+    // The stream starts at its first event. The reader stores only plain events (no audio, no
+    // envelope nodes), whose times are plain utick fields: they move in one pass over the
+    // stream's records, which lie side by side.
+    CEvent* pEvents = pStream->GetChild(0);
+    const LONGLONG nFirst = pEvents[0].GetTimeUTicks();
+    LONGLONG nEnd = 0;
+    for (int i = 0; i < nCount; ++i) {
+        CEvent& event = pEvents[i];
+        const LONGLONG nTime = event.GetTimeUTicks() - nFirst;
+        if (nFirst != 0)
+            event.SetTimeUTicks(nTime);
+        LONGLONG nEventEnd = nTime;
+        if (event.GetKind() == CEvent::Note)
+            nEventEnd += CXTime::TicksToUTicks(event.GetDuration());
+        nEnd = std::max(nEnd, nEventEnd);
+    }
+    ITimeConvert* pBase = pStream->GetTimeBase();
+    CXTime start(pBase, 0);
+    start.SetUTicks(nFirst);
+    CXTime length(pBase, 0);
+    length.SetUTicks(nEnd + 1);
+    // A stream made here has offset 0 already, and its new length (never 0) brings the clip's
+    // range up to date: setting the offset again would change nothing.
+    if (bMade) {
+        pStream->SetStartAndLength(start, length);
+    } else {
+        pStream->SetStart(start);
+        pStream->SetOffset(CXTime(pBase, 0));
+        pStream->SetLength(length);
+    }
+    pStream->MarkChanged();
+}
+
+void CSmfReader::PlaceFinishedTrack(int nTrack)
+{
+    CStream* pStream = GetFirstStream(FindOrCreateTrack(nTrack, false), false);
+    // The chunk's stream is among the latest made; one found in the song is left to
+    // TidyStreams.
+    if (!pStream || std::find(m_madeStreams.rbegin(), m_madeStreams.rend(), pStream) == m_madeStreams.rend())
+        return;
+    if (!Flush())
+        return;
+    if (pStream == m_pBatchStream)
+        m_pBatchStream = nullptr;
+    if (pStream == m_pReserved)
+        m_pReserved = nullptr;
+    PlaceStream(pStream, true);
+    m_placedStreams.push_back({pStream, m_nTimeMapEdits});
+}
+
 void CSmfReader::TidyStreams()
 {
     // A chunk that failed part way leaves what it read.
@@ -1318,47 +1397,23 @@ void CSmfReader::TidyStreams()
     // Sorted to be looked up; a stream made below, for a track that lost its own, stays empty.
     std::vector<const CStream*> made = m_madeStreams;
     std::sort(made.begin(), made.end());
+    std::vector<CPlacedStream> placed = m_placedStreams;
+    std::sort(placed.begin(), placed.end(),
+              [](const CPlacedStream& a, const CPlacedStream& b) { return a.pStream < b.pStream; });
     CDict<int, CTrack*>& tracks = m_pSeq->GetTrackDict();
     for (int t = 0; t < tracks.GetCount(); ++t) {
         CTrack* pTrack = tracks.GetAt(t);
         CStream* pStream = GetFirstStream(pTrack, true);
         if (!pStream)
             return;
-        // Releases the storage held for the appends (and would restore time order, had the
-        // file order broken it).
-        pStream->EndBulkAppend();
-        const int nCount = pStream->GetEventCount();
-        if (nCount == 0)
-            continue;
-        // The stream starts at its first event. The reader stores only plain events (no audio,
-        // no envelope nodes), whose times are plain utick fields: they move in one pass.
-        const LONGLONG nFirst = pStream->GetChild(0)->GetTimeUTicks();
-        LONGLONG nEnd = 0;
-        for (int i = 0; i < nCount; ++i) {
-            CEvent* pEvent = pStream->GetChild(i);
-            const LONGLONG nTime = pEvent->GetTimeUTicks() - nFirst;
-            if (nFirst != 0)
-                pEvent->SetTimeUTicks(nTime);
-            LONGLONG nEventEnd = nTime;
-            if (pEvent->GetKind() == CEvent::Note)
-                nEventEnd += CXTime::TicksToUTicks(pEvent->GetDuration());
-            nEnd = std::max(nEnd, nEventEnd);
+        const auto found = std::lower_bound(
+            placed.begin(), placed.end(), pStream,
+            [](const CPlacedStream& entry, const CStream* pWanted) { return entry.pStream < pWanted; });
+        if (found == placed.end() || found->pStream != pStream) {
+            PlaceStream(pStream, std::binary_search(made.begin(), made.end(), pStream));
+        } else if (found->nTimeMapEdits != m_nTimeMapEdits) {
+            pStream->RefreshClipRange();
         }
-        ITimeConvert* pBase = pStream->GetTimeBase();
-        CXTime start(pBase, 0);
-        start.SetUTicks(nFirst);
-        CXTime length(pBase, 0);
-        length.SetUTicks(nEnd + 1);
-        // A stream made here has offset 0 already, and its new length (never 0) brings the
-        // clip's range up to date: setting the offset again would change nothing.
-        if (std::binary_search(made.begin(), made.end(), pStream)) {
-            pStream->SetStartAndLength(start, length);
-        } else {
-            pStream->SetStart(start);
-            pStream->SetOffset(CXTime(pBase, 0));
-            pStream->SetLength(length);
-        }
-        pStream->MarkChanged();
     }
 }
 

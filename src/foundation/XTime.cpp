@@ -151,11 +151,6 @@ CXTime& CXTime::Assign(const CXTime& other)
     return *this;
 }
 
-LONGLONG CXTime::TicksToUTicks(int nTicks)
-{
-    return static_cast<LONGLONG>(nTicks) * kUTicksPerTick;
-}
-
 int CXTime::ConvertToAbsolute(const CXTime* pOrigin)
 {
     if (!IsTickForm())
@@ -380,11 +375,6 @@ int CXTime::RateOrConverterRate(int nRate) const
     if (nRate != 0)
         return nRate;
     return static_cast<int>(TruncateToLongLong(m_pConverter->GetSampleRate()));
-}
-
-int RoundUTicksToTicks(LONGLONG nUTicks)
-{
-    return static_cast<int>((nUTicks >> 16) + ((nUTicks >> 15) & 1));
 }
 
 int MulDivTrunc(int a, int b, int c)

@@ -35,7 +35,8 @@ public:
     // with a converter keeps its own.
     CXTime& Assign(const CXTime& other);
 
-    static LONGLONG TicksToUTicks(int nTicks);
+    // Inline: a file load converts every event's time.
+    static constexpr LONGLONG TicksToUTicks(int nTicks) { return static_cast<LONGLONG>(nTicks) * kUTicksPerTick; }
 
     // Each origin below is the position a duration starts from (null: time zero). Conversions
     // read it in the unit they need, through its own converter.
@@ -108,7 +109,10 @@ private:
 };
 
 // Uticks to whole ticks, rounding half up.
-int RoundUTicksToTicks(LONGLONG nUTicks);
+inline int RoundUTicksToTicks(LONGLONG nUTicks)
+{
+    return static_cast<int>((nUTicks >> 16) + ((nUTicks >> 15) & 1));
+}
 
 // a x b / c with a 64-bit product, truncated toward zero. The caller guarantees c != 0 and a
 // quotient that fits 32 bits.

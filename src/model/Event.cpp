@@ -102,20 +102,12 @@ CChordData* CChordData::CopyConstruct(const CChordData& other)
     return pCopy;
 }
 
-CEvent::CEvent() : m_dwKind(0), m_nTime(0), m_data{}, m_pPayload(nullptr) {}
-
 CEvent::CEvent(const CEvent& other) : CEvent()
 {
     Assign(other);
 }
 
-CEvent::~CEvent()
-{
-    if (HasPayload())
-        FreePayload();
-}
-
-CEvent& CEvent::Assign(const CEvent& other)
+CEvent& CEvent::AssignPayloadKinds(const CEvent& other)
 {
     if (&other == this)
         return *this;
@@ -148,17 +140,6 @@ void CEvent::ClearDuration()
     std::memset(m_data + 2, 0, 4);
 }
 
-void CEvent::SetInt32(BYTE* p, int nValue)
-{
-    std::memcpy(p, &nValue, 4);
-}
-
-int CEvent::GetInt32(const BYTE* p)
-{
-    int nValue;
-    std::memcpy(&nValue, p, 4);
-    return nValue;
-}
 
 void CEvent::SetKind(int nKind, int nTicks)
 {
@@ -393,11 +374,6 @@ bool CEvent::IsSplittable() const
     return pNode && IsPositive(pNode->GetEffectiveDuration());
 }
 
-void CEvent::SetKey(int nKey)
-{
-    m_data[0] = static_cast<BYTE>((m_data[0] & 0x80) | (nKey & 0x7F));
-}
-
 int CEvent::GetVelocity() const
 {
     return GetKind() == Audio ? m_data[7] : (m_data[1] & 0x7F);
@@ -415,18 +391,6 @@ void CEvent::SetEnharmonic(int nEnharmonic)
 {
     m_data[0] = static_cast<BYTE>((m_data[0] & 0x7F) | ((nEnharmonic & 2) << 6));
     m_data[1] = static_cast<BYTE>((m_data[1] & 0x7F) | ((nEnharmonic & 1) << 7));
-}
-
-int CEvent::GetDuration() const
-{
-    return GetInt32(m_data + 2);
-}
-
-void CEvent::SetDuration(int nTicks)
-{
-    const int nKind = GetKind();
-    if (nKind == Note || nKind == Hairpin)
-        SetInt32(m_data + 2, nTicks);
 }
 
 int CEvent::GetPressure() const
@@ -720,10 +684,9 @@ void CEvent::SetChordFret(int i, int nFret)
     GetChordData()->pGrid[i].nFret = static_cast<signed char>(nFret);
 }
 
-LONGLONG CEvent::GetTimeUTicks() const
+LONGLONG CEvent::GetNodeTimeUTicks() const
 {
-    const CShapeEvent* pNode = GetShapeEvent();
-    return pNode ? pNode->m_start.GetTicks() : m_nTime;
+    return GetShapeEvent()->m_start.GetTicks();
 }
 
 LONGLONG CEvent::GetTimeUTicksFrom(LONGLONG nOriginUTicks) const
@@ -739,11 +702,6 @@ LONGLONG CEvent::GetTimeUTicksFrom(LONGLONG nOriginUTicks) const
     return start.GetTicks(&origin);
 }
 
-int CEvent::GetTickTime() const
-{
-    return RoundUTicksToTicks(GetTimeUTicks());
-}
-
 CXTime CEvent::GetTime(ITimeConvert* pConverter) const
 {
     CXTime time(pConverter, 0);
@@ -754,12 +712,9 @@ CXTime CEvent::GetTime(ITimeConvert* pConverter) const
     return time;
 }
 
-void CEvent::SetTimeUTicks(LONGLONG nUTicks)
+void CEvent::SetNodeTimeUTicks(LONGLONG nUTicks)
 {
-    m_nTime = nUTicks;
-    if (CShapeEvent* pNode = GetShapeEvent()) {
-        pNode->m_start.SetUTicks(nUTicks);
-    }
+    GetShapeEvent()->m_start.SetUTicks(nUTicks);
 }
 
 void CEvent::SetTime(const CXTime& time)
@@ -770,11 +725,6 @@ void CEvent::SetTime(const CXTime& time)
     } else if (CShapeEvent* pNode = GetShapeEvent()) {
         pNode->m_start.Assign(time);
     }
-}
-
-void CEvent::SetTimeFromTickValue(int nTicks)
-{
-    SetTimeUTicks(CXTime::TicksToUTicks(nTicks));
 }
 
 void CEvent::SetTimeTicks(ITimeConvert* pConverter, LONGLONG nSamples)

@@ -16,6 +16,8 @@
 // Thread: a value type. Events inside a song are changed only on the user-interface thread
 // under the edit guard that pauses playback; the engine's threads read them without locks.
 // Ownership: an event never shares its payload; copying copies it deeply, destroying frees it.
+#include <cstring>
+
 #include "foundation/XTime.h"
 #include "platform/base/CString.h"
 #include "platform/base/Types.h"
@@ -79,14 +81,28 @@ public:
     };
 
     // Kind none with a zero data area and time 0.
-    CEvent();
+    CEvent() : m_dwKind(0), m_nTime(0), m_data{}, m_pPayload(nullptr) {}
     // As Assign into an empty record.
     CEvent(const CEvent& other);
-    ~CEvent();
+    ~CEvent()
+    {
+        if (HasPayload())
+            FreePayload();
+    }
     CEvent& operator=(const CEvent& other) { return Assign(other); }
 
     // Frees this record's payload, then copies other deeply (payload kinds) or as it stands.
-    CEvent& Assign(const CEvent& other);
+    // Inline for records without payloads, which a file load copies by the million.
+    CEvent& Assign(const CEvent& other)
+    {
+        if (HasPayload() || other.HasPayload())
+            return AssignPayloadKinds(other);
+        m_dwKind = other.m_dwKind;
+        m_nTime = other.m_nTime;
+        std::memcpy(m_data, other.m_data, sizeof(m_data));
+        m_pPayload = nullptr;
+        return *this;
+    }
 
     // Initialisers. Each replaces the kind byte and keeps bits 8-31 of the kind word; all but
     // SetKind first clear data bytes 2-5 and put the event at time 0 (InitShape: the node's
@@ -149,7 +165,7 @@ public:
     // Plain fields. Setters of one kind's fields leave other kinds alone where stated.
     int GetKey() const { return m_data[0] & 0x7F; }
     // Keeps the spelling bit.
-    void SetKey(int nKey);
+    void SetKey(int nKey) { m_data[0] = static_cast<BYTE>((m_data[0] & 0x80) | (nKey & 0x7F)); }
     // Audio: data byte 7; other kinds: byte 1, 7 bits.
     int GetVelocity() const;
     void SetVelocity(int nVelocity);
@@ -157,8 +173,13 @@ public:
     int GetEnharmonic() const { return ((m_data[0] >> 7) << 1) | (m_data[1] >> 7); }
     void SetEnharmonic(int nEnharmonic);
     // Data bytes 2-5 in ticks, read for any kind; set only for notes and hairpins.
-    int GetDuration() const;
-    void SetDuration(int nTicks);
+    int GetDuration() const { return GetInt32(m_data + 2); }
+    void SetDuration(int nTicks)
+    {
+        const int nKind = GetKind();
+        if (nKind == Note || nKind == Hairpin)
+            SetInt32(m_data + 2, nTicks);
+    }
     // Channel aftertouch: byte 0; other kinds: byte 1, 7 bits (its bit 7 kept when set).
     int GetPressure() const;
     void SetPressure(int nPressure);
@@ -230,20 +251,26 @@ public:
     void SetChordFret(int i, int nFret);
 
     // Time. A shape's time is its node's time, which may be in seconds form; every other
-    // event's time is the plain utick field.
-    LONGLONG GetTimeUTicks() const;
+    // event's time is the plain utick field. The plain paths are inline: a file load and a play
+    // pass read and set every event's time.
+    LONGLONG GetTimeUTicks() const { return GetShapeEvent() ? GetNodeTimeUTicks() : m_nTime; }
     // As GetTimeUTicks, but a shape's node time is read as a span from nOriginUTicks.
     LONGLONG GetTimeUTicksFrom(LONGLONG nOriginUTicks) const;
     // Rounded half up.
-    int GetTickTime() const;
+    int GetTickTime() const { return RoundUTicksToTicks(GetTimeUTicks()); }
     // On pConverter: a shape's node time in its own form, else the field in tick form.
     CXTime GetTime(ITimeConvert* pConverter) const;
     // A shape's node takes the uticks in tick form too.
-    void SetTimeUTicks(LONGLONG nUTicks);
+    void SetTimeUTicks(LONGLONG nUTicks)
+    {
+        m_nTime = nUTicks;
+        if (GetShapeEvent())
+            SetNodeTimeUTicks(nUTicks);
+    }
     // The field takes the time's uticks; an audio event's engine event restarts at offset 0; a
     // shape's node takes the value itself, form kept.
     void SetTime(const CXTime& time);
-    void SetTimeFromTickValue(int nTicks);
+    void SetTimeFromTickValue(int nTicks) { SetTimeUTicks(CXTime::TicksToUTicks(nTicks)); }
     // Places the event at a sample position of the song whose converter is pConverter: an
     // audio event's engine event restarts at offset and anchor 0; every kind but a shape is
     // stored in tick form.
@@ -276,12 +303,20 @@ public:
 private:
     friend void ZeroFillEvents(CEvent* pFirst, int nCount);
 
+    CEvent& AssignPayloadKinds(const CEvent& other);
+    LONGLONG GetNodeTimeUTicks() const;
+    void SetNodeTimeUTicks(LONGLONG nUTicks);
     void SetKindByte(int nKind);
     void ClearDuration();
     void SetDefaults(int nKind);
     void CopyPayload(const CEvent& other);
-    static void SetInt32(BYTE* p, int nValue);
-    static int GetInt32(const BYTE* p);
+    static void SetInt32(BYTE* p, int nValue) { std::memcpy(p, &nValue, 4); }
+    static int GetInt32(const BYTE* p)
+    {
+        int nValue;
+        std::memcpy(&nValue, p, 4);
+        return nValue;
+    }
     char* GetTextBlock() const { return static_cast<char*>(m_pPayload); }
     // Exchanges the two records as raw bytes, payloads included.
     void SwapRecords(CEvent& other);

@@ -3,9 +3,12 @@
 #include "fileio/MidiFileWriter.h"
 #include "fileio/tests/SmfTestBytes.h"
 #include "fileio/tests/SongDump.h"
+#include "model/Clip.h"
 #include "model/MarkerList.h"
 #include "model/MeterMap.h"
+#include "model/Stream.h"
 #include "model/SysxBank.h"
+#include "model/Track.h"
 #include "model/TempoMap.h"
 #include "platform/base/CFile.h"
 
@@ -439,6 +442,34 @@ TEST(MidiFileReader, TempoChangesOfEveryTrackGoIntoTheTempoMap)
     EXPECT_EQ(6000, pTempo->GetEntry(1).nTempo);    // 1,000,000 microseconds
     EXPECT_EQ(1920, pTempo->GetEntry(2).nTick);
     EXPECT_EQ(24000, pTempo->GetEntry(2).nTempo);   // 250,000 microseconds
+}
+
+TEST(MidiFileReader, ClipRangesFollowTempoChangesOfLaterTracks)
+{
+    // A clip's window is kept in samples: a tempo change read after a track was placed must
+    // move it as one read before does.
+    const CTrackBody notes = CTrackBody().Ev(960, {0x90, 60, 64}).Ev(960, {0x80, 60, 0}).End();
+    const CTrackBody tempo = CTrackBody().Ev(480, {0xFF, 0x51, 0x03, 0x0F, 0x42, 0x40});
+    struct CCase { const char* szName; std::vector<CTrackBody> chunks; };
+    const CCase kCases[] = {
+        {"tempo in the conductor", {Conductor().Ev(480, {0xFF, 0x51, 0x03, 0x0F, 0x42, 0x40}).End(), notes}},
+        {"tempo in a later track", {Conductor().End(), notes, CTrackBody(tempo).End()}},
+        {"tempo change alone", {Conductor().End(), notes}},
+    };
+    std::vector<std::pair<LONG, LONG>> ranges;
+    for (const CCase& c : kCases) {
+        SCOPED_TRACE(c.szName);
+        CLoaded song(MakeSmf(1, 960, c.chunks));
+        ASSERT_EQ(kWfOk, song.nStatus);
+        CStream* pStream = song.pSeq->GetTrack(0)->GetStreamArray().GetAt(0);
+        LONG nStart = 0;
+        LONG nEnd = 0;
+        ASSERT_EQ(S_OK, pStream->GetClip()->GetRange(&nStart, &nEnd));
+        ranges.emplace_back(nStart, nEnd);
+    }
+    EXPECT_EQ(ranges[0], ranges[1]);
+    // The tempo change moves the window: the cases above would agree without it too otherwise.
+    EXPECT_NE(ranges[0], ranges[2]);
 }
 
 TEST(MidiFileReader, FormatTwoPatternsPlayOneAfterAnother)
