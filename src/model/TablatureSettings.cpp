@@ -1,5 +1,6 @@
 #include "model/TablatureSettings.h"
 
+#include <algorithm>
 #include <new>
 
 #include "platform/base/CFile.h"
@@ -71,12 +72,13 @@ void CTablatureSettings::SetStringCount(int nCount)
         nCount = kMaxStrings;
     if (nCount < 0)
         nCount = 0;
+    // The highest string comes first, so strings come and go at the front.
     if (nCount > m_nStringCount) {
         const int nAdd = nCount - m_nStringCount;
-        for (int i = nAdd - 1; i >= 0; --i)
-            m_tunings.InsertAt(0, kStandardTunings[kMaxStrings - nCount + i]);
+        std::copy_backward(m_tunings, m_tunings + m_nStringCount, m_tunings + nCount);
+        std::copy_n(kStandardTunings + kMaxStrings - nCount, nAdd, m_tunings);
     } else if (nCount < m_nStringCount) {
-        m_tunings.RemoveRange(0, m_nStringCount - nCount);
+        std::copy(m_tunings + m_nStringCount - nCount, m_tunings + m_nStringCount, m_tunings);
     }
     m_nStringCount = nCount;
 }

@@ -3,7 +3,6 @@
 // further values that the notation's tablature display interprets, plus a flag. Each track
 // owns one, created, cloned and deleted with it; the work file stores it in its own chunk.
 // Thread: user-interface thread. Owned by its track.
-#include "foundation/WArray.h"
 #include "platform/base/Types.h"
 
 class CFile;
@@ -27,8 +26,8 @@ public:
     // the high end with their standard tunings; shrinking drops the highest strings.
     void SetStringCount(int nCount);
     // The MIDI key of string nIndex (0..GetStringCount()-1), highest string first.
-    LONG GetTuning(int nIndex) const { return m_tunings.GetAt(nIndex); }
-    void SetTuning(int nIndex, LONG nKey) { *m_tunings.ElementAt(nIndex) = nKey; }
+    LONG GetTuning(int nIndex) const { return m_tunings[nIndex]; }
+    void SetTuning(int nIndex, LONG nKey) { m_tunings[nIndex] = nKey; }
     BOOL GetFlag() const { return m_bFlag; }
     void SetFlag(BOOL bFlag) { m_bFlag = bFlag; }
 
@@ -44,6 +43,7 @@ private:
 
     LONG m_settings[kSettingCount];
     int m_nStringCount = 0;
-    CWArray<LONG> m_tunings;
+    // Every track has one, so the tunings live in the object itself.
+    LONG m_tunings[kMaxStrings] = {};
     BOOL m_bFlag = FALSE;
 };
