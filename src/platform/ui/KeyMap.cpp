@@ -76,25 +76,22 @@ UINT KeypadKey(int nKey)
     }
 }
 
-bool IsMouseButton(UINT nVirtKey)
+// Mouse buttons and the modifiers are left alone: every mouse event brings them up to date from
+// the event itself, a press that activates a window must still read as held, and a modifier held
+// on into the new window stays down.
+bool FollowsEveryMouseEvent(UINT nVirtKey)
 {
-    return nVirtKey == VK_LBUTTON || nVirtKey == VK_RBUTTON || nVirtKey == VK_MBUTTON;
+    return nVirtKey == VK_LBUTTON || nVirtKey == VK_RBUTTON || nVirtKey == VK_MBUTTON || nVirtKey == VK_SHIFT
+        || nVirtKey == VK_CONTROL || nVirtKey == VK_MENU;
 }
 
-// Mouse buttons are left alone: every mouse event brings them up to date, and a press that
-// activates a window must still read as held. Shift, Ctrl and Alt are asked of the window
-// system, so a modifier held on into the new window stays down without a toggle or a press.
 void ForgetKeysHeld()
 {
     CKeyState& state = KeyState();
     for (UINT nVirtKey = 0; nVirtKey < state.down.size(); ++nVirtKey) {
-        if (!IsMouseButton(nVirtKey))
+        if (!FollowsEveryMouseEvent(nVirtKey))
             state.down[nVirtKey] = false;
     }
-    const Qt::KeyboardModifiers modifiers = QGuiApplication::queryKeyboardModifiers();
-    state.down[VK_SHIFT] = modifiers.testFlag(Qt::ShiftModifier);
-    state.down[VK_CONTROL] = modifiers.testFlag(Qt::ControlModifier);
-    state.down[VK_MENU] = modifiers.testFlag(Qt::AltModifier);
 }
 
 bool IsNavigationKey(UINT nVirtKey)

@@ -30,8 +30,8 @@ void RecordKeyState(UINT nVirtKey, bool bDown);
 // program's or to none: the window system sends a key's release to the window active at that
 // moment, so a key let go while a dialog closed, or while another program was active, never
 // reaches the window that saw it go down. A menu's popup taking the keys for a moment does
-// not count. Mouse buttons and lock toggles stay. Once per
-// application object; later calls do nothing.
+// not count. Mouse buttons, the modifiers (which every mouse event updates) and lock toggles
+// stay. Once per application object; later calls do nothing.
 void ForgetKeysOnActiveWindowChange();
 // Test support: every key and mouse button up, no key toggled.
 void ReleaseAllKeysForTest();

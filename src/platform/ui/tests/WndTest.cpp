@@ -308,7 +308,7 @@ TEST_F(Wnd, KeyStateFollowsKeysAndButtons)
 
 // The window system sends a key's release to the window active at that moment, so a key seen
 // going down reads as up once another window is active; what the new window still knows held
-// stays: the mouse button, the Shift the window system reports, Caps Lock's toggle.
+// stays: the mouse button, the Shift its mouse event reported, Caps Lock's toggle.
 TEST_F(Wnd, KeysSeenGoingDownAreUpOnceAnotherWindowIsActive)
 {
     CRecordingWnd first;
