@@ -3,7 +3,8 @@
 // command and leaves the menus closed. Text fields and editors keep the keys that edit their
 // text; the frame's other keys still work from them. A view opened from a menu or reopened
 // with its project has the keys, keeps them after a click on its tool bar and takes them back
-// from its tool bar's list when clicked; Ctrl+F4 closes the active project window; with a Russian layout, Alt and a Russian
+// from its tool bar's list when clicked; Ctrl+F4 closes the active project window and brings back
+// the one active before it; with a Russian layout, Alt and a Russian
 // label's letter choose it in a question and in a system menu.
 #include <gtest/gtest.h>
 
@@ -290,6 +291,21 @@ TEST(DesktopKeys, CtrlF4ClosesTheActiveWindowAndTheLastOneClosesTheProject)
     QThread::msleep(500);
     // The title may mark the song changed by now.
     EXPECT_EQ(trackView, MainTitle(program).remove(QLatin1Char('*'))) << "Cancel keeps the project";
+}
+
+// Ctrl+F4 on a view opened over another brings back the view that was active before, not the
+// project's first: the piano roll, then the event list over it; the piano roll has the keys again.
+TEST(DesktopKeys, CtrlF4BringsBackTheWindowActiveBefore)
+{
+    CDesktopProgram program;
+    ASSERT_FALSE(StartOnOneNoteSong(program).isEmpty()) << program.Process().readAllStandardError().constData();
+    const QString pianoRoll = OpenViewFromMenu(program, 1);
+    ASSERT_FALSE(pianoRoll.isEmpty()) << "the piano roll opens";
+    ASSERT_FALSE(OpenViewFromMenu(program, 0).isEmpty()) << "the event list opens over it";
+
+    program.Keys({QStringLiteral("ctrl+F4")});
+    EXPECT_TRUE(WaitOnDesktop([&] { return MainTitle(program) == pianoRoll; }))
+        << "the piano roll is active again: " << MainTitle(program).toStdString();
 }
 
 // With a Russian layout, Alt and the letter a Russian label marks choose it: "&Нет" in the

@@ -227,6 +227,10 @@ void CMdiClientImpl::RemoveChild(QMdiSubWindow* pSub)
     const HWND hChild = HwndOfSubWindow(pSub);
     const bool bWasActive = m_pArea->currentSubWindow() == pSub || m_hActive == hChild;
     const bool bWasMaximized = pSub->isMaximized();
+    // Read before the hide: hiding the active subwindow has the area activate, and raise, the
+    // next one it made, where the desktop's MDI brings forward the one below the closed one.
+    QList<QMdiSubWindow*> stack = m_pArea->subWindowList(QMdiArea::StackingOrder);
+    stack.removeAll(pSub);
     pSub->hide();
     m_pArea->removeSubWindow(pSub);
     pSub->deleteLater();
@@ -234,7 +238,6 @@ void CMdiClientImpl::RemoveChild(QMdiSubWindow* pSub)
         m_hActive = nullptr;
     if (!bWasActive)
         return;
-    const QList<QMdiSubWindow*> stack = m_pArea->subWindowList(QMdiArea::StackingOrder);
     if (stack.isEmpty()) {
         if (CFrameWnd* pFrame = Frame()) {
             pFrame->ShowMenu(nullptr);

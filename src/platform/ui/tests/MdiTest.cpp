@@ -134,12 +134,33 @@ TEST_F(Mdi, ChildrenActivateReportTheActiveOneAndStackInActivationOrder)
     m_pMain->MDIGetActive(&bMaximized);
     EXPECT_TRUE(bMaximized);
 
-    // Closing the active child leaves the others; one of them becomes active.
+    // Closing the active child leaves the others and brings the one below it to the front.
     pThird->MDIDestroy();
     PumpUiEvents();
     EXPECT_EQ(2, Area()->subWindowList().size());
-    CMDIChildWnd* pActive = m_pMain->MDIGetActive();
-    EXPECT_TRUE(pActive == pFirst || pActive == pSecond);
+    EXPECT_EQ(pFirst, m_pMain->MDIGetActive());
+}
+
+// The window a close brings to the front is the one that was active before, not the next one
+// made: the user's keys go back where they were.
+TEST_F(Mdi, ClosingTheActiveChildActivatesTheOneActiveBefore)
+{
+    CMDIChildWnd* pFirst = Open("first");
+    CMDIChildWnd* pSecond = Open("second");
+    ASSERT_TRUE(pFirst && pSecond);
+    for (const bool bMaximized : {false, true}) {
+        SCOPED_TRACE(bMaximized ? "maximised" : "restored");
+        m_pMain->MDIActivate(pSecond);
+        if (bMaximized)
+            pSecond->MDIMaximize();
+        CMDIChildWnd* pLast = Open("last");
+        ASSERT_TRUE(pLast);
+        ASSERT_EQ(pLast, m_pMain->MDIGetActive());
+        pLast->MDIDestroy();
+        PumpUiEvents();
+        EXPECT_EQ(pSecond, m_pMain->MDIGetActive());
+        EXPECT_EQ(pSecond, ChildrenInZOrder().front());
+    }
 }
 
 TEST_F(Mdi, TheMenuBarShowsTheActiveChildsMenuOrTheFramesOwn)
