@@ -29,6 +29,28 @@ inline void RunViewMenuItem(CDesktopProgram& program, int nDowns)
     program.Keys(keys << QStringLiteral("Return"));
 }
 
+// Types path into the file dialog, a window other than those in before, that has the keys and
+// confirms it with Enter; false when no dialog came or it stayed.
+inline bool ChooseInFileDialog(CDesktopProgram& program, const QStringList& before, const QString& path)
+{
+    const QString dialog = program.WaitForNewWindow(before);
+    if (dialog.isEmpty())
+        return false;
+    RunXTool(QStringLiteral("xdotool"), {QStringLiteral("type"), path});
+    program.Keys({QStringLiteral("Return")});
+    return program.WaitForWindowGone(dialog);
+}
+
+// Imports the audio file at path into the active project from the menus, Вставка > Импорт
+// Аудио..., where a fresh configuration shows them in main's inside: it goes into a new audio
+// track before the first one. False when the file dialog did not take it.
+inline bool ImportAudio(CDesktopProgram& program, const QString& main, const QString& path)
+{
+    program.Click(main, QPoint(135, 10));
+    program.Click(main, QPoint(183, 110));
+    return ChooseInFileDialog(program, {main}, path);
+}
+
 // The main window's title, which names the active window's project and view.
 inline QString MainTitle(const CDesktopProgram& program)
 {

@@ -14,26 +14,11 @@
 
 namespace {
 
-// Where a fresh configuration shows, in the main window's inside, the Insert menu, its Import
-// Audio item and track 1's arm button; and, in the project options' inside, the metronome
-// page's tab and its count-in field.
-const QPoint kInsertMenu(135, 10);
-const QPoint kImportAudioItem(183, 110);
+// Where a fresh configuration shows, in the main window's inside, track 1's arm button; and, in
+// the project options' inside, the metronome page's tab and its count-in field.
 const QPoint kFirstTrackArm(203, 188);
 const QPoint kMetronomeTab(96, 23);
 const QPoint kCountInField(132, 98);
-
-// Types path into the file dialog that has the keys and confirms it with Enter; false when no
-// dialog came or it stayed.
-bool ChooseInFileDialog(CDesktopProgram& program, const QStringList& before, const QString& path)
-{
-    const QString dialog = program.WaitForNewWindow(before);
-    if (dialog.isEmpty())
-        return false;
-    RunXTool(QStringLiteral("xdotool"), {QStringLiteral("type"), path});
-    program.Keys({QStringLiteral("Return")});
-    return program.WaitForWindowGone(dialog);
-}
 
 } // namespace
 
@@ -53,10 +38,7 @@ TEST(DesktopRecord, ACountInAfterAMixdownStartedWithEnterLeadsIntoTheRecording)
     program.Activate(main);
     program.Click(main, kFirstTrackArm);
 
-    // Вставка > Импорт Аудио...: the tone goes into a new audio track before the MIDI track.
-    program.Click(main, kInsertMenu);
-    program.Click(main, kImportAudioItem);
-    ASSERT_TRUE(ChooseInFileDialog(program, {main}, wave)) << "the tone is imported";
+    ASSERT_TRUE(ImportAudio(program, main, wave)) << "the tone is imported";
 
     // Опции > Параметры Метронома..., which opens the project options on their first page.
     program.Keys({QStringLiteral("alt+j"), QStringLiteral("Down"), QStringLiteral("Down"), QStringLiteral("Return")});

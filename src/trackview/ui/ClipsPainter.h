@@ -28,6 +28,11 @@ CString ClipLabel(CStream* pStream);
 class CClipsPainter
 {
 public:
+    // How far a clip's drawing reaches past its rectangle's right and bottom edges (both
+    // exclusive): the shadow, and the crop mark of a clip cut before its contents end.
+    static constexpr int kOverhangRight = 3;
+    static constexpr int kOverhangBottom = 2;
+
     // rcBox: the part of the pane being painted; the back buffer is clipped to it.
     CClipsPainter(CClipsView& view, CDC& back, const CRect& rcBox);
     ~CClipsPainter();

@@ -338,8 +338,9 @@ void CClipsView::InvalidateClip(CStream* pStream)
     if (nRow < 0)
         return;
     RECT rc = GetClipRect(nRow, pStream);
-    rc.right += 2;
-    rc.bottom += 1;
+    // All the clip drew, so that a drag leaves no crop mark behind where the edge was.
+    rc.right += CClipsPainter::kOverhangRight;
+    rc.bottom += CClipsPainter::kOverhangBottom;
     InvalidateRect(&rc, TRUE);
 }
 
