@@ -128,9 +128,9 @@ TEST_F(DesktopClipEdits, TheFadeOutHandleDragsAFade)
     QByteArray during;
     m_program.Drag(m_main, handle, {handle - QPoint(10, 0), handle - QPoint(30, 0)},
                    [&] { during = GrabScreen(pictured); });
-    EXPECT_NE(m_before, during) << "the fade shows during the drag";
+    EXPECT_TRUE(m_before != during) << "the fade shows during the drag";
     m_program.PointerToTitle(m_main);
-    EXPECT_NE(m_before, SettledScreen(pictured)) << "the fade stays";
+    EXPECT_TRUE(m_before != SettledScreen(pictured)) << "the fade stays";
     EXPECT_GT(SavedFadeOut(), 0) << "the song holds the fade-out";
     ExpectUndoRestoresThePicture();
     EXPECT_EQ(0, SavedFadeOut()) << "Ctrl+Z takes the fade-out away";

@@ -66,7 +66,11 @@ void CPianoRollLabelView::OnUpdate(CView*, LPARAM lHint, CObject* pHint)
         return;
     const auto nObject = reinterpret_cast<intptr_t>(pHint);
     bool bChanged = false;
-    if (lHint == CBaseDocument::kHintTrackOutput && (nObject == -1 || nObject == pFrame->GetTracks().GetCurrent()))
+    // An instrument newly assigned to the current track's output brings its own names (a drum
+    // map), as a new output does.
+    const bool bNewOutput = lHint == CBaseDocument::kHintTrackOutput
+                            && (nObject == -1 || nObject == pFrame->GetTracks().GetCurrent());
+    if (bNewOutput || lHint == kHintInstruments)
         bChanged = pPane->UpdateNoteNames(pPane->GetNowTime(), true);
     else if (lHint == kHintNowTime)
         bChanged = pPane->UpdateNoteNames(static_cast<int>(nObject), false);

@@ -26,8 +26,8 @@ public:
     int GetSoundingKey() const { return m_bPressed ? m_sounding.GetKey() : -1; }
 
 protected:
-    // Track output (7), now time (13) and track events (14) may change the instrument's note
-    // names; the pane repaints when they did.
+    // Track output (7), now time (13), track events (14) and the instrument assignments (23) may
+    // change the instrument's note names; the pane repaints when they did.
     void OnUpdate(CView* pSender, LPARAM lHint, CObject* pHint) override;
     void OnDraw(CDC* pDC) override;
     BOOL OnEraseBkgnd(CDC* pDC) override;
