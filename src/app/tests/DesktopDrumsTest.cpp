@@ -37,12 +37,8 @@ constexpr QPoint kDrumInstrument(358, 86);
 TEST(DesktopDrums, TheKeyboardNamesTheDrumsOnceTheDrumInstrumentIsAssigned)
 {
     CDesktopProgram program;
-    program.SkipStartupDialogs();
-    const QString song = program.Folder() + QStringLiteral("/Drums.mid");
-    ASSERT_TRUE(WriteFile(song, DrumSongSmf()));
-    ASSERT_TRUE(program.Start({song})) << program.Process().readAllStandardError().constData();
-    const QString main = program.MainWindow();
-    program.Activate(main);
+    const QString main = StartOnSongFile(program, QStringLiteral("Drums.mid"), DrumSongSmf());
+    ASSERT_FALSE(main.isEmpty()) << program.Process().readAllStandardError().constData();
     const QRect inside = InsideRectOf(main);
     program.Click(main, kTrackViewMaximiseBox);
     ASSERT_FALSE(OpenViewFromMenu(program, 1).isEmpty()) << "the piano roll opens";

@@ -20,6 +20,19 @@ inline QString WriteOneNoteProject(const CDesktopProgram& program)
     return WriteFile(midi, NamedNoteTracksSmf({"Voice"})) && SaveAsWorkFile(midi, song) ? song : QString();
 }
 
+// Writes bytes to the file name in the program's folder and starts the program on it, without
+// its start dialogs, with its main window active; that window, empty when a step failed.
+inline QString StartOnSongFile(CDesktopProgram& program, const QString& name, const QByteArray& bytes)
+{
+    program.SkipStartupDialogs();
+    const QString song = program.Folder() + QStringLiteral("/") + name;
+    if (!WriteFile(song, bytes) || !program.Start({song}))
+        return {};
+    const QString main = program.MainWindow();
+    program.Activate(main);
+    return main;
+}
+
 // Drops the View menu from the keyboard and runs its item nDowns places below the first.
 inline void RunViewMenuItem(CDesktopProgram& program, int nDowns)
 {
