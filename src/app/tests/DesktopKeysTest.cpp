@@ -102,6 +102,24 @@ TEST(DesktopKeys, CtrlAInATextFieldSelectsItsText)
     }
 }
 
+namespace {
+
+// Writes a script that does nothing to path and opens it from Сервис > ZEL..., its path typed
+// into the file dialog; false when the editor did not come to the front.
+bool OpenScriptInEditor(CDesktopProgram& program, const QString& path)
+{
+    if (!WriteFile(path, QByteArray(";\r\n(do NIL)\r\n")))
+        return false;
+    const QString before = MainTitle(program);
+    const QStringList windows = program.Windows();
+    program.Keys({QStringLiteral("alt+t")});
+    QThread::msleep(400);
+    program.Keys({QStringLiteral("Return")});
+    return ChooseInFileDialog(program, windows, path) && WaitOnDesktop([&] { return MainTitle(program) != before; });
+}
+
+} // namespace
+
 // In the script editor Ctrl+A selects the script, Ctrl+S saves it, and an Alt key of a menu the
 // editor's frame does not have types nothing.
 TEST(DesktopKeys, TheScriptEditorKeepsItsTextKeysAndSavesWithCtrlS)
@@ -109,24 +127,30 @@ TEST(DesktopKeys, TheScriptEditorKeepsItsTextKeysAndSavesWithCtrlS)
     CDesktopProgram program;
     ASSERT_FALSE(StartOnOneNoteSong(program).isEmpty()) << program.Process().readAllStandardError().constData();
     const QString script = program.Folder() + QStringLiteral("/Keys.zel");
-    ASSERT_TRUE(WriteFile(script, QByteArray(";\r\n(do NIL)\r\n")));
-    // Сервис > ZEL...: the file dialog, the script's path typed into its name.
-    const QStringList before = program.Windows();
-    program.Keys({QStringLiteral("alt+t")});
-    QThread::msleep(400);
-    program.Keys({QStringLiteral("Return")});
-    const QString dialog = program.WaitForNewWindow(before);
-    ASSERT_FALSE(dialog.isEmpty()) << "the file dialog opens";
-    RunXTool(QStringLiteral("xdotool"), {QStringLiteral("type"), script});
-    program.Keys({QStringLiteral("Return")});
-    ASSERT_TRUE(program.WaitForWindowGone(dialog));
-    QThread::msleep(1000);
+    ASSERT_TRUE(OpenScriptInEditor(program, script)) << "the script editor opens";
 
     program.Keys({QStringLiteral("ctrl+a")});
     RunXTool(QStringLiteral("xdotool"), {QStringLiteral("type"), QStringLiteral("(Play)")});
     // Вид and Правка are menus of the project's frame only.
     program.Keys({QStringLiteral("alt+d"), QStringLiteral("alt+g"), QStringLiteral("ctrl+s")});
     EXPECT_TRUE(WaitOnDesktop([&] { return FileBytes(script) == "(Play)"; })) << FileBytes(script).constData();
+}
+
+// Record in the script editor brings forward the project window used last, where the user's
+// actions are to go: the piano roll opened over the track view, not the track view.
+TEST(DesktopKeys, RecordInTheScriptEditorBringsBackTheProjectWindowUsedLast)
+{
+    CDesktopProgram program;
+    ASSERT_FALSE(StartOnOneNoteSong(program).isEmpty()) << program.Process().readAllStandardError().constData();
+    const QString pianoRoll = OpenViewFromMenu(program, 1);
+    ASSERT_FALSE(pianoRoll.isEmpty()) << "the piano roll opens";
+    ASSERT_TRUE(OpenScriptInEditor(program, program.Folder() + QStringLiteral("/Record.zel")))
+        << "the script editor opens";
+
+    // ZEL > Записать, the item below Выполнить.
+    program.Keys({QStringLiteral("alt+z"), QStringLiteral("Down"), QStringLiteral("Return")});
+    EXPECT_TRUE(WaitOnDesktop([&] { return MainTitle(program) == pianoRoll; }))
+        << "the piano roll is in front: " << MainTitle(program).toStdString();
 }
 
 namespace {

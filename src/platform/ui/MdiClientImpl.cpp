@@ -21,6 +21,25 @@ HWND HwndOfSubWindow(QMdiSubWindow* pSub)
 
 namespace {
 
+// Brings forward, as the desktop's MDI does, the shown subwindow right below the active one in the
+// stacking order, sending the active one to the bottom; with bPrevious the bottom one. The area's
+// own next and previous follow the order the subwindows were made in.
+void ActivateInStackingOrder(QMdiArea& area, bool bPrevious)
+{
+    QList<QMdiSubWindow*> stack = area.subWindowList(QMdiArea::StackingOrder); // bottom first
+    stack.removeIf([](const QMdiSubWindow* pSub) { return pSub->isHidden(); });
+    QMdiSubWindow* pActive = area.currentSubWindow();
+    if (stack.size() < 2 || !stack.contains(pActive))
+        return;
+    if (bPrevious) {
+        area.setActiveSubWindow(stack.first());
+        return;
+    }
+    const qsizetype nActive = stack.indexOf(pActive);
+    area.setActiveSubWindow(stack.at(nActive > 0 ? nActive - 1 : stack.size() - 1));
+    pActive->lower();
+}
+
 // The shown subwindow the area activated last; null when it has none.
 QMdiSubWindow* LastActivated(const QMdiArea& area)
 {
@@ -138,10 +157,7 @@ bool CMdiClientImpl::Handle(UINT message, WPARAM wParam, LPARAM lParam, LRESULT&
             pSub->showNormal();
         return true;
     case WM_MDINEXT:
-        if (lParam)
-            m_pArea->activatePreviousSubWindow();
-        else
-            m_pArea->activateNextSubWindow();
+        ActivateInStackingOrder(*m_pArea, lParam != 0);
         OnActivated(HwndOfSubWindow(m_pArea->currentSubWindow()));
         return true;
     case WM_MDICASCADE:

@@ -163,6 +163,38 @@ TEST_F(Mdi, ClosingTheActiveChildActivatesTheOneActiveBefore)
     }
 }
 
+// Next brings forward the child right below the active one, which goes to the bottom, so that
+// repeated it visits them all from the one used last; previous brings back the bottom one.
+TEST_F(Mdi, NextAndPreviousFollowTheStackingOrder)
+{
+    CMDIChildWnd* pFirst = Open("first");
+    CMDIChildWnd* pSecond = Open("second");
+    CMDIChildWnd* pThird = Open("third");
+    ASSERT_TRUE(pFirst && pSecond && pThird);
+    m_pMain->MDIActivate(pSecond);
+    m_pMain->MDIActivate(pThird);
+    m_pMain->MDIActivate(pFirst);
+    for (const bool bMaximized : {false, true}) {
+        SCOPED_TRACE(bMaximized ? "maximised" : "restored");
+        if (bMaximized)
+            pFirst->MDIMaximize();
+        m_pMain->MDINext();
+        EXPECT_EQ(pThird, m_pMain->MDIGetActive());
+        EXPECT_EQ((std::vector<CWnd*>{pThird, pSecond, pFirst}), ChildrenInZOrder());
+        m_pMain->MDINext();
+        EXPECT_EQ(pSecond, m_pMain->MDIGetActive());
+        m_pMain->MDIPrev();
+        EXPECT_EQ(pThird, m_pMain->MDIGetActive());
+        m_pMain->MDIPrev();
+        EXPECT_EQ(pFirst, m_pMain->MDIGetActive());
+        BOOL bShownMaximized = FALSE;
+        m_pMain->MDIGetActive(&bShownMaximized);
+        EXPECT_EQ(bMaximized, bShownMaximized != FALSE);
+        if (bMaximized)
+            pFirst->MDIRestore();
+    }
+}
+
 TEST_F(Mdi, TheMenuBarShowsTheActiveChildsMenuOrTheFramesOwn)
 {
     const auto barIds = [this] {
