@@ -413,7 +413,11 @@ TEST_F(PanelDesignProgram, CtrlARedoesThePanelsStepInDesignModeAndTheSongsOutsid
     Drag(Center(before), QPoint(8, 0));
     const RECT moved = Rect(pSlider);
     ASSERT_NE(before.left, moved.left);
+    // Undoing the move gives the panel its snapshot's widgets, new ones: the slider is the one
+    // selected.
     Key(Qt::Key_Z, Qt::ControlModifier);
+    ASSERT_EQ(1, m_pPanel->GetSelectionCount());
+    pSlider = m_pPanel->GetFirstSelected();
     ASSERT_EQ(before.left, Rect(pSlider).left);
     Key(Qt::Key_A, Qt::ControlModifier);
     EXPECT_EQ(moved.left, Rect(pSlider).left) << "the move is made again";
