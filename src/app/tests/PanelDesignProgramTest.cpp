@@ -63,10 +63,12 @@
 #include "shell/ui/ViewFrameSwitch.h"
 #include "shell/ui/resources.h"
 #include "shell/ui/KeyBindings.h"
+#include "shell/ui/WindowLayouts.h"
 #include "trackview/ui/TrackView.h"
 #include "trackview/ui/TrackViewFrame.h"
 #include "uikit/ui/AppFrame.h"
 #include "uikit/ui/AppView.h"
+#include "uikit/ui/ViewState.h"
 
 namespace {
 
@@ -411,7 +413,11 @@ TEST_F(PanelDesignProgram, CtrlARedoesThePanelsStepInDesignModeAndTheSongsOutsid
     Drag(Center(before), QPoint(8, 0));
     const RECT moved = Rect(pSlider);
     ASSERT_NE(before.left, moved.left);
+    // Undoing the move gives the panel its snapshot's widgets, new ones: the slider is the one
+    // selected.
     Key(Qt::Key_Z, Qt::ControlModifier);
+    ASSERT_EQ(1, m_pPanel->GetSelectionCount());
+    pSlider = m_pPanel->GetFirstSelected();
     ASSERT_EQ(before.left, Rect(pSlider).left);
     Key(Qt::Key_A, Qt::ControlModifier);
     EXPECT_EQ(moved.left, Rect(pSlider).left) << "the move is made again";
@@ -581,6 +587,43 @@ TEST_F(PanelDesignProgram, MidiInputReachesThePanelsOnTheUserInterfaceThreadOnly
     EXPECT_EQ(40, pVolume->GetValue());
     EXPECT_EQ(0, pMute->GetValue());
     EXPECT_EQ(5, pKnob->GetValue());
+}
+
+// A panel's command may load a window layout, which closes the project's windows, every panel's
+// among them, while the MIDI input that ran the command still goes round the panels.
+TEST_F(PanelDesignProgram, MidiInputThatLoadsALayoutClosesThePanelsItReaches)
+{
+    // The layout brings back the track view and one panel; a second panel is open beside it.
+    const CString strLayout = MakeLayoutPath("Panel Input");
+    ASSERT_TRUE(SaveLayoutFile(m_pDoc, strLayout.c_str()));
+    m_program.MainFrame()->SendMessage(WM_COMMAND, 32877, 0);
+    PumpUiEvents();
+    const std::set<CBaseAppView*> before = GetAppViews();
+    ASSERT_EQ(2, GetPanelEventObserver().GetPanelCount());
+    // Controller 20 sets "Go"; the mute button shows it and, when it is on, loads the layout.
+    ASSERT_EQ(kSetActionOk, Member(1)->GetAction1().SetAction(kActionController, nullptr, "20", "Go", 0, 0));
+    CWidget* pButton = Member(0);
+    pButton->SetValueSource("Go");
+    const auto nLoadLayout = static_cast<int>(MAKELONG(kBindLayoutFile, GlobalAddAtom("Panel Input")));
+    ASSERT_EQ(kSetActionOk, pButton->GetAction1().SetAction(kActionCommand, nullptr, nullptr, nullptr, nLoadLayout, 0));
+    if (!m_pView->GetFollowMode())
+        m_pView->SendMessage(WM_COMMAND, CPanelView::kFollowCommand, 0);
+
+    std::thread([] { CMidiInputMonitor::NotifyShortMsg(0xB0 | (20 << 8) | (100 << 16)); }).join();
+    m_pView = nullptr;
+    m_pPanel = nullptr;
+    PumpUiEvents();
+    std::filesystem::remove(strLayout.c_str());
+
+    // Both panels went with the layout's load; the one it brings is new.
+    std::vector<CBaseAppView*> panels;
+    for (CBaseAppView* pView : GetAppViews())
+        if (dynamic_cast<CPanelView*>(pView))
+            panels.push_back(pView);
+    ASSERT_EQ(1u, panels.size());
+    EXPECT_EQ(0u, before.count(panels[0]));
+    EXPECT_EQ(1, GetPanelEventObserver().GetPanelCount());
+    EXPECT_NE(nullptr, FindView<CTrackViewFrame>());
 }
 
 TEST_F(PanelDesignProgram, ACustomizedPanelComesBackWithTheProjectAndAsksBeforeItCloses)

@@ -57,7 +57,12 @@ public:
         if (m_recordTakes)
             m_recordTakes(takes);
     }
-    void RunCommand(UINT nCommandId) override { m_commands.push_back(nCommandId); }
+    void RunCommand(UINT nCommandId) override
+    {
+        m_commands.push_back(nCommandId);
+        if (m_runCommand)
+            m_runCommand(nCommandId);
+    }
     int RunScript(const char* pszProgram, const char*, int* pnValue) override
     {
         m_scripts.push_back(pszProgram);
@@ -88,6 +93,8 @@ public:
     // What RecordTakes does with the takes besides counting them (a test runs the command).
     std::function<void(CWidgetTakes&)> m_recordTakes;
     std::vector<UINT> m_commands;
+    // What RunCommand does besides recording the command (a test closes a panel with it).
+    std::function<void(UINT)> m_runCommand;
     std::vector<std::string> m_scripts;
     int m_nHardwareMode = 0;
     std::vector<std::string> m_hardwareCommands;

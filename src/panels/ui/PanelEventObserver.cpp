@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 #include <iterator>
 #include <memory>
 
@@ -130,10 +131,18 @@ bool CPanelEventObserver::IsInputForPanels()
     return !(IsDeviceAttached() && IsZ9WindowTakingInput());
 }
 
+void CPanelEventObserver::ForEachPanel(const std::function<void(CPanel&)>& apply)
+{
+    // The set may change while a panel applies input: a view that closes meanwhile has taken
+    // its panel out of the set, and freed it.
+    const std::vector<CPanel*> panels = m_panels;
+    for (CPanel* pPanel : panels)
+        if (std::find(m_panels.begin(), m_panels.end(), pPanel) != m_panels.end())
+            apply(*pPanel);
+}
+
 void CPanelEventObserver::OnMessage(WPARAM wParam, LPARAM lParam)
 {
-    // The panels' set may change while a panel applies input (an action closing a view).
-    const std::vector<CPanel*> panels = m_panels;
     const bool bAttached = IsDeviceAttached();
     switch (wParam) {
     case kCodeEvent: {
@@ -143,8 +152,7 @@ void CPanelEventObserver::OnMessage(WPARAM wParam, LPARAM lParam)
                                    && pEvent->GetControlNum() == 7
                                    && (pEvent->GetChannel() == 0 || pEvent->GetChannel() == 8);
         if (IsInputForPanels() && !bDeviceVolume)
-            for (CPanel* pPanel : panels)
-                pPanel->ApplyInputEvent(*pEvent);
+            ForEachPanel([&](CPanel& panel) { panel.ApplyInputEvent(*pEvent); });
         break;
     }
     case kCodeSysex: {
@@ -159,8 +167,9 @@ void CPanelEventObserver::OnMessage(WPARAM wParam, LPARAM lParam)
                 bForPanels = true;
         }
         if (bForPanels)
-            for (CPanel* pPanel : panels)
-                pPanel->ApplyInputSysex(pMessage->data(), static_cast<int>(pMessage->size()));
+            ForEachPanel([&](CPanel& panel) {
+                panel.ApplyInputSysex(pMessage->data(), static_cast<int>(pMessage->size()));
+            });
         if (bAttached) {
             // The component reads the message through a MIDI buffer header.
             Z9MIDIHDR header;
@@ -180,8 +189,7 @@ void CPanelEventObserver::OnMessage(WPARAM wParam, LPARAM lParam)
         event.SetKey(static_cast<int>((dwMessage >> 8) & 0x7F));
         event.SetVelocity(0);
         if (IsInputForPanels())
-            for (CPanel* pPanel : panels)
-                pPanel->ApplyInputEvent(event);
+            ForEachPanel([&](CPanel& panel) { panel.ApplyInputEvent(event); });
         break;
     }
     case kCodeDeviceShortMessage:

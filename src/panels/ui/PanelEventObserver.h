@@ -10,6 +10,7 @@
 // Thread: OnShortMsg and OnLongMsg on the MIDI-input thread (they touch only the message being
 // assembled); everything else on the user-interface thread, which owns the panel set.
 // Ownership: the set borrows its panels; each view removes its panel before it goes.
+#include <functional>
 #include <vector>
 
 #include "engine/InputObservers.h"
@@ -48,6 +49,8 @@ protected:
 
 private:
     void PostSysex();
+    // Calls apply with each panel of the set, as long as it is still in the set.
+    void ForEachPanel(const std::function<void(CPanel&)>& apply);
     // Whether the panels get input now (the hardware mixer window takes it while shown).
     static bool IsInputForPanels();
 

@@ -27,6 +27,7 @@
 #include "platform/base/AtomicFile.h"
 #include "platform/base/CFileException.h"
 #include "platform/base/CMemFile.h"
+#include "platform/base/MessageQueue.h"
 #include "platform/base/MessageBox.h"
 #include "platform/base/WindowPlacementRecord.h"
 #include "platform/ui/Accelerators.h"
@@ -41,6 +42,7 @@
 #include "script/ZelFile.h"
 #include "shell/EditCommandIds.h"
 #include "shell/ui/AppServices.h"
+#include "shell/ui/KeyBindings.h"
 #include "shell/ui/MDIHost.h"
 #include "shell/resources.h"
 #include "shell/ui/resources.h"
@@ -59,6 +61,13 @@ constexpr const char* kRecordModeValue = "RecordMode";
 constexpr const char* kFollowModeValue = "UpdateMode";
 constexpr const char* kOriginXValue = "ViewOriginX";
 constexpr const char* kOriginYValue = "ViewOriginY";
+
+// Posted to the view by RunBindingLater; wParam the binding.
+UINT RunBindingMessage()
+{
+    static const UINT s_nMessage = RegisterWindowMessage("PanelViewRunBinding");
+    return s_nMessage;
+}
 
 // The panel window's editing commands that the document's edit commands become in Design mode.
 struct CEditRoute
@@ -381,6 +390,20 @@ BOOL CPanelView::OnCommand(WPARAM wParam, LPARAM lParam)
         return TRUE;
     }
     return CView::OnCommand(wParam, lParam);
+}
+
+void CPanelView::RunBindingLater(DWORD dwBinding)
+{
+    PostMessage(RunBindingMessage(), dwBinding, 0);
+}
+
+LRESULT CPanelView::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message != RunBindingMessage())
+        return CView::WindowProc(message, wParam, lParam);
+    if (CKeyBindings* pBindings = GetAppKeyBindings())
+        pBindings->ExecuteGuarded(static_cast<DWORD>(wParam));
+    return 0;
 }
 
 BOOL CPanelView::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo)

@@ -86,6 +86,11 @@ public:
     // An edit command (cut, copy, paste, delete, undo, redo, history) acted on by the panel;
     // FALSE outside Design mode, where the document has them.
     BOOL RouteEditCommand(UINT nCommand, CCmdUI* pCmdUI);
+    // Runs the bound command dwBinding (as CKeyBindings::ExecuteGuarded) once the message
+    // being handled has returned; dropped when the view goes first. A panel's actions ask for
+    // their commands so: a binding may load a window layout, which closes every panel view, the
+    // asking panel's among them, while that panel still runs the action.
+    void RunBindingLater(DWORD dwBinding);
 
 protected:
     int OnCreate(LPCREATESTRUCT lpCreateStruct) override;
@@ -102,6 +107,7 @@ protected:
     // send them round again for ever.
     BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
     BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) override;
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
 private:
     // A mode becomes its button's state (toggled first for a key), is written to the registry

@@ -100,8 +100,7 @@ int CPanelorixHostApp::RunScript(const char* pszProgram, const char* pszVariable
 
 void CPanelorixHostApp::RunCommand(UINT nCommandId)
 {
-    if (CKeyBindings* pBindings = GetAppKeyBindings())
-        pBindings->ExecuteGuarded(nCommandId);
+    m_pView->RunBindingLater(nCommandId);
 }
 
 void CPanelorixHostApp::FillCommandList(CComboBox* pCombo, DWORD dwSelected)

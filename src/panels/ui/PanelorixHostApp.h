@@ -25,6 +25,7 @@ public:
     void StorePlacement() override;
     void RestoreView() override;
     int RunScript(const char* pszProgram, const char* pszVariable, int* pnValue) override;
+    // Leaves the binding to the view, which runs it once the panel has returned.
     void RunCommand(UINT nCommandId) override;
     void FillCommandList(CComboBox* pCombo, DWORD dwSelected) override;
     DWORD ReadCommandList(CComboBox* pCombo) override;
