@@ -1,0 +1,136 @@
+#pragma once
+// Whether a dialog shows everything it holds, for the window tests of every library: each
+// visible control lies inside the dialog's client area, and each text a control draws fits the
+// room its style leaves for it in its own font (a button's or box's label beside its frame or
+// check mark, a static's lines at its width, a group box's title). What is cut or outside is
+// returned as one readable line per control, so a test reports all of them at once.
+// Thread: user-interface thread.
+#include <QAbstractButton>
+#include <QCheckBox>
+#include <QFontMetrics>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStyle>
+#include <QStyleOptionButton>
+#include <QWidget>
+
+#include <string>
+#include <vector>
+
+#include "platform/ui/CRect.h"
+#include "platform/ui/CWnd.h"
+#include "platform/ui/WinDefs.h"
+
+namespace control_room {
+
+inline std::string Describe(CWnd* pControl, const QString& text)
+{
+    return "control " + std::to_string(pControl->GetDlgCtrlID()) + " \"" + text.toStdString() + "\"";
+}
+
+inline std::string Sizes(const QSize& needed, const QSize& room)
+{
+    return " (needs " + std::to_string(needed.width()) + "x" + std::to_string(needed.height()) + " pixels, has "
+           + std::to_string(room.width()) + "x" + std::to_string(room.height()) + ")";
+}
+
+// The widget a control's window shows: the one Qt control inside its host.
+template <class TWidget>
+TWidget* Inner(CWnd* pControl)
+{
+    QWidget* pHost = pControl->GetSafeWidget();
+    if (!pHost)
+        return nullptr;
+    if (auto* pSelf = qobject_cast<TWidget*>(pHost))
+        return pSelf;
+    return pHost->findChild<TWidget*>();
+}
+
+// The room a check box's or radio button's label has beside its mark, and the room a push
+// button's label has inside its frame, as the style lays them out.
+inline int ButtonTextRoom(QAbstractButton* pButton)
+{
+    QStyleOptionButton option;
+    option.initFrom(pButton);
+    option.text = pButton->text();
+    const QStyle::SubElement element = qobject_cast<QCheckBox*>(pButton)      ? QStyle::SE_CheckBoxContents
+                                       : qobject_cast<QRadioButton*>(pButton) ? QStyle::SE_RadioButtonContents
+                                                                              : QStyle::SE_PushButtonContents;
+    return pButton->style()->subElementRect(element, &option, pButton).width();
+}
+
+// The room of a label's lines, after any frame and margin.
+inline QSize LabelRoom(QLabel* pLabel)
+{
+    return pLabel->contentsRect().adjusted(pLabel->margin(), pLabel->margin(), -pLabel->margin(), -pLabel->margin()).size();
+}
+
+// The size of a label's lines in its font at the width it has: one line unless it wraps.
+inline QSize LabelTextSize(QLabel* pLabel)
+{
+    const int nFlags = Qt::TextShowMnemonic | (pLabel->wordWrap() ? Qt::TextWordWrap : Qt::TextSingleLine);
+    return pLabel->fontMetrics().boundingRect(QRect(0, 0, LabelRoom(pLabel).width(), 100000), nFlags, pLabel->text()).size();
+}
+
+} // namespace control_room
+
+// One line for each visible child of pDialog that lies outside its client area, whose text is
+// cut, or whose text another control covers (a group box frames others and covers none);
+// empty when the dialog shows everything whole.
+inline std::vector<std::string> FindCutControls(CWnd* pDialog)
+{
+    using namespace control_room;
+    std::vector<std::string> problems;
+    CRect rcClient;
+    pDialog->GetClientRect(&rcClient);
+    struct CShown
+    {
+        CWnd* pControl;
+        QString text;
+        CRect rect;         // in the dialog's client coordinates
+        bool bGroup;
+    };
+    std::vector<CShown> shown;
+    for (CWnd* pControl = pDialog->GetWindow(GW_CHILD); pControl; pControl = pControl->GetWindow(GW_HWNDNEXT)) {
+        if (!pControl->IsWindowVisible())
+            continue;
+        CString strText;
+        pControl->GetWindowText(strText);
+        CRect rcControl;
+        pControl->GetWindowRect(&rcControl);
+        pDialog->ScreenToClient(&rcControl);
+        shown.push_back({pControl, QString::fromUtf8(strText.c_str()), rcControl, Inner<QGroupBox>(pControl) != nullptr});
+    }
+    for (size_t i = 0; i < shown.size(); ++i) {
+        const CShown& control = shown[i];
+        const std::string strName = Describe(control.pControl, control.text);
+        if (!((control.rect & rcClient) == control.rect))
+            problems.push_back(strName + " reaches outside the dialog");
+        if (control.text.isEmpty())
+            continue;
+        if (auto* pButton = Inner<QAbstractButton>(control.pControl)) {
+            const QSize needed = pButton->fontMetrics().size(Qt::TextShowMnemonic, pButton->text());
+            const QSize room(ButtonTextRoom(pButton), pButton->height());
+            if (needed.width() > room.width())
+                problems.push_back(strName + " is wider than its button" + Sizes(needed, room));
+        } else if (auto* pGroup = Inner<QGroupBox>(control.pControl)) {
+            // The title with the frame's indent on either side.
+            if (pGroup->minimumSizeHint().width() > pGroup->width())
+                problems.push_back(strName + " is wider than its group box" + Sizes(pGroup->minimumSizeHint(), pGroup->size()));
+        } else if (auto* pLabel = Inner<QLabel>(control.pControl)) {
+            const QSize needed = LabelTextSize(pLabel);
+            const QSize room = LabelRoom(pLabel);
+            if (needed.width() > room.width() || needed.height() > room.height())
+                problems.push_back(strName + " is cut in its static" + Sizes(needed, room));
+        }
+        if (control.bGroup)
+            continue;
+        for (size_t j = 0; j < shown.size(); ++j)
+            if (j != i && !shown[j].bGroup && !(shown[j].rect & control.rect).IsRectEmpty()
+                && (j > i || shown[j].text.isEmpty()))
+                problems.push_back(strName + " is overlapped by " + Describe(shown[j].pControl, shown[j].text));
+    }
+    return problems;
+}
