@@ -289,24 +289,18 @@ TEST_F(MixdownDlg, TheEditMenusBounceRunsThroughItsDialog)
     CAudStreamer::Get().SetDevice(nullptr);
 }
 
-// Both dialogs show every control whole inside them, the bottom boxes with their descenders.
+// Both dialogs show every control whole inside them: the per-source box's label runs under the
+// column of what the mix includes, which ends above it.
 TEST_F(MixdownDlg, EveryControlShowsWholeInsideTheDialog)
 {
     AudioTrack(0, "Vox", 0);
     AudioTrack(2, "Gtr", 1);
     CMixdownDlg bounce(&doc, options);
-    CMixdownOptionsDlg optionsDlg(&doc, options);
-    for (CDialog* pDlg : std::initializer_list<CDialog*>{&bounce, &optionsDlg}) {
+    CMixdownOptionsDlg optionsOnly(&doc, options);
+    for (CDialog* pDlg : std::initializer_list<CDialog*>{&bounce, &optionsOnly}) {
         RunStepsInLoop({[&] {
             for (const std::string& strProblem : FindCutControls(pDlg))
                 ADD_FAILURE() << strProblem;
-            CRect rc; pDlg->GetClientRect(&rc);
-            printf("client %d %d\n", rc.Width(), rc.Height());
-            for (CWnd* p = pDlg->GetWindow(GW_CHILD); p; p = p->GetWindow(GW_HWNDNEXT)) {
-                CRect r; p->GetWindowRect(&r); pDlg->ScreenToClient(&r);
-                CString s; p->GetWindowText(s);
-                printf("%d %d %d %d %s\n", r.left, r.top, r.right, r.bottom, s.c_str());
-            }
             Click(pDlg->GetDlgItem(IDCANCEL));
         }});
         EXPECT_EQ(IDCANCEL, pDlg->DoModal());

@@ -16,7 +16,6 @@
 #include "platform/base/MessageBox.h"
 #include "platform/base/Paths.h"
 #include "platform/resources/Resources.h"
-#include "platform/testing/ControlRoom.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/CtrlDefs.h"
 #include "platform/ui/tests/DialogSteps.h"
@@ -372,26 +371,6 @@ TEST_F(ExportAudioDialogTest, EveryBoxShowsItsWholeLabel)
             const auto* pBox = dlg.GetDlgItem(nBox)->GetSafeWidget()->findChild<QCheckBox*>();
             ASSERT_NE(nullptr, pBox);
             EXPECT_GE(pBox->width(), pBox->sizeHint().width());
-        }
-        Click(dlg.GetParent()->GetDlgItem(IDCANCEL));
-    }});
-    EXPECT_EQ(IDCANCEL, dlg.DoModal());
-}
-
-TEST_F(ExportAudioDialogTest, ScratchCut)
-{
-    CFileExportAudioDlg dlg(m_pDoc.get(), m_options);
-    RunStepsInLoop({[&] {
-        for (CWnd* pD : {static_cast<CWnd*>(&dlg), dlg.GetParent()}) {
-        for (const std::string& strProblem : FindCutControls(pD))
-            ADD_FAILURE() << strProblem;
-            CRect rc; pD->GetClientRect(&rc);
-            printf("client %d %d\n", rc.Width(), rc.Height());
-            for (CWnd* p = pD->GetWindow(GW_CHILD); p; p = p->GetWindow(GW_HWNDNEXT)) {
-                CRect r; p->GetWindowRect(&r); pD->ScreenToClient(&r);
-                CString s; p->GetWindowText(s);
-                printf("%d %d %d %d %s\n", r.left, r.top, r.right, r.bottom, s.c_str());
-            }
         }
         Click(dlg.GetParent()->GetDlgItem(IDCANCEL));
     }});
