@@ -4,7 +4,10 @@
 #include <QGroupBox>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStyleOptionGroupBox>
+#include <QStylePainter>
 
+#include <algorithm>
 #include <functional>
 #include <vector>
 
@@ -19,6 +22,50 @@
 namespace {
 
 // --- Buttons -------------------------------------------------------------------------------
+
+// A group box with BS_MULTILINE: its title wraps at the box's width, and the frame starts below
+// the title's last line, where the style puts it below a one-line title.
+class CWrappingGroupBox final : public QGroupBox
+{
+public:
+    QSize minimumSizeHint() const override
+    {
+        int cxWord = 0;
+        for (const QString& word : title().split(u' ', Qt::SkipEmptyParts))
+            cxWord = std::max(cxWord, fontMetrics().horizontalAdvance(word));
+        const QRect room = TitleRoom();
+        return {cxWord + width() - room.width(), TitleHeight(room) + room.top()};
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QStylePainter painter(this);
+        QStyleOptionGroupBox option;
+        initStyleOption(&option);
+        const QRect room = TitleRoom();
+        // The frame as the style draws it below a one-line title, lowered by the other lines.
+        option.rect.setTop(TitleHeight(room) - fontMetrics().height());
+        option.subControls &= ~QStyle::SC_GroupBoxLabel;
+        painter.drawComplexControl(QStyle::CC_GroupBox, option);
+        painter.setPen(palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::WindowText));
+        painter.drawText(room, kTitleFlags, title());
+    }
+
+private:
+    static constexpr int kTitleFlags = Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap | Qt::TextShowMnemonic;
+
+    // Where the style puts a one-line title, as wide as the box leaves between equal indents and
+    // reaching to the bottom.
+    QRect TitleRoom() const
+    {
+        QStyleOptionGroupBox option;
+        initStyleOption(&option);
+        const QRect label = style()->subControlRect(QStyle::CC_GroupBox, &option, QStyle::SC_GroupBoxLabel, this);
+        return QRect(label.left(), label.top(), std::max(1, width() - 2 * label.left()), height() - label.top());
+    }
+    int TitleHeight(const QRect& room) const { return fontMetrics().boundingRect(room, kTitleFlags, title()).height(); }
+};
 
 // A check box or radio button whose click changes the check only for the automatic styles,
 // as the Win32 classes do; the others leave it to the program.
@@ -76,7 +123,7 @@ public:
             break;
         }
         case BS_GROUPBOX:
-            pGroup = new QGroupBox;
+            pGroup = (dwStyle & BS_MULTILINE) ? new CWrappingGroupBox : new QGroupBox;
             break;
         default: {
             auto* pPush = new QPushButton;
