@@ -101,9 +101,9 @@ CDialogTemplate MakeNotice(const char* pszCaption, const char* pszLine1, const c
             8,
             {{"Static", pszLine1, -1, SS_LEFT, {12, 10, 206, 10}},
              {"Static", pszLine2, -1, SS_LEFT, {12, 24, 206, 10}},
-             {"Button", pszChoose, IDOK, BS_DEFPUSHBUTTON | WS_TABSTOP, {12, 44, 100, 14}},
-             {"Button", pszGoOn, IDCANCEL, kSettingsButton, {118, 44, 100, 14}},
-             {"Button", "Помощь", kHelpButton, kSettingsButton, {118, 62, 100, 14}}}};
+             {"Button", pszChoose, IDOK, BS_DEFPUSHBUTTON | WS_TABSTOP, {12, 44, 103, 14}},
+             {"Button", pszGoOn, IDCANCEL, kSettingsButton, {118, 44, 103, 14}},
+             {"Button", "Помощь", kHelpButton, kSettingsButton, {118, 62, 103, 14}}}};
 }
 
 
