@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/ui/CDialog.h"
 #include "platform/ui/CRect.h"
 #include "platform/ui/CWnd.h"
 #include "platform/ui/WinDefs.h"
@@ -28,6 +29,13 @@ namespace control_room {
 inline std::string Describe(CWnd* pControl, const QString& text)
 {
     return "control " + std::to_string(pControl->GetDlgCtrlID()) + " \"" + text.toStdString() + "\"";
+}
+
+inline std::string Place(const CRect& rcControl, const CRect& rcClient)
+{
+    return " (at " + std::to_string(rcControl.left) + "," + std::to_string(rcControl.top) + " to " + std::to_string(rcControl.right)
+           + "," + std::to_string(rcControl.bottom) + " in " + std::to_string(rcClient.Width()) + "x"
+           + std::to_string(rcClient.Height()) + ")";
 }
 
 inline std::string Sizes(const QSize& needed, const QSize& room)
@@ -74,10 +82,20 @@ inline QSize LabelTextSize(QLabel* pLabel)
     return pLabel->fontMetrics().boundingRect(QRect(0, 0, LabelRoom(pLabel).width(), 100000), nFlags, pLabel->text()).size();
 }
 
+// Whether a control holds others rather than standing beside them: a group box, an empty static
+// (a frame or background), a tab control and the pages on it, a dialog inside the dialog.
+inline bool IsContainer(CWnd* pControl, const CString& strText)
+{
+    if (Inner<QGroupBox>(pControl) || dynamic_cast<CDialog*>(pControl))
+        return true;
+    const CString strClass = pControl->GetClassName();
+    return strClass.CompareNoCase("SysTabControl32") == 0 || (strText.IsEmpty() && strClass.CompareNoCase("Static") == 0);
+}
+
 } // namespace control_room
 
-// One line for each visible child of pDialog that lies outside its client area, whose text is
-// cut, or whose text another control covers (a group box frames others and covers none);
+// One line for each visible child of pDialog (that has a size) that lies outside its client area, whose text is
+// cut, or whose text another control covers (a control that holds others covers none of them);
 // empty when the dialog shows everything whole.
 inline std::vector<std::string> FindCutControls(CWnd* pDialog)
 {
@@ -90,24 +108,26 @@ inline std::vector<std::string> FindCutControls(CWnd* pDialog)
         CWnd* pControl;
         QString text;
         CRect rect;         // in the dialog's client coordinates
-        bool bGroup;
+        bool bContainer;
     };
     std::vector<CShown> shown;
     for (CWnd* pControl = pDialog->GetWindow(GW_CHILD); pControl; pControl = pControl->GetWindow(GW_HWNDNEXT)) {
         if (!pControl->IsWindowVisible())
             continue;
-        CString strText;
-        pControl->GetWindowText(strText);
         CRect rcControl;
         pControl->GetWindowRect(&rcControl);
+        if (rcControl.IsRectEmpty())
+            continue;       // shows nothing
         pDialog->ScreenToClient(&rcControl);
-        shown.push_back({pControl, QString::fromUtf8(strText.c_str()), rcControl, Inner<QGroupBox>(pControl) != nullptr});
+        CString strText;
+        pControl->GetWindowText(strText);
+        shown.push_back({pControl, QString::fromUtf8(strText.c_str()), rcControl, IsContainer(pControl, strText)});
     }
     for (size_t i = 0; i < shown.size(); ++i) {
         const CShown& control = shown[i];
         const std::string strName = Describe(control.pControl, control.text);
         if (!((control.rect & rcClient) == control.rect))
-            problems.push_back(strName + " reaches outside the dialog");
+            problems.push_back(strName + " reaches outside the dialog" + Place(control.rect, rcClient));
         if (control.text.isEmpty())
             continue;
         if (auto* pButton = Inner<QAbstractButton>(control.pControl)) {
@@ -125,10 +145,10 @@ inline std::vector<std::string> FindCutControls(CWnd* pDialog)
             if (needed.width() > room.width() || needed.height() > room.height())
                 problems.push_back(strName + " is cut in its static" + Sizes(needed, room));
         }
-        if (control.bGroup)
+        if (control.bContainer)
             continue;
         for (size_t j = 0; j < shown.size(); ++j)
-            if (j != i && !shown[j].bGroup && !(shown[j].rect & control.rect).IsRectEmpty()
+            if (j != i && !shown[j].bContainer && !(shown[j].rect & control.rect).IsRectEmpty()
                 && (j > i || shown[j].text.isEmpty()))
                 problems.push_back(strName + " is overlapped by " + Describe(shown[j].pControl, shown[j].text));
     }
