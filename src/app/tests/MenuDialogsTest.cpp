@@ -1,7 +1,7 @@
-// Every dialog the menu bar opens, as the running program fills it: with a song open in the
-// track view, each enabled item whose text ends in "..." is chosen; each dialog that shows, and
-// each page or panel dialog inside it, has every control inside it and every text whole, and is
-// cancelled.
+// Every dialog the menu bar opens, as the running program fills it: with a song open in each
+// view kind in turn, each enabled item of the bar whose text ends in "..." is chosen once; each
+// dialog that shows, and each page or panel dialog inside it, has every control inside it and
+// every text whole, and is cancelled.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -65,13 +65,6 @@ TEST(MenuDialogs, EveryDialogTheMenusOpenShowsItsControlsWhole)
     CInProcessProgram program(SourcePath("src/app/tests/OneNote.mid"));
     ASSERT_TRUE(program.IsStarted());
     CMainFrame* pMain = program.MainFrame();
-    CMDIChildWnd* pChild = pMain->MDIGetActive();
-    ASSERT_NE(nullptr, pChild);
-    ASSERT_NE(nullptr, pChild->GetMenu());
-    std::vector<UINT> ids;
-    CollectDialogItems(*pMain, pChild->GetMenu()->GetSafeHmenu(), ids);
-    ASSERT_FALSE(ids.empty());
-
     std::map<std::string, std::set<std::string>> problems;
     std::set<std::string> opened;
     std::string strCommand;
@@ -91,12 +84,24 @@ TEST(MenuDialogs, EveryDialogTheMenusOpenShowsItsControlsWhole)
         }
     });
     checker.start(20);
-    for (UINT nID : ids) {
-        if (!IsWindow(pMain->m_hWnd))
-            break;
-        strCommand = "command " + std::to_string(nID);
-        pMain->SendMessage(WM_COMMAND, nID, 0);
+    std::set<UINT> chosen;
+    for (const CViewKindRow& kind : GetViewKindTable()) {
+        if (kind.nCommandId == 0)
+            continue;
+        pMain->SendMessage(WM_COMMAND, kind.nCommandId, 0);
         PumpUiEvents();
+        CMDIChildWnd* pChild = pMain->MDIGetActive();
+        ASSERT_NE(nullptr, pChild) << "view kind " << kind.nCommandId;
+        std::vector<UINT> ids;
+        if (CMenu* pMenu = pChild->GetMenu())
+            CollectDialogItems(*pMain, pMenu->GetSafeHmenu(), ids);
+        for (UINT nID : ids) {
+            if (!chosen.insert(nID).second || !IsWindow(pMain->m_hWnd))
+                continue;
+            strCommand = "view kind " + std::to_string(kind.nCommandId) + ", command " + std::to_string(nID);
+            pMain->SendMessage(WM_COMMAND, nID, 0);
+            PumpUiEvents();
+        }
     }
     checker.stop();
     // The walk reached the dialogs, the options sheet's pages among them.
