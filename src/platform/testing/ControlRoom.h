@@ -1,9 +1,10 @@
 #pragma once
 // Whether a dialog shows everything it holds, for the window tests of every library: each
-// visible control lies inside the dialog's client area, and each text a control draws fits the
-// room its style leaves for it in its own font (a button's or box's label beside its frame or
-// check mark, a static's lines at its width, a group box's title). What is cut or outside is
-// returned as one readable line per control, so a test reports all of them at once.
+// visible control lies inside the dialog's client area, each text a control draws fits the room
+// its style leaves for it in its own font (a button's or box's label beside its frame or check
+// mark, a static's lines at its width, a group box's title), and no control covers another's
+// text. What is cut, covered or outside is returned as one readable line per control, so a test
+// reports all of them at once.
 // Thread: user-interface thread.
 #include <QAbstractButton>
 #include <QCheckBox>
@@ -44,7 +45,8 @@ inline std::string Sizes(const QSize& needed, const QSize& room)
            + std::to_string(room.width()) + "x" + std::to_string(room.height()) + ")";
 }
 
-// The widget a control's window shows: the one Qt control inside its host.
+// The widget a control's window shows: the one Qt control inside its host (never a control of
+// a dialog inside it).
 template <class TWidget>
 TWidget* Inner(CWnd* pControl)
 {
@@ -53,7 +55,7 @@ TWidget* Inner(CWnd* pControl)
         return nullptr;
     if (auto* pSelf = qobject_cast<TWidget*>(pHost))
         return pSelf;
-    return pHost->findChild<TWidget*>();
+    return pHost->findChild<TWidget*>(QString(), Qt::FindDirectChildrenOnly);
 }
 
 // The room a check box's or radio button's label has beside its mark, and the room a push
@@ -94,9 +96,9 @@ inline bool IsContainer(CWnd* pControl, const CString& strText)
 
 } // namespace control_room
 
-// One line for each visible child of pDialog (that has a size) that lies outside its client area, whose text is
-// cut, or whose text another control covers (a control that holds others covers none of them);
-// empty when the dialog shows everything whole.
+// One line for each visible child of pDialog with a size that lies outside its client area, whose
+// text is cut, or whose text another control covers (a control that holds others covers none of
+// them); empty when the dialog shows everything whole. A dialog inside is checked on its own.
 inline std::vector<std::string> FindCutControls(CWnd* pDialog)
 {
     using namespace control_room;
@@ -128,7 +130,7 @@ inline std::vector<std::string> FindCutControls(CWnd* pDialog)
         const std::string strName = Describe(control.pControl, control.text);
         if (!((control.rect & rcClient) == control.rect))
             problems.push_back(strName + " reaches outside the dialog" + Place(control.rect, rcClient));
-        if (control.text.isEmpty())
+        if (control.text.isEmpty() || dynamic_cast<CDialog*>(control.pControl))
             continue;
         if (auto* pButton = Inner<QAbstractButton>(control.pControl)) {
             const QSize needed = pButton->fontMetrics().size(Qt::TextShowMnemonic, pButton->text());
