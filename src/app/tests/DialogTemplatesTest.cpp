@@ -45,6 +45,7 @@ TEST(DialogTemplates, EveryControlLiesInsideItsDialogAndShowsItsWholeText)
     InstallProgram();
     CWnd host;
     ASSERT_TRUE(host.CreateEx(0, "#32770", "host", WS_POPUP, CRect(0, 0, 1200, 1000), nullptr, 0));
+    host.ShowWindow(SW_SHOW);       // a page's controls show only in a window that shows
     const std::vector<UINT> ids = GetResources().GetDialogIds();
     ASSERT_FALSE(ids.empty());
     for (UINT nId : ids) {

@@ -23,6 +23,7 @@
 #include "platform/ui/CDialog.h"
 #include "platform/ui/CRect.h"
 #include "platform/ui/CWnd.h"
+#include "platform/ui/CtrlDefs.h"
 #include "platform/ui/WinDefs.h"
 
 namespace control_room {
@@ -133,15 +134,22 @@ inline std::vector<std::string> FindCutControls(CWnd* pDialog)
         if (control.text.isEmpty() || dynamic_cast<CDialog*>(control.pControl))
             continue;
         if (auto* pButton = Inner<QAbstractButton>(control.pControl)) {
-            const QSize needed = pButton->fontMetrics().size(Qt::TextShowMnemonic, pButton->text());
+            // A BS_MULTILINE label wraps at its room and must fit the button's height.
             const QSize room(ButtonTextRoom(pButton), pButton->height());
-            if (needed.width() > room.width())
+            const bool bWraps = (control.pControl->GetStyle() & BS_MULTILINE) != 0;
+            const QSize needed = pButton->fontMetrics()
+                                     .boundingRect(QRect(0, 0, room.width(), 100000),
+                                                   Qt::TextShowMnemonic | (bWraps ? Qt::TextWordWrap : Qt::TextSingleLine),
+                                                   pButton->text())
+                                     .size();
+            if (needed.width() > room.width() || needed.height() > room.height())
                 problems.push_back(strName + " is wider than its button" + Sizes(needed, room));
         } else if (auto* pGroup = Inner<QGroupBox>(control.pControl)) {
             // The title with the frame's indent on either side.
             if (pGroup->minimumSizeHint().width() > pGroup->width())
                 problems.push_back(strName + " is wider than its group box" + Sizes(pGroup->minimumSizeHint(), pGroup->size()));
-        } else if (auto* pLabel = Inner<QLabel>(control.pControl)) {
+        } else if (auto* pLabel = (control.pControl->GetStyle() & SS_TYPEMASK) == SS_OWNERDRAW ? nullptr
+                                                                                          : Inner<QLabel>(control.pControl)) {
             const QSize needed = LabelTextSize(pLabel);
             const QSize room = LabelRoom(pLabel);
             if (needed.width() > room.width() || needed.height() > room.height())

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <type_traits>
 #include <vector>
 
 #include "platform/base/CString.h"
@@ -68,17 +69,36 @@ private:
 };
 
 // A check box or radio button whose click changes the check only for the automatic styles,
-// as the Win32 classes do; the others leave it to the program.
+// as the Win32 classes do; the others leave it to the program. With BS_MULTILINE its label
+// wraps at the room beside the mark.
 template <class TButton>
 class CWin32CheckButton : public TButton
 {
 public:
     using TButton::TButton;
     bool m_bAuto = true;
+    bool m_bMultiLine = false;
     std::function<void()> m_onAutoRadio;
     std::function<void()> m_onDoubleClick;
 
 protected:
+    void paintEvent(QPaintEvent* pEvent) override
+    {
+        if (!m_bMultiLine) {
+            TButton::paintEvent(pEvent);
+            return;
+        }
+        QStylePainter painter(this);
+        QStyleOptionButton option;
+        this->initStyleOption(&option);
+        const QRect room = this->style()->subElementRect(
+            std::is_same_v<TButton, QCheckBox> ? QStyle::SE_CheckBoxContents : QStyle::SE_RadioButtonContents, &option, this);
+        option.text.clear();
+        painter.drawControl(std::is_same_v<TButton, QCheckBox> ? QStyle::CE_CheckBox : QStyle::CE_RadioButton, option);
+        painter.drawItemText(room, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextWordWrap | Qt::TextShowMnemonic,
+                             this->palette(), this->isEnabled(), this->text(), QPalette::WindowText);
+    }
+
     void mouseDoubleClickEvent(QMouseEvent* pEvent) override
     {
         TButton::mouseDoubleClickEvent(pEvent);
@@ -111,6 +131,7 @@ public:
         case BS_CHECKBOX: case BS_AUTOCHECKBOX: case BS_3STATE: case BS_AUTO3STATE: {
             auto* pCheck = new CWin32CheckButton<QCheckBox>;
             pCheck->m_bAuto = dwType == BS_AUTOCHECKBOX || dwType == BS_AUTO3STATE;
+            pCheck->m_bMultiLine = (dwStyle & BS_MULTILINE) != 0;
             pCheck->setTristate(dwType == BS_3STATE || dwType == BS_AUTO3STATE);
             pButton = pCheck;
             break;

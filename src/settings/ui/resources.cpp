@@ -53,7 +53,7 @@ CDialogTemplate MakeMidiInputPage()
          {"Edit", "", IDC_MIDI_ECHO_CHANNEL, kSettingsEdit, {200, 19, 30, 12}},
          {"Static", "Ключ+:", -1, SS_LEFT, {90, 37, 30, 8}},
          {"Edit", "", IDC_MIDI_ECHO_KEY_OFFSET, kSettingsEdit, {122, 35, 30, 12}},
-         {"Static", "Скорость+:", -1, SS_LEFT, {160, 37, 38, 8}},
+         {"Static", "Скорость+:", -1, SS_LEFT, {160, 37, 40, 8}},
          {"Edit", "", IDC_MIDI_ECHO_VELOCITY_OFFSET, kSettingsEdit, {200, 35, 30, 12}},
          {"Static", "На порт:", -1, SS_LEFT, {90, 53, 30, 8}},
          {"Edit", "", IDC_MIDI_LOCAL_ON_PORT, kSettingsEdit, {122, 51, 30, 12}},
@@ -114,8 +114,8 @@ constexpr DWORD kSettingsLabel = SS_LEFT;
 CDialogTemplate MakeProfilesPage()
 {
     CDialogTemplate page{"Профили драйвера", kSettingsPage, {0, 0, 280, 190}, "MS Shell Dlg", 8,
-                         {{"Static", "Показать профиль для:", -1, kSettingsLabel, {7, 9, 80, 8}},
-                          {"ComboBox", "", IDC_AUDIO_PROFILE, kSettingsCombo, {90, 7, 183, 80}},
+                         {{"Static", "Показать профиль для:", -1, kSettingsLabel, {7, 9, 84, 8}},
+                          {"ComboBox", "", IDC_AUDIO_PROFILE, kSettingsCombo, {93, 7, 180, 80}},
                           {"Static", "16Б,Ст", -1, kSettingsLabel, {7, 46, 34, 8}},
                           {"Static", "16Б,Мн", -1, kSettingsLabel, {7, 62, 34, 8}},
                           {"Static", "24Б,Ст", -1, kSettingsLabel, {7, 78, 34, 8}},
