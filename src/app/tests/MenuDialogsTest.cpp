@@ -88,9 +88,7 @@ TEST(MenuDialogs, EveryDialogTheMenusOpenShowsItsControlsWhole)
     for (const CViewKindRow& kind : GetViewKindTable()) {
         if (kind.nCommandId == 0)
             continue;
-        pMain->SendMessage(WM_COMMAND, kind.nCommandId, 0);
-        PumpUiEvents();
-        CMDIChildWnd* pChild = pMain->MDIGetActive();
+        CMDIChildWnd* pChild = program.OpenView(kind.nCommandId);
         ASSERT_NE(nullptr, pChild) << "view kind " << kind.nCommandId;
         std::vector<UINT> ids;
         if (CMenu* pMenu = pChild->GetMenu())
