@@ -130,7 +130,7 @@ const CViewEdit kViewEdits[] = {
     // the first four beats' velocities.
     {"PianoRollDrawsVelocities", 1,
      [](CDesktopProgram& program, const QString& main) {
-         program.Click(main, QPoint(751, 160));
+         program.Click(main, QPoint(772, 160));
          program.Drag(main, QPoint(104, 919), {QPoint(130, 919), QPoint(170, 919), QPoint(210, 919), QPoint(261, 919)},
                       [] {});
      },

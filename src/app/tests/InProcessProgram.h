@@ -51,6 +51,14 @@ public:
     bool IsStarted() const { return m_bStarted; }
     CZentrickApp& App() { return m_app; }
     CMainFrame* MainFrame() { return m_app.GetMainFrame(); }
+    // Opens a view of the song by the view kind's command, as its menu item does; the view's
+    // frame, which is active, or null when none opened.
+    CMDIChildWnd* OpenView(UINT nViewCommand)
+    {
+        MainFrame()->SendMessage(WM_COMMAND, nViewCommand, 0);
+        PumpUiEvents();
+        return MainFrame()->MDIGetActive();
+    }
     // The message boxes the program asked for; answered by their default buttons.
     CMessageBoxScript& Boxes() { return m_boxes; }
     // Closes the main window without asking to save and runs the loop out; its exit code.

@@ -316,9 +316,7 @@ TEST(MenuWalk, EveryOfferedCommandHasAHandlerAndAWayIn)
     {
         if (kind.nCommandId == 0)
             continue;
-        pMain->SendMessage(WM_COMMAND, kind.nCommandId, 0);
-        PumpUiEvents();
-        CMDIChildWnd* pChild = pMain->MDIGetActive();
+        CMDIChildWnd* pChild = program.OpenView(kind.nCommandId);
         ASSERT_NE(nullptr, pChild) << "view kind " << kind.nCommandId;
         const HWND hChild = pChild->m_hWnd;
         const UINT nModeCommand = OtherModeCommand(*pChild);

@@ -29,7 +29,8 @@ std::vector<CDialogItemTemplate> MixdownDialogControls(bool bBounce)
     if (bBounce)
         items.push_back({"Button", "Каждый источник разделяет микс", IDC_MIX_EACH_SOURCE, BS_AUTOCHECKBOX | WS_TABSTOP,
                          {7, 151, 140, 10}});
-    // What the mix includes: a column of boxes beside the source list.
+    // What the mix includes: a column of boxes beside the source list, ending above the
+    // per-source box, whose label runs on under the column.
     const std::pair<const char*, int> boxes[] = {
         {"Приглушить/Соло", IDC_MIX_MUTE_SOLO}, {"Авто. трека", IDC_MIX_TRACK_AUTOMATION},
         {"Авто. клипа", IDC_MIX_CLIP_AUTOMATION}, {"Дополнительно", IDC_MIX_ADDITIONAL},
@@ -38,7 +39,7 @@ std::vector<CDialogItemTemplate> MixdownDialogControls(bool bBounce)
     short nTop = 41;
     for (const auto& [pszLabel, nID] : boxes) {
         items.push_back({"Button", pszLabel, nID, BS_AUTOCHECKBOX | WS_TABSTOP, {120, nTop, 100, 10}});
-        nTop += 13;
+        nTop += 12;
     }
     items.push_back({"Button", "OK", IDOK, BS_DEFPUSHBUTTON | WS_TABSTOP, {233, 7, 50, 14}});
     items.push_back({"Button", "Отмена", IDCANCEL, BS_PUSHBUTTON | WS_TABSTOP, {233, 25, 50, 14}});

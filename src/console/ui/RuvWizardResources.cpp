@@ -43,7 +43,7 @@ void AddChoices(std::vector<CDialogItemTemplate>& items, std::initializer_list<c
             items.push_back(Radio(pszText, nFirstId + n, {kContentLeft, static_cast<short>(y + 14 * n), kContentWidth, 10}, n == 0));
         } else {
             const short x = static_cast<short>(kContentLeft + n * cx);
-            items.push_back(Radio(pszText, nFirstId + n, {x, static_cast<short>(y + 44), static_cast<short>(cx - 4), 20}, n == 0));
+            items.push_back(Radio(pszText, nFirstId + n, {x, static_cast<short>(y + 44), static_cast<short>(cx - 2), 20}, n == 0));
         }
         ++n;
     }

@@ -29,6 +29,7 @@
 #include "shell/ui/ClipServices.h"
 #include "shell/ui/MDIHost.h"
 #include "uikit/ColorTable.h"
+#include "uikit/InterfaceCharSet.h"
 #include "uikit/ui/BaseApp.h"
 #include "uikit/ui/ControlConventions.h"
 #include "uikit/ui/TimeRulerView.h"
@@ -519,11 +520,14 @@ BOOL CPianoRollViewFrame::CreateBars(CCreateContext* pContext)
     m_toolBar.SendMessage(TB_SETEXTENDEDSTYLE, 0, TBSTYLE_EX_DRAWDDARROWS);
     const int nPick = m_toolBar.CommandToIndex(ID_PR_PICK_TRACKS);
     m_toolBar.SetButtonStyle(nPick, m_toolBar.GetButtonStyle(nPick) | TBBS_DROPDOWN);
-    // The separator after the tools holds the controller boxes.
+    // The separator after the tools holds the controller boxes, in average character widths
+    // and wider for a Japanese interface; the kind and channel boxes also show their widest
+    // entry whole, whatever the language's texts.
     const int a = AveCharWidth();
-    const int cxKind = std::max(12 * a, ComboBoxWidthForText(CControllerTypeComboBox::WidestKindWidth(&g_fontDialog)));
-    const int cxNumber = 25 * a;
-    const int cxChannel = 13 * a;
+    const int d = GetInterfaceLanguageCode() == kLanguageJapanese ? 0 : -4;
+    const int cxKind = std::max((d + 16) * a, ComboBoxWidthForText(CControllerTypeComboBox::WidestKindWidth(&g_fontDialog)));
+    const int cxNumber = (d + 29) * a;
+    const int cxChannel = std::max((d + 17) * a, ComboBoxWidthForText(CControllerChannelComboBox::WidestChannelWidth(&g_fontDialog)));
     CRect rcButton;
     m_toolBar.GetItemRect(0, &rcButton);
     m_toolBar.SetButtonInfo(5, IDC_PR_CONTROLLER_KIND, TBBS_SEPARATOR, cxKind + cxNumber + cxChannel + 2 * rcButton.Width());

@@ -972,24 +972,25 @@ CDialogItemTemplate Item(const char* pszClass, const char* pszText, int nId, DWO
 }
 
 // One action's group at x: the kind, channel, data-1 (or parameter list) and data-2 rows, and
-// the command text over the data rows.
+// the command text over the data rows. The title wraps (the second action's is longer than
+// the group is wide) onto up to three lines, which the rows start below.
 void AddActionGroup(std::vector<CDialogItemTemplate>& items, short x, const char* pszTitle, const CActionControls& ids)
 {
     constexpr DWORD kPropsCommand = ES_MULTILINE | ES_WANTRETURN | ES_AUTOVSCROLL | WS_VSCROLL | WS_BORDER | WS_TABSTOP;
     const auto at = [x](int dx, int y, int cx, int cy) {
         return CDlgUnitRect{static_cast<short>(x + dx), static_cast<short>(y), static_cast<short>(cx), static_cast<short>(cy)};
     };
-    items.push_back(Item("Button", pszTitle, -1, BS_GROUPBOX, at(0, 160, 157, 109)));
-    items.push_back(Item("Static", "Вид:", -1, kPropsLabel, at(6, 176, 36, 8)));
-    items.push_back(Item("ComboBox", "", ids.nKind, kPropsList, at(44, 174, 107, 160)));
-    items.push_back(Item("Static", "Канал:", ids.nChannelLabel, kPropsLabel, at(6, 194, 36, 8)));
-    items.push_back(Item("ComboBox", "", ids.nChannel, kPropsCombo, at(44, 192, 107, 100)));
-    items.push_back(Item("Static", "", ids.nData1Label, kPropsLabel, at(6, 212, 36, 8)));
-    items.push_back(Item("ComboBox", "", ids.nData1, kPropsCombo, at(44, 210, 107, 100)));
-    items.push_back(Item("ComboBox", "", ids.nParameter, kPropsList, at(44, 210, 107, 160)));
-    items.push_back(Item("Static", "", ids.nData2Label, kPropsLabel, at(6, 230, 36, 8)));
-    items.push_back(Item("ComboBox", "", ids.nData2, kPropsCombo, at(44, 228, 107, 100)));
-    items.push_back(Item("Edit", "", ids.nCommand, kPropsCommand, at(44, 210, 107, 52)));
+    items.push_back(Item("Button", pszTitle, -1, BS_GROUPBOX | BS_MULTILINE, at(0, 160, 157, 109)));
+    items.push_back(Item("Static", "Вид:", -1, kPropsLabel, at(6, 190, 36, 8)));
+    items.push_back(Item("ComboBox", "", ids.nKind, kPropsList, at(44, 188, 107, 160)));
+    items.push_back(Item("Static", "Канал:", ids.nChannelLabel, kPropsLabel, at(6, 206, 36, 8)));
+    items.push_back(Item("ComboBox", "", ids.nChannel, kPropsCombo, at(44, 204, 107, 100)));
+    items.push_back(Item("Static", "", ids.nData1Label, kPropsLabel, at(6, 222, 36, 8)));
+    items.push_back(Item("ComboBox", "", ids.nData1, kPropsCombo, at(44, 220, 107, 100)));
+    items.push_back(Item("ComboBox", "", ids.nParameter, kPropsList, at(44, 220, 107, 160)));
+    items.push_back(Item("Static", "", ids.nData2Label, kPropsLabel, at(6, 238, 36, 8)));
+    items.push_back(Item("ComboBox", "", ids.nData2, kPropsCombo, at(44, 236, 107, 100)));
+    items.push_back(Item("Edit", "", ids.nCommand, kPropsCommand, at(44, 220, 107, 44)));
 }
 
 CDialogTemplate PropertiesTemplate()

@@ -74,6 +74,11 @@ const CMenuTemplate* CResources::FindMenu(UINT nId) const
     return m_menus.Find(nId);
 }
 
+std::vector<UINT> CResources::GetDialogIds() const
+{
+    return m_dialogs.GetIds();
+}
+
 std::vector<UINT> CResources::GetMenuIds() const
 {
     return m_menus.GetIds();

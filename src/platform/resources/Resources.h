@@ -116,6 +116,8 @@ public:
     void RegisterDialogs(std::string_view owner, std::span<const CDialogResource> dialogs);
     // Null when nId has no dialog template.
     const CDialogTemplate* FindDialog(UINT nId) const;
+    // The ids of every registered dialog template, ascending.
+    std::vector<UINT> GetDialogIds() const;
     // Asserts that each bitmap has as many digits as pixels.
     void RegisterBitmaps(std::string_view owner, std::span<const CBitmapResource> bitmaps);
     // Null when nId has no bitmap.

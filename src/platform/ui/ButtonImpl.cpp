@@ -4,8 +4,12 @@
 #include <QGroupBox>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStyleOptionGroupBox>
+#include <QStylePainter>
 
+#include <algorithm>
 #include <functional>
+#include <type_traits>
 #include <vector>
 
 #include "platform/base/CString.h"
@@ -20,18 +24,81 @@ namespace {
 
 // --- Buttons -------------------------------------------------------------------------------
 
+// A group box with BS_MULTILINE: its title wraps at the box's width, and the frame starts below
+// the title's last line, where the style puts it below a one-line title.
+class CWrappingGroupBox final : public QGroupBox
+{
+public:
+    QSize minimumSizeHint() const override
+    {
+        int cxWord = 0;
+        for (const QString& word : title().split(u' ', Qt::SkipEmptyParts))
+            cxWord = std::max(cxWord, fontMetrics().horizontalAdvance(word));
+        const QRect room = TitleRoom();
+        return {cxWord + width() - room.width(), TitleHeight(room) + room.top()};
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QStylePainter painter(this);
+        QStyleOptionGroupBox option;
+        initStyleOption(&option);
+        const QRect room = TitleRoom();
+        // The frame as the style draws it below a one-line title, lowered by the other lines.
+        option.rect.setTop(TitleHeight(room) - fontMetrics().height());
+        option.subControls &= ~QStyle::SC_GroupBoxLabel;
+        painter.drawComplexControl(QStyle::CC_GroupBox, option);
+        painter.setPen(palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::WindowText));
+        painter.drawText(room, kTitleFlags, title());
+    }
+
+private:
+    static constexpr int kTitleFlags = Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap | Qt::TextShowMnemonic;
+
+    // Where the style puts a one-line title, as wide as the box leaves between equal indents and
+    // reaching to the bottom.
+    QRect TitleRoom() const
+    {
+        QStyleOptionGroupBox option;
+        initStyleOption(&option);
+        const QRect label = style()->subControlRect(QStyle::CC_GroupBox, &option, QStyle::SC_GroupBoxLabel, this);
+        return QRect(label.left(), label.top(), std::max(1, width() - 2 * label.left()), height() - label.top());
+    }
+    int TitleHeight(const QRect& room) const { return fontMetrics().boundingRect(room, kTitleFlags, title()).height(); }
+};
+
 // A check box or radio button whose click changes the check only for the automatic styles,
-// as the Win32 classes do; the others leave it to the program.
+// as the Win32 classes do; the others leave it to the program. With BS_MULTILINE its label
+// wraps at the room beside the mark.
 template <class TButton>
 class CWin32CheckButton : public TButton
 {
 public:
     using TButton::TButton;
     bool m_bAuto = true;
+    bool m_bMultiLine = false;
     std::function<void()> m_onAutoRadio;
     std::function<void()> m_onDoubleClick;
 
 protected:
+    void paintEvent(QPaintEvent* pEvent) override
+    {
+        if (!m_bMultiLine) {
+            TButton::paintEvent(pEvent);
+            return;
+        }
+        QStylePainter painter(this);
+        QStyleOptionButton option;
+        this->initStyleOption(&option);
+        const QRect room = this->style()->subElementRect(
+            std::is_same_v<TButton, QCheckBox> ? QStyle::SE_CheckBoxContents : QStyle::SE_RadioButtonContents, &option, this);
+        option.text.clear();
+        painter.drawControl(std::is_same_v<TButton, QCheckBox> ? QStyle::CE_CheckBox : QStyle::CE_RadioButton, option);
+        painter.drawItemText(room, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextWordWrap | Qt::TextShowMnemonic,
+                             this->palette(), this->isEnabled(), this->text(), QPalette::WindowText);
+    }
+
     void mouseDoubleClickEvent(QMouseEvent* pEvent) override
     {
         TButton::mouseDoubleClickEvent(pEvent);
@@ -64,6 +131,7 @@ public:
         case BS_CHECKBOX: case BS_AUTOCHECKBOX: case BS_3STATE: case BS_AUTO3STATE: {
             auto* pCheck = new CWin32CheckButton<QCheckBox>;
             pCheck->m_bAuto = dwType == BS_AUTOCHECKBOX || dwType == BS_AUTO3STATE;
+            pCheck->m_bMultiLine = (dwStyle & BS_MULTILINE) != 0;
             pCheck->setTristate(dwType == BS_3STATE || dwType == BS_AUTO3STATE);
             pButton = pCheck;
             break;
@@ -76,7 +144,7 @@ public:
             break;
         }
         case BS_GROUPBOX:
-            pGroup = new QGroupBox;
+            pGroup = (dwStyle & BS_MULTILINE) ? new CWrappingGroupBox : new QGroupBox;
             break;
         default: {
             auto* pPush = new QPushButton;

@@ -53,7 +53,7 @@ CDialogTemplate MakeMidiInputPage()
          {"Edit", "", IDC_MIDI_ECHO_CHANNEL, kSettingsEdit, {200, 19, 30, 12}},
          {"Static", "Ключ+:", -1, SS_LEFT, {90, 37, 30, 8}},
          {"Edit", "", IDC_MIDI_ECHO_KEY_OFFSET, kSettingsEdit, {122, 35, 30, 12}},
-         {"Static", "Скорость+:", -1, SS_LEFT, {160, 37, 38, 8}},
+         {"Static", "Скорость+:", -1, SS_LEFT, {160, 37, 40, 8}},
          {"Edit", "", IDC_MIDI_ECHO_VELOCITY_OFFSET, kSettingsEdit, {200, 35, 30, 12}},
          {"Static", "На порт:", -1, SS_LEFT, {90, 53, 30, 8}},
          {"Edit", "", IDC_MIDI_LOCAL_ON_PORT, kSettingsEdit, {122, 51, 30, 12}},
@@ -101,9 +101,9 @@ CDialogTemplate MakeNotice(const char* pszCaption, const char* pszLine1, const c
             8,
             {{"Static", pszLine1, -1, SS_LEFT, {12, 10, 206, 10}},
              {"Static", pszLine2, -1, SS_LEFT, {12, 24, 206, 10}},
-             {"Button", pszChoose, IDOK, BS_DEFPUSHBUTTON | WS_TABSTOP, {12, 44, 100, 14}},
-             {"Button", pszGoOn, IDCANCEL, kSettingsButton, {118, 44, 100, 14}},
-             {"Button", "Помощь", kHelpButton, kSettingsButton, {118, 62, 100, 14}}}};
+             {"Button", pszChoose, IDOK, BS_DEFPUSHBUTTON | WS_TABSTOP, {12, 44, 103, 14}},
+             {"Button", pszGoOn, IDCANCEL, kSettingsButton, {118, 44, 103, 14}},
+             {"Button", "Помощь", kHelpButton, kSettingsButton, {118, 62, 103, 14}}}};
 }
 
 
@@ -114,8 +114,8 @@ constexpr DWORD kSettingsLabel = SS_LEFT;
 CDialogTemplate MakeProfilesPage()
 {
     CDialogTemplate page{"Профили драйвера", kSettingsPage, {0, 0, 280, 190}, "MS Shell Dlg", 8,
-                         {{"Static", "Показать профиль для:", -1, kSettingsLabel, {7, 9, 80, 8}},
-                          {"ComboBox", "", IDC_AUDIO_PROFILE, kSettingsCombo, {90, 7, 183, 80}},
+                         {{"Static", "Показать профиль для:", -1, kSettingsLabel, {7, 9, 84, 8}},
+                          {"ComboBox", "", IDC_AUDIO_PROFILE, kSettingsCombo, {93, 7, 180, 80}},
                           {"Static", "16Б,Ст", -1, kSettingsLabel, {7, 46, 34, 8}},
                           {"Static", "16Б,Мн", -1, kSettingsLabel, {7, 62, 34, 8}},
                           {"Static", "24Б,Ст", -1, kSettingsLabel, {7, 78, 34, 8}},
@@ -390,10 +390,10 @@ void RegisterSettingsUiResources()
                     "Продолжить без выбора")},
         {IDD_AUDIO_GENERAL,
          {"Основное", kSettingsPage, {0, 0, 280, 220}, "MS Shell Dlg", 8,
-          {{"Static", "", IDC_AUDIO_PLAYBACK_LABEL, kSettingsLabel, {7, 9, 90, 8}},
-           {"ComboBox", "", IDC_AUDIO_PLAYBACK, kSettingsCombo, {100, 7, 173, 80}},
-           {"Static", "", IDC_AUDIO_RECORDING_LABEL, kSettingsLabel, {7, 25, 90, 8}},
-           {"ComboBox", "", IDC_AUDIO_RECORDING, kSettingsCombo, {100, 23, 173, 80}},
+          {{"Static", "", IDC_AUDIO_PLAYBACK_LABEL, kSettingsLabel, {7, 9, 106, 8}},
+           {"ComboBox", "", IDC_AUDIO_PLAYBACK, kSettingsCombo, {115, 7, 158, 80}},
+           {"Static", "", IDC_AUDIO_RECORDING_LABEL, kSettingsLabel, {7, 25, 106, 8}},
+           {"ComboBox", "", IDC_AUDIO_RECORDING, kSettingsCombo, {115, 23, 158, 80}},
            {"Static", "Число шин:", -1, kSettingsLabel, {7, 43, 70, 8}},
            {"Edit", "", IDC_AUDIO_BUSES, kSettingsEdit, {80, 41, 30, 12}},
            {"Static", "Число питающих сетей:", -1, kSettingsLabel, {120, 43, 90, 8}},

@@ -4,6 +4,7 @@
 #include <cctype>
 #include <climits>
 #include <span>
+#include <vector>
 
 #include "editing/BaseDocument.h"
 #include "engine/Instrument.h"
@@ -37,6 +38,32 @@ bool StartsLikeANumber(const char* psz)
     return std::isdigit(static_cast<unsigned char>(*psz)) != 0;
 }
 
+// The width of the widest of texts in pFont.
+int WidestTextWidth(CFont* pFont, std::span<const CString> texts)
+{
+    CClientDC dc(nullptr);
+    CFont* pOldFont = dc.SelectObject(pFont);
+    int cxWidest = 0;
+    for (const CString& strText : texts)
+        cxWidest = std::max(cxWidest, dc.GetTextExtent(strText).cx);
+    dc.SelectObject(pOldFont);
+    return cxWidest;
+}
+
+// The channel box's entries: every channel by number, "all channels" first when offered.
+std::vector<CString> ChannelTexts(BOOL bOfferAll)
+{
+    std::vector<CString> texts;
+    if (bOfferAll)
+        texts.push_back(LoadResString(nullptr, IDS_CONTROLLER_ALL_CHANNELS));
+    for (int nChannel = 1; nChannel <= 16; ++nChannel) {
+        CString strChannel;
+        strChannel.Format(LoadResString(nullptr, IDS_CONTROLLER_CHANNEL), nChannel);
+        texts.push_back(strChannel);
+    }
+    return texts;
+}
+
 }  // namespace
 
 // --- CControllerTypeComboBox ----------------------------------------------------------------
@@ -58,13 +85,10 @@ void CControllerTypeComboBox::Fill()
 
 int CControllerTypeComboBox::WidestKindWidth(CFont* pFont)
 {
-    CClientDC dc(nullptr);
-    CFont* pOldFont = dc.SelectObject(pFont);
-    int cxWidest = 0;
+    std::vector<CString> texts;
     for (UINT nID : kKindTextIds)
-        cxWidest = std::max(cxWidest, dc.GetTextExtent(LoadResString(nullptr, nID)).cx);
-    dc.SelectObject(pOldFont);
-    return cxWidest;
+        texts.push_back(LoadResString(nullptr, nID));
+    return WidestTextWidth(pFont, texts);
 }
 
 int CControllerTypeComboBox::GetKind() const
@@ -196,13 +220,8 @@ void CControllerChannelComboBox::Fill(BOOL bEnable)
     ResetContent();
     if (bEnable) {
         EnableWindow(TRUE);
-        if (m_bOfferAll)
-            AddString(LoadResString(nullptr, IDS_CONTROLLER_ALL_CHANNELS));
-        for (int nChannel = 1; nChannel <= 16; ++nChannel) {
-            CString strChannel;
-            strChannel.Format(LoadResString(nullptr, IDS_CONTROLLER_CHANNEL), nChannel);
+        for (const CString& strChannel : ChannelTexts(m_bOfferAll))
             AddString(strChannel);
-        }
         SetCurSel(0);
     } else {
         EnableWindow(FALSE);
@@ -213,4 +232,9 @@ void CControllerChannelComboBox::Fill(BOOL bEnable)
 int CControllerChannelComboBox::GetChannel() const
 {
     return GetCurSel() - (m_bOfferAll ? 1 : 0);
+}
+
+int CControllerChannelComboBox::WidestChannelWidth(CFont* pFont)
+{
+    return WidestTextWidth(pFont, ChannelTexts(TRUE));
 }

@@ -90,6 +90,9 @@ public:
     void Fill(BOOL bEnable);
     // 0-15, or -1 for all channels.
     int GetChannel() const;
+    // The width of the widest entry's text in pFont, "all channels" included, for a box made to
+    // show every entry whole.
+    static int WidestChannelWidth(CFont* pFont);
 
 private:
     BOOL m_bOfferAll = TRUE;

@@ -27,6 +27,7 @@
 #include "platform/audioengine/AudTransport.h"
 #include "platform/audioengine/tests/AudSineEvents.h"
 #include "platform/base/MessageBox.h"
+#include "platform/testing/ControlRoom.h"
 #include "platform/ui/CtrlDefs.h"
 #include "platform/ui/UiTesting.h"
 #include "platform/ui/tests/DialogSteps.h"
@@ -286,4 +287,22 @@ TEST_F(MixdownDlg, TheEditMenusBounceRunsThroughItsDialog)
     EXPECT_EQ(nullptr, song.pSeq->GetTrack(1));
     CAudTransport::SetPlayDocument(nullptr, FALSE);
     CAudStreamer::Get().SetDevice(nullptr);
+}
+
+// Both dialogs show every control whole inside them: the per-source box's label runs under the
+// column of what the mix includes, which ends above it.
+TEST_F(MixdownDlg, EveryControlShowsWholeInsideTheDialog)
+{
+    AudioTrack(0, "Vox", 0);
+    AudioTrack(2, "Gtr", 1);
+    CMixdownDlg bounce(&doc, options);
+    CMixdownOptionsDlg optionsOnly(&doc, options);
+    for (CDialog* pDlg : std::initializer_list<CDialog*>{&bounce, &optionsOnly}) {
+        RunStepsInLoop({[&] {
+            for (const std::string& strProblem : FindCutControls(pDlg))
+                ADD_FAILURE() << strProblem;
+            Click(pDlg->GetDlgItem(IDCANCEL));
+        }});
+        EXPECT_EQ(IDCANCEL, pDlg->DoModal());
+    }
 }

@@ -14,6 +14,7 @@
 #include "midiviews/ui/ControllerView.h"
 #include "midiviews/ui/ValueTools.h"
 #include "midiviews/ui/tests/PianoRollFixture.h"
+#include "platform/base/SettingsKey.h"
 #include "platform/ui/Cursor.h"
 #include "platform/ui/MessageBeep.h"
 #include "platform/ui/WinDefs.h"
@@ -108,26 +109,61 @@ protected:
 
 }  // namespace
 
-// Each kind the tool bar's kind box offers ("Скорость" the longest) fits the box's field in the
-// box's font: the field is what the box leaves beside its frame and drop-down arrow.
-TEST_F(ControllerPane, TheKindBoxShowsEachKindWhole)
+// The piano roll of a program whose interface language is the parameter; the language the
+// machine had is put back.
+class ControllerBoxes : public ControllerPane, public testing::WithParamInterface<const char*>
+{
+protected:
+    void SetUp() override
+    {
+        CRegKey machine("", TRUE, kHiveLocalMachine);
+        machine.GetString("Language", "", m_strLanguage);
+        machine.SetString("Language", GetParam());
+        ControllerPane::SetUp();
+    }
+    void TearDown() override
+    {
+        ControllerPane::TearDown();
+        CRegKey machine("", TRUE, kHiveLocalMachine);
+        if (!m_strLanguage.IsEmpty())
+            machine.SetString("Language", m_strLanguage);
+        else
+            machine.DeleteValue("Language");
+    }
+
+private:
+    CString m_strLanguage;      // empty when the machine had none
+};
+
+// Each item of the tool bar's kind, number and channel boxes ("Скорость" the longest kind, the
+// controller names of the default instrument) fits the box's field in the box's font, for the
+// narrower boxes of most languages and for Japanese, whose interface font is larger: the field
+// is what a box leaves beside its frame and drop-down arrow.
+TEST_P(ControllerBoxes, EachBoxShowsEachItemWhole)
 {
     ASSERT_NE(nullptr, OpenPane());
-    CControllerTypeComboBox* pBox = m_pFrame->GetControllerKindBox();
-    auto* pWidget = pBox->GetSafeWidget()->findChild<QComboBox*>();
-    ASSERT_NE(nullptr, pWidget);
-    QStyleOptionComboBox option;
-    option.initFrom(pWidget);
-    option.frame = pWidget->hasFrame();
-    const QRect field = pWidget->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, pWidget);
-    ASSERT_GT(pBox->GetCount(), 0);
-    for (int nIndex = 0; nIndex < pBox->GetCount(); ++nIndex) {
-        CString strKind;
-        pBox->GetLBText(nIndex, strKind);
-        SCOPED_TRACE(strKind.c_str());
-        EXPECT_LE(pWidget->fontMetrics().horizontalAdvance(QString::fromUtf8(strKind.c_str())), field.width());
+    ChooseKind(ControllerKind::Controller);     // the number box names the controllers
+    CComboBox* boxes[] = {m_pFrame->GetControllerKindBox(), m_pFrame->GetControllerNumberBox(),
+                          m_pFrame->GetControllerChannelBox()};
+    for (CComboBox* pBox : boxes) {
+        auto* pWidget = pBox->GetSafeWidget()->findChild<QComboBox*>();
+        ASSERT_NE(nullptr, pWidget);
+        QStyleOptionComboBox option;
+        option.initFrom(pWidget);
+        option.frame = pWidget->hasFrame();
+        option.editable = pWidget->isEditable();
+        const QRect field = pWidget->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, pWidget);
+        ASSERT_GT(pBox->GetCount(), 0);
+        for (int nIndex = 0; nIndex < pBox->GetCount(); ++nIndex) {
+            CString strItem;
+            pBox->GetLBText(nIndex, strItem);
+            SCOPED_TRACE(strItem.c_str());
+            EXPECT_LE(pWidget->fontMetrics().horizontalAdvance(QString::fromUtf8(strItem.c_str())), field.width());
+        }
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Languages, ControllerBoxes, testing::Values("Russian", "Japanese"));
 
 // The row shows 128 value rows; velocities stand on the bottom row, the wheel on its centre, and
 // a value on its base is a black marker with a white centre.

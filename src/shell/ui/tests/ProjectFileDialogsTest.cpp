@@ -16,6 +16,7 @@
 #include "platform/base/MessageBox.h"
 #include "platform/base/Paths.h"
 #include "platform/resources/Resources.h"
+#include "platform/testing/ControlRoom.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/CtrlDefs.h"
 #include "platform/ui/tests/DialogSteps.h"
@@ -359,7 +360,7 @@ TEST_F(ExportAudioDialogTest, ASingleExistingFileAsksBeforeItIsWrittenOver)
 }
 
 // Every box of the panel shows its whole label in the dialog's own font: what the mix includes,
-// and each source as a mix of its own.
+// and each source as a mix of its own; no control of the panel or the file dialog is cut.
 TEST_F(ExportAudioDialogTest, EveryBoxShowsItsWholeLabel)
 {
     CFileExportAudioDlg dlg(m_pDoc.get(), m_options);
@@ -372,6 +373,10 @@ TEST_F(ExportAudioDialogTest, EveryBoxShowsItsWholeLabel)
             ASSERT_NE(nullptr, pBox);
             EXPECT_GE(pBox->width(), pBox->sizeHint().width());
         }
+        // The panel and the file dialog it sits in show every control whole.
+        for (CWnd* pDialog : {static_cast<CWnd*>(&dlg), dlg.GetParent()})
+            for (const std::string& strProblem : FindCutControls(pDialog))
+                ADD_FAILURE() << strProblem;
         Click(dlg.GetParent()->GetDlgItem(IDCANCEL));
     }});
     EXPECT_EQ(IDCANCEL, dlg.DoModal());
