@@ -78,6 +78,35 @@ TEST_F(BaseSeqContTest, StartsAddUpTheTreeAndSurviveDetaching)
     EXPECT_EQ(2000, Ticks(m_stream.GetStart()));
 }
 
+// A start kept in seconds (as SetRelativeStart may leave it) is a span measured from the start
+// below it, so the starts above cannot simply be added as ticks. At 120 BPM up to tick 960 and
+// 60 BPM after it, half a second from tick 960 is 480 ticks, and from tick 480 it is 720.
+TEST_F(BaseSeqContTest, AStartKeptInSecondsAddsUpFromTheStartBelowIt)
+{
+    struct CCase
+    {
+        const char* szName;
+        bool bTrackInSeconds;
+        bool bStreamInSeconds;
+        int nStreamStart;
+        bool bTickForm;
+    };
+    const CCase kCases[] = {
+        {"every start in ticks", false, false, 960, true},
+        {"the stream's start in seconds", false, true, 1440, false},
+        {"the track's start in seconds", true, false, 1200, true},
+    };
+    m_server.SetTempos({{960, 6000}});
+    for (const CCase& c : kCases) {
+        SCOPED_TRACE(c.szName);
+        m_track.SetRelativeStart(c.bTrackInSeconds ? Seconds(0.5) : T(480));
+        m_stream.SetRelativeStart(c.bStreamInSeconds ? Seconds(0.5) : T(480));
+        const CXTime start = m_stream.GetStart();
+        EXPECT_EQ(c.nStreamStart, Ticks(start));
+        EXPECT_EQ(c.bTickForm, start.IsTickForm());
+    }
+}
+
 // A tempo change inside the clip makes ticks and seconds part ways.
 TEST_F(BaseSeqContTest, AnOffsetInSecondsTakesTheLengthAlongWithoutMovingTheClipEnd)
 {
