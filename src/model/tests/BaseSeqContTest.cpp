@@ -79,8 +79,9 @@ TEST_F(BaseSeqContTest, StartsAddUpTheTreeAndSurviveDetaching)
 }
 
 // A start kept in seconds (as SetRelativeStart may leave it) is a span measured from the start
-// below it, so the starts above cannot simply be added as ticks. At 120 BPM up to tick 960 and
-// 60 BPM after it, half a second from tick 960 is 480 ticks, and from tick 480 it is 720.
+// below it, so the starts above cannot simply be added as ticks. At the map's 100 BPM up to tick
+// 960 and 60 BPM after it: 480 ticks from half a second (tick 800) end at tick 1280, and half a
+// second from tick 480 ends at tick 1152.
 TEST_F(BaseSeqContTest, AStartKeptInSecondsAddsUpFromTheStartBelowIt)
 {
     struct CCase
@@ -93,8 +94,8 @@ TEST_F(BaseSeqContTest, AStartKeptInSecondsAddsUpFromTheStartBelowIt)
     };
     const CCase kCases[] = {
         {"every start in ticks", false, false, 960, true},
-        {"the stream's start in seconds", false, true, 1440, false},
-        {"the track's start in seconds", true, false, 1200, true},
+        {"the stream's start in seconds", false, true, 1280, false},
+        {"the track's start in seconds", true, false, 1152, true},
     };
     m_server.SetTempos({{960, 6000}});
     for (const CCase& c : kCases) {
