@@ -9,9 +9,6 @@
 
 namespace {
 
-constexpr ULONGLONG kTickTag = 0xFFFF000000000000ULL;
-constexpr ULONGLONG kUTickMask = 0x0000FFFFFFFFFFFFULL;
-constexpr ULONGLONG kUTickSignBit = 0x0000800000000000ULL;
 // The largest tick count (0x7FFFFFFF) in uticks: the range the start search covers.
 constexpr double kUTickRange = 140737488289792.0;
 
@@ -345,24 +342,9 @@ void CXTime::SetConverter(ITimeConvert* pConverter)
     m_pConverter = pConverter;
 }
 
-bool CXTime::IsTickForm() const
-{
-    return (m_nValue >> 48) == 0xFFFF;
-}
-
-LONGLONG CXTime::RawUTicks() const
-{
-    return SignExtendUTicks(static_cast<LONGLONG>(m_nValue));
-}
-
 double CXTime::RawSeconds() const
 {
     return std::bit_cast<double>(m_nValue);
-}
-
-void CXTime::SetUTicks(LONGLONG nUTicks)
-{
-    m_nValue = (static_cast<ULONGLONG>(nUTicks) & kUTickMask) | kTickTag;
 }
 
 void CXTime::SetSeconds(double dSeconds)
@@ -380,12 +362,6 @@ int CXTime::RateOrConverterRate(int nRate) const
 int MulDivTrunc(int a, int b, int c)
 {
     return static_cast<int>(static_cast<LONGLONG>(a) * b / c);
-}
-
-LONGLONG SignExtendUTicks(LONGLONG nUTicks)
-{
-    const ULONGLONG nBits = static_cast<ULONGLONG>(nUTicks) & kUTickMask;
-    return static_cast<LONGLONG>((nBits & kUTickSignBit) ? (nBits | kTickTag) : nBits);
 }
 
 LONGLONG TruncateToLongLong(double d)

@@ -21,6 +21,10 @@ public:
     static constexpr LONGLONG kUTicksPerTick = 65536;
     static constexpr int kTicksPerQuarter = 960;
     static constexpr LONGLONG kRefTimePerSecond = 10000000;   // 100-nanosecond units
+    // The tick form's bits: the tag, the 48 bits of uticks and their sign.
+    static constexpr ULONGLONG kTickTag = 0xFFFF000000000000ULL;
+    static constexpr ULONGLONG kUTickMask = 0x0000FFFFFFFFFFFFULL;
+    static constexpr ULONGLONG kUTickSignBit = 0x0000800000000000ULL;
 
     // Tick-form zero without a converter.
     CXTime();
@@ -85,10 +89,11 @@ public:
     static CXTime FindDurationStart(const CXTime& end, const CXTime& duration);
 
     // For the owners of time values (containers, events, envelope nodes), which keep each
-    // value in a chosen form on their own converter.
-    bool IsTickForm() const;
+    // value in a chosen form on their own converter. Inline, as the tick form's reading: the
+    // song tree asks for its starts and lengths at every placing of a clip.
+    bool IsTickForm() const { return (m_nValue >> 48) == 0xFFFF; }
     // Becomes tick form holding the uticks, cut to 48 bits.
-    void SetUTicks(LONGLONG nUTicks);
+    void SetUTicks(LONGLONG nUTicks) { m_nValue = (static_cast<ULONGLONG>(nUTicks) & kUTickMask) | kTickTag; }
     // The converter, without a reference; null when unbound.
     ITimeConvert* GetConverter() const { return m_pConverter; }
     // Binds pConverter (null unbinds); the value and its form stay.
@@ -120,8 +125,17 @@ int MulDivTrunc(int a, int b, int c);
 
 // The reading rules of a time value, for code that holds bare uticks or seconds.
 // Uticks cut to the 48 bits a time value holds, sign-extended.
-LONGLONG SignExtendUTicks(LONGLONG nUTicks);
+inline LONGLONG SignExtendUTicks(LONGLONG nUTicks)
+{
+    const ULONGLONG nBits = static_cast<ULONGLONG>(nUTicks) & CXTime::kUTickMask;
+    return static_cast<LONGLONG>((nBits & CXTime::kUTickSignBit) ? (nBits | CXTime::kTickTag) : nBits);
+}
 // Truncates toward zero, saturating at the 64-bit limits; NaN gives 0.
 LONGLONG TruncateToLongLong(double d);
 // Seconds to 100-nanosecond units: x 10,000,000 + 0.5, truncated toward zero.
 LONGLONG SecondsToRefTime(double dSeconds);
+
+inline LONGLONG CXTime::RawUTicks() const
+{
+    return SignExtendUTicks(static_cast<LONGLONG>(m_nValue));
+}

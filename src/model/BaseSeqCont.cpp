@@ -98,9 +98,24 @@ HRESULT CBaseSeqCont::SetStart(const CXTime& start)
 CXTime CBaseSeqCont::GetStart() const
 {
     CXTime start(m_start);
-    if (!IsDetached())
+    LONGLONG nUTicks = 0;
+    if (SumTickStarts(nUTicks))
+        start.SetUTicks(nUTicks);
+    else if (!IsDetached())
         start.AddInPlace(m_pParent->GetStart());
     return start;
+}
+
+bool CBaseSeqCont::SumTickStarts(LONGLONG& nUTicks) const
+{
+    nUTicks = 0;
+    for (const CBaseSeqCont* pLevel = this;; pLevel = pLevel->m_pParent) {
+        if (!pLevel->m_start.IsTickForm())
+            return false;
+        nUTicks += pLevel->m_start.GetTicks();
+        if (pLevel->IsDetached())
+            return true;
+    }
 }
 
 HRESULT CBaseSeqCont::SetRelativeStart(const CXTime& start)

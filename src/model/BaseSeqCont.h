@@ -132,6 +132,11 @@ public:
 
 private:
     CXTime ZeroTicks() const { return CXTime(GetTimeBase(), 0); }
+    // The stored starts from this level up to the first detached one, added as uticks; false
+    // when one of them is in seconds, which only the level below it can convert. A stream's
+    // start is asked for often (every placing and drawing of a clip): the sum spares a time
+    // value, and its reference to the converter, per level.
+    bool SumTickStarts(LONGLONG& nUTicks) const;
 
     GUID m_id;
     CString m_strName;

@@ -689,12 +689,9 @@ LONGLONG CEvent::GetNodeTimeUTicks() const
     return GetShapeEvent()->m_start.GetTicks();
 }
 
-LONGLONG CEvent::GetTimeUTicksFrom(LONGLONG nOriginUTicks) const
+LONGLONG CEvent::GetNodeTimeUTicksFrom(LONGLONG nOriginUTicks) const
 {
-    const CShapeEvent* pNode = GetShapeEvent();
-    if (!pNode)
-        return m_nTime;
-    const CXTime& start = pNode->m_start;
+    const CXTime& start = GetShapeEvent()->m_start;
     if (start.IsTickForm())
         return start.GetTicks();
     CXTime origin(start.GetConverter(), 0);

@@ -255,7 +255,10 @@ public:
     // pass read and set every event's time.
     LONGLONG GetTimeUTicks() const { return GetShapeEvent() ? GetNodeTimeUTicks() : m_nTime; }
     // As GetTimeUTicks, but a shape's node time is read as a span from nOriginUTicks.
-    LONGLONG GetTimeUTicksFrom(LONGLONG nOriginUTicks) const;
+    LONGLONG GetTimeUTicksFrom(LONGLONG nOriginUTicks) const
+    {
+        return GetShapeEvent() ? GetNodeTimeUTicksFrom(nOriginUTicks) : m_nTime;
+    }
     // Rounded half up.
     int GetTickTime() const { return RoundUTicksToTicks(GetTimeUTicks()); }
     // On pConverter: a shape's node time in its own form, else the field in tick form.
@@ -305,6 +308,7 @@ private:
 
     CEvent& AssignPayloadKinds(const CEvent& other);
     LONGLONG GetNodeTimeUTicks() const;
+    LONGLONG GetNodeTimeUTicksFrom(LONGLONG nOriginUTicks) const;
     void SetNodeTimeUTicks(LONGLONG nUTicks);
     void SetKindByte(int nKind);
     void ClearDuration();

@@ -332,10 +332,12 @@ private:
     void AdoptEventTime(CEvent& event);
     // The linked clips of this stream (this one included), in track order.
     void GetLinkedStreams(CWArray<CStream*>& streams);
+    // The same, for the stream's own placing (model/StreamClip.cpp).
+    class CLinkedStreams;
     // SetStart and SetLength on the linked streams the caller found; pLinked null: found
     // here when the length changes.
-    HRESULT SetStartOfLinked(const CWArray<CStream*>& linked, const CXTime& start);
-    void SetLengthOfLinked(const CWArray<CStream*>* pLinked, const CXTime& length);
+    HRESULT SetStartOfLinked(const CLinkedStreams& linked, const CXTime& start);
+    void SetLengthOfLinked(const CLinkedStreams* pLinked, const CXTime& length);
     // PasteEvents' one insertion of all the pasted events (appended, then one stable sort),
     // where that gives the order that inserting them one at a time would.
     bool CanPasteInBulk(const CEvent* pEvents, int nCount);

@@ -3,6 +3,7 @@
 // own automation, ticks for loops and MIDI), wrapped into one loop for stretched loops, with
 // the clip's sample range and the audio engine in step.
 #include <algorithm>
+#include <optional>
 
 #include "foundation/WArray.h"
 #include "model/Clip.h"
@@ -32,6 +33,27 @@ void CStream::GetLinkedStreams(CWArray<CStream*>& streams)
     else
         streams.InsertAt(-1, this);
 }
+
+// A clip of one stream, as most are, is held without an array: a reader that places every
+// stream of a song of many tracks allocates nothing for it.
+class CStream::CLinkedStreams
+{
+public:
+    explicit CLinkedStreams(CStream& stream)
+    {
+        CTrack* pTrack = stream.GetTrack();
+        if (pTrack && pTrack->IsClipShared(&stream))
+            stream.GetLinkedStreams(m_shared);
+        else
+            m_pAlone = &stream;
+    }
+    int GetCount() const { return m_pAlone ? 1 : m_shared.GetCount(); }
+    CStream* GetAt(int nIndex) const { return m_pAlone ? m_pAlone : m_shared.GetAt(nIndex); }
+
+private:
+    CStream* m_pAlone = nullptr;
+    CWArray<CStream*> m_shared;
+};
 
 void CStream::UpdateClipRange()
 {
@@ -74,21 +96,18 @@ bool CStream::WantsSecondsForm(const CWArray<CStream*>* pLinked)
 
 HRESULT CStream::SetStart(const CXTime& start)
 {
-    CWArray<CStream*> linked;
-    GetLinkedStreams(linked);
-    return SetStartOfLinked(linked, start);
+    return SetStartOfLinked(CLinkedStreams(*this), start);
 }
 
 HRESULT CStream::SetStartAndLength(const CXTime& start, const CXTime& length)
 {
-    CWArray<CStream*> linked;
-    GetLinkedStreams(linked);
+    const CLinkedStreams linked(*this);
     const HRESULT hr = SetStartOfLinked(linked, start);
     SetLengthOfLinked(&linked, length);
     return hr;
 }
 
-HRESULT CStream::SetStartOfLinked(const CWArray<CStream*>& linked, const CXTime& start)
+HRESULT CStream::SetStartOfLinked(const CLinkedStreams& linked, const CXTime& start)
 {
     CXTime time(GetTimeBase(), 0);
     time.Assign(start);
@@ -191,19 +210,14 @@ void CStream::SetLength(const CXTime& length)
     SetLengthOfLinked(nullptr, length);
 }
 
-void CStream::SetLengthOfLinked(const CWArray<CStream*>* pLinked, const CXTime& length)
+void CStream::SetLengthOfLinked(const CLinkedStreams* pLinked, const CXTime& length)
 {
     const CXTime clipStart = GetClipStart();
-    CXTime value(GetTimeBase(), 0);
-    value.Assign(length);
-    ConvertToTimeForm(value, IsOffsetTickForm(), &clipStart);
     const CXTime oldLength = GetLength();
     if (length.GetTicks(&clipStart) != oldLength.GetTicks(&clipStart)) {
-        CWArray<CStream*> found;
-        if (!pLinked) {
-            GetLinkedStreams(found);
-            pLinked = &found;
-        }
+        std::optional<CLinkedStreams> found;
+        if (!pLinked)
+            pLinked = &found.emplace(*this);
         for (int i = 0; i < pLinked->GetCount(); ++i) {
             CStream* pStream = pLinked->GetAt(i);
             pStream->CBaseSeqCont::SetLength(length);
@@ -213,8 +227,11 @@ void CStream::SetLengthOfLinked(const CWArray<CStream*>* pLinked, const CXTime& 
         UpdateClipRange(clipStart);
         SortEngineTrack();
     }
-    const CXTime offset = GetOffset();
-    UpdateLoopRepetitions(CXTime::Add(offset, length), CXTime::Add(offset, oldLength));
+    // Only a stretched loop repeats its events over the window.
+    if (IsLoopStretched()) {
+        const CXTime offset = GetOffset();
+        UpdateLoopRepetitions(CXTime::Add(offset, length), CXTime::Add(offset, oldLength));
+    }
 }
 
 void CStream::NormalizeTimeForms()

@@ -526,6 +526,15 @@ int CTrack::FindStreamsByClipGuid(const GUID& guid, CWArray<CStream*>& streams)
 
 int CTrack::GetLinkedStreams(CStream* pStream, CWArray<CStream*>& streams)
 {
+    if (!IsClipShared(pStream)) {
+        streams.InsertAt(-1, pStream);
+        return 1;
+    }
+    return FindStreamsByClipGuid(pStream->GetClipGuid(), streams);
+}
+
+bool CTrack::IsClipShared(CStream* pStream)
+{
     // Holders of the clip besides the lookup: its streams and, through the audio engine, each
     // of the stream's audio events.
     ULONG nHolders = 0;
@@ -538,11 +547,7 @@ int CTrack::GetLinkedStreams(CStream* pStream, CWArray<CStream*>& streams)
     CSeq* pSeq = GetSeq();
     if (pSeq && pSeq->GetAudBridge())
         nHolders -= static_cast<ULONG>(pStream->GetAudioEventCount());
-    if (nHolders < 2) {
-        streams.InsertAt(-1, pStream);
-        return 1;
-    }
-    return FindStreamsByClipGuid(pStream->GetClipGuid(), streams);
+    return nHolders >= 2;
 }
 
 CStream* CTrack::FindStreamByConnection(IUnknown* pConnection)

@@ -123,6 +123,9 @@ public:
     // The streams of pStream's clip, pStream included; pStream alone when nothing else holds
     // its clip. Returns the count.
     int GetLinkedStreams(CStream* pStream, CWArray<CStream*>& streams);
+    // Whether anything besides pStream and its audio events holds pStream's clip: only then
+    // can other streams of the track share it.
+    bool IsClipShared(CStream* pStream);
     // The last stream whose envelope connection is the object pConnection; null when none.
     CStream* FindStreamByConnection(IUnknown* pConnection);
     // The latest absolute event tick over the streams (only events inside the clip windows with

@@ -78,6 +78,36 @@ TEST_F(BaseSeqContTest, StartsAddUpTheTreeAndSurviveDetaching)
     EXPECT_EQ(2000, Ticks(m_stream.GetStart()));
 }
 
+// A start kept in seconds (as SetRelativeStart may leave it) is a span measured from the start
+// below it, so the starts above cannot simply be added as ticks. At the map's 100 BPM up to tick
+// 960 and 60 BPM after it: 480 ticks from half a second (tick 800) end at tick 1280, and half a
+// second from tick 480 ends at tick 1152.
+TEST_F(BaseSeqContTest, AStartKeptInSecondsAddsUpFromTheStartBelowIt)
+{
+    struct CCase
+    {
+        const char* szName;
+        bool bTrackInSeconds;
+        bool bStreamInSeconds;
+        int nStreamStart;
+        bool bTickForm;
+    };
+    const CCase kCases[] = {
+        {"every start in ticks", false, false, 960, true},
+        {"the stream's start in seconds", false, true, 1280, false},
+        {"the track's start in seconds", true, false, 1152, true},
+    };
+    m_server.SetTempos({{960, 6000}});
+    for (const CCase& c : kCases) {
+        SCOPED_TRACE(c.szName);
+        m_track.SetRelativeStart(c.bTrackInSeconds ? Seconds(0.5) : T(480));
+        m_stream.SetRelativeStart(c.bStreamInSeconds ? Seconds(0.5) : T(480));
+        const CXTime start = m_stream.GetStart();
+        EXPECT_EQ(c.nStreamStart, Ticks(start));
+        EXPECT_EQ(c.bTickForm, start.IsTickForm());
+    }
+}
+
 // A tempo change inside the clip makes ticks and seconds part ways.
 TEST_F(BaseSeqContTest, AnOffsetInSecondsTakesTheLengthAlongWithoutMovingTheClipEnd)
 {
