@@ -113,12 +113,11 @@ std::vector<EFoldedWrite> FindFoldedBankSelects(CStream* pStream)
     return writes;
 }
 
-// A tick and a second tick to break ties in one number, so that ordering by both is one
-// comparison: each made to order as unsigned.
-ULONGLONG TickKey(int nTick, int nTieBreak)
+// A tick and a rank to break ties in one number, so that ordering by both is one comparison:
+// the tick made to order as unsigned.
+ULONGLONG TickKey(int nTick, DWORD nRank)
 {
-    const auto unsignedOrder = [](int n) { return static_cast<ULONGLONG>(static_cast<DWORD>(n) ^ 0x80000000u); };
-    return unsignedOrder(nTick) << 32 | unsignedOrder(nTieBreak);
+    return static_cast<ULONGLONG>(static_cast<DWORD>(nTick) ^ 0x80000000u) << 32 | nRank;
 }
 
 int KeyTick(ULONGLONG nKey)
@@ -126,10 +125,75 @@ int KeyTick(ULONGLONG nKey)
     return static_cast<int>(static_cast<DWORD>(nKey >> 32) ^ 0x80000000u);
 }
 
-int KeyTieBreak(ULONGLONG nKey)
+DWORD KeyRank(ULONGLONG nKey)
 {
-    return static_cast<int>(static_cast<DWORD>(nKey) ^ 0x80000000u);
+    return static_cast<DWORD>(nKey);
 }
+
+// A channel message as one number, never negative: from the lowest byte its status, its data
+// bytes and its length.
+int PackMessage(int nStatus, int nData1, int nData2 = -1)
+{
+    const int nData = (nData1 & 0x7F) | (nData2 >= 0 ? (nData2 & 0x7F) << 8 : 0);
+    return (nStatus & 0xFF) | nData << 8 | (nData2 >= 0 ? 3 : 2) << 24;
+}
+
+// The event's one channel message, packed; -1 for an event written otherwise (several
+// messages, a text, system exclusive, a patch without a program change).
+int PackChannelEvent(const CEvent& event)
+{
+    const int nChannel = event.GetChannel();
+    switch (event.GetKind()) {
+    case CEvent::Note:
+        return PackMessage(kMidiNoteOn | nChannel, event.GetKey(), event.GetVelocity());
+    case CEvent::KeyAft:
+        return PackMessage(kMidiKeyAftertouch | nChannel, event.GetKey(), event.GetPressure());
+    case CEvent::Control:
+        return PackMessage(kMidiController | nChannel, event.GetControlNum(), event.GetControlValue());
+    case CEvent::Patch:
+        return event.GetPatch() != kPatchNoProgram ? PackMessage(kMidiProgram | nChannel, event.GetPatch()) : -1;
+    case CEvent::ChanAft:
+        return PackMessage(kMidiChannelAftertouch | nChannel, event.GetPressure());
+    case CEvent::Wheel:
+        return PackMessage(kMidiWheel | nChannel, event.GetWheelValue() & 0x7F, event.GetWheelValue() >> 7);
+    default:
+        return -1;
+    }
+}
+
+// What a track chunk writes at a tick (960 per quarter note): a channel message, or an event
+// kept whole.
+struct CExportItem
+{
+    // Within a tick a chunk writes the note-offs in the order their notes begin (their rank is
+    // the note's tick, never negative), then the events, then the lyrics. A note of no length
+    // ends right after its note-on, where its note-off's rank keeps it ahead of the events.
+    static constexpr DWORD kEventRank = 0x80000000u;
+    static constexpr DWORD kLyricRank = kEventRank + 1;
+
+    int nTick;
+    DWORD nRank;
+    int nWhat;      // a packed channel message; negative: ~ the index of a kept event
+
+    bool IsMessage() const { return nWhat >= 0; }
+    size_t KeptIndex() const { return static_cast<size_t>(~nWhat); }
+    ULONGLONG Key() const { return TickKey(nTick, nRank); }
+};
+
+// What one track chunk writes, in its order. Most events are one channel message, which the
+// item holds: the writer reads the items straight through, and a format-0 save holds twelve
+// bytes per event of all tracks rather than their records.
+struct CExportItems
+{
+    std::vector<CExportItem> items;
+    std::vector<CEvent> kept;       // the events that are more than one channel message
+
+    void Clear()
+    {
+        items.clear();
+        kept.clear();
+    }
+};
 
 // What sorting an export needs for a while: kept from one export to the next, so that each
 // reuses the memory the one before warmed.
@@ -137,6 +201,10 @@ struct CExportSortScratch
 {
     std::vector<LONGLONG> times;    // per event, its time
     std::vector<int> order;         // the events' indexes in time order
+    // The sounding notes' ends, the earliest on top: TickKey(the note-off's tick, its note's
+    // place in the items), as the notes' places go in time order.
+    std::vector<ULONGLONG> sounding;
+    std::vector<CExportItem> lyrics;   // those of the last tick, which wait for its events
 };
 
 // The events of one track chunk as they should sound, in ticks at 960 per quarter note. They
@@ -144,25 +212,9 @@ struct CExportSortScratch
 // order in which they were added.
 struct CExportTrack
 {
-    enum ELane
-    {
-        kOthers,     // the events other than lyrics
-        kLyrics,     // written after the other events of their tick
-        kNoteOffs,   // the notes' ends
-    };
-    // An item of a lane, which holds them in time order; the note-offs of one tick go in the
-    // order their notes begin.
-    struct CItem
-    {
-        int nTick;
-        int nIndex;                 // into events; for a note-off its note's place in kOthers
-    };
-    using CLane = std::vector<CItem>;
-
     int nPort = -1;                 // -1: no port meta
     CString strName;
     std::vector<CEvent> events;
-    CLane lanes[3];                 // made by Sort
 
     void Reset()
     {
@@ -175,96 +227,96 @@ struct CExportTrack
         events.push_back(event);
         events.back().SetTimeFromTickValue(nTick);
     }
-    // Sorts indexes rather than the records: copying an event copies its payload. Each event's
-    // tick and kind are then taken once, in time order, into its lane: the merge of the writer
-    // asks for the next tick many times.
-    void Sort(CExportSortScratch& scratch)
+    // Sorts indexes rather than the records: copying an event copies its payload. Each event
+    // is then taken once, in time order, into the items, with the note-offs among them.
+    void Sort(CExportSortScratch& scratch, CExportItems& out) const
     {
         std::vector<LONGLONG>& times = scratch.times;
         std::vector<int>& order = scratch.order;
         times.clear();
         times.reserve(events.size());
-        for (const CEvent& event : events)
+        size_t nNotes = 0;
+        for (const CEvent& event : events) {
             times.push_back(event.GetTimeUTicks());
+            nNotes += event.GetKind() == CEvent::Note;
+        }
         order.resize(events.size());
         for (size_t i = 0; i < order.size(); ++i)
             order[i] = static_cast<int>(i);
         const auto earlier = [&times](int a, int b) { return times[a] < times[b]; };
         if (!std::is_sorted(order.begin(), order.end(), earlier))
             std::stable_sort(order.begin(), order.end(), earlier);
-        for (CLane& lane : lanes)
-            lane.clear();
-        lanes[kOthers].reserve(events.size());
+        out.Clear();
+        out.items.reserve(events.size() + nNotes);
         for (int i : order)
-            Take(i, times[i]);
-        EndNotesUpTo(INT_MAX);
-    }
-    // The item's place in its lane's order as one number: for a note-off its tick above its
-    // note's tick.
-    ULONGLONG Key(ELane lane, const CItem& item) const
-    {
-        return TickKey(item.nTick, lane == kNoteOffs ? lanes[kOthers][item.nIndex].nTick : 0);
-    }
-    // Asks early for what the item refers to: its event, or for a note-off its note's item.
-    // In line: the compiler drops a call to a function that only prefetches.
-    [[gnu::always_inline]] void Prefetch(ELane lane, const CItem& item) const
-    {
-        if (lane == kNoteOffs)
-            __builtin_prefetch(&lanes[kOthers][item.nIndex]);
-        else
-            __builtin_prefetch(&events[item.nIndex]);
+            Take(events[i], RoundUTicksToTicks(times[i]), scratch, out);
+        TakeLyrics(scratch.lyrics, out);
+        EndNotesUpTo(INT_MAX, scratch.sounding, out);
     }
 
 private:
-    // Puts the next event in time order in its lane; a note's end goes among the sounding
-    // notes. A note-off never goes before its note: a negative length ends the note where it
-    // begins, which writes the same bytes, as no time goes back in the file.
-    void Take(int i, LONGLONG nUTicks)
+    // Puts the next event in time order among the items, after what ends by its tick and the
+    // lyrics of an earlier tick; a lyric waits for the other events of its tick, a note's end
+    // goes among the sounding notes. A note-off never goes before its note: a negative length
+    // ends the note where it begins, which writes the same bytes, as no time goes back in the
+    // file.
+    static void Take(const CEvent& event, int nTick, CExportSortScratch& scratch, CExportItems& out)
     {
-        const CEvent& event = events[i];
-        const int nTick = RoundUTicksToTicks(nUTicks);
+        if (!scratch.lyrics.empty() && scratch.lyrics.front().nTick < nTick)
+            TakeLyrics(scratch.lyrics, out);
+        EndNotesUpTo(nTick, scratch.sounding, out);
         const int nKind = event.GetKind();
         if (nKind == CEvent::Lyric) {
-            lanes[kLyrics].push_back({nTick, i});
+            scratch.lyrics.push_back({nTick, CExportItem::kLyricRank, Keep(event, out)});
             return;
         }
-        if (nKind == CEvent::Note) {
-            // Later notes end at their start or after: what ends by then is in its place.
-            EndNotesUpTo(nTick);
-            const LONGLONG nEnd = std::clamp<LONGLONG>(static_cast<LONGLONG>(nTick) + event.GetDuration(), nTick, INT_MAX);
-            m_sounding.push_back(TickKey(static_cast<int>(nEnd), static_cast<int>(lanes[kOthers].size())));
-            std::push_heap(m_sounding.begin(), m_sounding.end(), std::greater<>());
+        const int nMessage = PackChannelEvent(event);
+        out.items.push_back({nTick, CExportItem::kEventRank, nMessage >= 0 ? nMessage : Keep(event, out)});
+        if (nKind != CEvent::Note)
+            return;
+        const LONGLONG nEnd = std::clamp<LONGLONG>(static_cast<LONGLONG>(nTick) + event.GetDuration(), nTick, INT_MAX);
+        if (nEnd == nTick) {
+            out.items.push_back({nTick, static_cast<DWORD>(nTick), NoteOff(nMessage)});
+            return;
         }
-        lanes[kOthers].push_back({nTick, i});
+        scratch.sounding.push_back(TickKey(static_cast<int>(nEnd), static_cast<DWORD>(out.items.size() - 1)));
+        std::push_heap(scratch.sounding.begin(), scratch.sounding.end(), std::greater<>());
     }
-    void EndNotesUpTo(int nTick)
+    // The note-on's message with velocity 0.
+    static int NoteOff(int nNoteOn) { return nNoteOn & ~0xFF0000; }
+    static int Keep(const CEvent& event, CExportItems& out)
     {
-        while (!m_sounding.empty() && KeyTick(m_sounding.front()) <= nTick) {
-            std::pop_heap(m_sounding.begin(), m_sounding.end(), std::greater<>());
-            lanes[kNoteOffs].push_back({KeyTick(m_sounding.back()), KeyTieBreak(m_sounding.back())});
-            m_sounding.pop_back();
+        out.kept.push_back(event);
+        return ~static_cast<int>(out.kept.size() - 1);
+    }
+    static void TakeLyrics(std::vector<CExportItem>& lyrics, CExportItems& out)
+    {
+        out.items.insert(out.items.end(), lyrics.begin(), lyrics.end());
+        lyrics.clear();
+    }
+    static void EndNotesUpTo(int nTick, std::vector<ULONGLONG>& sounding, CExportItems& out)
+    {
+        while (!sounding.empty() && KeyTick(sounding.front()) <= nTick) {
+            std::pop_heap(sounding.begin(), sounding.end(), std::greater<>());
+            const CExportItem& note = out.items[KeyRank(sounding.back())];
+            out.items.push_back({KeyTick(sounding.back()), static_cast<DWORD>(note.nTick), NoteOff(note.nWhat)});
+            sounding.pop_back();
         }
     }
-
-    // Sort's heap of the sounding notes' ends, the earliest on top: TickKey(the note-off's
-    // tick, its note's place), as within one export the places go in time order.
-    std::vector<ULONGLONG> m_sounding;
 };
 
-// Walks one lane of several sorted exports in time order. Items of equal key go export by
-// export, and within one in their lane's order: the order one stable sort of all the exports'
-// items in turn would give, without gathering them.
+// Walks the items of several exports in order. Items of equal key go export by export, and
+// within one in its order: the order one stable sort of all the exports' items in turn would
+// give, without gathering them (a note-off of no length keeps its place after its note-on,
+// which no item of a later export comes between).
 class CExportMerge
 {
 public:
-    CExportMerge(std::span<const CExportTrack> exports, CExportTrack::ELane lane)
-        : m_exports(exports), m_lane(lane), m_next(exports.size(), 0)
+    explicit CExportMerge(std::span<const CExportItems> exports) : m_exports(exports), m_next(exports.size(), 0)
     {
-        m_lanes.reserve(exports.size());
         m_waiting.reserve(exports.size());
         for (size_t x = 0; x < exports.size(); ++x) {
-            m_lanes.push_back(exports[x].lanes[lane]);
-            if (!m_lanes[x].empty())
+            if (!exports[x].items.empty())
                 m_waiting.push_back(Head(x));
         }
         std::make_heap(m_waiting.begin(), m_waiting.end(), std::greater<>());
@@ -272,22 +324,14 @@ public:
     }
     bool Done() const { return m_current.second == kNoExport; }
     int Tick() const { return KeyTick(m_current.first); }
-    size_t Export() const { return m_current.second; }
-    // The walk's next event; for a note-off, its note.
-    const CEvent& Event() const
-    {
-        const CExportTrack& track = m_exports[Export()];
-        const int nIndex = Item().nIndex;
-        return track.events[m_lane == CExportTrack::kNoteOffs ? track.lanes[CExportTrack::kOthers][nIndex].nIndex : nIndex];
-    }
-    // The walk's next note-off's note: its place in the export's kOthers.
-    int NotePlace() const { return Item().nIndex; }
-    bool HasPassed(size_t x, int nPlace) const { return m_next[x] > static_cast<size_t>(nPlace); }
-    // In line: the writer advances a walk for every item it writes.
+    const CExportItem& Item() const { return Items(Export())[m_next[Export()]]; }
+    // The event a kept item refers to.
+    const CEvent& Kept(const CExportItem& item) const { return m_exports[Export()].kept[item.KeptIndex()]; }
+    // In line: the writer advances the walk for every item it writes.
     [[gnu::always_inline]] void Advance()
     {
         const size_t x = Export();
-        if (++m_next[x] == m_lanes[x].size()) {
+        if (++m_next[x] == Items(x).size()) {
             TakeEarliestWaiting();
             return;
         }
@@ -295,7 +339,10 @@ public:
         // A lone export was made just before its walk and is still in the cache.
         if (m_waiting.empty())
             return;
-        PrefetchAhead(x);
+        // Every export is walked at once, more runs through memory than the processor
+        // follows on its own. Near its end an export asks for its last item again, which
+        // costs less than a test.
+        __builtin_prefetch(&Items(x)[std::min(m_next[x] + kItemsAhead, Items(x).size() - 1)]);
         // Tracks play in runs (a chord, its controllers): the heap is only touched when
         // another export's item comes first.
         if (m_waiting.front() < m_current)
@@ -306,21 +353,10 @@ private:
     using CHead = std::pair<ULONGLONG, size_t>;     // an item's key, its export
     static constexpr size_t kNoExport = SIZE_MAX;
     static constexpr size_t kItemsAhead = 32;
-    static constexpr size_t kReferredAhead = 8;
 
-    const CExportTrack::CItem& Item() const { return m_lanes[Export()][m_next[Export()]]; }
-    // Every export is walked at once, more runs through memory than the processor follows on
-    // its own: each step asks early for the items some lines ahead, and for the record that an
-    // item a few places ahead refers to. In line, as Prefetch.
-    [[gnu::always_inline]] void PrefetchAhead(size_t x) const
-    {
-        // Near its end a lane asks for its last item again, which costs less than a test.
-        const std::span<const CExportTrack::CItem> items = m_lanes[x];
-        const size_t nLast = items.size() - 1;
-        __builtin_prefetch(&items[std::min(m_next[x] + kItemsAhead, nLast)]);
-        m_exports[x].Prefetch(m_lane, items[std::min(m_next[x] + kReferredAhead, nLast)]);
-    }
-    CHead Head(size_t x) const { return {m_exports[x].Key(m_lane, m_lanes[x][m_next[x]]), x}; }
+    size_t Export() const { return m_current.second; }
+    const std::vector<CExportItem>& Items(size_t x) const { return m_exports[x].items; }
+    CHead Head(size_t x) const { return {Items(x)[m_next[x]].Key(), x}; }
     // Out of line, so that a walk within one export stays a few instructions per item. The
     // item the earliest waiting one replaces sinks from the top of the heap to its place: half
     // the comparisons of a pop and a push.
@@ -351,10 +387,8 @@ private:
         m_waiting.pop_back();
     }
 
-    std::span<const CExportTrack> m_exports;
-    CExportTrack::ELane m_lane;
-    std::vector<std::span<const CExportTrack::CItem>> m_lanes;   // per export, its lane
-    std::vector<size_t> m_next;    // per export, the place in the lane of its next item
+    std::span<const CExportItems> m_exports;
+    std::vector<size_t> m_next;    // per export, the place of its next item
     CHead m_current{0, kNoExport}; // the walk's next item
     std::vector<CHead> m_waiting;  // a min-heap of the other exports' next items
 };
@@ -436,7 +470,8 @@ private:
     // 0, nothing written, while port meta events are off.
     BOOL PortMeta(int nTick, int nPort);
     BOOL PortMetaOneTickLater(int nPort);
-    void ChannelMsg(int nTick, int nStatus, int nData1, int nData2 = -1);
+    // nMessage packed by PackMessage.
+    void ChannelMsg(int nTick, int nMessage);
     void SysxMessages(int nTick, const BYTE* pData, size_t nLength);
     // Data that is not whole F0 ... F7 messages goes out unchanged as one escape (F7) event.
     void SysxData(int nTick, const BYTE* pData, size_t nLength);
@@ -454,11 +489,12 @@ private:
     BOOL AddTrackAutomation(CExportTrack& out, CTrack* pTrack, int nShift);
     static void AddPatchAsMessages(CExportTrack& out, const CEvent& patch, int nTick);
 
-    // The conductor chunk merges the conductor data with the events of all exports (none in
-    // format 1); a track chunk writes its one export. The exports are sorted.
-    void WriteTrackChunk(BOOL bConductor, std::span<const CExportTrack> exports);
+    // The conductor chunk (null pTrack) merges the conductor data with the items of all
+    // exports (none in format 1); a track chunk writes its track's one export.
+    void WriteTrackChunk(const CExportTrack* pTrack, std::span<const CExportItems> exports);
     void WriteConductorHead();
-    void WriteEvent(const CEvent& event, int nTick);
+    // An event that is more than one channel message.
+    void WriteKeptEvent(const CEvent& event, int nTick);
 
     CSeq* m_pSeq;
     const CSmfOptions& m_opt;
@@ -526,20 +562,21 @@ BOOL CSmfWriter::PortMetaOneTickLater(int nPort)
     return TRUE;
 }
 
-void CSmfWriter::ChannelMsg(int nTick, int nStatus, int nData1, int nData2)
+void CSmfWriter::ChannelMsg(int nTick, int nMessage)
 {
     // Gathered first: most messages are the file's bulk, and one append is cheaper than five.
     BYTE buf[8];
     const ULONGLONG nFile = std::max(TicksToFileTicks(nTick), m_nLastFileTick);
     size_t n = PutVarLen(buf, nFile - m_nLastFileTick);
     m_nLastFileTick = nFile;
+    const int nStatus = nMessage & 0xFF;
     if (nStatus != m_nRunningStatus) {
         buf[n++] = static_cast<BYTE>(nStatus);
         m_nRunningStatus = nStatus;
     }
-    buf[n++] = static_cast<BYTE>(nData1 & 0x7F);
-    if (nData2 >= 0)
-        buf[n++] = static_cast<BYTE>(nData2 & 0x7F);
+    buf[n++] = static_cast<BYTE>(nMessage >> 8);
+    if (nMessage >> 24 == 3)
+        buf[n++] = static_cast<BYTE>(nMessage >> 16);
     Bytes(buf, n);
 }
 
@@ -894,39 +931,19 @@ void CSmfWriter::WriteConductorHead()
         PortMetaOneTickLater(0);
 }
 
-void CSmfWriter::WriteEvent(const CEvent& event, int nTick)
+void CSmfWriter::WriteKeptEvent(const CEvent& event, int nTick)
 {
-    const int nChannel = event.GetChannel();
     switch (event.GetKind()) {
-    case CEvent::Note:
-        ChannelMsg(nTick, kMidiNoteOn | nChannel, event.GetKey(), event.GetVelocity());
-        break;
-    case CEvent::KeyAft:
-        ChannelMsg(nTick, kMidiKeyAftertouch | nChannel, event.GetKey(), event.GetPressure());
-        break;
-    case CEvent::Control:
-        ChannelMsg(nTick, kMidiController | nChannel, event.GetControlNum(), event.GetControlValue());
-        break;
-    case CEvent::Patch:
-        if (event.GetPatch() != kPatchNoProgram)
-            ChannelMsg(nTick, kMidiProgram | nChannel, event.GetPatch());
-        break;
-    case CEvent::ChanAft:
-        ChannelMsg(nTick, kMidiChannelAftertouch | nChannel, event.GetPressure());
-        break;
-    case CEvent::Wheel:
-        ChannelMsg(nTick, kMidiWheel | nChannel, event.GetWheelValue() & 0x7F, event.GetWheelValue() >> 7);
-        break;
     case CEvent::Rpn:
     case CEvent::Nrpn: {
         const bool bRpn = event.GetKind() == CEvent::Rpn;
         const int nNumber = event.GetControlNum();
         const int nValue = event.GetControlValue();
-        const int nStatus = kMidiController | nChannel;
-        ChannelMsg(nTick - 3, nStatus, bRpn ? kCtrlRpnMsb : kCtrlNrpnMsb, nNumber / 128);
-        ChannelMsg(nTick - 2, nStatus, bRpn ? kCtrlRpnLsb : kCtrlNrpnLsb, nNumber % 128);
-        ChannelMsg(nTick - 1, nStatus, kCtrlDataEntryMsb, nValue / 128);
-        ChannelMsg(nTick, nStatus, kCtrlDataEntryLsb, nValue % 128);
+        const int nStatus = kMidiController | event.GetChannel();
+        ChannelMsg(nTick - 3, PackMessage(nStatus, bRpn ? kCtrlRpnMsb : kCtrlNrpnMsb, nNumber / 128));
+        ChannelMsg(nTick - 2, PackMessage(nStatus, bRpn ? kCtrlRpnLsb : kCtrlNrpnLsb, nNumber % 128));
+        ChannelMsg(nTick - 1, PackMessage(nStatus, kCtrlDataEntryMsb, nValue / 128));
+        ChannelMsg(nTick, PackMessage(nStatus, kCtrlDataEntryLsb, nValue % 128));
         break;
     }
     case CEvent::Text:
@@ -944,7 +961,7 @@ void CSmfWriter::WriteEvent(const CEvent& event, int nTick)
     }
 }
 
-void CSmfWriter::WriteTrackChunk(BOOL bConductor, std::span<const CExportTrack> exports)
+void CSmfWriter::WriteTrackChunk(const CExportTrack* pTrack, std::span<const CExportItems> exports)
 {
     std::vector<BYTE>& out = *m_pOut;
     Bytes("MTrk", 4);
@@ -952,12 +969,13 @@ void CSmfWriter::WriteTrackChunk(BOOL bConductor, std::span<const CExportTrack> 
     BE32(0);
     m_nLastFileTick = 0;
     m_nRunningStatus = 0;
+    const bool bConductor = !pTrack;
     if (bConductor) {
         WriteConductorHead();
     } else {
-        if (exports.front().nPort >= 0)
-            PortMeta(0, exports.front().nPort);
-        TrackNameMeta(0, exports.front().strName);
+        if (pTrack->nPort >= 0)
+            PortMeta(0, pTrack->nPort);
+        TrackNameMeta(0, pTrack->strName);
     }
 
     CMeterMap* pMeters = m_pSeq->GetMeterMap();
@@ -966,9 +984,6 @@ void CSmfWriter::WriteTrackChunk(BOOL bConductor, std::span<const CExportTrack> 
     const int nMeters = bConductor ? pMeters->GetCount() : 0;
     const int nTempos = bConductor ? pTempo->GetCount() : 0;
     const int nMarkers = bConductor && pMarkers ? pMarkers->GetCount() : 0;
-    CExportMerge events(exports, CExportTrack::kOthers);
-    CExportMerge lyrics(exports, CExportTrack::kLyrics);
-    CExportMerge noteOffs(exports, CExportTrack::kNoteOffs);
     int iMeter = 0, iTempo = 0, iMarker = 0;
     const auto shifted = [&](int nTick) {
         return static_cast<int>(std::min<LONGLONG>(static_cast<LONGLONG>(nTick) + m_nShift, INT_MAX));
@@ -980,75 +995,75 @@ void CSmfWriter::WriteTrackChunk(BOOL bConductor, std::span<const CExportTrack> 
         const LONGLONG nUTicks = pMarkers->GetMarkerUTicks(pMarkers->GetMarker(i));
         return shifted(std::max(0, RoundUTicksToTicks(nUTicks)));
     };
-    int nLastNumerator = -1, nLastPower = -1, nLastKey = INT_MIN;
-    for (;;) {
-        // The smallest tick wins; equal ticks go in the order of the sources below.
-        int nBest = -1;
-        int nBestTick = INT_MAX;
+    // The conductor's next entry, kept until it is written: the smallest tick wins, equal ticks
+    // go meter, tempo, marker; -1 when none is left.
+    int nEntry = -1;
+    int nEntryTick = 0;
+    const auto findEntry = [&] {
+        nEntry = -1;
         const auto offer = [&](int nSource, bool bHas, int nTick) {
-            if (bHas && (nBest < 0 || nTick < nBestTick)) {
-                nBest = nSource;
-                nBestTick = nTick;
+            if (bHas && (nEntry < 0 || nTick < nEntryTick)) {
+                nEntry = nSource;
+                nEntryTick = nTick;
             }
         };
         offer(0, iMeter < nMeters, iMeter < nMeters ? meterTick(iMeter) : 0);
         offer(1, iTempo < nTempos, iTempo < nTempos ? tempoTick(iTempo) : 0);
         offer(2, iMarker < nMarkers, iMarker < nMarkers ? markerTick(iMarker) : 0);
-        // A note-off is due once its note is written.
-        const bool bNoteOffDue = !noteOffs.Done() && events.HasPassed(noteOffs.Export(), noteOffs.NotePlace());
-        offer(3, bNoteOffDue, bNoteOffDue ? noteOffs.Tick() : 0);
-        offer(4, !events.Done(), events.Done() ? 0 : events.Tick());
-        offer(5, !lyrics.Done(), lyrics.Done() ? 0 : lyrics.Tick());
-        if (nBest < 0)
-            break;
-        switch (nBest) {
-        case 0: {
-            const CMeterEntry& entry = pMeters->GetEntry(iMeter);
-            if (iMeter == 0 || entry.nNumerator != nLastNumerator || entry.nDenomPower != nLastPower) {
-                const BYTE body[4] = {static_cast<BYTE>(entry.nNumerator), static_cast<BYTE>(entry.nDenomPower),
-                                      static_cast<BYTE>(96 >> entry.nDenomPower), 8};
-                Meta(nBestTick, 0x58, body, 4);
-                nLastNumerator = entry.nNumerator;
-                nLastPower = entry.nDenomPower;
+    };
+    findEntry();
+    CExportMerge walk(exports);
+    int nLastNumerator = -1, nLastPower = -1, nLastKey = INT_MIN;
+    for (;;) {
+        // The conductor's entries go before the tracks' items of their tick.
+        if (nEntry >= 0 && (walk.Done() || nEntryTick <= walk.Tick())) {
+            switch (nEntry) {
+            case 0: {
+                const CMeterEntry& entry = pMeters->GetEntry(iMeter);
+                if (iMeter == 0 || entry.nNumerator != nLastNumerator || entry.nDenomPower != nLastPower) {
+                    const BYTE body[4] = {static_cast<BYTE>(entry.nNumerator), static_cast<BYTE>(entry.nDenomPower),
+                                          static_cast<BYTE>(96 >> entry.nDenomPower), 8};
+                    Meta(nEntryTick, 0x58, body, 4);
+                    nLastNumerator = entry.nNumerator;
+                    nLastPower = entry.nDenomPower;
+                }
+                if (iMeter == 0 || entry.nKey != nLastKey) {
+                    const BYTE body[2] = {static_cast<BYTE>(entry.nKey), 0};
+                    Meta(nEntryTick, 0x59, body, 2);
+                    nLastKey = entry.nKey;
+                }
+                ++iMeter;
+                break;
             }
-            if (iMeter == 0 || entry.nKey != nLastKey) {
-                const BYTE body[2] = {static_cast<BYTE>(entry.nKey), 0};
-                Meta(nBestTick, 0x59, body, 2);
-                nLastKey = entry.nKey;
+            case 1: {
+                const LONGLONG nMicro = CTempoMap::MicrosecondsPerQuarter(pTempo->GetEntry(iTempo).nTempo);
+                const BYTE body[3] = {static_cast<BYTE>(nMicro >> 16), static_cast<BYTE>(nMicro >> 8),
+                                      static_cast<BYTE>(nMicro)};
+                Meta(nEntryTick, 0x51, body, 3);
+                ++iTempo;
+                break;
             }
-            ++iMeter;
-            break;
+            default: {
+                const CMarkerList::Marker& marker = pMarkers->GetMarker(iMarker);
+                TextMeta(nEntryTick, marker.nTimeKind != CMarkerList::kTimeMusical ? 0x07 : 0x06,
+                         TextToFile(marker.strName.str()));
+                ++iMarker;
+                break;
+            }
+            }
+            findEntry();
+            continue;
         }
-        case 1: {
-            const LONGLONG nMicro = CTempoMap::MicrosecondsPerQuarter(pTempo->GetEntry(iTempo).nTempo);
-            const BYTE body[3] = {static_cast<BYTE>(nMicro >> 16), static_cast<BYTE>(nMicro >> 8),
-                                  static_cast<BYTE>(nMicro)};
-            Meta(nBestTick, 0x51, body, 3);
-            ++iTempo;
+        if (walk.Done())
             break;
-        }
-        case 2: {
-            const CMarkerList::Marker& marker = pMarkers->GetMarker(iMarker);
-            TextMeta(nBestTick, marker.nTimeKind != CMarkerList::kTimeMusical ? 0x07 : 0x06,
-                     TextToFile(marker.strName.str()));
-            ++iMarker;
-            break;
-        }
-        case 3: {
-            const CEvent& note = noteOffs.Event();
-            ChannelMsg(nBestTick, kMidiNoteOn | note.GetChannel(), note.GetKey(), 0);
-            noteOffs.Advance();
-            break;
-        }
-        case 4:
-            WriteEvent(events.Event(), nBestTick);
-            events.Advance();
-            break;
-        default:
-            LyricMeta(nBestTick, lyrics.Event().GetText());
-            lyrics.Advance();
-            break;
-        }
+        const CExportItem& item = walk.Item();
+        if (item.IsMessage())
+            ChannelMsg(item.nTick, item.nWhat);
+        else if (item.nRank == CExportItem::kLyricRank)
+            LyricMeta(item.nTick, walk.Kept(item).GetText());
+        else
+            WriteKeptEvent(walk.Kept(item), item.nTick);
+        walk.Advance();
     }
     VarLen(0);
     MetaBody(0x2F, nullptr, 0);
@@ -1079,28 +1094,29 @@ BOOL CSmfWriter::Build(int nFormat, std::vector<BYTE>& out)
     BE16(nFormat == 0 ? 1 : static_cast<int>(std::min<size_t>(tracks.size() + 1, 0xFFFF)));
     BE16(m_nDivision);
     m_bReset = FindResetShift(m_nShift, m_nShiftMeasures);
+    // One export is made and sorted at a time, while its events are in the cache: format 0
+    // keeps only the items of each, and merges them as the chunk is written.
+    CExportTrack track;
     CExportSortScratch scratch;
     if (nFormat == 0) {
-        // One export per track, each sorted on its own and merged as the chunk is written:
-        // gathered in one they would be copied as it grows and sorted as a whole.
-        std::vector<CExportTrack> exports(tracks.size());
+        std::vector<CExportItems> exports(tracks.size());
         for (size_t t = 0; t < tracks.size(); ++t) {
-            if (!AddTrackEvents(exports[t], tracks[t], FALSE, m_bReset, m_nShift))
+            track.Reset();
+            if (!AddTrackEvents(track, tracks[t], FALSE, m_bReset, m_nShift))
                 return FALSE;
-            // While its events are still in the cache.
-            exports[t].Sort(scratch);
+            track.Sort(scratch, exports[t]);
         }
-        WriteTrackChunk(TRUE, exports);
+        WriteTrackChunk(nullptr, exports);
         return TRUE;
     }
-    WriteTrackChunk(TRUE, {});
-    CExportTrack track;
+    WriteTrackChunk(nullptr, {});
+    CExportItems items;
     for (CTrack* pTrack : tracks) {
         track.Reset();
         if (!AddTrackEvents(track, pTrack, TRUE, m_bReset, m_nShift))
             return FALSE;
-        track.Sort(scratch);
-        WriteTrackChunk(FALSE, {&track, 1});
+        track.Sort(scratch, items);
+        WriteTrackChunk(&track, {&items, 1});
     }
     return TRUE;
 }

@@ -383,6 +383,19 @@ TEST(MidiFileWriter, Format0MergesTheTracksInTime)
               Format0Messages(song));
 }
 
+// A format-0 chunk keeps the running status from one track's message to another's on the same
+// channel, note-offs included.
+TEST(MidiFileWriter, Format0RunsTheStatusAcrossTracks)
+{
+    CSong song;
+    ASSERT_EQ(S_OK, song.pSeq->SetTicksPerQuarter(120));
+    song.Note(1, 0, 0, 60, 64, 16);
+    song.Note(2, 8, 0, 62, 64, 16);
+    const Bytes file = song.Write(0);
+    const std::string chunk = Hex(TrackChunkBody(file, 0));
+    EXPECT_EQ("00 90 3C 40 01 3E 40 01 3C 00 01 3E 00 00 FF 2F 00", chunk.substr(chunk.size() - 50)) << chunk;
+}
+
 // Many tracks whose notes begin and end on the same ticks: a format-0 chunk still gives, at
 // each tick, the note-offs by their notes' start and then track by track, then the note-ons
 // track by track, however the tracks' turns interleave.
