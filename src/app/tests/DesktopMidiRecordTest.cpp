@@ -1,0 +1,262 @@
+// Recording MIDI played on an input, as a musician meets it on a real X server: the track armed
+// in the track view, R and the space bar, notes played into the driver's input while the song's
+// time moves on, and the take read back from the song and taken back with Ctrl+Z. The program
+// runs in the test's process on the stepped virtual driver, so that the test plays its notes
+// into the input at the song times it chooses.
+#include <gtest/gtest.h>
+
+#include <QGuiApplication>
+#include <QImage>
+#include <QWidget>
+
+#include <chrono>
+#include <functional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "app/tests/ProgramDesktop.h"
+#include "app/tests/ProgramSongFiles.h"
+#include "app/tests/SuiteProgram.h"
+#include "engine/tests/SteppedClockEngine.h"
+#include "engine/EngineStartup.h"
+#include "editing/Command.h"
+#include "editing/UndoList.h"
+#include "foundation/XTime.h"
+#include "model/Seq.h"
+#include "model/SeqRecords.h"
+#include "model/Event.h"
+#include "model/Stream.h"
+#include "model/Track.h"
+#include "model/TrackProps.h"
+#include "platform/base/Profile.h"
+#include "platform/seqdriver/VirtualMidi.h"
+#include "shell/ui/ZentrickApp.h"
+
+namespace {
+
+// Where the song's window shows track 1's arm button, and the main window its now time, in the
+// main window's inside.
+const QPoint kFirstTrackArm(203, 188);
+const QRect kNowTimeField(222, 26, 96, 16);
+
+class RecordingDesktop : public CSuiteProgramTest
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        s_display = StartPrivateDesktop();
+        if (s_display.isEmpty())
+            return;
+        qputenv("QT_QPA_PLATFORM", "xcb");
+        // The one virtual input is the engine's input port, as a musician chooses a keyboard.
+        WritePrivateProfileString("MIDI Output Devices", "0", "Virtual MIDI Out 1", "VMRSEQ.INI");
+        WritePrivateProfileString("MIDI Input Devices", "0", "Virtual MIDI In 1", "VMRSEQ.INI");
+        // A song of one MIDI track, "Keys", with a middle C over its first beat.
+        const QString song = qEnvironmentVariable("TONVALE_CONFIG_DIR") + QStringLiteral("/Keys.mid");
+        if (!WriteFile(song, NamedNoteTracksSmf({"Keys"})))
+            return;
+        StartSuiteProgram(SteppedVirtualDriverOptions(1, 1), {song.toStdString()});
+    }
+    void SetUp() override
+    {
+        if (s_display.isEmpty())
+            GTEST_SKIP() << "no X server (Xvfb and openbox are installed by scripts/setup)";
+        CSuiteProgramTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        ASSERT_EQ(QStringLiteral("xcb"), QGuiApplication::platformName());
+        m_main = QString::number(static_cast<qulonglong>(m_pFrame->GetSafeWidget()->window()->winId()));
+        RunXTool(QStringLiteral("xdotool"), {QStringLiteral("windowactivate"), m_main});
+        ASSERT_TRUE(Await([&] { return m_pFrame->GetSafeWidget()->window()->isActiveWindow(); }));
+        m_nFirstClips = FirstTrack()->GetStreamArray().GetCount();
+        Key(QStringLiteral("w"));   // from the song's start
+        ASSERT_EQ(0, m_pSeq->GetNowTicks());
+    }
+    void TearDown() override
+    {
+        if (s_display.isEmpty())
+            return;
+        m_pSeq->SetLoopInfo(LoopInfo());
+        m_pSeq->SetAutoPunch(FALSE);
+        m_pDoc->GetUndoList().Clear();
+    }
+
+    // Waits, with the program's loop running, until done holds; its last answer.
+    static bool Await(const std::function<bool()>& done, int nMs = kDesktopSettleMs)
+    {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(nMs);
+        while (!done()) {
+            if (std::chrono::steady_clock::now() > end)
+                return done();
+            PumpUiEvents();
+            QThread::msleep(20);
+        }
+        return true;
+    }
+    // Presses key (xdotool's name) in the window with the focus and lets the program take it.
+    static void Key(const QString& key)
+    {
+        RunXTool(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("--clearmodifiers"), key});
+        PumpUiEvents();
+    }
+    void Click(const QPoint& pt)
+    {
+        RunXTool(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QStringLiteral("--window"), m_main,
+                                             QString::number(pt.x()), QString::number(pt.y()),
+                                             QStringLiteral("click"), QStringLiteral("1")});
+        PumpUiEvents();
+    }
+    // The song played on by nMs on the stepped driver, the program's idle work with it.
+    void PlayOn(int nMs)
+    {
+        AdvanceDriverAndPlayThread(*s_pCore, GetPumpEvent(), nMs);
+        s_pStarted->app.ServiceTransport();
+        PumpUiEvents();
+    }
+    // Plays bytes into the input now, as a keyboard on it would.
+    void Play(const std::vector<BYTE>& bytes)
+    {
+        ASSERT_TRUE(s_pCore->GetVirtual().Inject(0, bytes, s_pCore->GetClock().Now()));
+        AwaitInputThreadPass();
+    }
+    // Arms track 1 with a click on its arm button in the track view.
+    void ArmFirstTrack()
+    {
+        if (!FirstTrack()->GetProps().GetRecordArm())
+            Click(kFirstTrackArm);
+        ASSERT_TRUE(FirstTrack()->GetProps().GetRecordArm());
+    }
+    CTrack* FirstTrack() const { return m_pSeq->GetTrack(0); }
+    // The screen's pixels of the main window's now time (measures, beats and ticks).
+    QByteArray NowTimeOnScreen() const { return GrabScreen(kNowTimeField.translated(InsideRectOf(m_main).topLeft())); }
+
+    static inline QString s_display;
+    QString m_main;
+    int m_nFirstClips = 0;   // track 1's clips before the test
+};
+
+// The notes of a clip: tick, key, duration.
+struct CNote
+{
+    int nTick;
+    int nKey;
+    int nDuration;
+    bool operator==(const CNote&) const = default;
+};
+
+std::vector<CNote> NotesOf(CStream* pStream)
+{
+    std::vector<CNote> notes;
+    for (int i = 0; i < pStream->GetEventCount(); ++i) {
+        CEvent event;
+        pStream->GetEventAbs(event, i);
+        notes.push_back({event.GetTickTime(), event.GetKey(), event.GetDuration()});
+    }
+    return notes;
+}
+
+void PrintTo(const CNote& note, std::ostream* pOut)
+{
+    *pOut << "{" << note.nTick << ", " << note.nKey << ", " << note.nDuration << "}";
+}
+
+}   // namespace
+
+// The song runs at 100 quarters a minute, 960 ticks a quarter: a millisecond is 1.6 ticks.
+
+// Track 1 armed with a click, R: the now time moves on the screen, a note played on the input
+// sounds through to the output at once and, after the space bar stops, is the track's new clip
+// with its time and length; Ctrl+Z takes the clip back.
+TEST_F(RecordingDesktop, ANotePlayedWhileRecordingBecomesAClipThatUndoTakesBack)
+{
+    ArmFirstTrack();
+    s_pCore->GetVirtual().ClearSent(0);
+    const QByteArray nowBefore = NowTimeOnScreen();
+    Key(QStringLiteral("r"));
+    ASSERT_TRUE(s_pStarted->app.m_bRecording);
+    PlayOn(100);
+    Play({0x90, 64, 100});
+    PlayOn(250);
+    Play({0x80, 64, 0});
+    PlayOn(250);
+    EXPECT_TRUE(Await([&] { return NowTimeOnScreen() != nowBefore; })) << "the now time shown moves";
+    Key(QStringLiteral("space"));
+    EXPECT_FALSE(s_pStarted->app.m_bPlaying);
+
+    std::vector<std::vector<BYTE>> echoed;
+    for (const CVirtualMidiMessage& message : s_pCore->GetVirtual().GetSent(0))
+        if ((message.bytes[0] & 0xEF) == 0x80 && message.bytes[1] == 64)
+            echoed.push_back(message.bytes);
+    EXPECT_EQ((std::vector<std::vector<BYTE>>{{0x90, 64, 100}, {0x80, 64, 0}}), echoed) << "MIDI thru";
+    CWArray<CStream*>& clips = FirstTrack()->GetStreamArray();
+    ASSERT_EQ(m_nFirstClips + 1, clips.GetCount());
+    EXPECT_EQ((std::vector<CNote>{{160, 64, 400}}), NotesOf(clips.GetAt(m_nFirstClips)));
+    Key(QStringLiteral("ctrl+z"));
+    EXPECT_EQ(m_nFirstClips, clips.GetCount());
+}
+
+// Recording over a loop of two beats: every pass in which something was played leaves a take of
+// its own in the track, a pass without a note none; one Ctrl+Z takes them all back.
+TEST_F(RecordingDesktop, LoopRecordingKeepsATakeOfEveryPassPlayedIn)
+{
+    ArmFirstTrack();
+    LoopInfo loop;
+    loop.bStopAtEnd = loop.bContinuous = 1;
+    loop.nEnd = CXTime::TicksToUTicks(1920);
+    m_pSeq->SetLoopInfo(loop);
+    Key(QStringLiteral("r"));
+    for (const BYTE nKey : {70, 0, 72}) {
+        PlayOn(200);
+        if (nKey)
+            Play({0x90, nKey, 100});
+        PlayOn(300);
+        if (nKey)
+            Play({0x80, nKey, 0});
+        PlayOn(700);
+    }
+    PlayOn(100);
+    Key(QStringLiteral("space"));
+
+    CWArray<CStream*>& clips = FirstTrack()->GetStreamArray();
+    ASSERT_EQ(m_nFirstClips + 2, clips.GetCount());
+    EXPECT_EQ((std::vector<CNote>{{320, 70, 480}}), NotesOf(clips.GetAt(m_nFirstClips)));
+    EXPECT_EQ((std::vector<CNote>{{320, 72, 480}}), NotesOf(clips.GetAt(m_nFirstClips + 1)));
+    EXPECT_TRUE(std::string(clips.GetAt(m_nFirstClips)->GetName().c_str()).ends_with(", Take 1"));
+    Key(QStringLiteral("ctrl+z"));
+    EXPECT_EQ(m_nFirstClips, clips.GetCount());
+}
+
+// Auto punch from beat 1.5 to beat 2: what is played before the punch-in is not kept, a note held
+// over the punch-out ends there, one played after it is not kept; the recording and the wipe of
+// the punch range out of the old clip are two steps of the undo history.
+TEST_F(RecordingDesktop, AutoPunchKeepsWhatIsPlayedInsideThePunchRange)
+{
+    ArmFirstTrack();
+    m_pSeq->SetAutoPunch(TRUE);
+    m_pSeq->SetPunchInTime(CXTime::TicksToUTicks(480));
+    m_pSeq->SetPunchOutTime(CXTime::TicksToUTicks(960));
+    Key(QStringLiteral("r"));
+    PlayOn(200);
+    Play({0x90, 50, 100});
+    PlayOn(50);
+    Play({0x80, 50, 0});
+    PlayOn(150);
+    Play({0x90, 51, 100});
+    PlayOn(100);
+    Play({0x80, 51, 0, 0x90, 52, 100});
+    PlayOn(300);
+    Play({0x90, 53, 100});
+    PlayOn(100);
+    Play({0x80, 52, 0, 0x80, 53, 0});
+    PlayOn(100);
+    Key(QStringLiteral("space"));
+
+    CWArray<CStream*>& clips = FirstTrack()->GetStreamArray();
+    ASSERT_EQ(m_nFirstClips + 2, clips.GetCount()) << "the old clip split around the range, and the take";
+    EXPECT_EQ((std::vector<CNote>{{640, 51, 160}, {800, 52, 160}}), NotesOf(clips.GetAt(m_nFirstClips + 1)));
+    Key(QStringLiteral("ctrl+z"));
+    EXPECT_EQ(m_nFirstClips + 1, clips.GetCount());
+    Key(QStringLiteral("ctrl+z"));
+    EXPECT_EQ(m_nFirstClips, clips.GetCount());
+}
