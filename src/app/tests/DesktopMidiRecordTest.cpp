@@ -11,13 +11,13 @@
 
 #include <chrono>
 #include <functional>
-#include <ostream>
 #include <string>
 #include <vector>
 
 #include "app/tests/ProgramDesktop.h"
 #include "app/tests/ProgramSongFiles.h"
 #include "app/tests/SuiteProgram.h"
+#include "engine/tests/RecordedNotes.h"
 #include "engine/tests/SteppedClockEngine.h"
 #include "engine/EngineStartup.h"
 #include "editing/Command.h"
@@ -25,8 +25,6 @@
 #include "foundation/XTime.h"
 #include "model/Seq.h"
 #include "model/SeqRecords.h"
-#include "model/Event.h"
-#include "model/Stream.h"
 #include "model/Track.h"
 #include "model/TrackProps.h"
 #include "platform/base/Profile.h"
@@ -52,7 +50,7 @@ protected:
         // The one virtual input is the engine's input port, as a musician chooses a keyboard.
         WritePrivateProfileString("MIDI Output Devices", "0", "Virtual MIDI Out 1", "VMRSEQ.INI");
         WritePrivateProfileString("MIDI Input Devices", "0", "Virtual MIDI In 1", "VMRSEQ.INI");
-        // A song of one MIDI track, "Keys", with a middle C over its first beat.
+        // A song of one MIDI track, "Keys", with a middle C over its first measure.
         const QString song = qEnvironmentVariable("TONVALE_CONFIG_DIR") + QStringLiteral("/Keys.mid");
         if (!WriteFile(song, NamedNoteTracksSmf({"Keys"})))
             return;
@@ -136,31 +134,6 @@ protected:
     int m_nFirstClips = 0;   // track 1's clips before the test
 };
 
-// The notes of a clip: tick, key, duration.
-struct CNote
-{
-    int nTick;
-    int nKey;
-    int nDuration;
-    bool operator==(const CNote&) const = default;
-};
-
-std::vector<CNote> NotesOf(CStream* pStream)
-{
-    std::vector<CNote> notes;
-    for (int i = 0; i < pStream->GetEventCount(); ++i) {
-        CEvent event;
-        pStream->GetEventAbs(event, i);
-        notes.push_back({event.GetTickTime(), event.GetKey(), event.GetDuration()});
-    }
-    return notes;
-}
-
-void PrintTo(const CNote& note, std::ostream* pOut)
-{
-    *pOut << "{" << note.nTick << ", " << note.nKey << ", " << note.nDuration << "}";
-}
-
 }   // namespace
 
 // The song runs at 100 quarters a minute, 960 ticks a quarter: a millisecond is 1.6 ticks.
@@ -191,7 +164,7 @@ TEST_F(RecordingDesktop, ANotePlayedWhileRecordingBecomesAClipThatUndoTakesBack)
     EXPECT_EQ((std::vector<std::vector<BYTE>>{{0x90, 64, 100}, {0x80, 64, 0}}), echoed) << "MIDI thru";
     CWArray<CStream*>& clips = FirstTrack()->GetStreamArray();
     ASSERT_EQ(m_nFirstClips + 1, clips.GetCount());
-    EXPECT_EQ((std::vector<CNote>{{160, 64, 400}}), NotesOf(clips.GetAt(m_nFirstClips)));
+    EXPECT_EQ((std::vector<CRecordedNote>{{160, 64, 400}}), Notes(clips.GetAt(m_nFirstClips)));
     Key(QStringLiteral("ctrl+z"));
     EXPECT_EQ(m_nFirstClips, clips.GetCount());
 }
@@ -220,8 +193,8 @@ TEST_F(RecordingDesktop, LoopRecordingKeepsATakeOfEveryPassPlayedIn)
 
     CWArray<CStream*>& clips = FirstTrack()->GetStreamArray();
     ASSERT_EQ(m_nFirstClips + 2, clips.GetCount());
-    EXPECT_EQ((std::vector<CNote>{{320, 70, 480}}), NotesOf(clips.GetAt(m_nFirstClips)));
-    EXPECT_EQ((std::vector<CNote>{{320, 72, 480}}), NotesOf(clips.GetAt(m_nFirstClips + 1)));
+    EXPECT_EQ((std::vector<CRecordedNote>{{320, 70, 480}}), Notes(clips.GetAt(m_nFirstClips)));
+    EXPECT_EQ((std::vector<CRecordedNote>{{320, 72, 480}}), Notes(clips.GetAt(m_nFirstClips + 1)));
     EXPECT_TRUE(std::string(clips.GetAt(m_nFirstClips)->GetName().c_str()).ends_with(", Take 1"));
     Key(QStringLiteral("ctrl+z"));
     EXPECT_EQ(m_nFirstClips, clips.GetCount());
@@ -254,7 +227,7 @@ TEST_F(RecordingDesktop, AutoPunchKeepsWhatIsPlayedInsideThePunchRange)
 
     CWArray<CStream*>& clips = FirstTrack()->GetStreamArray();
     ASSERT_EQ(m_nFirstClips + 2, clips.GetCount()) << "the old clip split around the range, and the take";
-    EXPECT_EQ((std::vector<CNote>{{640, 51, 160}, {800, 52, 160}}), NotesOf(clips.GetAt(m_nFirstClips + 1)));
+    EXPECT_EQ((std::vector<CRecordedNote>{{640, 51, 160}, {800, 52, 160}}), Notes(clips.GetAt(m_nFirstClips + 1)));
     Key(QStringLiteral("ctrl+z"));
     EXPECT_EQ(m_nFirstClips + 1, clips.GetCount());
     Key(QStringLiteral("ctrl+z"));
