@@ -5,7 +5,6 @@
 // into the input at the song times it chooses.
 #include <gtest/gtest.h>
 
-#include <QGuiApplication>
 #include <QImage>
 #include <QWidget>
 
@@ -14,9 +13,9 @@
 #include <string>
 #include <vector>
 
+#include "app/tests/DesktopSuiteProgram.h"
 #include "app/tests/ProgramDesktop.h"
 #include "app/tests/ProgramSongFiles.h"
-#include "app/tests/SuiteProgram.h"
 #include "engine/tests/RecordedNotes.h"
 #include "engine/tests/SteppedClockEngine.h"
 #include "engine/EngineStartup.h"
@@ -38,32 +37,24 @@ namespace {
 const QPoint kFirstTrackArm(203, 188);
 const QRect kNowTimeField(222, 26, 96, 16);
 
-class RecordingDesktop : public CSuiteProgramTest
+class RecordingDesktop : public CDesktopSuiteProgramTest
 {
 protected:
     static void SetUpTestSuite()
     {
-        s_display = StartPrivateDesktop();
-        if (s_display.isEmpty())
-            return;
-        qputenv("QT_QPA_PLATFORM", "xcb");
         // The one virtual input is the engine's input port, as a musician chooses a keyboard.
         WritePrivateProfileString("MIDI Output Devices", "0", "Virtual MIDI Out 1", "VMRSEQ.INI");
         WritePrivateProfileString("MIDI Input Devices", "0", "Virtual MIDI In 1", "VMRSEQ.INI");
         // A song of one MIDI track, "Keys", with a middle C over its first measure.
         const QString song = qEnvironmentVariable("TONVALE_CONFIG_DIR") + QStringLiteral("/Keys.mid");
-        if (!WriteFile(song, NamedNoteTracksSmf({"Keys"})))
-            return;
-        StartSuiteProgram(SteppedVirtualDriverOptions(1, 1), {song.toStdString()});
+        if (WriteFile(song, NamedNoteTracksSmf({"Keys"})))
+            StartOnDesktop(SteppedVirtualDriverOptions(1, 1), {song.toStdString()});
     }
     void SetUp() override
     {
-        if (s_display.isEmpty())
-            GTEST_SKIP() << "no X server (Xvfb and openbox are installed by scripts/setup)";
-        CSuiteProgramTest::SetUp();
-        if (HasFatalFailure())
+        CDesktopSuiteProgramTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
             return;
-        ASSERT_EQ(QStringLiteral("xcb"), QGuiApplication::platformName());
         m_main = QString::number(static_cast<qulonglong>(m_pFrame->GetSafeWidget()->window()->winId()));
         RunXTool(QStringLiteral("xdotool"), {QStringLiteral("windowactivate"), m_main});
         ASSERT_TRUE(Await([&] { return m_pFrame->GetSafeWidget()->window()->isActiveWindow(); }));
@@ -73,7 +64,7 @@ protected:
     }
     void TearDown() override
     {
-        if (s_display.isEmpty())
+        if (!m_pSeq)
             return;
         m_pSeq->SetLoopInfo(LoopInfo());
         m_pSeq->SetAutoPunch(FALSE);
@@ -81,9 +72,9 @@ protected:
     }
 
     // Waits, with the program's loop running, until done holds; its last answer.
-    static bool Await(const std::function<bool()>& done, int nMs = kDesktopSettleMs)
+    static bool Await(const std::function<bool()>& done)
     {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(nMs);
+        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(kDesktopSettleMs);
         while (!done()) {
             if (std::chrono::steady_clock::now() > end)
                 return done();
@@ -129,7 +120,6 @@ protected:
     // The screen's pixels of the main window's now time (measures, beats and ticks).
     QByteArray NowTimeOnScreen() const { return GrabScreen(kNowTimeField.translated(InsideRectOf(m_main).topLeft())); }
 
-    static inline QString s_display;
     QString m_main;
     int m_nFirstClips = 0;   // track 1's clips before the test
 };
