@@ -28,14 +28,17 @@
 #include "model/TrackProps.h"
 #include "platform/base/Profile.h"
 #include "platform/seqdriver/VirtualMidi.h"
+#include "shell/ui/MainFrame.h"
 #include "shell/ui/ZentrickApp.h"
 
 namespace {
 
-// Where the song's window shows track 1's arm button, and the main window its now time, in the
-// main window's inside.
+// Where the song's window shows track 1's arm button, and the main window its now time, its
+// Transport menu and in that "reject the last take", in the main window's inside.
 const QPoint kFirstTrackArm(203, 188);
 const QRect kNowTimeField(222, 26, 96, 16);
+const QPoint kTransportMenu(305, 10);
+const QPoint kRejectTakeItem(380, 209);
 
 class RecordingDesktop : public CDesktopSuiteProgramTest
 {
@@ -222,4 +225,33 @@ TEST_F(RecordingDesktop, AutoPunchKeepsWhatIsPlayedInsideThePunchRange)
     EXPECT_EQ(m_nFirstClips + 1, clips.GetCount());
     Key(QStringLiteral("ctrl+z"));
     EXPECT_EQ(m_nFirstClips, clips.GetCount());
+}
+
+// The Transport menu's "reject the last take" while loop recording, after two passes played in:
+// the status bar says the take was zapped, and only the first pass's take is kept.
+TEST_F(RecordingDesktop, TheLastLoopTakeRejectedFromTheMenuIsNotKept)
+{
+    ArmFirstTrack();
+    LoopInfo loop;
+    loop.bStopAtEnd = loop.bContinuous = 1;
+    loop.nEnd = CXTime::TicksToUTicks(1920);
+    m_pSeq->SetLoopInfo(loop);
+    Key(QStringLiteral("r"));
+    for (const BYTE nKey : {70, 71}) {
+        PlayOn(200);
+        Play({0x90, nKey, 100});
+        PlayOn(300);
+        Play({0x80, nKey, 0});
+        PlayOn(700);
+    }
+    PlayOn(100);
+    Click(kTransportMenu);
+    Click(kRejectTakeItem);
+    EXPECT_STREQ("Zapped loop record take", m_pFrame->GetStatusBar().GetPaneText(0).c_str());
+    PlayOn(100);
+    Key(QStringLiteral("space"));
+
+    CWArray<CStream*>& clips = FirstTrack()->GetStreamArray();
+    ASSERT_EQ(m_nFirstClips + 1, clips.GetCount());
+    EXPECT_EQ((std::vector<CRecordedNote>{{320, 70, 480}}), Notes(clips.GetAt(m_nFirstClips)));
 }
