@@ -17,6 +17,7 @@
 #include "model/RpnTranslator.h"
 #include "model/Seq.h"
 #include "model/Stream.h"
+#include "model/TimeForm.h"
 #include "model/Track.h"
 #include "model/TrackProps.h"
 
@@ -152,6 +153,22 @@ void CloseAllRecordedNotes(CStream* pTake, int nTick)
             CloseRecordedNote(pTake, nTick, nChannel, nKey);
 }
 
+// A take is made with an empty clip window and its events are appended past it: once its notes
+// are closed, the window is opened to the end of its last event (an event without length still
+// needs one utick), so that the take plays and shows what was recorded.
+void FitTakeWindow(CStream* pTake)
+{
+    LONGLONG nEnd = 0;
+    for (int i = 0; i < pTake->GetEventCount(); ++i) {
+        LONGLONG nUTicks = 0;
+        const CEvent* pEvent = pTake->GetEventAbsUTicks(i, &nUTicks);
+        const LONGLONG nLength = pEvent->GetKind() == CEvent::Note ? CXTime::TicksToUTicks(pEvent->GetDuration()) : 0;
+        nEnd = std::max(nEnd, nUTicks + std::max<LONGLONG>(nLength, 1));
+    }
+    if (nEnd > pTake->GetClipEnd().GetTicks())
+        pTake->SetClipEnd(UTicksTime(pTake->GetTimeBase(), nEnd));
+}
+
 void RecordShortInto(CStream* pTake, int nTick, DWORD dwMessage)
 {
     CEvent event;
@@ -197,6 +214,7 @@ void NextTakeAt(int nTick, int nPass)
         s.takes.push_back(pSpare);
     }
     CloseAllRecordedNotes(pTake, nTick);
+    FitTakeWindow(pTake);
     ++s.nCurrent;
     s.takes[s.nCurrent]->SetRecordPass(nPass);
 }
@@ -345,6 +363,7 @@ void FinishRecording(CSeq* pSeq, int nStopTick, BOOL bDiscard)
         s.takes.pop_back();
     }
     for (CStream* pTake : s.takes) {
+        FitTakeWindow(pTake);
         pTake->SetListed(TRUE);
         s.finished.InsertAt(s.finished.GetCount(), pTake);
     }

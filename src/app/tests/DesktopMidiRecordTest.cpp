@@ -8,6 +8,7 @@
 #include <QImage>
 #include <QWidget>
 
+#include <algorithm>
 #include <chrono>
 #include <functional>
 #include <string>
@@ -120,6 +121,15 @@ protected:
         ASSERT_TRUE(FirstTrack()->GetProps().GetRecordArm());
     }
     CTrack* FirstTrack() const { return m_pSeq->GetTrack(0); }
+    // The note-ons and note-offs the output has sent since it was last cleared.
+    static std::vector<std::vector<BYTE>> NotesSent()
+    {
+        std::vector<std::vector<BYTE>> notes;
+        for (const CVirtualMidiMessage& message : s_pCore->GetVirtual().GetSent(0))
+            if ((message.bytes[0] & 0xE0) == 0x80)
+                notes.push_back(message.bytes);
+        return notes;
+    }
     // The screen's pixels of the main window's now time (measures, beats and ticks).
     QByteArray NowTimeOnScreen() const { return GrabScreen(kNowTimeField.translated(InsideRectOf(m_main).topLeft())); }
 
@@ -254,4 +264,52 @@ TEST_F(RecordingDesktop, TheLastLoopTakeRejectedFromTheMenuIsNotKept)
     CWArray<CStream*>& clips = FirstTrack()->GetStreamArray();
     ASSERT_EQ(m_nFirstClips + 1, clips.GetCount());
     EXPECT_EQ((std::vector<CRecordedNote>{{320, 70, 480}}), Notes(clips.GetAt(m_nFirstClips)));
+}
+
+// What a take holds is heard: played from the start after the recording, the song sends the
+// recorded note as well as its own middle C.
+TEST_F(RecordingDesktop, ARecordedTakePlaysBack)
+{
+    ArmFirstTrack();
+    Key(QStringLiteral("r"));
+    PlayOn(100);
+    Play({0x90, 64, 100});
+    PlayOn(250);
+    Play({0x80, 64, 0});
+    PlayOn(250);
+    Key(QStringLiteral("space"));
+
+    Key(QStringLiteral("w"));
+    s_pCore->GetVirtual().ClearSent(0);
+    Key(QStringLiteral("space"));
+    PlayOn(600);
+    Key(QStringLiteral("space"));
+    const std::vector<std::vector<BYTE>> sent = NotesSent();
+    for (const std::vector<BYTE>& note : {std::vector<BYTE>{0x90, 60, 100}, {0x90, 64, 100}, {0x80, 64, 0}})
+        EXPECT_NE(sent.end(), std::find(sent.begin(), sent.end(), note)) << int(note[0]) << " " << int(note[1]);
+    Key(QStringLiteral("ctrl+z"));
+}
+
+// Sound on sound over a loop of two beats: the take of the first pass plays in the second while
+// the second is recorded.
+TEST_F(RecordingDesktop, ATakeOfOnePassPlaysInTheNext)
+{
+    ArmFirstTrack();
+    LoopInfo loop;
+    loop.bStopAtEnd = loop.bContinuous = 1;
+    loop.nEnd = CXTime::TicksToUTicks(1920);
+    m_pSeq->SetLoopInfo(loop);
+    Key(QStringLiteral("r"));
+    PlayOn(200);
+    Play({0x90, 70, 100});
+    PlayOn(300);
+    Play({0x80, 70, 0});
+    PlayOn(700);
+    s_pCore->GetVirtual().ClearSent(0);
+    PlayOn(600);
+    Key(QStringLiteral("space"));
+    const std::vector<std::vector<BYTE>> sent = NotesSent();
+    EXPECT_NE(sent.end(), std::find(sent.begin(), sent.end(), std::vector<BYTE>{0x90, 70, 100}))
+        << "the first pass's note in the second";
+    Key(QStringLiteral("ctrl+z"));
 }

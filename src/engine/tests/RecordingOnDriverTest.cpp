@@ -118,6 +118,28 @@ TEST_F(RecordingOnDriver, NotesPlayedWhileRecordingBecomeAClipOfPairedNotesOnThe
     EXPECT_NEAR(40, events[1].GetDuration(), 3);   // still held at the stop
 }
 
+// A take's clip window runs from its first event to the end of its last, so that it plays and
+// shows all it holds: a note played and let go, and one still held at the stop.
+TEST_F(RecordingOnDriver, ATakesClipWindowHoldsEverythingRecordedIntoIt)
+{
+    StartRecording();
+    PlayOn(50);
+    Play({0x90, 60, 100});
+    PlayOn(100);
+    Play({0x80, 60, 0});
+    PlayOn(50);
+    Play({0x90, 62, 100});
+    PlayOn(25);
+    ASSERT_EQ(1, CTransport::Stop(0));
+
+    ASSERT_EQ(1, GetFinishedTakes().GetCount());
+    CStream* pTake = GetFinishedTakes().GetAt(0);
+    const std::vector<CEvent> events = Events(pTake);
+    ASSERT_EQ(2u, events.size());
+    EXPECT_EQ(CXTime::TicksToUTicks(events[0].GetTickTime()), pTake->GetClipStart().GetTicks());
+    EXPECT_EQ(CXTime::TicksToUTicks(events[1].GetTickTime() + events[1].GetDuration()), pTake->GetClipEnd().GetTicks());
+}
+
 TEST_F(RecordingOnDriver, LoopPassesWithNotesBecomeTakesAndTheEmptyPassDoesNot)
 {
     SetLoop(m_song.Seq(), 0, 960);   // 600 ms a pass
