@@ -125,9 +125,29 @@ void DeleteAllTakes()
     s.nCurrent = 0;
 }
 
+// A take is made with an empty clip window and its events are appended past it: the window
+// grows to the end of each event as that becomes known (a note's at its release, an event
+// without length one utick past it), so that the take plays, from the next loop pass on, and
+// shows what it holds.
+void GrowTakeWindow(CStream* pTake, LONGLONG nEndUTicks)
+{
+    if (nEndUTicks > pTake->GetClipEnd().GetTicks())
+        pTake->SetClipEnd(UTicksTime(pTake->GetTimeBase(), nEndUTicks));
+}
+
+// Appends event (an absolute time); a note's window waits for its release.
+BOOL AppendToTake(CStream* pTake, const CEvent& event)
+{
+    if (!pTake->AppendEvent(event))
+        return FALSE;
+    if (event.GetKind() != CEvent::Note)
+        GrowTakeWindow(pTake, event.GetTimeUTicks() + 1);
+    return TRUE;
+}
+
 void AddRecordedEvent(CStream* pTake, const CEvent& event)
 {
-    if (pTake->AppendEvent(event) && pTake->GetEventCount() == 1)
+    if (AppendToTake(pTake, event) && pTake->GetEventCount() == 1)
         if (CPlayRenderer* pRenderer = CTransport::GetRenderer())
             pRenderer->SetResortPending();
 }
@@ -139,6 +159,7 @@ void CloseRecordedNote(CStream* pTake, int nTick, int nChannel, int nKey)
         LONGLONG nUTicks = 0;
         CEvent* pNote = pTake->GetEventAbsUTicks(nIndex, &nUTicks);
         pNote->SetDuration(std::max(0, nTick - RoundUTicksToTicks(nUTicks)));
+        GrowTakeWindow(pTake, nUTicks + std::max<LONGLONG>(CXTime::TicksToUTicks(pNote->GetDuration()), 1));
     }
     nIndex = -1;
 }
@@ -151,22 +172,6 @@ void CloseAllRecordedNotes(CStream* pTake, int nTick)
     for (int nChannel = 0; nChannel < 16; ++nChannel)
         for (int nKey = 0; nKey < 128; ++nKey)
             CloseRecordedNote(pTake, nTick, nChannel, nKey);
-}
-
-// A take is made with an empty clip window and its events are appended past it: once its notes
-// are closed, the window is opened to the end of its last event (an event without length still
-// needs one utick), so that the take plays and shows what was recorded.
-void FitTakeWindow(CStream* pTake)
-{
-    LONGLONG nEnd = 0;
-    for (int i = 0; i < pTake->GetEventCount(); ++i) {
-        LONGLONG nUTicks = 0;
-        const CEvent* pEvent = pTake->GetEventAbsUTicks(i, &nUTicks);
-        const LONGLONG nLength = pEvent->GetKind() == CEvent::Note ? CXTime::TicksToUTicks(pEvent->GetDuration()) : 0;
-        nEnd = std::max(nEnd, nUTicks + std::max<LONGLONG>(nLength, 1));
-    }
-    if (nEnd > pTake->GetClipEnd().GetTicks())
-        pTake->SetClipEnd(UTicksTime(pTake->GetTimeBase(), nEnd));
 }
 
 void RecordShortInto(CStream* pTake, int nTick, DWORD dwMessage)
@@ -214,7 +219,6 @@ void NextTakeAt(int nTick, int nPass)
         s.takes.push_back(pSpare);
     }
     CloseAllRecordedNotes(pTake, nTick);
-    FitTakeWindow(pTake);
     ++s.nCurrent;
     s.takes[s.nCurrent]->SetRecordPass(nPass);
 }
@@ -245,7 +249,7 @@ void MoveInRecordedInput()
             CEvent event;
             event.InitSysxData(CEvent::SysxData, item.bytes.data(), static_cast<int>(item.bytes.size()));
             event.SetTimeFromTickValue(item.nTick);
-            pTake->AppendEvent(event);
+            AppendToTake(pTake, event);
         }
     }
 }
@@ -363,7 +367,6 @@ void FinishRecording(CSeq* pSeq, int nStopTick, BOOL bDiscard)
         s.takes.pop_back();
     }
     for (CStream* pTake : s.takes) {
-        FitTakeWindow(pTake);
         pTake->SetListed(TRUE);
         s.finished.InsertAt(s.finished.GetCount(), pTake);
     }

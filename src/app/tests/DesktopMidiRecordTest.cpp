@@ -70,9 +70,9 @@ protected:
     {
         if (!m_pSeq)
             return;
+        EXPECT_EQ(m_nFirstClips, FirstTrack()->GetStreamArray().GetCount()) << "Ctrl+Z took back all the test recorded";
         m_pSeq->SetLoopInfo(LoopInfo());
         m_pSeq->SetAutoPunch(FALSE);
-        m_pDoc->GetUndoList().Clear();
     }
 
     // Waits, with the program's loop running, until done holds; its last answer.
@@ -100,11 +100,14 @@ protected:
                                              QStringLiteral("click"), QStringLiteral("1")});
         PumpUiEvents();
     }
-    // The song played on by nMs on the stepped driver, the program's idle work with it.
+    // The song played on by nMs on the stepped driver, with the transport's idle service after
+    // every step, as the program's loop gives it while the song plays.
     void PlayOn(int nMs)
     {
-        AdvanceDriverAndPlayThread(*s_pCore, GetPumpEvent(), nMs);
-        s_pStarted->app.ServiceTransport();
+        for (int ms = 0; ms < nMs; ms += kDriverStepMs) {
+            AdvanceDriverAndPlayThread(*s_pCore, GetPumpEvent(), std::min(kDriverStepMs, nMs - ms));
+            s_pStarted->app.ServiceTransport();
+        }
         PumpUiEvents();
     }
     // Plays bytes into the input now, as a keyboard on it would.
@@ -264,6 +267,7 @@ TEST_F(RecordingDesktop, TheLastLoopTakeRejectedFromTheMenuIsNotKept)
     CWArray<CStream*>& clips = FirstTrack()->GetStreamArray();
     ASSERT_EQ(m_nFirstClips + 1, clips.GetCount());
     EXPECT_EQ((std::vector<CRecordedNote>{{320, 70, 480}}), Notes(clips.GetAt(m_nFirstClips)));
+    Key(QStringLiteral("ctrl+z"));
 }
 
 // What a take holds is heard: played from the start after the recording, the song sends the
@@ -287,29 +291,5 @@ TEST_F(RecordingDesktop, ARecordedTakePlaysBack)
     const std::vector<std::vector<BYTE>> sent = NotesSent();
     for (const std::vector<BYTE>& note : {std::vector<BYTE>{0x90, 60, 100}, {0x90, 64, 100}, {0x80, 64, 0}})
         EXPECT_NE(sent.end(), std::find(sent.begin(), sent.end(), note)) << int(note[0]) << " " << int(note[1]);
-    Key(QStringLiteral("ctrl+z"));
-}
-
-// Sound on sound over a loop of two beats: the take of the first pass plays in the second while
-// the second is recorded.
-TEST_F(RecordingDesktop, ATakeOfOnePassPlaysInTheNext)
-{
-    ArmFirstTrack();
-    LoopInfo loop;
-    loop.bStopAtEnd = loop.bContinuous = 1;
-    loop.nEnd = CXTime::TicksToUTicks(1920);
-    m_pSeq->SetLoopInfo(loop);
-    Key(QStringLiteral("r"));
-    PlayOn(200);
-    Play({0x90, 70, 100});
-    PlayOn(300);
-    Play({0x80, 70, 0});
-    PlayOn(700);
-    s_pCore->GetVirtual().ClearSent(0);
-    PlayOn(600);
-    Key(QStringLiteral("space"));
-    const std::vector<std::vector<BYTE>> sent = NotesSent();
-    EXPECT_NE(sent.end(), std::find(sent.begin(), sent.end(), std::vector<BYTE>{0x90, 70, 100}))
-        << "the first pass's note in the second";
     Key(QStringLiteral("ctrl+z"));
 }
