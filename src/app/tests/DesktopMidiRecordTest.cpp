@@ -110,6 +110,27 @@ protected:
         }
         PumpUiEvents();
     }
+    // Track 1 armed, a loop of two beats and R; in each pass of the loop the key of keys (none
+    // for 0) is held from 200 to 500 ms, and the song plays on 100 ms into the pass after them.
+    void RecordLoopPasses(const std::vector<BYTE>& keys)
+    {
+        ArmFirstTrack();
+        LoopInfo loop;
+        loop.bStopAtEnd = loop.bContinuous = 1;
+        loop.nEnd = CXTime::TicksToUTicks(1920);
+        m_pSeq->SetLoopInfo(loop);
+        Key(QStringLiteral("r"));
+        for (const BYTE nKey : keys) {
+            PlayOn(200);
+            if (nKey)
+                Play({0x90, nKey, 100});
+            PlayOn(300);
+            if (nKey)
+                Play({0x80, nKey, 0});
+            PlayOn(700);
+        }
+        PlayOn(100);
+    }
     // Plays bytes into the input now, as a keyboard on it would.
     void Play(const std::vector<BYTE>& bytes)
     {
@@ -179,22 +200,7 @@ TEST_F(RecordingDesktop, ANotePlayedWhileRecordingBecomesAClipThatUndoTakesBack)
 // its own in the track, a pass without a note none; one Ctrl+Z takes them all back.
 TEST_F(RecordingDesktop, LoopRecordingKeepsATakeOfEveryPassPlayedIn)
 {
-    ArmFirstTrack();
-    LoopInfo loop;
-    loop.bStopAtEnd = loop.bContinuous = 1;
-    loop.nEnd = CXTime::TicksToUTicks(1920);
-    m_pSeq->SetLoopInfo(loop);
-    Key(QStringLiteral("r"));
-    for (const BYTE nKey : {70, 0, 72}) {
-        PlayOn(200);
-        if (nKey)
-            Play({0x90, nKey, 100});
-        PlayOn(300);
-        if (nKey)
-            Play({0x80, nKey, 0});
-        PlayOn(700);
-    }
-    PlayOn(100);
+    RecordLoopPasses({70, 0, 72});
     Key(QStringLiteral("space"));
 
     CWArray<CStream*>& clips = FirstTrack()->GetStreamArray();
@@ -244,20 +250,7 @@ TEST_F(RecordingDesktop, AutoPunchKeepsWhatIsPlayedInsideThePunchRange)
 // the status bar says the take was zapped, and only the first pass's take is kept.
 TEST_F(RecordingDesktop, TheLastLoopTakeRejectedFromTheMenuIsNotKept)
 {
-    ArmFirstTrack();
-    LoopInfo loop;
-    loop.bStopAtEnd = loop.bContinuous = 1;
-    loop.nEnd = CXTime::TicksToUTicks(1920);
-    m_pSeq->SetLoopInfo(loop);
-    Key(QStringLiteral("r"));
-    for (const BYTE nKey : {70, 71}) {
-        PlayOn(200);
-        Play({0x90, nKey, 100});
-        PlayOn(300);
-        Play({0x80, nKey, 0});
-        PlayOn(700);
-    }
-    PlayOn(100);
+    RecordLoopPasses({70, 71});
     Click(kTransportMenu);
     Click(kRejectTakeItem);
     EXPECT_STREQ("Zapped loop record take", m_pFrame->GetStatusBar().GetPaneText(0).c_str());
