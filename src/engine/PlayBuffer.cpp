@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
 #include "engine/ChaseControllers.h"
 #include "engine/MidiOutDev.h"
@@ -223,7 +224,12 @@ int CPlayRenderer::RenderPlayBuffer(PlayBuffer* pBuffer, int bPumpMode)
         m_queues.Start(pSeq->GetNowTicks(), CTrackQueues::kMidiEffects | CTrackQueues::kSoftSynths);
         {
             std::lock_guard<std::mutex> lock(m_streamLock);
-            m_streams.clear();
+            // The takes a recording made before its first buffer are in no track's list until
+            // it ends: they stay, so that what one loop pass records plays in the next.
+            CPlayStreamList takes;
+            std::copy_if(m_streams.begin(), m_streams.end(), std::back_inserter(takes),
+                         [](const CPlayStream& play) { return !play.pStream->IsListed(); });
+            m_streams = std::move(takes);
             m_envelopes.clear();
             StartTracks(pSeq, *pBuffer, bPumpMode != 0);
         }

@@ -17,6 +17,7 @@
 #include "model/RpnTranslator.h"
 #include "model/Seq.h"
 #include "model/Stream.h"
+#include "model/TimeForm.h"
 #include "model/Track.h"
 #include "model/TrackProps.h"
 
@@ -124,9 +125,29 @@ void DeleteAllTakes()
     s.nCurrent = 0;
 }
 
+// A take is made with an empty clip window and its events are appended past it: the window
+// grows to the end of each event as that becomes known (a note's at its release, an event
+// without length one utick past it), so that the take plays, from the next loop pass on, and
+// shows what it holds.
+void GrowTakeWindow(CStream* pTake, LONGLONG nEndUTicks)
+{
+    if (nEndUTicks > pTake->GetClipEnd().GetTicks())
+        pTake->SetClipEnd(UTicksTime(pTake->GetTimeBase(), nEndUTicks));
+}
+
+// Appends event (an absolute time); a note's window waits for its release.
+BOOL AppendToTake(CStream* pTake, const CEvent& event)
+{
+    if (!pTake->AppendEvent(event))
+        return FALSE;
+    if (event.GetKind() != CEvent::Note)
+        GrowTakeWindow(pTake, event.GetTimeUTicks() + 1);
+    return TRUE;
+}
+
 void AddRecordedEvent(CStream* pTake, const CEvent& event)
 {
-    if (pTake->AppendEvent(event) && pTake->GetEventCount() == 1)
+    if (AppendToTake(pTake, event) && pTake->GetEventCount() == 1)
         if (CPlayRenderer* pRenderer = CTransport::GetRenderer())
             pRenderer->SetResortPending();
 }
@@ -138,6 +159,7 @@ void CloseRecordedNote(CStream* pTake, int nTick, int nChannel, int nKey)
         LONGLONG nUTicks = 0;
         CEvent* pNote = pTake->GetEventAbsUTicks(nIndex, &nUTicks);
         pNote->SetDuration(std::max(0, nTick - RoundUTicksToTicks(nUTicks)));
+        GrowTakeWindow(pTake, nUTicks + std::max<LONGLONG>(CXTime::TicksToUTicks(pNote->GetDuration()), 1));
     }
     nIndex = -1;
 }
@@ -227,7 +249,7 @@ void MoveInRecordedInput()
             CEvent event;
             event.InitSysxData(CEvent::SysxData, item.bytes.data(), static_cast<int>(item.bytes.size()));
             event.SetTimeFromTickValue(item.nTick);
-            pTake->AppendEvent(event);
+            AppendToTake(pTake, event);
         }
     }
 }

@@ -19,8 +19,8 @@
 #include <vector>
 
 #include "app/tests/InProcessProgram.h"
+#include "app/tests/DesktopSuiteProgram.h"
 #include "app/tests/ProgramDesktop.h"
-#include "app/tests/SuiteProgram.h"
 #include "commands/ApplyEffects.h"
 #include "commands/PlugInCommands.h"
 #include "editing/UndoList.h"
@@ -69,26 +69,14 @@ QString HexId(unsigned long nWindow)
     return QStringLiteral("0x") + QString::number(static_cast<qulonglong>(nWindow), 16);
 }
 
-class PlugInWindowsDesktop : public CSuiteProgramTest
+class PlugInWindowsDesktop : public CDesktopSuiteProgramTest
 {
 protected:
-    static void SetUpTestSuite()
-    {
-        // The program's windows are X11 windows here, as on a musician's desktop.
-        s_display = StartPrivateDesktop();
-        if (s_display.isEmpty())
-            return;
-        qputenv("QT_QPA_PLATFORM", "xcb");
-        CSuiteProgramTest::SetUpTestSuite();
-    }
     void SetUp() override
     {
-        if (s_display.isEmpty())
-            GTEST_SKIP() << "no X server (Xvfb and openbox are installed by scripts/setup)";
-        CSuiteProgramTest::SetUp();
-        if (HasFatalFailure())
+        CDesktopSuiteProgramTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
             return;
-        ASSERT_EQ(QStringLiteral("xcb"), QGuiApplication::platformName());
         // Our bundle and the system's plug-ins (x42's, installed by scripts/setup).
         setenv("LV2_PATH", (TestLv2UiPath() + ":/usr/lib/lv2").c_str(), 1);
         m_world.LoadSystemPlugins();
@@ -233,7 +221,6 @@ protected:
         return nNodes;
     }
 
-    static inline QString s_display;
     CLv2World m_world;
     std::unique_ptr<CLv2PlugInScan> m_scan;
     CTrack* m_pTrack = nullptr;

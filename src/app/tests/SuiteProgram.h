@@ -1,11 +1,13 @@
 #pragma once
 // The program started once for a test suite, installed as main() installs it (no quick-start or
-// tip dialog), on a stepped virtual driver without MIDI ports, with its new project. A suite's
-// fixture derives from it (its SetUp first); the program closes when the suite ends.
+// tip dialog), on a stepped virtual driver (without MIDI ports unless the suite asks for them),
+// with its new project. A suite's fixture derives from it (its SetUp first); the program closes
+// when the suite ends.
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/ProgramInstall.h"
@@ -35,12 +37,15 @@ inline void InstallProgramForTesting()
 class CSuiteProgramTest : public testing::Test
 {
 protected:
-    static void SetUpTestSuite()
+    static void SetUpTestSuite() { StartSuiteProgram(SteppedVirtualDriverOptions(0, 0)); }
+    // The program on a driver of the suite's choice (one with ports to play into), started on
+    // args.
+    static void StartSuiteProgram(const CSeqCoreOptions& driver, std::vector<std::string> args = {})
     {
-        s_pCore = std::make_unique<CSeqCore>(SteppedVirtualDriverOptions(0, 0));
+        s_pCore = std::make_unique<CSeqCore>(driver);
         SetEngineSeqCoreSource([]() -> ISeqCore* { return s_pCore.get(); });
         InstallProgramForTesting();
-        s_pStarted = std::make_unique<CStartedApp>(std::vector<std::string>{});
+        s_pStarted = std::make_unique<CStartedApp>(std::move(args));
     }
     static void TearDownTestSuite()
     {

@@ -9,6 +9,7 @@
 #include "engine/Recorder.h"
 #include "engine/Transport.h"
 #include "engine/tests/PlayTestKit.h"
+#include "engine/tests/RecordedNotes.h"
 #include "foundation/XTime.h"
 #include "platform/seqdriver/SeqShared.h"
 
@@ -22,26 +23,6 @@ DWORD On(int nKey, int nVelocity = 100, int nChannel = 0)
 }
 DWORD Off(int nKey) { return static_cast<DWORD>(0x80 | nKey << 8 | 64 << 16); }
 DWORD Ctrl(int nNumber, int nValue) { return static_cast<DWORD>(0xB0 | nNumber << 8 | nValue << 16); }
-
-struct CRecordedNote
-{
-    int nTick;
-    int nKey;
-    int nDuration;
-    bool operator==(const CRecordedNote&) const = default;
-};
-
-std::vector<CRecordedNote> Notes(CStream* pStream)
-{
-    std::vector<CRecordedNote> notes;
-    for (int i = 0; i < pStream->GetEventCount(); ++i) {
-        CEvent event;
-        pStream->GetEventAbs(event, i);
-        if (event.GetKind() == CEvent::Note)
-            notes.push_back({event.GetTickTime(), event.GetKey(), event.GetDuration()});
-    }
-    return notes;
-}
 
 class RecorderTest : public ::testing::Test
 {

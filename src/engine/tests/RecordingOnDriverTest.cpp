@@ -3,6 +3,7 @@
 // takes into the song.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <thread>
 #include <vector>
@@ -11,6 +12,7 @@
 #include "engine/EngineIni.h"
 #include "engine/EngineThreads.h"
 #include "engine/MidiThru.h"
+#include "engine/PlayBuffer.h"
 #include "engine/Recorder.h"
 #include "engine/SeqAudBridge.h"
 #include "engine/SysxBuffers.h"
@@ -116,6 +118,43 @@ TEST_F(RecordingOnDriver, NotesPlayedWhileRecordingBecomeAClipOfPairedNotesOnThe
     EXPECT_NEAR(160, events[0].GetDuration(), 3);
     EXPECT_EQ(1, events[1].GetChannel());
     EXPECT_NEAR(40, events[1].GetDuration(), 3);   // still held at the stop
+}
+
+// A take's clip window runs from its first event to the end of its last, so that it plays and
+// shows all it holds: a note played and let go, and one still held at the stop.
+TEST_F(RecordingOnDriver, ATakesClipWindowHoldsEverythingRecordedIntoIt)
+{
+    StartRecording();
+    PlayOn(50);
+    Play({0x90, 60, 100});
+    PlayOn(100);
+    Play({0x80, 60, 0});
+    PlayOn(50);
+    Play({0x90, 62, 100});
+    PlayOn(25);
+    ASSERT_EQ(1, CTransport::Stop(0));
+
+    ASSERT_EQ(1, GetFinishedTakes().GetCount());
+    CStream* pTake = GetFinishedTakes().GetAt(0);
+    const std::vector<CEvent> events = Events(pTake);
+    ASSERT_EQ(2u, events.size());
+    EXPECT_EQ(CXTime::TicksToUTicks(events[0].GetTickTime()), pTake->GetClipStart().GetTicks());
+    EXPECT_EQ(CXTime::TicksToUTicks(events[1].GetTickTime() + events[1].GetDuration()), pTake->GetClipEnd().GetTicks());
+}
+
+// Sound on sound: the take being recorded is in the play list from the start on, past the first
+// buffer (which fills the list from the tracks, where takes are not yet), so that what one loop
+// pass records plays in the next.
+TEST_F(RecordingOnDriver, TheTakeBeingRecordedStaysInThePlayListPastTheFirstBuffer)
+{
+    StartRecording();
+    PlayOn(50);
+    CStream* pTake = nullptr;
+    ASSERT_TRUE(GetCurrentTake(m_song.Seq(), &pTake));
+    const CPlayStreamList& streams = CTransport::GetRenderer()->GetPlayStreams();
+    EXPECT_NE(streams.end(), std::find_if(streams.begin(), streams.end(),
+                                          [&](const CPlayStream& play) { return play.pStream == pTake; }));
+    ASSERT_EQ(1, CTransport::Stop(0));
 }
 
 TEST_F(RecordingOnDriver, LoopPassesWithNotesBecomeTakesAndTheEmptyPassDoesNot)
