@@ -1,6 +1,7 @@
 // A song of many tracks opens in the program in about the time the same notes take in a few
 // tracks: each track's connections find their automation parameters without reading all of
-// the song's. A file of more tracks than a song holds opens with the tracks that fit, and says so.
+// the song's, and none builds its automation set before it is used. A file of more tracks than a
+// song holds opens with the tracks that fit, and says so.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -9,8 +10,12 @@
 
 #include "app/tests/InProcessProgram.h"
 #include "app/tests/ProgramSongFiles.h"
+#include "automation/TrackAutomationSet.h"
+#include "fileio/WorkFileLoad.h"
 #include "model/Seq.h"
 #include "model/Track.h"
+#include "platform/audioengine/AudAutomationDoc.h"
+#include "platform/audioengine/AudDocument.h"
 #include "platform/base/Paths.h"
 
 namespace {
@@ -53,6 +58,17 @@ COpened Open(const QString& path)
     return opened;
 }
 
+// How many of the song's tracks have their automation set built; asking builds none.
+int CountBuiltSets(CSeq* pSeq)
+{
+    int nBuilt = 0;
+    for (CTrack* pTrack : TracksInOrder(pSeq)) {
+        auto* pSet = dynamic_cast<CTrackAutomationSet*>(pTrack->GetAutomationSet());
+        nBuilt += pSet && pSet->IsBuilt() ? 1 : 0;
+    }
+    return nBuilt;
+}
+
 } // namespace
 
 TEST(ManyTracksLoad, ASongOfEveryTrackASongHoldsOpensNearlyAsFastAsItsNotesInFewTracks)
@@ -72,4 +88,26 @@ TEST(ManyTracksLoad, AFileOfMoreTracksThanASongHoldsOpensWithThoseThatFitAndSays
     EXPECT_EQ(CTrack::kBusTrackNumber + 1, opened.nTracks);
     ASSERT_EQ(1u, opened.boxes.size());
     EXPECT_NE(std::string::npos, opened.boxes[0].find("only its first 2047 tracks were opened")) << opened.boxes[0];
+}
+
+// The open (its conversion of older audio volumes, its emptying of the automation document a
+// MIDI file does not keep) and the first idle build no set; the first question about the
+// song's parameters builds them all.
+TEST(ManyTracksLoad, TheTracksAutomationSetsWaitUntilTheSongsParametersAreAsked)
+{
+    constexpr int kTracks = 500;
+    CInProcessProgram program(WriteSong("sets.mid", kTracks, 2 * kTracks).toStdString());
+    ASSERT_TRUE(program.IsStarted());
+    CZentrickDoc* pDoc = GetActiveProjectDoc();
+    ASSERT_NE(nullptr, pDoc);
+    CSeq* pSeq = pDoc->GetSeq();
+    EXPECT_EQ(0, CountBuiltSets(pSeq));
+    CAudAutomationDoc* pAutomation = CAudAutomationDoc::Of(pSeq->GetAudDocument());
+    ASSERT_NE(nullptr, pAutomation);
+    EXPECT_TRUE(pAutomation->HoldsNoParams());
+    for (CAudAutomationParam* pParam : pAutomation->TakeParams())
+        pParam->Release();
+    pAutomation->Release();
+    EXPECT_EQ(static_cast<int>(TracksInOrder(pSeq).size()), CountBuiltSets(pSeq));
+    EXPECT_EQ(0, program.Close());
 }
