@@ -181,6 +181,8 @@ public:
     const RECT& GetClientArea() const { return m_rcClient; }
     const RECT& GetHeaderRect() const { return m_rcHeader; }
     const RECT& GetControlsArea() const { return m_rcControls; }
+    // Whether the strip has shown: until then its controls' bindings may wait.
+    bool HasShown() const { return m_bShown; }
     // Strips alive in the process, and whether their shared pictures exist.
     static int GetStripCount();
     static CBitmap* GetHeaderPicture();
@@ -213,6 +215,8 @@ public:
     IVUMeter* GetMeterSource() override;
 
 protected:
+    // At the first show: the connections of the bindings that waited for it.
+    virtual void BindDeferredControls();
     // The header texture tiled across the header, 18 pixels high, from the left edge.
     void TileHeaderPicture(CDC* pDC) const;
     // Creates the meter window (0, 0, nWidth, meter height) with the strip's meter settings.
@@ -270,6 +274,7 @@ private:
 
     std::unique_ptr<COurToolTipCtrl> m_pToolTip;
     bool m_bToolsPlaced = false;   // the controls' tools follow them while the strip shows
+    bool m_bShown = false;
     CTVBaseView* m_pPane;                    // not owned
     CBaseDocument* m_pDoc;                   // not owned
     std::unique_ptr<CTVMinimizeButton> m_pMinimize;

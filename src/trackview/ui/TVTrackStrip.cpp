@@ -210,6 +210,12 @@ int CTVTrackStrip::BindStandardControls()
     return FAILED(hr) ? hr : 0;
 }
 
+void CTVTrackStrip::BindDeferredControls()
+{
+    CTVStripBase::BindDeferredControls();
+    m_pMute->GetGhost()->BindDeferred();
+}
+
 BOOL CTVTrackStrip::OnCommand(WPARAM wParam, LPARAM lParam)
 {
     if (HIWORD(wParam) == kControlDoubleClicked) {

@@ -79,6 +79,9 @@ public:
     void ArrangeControls() override;
     // Deletes a control the strip made.
     void DestroyControl(CTVControl* pControl) override;
+    // Most strips of a song of many tracks never show: their controls connect to their
+    // parameters (and have the track's automation built) when the strip first shows.
+    bool DefersBinding() const override { return !HasShown(); }
     // The document's update handlers decide the track commands, the pane's the insertions,
     // deletion and cloning; then the menu is pruned.
     void UpdateContextMenu(CMenu* pPopup, CPoint point) override;
@@ -140,6 +143,8 @@ protected:
     // The track view hears of the press before the strip acts on it.
     void OnRButtonDown(UINT nFlags, CPoint point) override;
     int OnCreate(LPCREATESTRUCT lpCreateStruct) override;
+    // The mute button's ghost too.
+    void BindDeferredControls() override;
     BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
 
 private:

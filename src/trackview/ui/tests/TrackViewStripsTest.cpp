@@ -44,11 +44,13 @@
 #include "trackview/TrackViewState.h"
 #include "trackview/ui/ClipsPaneFrame.h"
 #include "trackview/ui/ClipsView.h"
+#include "trackview/ui/TVAudioTrackStrip.h"
 #include "trackview/ui/TVTrackStrip.h"
 #include "trackview/ui/TrackView.h"
 #include "trackview/ui/TrackViewFrame.h"
 #include "trackview/ui/resources.h"
 #include "uikit/SnapGrid.h"
+#include "uikit/ui/TVMSRButtons.h"
 #include "uikit/ui/ZoomFader.h"
 #include "trackview/ui/tests/TrackViewTestProgram.h"
 #include "uikit/ui/tests/RulerTestHost.h"
@@ -326,6 +328,45 @@ TEST_F(TrackViewStrips, StripsBelowThePaneStayHiddenUntilScrolledToAndThenLieInT
     PumpUiEvents();
     EXPECT_TRUE(Strip(kMany - 1)->IsWindowVisible());
     expectInRow(kMany - 1);
+}
+
+TEST_F(TrackViewStrips, AStripBelowThePaneConnectsItsControlsWhenScrolledToAndShowsItsTracksVolume)
+{
+    constexpr int kMany = 60;
+    CSeq* pSeq = m_pDoc->GetSeq();
+    for (int n = kTracks; n < kMany; ++n)
+        CTrack::Create(pSeq, n, 0);
+    m_pDoc->RebuildTrackDict();
+    m_pPane->InitStrips();
+    PumpUiEvents();
+    const auto volume = [this](int nRow) -> CTVControl* {
+        for (CTVControl* pControl : Strip(nRow)->GetControls())
+            if (pControl->GetIdentity() == CTVAudioTrackStrip::kVolumeIdentity)
+                return pControl;
+        return nullptr;
+    };
+    CTVControl* pTop = volume(0);
+    CTVControl* pLast = volume(kMany - 1);
+    ASSERT_NE(nullptr, pTop);
+    ASSERT_NE(nullptr, pLast);
+    CTVControl* pLastGhost = Strip(kMany - 1)->GetMuteButton()->GetGhost();
+    // The shown strip is connected; the hidden one knows its parameter but has not connected.
+    EXPECT_FALSE(pTop->HasDeferredBinding());
+    EXPECT_TRUE(pLast->HasDeferredBinding());
+    EXPECT_TRUE(pLastGhost->HasDeferredBinding());
+    EXPECT_TRUE(pLast->IsBound());
+    EXPECT_EQ(pTop->GetParamKind(), pLast->GetParamKind());
+    // Both tracks take a volume while one strip is hidden; scrolled to, it shows the same.
+    for (int nTrack : {0, kMany - 1})
+        pSeq->GetTrack(nTrack)->GetProps().SetVolume(90 / 127.0);
+    PumpUiEvents();
+    m_pPane->SetScrollPos(kMany - 1);
+    PumpUiEvents();
+    ASSERT_TRUE(Strip(kMany - 1)->IsWindowVisible());
+    EXPECT_FALSE(pLast->HasDeferredBinding());
+    EXPECT_FALSE(pLastGhost->HasDeferredBinding());
+    EXPECT_NE(pLast->GetDefaultValue(), pLast->GetValue());
+    EXPECT_DOUBLE_EQ(pTop->GetValue(), pLast->GetValue());
 }
 
 TEST_F(TrackViewStrips, ClicksOnTheNumberBoxSelect)
