@@ -215,8 +215,6 @@ public:
     IVUMeter* GetMeterSource() override;
 
 protected:
-    // At the first show: the connections of the bindings that waited for it.
-    virtual void BindDeferredControls();
     // The header texture tiled across the header, 18 pixels high, from the left edge.
     void TileHeaderPicture(CDC* pDC) const;
     // Creates the meter window (0, 0, nWidth, meter height) with the strip's meter settings.
@@ -271,6 +269,8 @@ private:
     bool IsNameResizing() const;
     // The tip window with the header's tool; the controls add theirs as they are placed.
     void CreateToolTip();
+    // At the first show: the connections of the bindings that waited for it.
+    void BindDeferredControls();
 
     std::unique_ptr<COurToolTipCtrl> m_pToolTip;
     bool m_bToolsPlaced = false;   // the controls' tools follow them while the strip shows

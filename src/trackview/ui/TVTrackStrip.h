@@ -143,8 +143,6 @@ protected:
     // The track view hears of the press before the strip acts on it.
     void OnRButtonDown(UINT nFlags, CPoint point) override;
     int OnCreate(LPCREATESTRUCT lpCreateStruct) override;
-    // The mute button's ghost too.
-    void BindDeferredControls() override;
     BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
 
 private:

@@ -386,9 +386,6 @@ double CTVMuteButton::GetValue() const
 
 double CTVMuteButton::SetValue(double dValue, int nSource)
 {
-    // Whether the ghost is armed decides where a user's change goes.
-    if (nSource == kFromUser)
-        m_pGhost->BindDeferred();
     // The current value writes no flag a second time.
     if (dValue == GetValue())
         return dValue;

@@ -50,7 +50,6 @@
 #include "trackview/ui/TrackViewFrame.h"
 #include "trackview/ui/resources.h"
 #include "uikit/SnapGrid.h"
-#include "uikit/ui/TVMSRButtons.h"
 #include "uikit/ui/ZoomFader.h"
 #include "trackview/ui/tests/TrackViewTestProgram.h"
 #include "uikit/ui/tests/RulerTestHost.h"
@@ -349,11 +348,9 @@ TEST_F(TrackViewStrips, AStripBelowThePaneConnectsItsControlsWhenScrolledToAndSh
     CTVControl* pLast = volume(kMany - 1);
     ASSERT_NE(nullptr, pTop);
     ASSERT_NE(nullptr, pLast);
-    CTVControl* pLastGhost = Strip(kMany - 1)->GetMuteButton()->GetGhost();
     // The shown strip is connected; the hidden one knows its parameter but has not connected.
     EXPECT_FALSE(pTop->HasDeferredBinding());
     EXPECT_TRUE(pLast->HasDeferredBinding());
-    EXPECT_TRUE(pLastGhost->HasDeferredBinding());
     EXPECT_TRUE(pLast->IsBound());
     EXPECT_EQ(pTop->GetParamKind(), pLast->GetParamKind());
     // Both tracks take a volume while one strip is hidden; scrolled to, it shows the same.
@@ -364,7 +361,6 @@ TEST_F(TrackViewStrips, AStripBelowThePaneConnectsItsControlsWhenScrolledToAndSh
     PumpUiEvents();
     ASSERT_TRUE(Strip(kMany - 1)->IsWindowVisible());
     EXPECT_FALSE(pLast->HasDeferredBinding());
-    EXPECT_FALSE(pLastGhost->HasDeferredBinding());
     EXPECT_NE(pLast->GetDefaultValue(), pLast->GetValue());
     EXPECT_DOUBLE_EQ(pTop->GetValue(), pLast->GetValue());
 }
