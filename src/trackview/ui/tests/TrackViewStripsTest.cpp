@@ -182,6 +182,15 @@ protected:
             numbers.push_back(Strip(i)->GetObjectNumber());
         return numbers;
     }
+    // The song grows to nTracks tracks and the pane makes their strips again.
+    void MakeStripsOfTracks(int nTracks)
+    {
+        for (int n = kTracks; n < nTracks; ++n)
+            CTrack::Create(m_pDoc->GetSeq(), n, 0);
+        m_pDoc->RebuildTrackDict();
+        m_pPane->InitStrips();
+        PumpUiEvents();
+    }
     // A click on the number box of strip i with the modifiers.
     void ClickNumber(int i, Qt::KeyboardModifiers modifiers)
     {
@@ -277,12 +286,7 @@ TEST_F(TrackViewStrips, SixTracksShowSixStripsInNumberOrderWhoseRowsTheClipsPane
 TEST_F(TrackViewStrips, StripsBelowThePaneStayHiddenUntilScrolledToAndThenLieInTheirRows)
 {
     constexpr int kMany = 60;
-    CSeq* pSeq = m_pDoc->GetSeq();
-    for (int n = kTracks; n < kMany; ++n)
-        CTrack::Create(pSeq, n, 0);
-    m_pDoc->RebuildTrackDict();
-    m_pPane->InitStrips();
-    PumpUiEvents();
+    MakeStripsOfTracks(kMany);
     ASSERT_EQ(kMany, m_pPane->GetStripCount(true));
     const auto shown = [this] {
         std::vector<int> rows;
@@ -332,12 +336,8 @@ TEST_F(TrackViewStrips, StripsBelowThePaneStayHiddenUntilScrolledToAndThenLieInT
 TEST_F(TrackViewStrips, AStripBelowThePaneConnectsItsControlsWhenScrolledToAndShowsItsTracksVolume)
 {
     constexpr int kMany = 60;
+    MakeStripsOfTracks(kMany);
     CSeq* pSeq = m_pDoc->GetSeq();
-    for (int n = kTracks; n < kMany; ++n)
-        CTrack::Create(pSeq, n, 0);
-    m_pDoc->RebuildTrackDict();
-    m_pPane->InitStrips();
-    PumpUiEvents();
     const auto volume = [this](int nRow) -> CTVControl* {
         for (CTVControl* pControl : Strip(nRow)->GetControls())
             if (pControl->GetIdentity() == CTVAudioTrackStrip::kVolumeIdentity)
