@@ -207,9 +207,10 @@ int CTVControl::SetArmed(bool bArmed, int nSource, bool bRepaint)
             m_pSite->InvalidateControl(this);
         return 0;
     }
-    if (!m_pLink || m_bInGesture)
+    CStripParamLink* pLink = GetLink();
+    if (!pLink || m_bInGesture)
         return 1;
-    const HRESULT hr = m_pLink->SetArm(bArmed);
+    const HRESULT hr = pLink->SetArm(bArmed);
     if (m_pSite)
         m_pSite->SetModified();
     return hr;
@@ -217,6 +218,8 @@ int CTVControl::SetArmed(bool bArmed, int nSource, bool bRepaint)
 
 BOOL CTVControl::HasArmableConnection() const
 {
+    if (m_pDeferred)
+        return m_pDeferred->connectionClass != WidgetConnectionIds::kUngroupedKind;
     return m_pLink && m_pLink->IsArmable();
 }
 
@@ -252,13 +255,14 @@ HRESULT CTVControl::SetDisabled(bool bDisabled)
 {
     if (bDisabled && m_bGrouped)
         LeaveGroup();
-    if (!m_pLink)
-        return 0;
-    return m_pLink->SetEnabled(!bDisabled);
+    CStripParamLink* pLink = GetLink();
+    return pLink ? pLink->SetEnabled(!bDisabled) : 0;
 }
 
 HRESULT CTVControl::Rebind(int nOwner)
 {
+    if (m_pDeferred)
+        return Rebind(nOwner, m_pDeferred->nIndex);
     if (!m_pLink)
         return 0;
     return Rebind(nOwner, m_pLink->GetParamIndex());
@@ -267,6 +271,12 @@ HRESULT CTVControl::Rebind(int nOwner)
 HRESULT CTVControl::Rebind(int nOwner, int nIndex)
 {
     m_nParamIndex = nIndex;
+    if (m_pDeferred) {
+        // The connection, made later, attaches to the new parameter and shows its value.
+        m_pDeferred->nOwner = nOwner;
+        m_pDeferred->nIndex = nIndex;
+        return 0;
+    }
     if (!m_pLink)
         return 0;
     return m_pLink->Retarget(nOwner, nIndex);
@@ -279,7 +289,8 @@ HRESULT CTVControl::ResetAutomation()
 
 HRESULT CTVControl::SyncFromParameter()
 {
-    if (!m_bVisible || !HasArmableConnection() || m_bDisabled)
+    // A deferred binding shows the parameter's value when its connection is made.
+    if (!m_bVisible || m_pDeferred || !HasArmableConnection() || m_bDisabled)
         return 0;
     return m_pLink->SyncWidget();
 }
@@ -304,9 +315,10 @@ HRESULT CTVControl::EndGesture()
 
 HRESULT CTVControl::BeginGesture()
 {
-    if (!m_pLink || m_bInGesture)
+    CStripParamLink* pLink = GetLink();
+    if (!pLink || m_bInGesture)
         return 1;
-    const HRESULT hr = m_pLink->BeginGesture();
+    const HRESULT hr = pLink->BeginGesture();
     if (hr == 0) {
         m_bInGesture = true;
         m_bDirty.store(true);
@@ -324,7 +336,7 @@ BOOL CTVControl::HitTest(int x, int y) const
 void CTVControl::OnButtonDown(UINT nFlags, int x, int y)
 {
     BeginGesture();
-    if ((nFlags & kCtrlHeld) && m_pLink)
+    if ((nFlags & kCtrlHeld) && GetLink())
         m_pLink->SuspendGroup();
     m_pressPoint = m_lastPoint = {x, y};
     m_bTracking = true;
@@ -333,8 +345,8 @@ void CTVControl::OnButtonDown(UINT nFlags, int x, int y)
 void CTVControl::OnButtonUp(UINT, int, int)
 {
     EndGesture();
-    if (m_pLink)
-        m_pLink->ResumeGroup();
+    if (CStripParamLink* pLink = GetLink())
+        pLink->ResumeGroup();
     m_bTracking = false;
 }
 
@@ -359,7 +371,7 @@ BOOL CTVControl::OnKeyDown(UINT nKey, UINT, UINT)
 {
     if (!IsValueKey(nKey))
         return 0;
-    if (m_pLink && m_pSite && m_pSite->IsControlKeyDown())
+    if (m_pSite && m_pSite->IsControlKeyDown() && GetLink())
         m_pLink->SuspendGroup();
     return 1;
 }
@@ -368,7 +380,7 @@ BOOL CTVControl::OnKeyUp(UINT nKey, UINT, UINT)
 {
     if (!IsValueKey(nKey))
         return 0;
-    if (m_pLink && m_pSite && m_pSite->IsControlKeyDown())
+    if (m_pSite && m_pSite->IsControlKeyDown() && GetLink())
         m_pLink->ResumeGroup();
     return 1;
 }
@@ -401,7 +413,7 @@ double CTVControl::SetValue(double dValue, int nSource)
         RequestRepaint();
         return dValue;
     }
-    if (m_pLink)
+    if (GetLink())
         SendUserValue(dValue);
     if (m_pSite)
         m_pSite->InvalidateControl(this);
@@ -517,13 +529,29 @@ void CTVControl::GetStatusText(CString* pText) const
 
 HRESULT CTVControl::Bind(const CStripBinding& binding)
 {
-    if (m_pLink)
+    if (m_pLink || m_pDeferred)
         return 0;
-    CAudDocument* pAudDoc = m_pSite && m_pSite->GetSeq() ? m_pSite->GetSeq()->GetAudDocument() : nullptr;
-    if (!pAudDoc)
+    if (!m_pSite || !m_pSite->GetSeq() || !m_pSite->GetSeq()->GetAudDocument())
         return E_ACCESSDENIED;
+    if (!m_pSite->DefersBinding())
+        return Connect(binding);
+    TakeIdentity(binding);
+    m_pDeferred = std::make_unique<CStripBinding>(binding);
+    return 0;
+}
+
+HRESULT CTVControl::BindDeferred()
+{
+    if (!m_pDeferred)
+        return 0;
+    const std::unique_ptr<CStripBinding> pBinding = std::move(m_pDeferred);
+    return Connect(*pBinding);
+}
+
+HRESULT CTVControl::Connect(const CStripBinding& binding)
+{
     IAutomationDoc* pAutomationDoc = nullptr;
-    HRESULT hr = pAudDoc->GetAutomationDocument(&pAutomationDoc);
+    HRESULT hr = m_pSite->GetSeq()->GetAudDocument()->GetAutomationDocument(&pAutomationDoc);
     if (FAILED(hr))
         return hr;
     CStripParamLink* pLink = nullptr;
@@ -534,14 +562,26 @@ HRESULT CTVControl::Bind(const CStripBinding& binding)
     return Bind(binding, std::unique_ptr<CStripParamLink>(pLink));
 }
 
-HRESULT CTVControl::Bind(const CStripBinding& binding, std::unique_ptr<CStripParamLink> pLink)
+CStripParamLink* CTVControl::GetLink() const
 {
-    if (m_pLink)
-        return 0;
+    // The control is never a constant object: only its connection is made late.
+    const_cast<CTVControl*>(this)->BindDeferred();
+    return m_pLink.get();
+}
+
+void CTVControl::TakeIdentity(const CStripBinding& binding)
+{
     m_connectionClass = binding.connectionClass;
     m_ownerClass = binding.ownerClass;
     m_paramKind = binding.paramKind;
     m_nParamIndex = binding.nIndex;
+}
+
+HRESULT CTVControl::Bind(const CStripBinding& binding, std::unique_ptr<CStripParamLink> pLink)
+{
+    if (m_pLink)
+        return 0;
+    TakeIdentity(binding);
     m_pLink = std::move(pLink);
     if (binding.connectionClass == kUnboundEnvelopeOwner)
         return 0;
@@ -557,6 +597,8 @@ void CTVControl::DisconnectFromParameter()
 {
     if (m_pLink && !m_bDisconnected)
         m_pLink->Disconnect();
+    // A connection never made has nothing to hear.
+    m_pDeferred.reset();
     m_bDisconnected = true;
 }
 
@@ -565,24 +607,26 @@ HRESULT CTVControl::GetConnection(IParamConnection** ppConnection) const
     if (!ppConnection)
         return E_POINTER;
     *ppConnection = nullptr;
-    if (!m_pLink)
+    CStripParamLink* pLink = GetLink();
+    if (!pLink)
         return E_NOINTERFACE;
-    *ppConnection = m_pLink->GetConnection();
+    *ppConnection = pLink->GetConnection();
     return *ppConnection ? S_OK : E_NOINTERFACE;
 }
 
 HRESULT CTVControl::SetNormalized(double dValue)
 {
-    if (!m_pLink)
+    CStripParamLink* pLink = GetLink();
+    if (!pLink)
         return E_NOINTERFACE;
     const double dMin = m_dMin.load();
     const double dSpan = std::fabs(m_dMax.load() - dMin);
-    return m_pLink->SetNormalizedValue(dSpan > 0.0 ? (dValue - dMin) / dSpan : 0.0);
+    return pLink->SetNormalizedValue(dSpan > 0.0 ? (dValue - dMin) / dSpan : 0.0);
 }
 
 HRESULT CTVControl::JoinGroup(int nIndex)
 {
-    if (!m_pLink)
+    if (!GetLink())
         return E_NOINTERFACE;
     if (m_bCanDisable && m_bDisabled)
         m_pLink->SetEnabled(TRUE);
@@ -597,7 +641,7 @@ HRESULT CTVControl::JoinGroup(int nIndex)
 
 HRESULT CTVControl::ListGroups(const CGroupItemSink& append, UINT nFirstCommand)
 {
-    if (!m_pLink)
+    if (!GetLink())
         return E_NOINTERFACE;
     IAutomationGangList* pGroups = nullptr;
     HRESULT hr = GetGroupList(&pGroups);
@@ -624,7 +668,8 @@ HRESULT CTVControl::GetGroupList(IAutomationGangList** ppGroups) const
 
 HRESULT CTVControl::LeaveGroup()
 {
-    return m_pLink ? m_pLink->LeaveGroup() : E_NOINTERFACE;
+    CStripParamLink* pLink = GetLink();
+    return pLink ? pLink->LeaveGroup() : E_NOINTERFACE;
 }
 
 HRESULT CTVControl::SetGroupStartToCurrent()
@@ -639,7 +684,7 @@ HRESULT CTVControl::SetGroupEndToCurrent()
 
 HRESULT CTVControl::SetGroupBoundToCurrent(bool bStart)
 {
-    if (!m_pLink)
+    if (!GetLink())
         return E_NOINTERFACE;
     double dLow = 0.0;
     double dHigh = 0.0;

@@ -178,8 +178,13 @@ public:
     virtual void GetStatusText(CString* pText) const;
 
     // The binding: 0 (first binding kept) when already bound; E_ACCESSDENIED when the site's
-    // song has no audio engine document; otherwise the connection's code.
+    // song has no audio engine document; otherwise the connection's code. While the site defers
+    // binding the control takes the parameter's identity at once and makes its connection when
+    // the site binds it or when anything first asks the connection for something.
     HRESULT Bind(const CStripBinding& binding);
+    // Makes the connection of a deferred binding; 0 when none waits, else the connection's code.
+    HRESULT BindDeferred();
+    bool HasDeferredBinding() const { return m_pDeferred != nullptr; }
     // Binds through a link made elsewhere (a fake in tests); the control owns it.
     HRESULT Bind(const CStripBinding& binding, std::unique_ptr<CStripParamLink> pLink);
     // Once it returns, the connection never calls this control again; it stays bound.
@@ -210,7 +215,7 @@ public:
     int GetId() const { return m_nId; }
     const RECT& GetRect() const { return m_rect; }
     CTVControlSite* GetSite() const { return m_pSite; }
-    bool IsBound() const { return m_pLink != nullptr; }
+    bool IsBound() const { return m_pLink != nullptr || m_pDeferred != nullptr; }
     BOOL IsFocused() const { return m_bFocused; }
     BOOL IsHover() const { return m_bHover; }
     void SetHover(bool bHover) { m_bHover = bHover; }
@@ -247,10 +252,15 @@ protected:
     void RequestRepaint();
     // The clamp of SetValue, without storing.
     double Clamp(double dValue) const;
-    CStripParamLink* GetLink() const { return m_pLink.get(); }
+    // The link, made first when the binding was deferred.
+    CStripParamLink* GetLink() const;
 
 private:
     void ShowStatusText() const;
+    // The parameter's identity, which the control answers by before its connection is made.
+    void TakeIdentity(const CStripBinding& binding);
+    // Makes the binding's connection and link now.
+    HRESULT Connect(const CStripBinding& binding);
     // Step 3 of a user change: enable, bracket in a gesture unless one is open, send.
     void SendUserValue(double dValue);
     // The group list of the site's song with a reference: E_ACCESSDENIED without an audio
@@ -279,6 +289,7 @@ private:
     bool m_bSwitch = false;
     CString m_strLabel;
     std::unique_ptr<CStripParamLink> m_pLink;
+    std::unique_ptr<CStripBinding> m_pDeferred;    // a binding whose connection waits
     bool m_bInGesture = false;
     GUID m_connectionClass{};
     GUID m_ownerClass{};

@@ -79,6 +79,8 @@ public:
     virtual void SetStatusText(const CString& strText) = 0;
     // ... and whether Ctrl is down now (for the value keys).
     virtual BOOL IsControlKeyDown() const = 0;
+    // Whether the controls' bindings wait for the site to make them (BindDeferred).
+    virtual bool DefersBinding() const { return false; }
 
     // The song whose audio engine document controls bind through; null: none.
     CSeq* GetSeq() const { return m_pSeq; }

@@ -149,6 +149,31 @@ void CTrackAutomationSet::MakeDeferredParams()
     Build();
 }
 
+void CTrackAutomationSet::Reattach()
+{
+    {
+        std::lock_guard lock(m_lock);
+        // To the end of the deferred list: the parameters follow those of the sets reattached
+        // before this one, as they would had the set been built.
+        if (m_bListed && !m_bBuilt.load()) {
+            m_pDeferringDoc->Undefer(this);
+            if (m_pDeferringDoc->Defer(this) != S_OK) {
+                m_bListed = false;
+                Build();
+            }
+        }
+    }
+    UpdateActivation();
+}
+
+bool CTrackAutomationSet::CanStayUnbuiltThroughEmptying()
+{
+    std::lock_guard lock(m_lock);
+    // Built while active, a set makes the parameters its reattaching would make. Inactive, it
+    // would make them, where a reattached one waits to be activated.
+    return m_bListed && !m_bBuilt.load() && m_bActive;
+}
+
 void CTrackAutomationSet::DropDeferredParams()
 {
     std::lock_guard lock(m_lock);

@@ -54,7 +54,8 @@ public:
     HRESULT BindToTrack(CTrack* pTrack) override { return SetTrack(pTrack); }
     HRESULT Renumber(int nTrack) override { return Rebind(nTrack); }
     void SetPlaybackEnabled(BOOL bEnabled) override;
-    void Reattach() override { UpdateActivation(); }
+    void Reattach() override;
+    bool CanStayUnbuiltThroughEmptying() override;
     // Builds the set now (with every set deferred before it) unless it is built.
     void EnsureBuilt();
     // Makes the parameter of the first output to paramId, nIndex active; E_FAIL without one.

@@ -35,6 +35,18 @@ int ConvertVelocity(int nVelocity, int nOffset, int nVolume)
     return ClampVelocity(f - nOffset);
 }
 
+bool HoldsAudio(CTrack* pTrack)
+{
+    CWArray<CStream*>& streams = pTrack->GetStreamArray();
+    for (int i = 0; i < streams.GetCount(); ++i) {
+        CStream* pStream = streams.GetAt(i);
+        for (int j = 0; j < pStream->GetEventCount(); ++j)
+            if (pStream->GetChild(j)->GetKind() == CEvent::Audio)
+                return true;
+    }
+    return false;
+}
+
 }   // namespace
 
 void SyncAllClipFades(CSeq* pSeq)
@@ -50,6 +62,10 @@ void ConvertOldAudioVolumes(CSeq* pSeq)
 {
     std::set<const CStream::Imp*> converted;
     for (CTrack* pTrack : TracksInOrder(pSeq)) {
+        // A track without audio keeps everything as it is. Its volume is not even asked: the
+        // asking would build the automation sets that a song of many tracks leaves unbuilt.
+        if (!HoldsAudio(pTrack))
+            continue;
         CTrackProps& props = pTrack->GetProps();
         // A track whose volume was never given plays at full volume.
         const bool bVolumeKnown = props.IsVolumeGiven() || props.IsVolumeParamStateClear();
@@ -57,21 +73,17 @@ void ConvertOldAudioVolumes(CSeq* pSeq)
                                 ? static_cast<int>(std::lround(props.GetVolume() * kMaxVelocity))
                                 : kMaxVelocity;
         const int nOffset = props.GetVelocityOffset();
-        bool bHoldsAudio = false;
         CWArray<CStream*>& streams = pTrack->GetStreamArray();
         for (int i = 0; i < streams.GetCount(); ++i) {
             CStream* pStream = streams.GetAt(i);
-            const bool bFirstSharer = converted.insert(pStream->GetEventBuffer()).second;
+            if (!converted.insert(pStream->GetEventBuffer()).second)
+                continue;
             for (int j = 0; j < pStream->GetEventCount(); ++j) {
                 CEvent* pEvent = pStream->GetChild(j);
-                if (pEvent->GetKind() != CEvent::Audio)
-                    continue;
-                bHoldsAudio = true;
-                if (bFirstSharer)
+                if (pEvent->GetKind() == CEvent::Audio)
                     pEvent->SetVelocity(ConvertVelocity(pEvent->GetVelocity(), nOffset, nVolume));
             }
         }
-        if (bHoldsAudio)
-            props.SetVolume(1.0);
+        props.SetVolume(1.0);
     }
 }

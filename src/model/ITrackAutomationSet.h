@@ -34,8 +34,13 @@ struct ITrackAutomationSet
     virtual void SetPlaybackEnabled(BOOL bEnabled) = 0;
     // The song's automation document was emptied under the set: while the set is active, every
     // connection that lost its parameter attaches again (finding or making the parameter), as
-    // the connections of a set made after the emptying would.
+    // the connections of a set made after the emptying would. A set still unbuilt makes its
+    // parameters after those of the sets reattached before it.
     virtual void Reattach() = 0;
+    // Whether the set may stay unbuilt while its document is emptied and be reattached: it made
+    // no parameter yet, and once built makes just those a reattaching would. A set that cannot
+    // tell says no and is built before the emptying.
+    virtual bool CanStayUnbuiltThroughEmptying() { return false; }
     // Finds the connection to parameter paramId, index nIndex, and switches its envelope on
     // when it has one; a negative result when there is no such connection.
     virtual HRESULT EnableConnectionEnvelope(REFGUID paramId, int nIndex) = 0;

@@ -708,18 +708,20 @@ HRESULT CSeq::ResetAutomationDocument()
     IAutomationDoc* pAutomation = nullptr;
     if (!m_pDocument || FAILED(m_pDocument->GetAutomationDocument(&pAutomation)) || !pAutomation)
         return E_FAIL;
+    const bool bSetsStayUnbuilt = CanSetsStayUnbuiltThroughReset(pAutomation);
     // A track's own volume and pan live in parameters of the document (a MIDI file's first
     // ones are read before the document is made new): they are the track's, not the document's.
+    // Sets that stay unbuilt leave none to keep: the document holds no parameter.
     struct CLevels { double dVolume = -1.0; double dPan = -1.0; };
     std::vector<CLevels> levels(static_cast<size_t>(m_tracks.GetCount()));
-    for (int i = 0; i < m_tracks.GetCount(); ++i) {
+    for (int i = 0; i < m_tracks.GetCount() && !bSetsStayUnbuilt; ++i) {
         CTrackProps& props = m_tracks.GetAt(i)->GetProps();
         if (props.IsVolumeGiven())
             levels[static_cast<size_t>(i)].dVolume = props.GetVolume();
         if (props.IsPanGiven())
             levels[static_cast<size_t>(i)].dPan = props.GetPan();
     }
-    const HRESULT hr = InitNewAutomationDocument(pAutomation);
+    const HRESULT hr = InitNewAutomationDocument(pAutomation, bSetsStayUnbuilt);
     pAutomation->Release();
     if (FAILED(hr))
         return hr;
@@ -744,6 +746,23 @@ HRESULT CSeq::ResetAutomationDocument()
             pInsert->GetChain()->OnTrackNumberChanged(nTrack);
     }
     return hr;
+}
+
+bool CSeq::CanSetsStayUnbuiltThroughReset(IAutomationDoc* pAutomation)
+{
+    // Built, emptied and reattached, the sets would make again just what they make when first
+    // built: while nothing else is in the document and no level waits to go into it, a song
+    // opened with many tracks need not build them all here.
+    auto* pDeferring = dynamic_cast<CAudAutomationDoc*>(pAutomation);
+    if (!pDeferring || !pDeferring->HoldsNoParams())
+        return false;
+    for (int i = 0; i < m_tracks.GetCount(); ++i) {
+        CTrack* pTrack = m_tracks.GetAt(i);
+        ITrackAutomationSet* pSet = pTrack->GetAutomationSet();
+        if ((pSet && !pSet->CanStayUnbuiltThroughEmptying()) || pTrack->GetProps().HasWaitingLevels())
+            return false;
+    }
+    return true;
 }
 
 HRESULT CSeq::IsAnyTrackParamStateOff(BOOL* pbOff, const CParamQuery& query)

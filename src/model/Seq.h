@@ -33,6 +33,7 @@ class CStream;
 class CSysxBank;
 class CTrack;
 struct CParamQuery;
+struct IAutomationDoc;
 struct IFxChain;
 struct IFxInsert;
 struct IFxLoop;
@@ -298,6 +299,9 @@ private:
     void PlaceNowTime(const CXTime& time, bool bTellParams);
     // A musical time as a sample position of the time server.
     LONG PunchSamples(LONGLONG nUTicks) const;
+    // Whether ResetAutomationDocument may leave the tracks' unbuilt automation sets unbuilt:
+    // an emptying that keeps them gives the song the parameters and levels a full one would.
+    bool CanSetsStayUnbuiltThroughReset(IAutomationDoc* pAutomation);
     class CSoftSynthAdvise;
 
     // What CopySettingsTo carries.

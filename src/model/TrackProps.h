@@ -95,6 +95,8 @@ public:
     void SetVolume(double dValue);
     double GetPan();
     void SetPan(double dValue);
+    // Whether a volume or pan waits in the block; asking finds no parameter.
+    bool HasWaitingLevels() const { return m_fCachedVolume >= 0.0f || m_fCachedPan >= 0.0f; }
     // The states of the volume and pan parameters, one set for the file readers, the track
     // record and playback: fixed, the level is the track's own value; open, the track has no
     // level of its own (its parameter's envelope, if any, drives it).

@@ -11,6 +11,7 @@
 #include "automation/tests/AutomationPlaybackFixture.h"
 #include "automation/tests/WrittenBytes.h"
 #include "automation/TrackAutomationSet.h"
+#include "fileio/WorkFileAfterLoad.h"
 #include "fileio/WorkFileLoad.h"
 #include "fileio/tests/SmfTestBytes.h"
 #include "model/Stream.h"
@@ -197,6 +198,16 @@ protected:
     const CStep kDeleteTheSecondTrack = [](CSeq* pSeq, std::vector<std::string>&) {
         CTrack::Delete(TracksInOrder(pSeq).at(1));
     };
+    // As an open does when the file kept no automation document.
+    const CStep kReset = [](CSeq* pSeq, std::vector<std::string>& seen) {
+        seen.push_back(SUCCEEDED(pSeq->ResetAutomationDocument()) ? "reset" : "not reset");
+    };
+    const CStep kConvertAudioVolumes = [](CSeq* pSeq, std::vector<std::string>&) {
+        ConvertOldAudioVolumes(pSeq);
+    };
+    const CStep kArchiveTheThirdTrack = [](CSeq* pSeq, std::vector<std::string>&) {
+        TracksInOrder(pSeq).at(2)->GetProps().SetArchived(TRUE);
+    };
     const CStep kDuplicateTheFirstTrack = [](CSeq* pSeq, std::vector<std::string>& seen) {
         CTrack* pCopy = TracksInOrder(pSeq).at(0)->Duplicate(pSeq, 2, 1, 0, 9, FALSE);
         seen.push_back(pCopy ? "duplicated" : "not duplicated");
@@ -217,6 +228,12 @@ TEST_F(DeferredTrackSets, WhateverIsAskedFirstTheSongIsAsIfItsSetsWereBuiltWithI
         {"played first", {kPlay, kParams, kFlags, kSave}},
         {"a track deleted first", {kDeleteTheSecondTrack, kParams, kSave}},
         {"a track duplicated first", {kDuplicateTheFirstTrack, kParams, kFlags, kSave}},
+        {"opened as a file without automation",
+         {kConvertAudioVolumes, kReset, kFlags, kParams, kSave, kDuplicateTheFirstTrack, kParams}},
+        {"reset, then played", {kReset, kPlay, kParams, kSave}},
+        {"reset with a track archived", {kArchiveTheThirdTrack, kReset, kParams, kFlags, kSave}},
+        {"a track archived after the reset", {kReset, kArchiveTheThirdTrack, kParams, kFlags, kSave}},
+        {"reset after a track was duplicated", {kDuplicateTheFirstTrack, kReset, kParams, kSave}},
     };
     const TrackAutomationSetFactory pfnDeferring = GetTrackAutomationSetFactory();
     for (const auto& c : cases) {
@@ -230,6 +247,26 @@ TEST_F(DeferredTrackSets, WhateverIsAskedFirstTheSongIsAsIfItsSetsWereBuiltWithI
         EXPECT_FALSE(bBuilt);
         EXPECT_EQ(builtAtOnce, deferred);
     }
+}
+
+// What an open does to a song of a file without automation (the conversion of older audio
+// volumes, the emptying of the automation document) builds no set: the song answers all the
+// same (above) when a set or the document is first asked.
+TEST_F(DeferredTrackSets, OpeningAFileWithoutAutomationBuildsNoSet)
+{
+    const Bytes song = ThreeTrackSong();
+    CSeq* pSeq = CSeq::Create();
+    int nStatus = -1;
+    ReadSmfBytes(song.data(), song.size(), FALSE, pSeq, &nStatus);
+    ASSERT_EQ(kWfOk, nStatus);
+    ConvertOldAudioVolumes(pSeq);
+    ASSERT_EQ(S_OK, pSeq->ResetAutomationDocument());
+    for (CTrack* pTrack : TracksInOrder(pSeq))
+        EXPECT_FALSE(IsSetBuilt(pTrack)) << pTrack->GetNumber();
+    CAudAutomationDoc* pAutomation = AutomationOf(pSeq);
+    EXPECT_TRUE(pAutomation->HoldsNoParams());
+    pAutomation->Release();
+    DestroySong(pSeq);
 }
 
 // A song that closes has nothing left to undo or save: its sets never built are freed unbuilt,

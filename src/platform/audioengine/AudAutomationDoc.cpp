@@ -474,6 +474,11 @@ HRESULT CAudAutomationDoc::InitNew()
 {
     // The holders' parameters would have been there, and go with the rest.
     MakeDeferredParams();
+    return InitNewKeepingDeferred();
+}
+
+HRESULT CAudAutomationDoc::InitNewKeepingDeferred()
+{
     Replace(CContent());
     std::lock_guard lock(m_lock);
     m_bDirty = false;
@@ -1017,6 +1022,12 @@ void CAudAutomationDoc::MakeDeferredParams()
     m_bMakingDeferred = false;
 }
 
+bool CAudAutomationDoc::HoldsNoParams() const
+{
+    std::lock_guard lock(m_lock);
+    return m_content.params.empty();
+}
+
 void CAudAutomationDoc::DropDeferredParams()
 {
     std::deque<IDeferredParams*> dropped;
@@ -1063,12 +1074,13 @@ I* Ask(IUnknown* pObject)
 
 }   // namespace
 
-HRESULT InitNewAutomationDocument(IUnknown* pAutomationDoc)
+HRESULT InitNewAutomationDocument(IUnknown* pAutomationDoc, bool bKeepDeferred)
 {
     IPersistStreamInit* pPersist = Ask<IPersistStreamInit>(pAutomationDoc);
     if (!pPersist)
         return E_NOINTERFACE;
-    HRESULT hr = pPersist->InitNew();
+    auto* pOurs = bKeepDeferred ? dynamic_cast<CAudAutomationDoc*>(pPersist) : nullptr;
+    HRESULT hr = pOurs ? pOurs->InitNewKeepingDeferred() : pPersist->InitNew();
     pPersist->Release();
     if (SUCCEEDED(hr))
         hr = EnsureDefaultAutomationGroups(pAutomationDoc);

@@ -188,6 +188,12 @@ public:
     HRESULT Defer(IDeferredParams* pHolder);
     void Undefer(IDeferredParams* pHolder);
     void MakeDeferredParams();
+    // Whether the document holds no parameter; the deferred holders make none for the asking.
+    bool HoldsNoParams() const;
+    // As InitNew, but the deferred holders stay deferred and make their parameters in the
+    // emptied document later: for a caller that knows they made none and has each deferred
+    // again in the order it wants them made.
+    HRESULT InitNewKeepingDeferred();
     // The songs that share the document close, with their undo steps: nothing can undo a
     // deletion or save them any more, so every deferred holder leaves the list unmade and hears
     // DropDeferredParams. Called before they go, so that freeing them makes nothing only to
@@ -249,8 +255,9 @@ private:
 
 // The automation document of a new project, or of a file from before it had one: emptied
 // (IPersistStreamInit::InitNew) and given the default groups. A document that answers
-// neither the persistence nor the group interface gives E_NOINTERFACE.
-HRESULT InitNewAutomationDocument(IUnknown* pAutomationDoc);
+// neither the persistence nor the group interface gives E_NOINTERFACE. With bKeepDeferred a
+// document of ours empties through CAudAutomationDoc::InitNewKeepingDeferred.
+HRESULT InitNewAutomationDocument(IUnknown* pAutomationDoc, bool bKeepDeferred = false);
 // When the document has no group yet: groups 1 to 24 named "A" to "X", each with its colour
 // (palette-relative). The first failure stops the making and is returned; S_FALSE when
 // groups were there.

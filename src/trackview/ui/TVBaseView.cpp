@@ -799,11 +799,12 @@ void CTVBaseView::OnUpdateMetersOn(CCmdUI* pCmdUI)
 
 void CTVBaseView::HoldStripConnections()
 {
-    // The connections outlive their controls while the strips are made again.
+    // The connections outlive their controls while the strips are made again; a binding still
+    // waiting has none.
     for (const auto& [nKey, pStrip] : m_allStrips)
         for (CTVControl* pControl : pStrip->GetControls()) {
             IParamConnection* pConnection = nullptr;
-            if (SUCCEEDED(pControl->GetConnection(&pConnection)) && pConnection)
+            if (!pControl->HasDeferredBinding() && SUCCEEDED(pControl->GetConnection(&pConnection)) && pConnection)
                 m_heldConnections.push_back(pConnection);
         }
 }

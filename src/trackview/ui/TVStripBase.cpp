@@ -291,12 +291,22 @@ void CTVStripBase::OnShowWindow(BOOL bShow, UINT nStatus)
     CWnd::OnShowWindow(bShow, nStatus);
     m_bToolsPlaced = bShow != FALSE;
     if (m_bToolsPlaced) {
+        if (!m_bShown) {
+            m_bShown = true;
+            BindDeferredControls();
+        }
         // Made at the first show: most strips of a song of many tracks never show.
         if (!m_pToolTip)
             CreateToolTip();
         for (CTVControl* pControl : GetControls())
             pControl->UpdateToolRect();
     }
+}
+
+void CTVStripBase::BindDeferredControls()
+{
+    for (CTVControl* pControl : GetControls())
+        pControl->BindDeferred();
 }
 
 void CTVStripBase::CreateToolTip()

@@ -181,6 +181,8 @@ public:
     const RECT& GetClientArea() const { return m_rcClient; }
     const RECT& GetHeaderRect() const { return m_rcHeader; }
     const RECT& GetControlsArea() const { return m_rcControls; }
+    // Whether the strip has shown: until then its controls' bindings may wait.
+    bool HasShown() const { return m_bShown; }
     // Strips alive in the process, and whether their shared pictures exist.
     static int GetStripCount();
     static CBitmap* GetHeaderPicture();
@@ -267,9 +269,12 @@ private:
     bool IsNameResizing() const;
     // The tip window with the header's tool; the controls add theirs as they are placed.
     void CreateToolTip();
+    // At the first show: the connections of the bindings that waited for it.
+    void BindDeferredControls();
 
     std::unique_ptr<COurToolTipCtrl> m_pToolTip;
     bool m_bToolsPlaced = false;   // the controls' tools follow them while the strip shows
+    bool m_bShown = false;
     CTVBaseView* m_pPane;                    // not owned
     CBaseDocument* m_pDoc;                   // not owned
     std::unique_ptr<CTVMinimizeButton> m_pMinimize;

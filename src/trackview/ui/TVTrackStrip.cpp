@@ -206,7 +206,11 @@ int CTVTrackStrip::BindStandardControls()
     // The number the track's mute envelopes and its playback take, so that the ghost shows
     // what they play.
     binding.nIndex = pTrack->GetMixerParamNumber();
-    const HRESULT hr = m_pMute->GetGhost()->Bind(binding);
+    // Connected at once even while the strip waits: the ghost takes its value from the mute
+    // envelopes as they attach, which a later connection would not hear of.
+    HRESULT hr = m_pMute->GetGhost()->Bind(binding);
+    if (SUCCEEDED(hr))
+        hr = m_pMute->GetGhost()->BindDeferred();
     return FAILED(hr) ? hr : 0;
 }
 

@@ -79,6 +79,9 @@ public:
     void ArrangeControls() override;
     // Deletes a control the strip made.
     void DestroyControl(CTVControl* pControl) override;
+    // Most strips of a song of many tracks never show: their controls connect to their
+    // parameters (and have the track's automation built) when the strip first shows.
+    bool DefersBinding() const override { return !HasShown(); }
     // The document's update handlers decide the track commands, the pane's the insertions,
     // deletion and cloning; then the menu is pruned.
     void UpdateContextMenu(CMenu* pPopup, CPoint point) override;

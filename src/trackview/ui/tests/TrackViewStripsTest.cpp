@@ -44,6 +44,7 @@
 #include "trackview/TrackViewState.h"
 #include "trackview/ui/ClipsPaneFrame.h"
 #include "trackview/ui/ClipsView.h"
+#include "trackview/ui/TVAudioTrackStrip.h"
 #include "trackview/ui/TVTrackStrip.h"
 #include "trackview/ui/TrackView.h"
 #include "trackview/ui/TrackViewFrame.h"
@@ -181,6 +182,15 @@ protected:
             numbers.push_back(Strip(i)->GetObjectNumber());
         return numbers;
     }
+    // The song grows to nTracks tracks and the pane makes their strips again.
+    void MakeStripsOfTracks(int nTracks)
+    {
+        for (int n = kTracks; n < nTracks; ++n)
+            CTrack::Create(m_pDoc->GetSeq(), n, 0);
+        m_pDoc->RebuildTrackDict();
+        m_pPane->InitStrips();
+        PumpUiEvents();
+    }
     // A click on the number box of strip i with the modifiers.
     void ClickNumber(int i, Qt::KeyboardModifiers modifiers)
     {
@@ -276,12 +286,7 @@ TEST_F(TrackViewStrips, SixTracksShowSixStripsInNumberOrderWhoseRowsTheClipsPane
 TEST_F(TrackViewStrips, StripsBelowThePaneStayHiddenUntilScrolledToAndThenLieInTheirRows)
 {
     constexpr int kMany = 60;
-    CSeq* pSeq = m_pDoc->GetSeq();
-    for (int n = kTracks; n < kMany; ++n)
-        CTrack::Create(pSeq, n, 0);
-    m_pDoc->RebuildTrackDict();
-    m_pPane->InitStrips();
-    PumpUiEvents();
+    MakeStripsOfTracks(kMany);
     ASSERT_EQ(kMany, m_pPane->GetStripCount(true));
     const auto shown = [this] {
         std::vector<int> rows;
@@ -326,6 +331,38 @@ TEST_F(TrackViewStrips, StripsBelowThePaneStayHiddenUntilScrolledToAndThenLieInT
     PumpUiEvents();
     EXPECT_TRUE(Strip(kMany - 1)->IsWindowVisible());
     expectInRow(kMany - 1);
+}
+
+TEST_F(TrackViewStrips, AStripBelowThePaneConnectsItsControlsWhenScrolledToAndShowsItsTracksVolume)
+{
+    constexpr int kMany = 60;
+    MakeStripsOfTracks(kMany);
+    CSeq* pSeq = m_pDoc->GetSeq();
+    const auto volume = [this](int nRow) -> CTVControl* {
+        for (CTVControl* pControl : Strip(nRow)->GetControls())
+            if (pControl->GetIdentity() == CTVAudioTrackStrip::kVolumeIdentity)
+                return pControl;
+        return nullptr;
+    };
+    CTVControl* pTop = volume(0);
+    CTVControl* pLast = volume(kMany - 1);
+    ASSERT_NE(nullptr, pTop);
+    ASSERT_NE(nullptr, pLast);
+    // The shown strip is connected; the hidden one knows its parameter but has not connected.
+    EXPECT_FALSE(pTop->HasDeferredBinding());
+    EXPECT_TRUE(pLast->HasDeferredBinding());
+    EXPECT_TRUE(pLast->IsBound());
+    EXPECT_EQ(pTop->GetParamKind(), pLast->GetParamKind());
+    // Both tracks take a volume while one strip is hidden; scrolled to, it shows the same.
+    for (int nTrack : {0, kMany - 1})
+        pSeq->GetTrack(nTrack)->GetProps().SetVolume(90 / 127.0);
+    PumpUiEvents();
+    m_pPane->SetScrollPos(kMany - 1);
+    PumpUiEvents();
+    ASSERT_TRUE(Strip(kMany - 1)->IsWindowVisible());
+    EXPECT_FALSE(pLast->HasDeferredBinding());
+    EXPECT_NE(pLast->GetDefaultValue(), pLast->GetValue());
+    EXPECT_DOUBLE_EQ(pTop->GetValue(), pLast->GetValue());
 }
 
 TEST_F(TrackViewStrips, ClicksOnTheNumberBoxSelect)
