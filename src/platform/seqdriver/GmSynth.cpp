@@ -102,12 +102,6 @@ bool IsBuiltInSynthSilent()
     return g_bSilent;
 }
 
-std::mutex& FluidSampleCacheMutex()
-{
-    static std::mutex s_mutex;
-    return s_mutex;
-}
-
 bool MakeFluidSynth(const std::string& strSoundFont, double dSampleRate, int nChannels, bool bChooseNow,
                     _fluid_hashtable_t*& pSettings, _fluid_synth_t*& pSynth)
 {
@@ -217,11 +211,8 @@ CGmSynth::~CGmSynth()
         m_loaderWake.notify_one();
         m_loader.join();
     }
-    if (m_pSynth) {
-        // The capture, deleted after it, may still be choosing presets.
-        const std::lock_guard<std::mutex> cache(FluidSampleCacheMutex());
+    if (m_pSynth)
         delete_fluid_synth(m_pSynth);
-    }
     if (m_pSettings)
         delete_fluid_settings(m_pSettings);
 }
@@ -283,18 +274,14 @@ void CGmSynth::MakeSynth(const std::string& strCapturePath)
     }
     _fluid_hashtable_t* pSettings = nullptr;
     _fluid_synth_t* pSynth = nullptr;
-    bool bMade = false;
-    {
-        const std::lock_guard<std::mutex> cache(FluidSampleCacheMutex());
-        bMade = MakeFluidSynth(m_strSoundFont, kSampleRate, kMidiChannelCount, true, pSettings, pSynth);
-        if (bMade)
-            PinTheChannelsPresets(pSynth);
-    }
+    const bool bMade = MakeFluidSynth(m_strSoundFont, kSampleRate, kMidiChannelCount, true, pSettings, pSynth);
     // Until m_bReady is set only this thread touches the synth's fields.
     m_pSettings = pSettings;
     m_pSynth = pSynth;
-    if (bMade)
+    if (bMade) {
+        PinTheChannelsPresets(m_pSynth);
         m_pCapture = CSynthCapture::Make(strCapturePath, m_strSoundFont);
+    }
     const std::lock_guard<std::mutex> lock(m_readyMutex);
     if (bMade) {
         const std::lock_guard<std::mutex> synth(m_synthMutex);
@@ -324,15 +311,12 @@ void CGmSynth::CloseOutput(int)
         m_shadowWork.clear();
         m_bSendingSysx = false;
         m_channelLoads.fill(0);
-        {
-            const std::lock_guard<std::mutex> cache(FluidSampleCacheMutex());
-            if (m_pSynth) {
-                fluid_synth_system_reset(m_pSynth);
-                PinTheChannelsPresets(m_pSynth);
-            }
-            if (m_pShadow)
-                m_pShadow->Reset();
+        if (m_pSynth) {
+            fluid_synth_system_reset(m_pSynth);
+            PinTheChannelsPresets(m_pSynth);
         }
+        if (m_pShadow)
+            m_pShadow->Reset();
         m_loaderDone.notify_all();
     }
     if (m_pCapture)
@@ -404,10 +388,6 @@ void CGmSynth::Route(const BYTE* pData, std::size_t nLength, LONGLONG llSteadyDu
     } else {
         // What waits goes first, so that the order holds.
         ApplyQueuedMessages(std::numeric_limits<LONGLONG>::max());
-        const bool bChooses = !bShort || MidiKindOf(pData[0]) == kMidiProgram;
-        std::unique_lock<std::mutex> cache(FluidSampleCacheMutex(), std::defer_lock);
-        if (bChooses)
-            cache.lock();
         ApplyMidiToFluid(m_pSynth, pData, nLength, m_sysx);
         // A system exclusive reset makes every channel choose again; off-line the sender has
         // read a program change's preset as its channel chose it.
@@ -447,23 +427,15 @@ void CGmSynth::RunLoader()
         m_shadowWork.pop_front();
         m_bLoaderBusy = true;
         lock.unlock();
-        // The disk is read here, under the shadow's lock and the cache's only: the device
-        // applies the other channels' messages meanwhile. The cache's lock is never held while
-        // m_synthMutex is taken (a sender takes them the other way round), so the pin takes it
-        // again; with the capture on, the pin may wait there for the capture's own read.
-        std::optional<CShadowSynth::CPreset> chosen;
-        if (m_pShadow) {
-            const std::lock_guard<std::mutex> cache(FluidSampleCacheMutex());
-            chosen = m_pShadow->Take(work.bytes.data(), work.bytes.size());
-        }
+        // The disk is read here, under the shadow's lock only: the device applies the other
+        // channels' messages meanwhile.
+        const std::optional<CShadowSynth::CPreset> chosen =
+            m_pShadow ? m_pShadow->Take(work.bytes.data(), work.bytes.size()) : std::nullopt;
         lock.lock();
         if (chosen) {
             m_bPinning = true;
             lock.unlock();
-            {
-                const std::lock_guard<std::mutex> cache(FluidSampleCacheMutex());
-                PinTheShadowsChoice(m_pSynth, *chosen);
-            }
+            PinTheShadowsChoice(m_pSynth, *chosen);
             lock.lock();
             m_bPinning = false;
         }
@@ -630,17 +602,13 @@ bool CGmSynth::LoadBankFile(int nBank, const std::string& strPath)
         WaitForLoaderIdleLocked(lock);
         m_bFontLoading = true;
     }
-    int nId = -1;
-    {
-        const std::lock_guard<std::mutex> cache(FluidSampleCacheMutex());
-        // The shadow's channels choose again first, so that the synth's find the samples read.
-        if (m_pShadow)
-            m_pShadow->LoadBankFile(nBank, strPath);
-        // FluidSynth renders on while the font is read, but holds its own lock for the whole load.
-        nId = LoadFluidBankFile(m_pSynth, nBank, strPath);
-        if (nId >= 0)
-            PinTheChannelsPresets(m_pSynth);
-    }
+    // The shadow's channels choose again first, so that the synth's find the samples read.
+    if (m_pShadow)
+        m_pShadow->LoadBankFile(nBank, strPath);
+    // FluidSynth renders on while the font is read, but holds its own lock for the whole load.
+    const int nId = LoadFluidBankFile(m_pSynth, nBank, strPath);
+    if (nId >= 0)
+        PinTheChannelsPresets(m_pSynth);
     {
         const std::lock_guard<std::mutex> lock(m_synthMutex);
         m_bFontLoading = false;
@@ -667,7 +635,6 @@ void CGmSynth::UnloadBankFile(int nBank)
     std::unique_lock<std::mutex> messages(m_synthMutex);
     WaitForLoaderIdleLocked(messages);
     const std::lock_guard<std::mutex> render(m_renderMutex);
-    const std::lock_guard<std::mutex> cache(FluidSampleCacheMutex());
     // FluidSynth frees a font at once only when no voice holds its samples; otherwise it hands
     // the font to a thread of its own that frees it later, unsynchronised with the synth's
     // voices, which may still be releasing a sample of it. So no voice may hold the font when it

@@ -74,14 +74,6 @@ void PutFluidFontOutOfReach(_fluid_synth_t* pSynth, int nId);
 // Whether a built-in synth opened for live play found no audio device to play through in this
 // run.
 bool IsBuiltInSynthSilent();
-// FluidSynth keeps the samples it reads in one cache for the whole process, by file and place in
-// it, and counts each entry's users after it has let go of the cache's own lock (2.3.1): two
-// instances that load or free the same samples at the same time may count one user too few, and
-// the samples are freed while an instance still plays them. So every call that may make an
-// instance's channels choose presets (a program change, a system exclusive message, a reset, a
-// font loaded or let go), and every instance's deletion, holds this lock; the audio device's
-// thread never does, and plays pinned presets only. Held for one disk read at most.
-std::mutex& FluidSampleCacheMutex();
 
 class CGmSynth final : public CMidiBackend, public ILiveSound
 {

@@ -11,10 +11,11 @@
 // process, by file and place in it, so the synth, pinning the preset next, takes them from there
 // in a fraction of a millisecond instead of reading the disk under its own lock. Should the two
 // ever choose apart, the synth reads the samples itself: later, never wrong. The presets its
-// channels choose are pinned, as the synth's are, so it frees no samples while it lives.
+// channels choose are pinned, as the synth's are, so it frees no samples while it lives: that
+// cache counts its users outside its lock, and the synth's capture (SynthCapture.h) loads from it
+// on a thread of its own.
 // Thread: the synth's loader; another thread of the synth only while the loader is idle and
-// takes no work. Its callers hold FluidSampleCacheMutex (GmSynth.h) for Take, Reset and the bank
-// files: the synth's capture (SynthCapture.h) reads from the same cache on a thread of its own.
+// takes no work.
 #include <cstddef>
 #include <map>
 #include <optional>

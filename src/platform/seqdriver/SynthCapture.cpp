@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <functional>
 
 #include "platform/base/MidiBytes.h"
 #include "platform/base/ProgramLog.h"
@@ -33,12 +32,8 @@ std::unique_ptr<CSynthCapture> CSynthCapture::Make(const std::string& strPath, c
         return nullptr;
     _fluid_hashtable_t* pSettings = nullptr;
     _fluid_synth_t* pSynth = nullptr;
-    {
-        const std::lock_guard<std::mutex> cache(FluidSampleCacheMutex());
-        if (!MakeFluidSynth(strSoundFont, kSampleRate, kMidiChannelCount, true, pSettings, pSynth))
-            return nullptr;
-        PinTheChannelsPresets(pSynth);
-    }
+    if (!MakeFluidSynth(strSoundFont, kSampleRate, kMidiChannelCount, true, pSettings, pSynth))
+        return nullptr;
     return std::make_unique<CSynthCapture>(strPath, pSettings, pSynth);
 }
 
@@ -55,10 +50,7 @@ CSynthCapture::~CSynthCapture()
     m_worker.join();
     if (m_pFile)
         sf_close(m_pFile);
-    {
-        const std::lock_guard<std::mutex> cache(FluidSampleCacheMutex());
-        delete_fluid_synth(m_pSynth);
-    }
+    delete_fluid_synth(m_pSynth);
     delete_fluid_settings(m_pSettings);
 }
 
@@ -144,7 +136,7 @@ void CSynthCapture::Work()
         }
         case EKind::Message:
             RenderUpTo(item.llTime);
-            ChoosePresets([&] { ApplyMidiToFluid(m_pSynth, item.bytes.data(), item.bytes.size(), m_sysx); });
+            ApplyMidiToFluid(m_pSynth, item.bytes.data(), item.bytes.size(), m_sysx);
             break;
         case EKind::End:
             RenderUpTo(item.llTime);
@@ -154,16 +146,13 @@ void CSynthCapture::Work()
             m_pFile = nullptr;
             break;
         case EKind::Reset:
-            ChoosePresets([&] { fluid_synth_system_reset(m_pSynth); });
+            fluid_synth_system_reset(m_pSynth);
             m_sysx.clear();
             break;
         case EKind::LoadBank: {
             const int nBank = static_cast<int>(item.llTime);
             UnloadBank(nBank);
-            int nId = -1;
-            ChoosePresets([&] {
-                nId = LoadFluidBankFile(m_pSynth, nBank, std::string(item.bytes.begin(), item.bytes.end()));
-            });
+            const int nId = LoadFluidBankFile(m_pSynth, nBank, std::string(item.bytes.begin(), item.bytes.end()));
             if (nId >= 0)
                 m_bankFiles[nBank] = nId;
             break;
@@ -182,15 +171,8 @@ void CSynthCapture::UnloadBank(int nBank)
     const auto it = m_bankFiles.find(nBank);
     if (it == m_bankFiles.end())
         return;
-    ChoosePresets([&] { PutFluidFontOutOfReach(m_pSynth, it->second); });
+    PutFluidFontOutOfReach(m_pSynth, it->second);
     m_bankFiles.erase(it);
-}
-
-void CSynthCapture::ChoosePresets(const std::function<void()>& change)
-{
-    const std::lock_guard<std::mutex> cache(FluidSampleCacheMutex());
-    change();
-    PinTheChannelsPresets(m_pSynth);
 }
 
 void CSynthCapture::RenderUpTo(LONGLONG llTime)

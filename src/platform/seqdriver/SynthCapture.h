@@ -13,7 +13,6 @@
 // renders and writes, so the driver only queues.
 #include <condition_variable>
 #include <deque>
-#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -77,11 +76,6 @@ private:
     int RenderBlock(short* pSamples, int nFrames);
     void StartFromSilence();
     void UnloadBank(int nBank);       // the worker's
-    // Runs a change that may make the twin's channels choose presets under FluidSynth's sample
-    // cache lock (FluidSampleCacheMutex), and pins what they chose, as the synth and its shadow
-    // pin theirs: the twin then frees no samples while it renders, and so never while the
-    // synth's loader reads from the cache.
-    void ChoosePresets(const std::function<void()>& change);
 
     std::string m_strPath;
     _fluid_hashtable_t* m_pSettings;

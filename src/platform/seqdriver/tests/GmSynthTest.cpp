@@ -1031,37 +1031,6 @@ TEST(GmSynth, FluidSynthsLinesReachTheLogWithoutTheDeviceThreadWritingThem)
     const std::string strLog((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
     EXPECT_NE(std::string::npos, strLog.find("tonvale: FluidSynth: Deselected preset")) << strLog;
 }
-
-// The capture's twin reads presets from FluidSynth's process-wide sample cache on a thread of its
-// own, beside the synth's loader; that cache counts its users unlocked, so the twin frees none of
-// them while it lives: the presets its channels leave stay in memory, as the synth's do.
-TEST(GmSynth, TheCaptureKeepsThePresetsItsChannelsLeave)
-{
-    if (access(CGmSynth::DefaultSoundFont(), R_OK) != 0)
-        GTEST_SKIP() << "no General MIDI SoundFont installed";
-    const CEnvOverride log("TONVALE_LOG", "1");
-    const std::string strLogPath = ::testing::TempDir() + "gm_synth_capture_log.txt";
-    const CStandardErrorToFile standardError(strLogPath);
-    CCapturingDriver driver(::testing::TempDir() + "gm_synth_presets.wav");
-    ASSERT_TRUE(driver.bOpened);
-    ASSERT_NE(nullptr, driver.pCapture);
-    driver.Core().Run(0);
-    for (BYTE nProgram : {kOrgan, BYTE(48), BYTE(0), kOrgan}) {
-        driver.Send({0xC0, nProgram});
-        driver.Send({0x90, 60, 100});
-        driver.Advance(50);
-        driver.Send({0x80, 60, 0});
-        driver.Advance(100);
-    }
-    driver.Core().Stop();
-    driver.pCapture->Flush();
-    FlushProgramLog();
-
-    std::ifstream file(strLogPath);
-    const std::string strLog((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-    EXPECT_NE(std::string::npos, strLog.find("FluidSynth: Deselected preset")) << strLog;
-    EXPECT_EQ(std::string::npos, strLog.find("FluidSynth: Unloading sample")) << strLog;
-}
 }
 
 namespace
