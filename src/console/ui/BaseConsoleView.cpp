@@ -591,6 +591,39 @@ void CBaseConsoleView::OnRButtonDown(UINT, CPoint point)
         pPopup->TrackPopupMenu(TPM_RIGHTBUTTON, screen.x, screen.y, this);
 }
 
+void CBaseConsoleView::OnContextMenu(CWnd* pWnd, CPoint point)
+{
+    if (point.x != -1 || point.y != -1)
+        return;
+    const std::vector<CBaseConsoleStrip*> strips = GetLaidOutStrips();
+    const auto holds = [pWnd](CBaseConsoleStrip* pStrip) {
+        for (CWnd* pInside = pWnd; pInside; pInside = pInside->GetParent())
+            if (pInside == pStrip)
+                return true;
+        return false;
+    };
+    CBaseConsoleStrip* pStrip = nullptr;
+    if (const auto it = std::find_if(strips.begin(), strips.end(), holds); it != strips.end()) {
+        pStrip = *it;
+        // A control with the keys opens its own menu, as the Menu key does.
+        if (CBaseConsoleControl* pControl = pStrip->GetControl(pStrip->ControlIdFromWindow(pWnd->GetSafeHwnd()))) {
+            CRect rcControl;
+            pWnd->GetWindowRect(&rcControl);
+            pStrip->ShowMenuForControl(rcControl, pControl, FALSE);
+            return;
+        }
+    } else if (m_pContextStrip && IsStripOnScreen(m_pContextStrip))
+        pStrip = m_pContextStrip;
+    else if (const auto shown = std::find_if(strips.begin(), strips.end(), [this](CBaseConsoleStrip* p) { return IsStripOnScreen(p); });
+             shown != strips.end())
+        pStrip = *shown;
+    if (!pStrip)
+        return;
+    CRect rcStrip;
+    pStrip->GetWindowRect(&rcStrip);
+    ShowStripMenu(pStrip, rcStrip.left, rcStrip.top);
+}
+
 LRESULT CBaseConsoleView::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
     if (message == WM_THREADREDRAW) {
