@@ -16,6 +16,7 @@
 #include <string>
 
 #include "app/tests/MenuDialogWalk.h"
+#include "app/tests/DesktopSuiteProgram.h"
 #include "app/tests/ProgramDesktop.h"
 #include "platform/testing/SourceFolder.h"
 #include "platform/ui/CDialog.h"
@@ -55,13 +56,14 @@ struct CLook
     bool bGivenUp = false;
 };
 
+class DesktopMenuDialogs : public CInProcessDesktopTest
+{
+};
+
 } // namespace
 
-TEST(DesktopMenuDialogs, EveryDialogTheMenusOpenStandsOwnedOnTheScreenAndTakesAClick)
+TEST_F(DesktopMenuDialogs, EveryDialogTheMenusOpenStandsOwnedOnTheScreenAndTakesAClick)
 {
-    if (StartPrivateDesktop().isEmpty())
-        GTEST_SKIP() << "no X server (Xvfb and openbox are installed by scripts/setup)";
-    qputenv("QT_QPA_PLATFORM", "xcb");
     CInProcessProgram program(SourcePath("src/app/tests/OneNote.mid"));
     ASSERT_TRUE(program.IsStarted());
     ASSERT_EQ(QStringLiteral("xcb"), QGuiApplication::platformName());

@@ -8,6 +8,7 @@
 #include <QMdiSubWindow>
 
 #include "app/tests/InProcessProgram.h"
+#include "app/tests/DesktopSuiteProgram.h"
 #include "app/tests/ProgramDesktop.h"
 #include "platform/testing/SourceFolder.h"
 #include "shell/ui/resources.h"
@@ -29,13 +30,14 @@ constexpr CWindowCommand kWindowCommands[] = {
     {"Упорядочить значки", ID_WINDOW_ARRANGE},
 };
 
+class DesktopWindowCommands : public CInProcessDesktopTest
+{
+};
+
 } // namespace
 
-TEST(DesktopWindowCommands, EachLeavesEveryWindowUsable)
+TEST_F(DesktopWindowCommands, EachLeavesEveryWindowUsable)
 {
-    if (StartPrivateDesktop().isEmpty())
-        GTEST_SKIP() << "no X server (Xvfb and openbox are installed by scripts/setup)";
-    qputenv("QT_QPA_PLATFORM", "xcb");
     CInProcessProgram program(SourcePath("src/app/tests/OneNote.mid"));
     ASSERT_TRUE(program.IsStarted());
     // The track view the song opened in, maximised, then the event list, the piano roll and the staff.
