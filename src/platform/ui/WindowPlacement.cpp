@@ -99,14 +99,12 @@ void PlaceTopLevel(CWndWidget& window, const QRect& outer)
     const QMargins margins = FrameMargins(&window);
     const QRect inside = outer.marginsRemoved(margins);
     window.SetWindowGeometry(QRect(inside.topLeft(), inside.size().expandedTo(QSize(0, 0))));
-    // Before the window manager has framed the window its borders are unknown: the manager
-    // puts the frame's corner at the point itself, so the title bar lands where it was meant to.
-    if (!margins.isNull() || (window.windowFlags() & Qt::FramelessWindowHint))
-        return;
-    if (QWindow* pHandle = window.windowHandle())
+    // A window shown before the window manager has framed it has no borders known yet: the
+    // manager puts the frame's corner at the point itself, so the title bar lands where it was
+    // meant to. (A window not shown yet is placed by the manager as it maps it.)
+    QWindow* pHandle = window.windowHandle();
+    if (margins.isNull() && !(window.windowFlags() & Qt::FramelessWindowHint) && pHandle && pHandle->handle())
         pHandle->setFramePosition(outer.topLeft());
-    else
-        window.move(outer.topLeft());
 }
 
 void TrackNormalGeometry(QMdiSubWindow* pSub)
