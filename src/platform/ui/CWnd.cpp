@@ -611,12 +611,10 @@ BOOL CWnd::ShowWindow(int nCmdShow)
         if (bStates) pPlaced->showMaximized(); else pPlaced->show();
         break;
     case SW_SHOWNORMAL:
-        if (bStates) pPlaced->showNormal(); else pPlaced->show();
-        break;
     case SW_RESTORE:
         if (bStates) pPlaced->showNormal(); else pPlaced->show();
         // Restoring activates, as on Win32: a window behind others comes to the front.
-        if (bTopLevel) {
+        if (nCmdShow == SW_RESTORE && bTopLevel) {
             pPlaced->raise();
             pPlaced->activateWindow();
         }
