@@ -13,6 +13,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -59,32 +60,48 @@ void BM_StartToFirstIdle(benchmark::State& state)
     }
 }
 
-// Each iteration starts the 16-track song, then the 1,000-track one; the time is the latter's.
+// The seconds two starts took, summed over the iterations.
+struct CStartsInTurn
+{
+    double dFirst = 0;
+    double dSecond = 0;
+};
+
+// Each iteration runs the start first, then second, so that a busy machine weighs on both alike;
+// its time is the second's. After a start that did not reach its first idle moment, the error.
+CStartsInTurn TimeStartsInTurn(benchmark::State& state, const std::function<double()>& first,
+                               const std::function<double()>& second)
+{
+    CStartsInTurn sums;
+    for (auto _ : state) {
+        const double dFirst = first();
+        const double dSecond = second();
+        if (dFirst < 0 || dSecond < 0) {
+            state.SkipWithError("the program did not reach its first idle moment");
+            break;
+        }
+        sums.dFirst += dFirst;
+        sums.dSecond += dSecond;
+        state.SetIterationTime(dSecond);
+    }
+    return sums;
+}
+
+// The 16-track song, then the 1,000-track one.
 void BM_StartManyTracksToFirstIdle(benchmark::State& state)
 {
     const CStartupFolder folder;
     TimeProgramStartToIdle(folder.GetSong());
-    double dFew = 0;
-    double dMany = 0;
-    for (auto _ : state) {
-        const double dFewSeconds = TimeProgramStartToIdle(folder.GetSong());
-        const double dManySeconds = TimeProgramStartToIdle(folder.GetSong(kManyTracks));
-        if (dFewSeconds < 0 || dManySeconds < 0) {
-            state.SkipWithError("the program did not reach its first idle moment");
-            break;
-        }
-        dFew += dFewSeconds;
-        dMany += dManySeconds;
-        state.SetIterationTime(dManySeconds);
-    }
-    if (dFew > 0) {
-        state.counters["x_time_of_16_tracks"] = dMany / dFew;
+    const CStartsInTurn sums = TimeStartsInTurn(
+        state, [&] { return TimeProgramStartToIdle(folder.GetSong()); },
+        [&] { return TimeProgramStartToIdle(folder.GetSong(kManyTracks)); });
+    if (sums.dFirst > 0) {
+        state.counters["x_time_of_16_tracks"] = sums.dSecond / sums.dFirst;
         state.counters["goal_x"] = 1.5;
     }
 }
 
-// Each iteration starts the program with its device on the server's hardware, then with no server
-// to reach; the time is the former's.
+// With no server to reach and no device chosen, then with the device on the server's hardware.
 void BM_StartOnJackToFirstIdle(benchmark::State& state)
 {
     const CStartupFolder folder;
@@ -100,22 +117,10 @@ void BM_StartOnJackToFirstIdle(benchmark::State& state)
         return TimeProgramStartToIdle(folder.GetSong());
     };
     timeStart(true);
-    double dOnJack = 0;
-    double dWithout = 0;
-    for (auto _ : state) {
-        const double dOnJackSeconds = timeStart(true);
-        const double dWithoutSeconds = timeStart(false);
-        if (dOnJackSeconds < 0 || dWithoutSeconds < 0) {
-            state.SkipWithError("the program did not reach its first idle moment");
-            break;
-        }
-        dOnJack += dOnJackSeconds;
-        dWithout += dWithoutSeconds;
-        state.SetIterationTime(dOnJackSeconds);
-    }
+    const CStartsInTurn sums = TimeStartsInTurn(state, [&] { return timeStart(false); }, [&] { return timeStart(true); });
     setenv("JACK_DEFAULT_SERVER", strServer.c_str(), 1);
     if (state.iterations() > 0) {
-        state.counters["s_over_start_without_jack"] = (dOnJack - dWithout) / static_cast<double>(state.iterations());
+        state.counters["s_over_start_without_jack"] = (sums.dSecond - sums.dFirst) / static_cast<double>(state.iterations());
         state.counters["goal_s"] = 0.2;
     }
 }
