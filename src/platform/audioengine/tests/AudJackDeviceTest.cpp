@@ -1,7 +1,7 @@
 // The audio devices on a JACK server with the dummy back end that the test starts: the devices
-// listed as RtAudio reports them, the stream opened as asked, the program's ports played into
-// and recorded from by a JACK client of the test, a gone device, a server that stops, and a
-// live sound heard while the song stands.
+// listed through the program's one client, the stream opened as asked, the program's ports (and
+// a connection made to them) kept through stops, played into and recorded from by a JACK client
+// of the test, a gone device, a server that stops, and a live sound heard while the song stands.
 #include <gtest/gtest.h>
 
 #include <algorithm>
