@@ -261,9 +261,13 @@ TEST_F(AudJackDeviceTest, OneClientAndItsPortsStayAcrossListsStartsAndStops)
             SCOPED_TRACE(nPlay);
             pDevice->Stop();
             EXPECT_EQ(4u, m_server.Ports("Tonvale:").size());
-            std::vector<std::string> connections = m_server.ConnectionsOf(kOutput1);
-            std::sort(connections.begin(), connections.end());
-            EXPECT_EQ((std::vector<std::string>{"system:playback_1", "tonvale-test-client:in"}), connections);
+            // The server shows a new connection from its next cycle on, which a loaded machine delays.
+            const std::vector<std::string> both{"system:playback_1", "tonvale-test-client:in"};
+            EXPECT_TRUE(WaitFor([&] {
+                std::vector<std::string> connections = m_server.ConnectionsOf(kOutput1);
+                std::sort(connections.begin(), connections.end());
+                return connections == both;
+            })) << "the program's and the musician's connections stay";
             EXPECT_FALSE(pDevice->Start(44100, CJackDummyServer::kBufferFrames, &client));
             EXPECT_EQ(0, pDevice->GetBufferFrames());
             ASSERT_TRUE(pDevice->Start(CJackDummyServer::kRate, CJackDummyServer::kBufferFrames, &client));
