@@ -595,28 +595,25 @@ void CBaseConsoleView::OnContextMenu(CWnd* pWnd, CPoint point)
 {
     if (point.x != -1 || point.y != -1)
         return;
-    const std::vector<CBaseConsoleStrip*> strips = GetLaidOutStrips();
-    const auto holds = [pWnd](CBaseConsoleStrip* pStrip) {
-        for (CWnd* pInside = pWnd; pInside; pInside = pInside->GetParent())
-            if (pInside == pStrip)
-                return true;
-        return false;
-    };
-    CBaseConsoleStrip* pStrip = nullptr;
-    if (const auto it = std::find_if(strips.begin(), strips.end(), holds); it != strips.end()) {
-        pStrip = *it;
-        // A control with the keys opens its own menu, as the Menu key does.
-        if (CBaseConsoleControl* pControl = pStrip->GetControl(pStrip->ControlIdFromWindow(pWnd->GetSafeHwnd()))) {
-            CRect rcControl;
-            pWnd->GetWindowRect(&rcControl);
-            pStrip->ShowMenuForControl(rcControl, pControl, FALSE);
-            return;
-        }
-    } else if (m_pContextStrip && IsStripOnScreen(m_pContextStrip))
-        pStrip = m_pContextStrip;
-    else if (const auto shown = std::find_if(strips.begin(), strips.end(), [this](CBaseConsoleStrip* p) { return IsStripOnScreen(p); });
-             shown != strips.end())
-        pStrip = *shown;
+    CBaseConsoleStrip* pKeysStrip = nullptr;
+    CBaseConsoleStrip* pFirstShown = nullptr;
+    for (CBaseConsoleStrip* pLaidOut : GetLaidOutStrips()) {
+        for (CWnd* pInside = pWnd; pInside && !pKeysStrip; pInside = pInside->GetParent())
+            pKeysStrip = pInside == pLaidOut ? pLaidOut : nullptr;
+        if (!pFirstShown && IsStripOnScreen(pLaidOut))
+            pFirstShown = pLaidOut;
+    }
+    // A control with the keys opens its own menu, as the Menu key does.
+    if (CBaseConsoleControl* pControl =
+            pKeysStrip ? pKeysStrip->GetControl(pKeysStrip->ControlIdFromWindow(pWnd->GetSafeHwnd())) : nullptr) {
+        CRect rcControl;
+        pWnd->GetWindowRect(&rcControl);
+        pKeysStrip->ShowMenuForControl(rcControl, pControl, FALSE);
+        return;
+    }
+    CBaseConsoleStrip* pStrip = pKeysStrip;
+    if (!pStrip)
+        pStrip = m_pContextStrip && IsStripOnScreen(m_pContextStrip) ? m_pContextStrip : pFirstShown;
     if (!pStrip)
         return;
     CRect rcStrip;
