@@ -1,8 +1,9 @@
 // Files that are not what a song or a play list should be, given to the program as a user gives
-// them: a named pipe on the command line or in a play list, a play list with a line longer than
-// any path, and a work file whose panel claims a picture of the largest size its fields hold.
-// The program refuses them with a message (or leaves the damage out) and stays usable, without
-// waiting for a writer or spending its time and memory on the damage.
+// them: a named pipe or a missing file on the command line or in a play list, a play list with a
+// line longer than any path, of nothing but folders, or of more songs than a list holds, and a
+// work file whose panel claims a picture of the largest size its fields hold. The program refuses them with a message (or leaves the
+// damage out) and stays usable, without waiting for a writer or spending its time and memory
+// on the damage.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -146,6 +147,25 @@ double ProcessCpuSeconds()
     getrusage(RUSAGE_SELF, &usage);
     return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
            static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+// The peak of the process's resident memory above what it held before, in kB, while the program
+// starts on strPath and closes again; -1 when the kernel does not tell.
+long PeakKbOpening(const std::string& strPath)
+{
+    if (!ResetMemoryPeak())
+        return -1;
+    const long nBeforeKb = MemoryStatusKb("VmRSS");
+    CInProcessProgram program(strPath);
+    const long nPeakKb = MemoryStatusKb("VmHWM");
+    EXPECT_TRUE(program.IsStarted());
+    EXPECT_TRUE(program.Boxes().GetCalls().empty()) << program.Boxes().GetCalls()[0].strText;
+    for (CZentrickDoc* pDoc : GetOpenProjects())
+        pDoc->SetModifiedFlag(FALSE);
+    if (CPlayListView* pView = GetPlayListView())
+        pView->GetPlayListDoc()->SetModifiedFlag(FALSE);
+    EXPECT_EQ(0, program.Close());
+    return nBeforeKb > 0 && nPeakKb > 0 ? nPeakKb - nBeforeKb : -1;
 }
 
 // The panel body of the fuzzing corpus that has a run-length picture, and the same body with the
@@ -311,3 +331,77 @@ TEST(HostileFilesProgram, AWorkFileWhosePanelClaimsTheLargestPictureOpensWithout
     PumpUiEvents();
     EXPECT_EQ(0, program.Close());
 }
+
+// A play list that does not open is named with its cause, as a song is, and the program starts
+// with a new project; a pipe is not waited on.
+TEST(HostileFilesProgram, APlayListThatDoesNotOpenIsNamedWithItsCause)
+{
+    CGuardedPipe pipe(GetConfigFolder() + "/Fifo.set");
+    ASSERT_TRUE(pipe.IsMade());
+    const struct
+    {
+        std::string strPath;
+        const char* pszCause;
+    } kCases[] = {
+        {GetConfigFolder() + "/Missing.set", "Cannot find or open file -- No such file or directory"},
+        {pipe.Path(), "Cannot find or open file -- it is a named pipe, not a regular file"},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.strPath);
+        CInProcessProgram program(c.strPath);
+        ASSERT_TRUE(program.IsStarted());
+        const auto& calls = program.Boxes().GetCalls();
+        ASSERT_EQ(1u, calls.size());
+        EXPECT_EQ(c.strPath + "\n\n" + c.pszCause, calls[0].strText);
+        EXPECT_EQ(nullptr, GetPlayListView());
+        EXPECT_NE(nullptr, GetActiveProjectDoc()) << "a new project";
+        EXPECT_EQ(0, program.Close());
+    }
+    EXPECT_FALSE(pipe.WasNeeded()) << "the open waited for a writer";
+}
+
+// Lines of "." name no song: 16 MB of them list nothing, at the memory a list of one song takes.
+// A list of more songs than a list holds lists the first 10000 and says so.
+TEST(HostileFilesProgram, APlayListListsOnlySongsAndAtMostTenThousand)
+{
+    const std::string strOne = GetConfigFolder() + "/One.set";
+    const std::string strDots = GetConfigFolder() + "/Dots.set";
+    const std::string strMany = GetConfigFolder() + "/Many.set";
+    ASSERT_TRUE(WriteFileAtomically(strOne, "last.mid 0 0\r\n"));
+    {
+        std::string dots;
+        for (int i = 0; i < (8 << 20); ++i)
+            dots += ".\n";
+        ASSERT_TRUE(WriteFileAtomically(strDots, dots + "last.mid 0 0\r\n"));
+        std::string many;
+        for (int i = 0; i < 10001; ++i)
+            many += "song" + std::to_string(i) + ".mid 0 0\r\n";
+        ASSERT_TRUE(WriteFileAtomically(strMany, many));
+    }
+    const long nOneKb = PeakKbOpening(strOne);
+    const long nDotsKb = PeakKbOpening(strDots);
+    std::printf("the one-song list took %ld kB, the list of dots %ld kB\n", nOneKb, nDotsKb);
+    ASSERT_GE(nOneKb, 0);
+    EXPECT_LT(nDotsKb - nOneKb, 16L * 1024);
+    {
+        CInProcessProgram program(strDots);
+        ASSERT_TRUE(program.IsStarted());
+        CPlayListView* pView = GetPlayListView();
+        ASSERT_NE(nullptr, pView);
+        ASSERT_EQ(1, pView->GetPlayListDoc()->GetSongCount());
+        EXPECT_EQ("last.mid", pView->GetPlayListDoc()->GetSong(0).strPath.str());
+        EXPECT_TRUE(program.Boxes().GetCalls().empty());
+        EXPECT_EQ(0, program.Close());
+    }
+    CInProcessProgram program(strMany);
+    ASSERT_TRUE(program.IsStarted());
+    CPlayListView* pView = GetPlayListView();
+    ASSERT_NE(nullptr, pView);
+    ASSERT_EQ(10000, pView->GetPlayListDoc()->GetSongCount());
+    EXPECT_EQ("song9999.mid", pView->GetPlayListDoc()->GetSong(9999).strPath.str());
+    ASSERT_EQ(1u, program.Boxes().GetCalls().size());
+    EXPECT_EQ(strMany + "\n\nThis play list has more songs than a list can hold: only its first 10000 songs were opened.",
+              program.Boxes().GetCalls()[0].strText);
+    EXPECT_EQ(0, program.Close());
+}
+
