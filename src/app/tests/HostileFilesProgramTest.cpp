@@ -1,7 +1,8 @@
 // Files that are not what a song or a play list should be, given to the program as a user gives
 // them: a named pipe or a missing file on the command line or in a play list, a play list with a
-// line longer than any path, of nothing but folders, or of more songs than a list holds, and a
-// work file whose panel claims a picture of the largest size its fields hold. The program refuses them with a message (or leaves the
+// line longer than any path, of nothing but folders, or of more songs than a list holds, songs
+// and lists padded far beyond what they hold, and a work file whose panel claims a picture of
+// the largest size its fields hold. The program refuses them with a message (or leaves the
 // damage out) and stays usable, without waiting for a writer or spending its time and memory
 // on the damage.
 #include <gtest/gtest.h>
@@ -14,7 +15,9 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <cstdint>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <mutex>
 #include <string>
@@ -22,6 +25,7 @@
 
 #include "app/tests/InProcessProgram.h"
 #include "app/tests/ProgramSongFiles.h"
+#include "fileio/WorkFileBundle.h"
 #include "model/Seq.h"
 #include "panels/Panel.h"
 #include "panels/ui/PanelView.h"
@@ -405,3 +409,39 @@ TEST(HostileFilesProgram, APlayListListsOnlySongsAndAtMostTenThousand)
     EXPECT_EQ(0, program.Close());
 }
 
+// A song or a play list padded with zeros to 64 MB opens as the file without the padding does,
+// at its memory: a reader reads what the headers announce and the chunks claim, not the file.
+TEST(HostileFilesProgram, AFilePaddedFarBeyondWhatItHoldsCostsWhatItHolds)
+{
+    const std::string strFolder = GetConfigFolder() + "/Padded";
+    std::filesystem::remove_all(strFolder);
+    std::filesystem::create_directories(strFolder);
+    const QByteArray smf = NamedNoteTracksSmf({"Piano", "Bass"});
+    const auto LittleEndian = [](qsizetype nValue) {
+        QByteArray bytes;
+        for (int i = 0; i < 4; ++i)
+            bytes += static_cast<char>(nValue >> (8 * i));
+        return bytes;
+    };
+    const QByteArray data = smf.size() % 2 ? smf + '\0' : smf;
+    const QByteArray rmid = "RIFF" + LittleEndian(12 + data.size()) + "RMIDdata" + LittleEndian(smf.size()) + data;
+    const QString midi = QString::fromStdString(strFolder + "/Song.mid");
+    ASSERT_TRUE(WriteFile(midi, smf));
+    ASSERT_TRUE(WriteFile(QString::fromStdString(strFolder + "/Song.rmi"), rmid));
+    ASSERT_TRUE(SaveAsWorkFile(midi, QString::fromStdString(strFolder + "/Song.wrk")));
+    bool bBundled = false;
+    ASSERT_TRUE(UseSongFile(midi, [&](CSeq& seq) { bBundled = WriteBundle(&seq, (strFolder + "/Song.bun").c_str()); }));
+    ASSERT_TRUE(bBundled);
+    ASSERT_TRUE(WriteFileAtomically(strFolder + "/Songs.set", "Song.mid 0 0\r\n"));
+    constexpr std::uintmax_t kPadded = 64 << 20;
+    for (const char* pszName : {"Song.mid", "Song.rmi", "Song.wrk", "Song.bun", "Songs.set"}) {
+        SCOPED_TRACE(pszName);
+        const std::string strPath = strFolder + "/" + pszName;
+        const long nPlainKb = PeakKbOpening(strPath);
+        std::filesystem::resize_file(strPath, kPadded);
+        const long nPaddedKb = PeakKbOpening(strPath);
+        std::printf("%s took %ld kB, padded to 64 MB %ld kB\n", pszName, nPlainKb, nPaddedKb);
+        ASSERT_GE(nPlainKb, 0);
+        EXPECT_LT(nPaddedKb - nPlainKb, 16L * 1024);
+    }
+}
