@@ -151,9 +151,9 @@ TEST(HostileSavesProgram, ASongUnderTheLongestNamesSaves)
     EXPECT_EQ(0, program.Close());
 }
 
-// A name that belongs to a pipe or a device is no place for a song: a script's Save As and the
-// save dialog are refused with a message that names what the name is, without asking to
-// replace it, and the pipe and the device stay as they were.
+// A name that belongs to a pipe or a device is no place for a song: a script's Save As or
+// Extract and the save dialog are refused with a message that names what the name is, without
+// asking to replace it, and the pipe and the device stay as they were.
 TEST(HostileSavesProgram, ASaveOverAPipeOrADeviceIsRefusedAndWritesNothing)
 {
     const std::string strFolder = GetConfigFolder() + "/Nodes";
@@ -182,11 +182,15 @@ TEST(HostileSavesProgram, ASaveOverAPipeOrADeviceIsRefusedAndWritesNothing)
     ASSERT_TRUE(program.IsStarted());
     CZentrickDoc* pDoc = GetActiveProjectDoc();
     ASSERT_NE(nullptr, pDoc);
+    EXPECT_EQ("1 ", RunBusScript("(FileMerge \"" + strSong + "\")")) << "the clipboard holds the song";
     for (const auto& c : kCases) {
         SCOPED_TRACE(c.strPath);
-        EXPECT_EQ("0 ", RunBusScript("(FileSaveAs \"" + c.strPath + "\")"));
-        EXPECT_EQ(c.strPath + "\n\n" + c.pszCause, LastBox(program));
-        EXPECT_EQ(c.nKind, KindOf(c.strPath));
+        for (const char* pszKeyword : {"FileSaveAs", "FileExtract"}) {
+            SCOPED_TRACE(pszKeyword);
+            EXPECT_EQ("0 ", RunBusScript(std::string("(") + pszKeyword + " \"" + c.strPath + "\")"));
+            EXPECT_EQ(c.strPath + "\n\n" + c.pszCause, LastBox(program));
+            EXPECT_EQ(c.nKind, KindOf(c.strPath));
+        }
 
         // Save As: the name is refused and the dialog comes again, where the user cancels.
         const size_t nBoxes = program.Boxes().GetCalls().size();
