@@ -18,6 +18,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <mutex>
 #include <string>
@@ -30,10 +31,13 @@
 #include "panels/Panel.h"
 #include "panels/ui/PanelView.h"
 #include "panels/ui/PanelWnd.h"
+#include "platform/audioengine/tests/SndfileWave.h"
 #include "platform/base/AtomicFile.h"
 #include "platform/base/CMemFile.h"
 #include "platform/base/Paths.h"
 #include "platform/testing/SourceFolder.h"
+#include "platform/ui/CommonDialogScript.h"
+#include "shell/EditCommandIds.h"
 #include "shell/ui/resources.h"
 #include "uikit/ui/AppView.h"
 #include "views/ui/PlayListDoc.h"
@@ -154,13 +158,16 @@ double ProcessCpuSeconds()
 }
 
 // The peak of the process's resident memory above what it held before, in kB, while the program
-// starts on strPath and closes again; -1 when the kernel does not tell.
-long PeakKbOpening(const std::string& strPath)
+// starts on strPath, does what act does (when given), and closes again; -1 when the kernel does
+// not tell. Nothing is to show a box meanwhile.
+long PeakKbOpening(const std::string& strPath, const std::function<void(CInProcessProgram&)>& act = {})
 {
     if (!ResetMemoryPeak())
         return -1;
     const long nBeforeKb = MemoryStatusKb("VmRSS");
     CInProcessProgram program(strPath);
+    if (act)
+        act(program);
     const long nPeakKb = MemoryStatusKb("VmHWM");
     EXPECT_TRUE(program.IsStarted());
     EXPECT_TRUE(program.Boxes().GetCalls().empty()) << program.Boxes().GetCalls()[0].strText;
@@ -409,8 +416,9 @@ TEST(HostileFilesProgram, APlayListListsOnlySongsAndAtMostTenThousand)
     EXPECT_EQ(0, program.Close());
 }
 
-// A song or a play list padded with zeros to 64 MB opens as the file without the padding does,
-// at its memory: a reader reads what the headers announce and the chunks claim, not the file.
+// A song, a play list or an audio file padded with zeros to 64 MB opens (or is imported) as the
+// file without the padding is, at its memory: a reader reads what the headers announce and the
+// chunks claim, not the file.
 TEST(HostileFilesProgram, AFilePaddedFarBeyondWhatItHoldsCostsWhatItHolds)
 {
     const std::string strFolder = GetConfigFolder() + "/Padded";
@@ -433,14 +441,35 @@ TEST(HostileFilesProgram, AFilePaddedFarBeyondWhatItHoldsCostsWhatItHolds)
     ASSERT_TRUE(UseSongFile(midi, [&](CSeq& seq) { bBundled = WriteBundle(&seq, (strFolder + "/Song.bun").c_str()); }));
     ASSERT_TRUE(bBundled);
     ASSERT_TRUE(WriteFileAtomically(strFolder + "/Songs.set", "Song.mid 0 0\r\n"));
+    // A second of sound, imported into the song as Insert > Audio File does.
+    const std::string strWave = strFolder + "/Sound.wav";
+    WriteSndfileSamples(strWave, 1, 44100, std::vector<float>(44100, 0.25f), SF_FORMAT_WAV | SF_FORMAT_PCM_16);
+    const auto ImportWave = [&](CInProcessProgram& program) {
+        CDict<int, CTrack*>& tracks = GetActiveProjectDoc()->GetSeq()->GetTrackDict();
+        const int nTracks = tracks.GetCount();
+        CCommonDialogScript dialogs({{IDOK, {strWave}, 1}});
+        program.MainFrame()->SendMessage(WM_COMMAND, ID_INSERT_AUDIO_FILE, 0);
+        PumpUiEvents();
+        EXPECT_EQ(0u, dialogs.GetAnswersLeft());
+        EXPECT_EQ(nTracks + 1, tracks.GetCount()) << "the sound is on a track of its own";
+    };
+    const struct
+    {
+        const char* pszPadded;
+        const char* pszOpened;
+        std::function<void(CInProcessProgram&)> act;
+    } kCases[] = {
+        {"Song.mid", "Song.mid", {}}, {"Song.rmi", "Song.rmi", {}}, {"Song.wrk", "Song.wrk", {}},
+        {"Song.bun", "Song.bun", {}}, {"Songs.set", "Songs.set", {}}, {"Sound.wav", "Song.rmi", ImportWave},
+    };
     constexpr std::uintmax_t kPadded = 64 << 20;
-    for (const char* pszName : {"Song.mid", "Song.rmi", "Song.wrk", "Song.bun", "Songs.set"}) {
-        SCOPED_TRACE(pszName);
-        const std::string strPath = strFolder + "/" + pszName;
-        const long nPlainKb = PeakKbOpening(strPath);
-        std::filesystem::resize_file(strPath, kPadded);
-        const long nPaddedKb = PeakKbOpening(strPath);
-        std::printf("%s took %ld kB, padded to 64 MB %ld kB\n", pszName, nPlainKb, nPaddedKb);
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.pszPadded);
+        const std::string strOpened = strFolder + "/" + c.pszOpened;
+        const long nPlainKb = PeakKbOpening(strOpened, c.act);
+        std::filesystem::resize_file(strFolder + "/" + c.pszPadded, kPadded);
+        const long nPaddedKb = PeakKbOpening(strOpened, c.act);
+        std::printf("%s took %ld kB, padded to 64 MB %ld kB\n", c.pszPadded, nPlainKb, nPaddedKb);
         ASSERT_GE(nPlainKb, 0);
         EXPECT_LT(nPaddedKb - nPlainKb, 16L * 1024);
     }
