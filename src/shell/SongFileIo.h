@@ -16,8 +16,8 @@ int ReadSongFile(CSeq* pSeq, const char* pszPath);
 // Writes the sequence in save format nFormat (its own format is restored afterwards): the
 // writer's status, or 5 when the file cannot be written (also when the path names anything but
 // a regular file or nothing); on any failure the target is as it was and no temporary file is
-// left behind. pnSystemError (may be null) gets the system's error
-// number behind a 5, 0 when it is not known or the status is another.
+// left behind. pnSystemError (may be null) gets the system's error number behind a 5, 0 when it
+// is not known or the status is another.
 int WriteSongFile(CSeq* pSeq, const char* pszPath, int nFormat, int* pnSystemError = nullptr);
 // The message for a song that could not be written to pszPath, nSystemError being the system's
 // cause (0 when unknown): a name that is no regular file (a folder, pipe, device or socket) is

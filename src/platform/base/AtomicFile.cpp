@@ -289,12 +289,17 @@ bool CAtomicReplacement::Commit()
 
 namespace {
 
-// Whether strPath (its links followed) names nothing yet or a regular file; else false, errno
-// EISDIR for a folder and ENODEV for a pipe, device or socket.
-bool NamesNothingOrARegularFile(const std::string& strPath)
+// Whether strPath (its links followed) names nothing yet or a regular file, st then its status
+// (all zero for nothing); else false, errno EISDIR for a folder and ENODEV for a pipe, device
+// or socket.
+bool NamesNothingOrARegularFile(const std::string& strPath, struct stat& st)
 {
-    struct stat st {};
-    if (stat(strPath.c_str(), &st) != 0 || S_ISREG(st.st_mode))
+    st = {};
+    if (stat(strPath.c_str(), &st) != 0) {
+        st = {};
+        return true;
+    }
+    if (S_ISREG(st.st_mode))
         return true;
     errno = S_ISDIR(st.st_mode) ? EISDIR : ENODEV;
     return false;
@@ -304,10 +309,10 @@ bool NamesNothingOrARegularFile(const std::string& strPath)
 
 bool MayReplaceFile(const std::string& strPath)
 {
-    if (!NamesNothingOrARegularFile(strPath))
-        return false;
     struct stat st {};
-    if (stat(strPath.c_str(), &st) != 0)
+    if (!NamesNothingOrARegularFile(strPath, st))
+        return false;
+    if (st.st_mode == 0)
         return true;
     if (!(st.st_mode & S_IWUSR)) {
         errno = EACCES;
@@ -340,7 +345,8 @@ bool WriteFileAtomically(const std::string& strPath, std::string_view bytes)
 
 bool WriteRegularFileAtomically(const std::string& strPath, std::string_view bytes)
 {
-    return NamesNothingOrARegularFile(strPath) && WriteFileAtomically(strPath, bytes);
+    struct stat st {};
+    return NamesNothingOrARegularFile(strPath, st) && WriteFileAtomically(strPath, bytes);
 }
 
 bool ReadWholeFile(const std::string& strPath, std::string& bytes)
