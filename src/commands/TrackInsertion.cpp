@@ -98,6 +98,8 @@ BOOL InsertAudioTrackWithClip(CBaseDocument* pDoc, CUndoComposite* pComposite, i
     pTrack->SetName(pszName);
     pTrack->GetProps().SetVolume(nVolume / 127.0);
     pTrack->SetPanMidi(nPan);
+    // The views made the new track's strips while it was still unnamed.
+    pDoc->NotifyViews(nullptr, CBaseDocument::kHintTrackName, CBaseDocument::NumberHint(n));
 
     CPauseEngine guard(pDoc->GetSeq());
     CStream* pClip = CStream::Create(pTrack, 1, TRUE);

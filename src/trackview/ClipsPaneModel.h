@@ -26,6 +26,9 @@ struct ITrackRows
     // scrolling moves both panes through SetScrollPos.
     virtual int GetScrollPos() const = 0;
     virtual void SetScrollPos(int nPos) = 0;
+    // The scroll position a page further down (bDown) or up from the current one, as the track
+    // pane pages, so that both panes page alike.
+    virtual int GetPageScrollPos(bool bDown) const = 0;
     // The y of a row and the row at a y in the frame's row coordinates.
     virtual int RowToFrameY(int nRow) const = 0;
     virtual int RowAtFrameY(int y) const = 0;

@@ -2,8 +2,12 @@
 // from the View menu: the track's audio strip shows with its sends, and a volume fader moved with
 // the mouse moves the track's volume, which the track view's audio strip of the same track shows.
 // The strip's controls show their values in the console tool bar and are the console's control
-// under the mouse while a button holds them.
+// under the mouse while a button holds them. A track made for a file's sound shows the file's
+// name on its strip.
 #include <cmath>
+#include <filesystem>
+#include <functional>
+#include <string>
 
 #include <QTest>
 #include <QWidget>
@@ -18,6 +22,11 @@
 #include "model/Seq.h"
 #include "model/Track.h"
 #include "platform/audioengine/AudChannels.h"
+#include "platform/audioengine/tests/SndfileWave.h"
+#include "platform/audioengine/tests/TestVideo.h"
+#include "platform/base/tests/TestFolder.h"
+#include "platform/ui/CommonDialogScript.h"
+#include "shell/EditCommandIds.h"
 #include "platform/testing/SourceFolder.h"
 #include "shell/ui/ZentrickDoc.h"
 #include "trackview/TrackOperations.h"
@@ -192,5 +201,61 @@ TEST(ConsoleAudioStrips, AnAudioTracksStripShowsInTheConsoleAndSharesItsVolumeWi
     EXPECT_NEAR(fader.GetValue() / 127.0, pTrack->GetProps().GetVolume(), 1e-6);
     EXPECT_NEAR(fader.GetValue() / 127.0, pTrackViewStrip->GetVolumeControl()->GetValue(), 1e-6);
 
+    EXPECT_EQ(0, program.Close());
+}
+
+// With the console open, a file's sound comes in on a new track named after the file (as a file
+// dropped on the track view does, or a video's sound): its strip shows that name, as the track
+// view does.
+TEST(ConsoleAudioStrips, ATrackMadeForAFilesSoundShowsTheFilesNameOnItsStrip)
+{
+    const std::filesystem::path folder = MakeTestFolder();
+    const std::string strWave = (folder / "Tone.wav").string();
+    WriteSndfileWave(strWave, 1, 44100, 44100);
+    const std::string strVideo = (folder / "Scene.mkv").string();
+    CTestVideoSound sound;
+    sound.samples.assign(44100, 1000);
+    ASSERT_TRUE(MakeTestVideo(strVideo, 64, 48, 20, 20, ETestVideoCodec::kLossless, &sound));
+    struct CImport
+    {
+        const char* pszName;
+        UINT nCommand;
+        std::string strFile;
+        CString strTrackName;
+    };
+    const CImport kImports[] = {
+        {"an audio file", ID_INSERT_AUDIO_FILE, strWave, "Tone"},
+        {"a video's sound", ID_IMPORT_VIDEO, strVideo, "Scene"},
+    };
+
+    CInProcessProgram program(SourcePath("src/app/tests/OneNote.mid"));
+    ASSERT_TRUE(program.IsStarted());
+    CMainFrame* pMain = program.MainFrame();
+    CZentrickDoc* pDoc = GetActiveProjectDoc();
+    pMain->SendMessage(WM_COMMAND, ID_VIEW_CONSOLE, 0);
+    PumpUiEvents();
+    auto* pConsole = FindAppView<CZentConsoleView>();
+    ASSERT_NE(nullptr, pConsole);
+    for (const CImport& import : kImports) {
+        SCOPED_TRACE(import.pszName);
+        const int nTracks = pDoc->GetSeq()->GetTrackDict().GetCount();
+        {
+            CCommonDialogScript files({{IDOK, {import.strFile}}});
+            pMain->SendMessage(WM_COMMAND, import.nCommand, 0);
+        }
+        PumpUiEvents();
+        ASSERT_EQ(nTracks + 1, pDoc->GetSeq()->GetTrackDict().GetCount());
+        const int nTrack = pDoc->GetCurrentItem();
+        CTrack* pTrack = pDoc->GetSeq()->GetTrack(nTrack);
+        ASSERT_NE(nullptr, pTrack);
+        ASSERT_EQ(import.strTrackName, pTrack->GetName());
+        CAudioTrackStrip* pStrip = nullptr;
+        for (CBaseConsoleStrip* pLaidOut : pConsole->GetLaidOutStrips())
+            if (auto* pFound = dynamic_cast<CAudioTrackStrip*>(pLaidOut); pFound && pFound->GetTrackNumber() == nTrack)
+                pStrip = pFound;
+        ASSERT_NE(nullptr, pStrip);
+        EXPECT_EQ(import.strTrackName, pStrip->GetName());
+    }
+    pDoc->SetModifiedFlag(FALSE);
     EXPECT_EQ(0, program.Close());
 }

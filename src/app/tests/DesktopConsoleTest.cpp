@@ -1,8 +1,11 @@
 // The console on a real desktop: the click that opens a strip's patch menu chooses nothing with
-// its release, and the console shows again after it was closed while maximised.
+// its release, the console shows again after it was closed while maximised, and its tool bar's
+// read-out follows a level control through a drag.
 #include <gtest/gtest.h>
 
 #include <QFile>
+
+#include <vector>
 
 #include "app/tests/ProgramDesktop.h"
 #include "app/tests/ProgramSongFiles.h"
@@ -17,6 +20,12 @@ constexpr int kFlute = 73;
 const QPoint kFirstPatchBox(57, 320);
 const QPoint kConsoleMaximise(926, 162);
 const QPoint kMaximisedClose(1268, 138);
+// The first strip's volume fader thumb at the song's volume and its pan slider's thumb at the
+// centre, and the console tool bar's read-out.
+const QPoint kFirstVolumeThumb(43, 520);
+const QPoint kFirstPanThumb(60, 410);
+const QRect kReadoutField(95, 178, 70, 12);
+constexpr int kSongVolume = 57;
 // Right of the track view, where the console's strips and meters stand once it shows.
 const QRect kConsoleArea(400, 200, 700, 500);
 
@@ -28,7 +37,10 @@ protected:
         m_song = m_program.Folder() + QStringLiteral("/Flute.wrk");
         const QString midi = m_program.Folder() + QStringLiteral("/Flute.mid");
         ASSERT_TRUE(WriteFile(midi, NamedNoteTracksSmf({"Flute"})));
-        ASSERT_TRUE(SaveAsWorkFile(midi, m_song, [](CSeq& seq) { seq.GetTrack(0)->GetProps().SetPatch(kFlute); }));
+        ASSERT_TRUE(SaveAsWorkFile(midi, m_song, [](CSeq& seq) {
+            seq.GetTrack(0)->GetProps().SetPatch(kFlute);
+            seq.GetTrack(0)->GetProps().SetVolume(kSongVolume / 127.0);
+        }));
         m_program.SkipStartupDialogs();
         ASSERT_TRUE(m_program.Start({m_song})) << m_program.Process().readAllStandardError().constData();
         m_main = m_program.MainWindow();
@@ -106,4 +118,37 @@ TEST_F(DesktopConsole, TheConsoleShowsAgainAfterItWasClosedMaximised)
     EXPECT_TRUE(WaitOnDesktop([&] { return BlackPixelsInConsoleArea() < 100; })) << "the console closed";
     OpenConsole();
     EXPECT_TRUE(WaitOnDesktop([&] { return BlackPixelsInConsoleArea() > 1000; })) << "the console shows again";
+}
+
+// Each step of a drag shows the control's new value in the read-out: what shows with the button
+// still down is what shows after the release and what a plain click on the thumb where the drag
+// left it shows, not the value the drag started from.
+TEST_F(DesktopConsole, TheReadoutFollowsAFaderOrPanDrag)
+{
+    struct CDrag
+    {
+        const char* pszName;
+        QPoint from;
+        std::vector<QPoint> to;
+    };
+    const CDrag kDrags[] = {
+        {"the volume fader up", kFirstVolumeThumb, {kFirstVolumeThumb + QPoint(0, -10), kFirstVolumeThumb + QPoint(0, -50)}},
+        {"the pan far right", kFirstPanThumb, {kFirstPanThumb + QPoint(6, 0), kFirstPanThumb + QPoint(16, 0)}},
+    };
+    OpenConsole();
+    const QRect field = kReadoutField.translated(InsideRectOf(m_main).topLeft());
+    for (const CDrag& drag : kDrags) {
+        SCOPED_TRACE(drag.pszName);
+        const QByteArray before = SettledScreen(field);
+        QByteArray during;
+        m_program.Drag(m_main, drag.from, drag.to, [&] { during = SettledScreen(field); });
+        EXPECT_TRUE(before != during) << "the read-out shows the control while it is held";
+        m_program.PointerToTitle(m_main);
+        const QByteArray after = SettledScreen(field);
+        m_program.Click(m_main, drag.to.back());
+        m_program.PointerToTitle(m_main);
+        const QByteArray clicked = SettledScreen(field);
+        EXPECT_TRUE(during == clicked) << "during the drag it shows the value the drag reached";
+        EXPECT_TRUE(after == clicked) << "and keeps it after the release";
+    }
 }

@@ -2,7 +2,8 @@
 // window that stays active, and the view has the keys, so Undo takes it away; a palette key
 // during a draw shows at once; the keyboard's menu opens at the now line; the time ruler's end
 // past its flags hides no marker; every note shows its stem; the bars' fields show their whole
-// text; a chord symbol past the last event shows at once. Read from the screen.
+// text; the snap step follows the quarter note from the opening and the position field shows a
+// position; a chord symbol past the last event shows at once. Read from the screen.
 #include <gtest/gtest.h>
 
 #include <QImage>
@@ -33,15 +34,20 @@ QByteArray MakeHalfEmptySong(bool bFarMarker = false)
 // The middle line of the treble staff in bar 5 of the maximised staff view, in the main
 // window; the staff on the screen.
 const QPoint kBarFive(491, 283);
+// On that line a little before and a little after bar 5's second beat, less than an eighth note
+// apart, in the main window.
+const QPoint kBeforeBeatTwo(488, 283);
+const QPoint kAfterBeatTwo(497, 283);
 const QRect kStaffOnScreen(0, 240, 1280, 120);
 // The time ruler's marker strip at its right end, above the view's vertical scroll bar: right
 // of the width where flags are drawn, in the main window.
 const QPoint kMarkerStripRightEnd(1266, 181);
 
 // The snap step's field on the staff view's main bar, with room on either side, on the screen;
-// and the palette's quarter note button, in the main window.
+// and the palette's quarter and eighth note buttons, in the main window.
 const QRect kSnapStepOnScreen(250, 170, 32, 20);
 const QPoint kQuarterButton(504, 159);
+const QPoint kEighthButton(528, 159);
 // The palette's Chord button and the chord band above the staff in bar 10, past the song's last
 // event, in the main window; the band and the staff below it over bars 9 to 12 on the screen.
 const QPoint kChordButton(730, 159);
@@ -227,17 +233,49 @@ TEST_F(DesktopStaff, EveryNoteShowsItsStem)
 TEST_F(DesktopStaff, TheBarsFieldsShowTheirWholeText)
 {
     ASSERT_NO_FATAL_FAILURE(Open(MakeHalfEmptySong()));
-    const QByteArray before = SettledScreen(kSnapStepOnScreen);
-    const int nBeforeWidth = TextWidthOn(GrabImage(kSnapStepOnScreen));
-    ASSERT_GT(nBeforeWidth, 0);
+    // An eighth note's step is shown in ticks alone, a quarter's in beats and ticks.
+    m_program.Click(m_main, kEighthButton);
+    const QByteArray eighth = SettledScreen(kSnapStepOnScreen);
+    const int nEighthWidth = TextWidthOn(GrabImage(kSnapStepOnScreen));
+    ASSERT_GT(nEighthWidth, 0);
     m_program.Click(m_main, kQuarterButton);
-    WaitForScreenChange(kSnapStepOnScreen, before);
-    EXPECT_GT(TextWidthOn(GrabImage(kSnapStepOnScreen)), nBeforeWidth) << "the snap step";
+    WaitForScreenChange(kSnapStepOnScreen, eighth);
+    EXPECT_GT(TextWidthOn(GrabImage(kSnapStepOnScreen)), nEighthWidth) << "the snap step";
 
     m_program.MovePointer(m_main, QPoint(kBarFive.x(), kMarkerStripRightEnd.y()));
     const int nTimeWidth = TextWidthOn(SettledImage(kPositionOnScreen));
     m_program.MovePointer(m_main, kBarFive);
     EXPECT_GT(TextWidthOn(SettledImage(kPositionOnScreen)), nTimeWidth * 15 / 8) << "the position";
+}
+
+// The palette opens on the quarter note and the snap step follows it from the start: the step's
+// field shows what a click on the quarter note shows, and notes drawn a little either side of a
+// beat land on it. The position field shows a position, a time alone with the pointer outside
+// the staff, not the pattern that sized it.
+TEST_F(DesktopStaff, TheSnapStepFollowsTheQuarterNoteFromTheOpening)
+{
+    ASSERT_NO_FATAL_FAILURE(Open(MakeHalfEmptySong()));
+    m_program.PointerToTitle(m_main);
+    const QByteArray opened = SettledScreen(kSnapStepOnScreen);
+    const int nOpenedPositionWidth = TextWidthOn(SettledImage(kPositionOnScreen));
+    const QByteArray before = SettledScreen(kStaffOnScreen);
+    std::vector<QByteArray> drawn;
+    for (const QPoint& pt : {kBeforeBeatTwo, kAfterBeatTwo}) {
+        m_program.Click(m_main, pt);
+        m_program.PointerToTitle(m_main);
+        drawn.push_back(SettledScreen(kStaffOnScreen));
+        m_program.Keys({QStringLiteral("ctrl+z")});
+        ASSERT_TRUE(WaitForScreen(kStaffOnScreen, before));
+    }
+    EXPECT_TRUE(drawn[0] != before) << "a note shows";
+    EXPECT_TRUE(drawn[0] == drawn[1]) << "both land on the beat";
+    m_program.Click(m_main, kQuarterButton);
+    m_program.PointerToTitle(m_main);
+    EXPECT_TRUE(opened == SettledScreen(kSnapStepOnScreen)) << "the step's field";
+    m_program.MovePointer(m_main, QPoint(kBarFive.x(), kMarkerStripRightEnd.y()));
+    const int nTimeWidth = TextWidthOn(SettledImage(kPositionOnScreen));
+    ASSERT_GT(nTimeWidth, 0);
+    EXPECT_LT(nOpenedPositionWidth, nTimeWidth * 3 / 2) << "the position field";
 }
 
 // A chord symbol placed past the song's last event shows at once, as one over the notes does:

@@ -499,14 +499,19 @@ public:
         QThread::msleep(200);
     }
     // Turns the mouse wheel nNotches towards the user (negative: away) with the pointer at pt of
-    // window's inside.
-    void Wheel(const QString& window, const QPoint& pt, int nNotches) const
+    // window's inside, with the modifier key (xdotool's name, such as "shift") held when one is
+    // given.
+    void Wheel(const QString& window, const QPoint& pt, int nNotches, const QString& modifier = {}) const
     {
-        RunXTool(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QStringLiteral("--window"), window,
-                                             QString::number(pt.x()), QString::number(pt.y()),
-                                             QStringLiteral("click"), QStringLiteral("--repeat"),
-                                             QString::number(std::abs(nNotches)),
-                                             nNotches > 0 ? QStringLiteral("5") : QStringLiteral("4")});
+        QStringList args{QStringLiteral("mousemove"), QStringLiteral("--window"), window, QString::number(pt.x()),
+                         QString::number(pt.y())};
+        if (!modifier.isEmpty())
+            args << QStringLiteral("keydown") << modifier;
+        args << QStringLiteral("click") << QStringLiteral("--repeat") << QString::number(std::abs(nNotches))
+             << (nNotches > 0 ? QStringLiteral("5") : QStringLiteral("4"));
+        if (!modifier.isEmpty())
+            args << QStringLiteral("keyup") << modifier;
+        RunXTool(QStringLiteral("xdotool"), args);
         QThread::msleep(200);
     }
     // Puts the pointer at pt of window's inside.

@@ -2,12 +2,13 @@
 // musician meets it, with a song of sixteen tracks and four minutes open: opened the way the
 // program offers, it fills the main window, which stays the active window; it adds next to no
 // processor time to a stopped song's; where it scrolls, the page keys (its keys once opened) and
-// the wheel move its content there and back, and each scroll bar's thumb follows the pointer to
-// the middle and the end of its bar and its arrows move the content, which moves with the time
-// ruler where the view has one; its context menu stays open after the release at the press
-// position and chooses nothing; Ctrl+A in its text fields selects their text and leaves the
-// song's selection alone; its window closes without a question whether the song changed or not;
-// and the program closes with it open, asking about the changed song.
+// the wheel move its content there and back, the wheel with Shift by a page where its panes
+// scroll with the wheel, and each scroll bar's thumb follows the pointer to the middle and the
+// end of its bar and its arrows move the content, which moves with the time ruler where the view
+// has one; its context menu stays open after the release at the press position and chooses
+// nothing, and Shift+F10 and the Menu key open the same menu; Ctrl+A in its text fields selects
+// their text and leaves the song's selection alone; its window closes without a question whether
+// the song changed or not; and the program closes with it open, asking about the changed song.
 // The kinds come from the program's own registration: a kind added there without a row here
 // fails its walk.
 #include <gtest/gtest.h>
@@ -52,6 +53,15 @@ struct CWalkedTextField
     int nClicks = 1;
 };
 
+// How a kind's panes scroll with the wheel, by a line or with Shift by a page: not at all, up
+// and down, or (where only time scrolls) along time with Ctrl held.
+enum class EWheelPages
+{
+    kNone,
+    kUpAndDown,
+    kAlongTime,
+};
+
 struct CWalkedKind
 {
     UINT nCommand;
@@ -60,8 +70,9 @@ struct CWalkedKind
     int nMenuItem;
     bool bPageKeys;    // Page Down and Page Up move its content
     bool bWheel;       // the wheel in its middle moves its content
-    // Where a right click in its content opens a menu, and a click into a text field of it, in
-    // the main window's inside; none where it has none.
+    EWheelPages wheelPages;
+    // Where a right click in its content opens a menu (which the keys then open too), and a
+    // click into a text field of it, in the main window's inside; none where it has none.
     QPoint ptContextMenu;
     CWalkedTextField textField;
     std::span<const CWalkedScrollBar> scrollBars;
@@ -80,28 +91,30 @@ constexpr CWalkedScrollBar kSysxBars[] = {{{false, 1264, 200, 963}}};
 // The rows of the walk: one for each kind with an open command.
 const CWalkedKind kWalkedKinds[] = {
     // Its strips pane below the last track: a right click on a clip would select the clip.
-    {33428, "TrackView", EWalkOpen::kWithTheSong, 0, false, false, QPoint(100, 600), {}, kTrackViewBars},
+    {33428, "TrackView", EWalkOpen::kWithTheSong, 0, false, false, EWheelPages::kUpAndDown, QPoint(100, 600), {}, kTrackViewBars},
     // A double click on the first event's time edits it in place.
-    {32801, "EventList", EWalkOpen::kViewMenu, 0, true, true, QPoint(640, 480), {QPoint(180, 195), 2}, kEventListBars},
-    {32803, "PianoRoll", EWalkOpen::kViewMenu, 1, true, true, QPoint(640, 480), {}, kPianoRollBars},
+    {32801, "EventList", EWalkOpen::kViewMenu, 0, true, true, EWheelPages::kNone, QPoint(640, 480), {QPoint(180, 195), 2}, kEventListBars},
+    {32803, "PianoRoll", EWalkOpen::kViewMenu, 1, true, true, EWheelPages::kUpAndDown, QPoint(640, 480), {}, kPianoRollBars},
     // One staff, the first track's: only time scrolls. Its field is the step time.
-    {32875, "Staff", EWalkOpen::kViewMenu, 2, true, false, QPoint(640, 480), {QPoint(665, 160)}, kStaffBars},
-    {32876, "Lyrics", EWalkOpen::kViewMenu, 3, false, false, QPoint(640, 480), {QPoint(200, 210)}, {}},
-    {32809, "Console", EWalkOpen::kViewMenu, 4, false, false, QPoint(640, 480), {}, kConsoleBars},
+    {32875, "Staff", EWalkOpen::kViewMenu, 2, true, false, EWheelPages::kNone, QPoint(640, 480), {QPoint(665, 160)}, kStaffBars},
+    {32876, "Lyrics", EWalkOpen::kViewMenu, 3, false, false, EWheelPages::kNone, QPoint(640, 480), {QPoint(200, 210)}, {}},
+    // A strip's painted part right of its fader, where the strip's menu opens (a control's
+    // menu opens on the control, which has no keys).
+    {32809, "Console", EWalkOpen::kViewMenu, 4, false, false, EWheelPages::kNone, QPoint(653, 543), {}, kConsoleBars},
     // Its fields: the subtitle, which has the caret when it opens (a right click elsewhere
     // would move it), and the title, "Track 1" here.
-    {32842, "FileInfo", EWalkOpen::kViewMenu, 5, false, false, QPoint(600, 191), {QPoint(100, 165)}, {}},
-    {32882, "Tempo", EWalkOpen::kViewMenu, 6, false, false, {}, {}, kTempoBars},
-    {32886, "BigTime", EWalkOpen::kViewMenu, 7, false, false, {}, {}, {}},
-    {32904, "Video", EWalkOpen::kViewMenu, 8, false, false, {}, {}, {}},
-    {32885, "Sysx", EWalkOpen::kViewMenu, 9, true, true, {}, {}, kSysxBars},
+    {32842, "FileInfo", EWalkOpen::kViewMenu, 5, false, false, EWheelPages::kNone, QPoint(600, 191), {QPoint(100, 165)}, {}},
+    {32882, "Tempo", EWalkOpen::kViewMenu, 6, false, false, EWheelPages::kAlongTime, {}, {}, kTempoBars},
+    {32886, "BigTime", EWalkOpen::kViewMenu, 7, false, false, EWheelPages::kNone, {}, {}, {}},
+    {32904, "Video", EWalkOpen::kViewMenu, 8, false, false, EWheelPages::kNone, {}, {}, {}},
+    {32885, "Sysx", EWalkOpen::kViewMenu, 9, true, true, EWheelPages::kNone, {}, {}, kSysxBars},
     // The folder tree and the file list show the machine's folders: their scrolling is not
     // walked here.
-    {33432, "Explorer", EWalkOpen::kViewMenu, 10, false, false, {}, {}, {}},
+    {33432, "Explorer", EWalkOpen::kViewMenu, 10, false, false, EWheelPages::kNone, {}, {}, {}},
     // Without audio clips it shows nothing to scroll.
-    {33434, "LoopConstruction", EWalkOpen::kViewMenu, 11, false, false, {}, {}, {}},
-    {32877, "Panel", EWalkOpen::kTemplatePanel, 0, false, false, {}, {}, {}},
-    {32880, "HardwareConsole", EWalkOpen::kNeedsHardware, 0, false, false, {}, {}, {}},
+    {33434, "LoopConstruction", EWalkOpen::kViewMenu, 11, false, false, EWheelPages::kNone, {}, {}, {}},
+    {32877, "Panel", EWalkOpen::kTemplatePanel, 0, false, false, EWheelPages::kNone, {}, {}, {}},
+    {32880, "HardwareConsole", EWalkOpen::kNeedsHardware, 0, false, false, EWheelPages::kNone, {}, {}, {}},
 };
 
 // The blue behind selected text.
@@ -231,6 +244,8 @@ protected:
 
     // A right click in the content opens a menu (on the press or on the release) that the
     // release at the press position leaves open; Escape closes it, and the view is as it was.
+    // Then the keys the click left in the pane open the same menu, told by its size: Shift+F10
+    // and the Menu key.
     void WalkContextMenu(const CWalkedKind& kind)
     {
         m_program.MovePointer(m_main, kind.ptContextMenu);
@@ -238,16 +253,64 @@ protected:
         const QByteArray before = SettledScreen(m_view);
         const QStringList windows = m_program.Windows();
         const QStringList shown = m_program.Popups();
+        // The largest of the menus (and tool tips) that opened; its size on the screen.
+        const auto openedMenu = [&] {
+            QSize largest;
+            for (const QString& popup : m_program.NewPopups(shown)) {
+                const QSize size = InsideRectOf(popup).size();
+                if (size.width() * size.height() > largest.width() * largest.height())
+                    largest = size;
+            }
+            return largest;
+        };
         m_program.Button(m_main, kind.ptContextMenu, 3, true);
         m_program.Button(m_main, kind.ptContextMenu, 3, false);
         EXPECT_TRUE(WaitOnDesktop([&] { return !m_program.NewPopups(shown).isEmpty(); })) << "a menu opens";
         QThread::msleep(300);
         EXPECT_FALSE(m_program.NewPopups(shown).isEmpty()) << "the release at the press leaves it open";
+        const QSize menu = openedMenu();
         m_program.Keys({QStringLiteral("Escape")});
         EXPECT_TRUE(WaitOnDesktop([&] { return m_program.NewPopups(shown).isEmpty(); }));
         m_program.PointerToTitle(m_main);
+        for (const QString& key : {QStringLiteral("shift+F10"), QStringLiteral("Menu")}) {
+            SCOPED_TRACE(key.toStdString());
+            m_program.Keys({key});
+            EXPECT_TRUE(WaitOnDesktop([&] { return openedMenu() == menu; })) << "the keys open the pane's menu";
+            // Escape without a menu would go to the view, which may close on it.
+            if (!m_program.NewPopups(shown).isEmpty())
+                m_program.Keys({QStringLiteral("Escape")});
+            EXPECT_TRUE(WaitOnDesktop([&] { return m_program.NewPopups(shown).isEmpty(); }));
+        }
+        m_program.PointerToTitle(m_main);
         EXPECT_TRUE(WaitForScreen(m_view, before)) << "and nothing was chosen";
         EXPECT_EQ(windows, m_program.Windows()) << "nor a dialog opened";
+    }
+
+    // In the view's middle the wheel moves the content by a line and, with Shift, by a page:
+    // further than the line; Shift with the wheel turned back moves it back.
+    void WalkWheelPages(const CWalkedKind& kind)
+    {
+        const bool bAlongTime = kind.wheelPages == EWheelPages::kAlongTime;
+        const QString lineKeys = bAlongTime ? QStringLiteral("ctrl") : QString();
+        const QString pageKeys = bAlongTime ? QStringLiteral("ctrl+shift") : QStringLiteral("shift");
+        const QByteArray hovered = SettledScreen(m_view);
+        const auto turn = [&](int nNotches, const QString& modifier) {
+            m_program.Wheel(m_main, Middle(), nNotches, modifier);
+            m_program.PointerToTitle(m_main);
+        };
+        turn(1, lineKeys);
+        WaitForScreenChange(m_view, hovered);
+        const QByteArray line = SettledScreen(m_view);
+        EXPECT_TRUE(hovered != line) << "a turn of the wheel moves the content";
+        turn(-1, lineKeys);
+        ASSERT_TRUE(WaitForScreen(m_view, hovered)) << "and back";
+        turn(1, pageKeys);
+        WaitForScreenChange(m_view, hovered);
+        const QByteArray page = SettledScreen(m_view);
+        EXPECT_TRUE(hovered != page) << "a turn with Shift moves it";
+        EXPECT_TRUE(line != page) << "by a page, further than a line";
+        turn(-1, pageKeys);
+        EXPECT_TRUE(WaitForScreen(m_view, hovered)) << "and back";
     }
 
     // Ctrl+A with the caret in the text field (at the end of its line, nothing selected)
@@ -368,6 +431,8 @@ TEST_P(ViewWalk, OpensScrollsShowsItsMenuAndCloses)
         m_program.PointerToTitle(m_main);
         EXPECT_TRUE(WaitForScreen(m_view, hovered)) << "and back";
     }
+    if (pKind->wheelPages != EWheelPages::kNone)
+        WalkWheelPages(*pKind);
 
     WalkScrollBars(*pKind);
     if (!pKind->ptContextMenu.isNull())

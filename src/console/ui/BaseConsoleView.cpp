@@ -591,6 +591,36 @@ void CBaseConsoleView::OnRButtonDown(UINT, CPoint point)
         pPopup->TrackPopupMenu(TPM_RIGHTBUTTON, screen.x, screen.y, this);
 }
 
+void CBaseConsoleView::OnContextMenu(CWnd* pWnd, CPoint point)
+{
+    if (point.x != -1 || point.y != -1)
+        return;
+    CBaseConsoleStrip* pKeysStrip = nullptr;
+    CBaseConsoleStrip* pFirstShown = nullptr;
+    for (CBaseConsoleStrip* pLaidOut : GetLaidOutStrips()) {
+        for (CWnd* pInside = pWnd; pInside && !pKeysStrip; pInside = pInside->GetParent())
+            pKeysStrip = pInside == pLaidOut ? pLaidOut : nullptr;
+        if (!pFirstShown && IsStripOnScreen(pLaidOut))
+            pFirstShown = pLaidOut;
+    }
+    // A control with the keys opens its own menu, as the Menu key does.
+    if (CBaseConsoleControl* pControl =
+            pKeysStrip ? pKeysStrip->GetControl(pKeysStrip->ControlIdFromWindow(pWnd->GetSafeHwnd())) : nullptr) {
+        CRect rcControl;
+        pWnd->GetWindowRect(&rcControl);
+        pKeysStrip->ShowMenuForControl(rcControl, pControl, FALSE);
+        return;
+    }
+    CBaseConsoleStrip* pStrip = pKeysStrip;
+    if (!pStrip)
+        pStrip = m_pContextStrip && IsStripOnScreen(m_pContextStrip) ? m_pContextStrip : pFirstShown;
+    if (!pStrip)
+        return;
+    CRect rcStrip;
+    pStrip->GetWindowRect(&rcStrip);
+    ShowStripMenu(pStrip, rcStrip.left, rcStrip.top);
+}
+
 LRESULT CBaseConsoleView::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
     if (message == WM_THREADREDRAW) {

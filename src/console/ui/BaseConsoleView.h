@@ -220,6 +220,10 @@ protected:
     void OnTimer(UINT_PTR nIDEvent) override;
     void OnDestroy() override;
     void OnRButtonDown(UINT nFlags, CPoint point) override;
+    // The keyboard's request, at (-1, -1): the menu of the control with the keys, else the strip
+    // menu of the strip with the keys, else of the strip last right-clicked, else of the first
+    // strip shown, at the strip's top left.
+    void OnContextMenu(CWnd* pWnd, CPoint point) override;
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
     // The strips' meter refreshes on the schedule thread; UpdatePlaybackMeters by default.

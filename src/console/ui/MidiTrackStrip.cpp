@@ -629,8 +629,10 @@ BOOL CMidiTrackStrip::OnCommand(WPARAM wParam, LPARAM lParam)
     CZentConsoleControl* pControl = ContinuousControl(nId);
     if (!pControl)
         return CTrackStrip::OnCommand(wParam, lParam);
-    // The drawing controls report a drag as drag notifications: each step is the user's.
+    // The drawing controls report a drag as drag notifications: each step is the user's, and the
+    // console's read-out follows it.
     HandleContinuousNotification(*pControl, nNotification, lParam, [this, nId] { PushContinuous(nId); });
+    FollowControlInConsole(nId, nNotification, [this, nId] { ShowReadout(nId); });
     if (nNotification == kCtrlNotifyRightButton) {
         // The control's menu opens where the control saw the click.
         CPoint point;
@@ -641,12 +643,7 @@ BOOL CMidiTrackStrip::OnCommand(WPARAM wParam, LPARAM lParam)
             pWnd->ClientToScreen(&point);
             GetView()->ShowControlMenu(pControl, point.x, point.y, FALSE);
         }
-        return TRUE;
     }
-    const bool bMenuKey = nNotification == kCtrlNotifyKeyDown && GetKeyState(VK_APPS) < 0;
-    if (!bMenuKey && (nNotification == kCtrlNotifyKeyDown || nNotification == kCtrlNotifyFocus ||
-                      nNotification == kCtrlNotifyDragStart || nNotification == kCtrlNotifyReset))
-        ShowReadout(nId);
     return TRUE;
 }
 

@@ -157,6 +157,8 @@ protected:
     void OnMouseMove(UINT nFlags, CPoint point) override;
     // The kind menu at the pointer, unless the left button is held.
     void OnRButtonDown(UINT nFlags, CPoint point) override;
+    // The keyboard's request, at (-1, -1), opens the right button's menu at the cursor cell.
+    void OnContextMenu(CWnd* pWnd, CPoint point) override;
     void OnLButtonUp(UINT nFlags, CPoint point) override;
     // Right of the mark column: the cell editor.
     void OnLButtonDblClk(UINT nFlags, CPoint point) override;
@@ -196,6 +198,8 @@ private:
     void FollowNowTime(int nTicks);
     void DrawCursor(CDC* pDC);
     CRect CursorRect() const;
+    // The list's context menu at a point of the view.
+    void ShowContextMenu(CPoint point);
     // The track a new event of the end row or an empty list goes to.
     CTrack* FirstShownTrack();
     BOOL IsPlaying() const;

@@ -303,14 +303,30 @@ void CEventView::OnLButtonDown(UINT nFlags, CPoint point)
 
 void CEventView::OnRButtonDown(UINT nFlags, CPoint point)
 {
+    if (!(nFlags & MK_LBUTTON))
+        ShowContextMenu(point);
+}
+
+void CEventView::OnContextMenu(CWnd* pWnd, CPoint point)
+{
+    if (pWnd != this || point.x != -1 || point.y != -1 || GetCapture() == this)
+        return;
+    CRect rcClient;
+    GetClientRect(&rcClient);
+    const CRect rcCursor = CursorRect();
+    ShowContextMenu(CPoint(std::clamp(rcCursor.left, rcClient.left, rcClient.right - 1),
+                           std::clamp(rcCursor.bottom, rcClient.top, rcClient.bottom - 1)));
+}
+
+void CEventView::ShowContextMenu(CPoint point)
+{
     CMenu menu;
-    if ((nFlags & MK_LBUTTON) || !menu.LoadMenu(IDR_EVENT_CONTEXT))
+    if (!menu.LoadMenu(IDR_EVENT_CONTEXT))
         return;
     CMenu* pPopup = menu.GetSubMenu(0);
     CCmdUI::UpdateMenu(pPopup, this, FALSE);
-    CPoint screen(point);
-    ClientToScreen(&screen);
-    pPopup->TrackPopupMenu(TPM_LEFTALIGN | TPM_RIGHTBUTTON, screen.x, screen.y, this);
+    ClientToScreen(&point);
+    pPopup->TrackPopupMenu(TPM_LEFTALIGN | TPM_RIGHTBUTTON, point.x, point.y, this);
 }
 
 void CEventView::OnMouseMove(UINT nFlags, CPoint point)

@@ -1091,17 +1091,41 @@ void CPianoRollView::OnRButtonDown(UINT nFlags, CPoint point)
         m_pTool->OnSecondButtonDown(this, nFlags, point.x, point.y);
 }
 
-void CPianoRollView::OnRButtonUp(UINT nFlags, CPoint point)
+void CPianoRollView::OnContextMenu(CWnd* pWnd, CPoint point)
 {
-    CView::OnRButtonUp(nFlags, point);
     if (m_bLassoZoom)
         return;
+    if (point.x == -1 && point.y == -1)
+    {
+        if (pWnd == this && GetCapture() != this)
+            ShowNotesMenu(KeyboardMenuPoint());
+        return;
+    }
+    ScreenToClient(&point);
     const CNoteHit hit = HitTestNote(point.x, point.y);
     if (hit.nZone != 0)
     {
         EditNote(hit.pStream, hit.nIndex);
         return;
     }
+    ShowNotesMenu(point);
+}
+
+CPoint CPianoRollView::KeyboardMenuPoint() const
+{
+    CRect rcClient;
+    GetClientRect(&rcClient);
+    CRect rcShown;
+    const CRect rcSelected = SelectedNotesRect();
+    CPoint point(IsNowVisible(m_nNow) ? XOfTicks(m_nNow) : rcClient.left, rcClient.CenterPoint().y);
+    if (!rcSelected.IsRectEmpty() && rcShown.IntersectRect(&rcSelected, &rcClient))
+        point = rcShown.TopLeft();
+    return CPoint(std::clamp(point.x, rcClient.left, rcClient.right - 1),
+                  std::clamp(point.y, rcClient.top, rcClient.bottom - 1));
+}
+
+void CPianoRollView::ShowNotesMenu(CPoint point)
+{
     CMenu menu;
     CWnd* pMain = AfxGetMainWnd();
     if (!pMain || !menu.LoadMenu(IDR_PR_NOTES_MENU))

@@ -186,9 +186,10 @@ protected:
     void OnLButtonDown(UINT nFlags, CPoint point) override;
     void OnLButtonUp(UINT nFlags, CPoint point) override;
     void OnRButtonDown(UINT nFlags, CPoint point) override;
-    // The context menu opens on the right button's release: the note dialog on a note, else
-    // the menu of MIDI effects and edit commands.
-    void OnRButtonUp(UINT nFlags, CPoint point) override;
+    // The right button's release asks for it at its point: the note dialog on a note, else the
+    // menu of MIDI effects and edit commands; the keyboard's request, at (-1, -1), opens that
+    // menu at the selected notes or the now line.
+    void OnContextMenu(CWnd* pWnd, CPoint point) override;
     void OnMouseMove(UINT nFlags, CPoint point) override;
     void OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags) override;
     void OnKeyUp(UINT nChar, UINT nRepCnt, UINT nFlags) override;
@@ -215,6 +216,11 @@ private:
     // The note dialog on a note; OK replaces it undoably, and its duration, velocity and
     // channel become those of new notes.
     void EditNote(CStream* pStream, int nIndex);
+    // The menu of MIDI effects and edit commands at a point of the pane.
+    void ShowNotesMenu(CPoint point);
+    // Where the keyboard opens the menu: the top left of the selected notes shown, else the now
+    // line's middle, inside the pane.
+    CPoint KeyboardMenuPoint() const;
     // The first checked base duration button of the frame's tool bar, 0 when none.
     int CheckedBaseDuration() const;
 

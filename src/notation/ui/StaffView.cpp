@@ -32,6 +32,7 @@
 #include "platform/ui/CDC.h"
 #include "platform/ui/CMenu.h"
 #include "platform/ui/CWinThread.h"
+#include "platform/ui/Cursor.h"
 #include "plugins/PlugInManagers.h"
 #include "platform/ui/CommCtrlDefs.h"
 #include "platform/ui/GdiDefs.h"
@@ -128,7 +129,8 @@ int CStaffView::OnCreate(LPCREATESTRUCT lpCreateStruct)
         m_pLayout->SetViewStartTime(pMeters->MbtToTicks(pMeters->MeasureAtTick(pSeq->GetNowTicks()), 1, 0));
     }
     m_snap.SetDocument(GetBaseDocument());
-    m_snap.SetResolution(pStaffDoc->m_nResolution);
+    // The grid steps by the note value the palette starts on, as after choosing it.
+    m_snap.SetResolution(m_palette.StepOfValue());
     m_snap.SetEnabled(TRUE);
     m_bSnapOn = TRUE;
     UpdateHorizontalBar();
@@ -293,6 +295,13 @@ void CStaffView::OnDraw(CDC* pDC)
     if (CStaffViewFrame* pFrame = GetStaffFrame()) {
         pFrame->ShowDuration(GetInsertDuration());
         pFrame->ShowSnapStep(GetSnapStep());
+    }
+    // From the first paint on, the position field tells where the pointer is.
+    if (!pDC->IsPrinting()) {
+        CPoint pointer;
+        GetCursorPos(&pointer);
+        ScreenToClient(&pointer);
+        ShowPointerPosition(pointer);
     }
 }
 

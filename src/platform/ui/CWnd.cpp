@@ -1189,7 +1189,7 @@ LRESULT CWnd::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         return DefaultCursorMessage(m_hWnd, message, wParam, lParam);
     // The system keys and commands, and the hit test of the layer's captions (SystemMenu.cpp).
     case WM_SYSKEYDOWN:
-        if (wParam == VK_F10 && GetKeyState(VK_SHIFT) < 0 && GetKeyState(VK_CONTROL) >= 0) {
+        if (IsContextMenuKey(message, wParam)) {
             SendMessage(WM_CONTEXTMENU, reinterpret_cast<WPARAM>(m_hWnd), MAKELPARAM(-1, -1));
             return 0;
         }

@@ -202,6 +202,11 @@ void ReleaseAllKeysForTest()
     KeyState() = CKeyState();
 }
 
+bool IsContextMenuKey(UINT message, WPARAM wParam)
+{
+    return message == WM_SYSKEYDOWN && wParam == VK_F10 && GetKeyState(VK_SHIFT) < 0 && GetKeyState(VK_CONTROL) >= 0;
+}
+
 SHORT GetKeyState(int nVirtKey)
 {
     if (nVirtKey < 0 || nVirtKey >= 256)

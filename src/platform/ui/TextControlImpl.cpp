@@ -1,5 +1,7 @@
 #include "platform/ui/QtControl.h"
 
+#include <QContextMenuEvent>
+#include <QCoreApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QFontMetricsF>
@@ -234,6 +236,15 @@ protected:
                 m_pText->setReadOnly(wParam != 0);
             lResult = TRUE;
             return true;
+        case WM_SYSKEYDOWN:
+            // Shift+F10 opens the text's own menu at the caret, as the Menu key does.
+            if (IsContextMenuKey(message, wParam) && m_pInner) {
+                const QPoint pt = m_pInner->inputMethodQuery(Qt::ImCursorRectangle).toRect().center();
+                QContextMenuEvent menu(QContextMenuEvent::Keyboard, pt, m_pInner->mapToGlobal(pt));
+                QCoreApplication::sendEvent(m_pInner, &menu);
+                return true;
+            }
+            return false;
         case WM_CHAR:
             // A multi-line edit refuses what would go past its limit (a line break counts
             // two); a one-line edit's Qt widget does that itself.

@@ -224,6 +224,9 @@ LRESULT DispatchMessage(const MSG* lpMsg);
 LONG GetMessageTime();
 // Bit 15 set while the key is down; bit 0 is the toggle of Caps, Num and Scroll Lock.
 SHORT GetKeyState(int nVirtKey);
+// Whether a key message is Shift+F10 (without Ctrl), the keyboard's request for a context menu
+// beside the Menu key.
+bool IsContextMenuKey(UINT message, WPARAM wParam);
 // Bit 15 set while the key is down; bit 0 set when it went down since the last call for it, so
 // that a press and release handed out together are still seen.
 SHORT GetAsyncKeyState(int nVirtKey);

@@ -76,6 +76,7 @@ public:
     int GetRowHeight(int nRow) const override { return m_heights[nRow]; }
     int GetScrollPos() const override { return nScrollPos; }
     void SetScrollPos(int nPos) override { nScrollPos = nPos; }
+    int GetPageScrollPos(bool bDown) const override { return nScrollPos + (bDown ? nPageRows : -nPageRows); }
     int RowToFrameY(int nRow) const override
     {
         int y = 0;
@@ -106,6 +107,7 @@ public:
     int GetVerticalZoom() const override { return nVerticalZoom; }
 
     int nScrollPos = 0;
+    int nPageRows = 4;
     int nVerticalZoom = 5;
 
 private:

@@ -600,11 +600,16 @@ BOOL CClipsView::OnScroll(UINT nScrollCode, UINT nPos, BOOL bDoScroll)
     switch (HIBYTE(nScrollCode)) {
     case SB_LINEUP: nNewPos = std::max(nOldPos - 1, 0); break;
     case SB_LINEDOWN: nNewPos = std::min(nOldPos + 1, nLast); break;
+    case SB_PAGEUP:
+    case SB_PAGEDOWN:
+        if (pRows)
+            nNewPos = std::clamp(pRows->GetPageScrollPos(HIBYTE(nScrollCode) == SB_PAGEDOWN), 0, nLast);
+        break;
     case SB_THUMBPOSITION:
     case SB_THUMBTRACK: nNewPos = static_cast<int>(nPos); break;
     case SB_TOP: nNewPos = 0; break;
     case SB_BOTTOM: nNewPos = nLast; break;
-    default: break;   // pages: the track pane's position, which the rows already answer
+    default: break;
     }
     const int dy = RowToFrameY(RowOfStripPos(nOldPos)) - RowToFrameY(RowOfStripPos(nNewPos));
     const bool bChanged = nOrigin != nOldOrigin || nNewPos != nOldPos;

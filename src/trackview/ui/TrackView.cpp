@@ -876,6 +876,11 @@ void CTrackView::SetScrollPos(int nPos)
     RecalcStripLayout(false, 0, false);
 }
 
+int CTrackView::GetPageScrollPos(bool bDown) const
+{
+    return bDown ? GetPageDownIndex(GetFirstShown()) : GetPageUpIndex(GetFirstShown());
+}
+
 int CTrackView::RowToFrameY(int nRow) const
 {
     int y = 0;

@@ -149,6 +149,7 @@ public:
     int GetRowHeight(int nRow) const override;
     int GetScrollPos() const override { return GetFirstShown(); }
     void SetScrollPos(int nPos) override;
+    int GetPageScrollPos(bool bDown) const override;
     int RowToFrameY(int nRow) const override;
     int RowAtFrameY(int y) const override;
     int StripPosOfRow(int nRow) const override { return nRow; }

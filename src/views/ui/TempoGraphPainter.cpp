@@ -104,12 +104,17 @@ void PaintTempoGraph(CDC* pDC, const CTempoGraphScene& scene, const CRect& rcCli
 {
     CRect rcClip = rcClipIn;
     rcClip.bottom = std::min<int>(rcClip.bottom, scene.pScale->RowOf(0) + 1);
-    if (rcClip.top >= rcClip.bottom)
-        return;
-    pDC->FillSolidRect(&rcClip, GetAppColor(kTempoGraphBackgroundColor));
-    PaintTempoGrid(pDC, scene, rcClip);
-    PaintTempoSteps(pDC, scene);
-    InvertTempoSelection(pDC, scene, rcClip);
+    // Below the zero row the pane is empty; it is painted too, so that the now line inverted
+    // over the whole height shows after every paint.
+    const CRect rcBelow(rcClipIn.left, std::max<int>(rcClipIn.top, rcClip.bottom), rcClipIn.right, rcClipIn.bottom);
+    if (!rcBelow.IsRectEmpty())
+        pDC->FillSolidRect(&rcBelow, GetAppColor(kTempoGraphBackgroundColor));
+    if (rcClip.top < rcClip.bottom) {
+        pDC->FillSolidRect(&rcClip, GetAppColor(kTempoGraphBackgroundColor));
+        PaintTempoGrid(pDC, scene, rcClip);
+        PaintTempoSteps(pDC, scene);
+        InvertTempoSelection(pDC, scene, rcClip);
+    }
     if (scene.nNow >= 0)
         InvertTempoNowLine(pDC, scene, scene.nNow);
 }

@@ -514,6 +514,10 @@ BOOL CTempoView::OnScroll(UINT nScrollCode, UINT nPos, BOOL bDoScroll)
         // The ruler scrolled the start already: the shared bar reaches it first.
         Invalidate(FALSE);
         bChanged = TRUE;
+    } else if (LOBYTE(nScrollCode) != 0xFF && bDoScroll) {
+        // A wheel turned over this pane scrolls it first and the ruler after it: look again once
+        // the ruler has moved the start.
+        PostMessage(WM_HSCROLL, MAKEWPARAM(SB_ENDSCROLL, 0), 0);
     }
     return bChanged;
 }

@@ -192,7 +192,9 @@ TEST_F(ClipsView, ScrollsWithTheRulerAndTheRows)
         {"not above the first row", SB_LINEUP, 0, 0},
         {"to the bottom", SB_BOTTOM, 0, 2},
         {"to the thumb", SB_THUMBTRACK, 1, 1},
-        {"a page is the track pane's", SB_PAGEDOWN, 0, 1},
+        // The rows page by four: from row 1 past the last, from there back past the first.
+        {"a page down as the track pane pages, not past the last row", SB_PAGEDOWN, 0, 2},
+        {"a page up, not above the first row", SB_PAGEUP, 0, 0},
     };
     for (const CCase& c : kCases) {
         SCOPED_TRACE(c.szName);

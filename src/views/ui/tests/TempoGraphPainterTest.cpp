@@ -152,6 +152,22 @@ TEST_F(TempoGraphPainterTest, NowLineAndSelectionAreInverted)
     EXPECT_EQ(before, Pixels());
 }
 
+// The pane's empty part below the zero row is painted too: a second paint shows what the first
+// did, the now line there included, not the line inverted away.
+TEST_F(TempoGraphPainterTest, APaintAgainShowsTheSamePaneBelowTheZeroRowToo)
+{
+    m_scale.Set(25000, 200);   // the zero row well inside the pane
+    ASSERT_LT(m_scale.RowOf(0) + 10, kPaintHeight);
+    m_scene.nNow = 480;
+    Paint();
+    const int x = m_ruler.TicksToWidth(480);
+    const COLORREF crBack = GetAppColor(kTempoGraphBackgroundColor);
+    EXPECT_EQ(crBack ^ 0xFFFFFF, At(x, kPaintHeight - 2)) << "the now line below the zero row";
+    const std::vector<COLORREF> first = Pixels();
+    Paint();
+    EXPECT_EQ(first, Pixels());
+}
+
 TEST_F(TempoGraphPainterTest, ScaleLinesEveryTwentyPixelsDownToTheZeroRow)
 {
     // Rows of the scale's lines along its right edge, where no label reaches.
