@@ -7,6 +7,7 @@
 #include "console/ui/Z9MixerDlg.h"
 #include "editing/BaseDocument.h"
 #include "foundation/ResString.h"
+#include "platform/ui/CCmdUI.h"
 #include "platform/ui/CPropertySheet.h"
 #include "platform/ui/CWinThread.h"
 #include "platform/ui/ModalLoop.h"
@@ -41,13 +42,34 @@ bool PressActiveWindowButton(int nID, bool bOnlyVisible)
     return true;
 }
 
+// The device's windows are the component's: without the device they do not open.
 const CMainFrameCommand kZ9MainFrameCommands[] = {
-    {ID_Z9_MIXER_WINDOW, [] { ShowZ9Mixer(); }, nullptr},
-    {ID_Z9_EFFECT_WINDOW, [] { OpenZ9EffectWindow(); }, nullptr},
-    {ID_Z9_COPY_PROTECT, [] { OpenZ9CopyProtectDialog(); }, nullptr},
+    {ID_Z9_MIXER_WINDOW,
+     [] {
+         if (IsZ9DeviceReady())
+             ShowZ9Mixer();
+     },
+     &UpdateZ9DeviceCommand},
+    {ID_Z9_EFFECT_WINDOW,
+     [] {
+         if (IsZ9DeviceReady())
+             OpenZ9EffectWindow();
+     },
+     &UpdateZ9DeviceCommand},
+    {ID_Z9_COPY_PROTECT,
+     [] {
+         if (IsZ9DeviceReady())
+             OpenZ9CopyProtectDialog();
+     },
+     &UpdateZ9DeviceCommand},
 };
 
 } // namespace
+
+void UpdateZ9DeviceCommand(CCmdUI* pCmdUI)
+{
+    pCmdUI->Enable(IsZ9DeviceReady());
+}
 
 HWND CZ9WindowHost::GetMainWindow()
 {
