@@ -6,14 +6,21 @@
 // Beside it, the same events in 1,000 tracks, started in turn with the 16-track song so that a
 // busy machine weighs on both alike: goal, at most 1.5 times the 16-track start
 // ("x_time_of_16_tracks" beside "goal_x").
+// And the 16-track start with the audio device on a JACK server (the dummy back end, which the
+// benchmark starts), in turn with the same start with no server to reach and no audio device
+// chosen: goal, at most 0.2 s longer ("s_over_start_without_jack" beside "goal_s").
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "ProgramStart.h"
 #include "SmfGenerator.h"
+#include "platform/audioengine/tests/JackDummyServer.h"
+#include "platform/base/Profile.h"
 
 namespace {
 
@@ -53,32 +60,74 @@ void BM_StartToFirstIdle(benchmark::State& state)
     }
 }
 
-// Each iteration starts the 16-track song, then the 1,000-track one; the time is the latter's.
+// The seconds two starts took, summed over the iterations.
+struct CStartsInTurn
+{
+    double dFirst = 0;
+    double dSecond = 0;
+};
+
+// Each iteration runs the start first, then second, so that a busy machine weighs on both alike;
+// its time is the second's. After a start that did not reach its first idle moment, the error.
+CStartsInTurn TimeStartsInTurn(benchmark::State& state, const std::function<double()>& first,
+                               const std::function<double()>& second)
+{
+    CStartsInTurn sums;
+    for (auto _ : state) {
+        const double dFirst = first();
+        const double dSecond = second();
+        if (dFirst < 0 || dSecond < 0) {
+            state.SkipWithError("the program did not reach its first idle moment");
+            break;
+        }
+        sums.dFirst += dFirst;
+        sums.dSecond += dSecond;
+        state.SetIterationTime(dSecond);
+    }
+    return sums;
+}
+
+// The 16-track song, then the 1,000-track one.
 void BM_StartManyTracksToFirstIdle(benchmark::State& state)
 {
     const CStartupFolder folder;
     TimeProgramStartToIdle(folder.GetSong());
-    double dFew = 0;
-    double dMany = 0;
-    for (auto _ : state) {
-        const double dFewSeconds = TimeProgramStartToIdle(folder.GetSong());
-        const double dManySeconds = TimeProgramStartToIdle(folder.GetSong(kManyTracks));
-        if (dFewSeconds < 0 || dManySeconds < 0) {
-            state.SkipWithError("the program did not reach its first idle moment");
-            break;
-        }
-        dFew += dFewSeconds;
-        dMany += dManySeconds;
-        state.SetIterationTime(dManySeconds);
-    }
-    if (dFew > 0) {
-        state.counters["x_time_of_16_tracks"] = dMany / dFew;
+    const CStartsInTurn sums = TimeStartsInTurn(
+        state, [&] { return TimeProgramStartToIdle(folder.GetSong()); },
+        [&] { return TimeProgramStartToIdle(folder.GetSong(kManyTracks)); });
+    if (sums.dFirst > 0) {
+        state.counters["x_time_of_16_tracks"] = sums.dSecond / sums.dFirst;
         state.counters["goal_x"] = 1.5;
+    }
+}
+
+// With no server to reach and no device chosen, then with the device on the server's hardware.
+void BM_StartOnJackToFirstIdle(benchmark::State& state)
+{
+    const CStartupFolder folder;
+    CJackDummyServer server;
+    if (!CJackDummyServer::IsAvailable() || !server.Start()) {
+        state.SkipWithError("no JACK server");
+        return;
+    }
+    const std::string strServer = std::getenv("JACK_DEFAULT_SERVER");
+    const auto timeStart = [&](bool bOnJack) {
+        setenv("JACK_DEFAULT_SERVER", bOnJack ? strServer.c_str() : (strServer + "-none").c_str(), 1);
+        WritePrivateProfileString("Aud", "Device", bOnJack ? "jack:system" : "none", "AUD.INI");
+        return TimeProgramStartToIdle(folder.GetSong());
+    };
+    timeStart(true);
+    const CStartsInTurn sums = TimeStartsInTurn(state, [&] { return timeStart(false); }, [&] { return timeStart(true); });
+    setenv("JACK_DEFAULT_SERVER", strServer.c_str(), 1);
+    if (state.iterations() > 0) {
+        state.counters["s_over_start_without_jack"] = (sums.dSecond - sums.dFirst) / static_cast<double>(state.iterations());
+        state.counters["goal_s"] = 0.2;
     }
 }
 
 } // namespace
 
+BENCHMARK(BM_StartOnJackToFirstIdle)->UseManualTime()->Iterations(5)->Repetitions(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StartManyTracksToFirstIdle)->UseManualTime()->Iterations(5)->Repetitions(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StartToFirstIdle)->UseManualTime()->Iterations(10)->Repetitions(3)->ReportAggregatesOnly(true)
     ->Unit(benchmark::kMillisecond);

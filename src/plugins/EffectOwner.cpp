@@ -7,6 +7,7 @@
 #include "platform/audioengine/AudDocument.h"
 #include "platform/audioengine/AudFx.h"
 #include "platform/base/MediaParams.h"
+#include "plugins/PlugInManagers.h"
 #include "plugins/TrackPlugIns.h"
 
 namespace {
@@ -111,7 +112,10 @@ BOOL FindEffectOwner(CSeq* pSeq, IUnknown* pEffect, int nKind, CEffectOwner& own
 
 CString EffectText(CSeq* pSeq, IUnknown* pEffect, const CFxInfo& info)
 {
-    const CString strName = EffectNameOf(info);
+    // An effect inserted from a group's submenu is named by its item alone ("Stereo"); the
+    // title gives the plug-in's whole name, so that two such windows can be told apart.
+    std::string strWhole;
+    const CString strName = FindInstalledPlugInName(info.clsid, strWhole) ? CString(strWhole.c_str()) : EffectNameOf(info);
     const int nPort = pSeq && pEffect ? pSeq->FindSoftSynthPort(pEffect) : -1;
     if (nPort < 0)
         return strName;

@@ -28,7 +28,8 @@ IFxChain* GetEffectOwnerChain(CSeq* pSeq, int nKind, int nIndex);
 // FALSE, owner unchanged, when no chain holds it.
 BOOL FindEffectOwner(CSeq* pSeq, IUnknown* pEffect, int nKind, CEffectOwner& owner);
 
-// The record's name, or "%d-%s" with the port number + 1 for a soft synth the song plays.
+// The whole name of the installed plug-in (its group's caption and its label), else the
+// record's name; "%d-%s" with the port number + 1 for a soft synth the song plays.
 CString EffectText(CSeq* pSeq, IUnknown* pEffect, const CFxInfo& info);
 // A track: "%d: %s" with its number + 1 and its name, or pszUnnamedTrack ("Трек %d") without a
 // name; a loop: its name; a master bus: the audio document's description of the bus. Empty for

@@ -104,10 +104,11 @@ TEST_F(DesktopAudition, TheNowTimeMovesDuringTheTrialAndComesBackWithTheSelectio
     m_program.Click(dialog, kAuditionButton);
     EXPECT_TRUE(WaitForScreen(ruler, rulerBefore)) << "Стоп gives back the now time";
     EXPECT_TRUE(WaitForScreen(clipRow, clipBefore)) << "the now line and the selected clip look as before";
-    EXPECT_EQ(QByteArray::number(kNowBefore) + ' ', m_program.Script(QStringLiteral("Now")));
 
     m_program.Keys({QStringLiteral("Escape")});
     EXPECT_TRUE(m_program.WaitForWindowGone(dialog));
+    // Asked once the dialog is gone: scripts from other programs wait while a modal window is up.
+    EXPECT_EQ(QByteArray::number(kNowBefore) + ' ', m_program.Script(QStringLiteral("Now")));
     EXPECT_TRUE(WaitForScreen(timeDisplay, timeBefore)) << "the time display shows it too";
 }
 

@@ -1,6 +1,7 @@
 // A script that never ends, sent over the session bus to the program on a real desktop: the
 // program answers "Busy" meanwhile, Escape from the keyboard ends the script and closing the
-// main window ends it too; the song is as it was.
+// main window ends it too; the song is as it was. And scripts sent while a box waits for the
+// musician's answer are answered busy at once.
 #include <gtest/gtest.h>
 
 #include <QDBusObjectPath>
@@ -89,6 +90,43 @@ TEST_F(DesktopScriptStop, EscapeEndsAnEndlessScriptAndTheSongStaysAsItWas)
     EXPECT_TRUE(WaitOnDesktop([&] { return Status() == QStringLiteral("Ready"); }));
     EXPECT_EQ("2 ", m_program.Script(QStringLiteral("(+ 1 1)"))) << "the let-go Escape stops no later script";
     EXPECT_EQ(clips, SongClips());
+}
+
+// While a box waits for the musician's answer, another program's script is answered busy at once
+// and opens nothing (a command the box disables would open an error box of its own behind it,
+// and the caller would wait for the musician); the status items keep answering, and once the box
+// is answered scripts run again.
+TEST_F(DesktopScriptStop, AScriptWhileABoxWaitsIsAnsweredBusyAndOpensNothing)
+{
+    ASSERT_TRUE(StartOnSong()) << m_program.Process().readAllStandardError().constData();
+    ASSERT_EQ("NIL", m_program.Script(QStringLiteral("(TrackName \"Changed\" 0)")));
+    const QStringList before = m_program.Windows();
+    m_program.Activate(m_program.MainWindow());
+    m_program.Keys({QStringLiteral("ctrl+F4")});
+    const QString question = m_program.WaitForNewWindow(before);
+    ASSERT_FALSE(question.isEmpty()) << "the question about the changed song";
+    QStringList withQuestion = m_program.Windows();
+    withQuestion.sort();
+
+    const QString song = m_program.Folder() + QStringLiteral("/OneNote.mid");
+    for (const QString& script : {QStringLiteral("(Play)"), QStringLiteral("(FileOpen \"%1\")").arg(song)}) {
+        SCOPED_TRACE(script.toStdString());
+        QDBusMessage execute = QDBusMessage::createMethodCall(kDdeService, QStringLiteral("/System"), kDdeService,
+                                                              QStringLiteral("Execute"));
+        execute.setArguments({script});
+        const QDBusMessage answer = m_program.Client().call(execute, QDBus::Block, kProgramFailAfterMs);
+        ASSERT_EQ(QDBusMessage::ReplyMessage, answer.type()) << answer.errorMessage().toStdString();
+        EXPECT_EQ(0x4000, answer.arguments().value(0).toInt()) << "busy";
+        EXPECT_EQ(QStringLiteral("Ready"), Status());
+    }
+    QStringList after = m_program.Windows();
+    after.sort();
+    EXPECT_EQ(withQuestion, after) << "nothing opened behind the question";
+
+    m_program.Activate(question);
+    m_program.Keys({QStringLiteral("Escape")});
+    ASSERT_TRUE(m_program.WaitForWindowGone(question));
+    EXPECT_EQ("2 ", m_program.Script(QStringLiteral("(+ 1 1)")));
 }
 
 TEST_F(DesktopScriptStop, ClosingTheProgramEndsAnEndlessScript)

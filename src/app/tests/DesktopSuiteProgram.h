@@ -37,3 +37,16 @@ protected:
 private:
     static inline QString s_display;
 };
+
+// A test that starts the program in its own process itself, on the private X server, as a
+// musician's desktop shows it; skipped without Xvfb and openbox.
+class CInProcessDesktopTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        if (StartPrivateDesktop().isEmpty())
+            GTEST_SKIP() << "no X server (Xvfb and openbox are installed by scripts/setup)";
+        qputenv("QT_QPA_PLATFORM", "xcb");
+    }
+};

@@ -12,37 +12,15 @@
 #include <string>
 #include <vector>
 
-#include "app/tests/InProcessProgram.h"
+#include "app/tests/MenuDialogWalk.h"
 #include "platform/testing/ControlRoom.h"
 #include "platform/testing/SourceFolder.h"
 #include "platform/ui/CDialog.h"
-#include "platform/ui/CMenu.h"
 #include "platform/ui/CommonDialogScript.h"
 #include "platform/ui/PopupMenuScript.h"
 #include "platform/ui/tests/DialogSteps.h"
 
 namespace {
-
-// The items of the bar whose text promises a dialog, each popup told it opens first (which
-// fills and enables its items), in the bar's order.
-void CollectDialogItems(CWnd& owner, HMENU hMenu, std::vector<UINT>& ids)
-{
-    for (int i = 0; i < GetMenuItemCount(hMenu); ++i) {
-        if (HMENU hSub = GetSubMenu(hMenu, i)) {
-            owner.SendMessage(WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(hSub), MAKELPARAM(i, 0));
-            CollectDialogItems(owner, hSub, ids);
-            continue;
-        }
-        const UINT nID = GetMenuItemID(hMenu, i);
-        CString strText;
-        CMenu::FromHandle(hMenu)->GetMenuString(static_cast<UINT>(i), strText, MF_BYPOSITION);
-        const std::string text = strText.c_str();
-        const std::string label = text.substr(0, text.find('\t'));
-        const bool bEnabled = !(GetMenuState(hMenu, static_cast<UINT>(i), MF_BYPOSITION) & (MF_GRAYED | MF_DISABLED));
-        if (nID != 0 && bEnabled && label.size() > 3 && label.compare(label.size() - 3, 3, "...") == 0)
-            ids.push_back(nID);
-    }
-}
 
 // The dialog and the dialogs inside it (a sheet's page, a panel of controls).
 void CollectProblems(CWnd* pWnd, const std::string& strWhere, std::map<std::string, std::set<std::string>>& problems)
@@ -64,7 +42,6 @@ TEST(MenuDialogs, EveryDialogTheMenusOpenShowsItsControlsWhole)
 {
     CInProcessProgram program(SourcePath("src/app/tests/OneNote.mid"));
     ASSERT_TRUE(program.IsStarted());
-    CMainFrame* pMain = program.MainFrame();
     std::map<std::string, std::set<std::string>> problems;
     std::set<std::string> opened;
     std::string strCommand;
@@ -84,23 +61,8 @@ TEST(MenuDialogs, EveryDialogTheMenusOpenShowsItsControlsWhole)
         }
     });
     checker.start(20);
-    std::set<UINT> chosen;
-    for (const CViewKindRow& kind : GetViewKindTable()) {
-        if (kind.nCommandId == 0)
-            continue;
-        CMDIChildWnd* pChild = program.OpenView(kind.nCommandId);
-        ASSERT_NE(nullptr, pChild) << "view kind " << kind.nCommandId;
-        std::vector<UINT> ids;
-        if (CMenu* pMenu = pChild->GetMenu())
-            CollectDialogItems(*pMain, pMenu->GetSafeHmenu(), ids);
-        for (UINT nID : ids) {
-            if (!chosen.insert(nID).second || !IsWindow(pMain->m_hWnd))
-                continue;
-            strCommand = "view kind " + std::to_string(kind.nCommandId) + ", command " + std::to_string(nID);
-            pMain->SendMessage(WM_COMMAND, nID, 0);
-            PumpUiEvents();
-        }
-    }
+    ASSERT_NO_FATAL_FAILURE(
+        ChooseEveryDialogItem(program, [&](const std::string& strChosen) { strCommand = strChosen; }));
     checker.stop();
     // The walk reached the dialogs, the options sheet's pages among them.
     EXPECT_TRUE(opened.count("Свойства трека"));

@@ -284,6 +284,31 @@ inline QString TransientForOf(const QString& window)
     return match.hasMatch() ? QString::number(match.captured(1).toULongLong(nullptr, 16)) : QString();
 }
 
+// The screen's rectangle.
+inline QRect ScreenRect()
+{
+    const QString info = RunXTool(QStringLiteral("xwininfo"), {QStringLiteral("-root")});
+    const auto number = [&info](const char* pszLabel) {
+        return QRegularExpression(QString::fromLatin1(pszLabel) + QStringLiteral(":\\s*(\\d+)")).match(info).captured(1).toInt();
+    };
+    return {0, 0, number("Width"), number("Height")};
+}
+
+// What keeps a top-level window of the program from standing as every one must: wholly on the
+// screen, its title bar included, and transient for owner (a decimal id); empty when nothing.
+inline QString OwnedWindowProblems(const QString& window, const QString& owner)
+{
+    QStringList problems;
+    const QRect frame = FrameRectOf(window);
+    if (!ScreenRect().contains(frame))
+        problems << QStringLiteral("its frame (%1,%2 %3x%4) is not wholly on the screen")
+                        .arg(frame.x()).arg(frame.y()).arg(frame.width()).arg(frame.height());
+    const QString transientFor = TransientForOf(window);
+    if (transientFor != owner)
+        problems << QStringLiteral("it is transient for \"%1\", not for its owner %2").arg(transientFor, owner);
+    return problems.join(QStringLiteral("; "));
+}
+
 // The managed windows from bottom to top, as decimal ids.
 inline QStringList StackingOrder()
 {

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <iostream>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <sstream>
 #include <string>
@@ -268,14 +269,90 @@ struct CRtChoice
     }
 };
 
+// A device as its audio system lists it.
+struct CListedDevice
+{
+    bool bAnswered = false;     // false: the system could not tell what it has
+    std::string strName;
+    unsigned int nOutputs = 0;
+    unsigned int nInputs = 0;
+};
+
+// The devices one audio system offers now, by RtAudio's device numbers: the library's own list
+// for ALSA and PulseAudio; on JACK the server's clients, asked through the program's own client
+// (the library would open and close two clients of its own for every device it lists).
+class CSystemDevices
+{
+public:
+    explicit CSystemDevices(RtAudio::Api api) : m_api(api)
+    {
+        if (api == RtAudio::UNIX_JACK) {
+            m_peers = AudListJackPeers();
+            return;
+        }
+        try {
+            const CRtMessagesToLog quiet;
+            m_pAudio = std::make_unique<RtAudio>(api);
+            m_pAudio->showWarnings(false);
+        } catch (const RtAudioError&) {
+            // A system that cannot be opened offers nothing.
+            m_pAudio.reset();
+        }
+    }
+
+    RtAudio::Api Api() const { return m_api; }
+    unsigned int Count() const
+    {
+        if (m_api == RtAudio::UNIX_JACK)
+            return static_cast<unsigned int>(m_peers.size());
+        return m_pAudio ? m_pAudio->getDeviceCount() : 0;
+    }
+    // Device nId, which is below Count().
+    CListedDevice Info(unsigned int nId) const
+    {
+        if (m_api == RtAudio::UNIX_JACK) {
+            const CAudJackPeer& peer = m_peers.at(nId);
+            return {true, peer.strName, static_cast<unsigned int>(peer.nPlayback), static_cast<unsigned int>(peer.nCapture)};
+        }
+        const RtAudio::DeviceInfo info = m_pAudio->getDeviceInfo(nId);
+        return {info.probed, info.name, info.outputChannels, info.inputChannels};
+    }
+    // The system's default device of the kind; JACK names none, and its first client with such
+    // ports (the server's own hardware, listed first) stands in.
+    unsigned int DefaultId(bool bOutput) const
+    {
+        if (m_api != RtAudio::UNIX_JACK)
+            return bOutput ? m_pAudio->getDefaultOutputDevice() : m_pAudio->getDefaultInputDevice();
+        const auto it = std::find_if(m_peers.begin(), m_peers.end(),
+                                     [&](const CAudJackPeer& peer) { return (bOutput ? peer.nPlayback : peer.nCapture) > 0; });
+        return it == m_peers.end() ? 0 : static_cast<unsigned int>(it - m_peers.begin());
+    }
+    // The library that plays the devices (none on JACK).
+    std::unique_ptr<RtAudio> TakeLibrary() { return std::move(m_pAudio); }
+
+private:
+    RtAudio::Api m_api;
+    std::unique_ptr<RtAudio> m_pAudio;
+    std::vector<CAudJackPeer> m_peers;
+};
+
+// The audio systems a device can be opened on, in the library's order of preference.
+std::vector<RtAudio::Api> DeviceSystems()
+{
+    std::vector<RtAudio::Api> apis;
+    RtAudio::getCompiledApi(apis);
+    std::erase(apis, RtAudio::RTAUDIO_DUMMY);
+    return apis;
+}
+
 // The number of the device called strDevice with channels the way asked, if the system lists
 // one now.
-bool FindDevice(RtAudio& audio, const std::string& strDevice, bool bOutput, unsigned int* pnId)
+bool FindDevice(const CSystemDevices& system, const std::string& strDevice, bool bOutput, unsigned int* pnId)
 {
-    const unsigned int nCount = audio.getDeviceCount();
+    const unsigned int nCount = system.Count();
     for (unsigned int nId = 0; nId < nCount; ++nId) {
-        const RtAudio::DeviceInfo info = audio.getDeviceInfo(nId);
-        if (info.probed && info.name == strDevice && (bOutput ? info.outputChannels : info.inputChannels) > 0) {
+        const CListedDevice info = system.Info(nId);
+        if (info.bAnswered && info.strName == strDevice && (bOutput ? info.nOutputs : info.nInputs) > 0) {
             *pnId = nId;
             return true;
         }
@@ -303,10 +380,10 @@ void TellDeviceGone(const std::string& strDevice)
 
 // The device the choice names, else the system's default (told when a name was given, and
 // *pbInPlace set).
-unsigned int ChosenDevice(RtAudio& audio, const CRtChoice& choice, bool bOutput, bool* pbInPlace)
+unsigned int ChosenDevice(const CSystemDevices& system, const CRtChoice& choice, bool bOutput, bool* pbInPlace)
 {
-    unsigned int nId = bOutput ? audio.getDefaultOutputDevice() : audio.getDefaultInputDevice();
-    if (!choice.strDevice.empty() && !FindDevice(audio, choice.strDevice, bOutput, &nId)) {
+    unsigned int nId = system.DefaultId(bOutput);
+    if (!choice.strDevice.empty() && !FindDevice(system, choice.strDevice, bOutput, &nId)) {
         TellDeviceGone(choice.strDevice);
         *pbInPlace = true;
     }
@@ -318,29 +395,23 @@ unsigned int ChosenDevice(RtAudio& audio, const CRtChoice& choice, bool bOutput,
 std::vector<CAudBackend> AudGetRtBackends()
 {
     std::vector<CAudBackend> backends;
-    std::vector<RtAudio::Api> apis;
-    RtAudio::getCompiledApi(apis);
-    for (RtAudio::Api api : apis) {
-        if (api == RtAudio::RTAUDIO_DUMMY)
-            continue;
+    for (RtAudio::Api api : DeviceSystems()) {
         try {
-            const CRtMessagesToLog quiet;
-            RtAudio audio(api);
-            audio.showWarnings(false);
-            const unsigned int nCount = audio.getDeviceCount();
+            const CSystemDevices system(api);
+            const unsigned int nCount = system.Count();
             if (nCount == 0)
                 continue;
             const std::string strSystem = RtAudio::getApiName(api);
             const std::string strShown = RtAudio::getApiDisplayName(api);
             backends.push_back({strSystem.c_str(), strShown.c_str()});
             for (unsigned int nId = 0; nId < nCount; ++nId) {
-                const RtAudio::DeviceInfo info = audio.getDeviceInfo(nId);
-                if (info.probed && (info.outputChannels > 0 || info.inputChannels > 0))
-                    backends.push_back({(strSystem + kAudDeviceSeparator + info.name).c_str(),
-                                        (strShown + ": " + info.name).c_str()});
+                const CListedDevice info = system.Info(nId);
+                if (info.bAnswered && (info.nOutputs > 0 || info.nInputs > 0))
+                    backends.push_back({(strSystem + kAudDeviceSeparator + info.strName).c_str(),
+                                        (strShown + ": " + info.strName).c_str()});
             }
         } catch (const RtAudioError&) {
-            // An audio system that cannot be opened offers nothing.
+            // An audio system that cannot be asked offers nothing.
         }
     }
     return backends;
@@ -350,47 +421,45 @@ std::unique_ptr<CAudDevice> AudCreateRtDevice(const char* pszBackend, const CAud
 {
     try {
         CRtChoice output(pszBackend);
-        RtAudio::Api api = RtAudio::getCompiledApiByName(output.strSystem);
-        std::unique_ptr<RtAudio> pAudio;
-        {
-            const CRtMessagesToLog quiet;
-            pAudio = std::make_unique<RtAudio>(api);
-            pAudio->showWarnings(false);
-            if (api != RtAudio::UNSPECIFIED && pAudio->getDeviceCount() == 0) {
-                // The system named offers nothing now: the library's first that does.
-                api = RtAudio::UNSPECIFIED;
-                pAudio = std::make_unique<RtAudio>(api);
-                pAudio->showWarnings(false);
+        const RtAudio::Api named = RtAudio::getCompiledApiByName(output.strSystem);
+        std::optional<CSystemDevices> system;
+        if (named != RtAudio::UNSPECIFIED)
+            system.emplace(named);
+        CAudDeviceInfo info;
+        if (!system || system->Count() == 0) {
+            // The system named offers nothing now: the first in the library's order that does.
+            system.reset();
+            for (RtAudio::Api api : DeviceSystems())
+                if (system.emplace(api).Count() > 0)
+                    break;
+            if (!system || system->Count() == 0)
+                return nullptr;
+            if (!output.strDevice.empty()) {
+                TellDeviceGone(output.strDevice);
+                output.strDevice.clear();
+                info.bInPlaceOfChosen = true;
             }
         }
-        if (pAudio->getDeviceCount() == 0)
-            return nullptr;
-        CAudDeviceInfo info;
-        if (api == RtAudio::UNSPECIFIED && !output.strDevice.empty()) {
-            TellDeviceGone(output.strDevice);
-            output.strDevice.clear();
-            info.bInPlaceOfChosen = true;
-        }
         CRtChoice input(request.strInputDriver);
-        if (input.strSystem != RtAudio::getApiName(pAudio->getCurrentApi()))
+        if (input.strSystem != RtAudio::getApiName(system->Api()))
             input = CRtChoice(nullptr);
         CRtDeviceIds ids;
-        ids.nOutput = ChosenDevice(*pAudio, output, true, &info.bInPlaceOfChosen);
-        ids.nInput = ChosenDevice(*pAudio, input, false, &info.bInPlaceOfChosen);
-        const RtAudio::DeviceInfo outputInfo = pAudio->getDeviceInfo(ids.nOutput);
-        if (outputInfo.outputChannels < 2)
+        ids.nOutput = ChosenDevice(*system, output, true, &info.bInPlaceOfChosen);
+        ids.nInput = ChosenDevice(*system, input, false, &info.bInPlaceOfChosen);
+        const CListedDevice outputInfo = system->Info(ids.nOutput);
+        if (outputInfo.nOutputs < 2)
             return nullptr;
-        info.strOutputName = outputInfo.name.c_str();
-        info.nOutputs = request.bMono ? 1 : static_cast<int>(outputInfo.outputChannels);
-        const RtAudio::DeviceInfo inputInfo = pAudio->getDeviceInfo(ids.nInput);
-        if (inputInfo.probed && inputInfo.inputChannels > 0) {
-            info.strInputName = inputInfo.name.c_str();
-            info.nInputs = static_cast<int>(std::min<unsigned>(inputInfo.inputChannels, CAudDeviceInfo::kMaxInputs));
+        info.strOutputName = outputInfo.strName.c_str();
+        info.nOutputs = request.bMono ? 1 : static_cast<int>(outputInfo.nOutputs);
+        const CListedDevice inputInfo = system->Info(ids.nInput);
+        if (inputInfo.bAnswered && inputInfo.nInputs > 0) {
+            info.strInputName = inputInfo.strName.c_str();
+            info.nInputs = static_cast<int>(std::min<unsigned>(inputInfo.nInputs, CAudDeviceInfo::kMaxInputs));
         }
         // On JACK the program's own client names its ports and follows the server.
-        if (pAudio->getCurrentApi() == RtAudio::UNIX_JACK)
+        if (system->Api() == RtAudio::UNIX_JACK)
             return AudCreateJackDevice(info);
-        return std::make_unique<CAudRtDevice>(std::move(pAudio), info, ids, request);
+        return std::make_unique<CAudRtDevice>(system->TakeLibrary(), info, ids, request);
     } catch (const RtAudioError&) {
         return nullptr;
     }

@@ -1,7 +1,7 @@
 #pragma once
 // The machine's audio devices, over the RtAudio library with whichever of JACK, PulseAudio or
-// ALSA the machine runs (on JACK, RtAudio lists and chooses the devices and the program's own
-// client plays them). Nothing else in the engine sees RtAudio.
+// ALSA the machine runs (on JACK the program's own client lists the devices and plays them,
+// AudJackDevice.h). Nothing else in the engine sees RtAudio.
 // A back-end name chooses an audio system and one of its devices: "jack", "pulse" or "alsa"
 // alone is that system's default devices; "<system>:<device name>" (kAudDeviceSeparator) is
 // the device of that name, found by its name wherever the system lists it now.

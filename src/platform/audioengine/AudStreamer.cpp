@@ -246,10 +246,13 @@ void CAudStreamer::MakeDevice(bool bStarting)
     // A configured device gives way when another back-end was chosen since it was made or when
     // it stands in for a chosen device that was gone (which may be back), and the stand-in for
     // a lost one to the configured device again.
+    // The devices that give way go only once the new one is made: on JACK the program's ports,
+    // and the connections made to them, stay for a device made in place of another.
+    std::unique_ptr<CAudDevice> pGivingWay;
     if (m_pDevice && (m_bStandIn || (m_bConfiguredDevice && (m_strDeviceBackend != AudGetBackend() ||
                                                              (bStarting && m_pDevice->GetInfo().bInPlaceOfChosen)))))
-        m_pDevice.reset();
-    m_pLostDevice.reset();
+        pGivingWay = std::move(m_pDevice);
+    const std::unique_ptr<CAudDevice> pLost = std::move(m_pLostDevice);
     m_bStandIn = false;
     if (m_pDevice)
         return;

@@ -27,6 +27,7 @@
 #include "platform/ui/GdiData.h"
 #include "platform/ui/HandleTable.h"
 #include "platform/ui/MdiCaption.h"
+#include "platform/ui/PlacementInternal.h"
 #include "platform/ui/ScrollBarImpl.h"
 #include "platform/ui/SystemMetrics.h"
 #include "platform/ui/Surface.h"
@@ -416,8 +417,11 @@ BOOL CWnd::CreateEx(DWORD dwExStyle, LPCTSTR lpszClassName, LPCTSTR lpszWindowNa
     // An owned top-level window stays above its owner, as on Win32.
     m_pWidget = new CWndWidget(m_hWnd, pParentWidget, !bChild);
     // A dialog is one to the window manager too: transient for its owner (or, with none, for
-    // the program), so that a click on the owner never hides it.
-    if (!bChild && m_strClassName.CompareNoCase("#32770") == 0)
+    // the program), so that a click on the owner never hides it. So is any other owned window
+    // with a title bar (a floating view, a plug-in's properties): the manager keeps it above its
+    // owner, as an owned window stays on Win32; only X11's transient windows are kept so.
+    const bool bOwnedWithTitle = pParentWidget && (dwFinalStyle & WS_CAPTION) == WS_CAPTION;
+    if (!bChild && (m_strClassName.CompareNoCase("#32770") == 0 || bOwnedWithTitle))
         m_pWidget->setWindowFlag(Qt::Dialog);
     if (!bChild && !(dwFinalStyle & (WS_CAPTION | WS_THICKFRAME | WS_BORDER)))
         m_pWidget->setWindowFlag(Qt::FramelessWindowHint);
@@ -609,6 +613,11 @@ BOOL CWnd::ShowWindow(int nCmdShow)
     case SW_SHOWNORMAL:
     case SW_RESTORE:
         if (bStates) pPlaced->showNormal(); else pPlaced->show();
+        // Restoring activates, as on Win32: a window behind others comes to the front.
+        if (nCmdShow == SW_RESTORE && bTopLevel) {
+            pPlaced->raise();
+            pPlaced->activateWindow();
+        }
         break;
     default: pPlaced->show(); break;
     }
@@ -636,6 +645,11 @@ BOOL CWnd::EnableWindow(BOOL bEnable)
     if (!bEnable && m_pWidget->isWindow())
         if (QWidget* pFocus = m_pWidget->focusWidget())
             pFocus->clearFocus();
+    // A disabled window cannot hold the mouse: a gesture in it ends, so that the modal window
+    // that disabled it takes the clicks.
+    if (CWndWidget* pCapture = bEnable ? nullptr : CWndWidget::Of(::GetCapture());
+        pCapture && (pCapture == m_pWidget || m_pWidget->isAncestorOf(pCapture)))
+        ::ReleaseCapture();
     m_pWidget->setEnabled(bEnable != FALSE);
     if (bWasDisabled == (bEnable != FALSE))
         SendMessage(WM_ENABLE, bEnable ? TRUE : FALSE, 0);
@@ -656,16 +670,8 @@ void CWnd::MoveWindow(int x, int y, int nWidth, int nHeight, BOOL bRepaint)
     const int cy = m_pWidget->Control() ? m_pWidget->Control()->PlacedHeight(std::max(nHeight, 0)) : std::max(nHeight, 0);
     QWidget* pPlaced = PlacedWidget(m_pWidget);
     if (pPlaced->isWindow()) {
-        // A top-level window's rectangle is its outer frame (as GetWindowRect reports it); Qt
-        // places the inside, so the frame's borders come off.
-        const QRect outer = pPlaced->frameGeometry();
-        const QRect inner = pPlaced->geometry();
-        const int nLeft = inner.left() - outer.left();
-        const int nTop = inner.top() - outer.top();
-        const int nRight = outer.right() - inner.right();
-        const int nBottom = outer.bottom() - inner.bottom();
-        m_pWidget->SetWindowGeometry(
-            QRect(x + nLeft, y + nTop, std::max(nWidth - nLeft - nRight, 0), std::max(cy - nTop - nBottom, 0)));
+        // A top-level window's rectangle is its outer frame (as GetWindowRect reports it).
+        PlaceTopLevel(*m_pWidget, QRect(x, y, std::max(nWidth, 0), cy));
     } else {
         pPlaced->setGeometry(x, y, std::max(nWidth, 0), cy);
     }

@@ -161,7 +161,7 @@ bool CMdiClientImpl::Handle(UINT message, WPARAM wParam, LPARAM lParam, LRESULT&
         OnActivated(HwndOfSubWindow(m_pArea->currentSubWindow()));
         return true;
     case WM_MDICASCADE:
-        m_pArea->cascadeSubWindows();
+        Cascade();
         lResult = TRUE;
         return true;
     case WM_MDITILE:
@@ -216,6 +216,33 @@ void CMdiClientImpl::Tile(bool bHorizontal)
             windows[nIndex]->setGeometry(rc);
         }
     }
+}
+
+void CMdiClientImpl::Cascade()
+{
+    QList<QMdiSubWindow*> stack = m_pArea->subWindowList(QMdiArea::StackingOrder); // bottom first
+    stack.removeIf([](const QMdiSubWindow* pSub) { return pSub->isHidden() || pSub->isMinimized(); });
+    const std::vector<QMdiSubWindow*> minimized = ShownSubWindows(true);
+    const bool bMinimized = !minimized.empty();
+    int nIconRow = 0;
+    for (const QMdiSubWindow* pSub : minimized)
+        nIconRow = std::max(nIconRow, pSub->height());
+    QRect rcArea = m_pArea->viewport()->rect();
+    const int nStep = GetSystemMetrics(SM_CYCAPTION) + GetSystemMetrics(SM_CYFRAME) - 1;
+    if (bMinimized && rcArea.height() - nIconRow >= nStep)
+        rcArea.setBottom(rcArea.bottom() - nIconRow);
+    // As many steps as a third of the height holds; the window's size leaves room for them all.
+    const int nSteps = std::max(rcArea.height() / (3 * nStep), 0);
+    const QSize size(std::max(rcArea.width() - nSteps * nStep, 0), std::max(rcArea.height() - nSteps * nStep, 0));
+    for (qsizetype i = 0; i < stack.size(); ++i) {
+        QMdiSubWindow* pSub = stack.at(i);
+        if (pSub->isMaximized())
+            pSub->showNormal();
+        const int nOffset = nStep * static_cast<int>(i % (nSteps + 1));
+        pSub->setGeometry(QRect(QPoint(nOffset, nOffset), size));
+    }
+    if (bMinimized)
+        ArrangeMinimized();
 }
 
 void CMdiClientImpl::ArrangeMinimized()

@@ -41,6 +41,10 @@ private:
     // Fills the area with the shown windows that are not minimised: horizontally stacked one
     // below the other, or vertically side by side.
     void Tile(bool bHorizontal);
+    // Overlaps the shown windows that are not minimised, from the bottom one at the area's
+    // corner to the top one, each a caption lower and further right and all of one size that
+    // leaves every caption in view; a row of minimised windows keeps its strip at the bottom.
+    void Cascade();
     // Lines the minimised windows up along the bottom edge.
     void ArrangeMinimized();
     // Tells the children of the change, and the frame, whose caption names the active child.

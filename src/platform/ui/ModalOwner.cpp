@@ -21,6 +21,9 @@ std::vector<HWND>& RunningModalWindows()
     return s_windows;
 }
 
+// The owners made and not yet released.
+int g_nModalOwners = 0;
+
 CWnd* TopLevelOf(CWnd* pWnd)
 {
     while (pWnd && (pWnd->GetStyle() & WS_CHILD) && pWnd->GetParent())
@@ -77,6 +80,7 @@ private:
 
 CModalOwner::CModalOwner(CWnd* pParentWnd)
 {
+    ++g_nModalOwners;
     CWnd* pOwner = TopLevelOf(pParentWnd ? pParentWnd : CurrentOwner());
     m_hFocus = GetFocus();
     if (!pOwner)
@@ -120,6 +124,7 @@ void CModalOwner::Release()
     if (m_bReleased)
         return;
     m_bReleased = true;
+    --g_nModalOwners;
     m_pActivation.reset();
     std::vector<HWND>& running = RunningModalWindows();
     running.erase(std::remove(running.begin(), running.end(), m_hModal), running.end());
@@ -127,6 +132,11 @@ void CModalOwner::Release()
         CWnd::FromHandle(m_hOwner)->EnableWindow(TRUE);
     if (IsWindow(m_hFocus) && m_hFocus != GetFocus())
         SetFocus(m_hFocus);
+}
+
+bool IsModalWindowUp()
+{
+    return g_nModalOwners > 0;
 }
 
 CRect CenteredOnOwner(CSize size, const CWnd* pOwner)

@@ -50,6 +50,9 @@ private:
     bool m_bReleased = false;
 };
 
+// Whether a modal window runs now: one whose owner is disabled and not yet released.
+bool IsModalWindowUp();
+
 // A rectangle of size centred on pOwner's window (the work area when pOwner is null or hidden),
 // moved inside the work area.
 CRect CenteredOnOwner(CSize size, const CWnd* pOwner);

@@ -6,6 +6,7 @@
 
 #include <cstring>
 #include <map>
+#include <optional>
 #include <random>
 
 #include "platform/base/CMemFile.h"
@@ -239,11 +240,17 @@ DROPEFFECT COleDataSource::DoDragDrop(DWORD dwEffects, LPCRECT)
     auto* pDrag = new QDrag(pSource);
     pDrag->setMimeData(CreateMimeData());
     const Qt::DropActions actions = ToQtActions(dwEffects);
+    // A drop on one of our own windows is only noted while the loop holds the pointer; the
+    // target takes it once the loop has let go, and its answer is the drag's effect.
+    std::optional<CPendingDrop> drop;
+    SetPendingDropSlot(&drop);
     const Qt::DropAction action =
         pDrag->exec(actions, (dwEffects & DROPEFFECT_MOVE) ? Qt::MoveAction : Qt::CopyAction);
+    SetPendingDropSlot(nullptr);
+    const DROPEFFECT effect = drop ? DeliverPendingDrop(*drop, pDrag->mimeData()) : FromQtActions(action);
     delete pDrag;
     EndLocalObjects();
-    return FromQtActions(action) & dwEffects;
+    return effect & dwEffects;
 }
 
 BOOL COleDataObject::IsDataAvailable(CLIPFORMAT cfFormat, LPFORMATETC) const

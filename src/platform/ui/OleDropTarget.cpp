@@ -5,6 +5,7 @@
 #include <QWidget>
 
 #include <map>
+#include <optional>
 
 #include "platform/ui/CWnd.h"
 #include "platform/ui/DragInternal.h"
@@ -43,6 +44,24 @@ Qt::DropAction ActionOf(DROPEFFECT effect, Qt::DropActions possible)
             return action;
     }
     return Qt::IgnoreAction;
+}
+
+std::optional<CPendingDrop>*& PendingDropSlot()
+{
+    static std::optional<CPendingDrop>* s_pSlot = nullptr;
+    return s_pSlot;
+}
+
+// The target's answer to a drop: OnDropEx, or OnDrop with dropDefault when it leaves the drop
+// to OnDrop.
+DROPEFFECT RunDrop(COleDropTarget& target, CWnd* pWnd, COleDataObject& data, DROPEFFECT dropDefault,
+                   DROPEFFECT dropList, CPoint point)
+{
+    const DROPEFFECT effect = target.OnDropEx(pWnd, &data, dropDefault, dropList, point);
+    if (effect != static_cast<DROPEFFECT>(-1))
+        return effect;
+    return dropDefault != DROPEFFECT_NONE && target.OnDrop(pWnd, &data, dropDefault, point) ? dropDefault
+                                                                                          : DROPEFFECT_NONE;
 }
 
 // Answers a move or enter: accepted (moves keep coming either way) with the target's action.
@@ -153,10 +172,11 @@ void DeliverDragEvent(HWND hWnd, QEvent* pEvent)
     case QEvent::Drop: {
         const DROPEFFECT dropList = FromQtActions(event.possibleActions());
         const DROPEFFECT dropDefault = target.m_lastEffect & dropList;
-        DROPEFFECT effect = target.OnDropEx(pWnd, &data, dropDefault, dropList, point);
-        if (effect == static_cast<DROPEFFECT>(-1))
-            effect = dropDefault != DROPEFFECT_NONE && target.OnDrop(pWnd, &data, dropDefault, point)
-                         ? dropDefault : DROPEFFECT_NONE;
+        DROPEFFECT effect = dropDefault;
+        if (std::optional<CPendingDrop>* pSlot = PendingDropSlot())
+            *pSlot = CPendingDrop{hWnd, dropDefault, dropList, point};
+        else
+            effect = RunDrop(target, pWnd, data, dropDefault, dropList, point);
         const Qt::DropAction action = ActionOf(effect, event.possibleActions());
         if (action == Qt::IgnoreAction) {
             event.ignore();
@@ -169,4 +189,19 @@ void DeliverDragEvent(HWND hWnd, QEvent* pEvent)
     default:
         pEvent->ignore();
     }
+}
+
+void SetPendingDropSlot(std::optional<CPendingDrop>* pSlot)
+{
+    PendingDropSlot() = pSlot;
+}
+
+DROPEFFECT DeliverPendingDrop(const CPendingDrop& drop, QMimeData* pData)
+{
+    const auto it = Targets().find(drop.hWnd);
+    CWnd* pWnd = CWnd::FromHandle(drop.hWnd);
+    if (it == Targets().end() || !pWnd)
+        return DROPEFFECT_NONE;
+    COleDataObject data(pData);
+    return RunDrop(*it->second, pWnd, data, drop.dropDefault, drop.dropList, drop.point);
 }

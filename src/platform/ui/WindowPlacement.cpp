@@ -8,6 +8,7 @@
 #include <QScreen>
 #include <QVariant>
 #include <QWidget>
+#include <QWindow>
 
 #include <algorithm>
 #include <climits>
@@ -93,6 +94,19 @@ QRect BoundToScreens(const QRect& rect, bool bTopLevel)
 
 } // namespace
 
+void PlaceTopLevel(CWndWidget& window, const QRect& outer)
+{
+    const QMargins margins = FrameMargins(&window);
+    const QRect inside = outer.marginsRemoved(margins);
+    window.SetWindowGeometry(QRect(inside.topLeft(), inside.size().expandedTo(QSize(0, 0))));
+    // A window shown before the window manager has framed it has no borders known yet: the
+    // manager puts the frame's corner at the point itself, so the title bar lands where it was
+    // meant to. (A window not shown yet is placed by the manager as it maps it.)
+    QWindow* pHandle = window.windowHandle();
+    if (margins.isNull() && !(window.windowFlags() & Qt::FramelessWindowHint) && pHandle && pHandle->handle())
+        pHandle->setFramePosition(outer.topLeft());
+}
+
 void TrackNormalGeometry(QMdiSubWindow* pSub)
 {
     pSub->installEventFilter(new CNormalGeometryFilter(pSub));
@@ -140,7 +154,7 @@ BOOL SetWindowPlacement(HWND hWnd, const WINDOWPLACEMENT* lpwndpl)
     if (pWidget->isMaximized() || pWidget->isMinimized())
         pWidget->showNormal();
     if (auto* pWindow = dynamic_cast<CWndWidget*>(pWidget); pWindow && pWindow->isWindow())
-        pWindow->SetWindowGeometry(rect.marginsRemoved(FrameMargins(pWidget)));
+        PlaceTopLevel(*pWindow, rect);
     else
         pWidget->setGeometry(pWidget->isWindow() ? rect.marginsRemoved(FrameMargins(pWidget)) : rect);
     pWidget->setProperty(kNormalGeometry, rect);

@@ -243,8 +243,9 @@ void CEffectPropsView::FitFrame()
             pMain->GetWindowRect(&rcMain);
         position = rcMain.TopLeft();
     }
-    // The layer sizes a top-level window by its client area.
-    pFrame->MoveWindow(position.x, position.y, m_content.cx, m_content.cy);
+    // The frame holds the content and its own borders (none known before it was first framed).
+    pFrame->MoveWindow(position.x, position.y, m_content.cx + rcFrame.Width() - rcClient.Width(),
+                       m_content.cy + rcFrame.Height() - rcClient.Height());
     MoveWindow(0, 0, m_content.cx, m_content.cy);
 }
 

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <iterator>
 
+#include "platform/ui/ModalOwner.h"
 #include "platform/ui/SessionBus.h"
 #include "script/ZelInterpreter.h"
 #include "shell/ui/AppServices.h"
@@ -80,7 +81,10 @@ int ExecuteDdeText(const std::string& strText)
     if (!pDoc)
         return kDdeNotProcessed;
     g_strDdeReturnMessage.clear();
-    if (g_bStarting || IsZelRunning())
+    // A script run while a modal window waits for the user would run its commands behind it
+    // (the window disables them, and a disabled command opens an error box of its own), and
+    // the caller would wait until the user answers.
+    if (g_bStarting || IsZelRunning() || IsModalWindowUp())
         return kDdeBusy;
     char szResult[kScriptResultSize] = {};
     const int nRan = RunZelText(pDoc, strText.c_str(), szResult, sizeof szResult, nullptr, nullptr);

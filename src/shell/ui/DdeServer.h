@@ -18,7 +18,7 @@ constexpr int kDdeAck = 0x8000;
 // unknown item or another format.
 BOOL AnswerDdeRequest(const std::string& strItem, const std::string& strFormat, std::string& strAnswer);
 // Not processed without an active project; busy while the program starts, while another script
-// runs or when the script runner refused; acknowledged when it ran. The return message is emptied first and then holds
+// runs or a modal window is up (the script is not run) or when the script runner refused; acknowledged when it ran. The return message is emptied first and then holds
 // the script's result text, cut to 63 bytes on a character boundary.
 int ExecuteDdeText(const std::string& strText);
 

@@ -1,7 +1,7 @@
 // The audio devices on a JACK server with the dummy back end that the test starts: the devices
-// listed as RtAudio reports them, the stream opened as asked, the program's ports played into
-// and recorded from by a JACK client of the test, a gone device, a server that stops, and a
-// live sound heard while the song stands.
+// listed through the program's one client, the stream opened as asked, the program's ports (and
+// a connection made to them) kept through stops, played into and recorded from by a JACK client
+// of the test, a gone device, a server that stops, and a live sound heard while the song stands.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -142,8 +142,16 @@ protected:
     CJackDummyServer m_server;
 };
 
-TEST_F(AudJackDeviceTest, ListsEachSystemsDevicesAsTheLibraryReportsThem)
+// ALSA's and PulseAudio's devices as the library reports them; JACK's as the server lists its
+// clients with audio ports, the program's own left out.
+TEST_F(AudJackDeviceTest, ListsEachSystemsDevices)
 {
+    const CJackInterface plugged("tonvale-interface", 2);
+    ASSERT_TRUE(plugged.IsOpen());
+    // The program's own ports are there while a device on the server is.
+    const std::unique_ptr<CAudDevice> pDevice = OpenJack("jack:system");
+    ASSERT_TRUE(pDevice);
+    ASSERT_EQ(4u, m_server.Ports("Tonvale:").size());
     const std::vector<CAudBackend> backends = AudGetRtBackends();
     auto listed = [&](const std::string& strName) {
         return std::any_of(backends.begin(), backends.end(),
@@ -151,9 +159,8 @@ TEST_F(AudJackDeviceTest, ListsEachSystemsDevicesAsTheLibraryReportsThem)
     };
     std::vector<RtAudio::Api> apis;
     RtAudio::getCompiledApi(apis);
-    int nJackDevices = 0;
     for (RtAudio::Api api : apis) {
-        if (api == RtAudio::RTAUDIO_DUMMY)
+        if (api == RtAudio::RTAUDIO_DUMMY || api == RtAudio::UNIX_JACK)
             continue;
         RtAudio audio(api);
         audio.showWarnings(false);
@@ -161,14 +168,19 @@ TEST_F(AudJackDeviceTest, ListsEachSystemsDevicesAsTheLibraryReportsThem)
         EXPECT_EQ(audio.getDeviceCount() > 0, listed(strSystem)) << strSystem;
         for (unsigned int nId = 0; nId < audio.getDeviceCount(); ++nId) {
             const RtAudio::DeviceInfo info = audio.getDeviceInfo(nId);
-            if (!info.probed || info.outputChannels + info.inputChannels == 0)
-                continue;
-            EXPECT_TRUE(listed(strSystem + kAudDeviceSeparator + info.name)) << info.name;
-            nJackDevices += api == RtAudio::UNIX_JACK;
+            if (info.probed && info.outputChannels + info.inputChannels > 0) {
+                EXPECT_TRUE(listed(strSystem + kAudDeviceSeparator + info.name)) << info.name;
+            }
         }
     }
-    EXPECT_GT(nJackDevices, 0);
+    EXPECT_TRUE(listed("jack"));
     EXPECT_TRUE(listed("jack:system"));
+    EXPECT_TRUE(listed("jack:tonvale-interface"));
+    EXPECT_FALSE(listed("jack:Tonvale"));
+    // The server's own probe has no ports.
+    EXPECT_FALSE(listed("jack:tonvale-probe"));
+    // The clients here close once the server has ended (JackDummyServer.h).
+    m_server.Stop();
 }
 
 TEST_F(AudJackDeviceTest, StreamRunsAtTheServersRateBufferAndFormatWhateverIsAsked)
@@ -228,32 +240,50 @@ TEST_F(AudJackDeviceTest, AStopDuringABufferLetsTheBufferEnd)
     EXPECT_TRUE(client.m_bFinished);
 }
 
-// The device's client stays on the server from the first question about its rate through
-// starts, stops and a refused rate (its ports come and go with the stream), so that the program
-// never closes a client that another client's arrival may be reaching.
-TEST_F(AudJackDeviceTest, TheDeviceKeepsOneClientOnTheServerAcrossStopsAndQuestions)
+// The program's client is the only one it opens on the server: the devices are listed through it
+// and it stays through starts, stops, refused rates and devices made again; its ports, and a
+// musician's connection to them, stay through the stops, which only end the sound.
+TEST_F(AudJackDeviceTest, OneClientAndItsPortsStayAcrossListsStartsAndStops)
 {
-    CJackTestClient watcher;
-    ASSERT_TRUE(watcher.IsOpen());
-    std::unique_ptr<CAudDevice> pDevice = OpenJack("jack:system");
-    ASSERT_TRUE(pDevice);
-    CToneClient client(pDevice->GetInfo().nOutputs);
-    const CStopOnExit stopping(*pDevice);
-    EXPECT_EQ(CJackDummyServer::kRate, pDevice->GetSupportedRate(44100));
-    for (int nPlay = 0; nPlay < 3; ++nPlay) {
-        SCOPED_TRACE(nPlay);
-        ASSERT_TRUE(pDevice->Start(CJackDummyServer::kRate, CJackDummyServer::kBufferFrames, &client));
-        EXPECT_EQ(4u, m_server.Ports("Tonvale:").size());
-        pDevice->Stop();
-        EXPECT_TRUE(m_server.Ports("Tonvale:").empty());
-        EXPECT_FALSE(pDevice->Start(44100, CJackDummyServer::kBufferFrames, &client));
+    CJackTestClient recorder;
+    ASSERT_TRUE(recorder.IsOpen());
+    for (int nDevice = 0; nDevice < 2; ++nDevice) {
+        SCOPED_TRACE(nDevice);
+        EXPECT_FALSE(AudGetRtBackends().empty());
+        std::unique_ptr<CAudDevice> pDevice = OpenJack("jack:system");
+        ASSERT_TRUE(pDevice);
+        CToneClient client(pDevice->GetInfo().nOutputs);
+        const CStopOnExit stopping(*pDevice);
         EXPECT_EQ(CJackDummyServer::kRate, pDevice->GetSupportedRate(44100));
+        ASSERT_TRUE(pDevice->Start(CJackDummyServer::kRate, CJackDummyServer::kBufferFrames, &client));
+        ASSERT_TRUE(recorder.Connect(kOutput1, "tonvale-test-client:in"));
+        for (int nPlay = 0; nPlay < 2; ++nPlay) {
+            SCOPED_TRACE(nPlay);
+            pDevice->Stop();
+            EXPECT_EQ(4u, m_server.Ports("Tonvale:").size());
+            // The server shows a new connection from its next cycle on, which a loaded machine delays.
+            const std::vector<std::string> both{"system:playback_1", "tonvale-test-client:in"};
+            EXPECT_TRUE(WaitFor([&] {
+                std::vector<std::string> connections = m_server.ConnectionsOf(kOutput1);
+                std::sort(connections.begin(), connections.end());
+                return connections == both;
+            })) << "the program's and the musician's connections stay";
+            EXPECT_FALSE(pDevice->Start(44100, CJackDummyServer::kBufferFrames, &client));
+            EXPECT_EQ(0, pDevice->GetBufferFrames());
+            ASSERT_TRUE(pDevice->Start(CJackDummyServer::kRate, CJackDummyServer::kBufferFrames, &client));
+            const std::size_t nHeard = recorder.Recorded().size();
+            EXPECT_TRUE(WaitFor([&] {
+                const std::vector<float> recorded = recorder.Recorded();
+                return PeakLevel({recorded.begin() + static_cast<long>(nHeard), recorded.end()}) > 0.25f;
+            })) << "the recorder hears the next start";
+        }
     }
-    // A client that arrives after all of them marks the end of what the watcher will hear.
+    // A client that arrives after all of them marks the end of what the recorder will hear.
     const CJackInterface last("tonvale-last", 1);
     ASSERT_TRUE(last.IsOpen());
-    ASSERT_TRUE(WaitFor([&] { return watcher.ArrivalsOf("tonvale-last") == 1; }));
-    EXPECT_EQ(1, watcher.ArrivalsOf("Tonvale"));
+    ASSERT_TRUE(WaitFor([&] { return recorder.ArrivalsOf("tonvale-last") == 1; }));
+    EXPECT_EQ(1, recorder.ArrivalsOf("Tonvale"));
+    EXPECT_EQ(0, recorder.ArrivalsOf("RtApiJack"));
     // The clients here close once the server has ended (JackDummyServer.h).
     m_server.Stop();
 }
@@ -264,7 +294,7 @@ TEST_F(AudJackDeviceTest, AnotherRateThanTheServersIsRefusedAndTheServersNamed)
     ASSERT_TRUE(pDevice);
     CToneClient client(pDevice->GetInfo().nOutputs);
     EXPECT_FALSE(pDevice->Start(44100, 256, &client));
-    EXPECT_TRUE(m_server.Ports("Tonvale:").empty());
+    EXPECT_EQ(0, pDevice->GetBufferFrames());
     EXPECT_EQ(CJackDummyServer::kRate, pDevice->GetSupportedRate(44100));
 }
 
@@ -698,9 +728,14 @@ TEST_F(AudJackConfiguredTest, ALiveSoundIsHeardWhileTheSongStandsAndAgainWhenThe
     EXPECT_TRUE(AudTakeDeviceBack()) << "the notice goes";
     ExpectTone(heard(), 0.25f, kHeardHz, 5.0);
 
+    // The ports stay, silent.
     sound.m_bWanted = false;
     CAudStreamer::Get().FollowLostDevice();
-    EXPECT_TRUE(m_server.Ports("Tonvale:").empty());
+    EXPECT_EQ(4u, m_server.Ports("Tonvale:").size());
+    CJackTestClient listener;
+    ASSERT_TRUE(listener.RecordFrom(kOutput1));
+    ASSERT_TRUE(WaitFor([&] { return listener.Recorded().size() >= CJackDummyServer::kRate / 4; }));
+    EXPECT_EQ(0.0f, PeakLevel(listener.Recorded()));
 }
 
 // A server stopped while the song stands and started again is played into at the next play;

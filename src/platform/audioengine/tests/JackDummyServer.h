@@ -7,7 +7,9 @@
 // while it takes in another client's arrival leaves a lock of the library held, so that every
 // later open or close in the process waits for ever. The server therefore keeps the client that
 // found it for its questions while it runs, and the clients here are best closed after the
-// server has ended (nothing arrives then).
+// server has ended (nothing arrives then), before any client is opened again: libjack closes
+// every client of an ended server itself at the next open, and one closed again afterwards
+// is closed twice.
 // Thread: the test's thread; the client's buffers are taken on JACK's thread.
 #include <atomic>
 #include <cstddef>
