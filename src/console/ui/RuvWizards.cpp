@@ -40,36 +40,18 @@ void PostToMainFrame(UINT message, WPARAM wParam, LPARAM lParam)
         pMain->PostMessage(message, wParam, lParam);
 }
 
-// The wizards walk the user through the device's own settings: without the device (a command
-// that reached them by a key, say) they do not start.
+// The wizards walk the user through the device's own settings: the project's rows enable them
+// only while the device is ready (and a disabled command does not run).
 const CMainFrameCommand kRuvMainFrameCommands[] = {
-    {ID_Z9_WIZARD_START,
-     [] {
-         if (IsZ9DeviceReady())
-             RunRuvStartWizard();
-     },
-     &UpdateZ9DeviceCommand},
+    {ID_Z9_WIZARD_START, [] { RunRuvStartWizard(); }, &UpdateZ9DeviceCommand},
 };
 
 const CProjectCommand kRuvProjectCommands[] = {
-    {ID_Z9_WIZARD_GUITAR, ID_Z9_WIZARD_GUITAR,
-     [](CZentrickDoc& doc, UINT) {
-         if (IsZ9DeviceReady())
-             RunRuvRecordingWizard(doc, false);
-     },
+    {ID_Z9_WIZARD_GUITAR, ID_Z9_WIZARD_GUITAR, [](CZentrickDoc& doc, UINT) { RunRuvRecordingWizard(doc, false); },
      nullptr},
     {ID_Z9_WIZARD_MICROPHONE, ID_Z9_WIZARD_MICROPHONE,
-     [](CZentrickDoc& doc, UINT) {
-         if (IsZ9DeviceReady())
-             RunRuvRecordingWizard(doc, true);
-     },
-     nullptr},
-    {ID_Z9_WIZARD_MIXDOWN, ID_Z9_WIZARD_MIXDOWN,
-     [](CZentrickDoc& doc, UINT) {
-         if (IsZ9DeviceReady())
-             RunRuvMixdownWizard(doc);
-     },
-     nullptr},
+     [](CZentrickDoc& doc, UINT) { RunRuvRecordingWizard(doc, true); }, nullptr},
+    {ID_Z9_WIZARD_MIXDOWN, ID_Z9_WIZARD_MIXDOWN, [](CZentrickDoc& doc, UINT) { RunRuvMixdownWizard(doc); }, nullptr},
 };
 
 } // namespace

@@ -42,26 +42,16 @@ bool PressActiveWindowButton(int nID, bool bOnlyVisible)
     return true;
 }
 
-// The device's windows are the component's: without the device they do not open.
+// The device's windows are drawn by its component: without one there is nothing to show.
+void UpdateZ9WindowCommand(CCmdUI* pCmdUI)
+{
+    pCmdUI->Enable(GetZ9Controller() != nullptr);
+}
+
 const CMainFrameCommand kZ9MainFrameCommands[] = {
-    {ID_Z9_MIXER_WINDOW,
-     [] {
-         if (IsZ9DeviceReady())
-             ShowZ9Mixer();
-     },
-     &UpdateZ9DeviceCommand},
-    {ID_Z9_EFFECT_WINDOW,
-     [] {
-         if (IsZ9DeviceReady())
-             OpenZ9EffectWindow();
-     },
-     &UpdateZ9DeviceCommand},
-    {ID_Z9_COPY_PROTECT,
-     [] {
-         if (IsZ9DeviceReady())
-             OpenZ9CopyProtectDialog();
-     },
-     &UpdateZ9DeviceCommand},
+    {ID_Z9_MIXER_WINDOW, [] { ShowZ9Mixer(); }, &UpdateZ9WindowCommand},
+    {ID_Z9_EFFECT_WINDOW, [] { OpenZ9EffectWindow(); }, &UpdateZ9WindowCommand},
+    {ID_Z9_COPY_PROTECT, [] { OpenZ9CopyProtectDialog(); }, &UpdateZ9WindowCommand},
 };
 
 } // namespace

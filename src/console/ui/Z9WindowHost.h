@@ -32,6 +32,7 @@ CZ9WindowHost& GetZ9WindowHost();
 
 // The commands 33421, 33422 and 33423 on the main frame's handler table.
 void RegisterZ9MainFrameCommands();
-// The device's main-frame commands are enabled only while the device is ready.
+// A command that works the device (its start wizard) is enabled only while the device is ready;
+// a disabled command that comes from a menu or a key does not run.
 void UpdateZ9DeviceCommand(CCmdUI* pCmdUI);
 void UnregisterZ9MainFrameCommands();

@@ -20,7 +20,7 @@ namespace {
 void OpenDevicePanel(CZentrickDoc& doc, UINT)
 {
     CMainFrame* pMain = GetAppMainFrame();
-    if (!IsZ9DeviceReady() || !pMain)
+    if (!pMain)
         return;
     CMDIChildWnd* pWasActive = pMain->MDIGetActive();
     const HWND hWasActive = pWasActive ? pWasActive->m_hWnd : nullptr;
