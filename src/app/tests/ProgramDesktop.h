@@ -545,7 +545,7 @@ private:
 // The titles of the main window's menu bar as the keyboard walks it: Alt+A drops its first
 // menu (Файл, whose key is A in a Latin layout) and Right each next one, until the walk comes
 // round; each popup's window is named by its item. Submenus that a Right opens on the way are
-// among them. The menus are closed again.
+// among them. The menus are closed again, and the pointer is left on the main window's title.
 inline QStringList MenuBarTitles(const CDesktopProgram& program)
 {
     const QStringList shown = program.Popups();
@@ -573,10 +573,11 @@ inline QStringList MenuBarTitles(const CDesktopProgram& program)
         last = open;
         program.Keys({QStringLiteral("Right")});
     }
-    // A key closes one popup; the last one leaves the bar itself.
-    for (int i = 0; i < 4 && !program.NewPopups(shown).isEmpty(); ++i)
-        program.Keys({QStringLiteral("Escape")});
-    program.Keys({QStringLiteral("Escape")});
+    // A click on the main window's title closes them all and leaves the bar, where a key too many
+    // would reach the window with the focus.
+    program.PointerToTitle(program.MainWindow());
+    RunXTool(QStringLiteral("xdotool"), {QStringLiteral("click"), QStringLiteral("1")});
+    WaitOnDesktop([&] { return program.NewPopups(shown).isEmpty(); });
     return titles;
 }
 
