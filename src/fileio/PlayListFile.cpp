@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <utility>
 
 #include "platform/base/CodePage.h"
 
@@ -42,6 +43,14 @@ long long LeadingNumber(std::string_view text)
     return bNegative ? -nValue : nValue;
 }
 
+// Whether a path names a folder by its spelling: its last part is empty, "." or "..".
+bool NamesAFolder(std::string_view path)
+{
+    const size_t nSeparator = path.find_last_of("/\\");
+    const std::string_view last = nSeparator == std::string_view::npos ? path : path.substr(nSeparator + 1);
+    return last.empty() || last == "." || last == "..";
+}
+
 // One line's song; false when the line names none.
 bool ParseLine(std::string_view line, CPlayListSong& song)
 {
@@ -53,7 +62,7 @@ bool ParseLine(std::string_view line, CPlayListSong& song)
     while (nPathEnd < line.size() && !IsBlank(line[nPathEnd]))
         ++nPathEnd;
     const std::string_view path = line.substr(0, nPathEnd);
-    if (path.empty())
+    if (path.empty() || NamesAFolder(path))
         return false;
     const long long nDelay = LeadingNumber(Trimmed(line.substr(nPathEnd)));
     song.strPath = AnsiToUtf8(path).c_str();
@@ -66,24 +75,48 @@ bool ParseLine(std::string_view line, CPlayListSong& song)
 
 } // namespace
 
+void CPlayListReader::Read(std::string_view bytes)
+{
+    while (!bytes.empty() && !m_bFull) {
+        const size_t nEnd = bytes.find_first_of("\r\n");
+        const std::string_view part = bytes.substr(0, nEnd);
+        // A line past the longest a song's can be is damage: its bytes are not kept.
+        if (!m_bLineTooLong && m_line.size() + part.size() <= kLongestLine)
+            m_line.append(part);
+        else
+            m_bLineTooLong = true;
+        if (nEnd == std::string_view::npos)
+            return;
+        EndLine();
+        bytes.remove_prefix(nEnd + 1);
+    }
+}
+
+void CPlayListReader::Finish()
+{
+    if (!m_bFull)
+        EndLine();
+}
+
+void CPlayListReader::EndLine()
+{
+    CPlayListSong song;
+    if (!m_bLineTooLong && ParseLine(m_line, song)) {
+        if (m_songs.size() < kMostPlayListSongs)
+            m_songs.push_back(song);
+        else
+            m_bFull = true;
+    }
+    m_line.clear();
+    m_bLineTooLong = false;
+}
+
 std::vector<CPlayListSong> ReadPlayList(std::string_view bytes)
 {
-    std::vector<CPlayListSong> songs;
-    size_t nPos = 0;
-    while (nPos < bytes.size()) {
-        if (bytes[nPos] == '\r' || bytes[nPos] == '\n') {
-            ++nPos;
-            continue;
-        }
-        size_t nEnd = bytes.find_first_of("\r\n", nPos);
-        if (nEnd == std::string_view::npos)
-            nEnd = bytes.size();
-        CPlayListSong song;
-        if (nEnd - nPos <= kLongestLine && ParseLine(bytes.substr(nPos, nEnd - nPos), song))
-            songs.push_back(song);
-        nPos = nEnd;
-    }
-    return songs;
+    CPlayListReader reader;
+    reader.Read(bytes);
+    reader.Finish();
+    return std::move(reader.GetSongs());
 }
 
 std::string WritePlayList(const std::vector<CPlayListSong>& songs)

@@ -1,6 +1,7 @@
 #include "shell/SongFileIo.h"
 
 #include <cerrno>
+#include <cstring>
 
 #include "fileio/WorkFileStatus.h"
 #include "model/Seq.h"
@@ -34,7 +35,8 @@ int WriteSongFile(CSeq* pSeq, const char* pszPath, int nFormat, int* pnSystemErr
     // the rest is made, and the target changes only once the whole song is there.
     errno = 0;
     const std::string strTarget = MapWindowsPath(pszPath);
-    // A song the user made read-only is kept, though its folder would allow the replacement.
+    // A song the user made read-only is kept, though its folder would allow the replacement, and
+    // nothing but a regular file is ever replaced.
     if (!MayReplaceFile(strTarget)) {
         nSystemError = errno;
         return Result(kWfWriteError);
@@ -54,6 +56,32 @@ int WriteSongFile(CSeq* pSeq, const char* pszPath, int nFormat, int* pnSystemErr
         nSystemError = errno;
     }
     return Result(nStatus);
+}
+
+namespace {
+
+// "it is a named pipe, not a regular file" when the path names no regular file, else empty.
+std::string NonRegularFileCause(const char* pszPath)
+{
+    const char* pszKind = NameNonRegularFile(MapWindowsPath(pszPath));
+    return pszKind ? std::string("it is ") + pszKind + ", not a regular file" : std::string();
+}
+
+} // namespace
+
+std::string GetSongWriteFailureText(const char* pszPath, int nSystemError)
+{
+    const std::string strCause = NonRegularFileCause(pszPath);
+    return strCause.empty() ? GetWriteFailureText(nSystemError) : "Cannot write file -- " + strCause;
+}
+
+std::string GetOpenFailureText(const char* pszPath, int nSystemError)
+{
+    std::string strCause = NonRegularFileCause(pszPath);
+    if (strCause.empty() && nSystemError != 0)
+        strCause = std::strerror(nSystemError);
+    const std::string strText = GetWorkFileStatusText(kWfCannotOpen);
+    return strCause.empty() ? strText : strText + " -- " + strCause;
 }
 
 UINT GetSongFileStatusStringId(int nStatus)

@@ -3,11 +3,15 @@
 // a click on the main window leaves the keys with it; once it closes, the keys go back to the
 // view that had them, so the edit just made can be undone at once, and a key let go while the
 // program was not active is up once it is back. A click in the open list of a field that can
-// also be typed in chooses.
+// also be typed in chooses. A save over a pipe or a device is refused with a message.
 #include <gtest/gtest.h>
 
 #include <QDir>
 #include <QFileInfo>
+
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
 
 #include <cstdlib>
 
@@ -244,4 +248,49 @@ TEST_F(DesktopDialogs, AClickInTheListOfATypableFieldChoosesTheItem)
     int nPatch = -1;
     ASSERT_TRUE(UseSongFile(m_song, [&](CSeq& seq) { nPatch = seq.GetTrack(0)->GetProps().GetPatch(); }));
     EXPECT_EQ(kHarpsichord, nPatch) << "the track has the patch clicked";
+}
+
+// The exact steps of a user who names a pipe or a device as the song's new file: a script's
+// Save As over the session bus, and the save dialog with the pipe's name typed in. Each is
+// refused with a message (the script then answers 0, the dialog comes again), and the pipe and
+// the device stay as they were.
+TEST_F(DesktopDialogs, ASaveOverAPipeOrADeviceIsRefusedWithAMessage)
+{
+    const QByteArray pipe = (m_program.Folder() + QStringLiteral("/pipe.mid")).toUtf8();
+    const QByteArray device = (m_program.Folder() + QStringLiteral("/null.mid")).toUtf8();
+    ASSERT_EQ(0, mkfifo(pipe.constData(), 0600));
+    // The system's null device as a node of the folder where the test may make one, else a link.
+    const bool bNode = mknod(device.constData(), S_IFCHR | 0666, makedev(1, 3)) == 0;
+    if (!bNode) {
+        ASSERT_EQ(0, symlink("/dev/null", device.constData()));
+    }
+    const auto KindOf = [](const QByteArray& path) {
+        struct stat st {};
+        return lstat(path.constData(), &st) == 0 ? st.st_mode & S_IFMT : 0;
+    };
+    for (const QByteArray& target : {pipe, device}) {
+        SCOPED_TRACE(target.constData());
+        m_program.ScriptNoWait(QStringLiteral("(FileSaveAs \"%1\")").arg(QString::fromUtf8(target)));
+        EXPECT_TRUE(m_program.AnswerNextBox({m_main})) << "a message says why";
+        EXPECT_TRUE(WaitOnDesktop([&] { return RequestReturnMessage(m_program.Client()) == "0 "; }))
+            << RequestReturnMessage(m_program.Client()).constData();
+    }
+
+    m_program.ScriptNoWait(QStringLiteral("(FileSaveAs)"));
+    const QString dialog = m_program.WaitForNewWindow({m_main});
+    ASSERT_FALSE(dialog.isEmpty()) << "Save As opens its dialog";
+    m_program.Activate(dialog);
+    m_program.Keys({QStringLiteral("ctrl+a")});
+    RunXTool(QStringLiteral("xdotool"), {QStringLiteral("type"), QString::fromUtf8(pipe)});
+    m_program.Keys({QStringLiteral("Return")});
+    ASSERT_TRUE(m_program.WaitForWindowGone(dialog));
+    EXPECT_TRUE(m_program.AnswerNextBox({m_main})) << "a message says why";
+    const QString again = m_program.WaitForNewWindow({m_main});
+    ASSERT_FALSE(again.isEmpty()) << "the dialog comes again";
+    m_program.Activate(again);
+    m_program.Keys({QStringLiteral("Escape")});
+    EXPECT_TRUE(m_program.WaitForWindowGone(again));
+
+    EXPECT_EQ(S_IFIFO, KindOf(pipe));
+    EXPECT_EQ(bNode ? S_IFCHR : S_IFLNK, KindOf(device));
 }

@@ -52,17 +52,6 @@ protected:
         QFile file(dump);
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     }
-    // Answers with Enter the box that shows next, one of the windows not in before; false when
-    // none came.
-    bool AnswerNextBox(const QStringList& before)
-    {
-        const QString box = m_program.WaitForNewWindow(before);
-        if (box.isEmpty())
-            return false;
-        m_program.Activate(box);
-        m_program.Keys({QStringLiteral("Return")});
-        return m_program.WaitForWindowGone(box);
-    }
 
     CDesktopProgram m_program;
 };
@@ -85,8 +74,8 @@ TEST_F(DesktopScriptStop, EscapeEndsAnEndlessScriptAndTheSongStaysAsItWas)
     QThread::msleep(300);
     RunXTool(QStringLiteral("xdotool"), {QStringLiteral("keyup"), QStringLiteral("Escape")});
     // The empty box of a pressed Escape, then the script's "User pressed Cancel".
-    ASSERT_TRUE(AnswerNextBox(before)) << "Escape reaches the running script";
-    ASSERT_TRUE(AnswerNextBox(before)) << "the script ends with its error";
+    ASSERT_TRUE(m_program.AnswerNextBox(before)) << "Escape reaches the running script";
+    ASSERT_TRUE(m_program.AnswerNextBox(before)) << "the script ends with its error";
     EXPECT_TRUE(WaitOnDesktop([&] { return Status() == QStringLiteral("Ready"); }));
     EXPECT_EQ("2 ", m_program.Script(QStringLiteral("(+ 1 1)"))) << "the let-go Escape stops no later script";
     EXPECT_EQ(clips, SongClips());

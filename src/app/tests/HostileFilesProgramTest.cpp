@@ -1,8 +1,10 @@
 // Files that are not what a song or a play list should be, given to the program as a user gives
-// them: a named pipe on the command line or in a play list, a play list with a line longer than
-// any path, and a work file whose panel claims a picture of the largest size its fields hold.
-// The program refuses them with a message (or leaves the damage out) and stays usable, without
-// waiting for a writer or spending its time and memory on the damage.
+// them: a named pipe or a missing file on the command line or in a play list, a play list with a
+// line longer than any path, of nothing but folders, or of more songs than a list holds, songs
+// and lists padded far beyond what they hold, and a work file whose panel claims a picture of
+// the largest size its fields hold. The program refuses them with a message (or leaves the
+// damage out) and stays usable, without waiting for a writer or spending its time and memory
+// on the damage.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -13,7 +15,10 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <cstdint>
 #include <cstdio>
+#include <filesystem>
+#include <functional>
 #include <fstream>
 #include <mutex>
 #include <string>
@@ -21,14 +26,18 @@
 
 #include "app/tests/InProcessProgram.h"
 #include "app/tests/ProgramSongFiles.h"
+#include "fileio/WorkFileBundle.h"
 #include "model/Seq.h"
 #include "panels/Panel.h"
 #include "panels/ui/PanelView.h"
 #include "panels/ui/PanelWnd.h"
+#include "platform/audioengine/tests/SndfileWave.h"
 #include "platform/base/AtomicFile.h"
 #include "platform/base/CMemFile.h"
 #include "platform/base/Paths.h"
 #include "platform/testing/SourceFolder.h"
+#include "platform/ui/CommonDialogScript.h"
+#include "shell/EditCommandIds.h"
 #include "shell/ui/resources.h"
 #include "uikit/ui/AppView.h"
 #include "views/ui/PlayListDoc.h"
@@ -146,6 +155,28 @@ double ProcessCpuSeconds()
     getrusage(RUSAGE_SELF, &usage);
     return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
            static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+// The peak of the process's resident memory above what it held before, in kB, while the program
+// starts on strPath, does what act does (when given), and closes again; -1 when the kernel does
+// not tell. Nothing is to show a box meanwhile.
+long PeakKbOpening(const std::string& strPath, const std::function<void(CInProcessProgram&)>& act = {})
+{
+    if (!ResetMemoryPeak())
+        return -1;
+    const long nBeforeKb = MemoryStatusKb("VmRSS");
+    CInProcessProgram program(strPath);
+    if (act)
+        act(program);
+    const long nPeakKb = MemoryStatusKb("VmHWM");
+    EXPECT_TRUE(program.IsStarted());
+    EXPECT_TRUE(program.Boxes().GetCalls().empty()) << program.Boxes().GetCalls()[0].strText;
+    for (CZentrickDoc* pDoc : GetOpenProjects())
+        pDoc->SetModifiedFlag(FALSE);
+    if (CPlayListView* pView = GetPlayListView())
+        pView->GetPlayListDoc()->SetModifiedFlag(FALSE);
+    EXPECT_EQ(0, program.Close());
+    return nBeforeKb > 0 && nPeakKb > 0 ? nPeakKb - nBeforeKb : -1;
 }
 
 // The panel body of the fuzzing corpus that has a run-length picture, and the same body with the
@@ -310,4 +341,136 @@ TEST(HostileFilesProgram, AWorkFileWhosePanelClaimsTheLargestPictureOpensWithout
     pView->GetPanelWindow()->UpdateWindow();
     PumpUiEvents();
     EXPECT_EQ(0, program.Close());
+}
+
+// A play list that does not open is named with its cause, as a song is, and the program starts
+// with a new project; a pipe is not waited on.
+TEST(HostileFilesProgram, APlayListThatDoesNotOpenIsNamedWithItsCause)
+{
+    CGuardedPipe pipe(GetConfigFolder() + "/Fifo.set");
+    ASSERT_TRUE(pipe.IsMade());
+    const struct
+    {
+        std::string strPath;
+        const char* pszCause;
+    } kCases[] = {
+        {GetConfigFolder() + "/Missing.set", "Cannot find or open file -- No such file or directory"},
+        {pipe.Path(), "Cannot find or open file -- it is a named pipe, not a regular file"},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.strPath);
+        CInProcessProgram program(c.strPath);
+        ASSERT_TRUE(program.IsStarted());
+        const auto& calls = program.Boxes().GetCalls();
+        ASSERT_EQ(1u, calls.size());
+        EXPECT_EQ(c.strPath + "\n\n" + c.pszCause, calls[0].strText);
+        EXPECT_EQ(nullptr, GetPlayListView());
+        EXPECT_NE(nullptr, GetActiveProjectDoc()) << "a new project";
+        EXPECT_EQ(0, program.Close());
+    }
+    EXPECT_FALSE(pipe.WasNeeded()) << "the open waited for a writer";
+}
+
+// Lines of "." name no song: 16 MB of them list nothing, at the memory a list of one song takes.
+// A list of more songs than a list holds lists the first 10000 and says so.
+TEST(HostileFilesProgram, APlayListListsOnlySongsAndAtMostTenThousand)
+{
+    const std::string strOne = GetConfigFolder() + "/One.set";
+    const std::string strDots = GetConfigFolder() + "/Dots.set";
+    const std::string strMany = GetConfigFolder() + "/Many.set";
+    ASSERT_TRUE(WriteFileAtomically(strOne, "last.mid 0 0\r\n"));
+    {
+        std::string dots;
+        for (int i = 0; i < (8 << 20); ++i)
+            dots += ".\n";
+        ASSERT_TRUE(WriteFileAtomically(strDots, dots + "last.mid 0 0\r\n"));
+        std::string many;
+        for (int i = 0; i < 10001; ++i)
+            many += "song" + std::to_string(i) + ".mid 0 0\r\n";
+        ASSERT_TRUE(WriteFileAtomically(strMany, many));
+    }
+    const long nOneKb = PeakKbOpening(strOne);
+    const long nDotsKb = PeakKbOpening(strDots);
+    std::printf("the one-song list took %ld kB, the list of dots %ld kB\n", nOneKb, nDotsKb);
+    ASSERT_GE(nOneKb, 0);
+    EXPECT_LT(nDotsKb - nOneKb, 16L * 1024);
+    {
+        CInProcessProgram program(strDots);
+        ASSERT_TRUE(program.IsStarted());
+        CPlayListView* pView = GetPlayListView();
+        ASSERT_NE(nullptr, pView);
+        ASSERT_EQ(1, pView->GetPlayListDoc()->GetSongCount());
+        EXPECT_EQ("last.mid", pView->GetPlayListDoc()->GetSong(0).strPath.str());
+        EXPECT_TRUE(program.Boxes().GetCalls().empty());
+        EXPECT_EQ(0, program.Close());
+    }
+    CInProcessProgram program(strMany);
+    ASSERT_TRUE(program.IsStarted());
+    CPlayListView* pView = GetPlayListView();
+    ASSERT_NE(nullptr, pView);
+    ASSERT_EQ(10000, pView->GetPlayListDoc()->GetSongCount());
+    EXPECT_EQ("song9999.mid", pView->GetPlayListDoc()->GetSong(9999).strPath.str());
+    ASSERT_EQ(1u, program.Boxes().GetCalls().size());
+    EXPECT_EQ(strMany + "\n\nThis play list has more songs than a list can hold: only its first 10000 songs were opened.",
+              program.Boxes().GetCalls()[0].strText);
+    EXPECT_EQ(0, program.Close());
+}
+
+// A song, a play list or an audio file padded with zeros to 64 MB opens (or is imported) as the
+// file without the padding is, at its memory: a reader reads what the headers announce and the
+// chunks claim, not the file.
+TEST(HostileFilesProgram, AFilePaddedFarBeyondWhatItHoldsCostsWhatItHolds)
+{
+    const std::string strFolder = GetConfigFolder() + "/Padded";
+    std::filesystem::remove_all(strFolder);
+    std::filesystem::create_directories(strFolder);
+    const QByteArray smf = NamedNoteTracksSmf({"Piano", "Bass"});
+    const auto LittleEndian = [](qsizetype nValue) {
+        QByteArray bytes;
+        for (int i = 0; i < 4; ++i)
+            bytes += static_cast<char>(nValue >> (8 * i));
+        return bytes;
+    };
+    const QByteArray data = smf.size() % 2 ? smf + '\0' : smf;
+    const QByteArray rmid = "RIFF" + LittleEndian(12 + data.size()) + "RMIDdata" + LittleEndian(smf.size()) + data;
+    const QString midi = QString::fromStdString(strFolder + "/Song.mid");
+    ASSERT_TRUE(WriteFile(midi, smf));
+    ASSERT_TRUE(WriteFile(QString::fromStdString(strFolder + "/Song.rmi"), rmid));
+    ASSERT_TRUE(SaveAsWorkFile(midi, QString::fromStdString(strFolder + "/Song.wrk")));
+    bool bBundled = false;
+    ASSERT_TRUE(UseSongFile(midi, [&](CSeq& seq) { bBundled = WriteBundle(&seq, (strFolder + "/Song.bun").c_str()); }));
+    ASSERT_TRUE(bBundled);
+    ASSERT_TRUE(WriteFileAtomically(strFolder + "/Songs.set", "Song.mid 0 0\r\n"));
+    // A second of sound, imported into the song as Insert > Audio File does.
+    const std::string strWave = strFolder + "/Sound.wav";
+    WriteSndfileSamples(strWave, 1, 44100, std::vector<float>(44100, 0.25f), SF_FORMAT_WAV | SF_FORMAT_PCM_16);
+    const auto ImportWave = [&](CInProcessProgram& program) {
+        CDict<int, CTrack*>& tracks = GetActiveProjectDoc()->GetSeq()->GetTrackDict();
+        const int nTracks = tracks.GetCount();
+        CCommonDialogScript dialogs({{IDOK, {strWave}, 1}});
+        program.MainFrame()->SendMessage(WM_COMMAND, ID_INSERT_AUDIO_FILE, 0);
+        PumpUiEvents();
+        EXPECT_EQ(0u, dialogs.GetAnswersLeft());
+        EXPECT_EQ(nTracks + 1, tracks.GetCount()) << "the sound is on a track of its own";
+    };
+    const struct
+    {
+        const char* pszPadded;
+        const char* pszOpened;
+        std::function<void(CInProcessProgram&)> act;
+    } kCases[] = {
+        {"Song.mid", "Song.mid", {}}, {"Song.rmi", "Song.rmi", {}}, {"Song.wrk", "Song.wrk", {}},
+        {"Song.bun", "Song.bun", {}}, {"Songs.set", "Songs.set", {}}, {"Sound.wav", "Song.rmi", ImportWave},
+    };
+    constexpr std::uintmax_t kPadded = 64 << 20;
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.pszPadded);
+        const std::string strOpened = strFolder + "/" + c.pszOpened;
+        const long nPlainKb = PeakKbOpening(strOpened, c.act);
+        std::filesystem::resize_file(strFolder + "/" + c.pszPadded, kPadded);
+        const long nPaddedKb = PeakKbOpening(strOpened, c.act);
+        std::printf("%s took %ld kB, padded to 64 MB %ld kB\n", c.pszPadded, nPlainKb, nPaddedKb);
+        ASSERT_GE(nPlainKb, 0);
+        EXPECT_LT(nPaddedKb - nPlainKb, 16L * 1024);
+    }
 }

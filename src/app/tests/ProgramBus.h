@@ -37,6 +37,18 @@ inline bool WaitForProgramNames(QDBusConnection& client, QProcess& program)
     return served();
 }
 
+// The result text of the last script the program ran, or "#BUSY#" when it did not answer.
+inline QByteArray RequestReturnMessage(QDBusConnection& client)
+{
+    QDBusMessage request = QDBusMessage::createMethodCall(kDdeService, QStringLiteral("/System"), kDdeService,
+                                                          QStringLiteral("Request"));
+    request.setArguments({QStringLiteral("ReturnMessage"), QStringLiteral("TEXT")});
+    const QDBusMessage result = client.call(request, QDBus::Block, kProgramFailAfterMs);
+    if (result.type() != QDBusMessage::ReplyMessage)
+        return "#BUSY#";
+    return result.arguments().value(0).toString().toUtf8();
+}
+
 // Runs text as a ZEL script on the program's active project; its result text, or "#BUSY#"
 // when the program did not acknowledge it.
 inline QByteArray RunProgramScript(QDBusConnection& client, const QString& text)
@@ -47,13 +59,7 @@ inline QByteArray RunProgramScript(QDBusConnection& client, const QString& text)
     const QDBusMessage answer = client.call(execute, QDBus::Block, kProgramFailAfterMs);
     if (answer.type() != QDBusMessage::ReplyMessage || answer.arguments().value(0).toInt() != 0x8000)
         return "#BUSY#";
-    QDBusMessage request = QDBusMessage::createMethodCall(kDdeService, QStringLiteral("/System"), kDdeService,
-                                                          QStringLiteral("Request"));
-    request.setArguments({QStringLiteral("ReturnMessage"), QStringLiteral("TEXT")});
-    const QDBusMessage result = client.call(request, QDBus::Block, kProgramFailAfterMs);
-    if (result.type() != QDBusMessage::ReplyMessage)
-        return "#BUSY#";
-    return result.arguments().value(0).toString().toUtf8();
+    return RequestReturnMessage(client);
 }
 
 // The test's configuration folder, set so that a start waits for no answer to the tip of the

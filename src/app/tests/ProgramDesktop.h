@@ -431,6 +431,17 @@ public:
     {
         return WaitOnDesktop([&] { return !Windows().contains(window); });
     }
+    // Answers with Enter the box that shows next, one of the windows not in before; false when
+    // none came.
+    bool AnswerNextBox(const QStringList& before) const
+    {
+        const QString box = WaitForNewWindow(before);
+        if (box.isEmpty())
+            return false;
+        Activate(box);
+        Keys({QStringLiteral("Return")});
+        return WaitForWindowGone(box);
+    }
 
     // Presses keys (xdotool's names, such as "ctrl+z") in the window with the focus.
     void Keys(const QStringList& keys) const

@@ -621,3 +621,72 @@ TEST(MidiFileReader, ADamagedChunkKeepsNoNoteWithoutItsEnd)
     EXPECT_EQ(Strings{"note c0 k50 v64 d50@0"}, DumpTrack(damaged.pSeq, 0));
     EXPECT_EQ("note c0 k50 v64 d50@0", DumpTrack(intact.pSeq, 0).at(0));
 }
+
+namespace {
+
+// Every track of the song, in track order.
+std::vector<Strings> DumpSong(CSeq* pSeq)
+{
+    std::vector<Strings> tracks;
+    for (int nTrack : TrackNumbers(pSeq))
+        tracks.push_back(DumpTrack(pSeq, nTrack));
+    return tracks;
+}
+
+}
+
+// A file is read a range at a time, as the reader walks it, not held whole: it reads as the
+// same bytes in memory do, whatever lies beyond what is held at once (a chunk far larger, a
+// track that runs on past its declared length, a large chunk of another kind, padding), cut
+// anywhere or not, and leaves the file after the data it used.
+TEST(MidiFileReader, AFileReadsAsItsBytesDoInMemory)
+{
+    CTrackBody notes;
+    for (int i = 0; i < 20000; ++i)
+        notes.Ev(0, {0x90, static_cast<uint8_t>(40 + i % 40), 64}).Ev(3, {0x80, static_cast<uint8_t>(40 + i % 40), 0});
+    Bytes runsOn = MakeSmf(0, 96, {CTrackBody(notes).End()});
+    runsOn[21] = 4;   // declares 4 bytes of its 160000
+    runsOn[20] = runsOn[19] = runsOn[18] = 0;
+    Bytes foreign = MakeSmf(1, 96, {Conductor().End(), CTrackBody(notes).End()});
+    const Bytes other = {'X', 'F', 'I', 'H', 0, 3, 0, 0};   // 196608 bytes of another kind
+    foreign.insert(foreign.begin() + 14, other.begin(), other.end());
+    foreign.insert(foreign.begin() + 22, 196608, 0x90);
+    Bytes padded = MakeSmf(1, 96, {Conductor().End(), CTrackBody(notes).End()});
+    const size_t nUsed = padded.size();
+    padded.resize(padded.size() + 300000);
+    Bytes rmid = WrapRmid(MakeSmf(0, 96, {CTrackBody(notes).End()}));
+    const Bytes list = {'L', 'I', 'S', 'T', 0, 0, 2, 0};   // 131072 bytes before the data
+    rmid.insert(rmid.begin() + 12, list.begin(), list.end());
+    rmid.insert(rmid.begin() + 20, 131072, 'a');
+    const uint32_t nRiff = static_cast<uint32_t>(rmid.size() - 8);
+    for (int i = 0; i < 4; ++i)
+        rmid[4 + i] = static_cast<uint8_t>(nRiff >> (8 * i));
+    struct CCase { const char* pszName; Bytes bytes; BOOL bRmid; size_t nUsed; };
+    const CCase cases[] = {
+        {"a track running on past its length", runsOn, FALSE, runsOn.size()},
+        {"a large chunk of another kind", foreign, FALSE, foreign.size()},
+        {"padding", padded, FALSE, nUsed},
+        {"RIFF with a large chunk before the data", rmid, TRUE, rmid.size()},
+    };
+    for (const CCase& c : cases) {
+        SCOPED_TRACE(c.pszName);
+        for (size_t nCut = c.bytes.size(); nCut > 14; nCut = nCut > 70001 ? nCut - 70001 : 14) {
+            SCOPED_TRACE(nCut);
+            CLoaded inMemory(Bytes(c.bytes.begin(), c.bytes.begin() + static_cast<std::ptrdiff_t>(nCut)), c.bRmid);
+            CMemFile file;
+            file.Write(c.bytes.data(), static_cast<UINT>(nCut));
+            file.SeekToBegin();
+            CSeq* pSeq = CSeq::Create();
+            int nStatus = -1;
+            (c.bRmid ? ReadRmid : ReadSmf)(file, pSeq, &nStatus);
+            EXPECT_EQ(inMemory.nStatus, nStatus);
+            EXPECT_EQ(DumpSong(inMemory.pSeq), DumpSong(pSeq));
+            if (nCut == c.bytes.size()) {
+                EXPECT_EQ(kWfOk, nStatus);
+                EXPECT_EQ(c.nUsed, file.GetPosition());
+                EXPECT_EQ(20000u, DumpTrack(pSeq, 0).size());
+            }
+            DestroySong(pSeq);
+        }
+    }
+}

@@ -30,7 +30,11 @@ const CLineCase kLines[] = {
     {"a decimal point joins the path", "tune.mid 2.5 0", true, "tune.mid 2.5", CPlayListSong::kNoDelay, 0},
     {"a path with blanks before its extension", "My Song.wrk 7", true, "My Song.wrk", CPlayListSong::kWaitSeconds, 7},
     {"no number", "bare.mff", true, "bare.mff", CPlayListSong::kNoDelay, 0},
-    {"a dot first", ".", true, ".", CPlayListSong::kNoDelay, 0},
+    {"a name that starts with a dot", ".mid 0 0", true, ".mid", CPlayListSong::kNoDelay, 0},
+    {"the current folder", ".", false, "", CPlayListSong::kNoDelay, 0},
+    {"the folder above", ".. 0 0", false, "", CPlayListSong::kNoDelay, 0},
+    {"a folder's current folder", "C:\\Songs\\. 5 0", false, "", CPlayListSong::kNoDelay, 0},
+    {"a folder ending in a separator", "/home/me/songs.old/ 0 0", false, "", CPlayListSong::kNoDelay, 0},
     {"a huge number stays an int", "big.wrk 99999999999999999999 0", true, "big.wrk", CPlayListSong::kWaitSeconds,
      2147483647},
     {"a huge negative number", "neg.wrk -99999999999999999999 0", true, "neg.wrk", CPlayListSong::kWaitForKey, 0},
@@ -60,6 +64,40 @@ TEST(PlayListFile, EmptyLinesBetweenSongsAreSkipped)
     EXPECT_EQ("a.wrk", songs[0].strPath.str());
     EXPECT_EQ("b.mid", songs[1].strPath.str());
     EXPECT_EQ("c.bun", songs[2].strPath.str());
+}
+
+// A list holds at most 10000 songs: the reader says when the file has more and stops there.
+TEST(PlayListFile, AListHoldsAtMostTenThousandSongs)
+{
+    for (const size_t nLines : {size_t{10000}, size_t{10001}, size_t{20000}}) {
+        SCOPED_TRACE(nLines);
+        std::string bytes;
+        for (size_t i = 0; i < nLines; ++i)
+            bytes += "song" + std::to_string(i) + ".mid 0 0\r\n";
+        CPlayListReader reader;
+        reader.Read(bytes);
+        reader.Finish();
+        EXPECT_EQ(nLines > 10000, reader.IsFull());
+        ASSERT_EQ(10000u, reader.GetSongs().size());
+        EXPECT_EQ("song9999.mid", reader.GetSongs().back().strPath.str());
+    }
+}
+
+// The file comes in pieces of any size: the songs are those of the whole file, a line longer
+// than any path skipped wherever the pieces cut it.
+TEST(PlayListFile, AListReadInPiecesReadsAsAWhole)
+{
+    const std::string bytes = "a.wrk 1 0\r\n" + std::string(5000, 'x') + ".mid 0 0\r\n.\nb.mid -1 0\n\rc.bun 0 0";
+    const std::vector<CPlayListSong> whole = ReadPlayList(bytes);
+    ASSERT_EQ(3u, whole.size());
+    for (const size_t nPiece : {size_t{1}, size_t{2}, size_t{7}, size_t{4096}}) {
+        SCOPED_TRACE(nPiece);
+        CPlayListReader reader;
+        for (size_t nAt = 0; nAt < bytes.size(); nAt += nPiece)
+            reader.Read(std::string_view(bytes).substr(nAt, nPiece));
+        reader.Finish();
+        EXPECT_EQ(whole, reader.GetSongs());
+    }
 }
 
 // A timed wait of 0 seconds is written as no delay and reads back as one; every other song

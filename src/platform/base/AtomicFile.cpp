@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <cstring>
 #include <limits>
@@ -114,7 +115,29 @@ bool FollowLinks(const std::string& strPath, std::string& strTarget)
     return false;
 }
 
-// A name for the temporary file that no other writer uses.
+// The longest name the folder's file system takes.
+size_t LongestNameIn(const std::string& strFolder)
+{
+    const long nLongest = pathconf(strFolder.c_str(), _PC_NAME_MAX);
+    return nLongest > 0 ? static_cast<size_t>(nLongest) : NAME_MAX;
+}
+
+// How much of the target's name strBase a temporary name keeps in front of its suffix of
+// nSuffix bytes: all of it when the whole fits in nLongest bytes, else as much as fits, cut
+// between characters (UTF-8) so that the name stays readable. A name the file system takes thus
+// always leaves room for its temporary name.
+size_t KeptNameLength(std::string_view strBase, size_t nSuffix, size_t nLongest)
+{
+    if (strBase.size() + nSuffix <= nLongest)
+        return strBase.size();
+    size_t nKept = nLongest > nSuffix ? nLongest - nSuffix : 0;
+    while (nKept > 0 && (static_cast<unsigned char>(strBase[nKept]) & 0xC0) == 0x80)
+        --nKept;
+    return nKept;
+}
+
+// A name for the temporary file that no other writer uses: the target's name (as much of it as
+// fits) with the writer's process id, a count and a random number behind it.
 std::string TemporaryName(const std::string& strTarget)
 {
     static std::atomic<unsigned> s_nCounter{0};
@@ -122,23 +145,28 @@ std::string TemporaryName(const std::string& strTarget)
     char szSuffix[32];
     std::snprintf(szSuffix, sizeof szSuffix, ".tmp-%d-%u-%08x", static_cast<int>(getpid()),
                   s_nCounter.fetch_add(1), static_cast<unsigned>(s_random()));
-    return strTarget + szSuffix;
+    const size_t nBase = strTarget.rfind('/') + 1;   // 0 without a folder
+    const std::string_view strBase = std::string_view(strTarget).substr(nBase);
+    const size_t nKept = KeptNameLength(strBase, std::strlen(szSuffix), LongestNameIn(FolderOf(strTarget)));
+    return strTarget.substr(0, nBase + nKept) + szSuffix;
 }
 
 // The writer's process id when strName is a temporary name TemporaryName gave for the target
-// named strBase, else 0.
-pid_t WriterOfTemporaryName(std::string_view strName, std::string_view strBase)
+// named strBase in a folder whose names are at most nLongest bytes long, else 0.
+pid_t WriterOfTemporaryName(std::string_view strName, std::string_view strBase, size_t nLongest)
 {
-    constexpr std::string_view kMark = ".tmp-";
-    if (!strName.starts_with(strBase) || strName.substr(strBase.size(), kMark.size()) != kMark)
+    const size_t nMark = strName.rfind(".tmp-");
+    if (nMark == std::string_view::npos)
         return 0;
-    const std::string strSuffix(strName.substr(strBase.size() + kMark.size()));
+    const std::string strSuffix(strName.substr(nMark));
     int nPid = 0;
     unsigned nCounter = 0;
     unsigned nRandom = 0;
     int nLength = 0;
-    if (std::sscanf(strSuffix.c_str(), "%d-%u-%8x%n", &nPid, &nCounter, &nRandom, &nLength) != 3 ||
+    if (std::sscanf(strSuffix.c_str(), ".tmp-%d-%u-%8x%n", &nPid, &nCounter, &nRandom, &nLength) != 3 ||
         static_cast<size_t>(nLength) != strSuffix.size() || nPid <= 0)
+        return 0;
+    if (strName.substr(0, nMark) != strBase.substr(0, KeptNameLength(strBase, strSuffix.size(), nLongest)))
         return 0;
     return static_cast<pid_t>(nPid);
 }
@@ -154,8 +182,9 @@ void RemoveDeadWritersFiles(const std::string& strTarget)
     DIR* pDir = opendir(strFolder.c_str());
     if (!pDir)
         return;
+    const size_t nLongest = LongestNameIn(strFolder);
     while (const dirent* pEntry = readdir(pDir)) {
-        const pid_t nWriter = WriterOfTemporaryName(pEntry->d_name, strBase);
+        const pid_t nWriter = WriterOfTemporaryName(pEntry->d_name, strBase, nLongest);
         if (nWriter != 0 && kill(nWriter, 0) != 0 && errno == ESRCH)
             unlinkat(dirfd(pDir), pEntry->d_name, 0);
     }
@@ -258,15 +287,53 @@ bool CAtomicReplacement::Commit()
     return true;
 }
 
+namespace {
+
+// Whether strPath (its links followed) names nothing yet or a regular file, st then its status
+// (all zero for nothing); else false, errno EISDIR for a folder and ENODEV for a pipe, device
+// or socket.
+bool NamesNothingOrARegularFile(const std::string& strPath, struct stat& st)
+{
+    st = {};
+    if (stat(strPath.c_str(), &st) != 0) {
+        st = {};
+        return true;
+    }
+    if (S_ISREG(st.st_mode))
+        return true;
+    errno = S_ISDIR(st.st_mode) ? EISDIR : ENODEV;
+    return false;
+}
+
+}
+
 bool MayReplaceFile(const std::string& strPath)
 {
     struct stat st {};
-    if (stat(strPath.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
+    if (!NamesNothingOrARegularFile(strPath, st))
+        return false;
+    if (st.st_mode == 0)
         return true;
-    if ((st.st_mode & S_IWUSR) && access(strPath.c_str(), W_OK) == 0)
-        return true;
-    errno = EACCES;
-    return false;
+    if (!(st.st_mode & S_IWUSR)) {
+        errno = EACCES;
+        return false;
+    }
+    // Its own cause: a read-only file system is not a matter of permissions.
+    return access(strPath.c_str(), W_OK) == 0;
+}
+
+const char* NameNonRegularFile(const std::string& strPath)
+{
+    struct stat st {};
+    if (stat(strPath.c_str(), &st) != 0 || S_ISREG(st.st_mode))
+        return nullptr;
+    if (S_ISDIR(st.st_mode))
+        return "a folder";
+    if (S_ISFIFO(st.st_mode))
+        return "a named pipe";
+    if (S_ISSOCK(st.st_mode))
+        return "a socket";
+    return "a device";
 }
 
 bool WriteFileAtomically(const std::string& strPath, std::string_view bytes)
@@ -279,11 +346,7 @@ bool WriteFileAtomically(const std::string& strPath, std::string_view bytes)
 bool WriteRegularFileAtomically(const std::string& strPath, std::string_view bytes)
 {
     struct stat st {};
-    if (stat(strPath.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
-        errno = S_ISDIR(st.st_mode) ? EISDIR : ENODEV;
-        return false;
-    }
-    return WriteFileAtomically(strPath, bytes);
+    return NamesNothingOrARegularFile(strPath, st) && WriteFileAtomically(strPath, bytes);
 }
 
 bool ReadWholeFile(const std::string& strPath, std::string& bytes)

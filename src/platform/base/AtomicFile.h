@@ -4,8 +4,10 @@
 // file in the target's folder, created exclusively and never through a symbolic link, is
 // flushed to the disk and then renamed over the target, so a reader, a crash or a full disk
 // sees either the old file or the new one, never a mix. A target that is a symbolic link keeps
-// its link: the file it points to is the one replaced. The new file gets the old one's
-// permissions (a new file: 0666 less the umask). The temporary files that writers killed midway
+// its link: the file it points to is the one replaced. The temporary file's name is the target's
+// (shortened when it would not fit) with the writer's process id behind it, so it fits the file
+// system whenever the target's name does. The new file gets the old one's permissions (a new
+// file: 0666 less the umask). The temporary files that writers killed midway
 // left beside the target are removed by its next write.
 // Thread: free functions and objects of their own; writes to one target must be serialised by
 // the caller.
@@ -51,10 +53,16 @@ private:
     size_t m_nWritten = 0;               // bytes handed to it, counted for an injected fault
 };
 
-// Whether a save may replace strPath: false (errno EACCES) when it names a file the user made
-// read-only (no owner write bit) or may not write, though the folder would allow the rename
-// that replaces it. True when the path names nothing yet or no regular file.
+// Whether a save may replace strPath (its links followed): true when it names nothing yet or a
+// regular file the user may write. False, errno set, for a folder (EISDIR), a pipe, device or
+// socket (ENODEV), a file the user made read-only (no owner write bit: EACCES), though the folder
+// would allow the rename that replaces it, and a file the system does not let the user write
+// (its own cause: EACCES, EROFS on a read-only file system ...).
 bool MayReplaceFile(const std::string& strPath);
+
+// What strPath (its links followed) names when it is neither nothing nor a regular file, for a
+// message: "a folder", "a named pipe", "a socket" or "a device"; null otherwise.
+const char* NameNonRegularFile(const std::string& strPath);
 
 // Returns true when the target now holds exactly bytes. On false the target is unchanged, the
 // temporary file is removed and errno says why.

@@ -42,8 +42,14 @@ int WarningBoxNamingFile(const char* pszPath, UINT nID)
 {
     if (!pszPath || !*pszPath)
         return WarningBoxById(nID);
-    const CString strText = CString(pszPath) + "\n\n" + LoadResString(nullptr, nID);
-    return WarningBox(strText, kHelpWarning);
+    return WarningBoxNamingFile(pszPath, std::string(LoadResString(nullptr, nID)));
+}
+
+int WarningBoxNamingFile(const char* pszPath, const std::string& strText)
+{
+    if (!pszPath || !*pszPath)
+        return WarningBox(strText.c_str(), kHelpWarning);
+    return WarningBox(CString(pszPath) + "\n\n" + strText.c_str(), kHelpWarning);
 }
 
 int AskToSaveChanges(const char* pszName)

@@ -3,6 +3,8 @@
 // the status line, the main frame, the active project, the projects' folder, and whether the
 // transport plays.
 // Thread: user-interface thread.
+#include <string>
+
 #include "platform/base/CString.h"
 #include "platform/base/Types.h"
 
@@ -23,8 +25,10 @@ void WarningBeep();
 // Nothing for 21; else the status's warning or failure message, after the file's path when
 // one is given.
 void ReportSongFileStatus(int nStatus, const char* pszPath = nullptr);
-// A warning box that names the file it is about: the path, a blank line, then string nID.
+// A warning box that names the file it is about: the path, a blank line, then string nID, or
+// a ready text.
 int WarningBoxNamingFile(const char* pszPath, UINT nID);
+int WarningBoxNamingFile(const char* pszPath, const std::string& strText);
 // The question a document with unsaved changes asks before it closes: pszName (its path, or
 // its title without one) " has changed. Save?"; IDYES, IDNO or IDCANCEL.
 int AskToSaveChanges(const char* pszName);

@@ -9,6 +9,7 @@
 #include "foundation/XTime.h"
 #include "model/Seq.h"
 #include "model/TimeServer.h"
+#include "platform/base/AtomicFile.h"
 #include "platform/base/MessageBox.h"
 #include "platform/base/Paths.h"
 #include "platform/ui/CCmdUI.h"
@@ -146,7 +147,7 @@ BOOL ExtractFile(const char* pszName)
         strExtension = GetSaveFormatExtension(nFormat);
     }
     strPath = ReplaceExtension(strPath, strExtension, TRUE);
-    if (FileExists(strPath) && !AskReplaceExisting(strPath))
+    if (!MaySaveSongAt(strPath) || (FileExists(strPath) && !AskReplaceExisting(strPath)))
         return FALSE;
 
     if (CZentrickDoc* pActive = FindProjectOfSeq(GetActiveSeq()))
@@ -197,6 +198,14 @@ void ShowWorkFileSaveNotice(CWnd* pParent)
 {
     if (s_pfnWorkFileSaveNotice)
         s_pfnWorkFileSaveNotice(pParent);
+}
+
+BOOL MaySaveSongAt(const char* pszPath)
+{
+    if (!NameNonRegularFile(MapWindowsPath(pszPath)))
+        return TRUE;
+    WarningBoxNamingFile(pszPath, GetSongWriteFailureText(pszPath, 0));
+    return FALSE;
 }
 
 namespace {

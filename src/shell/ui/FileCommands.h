@@ -36,6 +36,10 @@ BOOL InitNewProjectAutomation(CZentrickDoc* pDoc);
 // ("TplFolder"), 2 panels ("PanelFolder").
 int GetOpenFileKind(const char* pszPath);
 
+// A song is written only over a regular file or to a new name: when pszPath names anything else
+// (a folder, pipe, device or socket) the user is told what it is, and the answer is FALSE.
+BOOL MaySaveSongAt(const char* pszPath);
+
 // Where the interface asks for copyright notices, a song with a copyright line is saved only
 // after the user confirmed it (OK); TRUE when the save may go on.
 BOOL ConfirmCopyrightedSave(CSeq* pSeq);

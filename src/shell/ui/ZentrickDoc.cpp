@@ -525,7 +525,7 @@ HRESULT CZentrickDoc::OpenFromPath(LPCTSTR lpszPathName)
 void CZentrickDoc::ReportSaveLoadException(const char* pszPath, int nStatus, BOOL bSaving, int nSystemError)
 {
     if (bSaving && nStatus == kWfWriteError) {
-        WarningBox(CString(pszPath) + "\n\n" + GetWriteFailureText(nSystemError).c_str(), kHelpWarning);
+        WarningBoxNamingFile(pszPath, GetSongWriteFailureText(pszPath, nSystemError));
         return;
     }
     // Other programs' files that the reader rejects are named for what they are.
@@ -623,6 +623,8 @@ BOOL CZentrickDoc::DoSave(LPCTSTR lpszPathName, BOOL bReplace)
             m_pSeq->SetFileKind(nFormat);
             if (!bTemplate)
                 SetWorkFolder(strTarget);
+            if (!MaySaveSongAt(strTarget))
+                continue;
             if (GetFileSize(strTarget) < 0)
                 break;
             const CString strAsk = strTarget + LoadResString(nullptr, IDS_REPLACE_EXISTING);
@@ -632,6 +634,8 @@ BOOL CZentrickDoc::DoSave(LPCTSTR lpszPathName, BOOL bReplace)
                 break;
             WarningBoxById(IDS_SAME_NAME_AS_OPEN);
         }
+    } else if (!MaySaveSongAt(strTarget)) {
+        return FALSE;
     }
     if (lpszPathName && EndsWithNoCase(strTarget, ".TMP")) {
         // A temporary copy of a bundle is written as a bundle.

@@ -1,12 +1,16 @@
 #include "views/ui/PlayListDoc.h"
 
 #include <string>
+#include <string_view>
+#include <utility>
 
 #include "platform/base/CArchive.h"
 #include "platform/base/CException.h"
 #include "platform/base/CFile.h"
+#include "platform/base/CFileException.h"
 #include "platform/base/MessageBox.h"
 #include "platform/ui/CCmdUI.h"
+#include "shell/SongFileIo.h"
 #include "shell/resources.h"
 #include "shell/ui/AppServices.h"
 #include "shell/ui/resources.h"
@@ -96,18 +100,40 @@ BOOL CPlayListDoc::SaveList()
     return TRUE;
 }
 
+BOOL CPlayListDoc::OnOpenDocument(LPCTSTR lpszPathName)
+{
+    CFile file;
+    CFileException error;
+    if (!file.Open(lpszPathName, CFile::modeRead | CFile::shareDenyWrite, &error)) {
+        WarningBoxNamingFile(lpszPathName, GetOpenFailureText(lpszPathName, static_cast<int>(error.m_lOsError)));
+        return FALSE;
+    }
+    DeleteContents();
+    // The file is read as it comes, and only as far as a list can hold.
+    CPlayListReader reader;
+    try {
+        char buffer[65536];
+        for (UINT n = 0; !reader.IsFull() && (n = file.Read(buffer, sizeof buffer)) > 0;)
+            reader.Read(std::string_view(buffer, n));
+    } catch (CException* e) {
+        e->Delete();
+        WarningBoxNamingFile(lpszPathName, IDS_FILE_CANNOT_READ);
+        return FALSE;
+    }
+    reader.Finish();
+    SetSongs(std::move(reader.GetSongs()));
+    SetModifiedFlag(FALSE);
+    if (reader.IsFull())
+        WarningBoxNamingFile(lpszPathName, IDS_PLAYLIST_TOO_MANY_SONGS);
+    return TRUE;
+}
+
 void CPlayListDoc::Serialize(CArchive& ar)
 {
     if (ar.IsStoring()) {
         const std::string bytes = WritePlayList(GetSongs());
         ar.Write(bytes.data(), static_cast<UINT>(bytes.size()));
-        return;
     }
-    std::string bytes;
-    char buffer[4096];
-    for (UINT n = ar.Read(buffer, sizeof buffer); n > 0; n = ar.Read(buffer, sizeof buffer))
-        bytes.append(buffer, n);
-    SetSongs(ReadPlayList(bytes));
 }
 
 CMultiDocTemplate* GetPlayListDocTemplate()

@@ -12,6 +12,10 @@ class CPlayListDoc : public CDocument, public CPlayList
 {
 public:
     CPlayListDoc();
+    // Reads the list from its file. A file that does not open is named with its cause, and a
+    // file of more songs than a list holds is read up to that many and said so.
+    BOOL OnOpenDocument(LPCTSTR lpszPathName) override;
+    // Writes the list; reading goes through OnOpenDocument.
     void Serialize(CArchive& ar) override;
     // Before the list closes with unsaved changes: asks whether to save them; Yes writes the
     // file (a failure keeps the list open), No lets them go, Cancel keeps the list open.

@@ -27,6 +27,8 @@ void RegisterPlayListResources()
         {IDS_PLAYLIST_ROW_WAIT_SECONDS, "(wait %d sec.)"},
         {IDS_PLAYLIST_ROW_WAIT_KEY, "(wait for keypress)"},
         {IDS_PLAYLIST_END, "----- End -----"},
+        {IDS_PLAYLIST_TOO_MANY_SONGS, "This play list has more songs than a list can hold: only its first 10000 songs "
+                                      "were opened."},
         {IDS_PLAYLIST_START_NEXT, "Start next song"},
         {IDS_PLAYLIST_OUT_OF_MEMORY, "Out of memory."},
     };

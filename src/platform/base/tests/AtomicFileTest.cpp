@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <filesystem>
 #include <iterator>
 #include <random>
@@ -289,6 +290,41 @@ TEST(ReplacementFile, AFailedOrUncommittedSaveLeavesTheTargetAlone)
         EXPECT_EQ(std::string::npos, entry.path().filename().string().find("replacement-kept.bin.tmp"));
 }
 
+namespace {
+
+// A save of path killed with nWrittenBeforeKill bytes of its temporary file written; whether the
+// writer had its temporary file when it was killed.
+bool KillASaveMidway(const std::string& path, size_t nWrittenBeforeKill)
+{
+    int fds[2];
+    if (pipe(fds) != 0)
+        return false;
+    const pid_t child = fork();
+    if (child < 0)
+        return false;
+    if (child == 0) {
+        CAtomicReplacement replacement(path);
+        const std::string chunk(1 << 20, 'n');
+        size_t nWritten = 0;
+        while (replacement.IsOpen() && nWritten < nWrittenBeforeKill && replacement.Write(chunk))
+            nWritten += chunk.size();
+        const char ready = replacement.IsOpen() ? 'y' : 'n';
+        if (write(fds[1], &ready, 1) == 1)
+            pause();
+        _exit(1);
+    }
+    close(fds[1]);
+    char ready = 0;
+    const bool bRead = read(fds[0], &ready, 1) == 1;
+    close(fds[0]);
+    kill(child, SIGKILL);
+    int status = 0;
+    waitpid(child, &status, 0);
+    return bRead && ready == 'y';
+}
+
+}
+
 // A save killed midway (at its start, or with part of the song written) leaves the old song whole
 // and its temporary file behind; the next save of that song removes the file, and leaves alone
 // those of a writer still running and names that are not a writer's.
@@ -304,35 +340,47 @@ TEST(AtomicFile, TheNextSaveRemovesWhatAKilledSaveLeft)
     ASSERT_TRUE(WriteFileAtomically((folder / unrelated).string(), "someone else's"));
     for (size_t nWrittenBeforeKill : {size_t{0}, size_t{3} << 20}) {
         SCOPED_TRACE(nWrittenBeforeKill);
-        int fds[2];
-        ASSERT_EQ(0, pipe(fds));
-        const pid_t child = fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
-            CAtomicReplacement replacement(path);
-            const std::string chunk(1 << 20, 'n');
-            size_t nWritten = 0;
-            while (replacement.IsOpen() && nWritten < nWrittenBeforeKill && replacement.Write(chunk))
-                nWritten += chunk.size();
-            const char ready = replacement.IsOpen() ? 'y' : 'n';
-            if (write(fds[1], &ready, 1) == 1)
-                pause();
-            _exit(1);
-        }
-        close(fds[1]);
-        char ready = 0;
-        ASSERT_EQ(1, read(fds[0], &ready, 1));
-        close(fds[0]);
-        EXPECT_EQ('y', ready);
-        kill(child, SIGKILL);
-        int status = 0;
-        ASSERT_EQ(child, waitpid(child, &status, 0));
+        EXPECT_TRUE(KillASaveMidway(path, nWrittenBeforeKill));
         EXPECT_EQ(4u, EntriesOf(folder).size()) << "the killed save's temporary file is there";
         EXPECT_EQ(oldSong, Contents(path));
     }
     ASSERT_TRUE(WriteFileAtomically(path, "the saved song"));
     EXPECT_EQ("the saved song", Contents(path));
     EXPECT_EQ((std::vector<std::string>{"song.wrk", live, unrelated}), EntriesOf(folder));
+}
+
+// Any name the file system takes (255 bytes here) is saved: the temporary file's name keeps as
+// much of the target's name as fits, cut between two characters, and the next save still
+// knows a killed save's file for the target's and removes it.
+TEST(AtomicFile, ANameAsLongAsTheFileSystemTakesIsSaved)
+{
+    const std::filesystem::path folder = MakeTestFolder();
+    std::string cyrillic;
+    for (int i = 0; i < 24; ++i)
+        cyrillic += "Песня";                    // 10 bytes each
+    const std::string kNames[] = {
+        std::string(251, 'a') + ".wrk",        // 255 bytes
+        cyrillic + "аааx.mid",                  // 251 bytes: the cut falls inside a character
+        cyrillic + "ааааааа",                   // 254 bytes
+    };
+    for (const std::string& name : kNames) {
+        SCOPED_TRACE(name.size());
+        const std::string path = (folder / name).string();
+        ASSERT_TRUE(WriteFileAtomically(path, "the first song")) << std::strerror(errno);
+        ASSERT_TRUE(KillASaveMidway(path, 0));
+        const std::vector<std::string> entries = EntriesOf(folder);
+        ASSERT_EQ(2u, entries.size());
+        const std::string& temporary = entries[0] == name ? entries[1] : entries[0];
+        const size_t nKept = temporary.rfind(".tmp-");
+        ASSERT_NE(std::string::npos, nKept);
+        EXPECT_LE(temporary.size(), 255u);
+        EXPECT_EQ(name.substr(0, nKept), temporary.substr(0, nKept));
+        EXPECT_NE(0x80, static_cast<unsigned char>(name[nKept]) & 0xC0) << "cut inside a character";
+        ASSERT_TRUE(WriteFileAtomically(path, "the saved song")) << std::strerror(errno);
+        EXPECT_EQ("the saved song", Contents(path));
+        EXPECT_EQ(std::vector<std::string>{name}, EntriesOf(folder));
+        std::filesystem::remove(path);
+    }
 }
 
 // A path another program names is written only where a regular file is or may be: never into a
@@ -364,4 +412,44 @@ TEST(AtomicFile, APathFromOutsideIsWrittenOnlyAsARegularFile)
     EXPECT_EQ("dump", Contents(file));
     EXPECT_TRUE(std::filesystem::is_symlink(folder / "link.txt"));
     EXPECT_TRUE(std::filesystem::is_character_file("/dev/null"));
+}
+
+// A save replaces a regular file the user may write, or makes a new one; anything else is
+// refused with its own cause, so the message can say what the name is.
+TEST(AtomicFile, ASaveReplacesOnlyAWritableRegularFile)
+{
+    const std::filesystem::path folder = MakeTestFolder();
+    const std::string file = (folder / "song.mid").string();
+    const std::string readOnly = (folder / "kept.mid").string();
+    const std::string pipe = (folder / "pipe.mid").string();
+    ASSERT_TRUE(WriteFileAtomically(file, "song"));
+    ASSERT_TRUE(WriteFileAtomically(readOnly, "song"));
+    ASSERT_EQ(0, chmod(readOnly.c_str(), 0444));
+    ASSERT_EQ(0, mkfifo(pipe.c_str(), 0600));
+    std::filesystem::create_symlink(pipe, folder / "link-to-pipe.mid");
+    std::filesystem::create_symlink(folder / "gone.mid", folder / "link-to-nothing.mid");
+    const struct
+    {
+        std::string strPath;
+        int nError;             // 0: may be replaced
+        const char* pszKind;    // what it is, when no regular file
+    } kCases[] = {
+        {file, 0, nullptr},
+        {(folder / "new.mid").string(), 0, nullptr},
+        {(folder / "link-to-nothing.mid").string(), 0, nullptr},
+        {readOnly, EACCES, nullptr},
+        {folder.string(), EISDIR, "a folder"},
+        {pipe, ENODEV, "a named pipe"},
+        {(folder / "link-to-pipe.mid").string(), ENODEV, "a named pipe"},
+        {"/dev/null", ENODEV, "a device"},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.strPath);
+        errno = 0;
+        EXPECT_EQ(c.nError == 0, MayReplaceFile(c.strPath));
+        if (c.nError != 0) {
+            EXPECT_EQ(c.nError, errno);
+        }
+        EXPECT_STREQ(c.pszKind, NameNonRegularFile(c.strPath));
+    }
 }
