@@ -15,6 +15,7 @@
 #include "commands/ui/MainFrameDialogs.h"
 #include "console/ui/RuvWizards.h"
 #include "console/ui/Z9WindowHost.h"
+#include "panels/ui/DevicePanelCommand.h"
 #include "panels/ui/PanelProgramLinks.h"
 #include "panels/ui/PanelSkins.h"
 #include "panels/ui/ScreenPanelMetrics.h"
@@ -46,6 +47,7 @@ void InstallProgram()
     CLv2UiPropPage::RegisterClasses();
     RegisterZ9MainFrameCommands();
     RegisterRuvWizardCommands();
+    RegisterDevicePanelCommand();
     RegisterCommandMainFrameCommands();
     RegisterSettingsMainFrameCommands();
     SetFirstStartStep(&RunFirstRunMigration);

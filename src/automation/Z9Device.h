@@ -19,10 +19,12 @@ class CSeq;
 struct IZ9Controller;
 
 // The main-frame commands of the device's windows: the hardware mixer window, the component's
-// effect window and its copy-protection dialog.
+// effect window and its copy-protection dialog; the project command that opens the device's own
+// panel.
 constexpr UINT ID_Z9_MIXER_WINDOW = 33421;
 constexpr UINT ID_Z9_EFFECT_WINDOW = 33422;
 constexpr UINT ID_Z9_COPY_PROTECT = 33423;
+constexpr UINT ID_Z9_STUDIO_PANEL = 33420;
 // The guided wizards: recording from a guitar or instrument, from a microphone, the mixdown
 // (project commands) and the start (a main-frame command).
 constexpr UINT ID_Z9_WIZARD_GUITAR = 33416;

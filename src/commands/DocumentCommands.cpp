@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "audio/AudEventSniffer.h"
+#include "automation/Z9Device.h"
 #include "commands/ApplyEffects.h"
 #include "commands/AudEqualisers.h"
 #include "commands/AudFades.h"
@@ -263,6 +264,12 @@ void UpdateNotRecording(CDocCommandContext& context, CDocCommandUpdate& update)
 void UpdateNotPlaying(CDocCommandContext& context, CDocCommandUpdate& update)
 {
     update.bEnable = IsNotPlaying(context);
+}
+
+// The device's wizards configure the device as they go: without it they have nothing to do.
+void UpdateDeviceWizard(CDocCommandContext& context, CDocCommandUpdate& update)
+{
+    update.bEnable = IsNotPlaying(context) && IsZ9DeviceReady();
 }
 
 // The song's filter graph, with a reference the caller releases; null when the engine has
@@ -861,9 +868,9 @@ const CDocumentCommand kDocumentCommands[] = {
     {ID_EDIT_BOUNCE_TO_TRACKS, ID_EDIT_BOUNCE_TO_TRACKS, OnBounceToTracks, UpdateMixdown},
     {33149, 33149, nullptr, UpdateNotPlaying},
     {ID_CHANGE_AUDIO_BIT_DEPTH, ID_CHANGE_AUDIO_BIT_DEPTH, nullptr, UpdateNotPlaying},
-    {33416, 33416, nullptr, UpdateNotPlaying},
-    {33417, 33417, nullptr, UpdateNotPlaying},
-    {33418, 33418, nullptr, UpdateNotPlaying},
+    {33416, 33416, nullptr, UpdateDeviceWizard},
+    {33417, 33417, nullptr, UpdateDeviceWizard},
+    {33418, 33418, nullptr, UpdateDeviceWizard},
     // The windows enter the handlers of the patch cache (a status text and a warning box) and
     // of the hardware consoles (a view).
     {ID_HARDWARE_CONSOLE_FIRST, ID_HARDWARE_CONSOLE_LAST, nullptr, UpdateNotPlaying},
@@ -893,7 +900,7 @@ const CDocumentCommand kDocumentCommands[] = {
     {32966, 32967, nullptr, UpdateNotPlaying},
     {33015, 33015, nullptr, UpdateNotPlaying},
     {33020, 33020, nullptr, UpdateNotPlaying},
-    {33419, 33419, nullptr, UpdateNotPlaying},
+    {33419, 33419, nullptr, UpdateDeviceWizard},
     {32893, 32893, nullptr, UpdateNotRecording},
     {ID_INSERT_CONTROLLERS, ID_INSERT_CONTROLLERS, RunCommand<CCmdInsertControllers>, UpdateNotRecording},
     {33276, 33276, nullptr, UpdateNotRecording},

@@ -332,3 +332,30 @@ TEST_F(DesktopPanel, TheLookItemsChangeAKnobMovedPastTheBody)
     SettledScreen(kPanelInside);
     EXPECT_GT(PixelsOf(GrabImage(moved), qRgb(0, 0, 255)), kFewPixels) << "the knob's face is blue";
 }
+
+// The project saved with its track panel and opened again at the program's start: whichever of
+// its windows the Window menu brings to the front, the menu bar offers no popup of the device,
+// which is absent here.
+TEST_F(DesktopPanel, NoWindowOfAReopenedProjectOffersTheAbsentDevicesMenu)
+{
+    OpenTrackPanel();
+    EXPECT_EQ("NIL", m_program.Script(QStringLiteral("(FileSave)")));
+    m_program.Process().kill();
+    m_program.Process().waitForFinished();
+    StartOnTheSong();
+    // The track view and the panel, numbered in the Window menu in the order they were made. The
+    // menu is the one before the last: Left twice from Файл (whose key is A in a Latin layout).
+    const auto mainTitle = [&] { return RunXTool(QStringLiteral("xdotool"), {QStringLiteral("getwindowname"), m_main}); };
+    for (const char* pszWindow : {"1", "2"}) {
+        SCOPED_TRACE(pszWindow);
+        const QString before = mainTitle();
+        m_program.Keys({QStringLiteral("alt+a"), QStringLiteral("Left"), QStringLiteral("Left")});
+        QThread::msleep(400);
+        m_program.Keys({QString::fromLatin1(pszWindow)});
+        QString now;
+        WaitOnDesktop([&] { return (now = mainTitle()) != before; });
+        const QStringList titles = MenuBarTitles(m_program);
+        EXPECT_TRUE(titles.contains(QStringLiteral("Справка"))) << titles.join(QLatin1Char('|')).toStdString();
+        EXPECT_FALSE(titles.contains(kDevicePopupTitle)) << now.toStdString();
+    }
+}

@@ -3,7 +3,8 @@
 // during a draw shows at once; the keyboard's menu opens at the now line; the time ruler's end
 // past its flags hides no marker; every note shows its stem; the bars' fields show their whole
 // text; the snap step follows the quarter note from the opening and the position field shows a
-// position; a chord symbol past the last event shows at once. Read from the screen.
+// position; a chord symbol past the last event shows at once; on a percussion staff, the pointer
+// that stepped to the next drum of a position goes back onto the position. Read from the screen.
 #include <gtest/gtest.h>
 
 #include <QImage>
@@ -13,6 +14,9 @@
 
 #include "app/tests/ProgramDesktop.h"
 #include "app/tests/ProgramSongFiles.h"
+#include "model/Seq.h"
+#include "model/Track.h"
+#include "notation/StaffRows.h"
 
 namespace {
 
@@ -118,9 +122,13 @@ class DesktopStaff : public testing::Test
 protected:
     void Open(const QByteArray& song)
     {
-        m_program.SkipStartupDialogs();
         const QString path = m_program.Folder() + QStringLiteral("/HalfEmpty.mid");
         ASSERT_TRUE(WriteFile(path, song));
+        OpenFile(path);
+    }
+    void OpenFile(const QString& path)
+    {
+        m_program.SkipStartupDialogs();
         ASSERT_TRUE(m_program.Start({path})) << m_program.Process().readAllStandardError().constData();
         m_main = m_program.MainWindow();
         m_program.Activate(m_main);
@@ -287,4 +295,57 @@ TEST_F(DesktopStaff, AChordPastTheLastEventShowsAtOnce)
     const QByteArray before = SettledScreen(kChordBandOnScreen);
     m_program.Click(m_main, kBarTenChordBand);
     EXPECT_NE(before, WaitForScreenChange(kChordBandOnScreen, before));
+}
+
+namespace {
+
+// The pointer's place on the screen.
+QPoint PointerOnScreen()
+{
+    const QString text = RunXTool(QStringLiteral("xdotool"), {QStringLiteral("getmouselocation"), QStringLiteral("--shell")});
+    const auto number = [&text](const char* pszName) {
+        return QRegularExpression(QString::fromLatin1(pszName) + QStringLiteral("=(\\d+)")).match(text).captured(1).toInt();
+    };
+    return QPoint(number("X"), number("Y"));
+}
+
+// The rows of the staff lines in image's column x, top first: dark rows with light ones above.
+std::vector<int> StaffLinesAt(const QImage& image, int x)
+{
+    std::vector<int> lines;
+    for (int y = 1; y < image.height(); ++y)
+        if (qGray(image.pixel(x, y)) < 128 && qGray(image.pixel(x, y - 1)) >= 128)
+            lines.push_back(y);
+    return lines;
+}
+
+} // namespace
+
+// A percussion staff, where one position stands for several drums: a small move up from the
+// position steps to its next drum, and the pointer is put back on the position, so that the next
+// small move steps again.
+TEST_F(DesktopStaff, AStepToTheNextDrumPutsThePointerBackOnThePosition)
+{
+    const QString midi = m_program.Folder() + QStringLiteral("/Drums.mid");
+    const QString song = m_program.Folder() + QStringLiteral("/Drums.wrk");
+    ASSERT_TRUE(WriteFile(midi, MakeHalfEmptySong()));
+    // The staff's clef is the track's first tablature value.
+    ASSERT_TRUE(SaveAsWorkFile(midi, song, [](CSeq& seq) { seq.GetTrack(0)->SetTabValue(0, kClefPercussion); }));
+    ASSERT_NO_FATAL_FAILURE(OpenFile(song));
+    // D5, the second line from the top, stands for three drums in the standard map; bar 7 is
+    // empty.
+    const int x = 760;
+    const QImage staff = SettledImage(kStaffOnScreen);
+    const std::vector<int> lines = StaffLinesAt(staff, x);
+    ASSERT_GE(lines.size(), 5u) << "the five lines of the staff";
+    const int nGap = lines[1] - lines[0];
+    const QPoint position(x, kStaffOnScreen.top() + lines[1]);
+    const QPoint inside = InsideRectOf(m_main).topLeft();
+    m_program.MovePointer(m_main, position - inside);
+    ASSERT_EQ(position, PointerOnScreen());
+    // A step comes (g + 4) / 8 pixels above the position, g being the gap between two lines.
+    const QPoint moved = position - QPoint(0, (nGap + 4) / 8);
+    m_program.MovePointer(m_main, moved - inside);
+    EXPECT_TRUE(WaitOnDesktop([&] { return PointerOnScreen() != moved; })) << "the pointer moves after the step";
+    EXPECT_EQ(position, PointerOnScreen()) << "back onto the position";
 }

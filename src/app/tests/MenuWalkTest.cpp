@@ -5,8 +5,9 @@
 // in code and tracks without TPM_RETURNCMD sends its choice to its owner as WM_COMMAND: each item
 // it offers enabled (or with an update rule) has a handler on that owner's command route.
 // And every command with a handler has a way in: the menu bar without a project or with one of
-// each view kind open, a tool bar, a context menu the program opens, the template dialog, or a
-// key the program binds by default.
+// each view kind open, a tool bar or the menu a tool-bar button drops (a hidden bar shown, as the
+// View menu shows it), a context menu the program opens, the template dialog, or a key the
+// program binds by default.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -135,6 +136,52 @@ void CollectToolBars(CWnd* pParent, const CMDIChildWnd* pActive, std::set<UINT>&
     }
 }
 
+// Presses, as the mouse does, the arrow of every drop-down button on bar: the menus they drop are
+// tracked. A hidden bar shows meanwhile, as the View menu shows it.
+void PressDropDownArrows(CToolBar& bar)
+{
+    CFrameWnd* pDockSite = bar.GetDockingFrame();
+    const bool bHidden = !bar.IsWindowVisible() && pDockSite;
+    if (bHidden)
+    {
+        pDockSite->ShowControlBar(&bar, TRUE, FALSE);
+        PumpUiEvents();
+    }
+    for (int i = 0; i < bar.GetCount(); ++i)
+    {
+        const UINT nStyle = bar.GetButtonStyle(i);
+        CRect rc;
+        bar.GetItemRect(i, &rc);
+        if (!(nStyle & (TBBS_DROPDOWN | TBBS_WHOLEDROPDOWN)) || (nStyle & TBBS_DISABLED) || rc.IsRectEmpty())
+            continue;
+        const LPARAM lArrow = MAKELPARAM(rc.right - 2, rc.CenterPoint().y);
+        bar.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, lArrow);
+        bar.SendMessage(WM_LBUTTONUP, 0, lArrow);
+        PumpUiEvents();
+    }
+    if (bHidden)
+    {
+        pDockSite->ShowControlBar(&bar, FALSE, FALSE);
+        PumpUiEvents();
+    }
+}
+
+// The same for the tool bars of pParent and its children, except those of project windows other
+// than pActive.
+void PressDropDownArrows(CWnd* pParent, const CMDIChildWnd* pActive)
+{
+    std::vector<CWnd*> children;
+    for (CWnd* pChild = pParent->GetWindow(GW_CHILD); pChild; pChild = pChild->GetWindow(GW_HWNDNEXT))
+        if (!dynamic_cast<CMDIChildWnd*>(pChild) || pChild == pActive)
+            children.push_back(pChild);
+    for (CWnd* pChild : children)
+    {
+        if (auto* pToolBar = dynamic_cast<CToolBar*>(pChild))
+            PressDropDownArrows(*pToolBar);
+        PressDropDownArrows(pChild, pActive);
+    }
+}
+
 std::set<UINT> ContextMenuCommands()
 {
     std::set<UINT> ids;
@@ -257,17 +304,10 @@ std::string Listed(const std::map<UINT, std::string>& dead)
 const std::map<UINT, const char*> kReachedOnlyByUserKeys = {
     {32852, "create clips: no menu text; offered for the user's keys and panel buttons"},
     {32908, "go to the beginning: Rewind does the same from the menu; offered for the user's keys"},
-    {32949, "clock source: chosen on the project options' clock page"},
-    {32950, "clock source: chosen on the project options' clock page"},
-    {32951, "clock source: chosen on the project options' clock page"},
-    {32952, "clock source: chosen on the project options' clock page"},
     {33214, "the track view header's envelope arrow menu"},
     {33215, "the track view header's envelope arrow menu"},
-    {33314, "the staff and lyrics tool bars' track button arrow menu"},
-    {33315, "the staff and lyrics tool bars' track button arrow menu"},
     {33515, "the clips pane's envelope submenu, made for the track under the click"},
     {33516, "the clips pane's envelope submenu, made for the track under the click"},
-    {33521, "the explorer tool bar's Views arrow menu"},
     {33555, "the track view header's envelope arrow menu"},
     {33556, "the track view header's envelope arrow menu"},
     {33557, "the track view header's envelope arrow menu"},
@@ -281,10 +321,6 @@ const std::map<UINT, const char*> kReachedOnlyByUserKeys = {
     {57617, "recent file 2: in the File menu once that many files were opened"},
     {57618, "recent file 3: in the File menu once that many files were opened"},
     {57619, "recent file 4: in the File menu once that many files were opened"},
-    {59408, "the explorer tool bar's Views arrow menu"},
-    {59409, "the explorer tool bar's Views arrow menu"},
-    {59410, "the explorer tool bar's Views arrow menu"},
-    {59411, "the explorer tool bar's Views arrow menu"},
 };
 
 } // namespace
@@ -339,6 +375,7 @@ TEST(MenuWalk, EveryOfferedCommandHasAHandlerAndAWayIn)
                 if (StateOf(*pMain, nID) == ECommandState::Dead)
                     deadOnScreen.emplace(nID, strKind);
             AskForContextMenus(pMain, pChild);
+            PressDropDownArrows(pMain, pChild);
             const std::vector<CTrackedPopupMenu> tracked = popupMenus.TakeMenus();
             CollectDeadContextCommands(tracked, strKind, checkedInBuiltMenus, deadInBuiltMenus);
             for (const CTrackedPopupMenu& menu : tracked)

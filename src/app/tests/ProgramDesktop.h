@@ -558,6 +558,48 @@ private:
     QProcess m_program;
 };
 
+// The titles of the main window's menu bar as the keyboard walks it: Alt+A drops its first
+// menu (Файл, whose key is A in a Latin layout) and Right each next one, until the walk comes
+// round; each popup's window is named by its item. Submenus that a Right opens on the way are
+// among them. The menus are closed again, and the pointer is left on the main window's title.
+inline QStringList MenuBarTitles(const CDesktopProgram& program)
+{
+    const QStringList shown = program.Popups();
+    const auto openTitles = [&] {
+        QStringList titles;
+        for (const QString& popup : program.NewPopups(shown))
+            titles << RunXTool(QStringLiteral("xdotool"), {QStringLiteral("getwindowname"), popup});
+        titles.sort();
+        return titles;
+    };
+    QStringList titles;
+    QStringList last;
+    program.Keys({QStringLiteral("alt+a")});
+    for (int nStep = 0; nStep < 40; ++nStep) {
+        QStringList open;
+        WaitOnDesktop([&] {
+            open = openTitles();
+            return !open.isEmpty() && open != last;
+        });
+        if (open.isEmpty() || open == last || (!titles.isEmpty() && open == QStringList{titles.front()}))
+            break;
+        for (const QString& title : open)
+            if (!titles.contains(title))
+                titles << title;
+        last = open;
+        program.Keys({QStringLiteral("Right")});
+    }
+    // A click on the main window's title closes them all and leaves the bar, where a key too many
+    // would reach the window with the focus.
+    program.PointerToTitle(program.MainWindow());
+    RunXTool(QStringLiteral("xdotool"), {QStringLiteral("click"), QStringLiteral("1")});
+    WaitOnDesktop([&] { return program.NewPopups(shown).isEmpty(); });
+    return titles;
+}
+
+// The title of the popup a present Halbrek Z-9 adds to the menu bar.
+inline const QString kDevicePopupTitle = QStringLiteral("Halbrek Z-9");
+
 // Fills the main window with its active project window by a double click on that window's
 // caption, giving a machine too busy to see the two clicks as one another try; the project
 // window's inside on the screen, empty when it did not fill the main window.

@@ -1,16 +1,18 @@
-// The guided wizards of the Halbrek Z-9 in the program as main() installs it, against a
-// simulated device: its MIDI ports on the virtual driver (with the device's ids), an audio
-// device whose inputs carry the device's name, a project whose buses are the device's, and the
-// stand-in control component. The wizards are chosen from the device's popup and clicked
-// through as a user does.
+// The guided wizards and the studio panel of the Halbrek Z-9 in the program as main() installs
+// it, against a simulated device: its MIDI ports on the virtual driver (with the device's ids),
+// an audio device whose inputs carry the device's name, a project whose buses are the device's,
+// and the stand-in control component. The wizards are chosen from the device's popup and
+// clicked through as a user does. Without the device its commands are greyed and run nothing.
 #include <gtest/gtest.h>
 
 #include <QFile>
 
 #include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "app/tests/InProcessProgram.h"
@@ -20,6 +22,7 @@
 #include "automation/tests/Z9FakeController.h"
 #include "console/ui/RuvWizardPages.h"
 #include "console/ui/RuvWizardResources.h"
+#include "console/ui/Z9MixerDlg.h"
 #include "engine/DeviceParamMessage.h"
 #include "engine/EngineThreads.h"
 #include "engine/tests/MidiPortFixture.h"
@@ -28,6 +31,8 @@
 #include "model/Seq.h"
 #include "model/Track.h"
 #include "model/TrackProps.h"
+#include "panels/Panel.h"
+#include "panels/ui/PanelView.h"
 #include "platform/audioengine/AudDocument.h"
 #include "platform/audioengine/AudMeter.h"
 #include "platform/audioengine/AudStreamer.h"
@@ -37,15 +42,20 @@
 #include "platform/seqdriver/SeqCore.h"
 #include "platform/seqdriver/VirtualMidi.h"
 #include "platform/seqdriver/tests/SteppedVirtualDriver.h"
+#include "platform/testing/SourceFolder.h"
 #include "platform/ui/CCmdUI.h"
 #include "platform/ui/CMenu.h"
 #include "platform/ui/CPropertySheet.h"
 #include "platform/ui/tests/CommandSink.h"
 #include "platform/ui/tests/DialogSteps.h"
 #include "shell/resources.h"
+#include "shell/ui/HardwareState.h"
 #include "shell/ui/StartupSeams.h"
+#include "shell/ui/WindowLayouts.h"
 #include "shell/ui/resources.h"
+#include "uikit/ui/AppView.h"
 #include "uikit/ui/QuickStartDlg.h"
+#include "uikit/ui/ViewState.h"
 
 namespace {
 
@@ -218,8 +228,9 @@ TEST_F(RuvWizardsProgram, ThePopupHoldsTheWizardsAfterASeparator)
     std::vector<UINT> ids;
     for (UINT i = 0; i < pPopup->GetMenuItemCount(); ++i)
         ids.push_back(pPopup->GetMenuItemID(static_cast<int>(i)));
-    EXPECT_EQ((std::vector<UINT>{ID_Z9_MIXER_WINDOW, ID_Z9_EFFECT_WINDOW, ID_Z9_COPY_PROTECT, 0, ID_Z9_WIZARD_START,
-                                 ID_Z9_WIZARD_GUITAR, ID_Z9_WIZARD_MICROPHONE, ID_Z9_WIZARD_MIXDOWN}),
+    EXPECT_EQ((std::vector<UINT>{ID_Z9_MIXER_WINDOW, ID_Z9_EFFECT_WINDOW, ID_Z9_COPY_PROTECT, ID_Z9_STUDIO_PANEL, 0,
+                                 ID_Z9_WIZARD_START, ID_Z9_WIZARD_GUITAR, ID_Z9_WIZARD_MICROPHONE,
+                                 ID_Z9_WIZARD_MIXDOWN}),
               ids);
     CString strGuitar;
     pPopup->GetMenuString(ID_Z9_WIZARD_GUITAR, strGuitar, MF_BYCOMMAND);
@@ -691,4 +702,110 @@ TEST_F(RuvWizardsProgram, TheStartWizardHandsItsChoiceToTheMainFrame)
     EXPECT_NE(-1, strShown.Find("last.wrk"));
     ASSERT_NE(nullptr, GetActiveProjectDoc());
     EXPECT_NE(-1, GetActiveProjectDoc()->GetPathName().Find("last.wrk"));
+}
+
+// The device's own panel, from the device's popup: the panel file the device's software puts in
+// the program's folder opens for the project, named after the device, at the bottom of the
+// window order, and the window active before it is active again; the project holds the hardware
+// state, and is modified after it exactly when it was before.
+TEST_F(RuvWizardsProgram, TheStudioPanelOpensBehindTheWindowsAndLeavesTheProjectAsItWas)
+{
+    const std::filesystem::path folder = std::filesystem::path(GetConfigFolder()) / "program";
+    for (const bool bModified : {false, true}) {
+        SCOPED_TRACE(bModified ? "a changed project" : "a saved project");
+        ASSERT_NO_FATAL_FAILURE(Start(2));
+        CMainFrame* pMain = m_pProgram->MainFrame();
+        CZentrickDoc* pDoc = GetActiveProjectDoc();
+        // The panel file: a new panel of the project, saved under the device's name.
+        CMDIChildWnd* pTrackView = pMain->MDIGetActive();
+        ASSERT_NE(nullptr, pTrackView);
+        pMain->SendMessage(WM_COMMAND, ID_NEW_PANEL_VIEW, 0);
+        PumpUiEvents();
+        CMDIChildWnd* pNewPanel = pMain->MDIGetActive();
+        auto* pNewView = pNewPanel ? dynamic_cast<CPanelView*>(FindAppView(pNewPanel)) : nullptr;
+        ASSERT_NE(nullptr, pNewView);
+        std::filesystem::remove_all(folder);
+        std::filesystem::create_directories(folder);
+        ASSERT_TRUE(pNewView->GetPanel()->SaveToFolder(folder.string(), "Halbrek Z-9"));
+        pNewPanel->SendMessage(WM_CLOSE, 0, 0);
+        PumpUiEvents();
+        ASSERT_EQ(pTrackView, pMain->MDIGetActive());
+
+        pDoc->SetModifiedFlag(bModified);
+        const bool bDataFolderSet = qEnvironmentVariableIsSet("TONVALE_DATA_DIR");
+        const QByteArray dataFolder = qgetenv("TONVALE_DATA_DIR");
+        qputenv("TONVALE_DATA_DIR", QByteArray(folder.c_str()));
+        Choose(ID_Z9_STUDIO_PANEL);
+        PumpUiEvents();
+        if (bDataFolderSet)
+            qputenv("TONVALE_DATA_DIR", dataFolder);
+        else
+            qunsetenv("TONVALE_DATA_DIR");
+
+        CWnd* pOpened = nullptr;
+        for (CBaseAppView* pView : GetAppViews())
+            if (dynamic_cast<CPanelView*>(pView))
+                pOpened = pView->GetFrame();
+        ASSERT_NE(nullptr, pOpened) << "the device's panel opened";
+        CString strTitle;
+        pOpened->GetWindowText(strTitle);
+        EXPECT_TRUE(std::string_view(strTitle.c_str()).ends_with("Halbrek Z-9")) << strTitle.c_str();
+        EXPECT_EQ(pTrackView, pMain->MDIGetActive()) << "the window active before is active again";
+        EXPECT_EQ(pOpened, pTrackView->GetWindow(GW_HWNDLAST)) << "the panel lies behind the other windows";
+        EXPECT_EQ(bModified, pDoc->IsModified() != FALSE);
+        EXPECT_EQ(pDoc, GetHardwareStateProject());
+        pDoc->SetModifiedFlag(FALSE);
+    }
+    std::filesystem::remove_all(folder);
+}
+
+// An item's state as a menu reads it: enabled unless an update rule greys it or no handler takes it.
+struct CItemState : CCmdUI
+{
+    explicit CItemState(UINT nID) { m_nID = nID; }
+    void Enable(BOOL bOn) override
+    {
+        bEnabled = bOn != FALSE;
+        m_bEnableChanged = TRUE;
+    }
+    bool bEnabled = false;
+};
+
+// Without the device its popup's commands are greyed, and a command that comes all the same (by
+// a key the user bound to it) opens no window.
+TEST(Z9DeviceAbsentProgram, ItsCommandsAreGreyedAndOpenNothing)
+{
+    CInProcessProgram program(SourcePath("src/app/tests/OneNote.mid"));
+    ASSERT_TRUE(program.IsStarted());
+    ASSERT_FALSE(IsZ9DeviceReady());
+    CMainFrame* pMain = program.MainFrame();
+    const auto shownWindows = [] {
+        int nShown = 0;
+        for (QWidget* pTop : QApplication::topLevelWidgets())
+            nShown += pTop->isVisible() && dynamic_cast<CWndWidget*>(pTop) ? 1 : 0;
+        return nShown;
+    };
+    const int nBefore = shownWindows();
+    for (UINT nID = ID_Z9_WIZARD_GUITAR; nID <= ID_Z9_COPY_PROTECT; ++nID) {
+        SCOPED_TRACE(nID);
+        CItemState state(nID);
+        state.DoUpdate(pMain, TRUE);
+        EXPECT_FALSE(state.bEnabled);
+        // A modal window that opens all the same is counted and closed by the step.
+        int nModal = 0;
+        RunStepsInLoop({[&] {
+            for (QWidget* pTop : QApplication::topLevelWidgets())
+                if (auto* pWidget = pTop->isVisible() ? dynamic_cast<CWndWidget*>(pTop) : nullptr)
+                    if (CWnd* pWnd = CWnd::FromHandle(pWidget->GetHwnd()); pWnd && pWnd != pMain) {
+                        ++nModal;
+                        pWnd->PostMessage(WM_COMMAND, IDCANCEL, 0);
+                    }
+        }});
+        pMain->SendMessage(WM_COMMAND, nID, 0);
+        PumpUiEvents();
+        EXPECT_EQ(0, nModal);
+        EXPECT_EQ(nBefore, shownWindows());
+    }
+    DestroyZ9Mixer();
+    EXPECT_EQ(0, program.Close());
 }

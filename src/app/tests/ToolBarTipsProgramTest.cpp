@@ -1,7 +1,7 @@
 // The tool-bar buttons of the program as main() installs it show their tool tips while the
 // pointer rests on them: every button of the main window's bars (hidden bars shown first) but the
 // file information button, whose command's string has no tip part, and the console's buttons
-// whose commands' strings carry a tip.
+// whose commands' strings carry a tip; the clock button's tip names the song's clock.
 #include <gtest/gtest.h>
 
 #include <QPoint>
@@ -15,6 +15,7 @@
 #include "console/ui/ConsoleViewFrames.h"
 #include "console/ui/ZentConsoleView.h"
 #include "platform/testing/SourceFolder.h"
+#include "shell/EditCommandIds.h"
 #include "shell/ui/MainFrameBars.h"
 #include "shell/ui/ToolBarConsole.h"
 #include "shell/ui/resources.h"
@@ -42,6 +43,9 @@ TEST(ToolBarTipsProgram, EveryButtonOfTheMainWindowsBarsShowsATip)
     for (int nRow = 0; nRow < kToolBarCount; ++nRow) {
         CFlatBar* pBar = pFrame->GetToolBar(nRow);
         ASSERT_NE(nullptr, pBar);
+        // A hidden bar shows while its buttons are tried: the test's window is too narrow for
+        // every hidden bar beside the ones in its last row.
+        const BOOL bHidden = !pBar->IsVisible();
         pFrame->ShowControlBar(pBar, TRUE, FALSE);
         PumpUiEvents();
         ASSERT_NE(nullptr, pBar->GetSafeWidget());
@@ -51,6 +55,8 @@ TEST(ToolBarTipsProgram, EveryButtonOfTheMainWindowsBarsShowsATip)
                 EXPECT_NE("", TipOfButton(*pBar, nID)) << "bar " << nRow << ", command " << nID;
             }
         }
+        if (bHidden)
+            pFrame->ShowControlBar(pBar, FALSE, FALSE);
     }
     EXPECT_EQ(0, program.Close());
 }
@@ -77,5 +83,38 @@ TEST(ToolBarTipsProgram, TheConsolesButtonsShowTheirTips)
     };
     for (const auto& tip : kTips)
         EXPECT_EQ(tip.pszTip, TipOfButton(bar, tip.nID)) << "command " << tip.nID;
+    EXPECT_EQ(0, program.Close());
+}
+
+// The metronome bar's clock button names the active song's clock source, as its menu calls it.
+TEST(ToolBarTipsProgram, TheClockButtonNamesTheSongsClock)
+{
+    CInProcessProgram program(SourcePath("src/app/tests/OneNote.mid"));
+    ASSERT_TRUE(program.IsStarted());
+    CMainFrame* pFrame = program.MainFrame();
+    CFlatBar* pBar = nullptr;
+    for (int nRow = 0; nRow < kToolBarCount; ++nRow)
+        if (pFrame->GetToolBar(nRow)->CommandToIndex(ID_CLOCK_SOURCE_BUTTON) >= 0)
+            pBar = pFrame->GetToolBar(nRow);
+    ASSERT_NE(nullptr, pBar);
+    pFrame->ShowControlBar(pBar, TRUE, FALSE);
+    PumpUiEvents();
+    const struct
+    {
+        UINT nCommand;
+        const char* pszTip;
+    } kClocks[] = {
+        {ID_CLOCK_MIDI, "Синхронизация: MIDI"},
+        {ID_CLOCK_SMPTE, "Синхронизация: SMPTE"},
+        {ID_CLOCK_AUDIO, "Синхронизация: Аудио"},
+        {ID_CLOCK_QARVEX, "Синхронизация: Sync To Qarvex"},
+        {ID_CLOCK_INTERNAL, "Синхронизация: Внутренний"},
+    };
+    for (const auto& clock : kClocks) {
+        pFrame->SendMessage(WM_COMMAND, clock.nCommand, 0);
+        // From off the bar, so the tip is asked for anew.
+        QTest::mouseMove(pBar->GetSafeWidget(), QPoint(1, 1));
+        EXPECT_EQ(clock.pszTip, TipOfButton(*pBar, ID_CLOCK_SOURCE_BUTTON));
+    }
     EXPECT_EQ(0, program.Close());
 }

@@ -7,8 +7,9 @@
 // end of its bar and its arrows move the content, which moves with the time ruler where the view
 // has one; its context menu stays open after the release at the press position and chooses
 // nothing, and Shift+F10 and the Menu key open the same menu; Ctrl+A in its text fields selects
-// their text and leaves the song's selection alone; its window closes without a question whether
-// the song changed or not; and the program closes with it open, asking about the changed song.
+// their text and leaves the song's selection alone; its menu bar shows no device's popup (the
+// test's desktop has no device); its window closes without a question whether the song changed
+// or not; and the program closes with it open, asking about the changed song.
 // The kinds come from the program's own registration: a kind added there without a row here
 // fails its walk.
 #include <gtest/gtest.h>
@@ -439,6 +440,9 @@ TEST_P(ViewWalk, OpensScrollsShowsItsMenuAndCloses)
         WalkContextMenu(*pKind);
     if (!pKind->textField.pt.isNull())
         WalkTextField(*pKind);
+    const QStringList titles = MenuBarTitles(m_program);
+    EXPECT_TRUE(titles.contains(QStringLiteral("Справка"))) << titles.join(QLatin1Char('|')).toStdString();
+    EXPECT_FALSE(titles.contains(kDevicePopupTitle)) << "the menu bar offers the absent device's popup";
     EXPECT_EQ(m_main, m_program.ActiveWindow()) << "the main window stays the active one";
 
     // Its window closes and asks nothing, with the song unchanged and

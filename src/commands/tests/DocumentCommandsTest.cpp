@@ -208,20 +208,25 @@ TEST_F(DocumentCommands, EnablingTableOverTransportAndSelection)
 }
 
 // The main frame's dialogs and the staff view's layout share the not-playing rule: disabled
-// while any song plays, this one or another, and while recording.
+// while any song plays, this one or another, and while recording. The Halbrek Z-9's wizards add
+// the device to it: without the device, as here, they are never enabled.
 TEST_F(DocumentCommands, OtherWindowsItemsAreEnabledOnlyWhileNothingPlays)
 {
     const CTransportFlags kStates[] = {{}, {true, false, song.pSeq}, {true, false, m_pOther}, {true, true, song.pSeq}};
-    for (UINT nId : {32881u, 32933u, 32934u, 32935u, 32936u, 32966u, 32967u, 33015u, 33020u, 33419u}) {
+    const auto check = [&](UINT nId, const char* pszStates) {
         SCOPED_TRACE(nId);
         std::string strLine;
         for (const CTransportFlags& transport : kStates) {
             CDocCommandContext context = Context(transport);
             strLine += Update(context, nId).bEnable ? '1' : '0';
         }
-        EXPECT_EQ("1000", strLine) << "stopped, playing this, playing another, recording";
+        EXPECT_EQ(pszStates, strLine) << "stopped, playing this, playing another, recording";
         EXPECT_EQ(nullptr, FindDocumentCommand(nId)->pfnRun) << "the windows run them";
-    }
+    };
+    for (UINT nId : {32881u, 32933u, 32934u, 32935u, 32936u, 32966u, 32967u, 33015u, 33020u})
+        check(nId, "1000");
+    for (UINT nId : {33416u, 33417u, 33418u, 33419u})
+        check(nId, "0000");
 }
 
 // Undo and redo bring the automation to the now time, once, with the now time at both ends;

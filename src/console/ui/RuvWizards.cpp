@@ -4,6 +4,7 @@
 #include "console/ui/RuvWizardPages.h"
 #include "console/ui/RuvWizardResources.h"
 #include "console/ui/RuvWizardTracks.h"
+#include "console/ui/Z9WindowHost.h"
 #include "platform/ui/CPropertySheet.h"
 #include "shell/ui/MainFrameCommands.h"
 #include "shell/ui/ProjectCommands.h"
@@ -39,8 +40,10 @@ void PostToMainFrame(UINT message, WPARAM wParam, LPARAM lParam)
         pMain->PostMessage(message, wParam, lParam);
 }
 
+// The wizards walk the user through the device's own settings: the project's rows enable them
+// only while the device is ready (and a disabled command does not run).
 const CMainFrameCommand kRuvMainFrameCommands[] = {
-    {ID_Z9_WIZARD_START, [] { RunRuvStartWizard(); }, nullptr},
+    {ID_Z9_WIZARD_START, [] { RunRuvStartWizard(); }, &UpdateZ9DeviceCommand},
 };
 
 const CProjectCommand kRuvProjectCommands[] = {

@@ -7,6 +7,7 @@
 #include "console/ui/Z9MixerDlg.h"
 #include "editing/BaseDocument.h"
 #include "foundation/ResString.h"
+#include "platform/ui/CCmdUI.h"
 #include "platform/ui/CPropertySheet.h"
 #include "platform/ui/CWinThread.h"
 #include "platform/ui/ModalLoop.h"
@@ -41,13 +42,24 @@ bool PressActiveWindowButton(int nID, bool bOnlyVisible)
     return true;
 }
 
+// The device's windows are drawn by its component: without one there is nothing to show.
+void UpdateZ9WindowCommand(CCmdUI* pCmdUI)
+{
+    pCmdUI->Enable(GetZ9Controller() != nullptr);
+}
+
 const CMainFrameCommand kZ9MainFrameCommands[] = {
-    {ID_Z9_MIXER_WINDOW, [] { ShowZ9Mixer(); }, nullptr},
-    {ID_Z9_EFFECT_WINDOW, [] { OpenZ9EffectWindow(); }, nullptr},
-    {ID_Z9_COPY_PROTECT, [] { OpenZ9CopyProtectDialog(); }, nullptr},
+    {ID_Z9_MIXER_WINDOW, [] { ShowZ9Mixer(); }, &UpdateZ9WindowCommand},
+    {ID_Z9_EFFECT_WINDOW, [] { OpenZ9EffectWindow(); }, &UpdateZ9WindowCommand},
+    {ID_Z9_COPY_PROTECT, [] { OpenZ9CopyProtectDialog(); }, &UpdateZ9WindowCommand},
 };
 
 } // namespace
+
+void UpdateZ9DeviceCommand(CCmdUI* pCmdUI)
+{
+    pCmdUI->Enable(IsZ9DeviceReady());
+}
 
 HWND CZ9WindowHost::GetMainWindow()
 {

@@ -6,6 +6,8 @@
 // Thread: user-interface thread, except IsMixerVisible (any thread).
 #include "automation/Z9DeviceHost.h"
 
+class CCmdUI;
+
 class CZ9WindowHost final : public IZ9DeviceHost
 {
 public:
@@ -30,4 +32,7 @@ CZ9WindowHost& GetZ9WindowHost();
 
 // The commands 33421, 33422 and 33423 on the main frame's handler table.
 void RegisterZ9MainFrameCommands();
+// A command that works the device (its start wizard) is enabled only while the device is ready;
+// a disabled command that comes from a menu or a key does not run.
+void UpdateZ9DeviceCommand(CCmdUI* pCmdUI);
 void UnregisterZ9MainFrameCommands();

@@ -22,7 +22,6 @@
 #include "platform/ui/Accelerators.h"
 #include "platform/ui/CCmdUI.h"
 #include "platform/ui/CDocument.h"
-#include "platform/ui/CMenu.h"
 #include "platform/ui/ScrollBar.h"
 #include "platform/ui/SystemMetrics.h"
 #include "platform/ui/WindowPlacement.h"
@@ -33,6 +32,7 @@
 #include "uikit/ui/BaseApp.h"
 #include "uikit/ui/ControlConventions.h"
 #include "uikit/ui/TimeRulerView.h"
+#include "uikit/ui/ToolBarButtonMenu.h"
 #include "uikit/ui/resources.h"
 
 namespace {
@@ -435,17 +435,7 @@ void CPianoRollToolBar::OnRButtonUp(UINT nFlags, CPoint point)
 
 BOOL CPianoRollViewFrame::OnBarNotify(LPARAM lParam, LRESULT* pResult)
 {
-    const auto* pNotify = reinterpret_cast<const NMTOOLBAR*>(lParam);
-    if (pNotify->hdr.code != TBN_DROPDOWN || pNotify->iItem != static_cast<int>(ID_PR_PICK_TRACKS))
-        return FALSE;
-    *pResult = TBDDRET_DEFAULT;
-    CMenu menu;
-    if (!menu.LoadMenu(IDR_EVENT_TRACKS_MENU))
-        return TRUE;
-    CRect rc(pNotify->rcButton);
-    CWnd::FromHandle(pNotify->hdr.hwndFrom)->ClientToScreen(&rc);
-    menu.GetSubMenu(0)->TrackPopupMenu(TPM_LEFTALIGN | TPM_LEFTBUTTON, rc.left, rc.bottom, m_pOwner);
-    return TRUE;
+    return ShowToolBarButtonMenu(lParam, ID_PR_PICK_TRACKS, IDR_EVENT_TRACKS_MENU, m_pOwner, pResult);
 }
 
 void CPianoRollViewFrame::BeforeFocus()

@@ -7,7 +7,6 @@
 #include "model/Track.h"
 #include "notation/LyricsViewData.h"
 #include "notation/ui/LyricsView.h"
-#include "notation/ui/PickTrackMenu.h"
 #include "notation/ui/resources.h"
 #include "platform/base/CFile.h"
 #include "platform/ui/Accelerators.h"
@@ -18,6 +17,7 @@
 #include "shell/ui/MDIHost.h"
 #include "uikit/ui/BaseApp.h"
 #include "uikit/ui/RecordIo.h"
+#include "uikit/ui/ToolBarButtonMenu.h"
 
 CLyricsViewFrame::CLyricsViewFrame(CFrameWnd& owner) : CAppView(ID_VIEW_LYRICS), m_pOwner(&owner) {}
 
@@ -74,8 +74,8 @@ BOOL CLyricsViewFrame::TranslateKeys(MSG* pMsg)
 
 BOOL CLyricsViewFrame::OnBarNotify(LPARAM lParam, LRESULT* pResult)
 {
-    return ShowPickTrackMenu(lParam, ID_LYRICS_PICK_TRACK, IDR_LYRICS_TRACKS_MENU, GetLyricsView() ? m_pOwner : nullptr,
-                             pResult);
+    return ShowToolBarButtonMenu(lParam, ID_LYRICS_PICK_TRACK, IDR_LYRICS_TRACKS_MENU,
+                                 GetLyricsView() ? m_pOwner : nullptr, pResult);
 }
 
 CBaseAppViewFactory* CLyricsViewFrame::GetFactory()

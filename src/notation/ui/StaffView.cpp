@@ -35,6 +35,7 @@
 #include "platform/ui/Cursor.h"
 #include "plugins/PlugInManagers.h"
 #include "platform/ui/CommCtrlDefs.h"
+#include "platform/ui/Cursor.h"
 #include "platform/ui/GdiDefs.h"
 #include "platform/ui/MessageBeep.h"
 #include "platform/ui/WinDefs.h"
@@ -852,9 +853,11 @@ void CStaffView::OnViewStartMoved(int, bool)
     Repaint();
 }
 
-bool CStaffView::SetCursorPos(int, int)
+bool CStaffView::SetCursorPos(int x, int y)
 {
-    return false;
+    CPoint point(x, y);
+    ClientToScreen(&point);
+    return ::SetCursorPos(point.x, point.y) != FALSE;
 }
 
 // --- Keys ------------------------------------------------------------------------------------

@@ -11,7 +11,6 @@
 #include "notation/StaffDoc.h"
 #include "notation/StaffLayout.h"
 #include "notation/StaffViewData.h"
-#include "notation/ui/PickTrackMenu.h"
 #include "notation/ui/StaffTimeRuler.h"
 #include "notation/ui/StaffView.h"
 #include "notation/ui/resources.h"
@@ -31,6 +30,7 @@
 #include "uikit/ui/BaseApp.h"
 #include "uikit/ui/ControlConventions.h"
 #include "uikit/ui/RecordIo.h"
+#include "uikit/ui/ToolBarButtonMenu.h"
 
 namespace {
 
@@ -483,8 +483,8 @@ BOOL CStaffViewFrame::TranslateKeys(MSG* pMsg)
 
 BOOL CStaffViewFrame::OnBarNotify(LPARAM lParam, LRESULT* pResult)
 {
-    return ShowPickTrackMenu(lParam, ID_STAFF_PICK_TRACKS, IDR_STAFF_TRACKS_MENU, m_pView ? m_pOwner : nullptr,
-                             pResult);
+    return ShowToolBarButtonMenu(lParam, ID_STAFF_PICK_TRACKS, IDR_STAFF_TRACKS_MENU, m_pView ? m_pOwner : nullptr,
+                                 pResult);
 }
 
 // --- The view framework ----------------------------------------------------------------------

@@ -258,6 +258,9 @@ void AddItem(QWidget* pTo, HMENU hMenu, int nIndex, const CMenuItemData& item, H
     }
     if (item.nFlags & MF_POPUP) {
         auto* pSub = new QMenu(text, pTo);
+        // Its window is named as its item reads (without the mnemonic marks), so that tools that
+        // read the screen's windows tell the open popups apart.
+        pSub->setWindowTitle(pSub->menuAction()->iconText());
         pSub->setEnabled(!(item.nFlags & (MF_GRAYED | MF_DISABLED)));
         const HMENU hSub = item.hSubMenu;
         QObject::connect(pSub, &QMenu::aboutToShow, pSub, [pSub, hSub, hOwner, nIndex, bPostCommands] {

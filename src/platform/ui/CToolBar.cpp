@@ -441,7 +441,10 @@ void CToolBar::OnUpdateCmdUI(CFrameWnd* pTarget, BOOL bDisableIfNoHndler)
             continue;
         state.m_nIndex = static_cast<UINT>(i);
         state.m_nID = m_buttons[i].nID;
-        state.DoUpdate(pTarget, bDisableIfNoHndler);
+        // A button the bar serves itself (one that drops the bar's own menu) is the bar's to
+        // update; the others follow the frame's route.
+        if (!CCmdTarget::OnCmdMsg(state.m_nID, CN_UPDATE_COMMAND_UI, &state, nullptr))
+            state.DoUpdate(pTarget, bDisableIfNoHndler);
     }
     UpdateDialogControls(pTarget, bDisableIfNoHndler);
 }
@@ -506,17 +509,8 @@ void CToolBar::DrawButton(CDC* pDC, int nIndex)
     }
     const int nShift = bPushed ? 1 : 0;
     CRect rcFace = rc;
-    if ((button.nStyle & TBBS_DROPDOWN) && (m_dwExStyle & TBSTYLE_EX_DRAWDDARROWS)) {
-        // The arrow part: a line between it and the face when framed, a small down arrow.
-        rcFace.right = rc.right - (rc.Width() - m_sizeButton.cx);
-        if (bFrame)
-            pDC->FillSolidRect(rcFace.right - 1, rc.top + 1, 1, rc.Height() - 2, crBottomRight);
-        const COLORREF crArrow = GetSysColor(bDisabled ? COLOR_BTNSHADOW : COLOR_BTNTEXT);
-        const int xArrow = rcFace.right + (rc.right - rcFace.right) / 2 - 2 + nShift;
-        const int yArrow = rc.top + rc.Height() / 2 - 1 + nShift;
-        for (int i = 0; i < 3; ++i)
-            pDC->FillSolidRect(xArrow + i, yArrow + i, 5 - 2 * i, 1, crArrow);
-    }
+    rcFace.right -= DropArrowWidth(nIndex);
+    DrawDropArrow(pDC, nIndex, rc, nShift, bFrame, crBottomRight);
     const int x = rcFace.left + (rcFace.Width() - m_sizeImage.cx) / 2 + nShift;
     const int y = rc.top + (rc.Height() - m_sizeImage.cy) / 2 + nShift;
     DrawImage(pDC, button, x, y, bDisabled || (button.nStyle & TBBS_INDETERMINATE));

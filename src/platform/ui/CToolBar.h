@@ -6,8 +6,8 @@
 // id array. A click on an enabled button sends WM_COMMAND (id, BN_CLICKED, the bar's handle)
 // to the frame, whose route takes it to the active view, document, ... (check boxes and check
 // groups change their check first). When idle work starts the update handlers along the
-// frame's route enable and check the buttons, and the controls on the bar, like a menu's
-// items. A separator given a width with SetButtonInfo holds a child control the program
+// frame's route (the bar's own first) enable and check the buttons, and the controls on the
+// bar, like a menu's items. A separator given a width with SetButtonInfo holds a child control the program
 // places at GetItemRect (a combo box, an edit), given the separator's id; while the bar lies
 // down a side such a control is hidden and its separator is an ordinary one. With CBRS_TOOLTIPS a button shows the text
 // after the first '\n' of its command's string as a tool tip; with CBRS_FLYBY the status bar
@@ -31,6 +31,7 @@ constexpr UINT TBBS_CHECKGROUP = TBBS_GROUP | TBBS_CHECKBOX;
 constexpr UINT TBBS_DROPDOWN = 0x0008;
 constexpr UINT TBBS_AUTOSIZE = 0x0010;
 constexpr UINT TBBS_NOPREFIX = 0x0020;
+constexpr UINT TBBS_WHOLEDROPDOWN = 0x0080;
 constexpr UINT TBBS_CHECKED = 0x00010000;
 constexpr UINT TBBS_PRESSED = 0x00020000;
 constexpr UINT TBBS_DISABLED = 0x00040000;
@@ -94,6 +95,9 @@ constexpr BYTE TBSTYLE_CHECKGROUP = TBSTYLE_GROUP | TBSTYLE_CHECK;
 constexpr BYTE TBSTYLE_DROPDOWN = 0x08;
 constexpr BYTE TBSTYLE_AUTOSIZE = 0x10;
 constexpr BYTE TBSTYLE_NOPREFIX = 0x20;
+// A button that only drops its menu: it shows the arrow beside its image, without a part of its
+// own, and a click anywhere on it sends TBN_DROPDOWN, whatever the bar's extended style.
+constexpr BYTE TBSTYLE_WHOLEDROPDOWN = 0x80;
 // With it a TBSTYLE_DROPDOWN button has an arrow part of its own: only a click there sends
 // TBN_DROPDOWN, the rest is an ordinary button. Without it a click anywhere on the button does.
 constexpr DWORD TBSTYLE_EX_DRAWDDARROWS = 0x0001;
@@ -194,8 +198,9 @@ public:
     BOOL DeleteButton(int nIndex);
     // The index of the button under point (client coordinates), or -1.
     int HitTest(CPoint point) const;
-    // The tool tip of the button at nIndex: its command's string after the first '\n'.
-    CString GetButtonToolTip(int nIndex) const;
+    // The tool tip of the button at nIndex: its command's string after the first '\n'. A bar
+    // whose button names a state that changes tells it here.
+    virtual CString GetButtonToolTip(int nIndex) const;
 
     CSize CalcFixedLayout(BOOL bStretch, BOOL bHorz) override;
     // A floating bar with CBRS_SIZE_DYNAMIC lays its buttons out in as many rows as it takes
@@ -225,6 +230,12 @@ protected:
     CSize GetImageSize() const { return m_sizeImage; }
     CSize GetButtonSize() const { return m_sizeButton; }
     bool IsHeldDown(int nIndex) const { return nIndex == m_iPressed && m_bPressedInside; }
+    // The width of the drop-down arrow at the right of the button at nIndex; 0 when it shows
+    // none.
+    int DropArrowWidth(int nIndex) const;
+    // The arrow of the button at nIndex, whose rectangle is rc, moved by nShift while pushed;
+    // a split button's arrow part is set off from its face by a line in crLine while framed.
+    void DrawDropArrow(CDC* pDC, int nIndex, const CRect& rc, int nShift, bool bFramed, COLORREF crLine) const;
     // Lays the frame out again when the bar's size may have changed.
     void SizeChanged();
 
@@ -247,8 +258,9 @@ private:
     BOOL GetInfo(WPARAM wParam, TBBUTTONINFO& info) const;
     BOOL SetInfo(WPARAM wParam, const TBBUTTONINFO& info);
     int FindInfoIndex(WPARAM wParam, DWORD dwMask) const;
-    // The width of a button (its arrow part included) or of a separator.
+    // The width of a button (its arrow included) or of a separator.
     int ButtonWidth(const CToolButton& button, BOOL bHorz) const;
+    bool HasDropArrow(UINT nStyle) const;
     // Whether a click at point on the drop-down button nIndex goes to its drop-down.
     bool HitsDropDown(int nIndex, CPoint point) const;
     void DropDown(int nIndex);

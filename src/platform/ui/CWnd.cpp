@@ -687,6 +687,23 @@ void CWnd::MoveWindow(LPCRECT lpRect, BOOL bRepaint)
     MoveWindow(lpRect->left, lpRect->top, lpRect->right - lpRect->left, lpRect->bottom - lpRect->top, bRepaint);
 }
 
+const CWnd CWnd::wndTop;
+const CWnd CWnd::wndBottom;
+
+BOOL CWnd::SetWindowPos(const CWnd* pWndInsertAfter, int, int, int, int, UINT nFlags)
+{
+    if (!m_pWidget || (nFlags & (SWP_NOMOVE | SWP_NOSIZE)) != (SWP_NOMOVE | SWP_NOSIZE))
+        return FALSE;
+    if (nFlags & SWP_NOZORDER)
+        return TRUE;
+    QWidget* pPlaced = PlacedWidget(m_pWidget);
+    if (pWndInsertAfter == &wndBottom)
+        pPlaced->lower();
+    else if (pWndInsertAfter == &wndTop)
+        pPlaced->raise();
+    return TRUE;
+}
+
 void CWnd::GetClientRect(LPRECT lpRect) const
 {
     if (!m_pWidget) {

@@ -75,6 +75,14 @@ public:
     // child's rectangle is its subwindow's, title bar included.
     void MoveWindow(int x, int y, int nWidth, int nHeight, BOOL bRepaint = TRUE);
     void MoveWindow(LPCRECT lpRect, BOOL bRepaint = TRUE);
+    // The places in the z-order that SetWindowPos takes.
+    static const CWnd wndTop;
+    static const CWnd wndBottom;
+    // The z-order alone: with &wndBottom the window goes below its siblings, with &wndTop above
+    // them (an MDI child in its area's stacking order), without being activated. The window
+    // keeps its place and size: FALSE, nothing changed, unless nFlags holds SWP_NOMOVE and
+    // SWP_NOSIZE, or without a window.
+    BOOL SetWindowPos(const CWnd* pWndInsertAfter, int x, int y, int cx, int cy, UINT nFlags);
     void GetClientRect(LPRECT lpRect) const;
     // See WindowPlacement.h.
     BOOL GetWindowPlacement(WINDOWPLACEMENT* lpwndpl) const;

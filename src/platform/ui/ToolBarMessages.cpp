@@ -13,7 +13,7 @@
 
 namespace {
 
-// The width a drop-down button's arrow part adds with TBSTYLE_EX_DRAWDDARROWS.
+// The width a drop-down button's arrow adds.
 constexpr int kDropArrowWidth = 12;
 
 UINT StateToBits(BYTE fsState)
@@ -222,13 +222,41 @@ int CToolBar::ButtonWidth(const CToolButton& button, BOOL bHorz) const
 {
     if (button.nStyle & TBBS_SEPARATOR)
         return bHorz && button.iImage > 0 ? button.iImage : kSeparatorWidth;
-    const bool bArrow = (button.nStyle & TBBS_DROPDOWN) && (m_dwExStyle & TBSTYLE_EX_DRAWDDARROWS);
-    return m_sizeButton.cx + (bArrow ? kDropArrowWidth : 0);
+    return m_sizeButton.cx + (HasDropArrow(button.nStyle) ? kDropArrowWidth : 0);
+}
+
+bool CToolBar::HasDropArrow(UINT nStyle) const
+{
+    return (nStyle & TBBS_WHOLEDROPDOWN) || ((nStyle & TBBS_DROPDOWN) && (m_dwExStyle & TBSTYLE_EX_DRAWDDARROWS));
+}
+
+int CToolBar::DropArrowWidth(int nIndex) const
+{
+    return HasDropArrow(GetButtonStyle(nIndex)) ? kDropArrowWidth : 0;
+}
+
+void CToolBar::DrawDropArrow(CDC* pDC, int nIndex, const CRect& rc, int nShift, bool bFramed, COLORREF crLine) const
+{
+    const UINT nStyle = GetButtonStyle(nIndex);
+    const int nWidth = DropArrowWidth(nIndex);
+    if (nWidth == 0)
+        return;
+    const int xPart = rc.right - nWidth;
+    if (bFramed && !(nStyle & TBBS_WHOLEDROPDOWN))
+        pDC->FillSolidRect(xPart - 1, rc.top + 1, 1, rc.Height() - 2, crLine);
+    const COLORREF crArrow = GetSysColor((nStyle & TBBS_DISABLED) ? COLOR_BTNSHADOW : COLOR_BTNTEXT);
+    const int xArrow = xPart + nWidth / 2 - 2 + nShift;
+    const int yArrow = rc.top + rc.Height() / 2 - 1 + nShift;
+    for (int i = 0; i < 3; ++i)
+        pDC->FillSolidRect(xArrow + i, yArrow + i, 5 - 2 * i, 1, crArrow);
 }
 
 bool CToolBar::HitsDropDown(int nIndex, CPoint point) const
 {
-    if (!(GetButtonStyle(nIndex) & TBBS_DROPDOWN))
+    const UINT nStyle = GetButtonStyle(nIndex);
+    if (nStyle & TBBS_WHOLEDROPDOWN)
+        return true;
+    if (!(nStyle & TBBS_DROPDOWN))
         return false;
     if (!(m_dwExStyle & TBSTYLE_EX_DRAWDDARROWS))
         return true;

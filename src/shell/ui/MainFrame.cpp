@@ -77,7 +77,9 @@ void CMainFrame::PruneMenus()
     m_bMenusPruned = true;
     if (CMenu* pMenu = GetMenu())
         PruneMenu(pMenu->GetSafeHmenu());
-    if (CMDIChildWnd* pChild = MDIGetActive())
+    // Every project window made so far (a project opened at start may restore several), not
+    // only the active one: each shows its own menu once it is activated.
+    for (CMDIChildWnd* pChild : ProjectWindows())
         if (CMenu* pMenu = pChild->GetMenu())
             PruneMenu(pMenu->GetSafeHmenu());
     DrawMenuBar();

@@ -57,9 +57,9 @@ public:
 
     // Puts the window where "Main Window" says (a 44-byte placement); maximised without one.
     void RestorePlacement();
-    // Takes the commands that are not offered out of the frame's menu and the active child's,
-    // once start-up has found what the machine offers (the hardware device); project frames
-    // made after that prune their own menus.
+    // Takes the commands that are not offered out of the frame's menu and every project
+    // window's, once start-up has found what the machine offers (the hardware device); project
+    // frames made after that prune their own menus.
     void PruneMenus();
     bool AreMenusPruned() const { return m_bMenusPruned; }
     // The status pane's text; nothing while the status bar has no window.

@@ -3,11 +3,14 @@
 #include <algorithm>
 #include <climits>
 #include <cstdint>
+#include <iterator>
+#include <string>
 
 #include "editing/BaseDocument.h"
 #include "editing/EditGuard.h"
 #include "editing/UndoList.h"
 #include "editing/UndoTimeActions.h"
+#include "foundation/ResString.h"
 #include "model/MarkerList.h"
 #include "model/MeterMap.h"
 #include "model/Seq.h"
@@ -16,17 +19,22 @@
 #include "platform/base/Clock.h"
 #include "platform/ui/CCmdUI.h"
 #include "platform/ui/CDC.h"
+#include "platform/ui/CMenu.h"
+#include "platform/ui/CToolBar.h"
 #include "platform/ui/CtrlDefs.h"
 #include "platform/ui/SystemMetrics.h"
 #include "platform/ui/WinDefs.h"
+#include "shell/EditCommandIds.h"
 #include "shell/ui/AppServices.h"
 #include "shell/ui/LoopPunchCommands.h"
+#include "shell/ui/ZentrickDoc.h"
 #include "shell/ui/resources.h"
 #include "uikit/MarkerText.h"
 #include "uikit/PropNumeric.h"
 #include "uikit/PropTime.h"
 #include "uikit/ui/BaseApp.h"
 #include "uikit/ui/ReadoutColors.h"
+#include "uikit/ui/ToolBarButtonMenu.h"
 
 namespace {
 
@@ -217,9 +225,34 @@ void CToolBarTempo::Apply(int nTempo)
 
 // The metronome bar
 
+namespace {
+
+// The clock menu's commands by clock source (CSeq::GetClock).
+constexpr UINT kClockCommands[] = {ID_CLOCK_INTERNAL, ID_CLOCK_MIDI, ID_CLOCK_SMPTE, ID_CLOCK_AUDIO, ID_CLOCK_QARVEX};
+
+// Clock source nClock as the clock menu names it; the hardware mixer's, which the menu leaves
+// out, by its command's tip.
+CString ClockSourceName(int nClock)
+{
+    if (nClock < 0 || nClock >= static_cast<int>(std::size(kClockCommands)))
+        return {};
+    const UINT nCommand = kClockCommands[nClock];
+    CMenu menu;
+    CString strName;
+    if (menu.LoadMenu(IDR_CLOCK_MENU) && menu.GetSubMenu(0)->GetMenuString(nCommand, strName, MF_BYCOMMAND) > 0)
+        return strName;
+    const std::string strText = LoadResString(nullptr, nCommand);
+    return strText.substr(strText.find('\n') + 1).c_str();
+}
+
+} // namespace
+
 CToolBarMetronome::CToolBarMetronome()
     : CDisplayToolBar(IDR_TOOLBAR_METRONOME, IDB_TOOLBAR_METRONOME_256, ReadoutGreenColor())
 {
+    // Its menu's items follow the project's rules; without a project there is nothing to set.
+    AddUpdateCommandUI(ID_CLOCK_SOURCE_BUTTON,
+                       [](CCmdUI* pCmdUI) { pCmdUI->Enable(GetActiveProjectDoc() != nullptr); });
     AddCommand(IDC_TOOLBAR_COUNT_IN, [this] { EditCountIn(); });
     AddUpdateCommandUI(IDC_TOOLBAR_COUNT_IN, [this](CCmdUI* pCmdUI) {
         CSeq* pSeq = GetTransportSeq();
@@ -235,8 +268,34 @@ CToolBarMetronome::CToolBarMetronome()
 
 BOOL CToolBarMetronome::CreateControls()
 {
+    TBBUTTONINFO info;
+    info.dwMask = TBIF_STYLE;
+    if (SendMessage(TB_GETBUTTONINFO, ID_CLOCK_SOURCE_BUTTON, reinterpret_cast<LPARAM>(&info)) >= 0) {
+        info.fsStyle |= TBSTYLE_WHOLEDROPDOWN;
+        SendMessage(TB_SETBUTTONINFO, ID_CLOCK_SOURCE_BUTTON, reinterpret_cast<LPARAM>(&info));
+    }
     const CRect rc = InsertSeparator(0, ByLanguage(4, 5) * AveCharWidth());
     return AddDisplay(IDC_TOOLBAR_COUNT_IN, rc, "0", IDS_TIP_COUNT_IN) != nullptr;
+}
+
+CString CToolBarMetronome::GetButtonToolTip(int nIndex) const
+{
+    CZentrickDoc* pDoc = GetActiveProjectDoc();
+    if (GetItemID(nIndex) != ID_CLOCK_SOURCE_BUTTON || !pDoc)
+        return CDisplayToolBar::GetButtonToolTip(nIndex);
+    CString strTip;
+    strTip.Format(LoadResString(nullptr, IDS_TIP_CLOCK_SOURCE),
+                  ClockSourceName(pDoc->GetSeq()->GetClock()).c_str());
+    return strTip;
+}
+
+BOOL CToolBarMetronome::OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult)
+{
+    // The clock items go to the main window, whose route reaches the active project.
+    if (message == WM_NOTIFY
+        && ShowToolBarButtonMenu(lParam, ID_CLOCK_SOURCE_BUTTON, IDR_CLOCK_MENU, GetDockingFrame(), pResult))
+        return TRUE;
+    return CDisplayToolBar::OnChildNotify(message, wParam, lParam, pResult);
 }
 
 void CToolBarMetronome::EditCountIn()

@@ -3,8 +3,9 @@
 // measure:beat:tick and as SMPTE, each edited by a click, and a slider over the song's
 // measures (its refresh, which looks for the song's last event, at most every 51 ms). Tempo:
 // the tempo in force at the now time; its editor changes the song's tempo as the value is
-// stepped, and the whole edit is one undo step. Metronome: the count-in length. Markers: a
-// list of the song's markers that moves the now time, and the default pitch of loop clips.
+// stepped, and the whole edit is one undo step. Metronome: the count-in length and the clock
+// source. Markers: a list of the song's markers that moves the now time, and the default pitch
+// of loop clips.
 // Thread: user-interface thread. The main frame owns the bars.
 #include "model/TempoMap.h"
 #include "platform/ui/Controls.h"
@@ -76,13 +77,17 @@ private:
     CUndoAction* m_pFiled = nullptr;
 };
 
+// Besides the count-in, the button that drops the clock menu (the song's clock source, checked
+// and enabled by the project's commands), its tip naming the active song's clock.
 class CToolBarMetronome : public CDisplayToolBar
 {
 public:
     CToolBarMetronome();
+    CString GetButtonToolTip(int nIndex) const override;
 
 protected:
     BOOL CreateControls() override;
+    BOOL OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult) override;
 
 private:
     void EditCountIn();

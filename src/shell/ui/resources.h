@@ -159,6 +159,9 @@ constexpr UINT IDR_TOOLBAR_NOW = 395;
 constexpr UINT IDR_TOOLBAR_METRONOME = 553;
 // The song's clock sources (the hardware mixer's has only its string).
 constexpr UINT IDR_CLOCK_MENU = 347;
+// The metronome bar's button that drops the clock menu, and its tip naming the song's clock.
+constexpr UINT ID_CLOCK_SOURCE_BUTTON = 33700;
+constexpr UINT IDS_TIP_CLOCK_SOURCE = 16953;
 constexpr UINT IDR_TOOLBAR_PLAYBACK_STATE = 603;
 constexpr UINT IDB_TOOLBAR_VIEW_256 = 808;
 constexpr UINT IDB_TOOLBAR_LOOP_256 = 812;

@@ -187,9 +187,11 @@ void CFlatBar::DrawFlatButton(CDC* pDC, int nIndex, const CRect& rc, CPoint ptCu
     }
     const CSize sizeImage = GetImageSize();
     const int nShift = bPushed ? 1 : 0;
-    const CPoint ptImage(rc.left + (rc.Width() - sizeImage.cx) / 2 + nShift,
+    const int cxFace = rc.Width() - DropArrowWidth(nIndex);
+    const CPoint ptImage(rc.left + (cxFace - sizeImage.cx) / 2 + nShift,
                          rc.top + (rc.Height() - sizeImage.cy) / 2 + nShift);
     images.Draw(pDC, iImage, ptImage, ILD_TRANSPARENT);
+    DrawDropArrow(pDC, nIndex, rc, nShift, bPushed || (bEnabled && bHot), bPushed ? m_crHighlight : m_crShadow);
     if (!bEnabled) {
         CRect rcEmboss = rc;
         rcEmboss.DeflateRect(1, 1);

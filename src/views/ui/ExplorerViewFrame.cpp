@@ -12,7 +12,6 @@
 #include "platform/base/CFile.h"
 #include "platform/ui/CCmdUI.h"
 #include "platform/ui/CDocument.h"
-#include "platform/ui/CMenu.h"
 #include "platform/ui/CtrlDefs.h"
 #include "platform/ui/DesktopServices.h"
 #include "platform/ui/WinDefs.h"
@@ -20,6 +19,7 @@
 #include "uikit/ui/BaseApp.h"
 #include "uikit/ui/CommandRows.h"
 #include "uikit/ui/RecordIo.h"
+#include "uikit/ui/ToolBarButtonMenu.h"
 #include "views/ExplorerViewData.h"
 #include "views/ui/ExplorerShell.h"
 #include "views/ui/ExplorerView.h"
@@ -245,17 +245,7 @@ BOOL CExplorerViewFrame::OnControlCommand(WPARAM wParam, LPARAM)
 
 BOOL CExplorerViewFrame::OnBarNotify(LPARAM lParam, LRESULT* pResult)
 {
-    const auto* pNotify = reinterpret_cast<const NMTOOLBAR*>(lParam);
-    if (pNotify->hdr.code != TBN_DROPDOWN || pNotify->iItem != static_cast<int>(ID_EXPLORER_VIEWS))
-        return FALSE;
-    CMenu menu;
-    if (menu.LoadMenu(IDR_EXPLORER_VIEWS_MENU)) {
-        CRect rc(pNotify->rcButton);
-        m_toolBar.ClientToScreen(&rc);
-        menu.GetSubMenu(0)->TrackPopupMenu(TPM_LEFTALIGN | TPM_LEFTBUTTON, rc.left, rc.bottom, &m_frame);
-    }
-    *pResult = TBDDRET_DEFAULT;
-    return TRUE;
+    return ShowToolBarButtonMenu(lParam, ID_EXPLORER_VIEWS, IDR_EXPLORER_VIEWS_MENU, &m_frame, pResult);
 }
 
 void CExplorerViewFrame::SizeFrame(UINT, int, int, const std::function<void()>& sizeBase)

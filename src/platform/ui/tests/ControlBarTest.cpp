@@ -537,6 +537,55 @@ TEST_F(ControlBar, ADropDownButtonsArrowTellsTheRouteAndItsFaceSendsTheCommand)
     EXPECT_EQ(std::vector<std::string>{"drop 700 pressed"}, g_log);
 }
 
+// A button that only drops its menu shows the arrow beside its image and drops from anywhere on
+// it, whatever the bar's extended style; the arrow is drawn in the text colour.
+TEST_F(ControlBar, AWholeDropDownButtonDropsFromItsFaceAndShowsItsArrow)
+{
+    CToolBar& bar = ToolBar();
+    CRect rcPlain;
+    bar.GetItemRect(0, &rcPlain);
+    const int nDarkPlain = DarkPixels(bar, rcPlain);
+    TBBUTTONINFO info;
+    info.dwMask = TBIF_STYLE;
+    bar.SendMessage(TB_GETBUTTONINFO, kIdPlay, reinterpret_cast<LPARAM>(&info));
+    info.fsStyle |= TBSTYLE_WHOLEDROPDOWN;
+    bar.SendMessage(TB_SETBUTTONINFO, kIdPlay, reinterpret_cast<LPARAM>(&info));
+    PumpUiEvents();
+    CRect rc;
+    bar.GetItemRect(0, &rc);
+    ASSERT_GT(rc.Width(), rcPlain.Width());
+    // The five, three and one pixels of the arrow.
+    EXPECT_EQ(nDarkPlain + 9, DarkPixels(bar, rc));
+
+    Click(bar, CPoint(rc.left + 4, rc.CenterPoint().y));
+    Click(bar, CPoint(rc.right - 3, rc.CenterPoint().y));
+    EXPECT_EQ((std::vector<std::string>{"drop 700 pressed", "drop 700 pressed"}), g_log);
+}
+
+// A bar that serves its Stop button itself.
+class CServingBar : public CToolBar
+{
+public:
+    CServingBar()
+    {
+        AddUpdateCommandUI(kIdStop, [](CCmdUI* pCmdUI) { pCmdUI->Enable(TRUE); });
+    }
+};
+
+// A button the bar serves itself is the bar's to update: its own rule comes before the frame's
+// route, which greys Stop here.
+TEST_F(ControlBar, ABarsOwnUpdateRuleComesBeforeTheRoute)
+{
+    CServingBar bar;
+    ASSERT_TRUE(bar.Create(m_pMain, WS_CHILD | WS_VISIBLE | CBRS_TOP, AFX_IDW_TOOLBAR + 1));
+    ASSERT_TRUE(bar.LoadToolBar(kToolBarResource));
+    for (CToolBar* pBar : {static_cast<CToolBar*>(&bar), &ToolBar()})
+        pBar->OnUpdateCmdUI(m_pMain, TRUE);
+    EXPECT_EQ(0u, bar.GetButtonStyle(bar.CommandToIndex(kIdStop)) & TBBS_DISABLED);
+    EXPECT_EQ(TBBS_DISABLED, ToolBar().GetButtonStyle(ToolBar().CommandToIndex(kIdStop)) & TBBS_DISABLED);
+    bar.DestroyWindow();
+}
+
 TEST_F(ControlBar, AnImageListGivenToTheBarIsWhatItsButtonsShow)
 {
     CBitmap strip;

@@ -1,10 +1,10 @@
-#include "notation/ui/PickTrackMenu.h"
+#include "uikit/ui/ToolBarButtonMenu.h"
 
 #include "platform/ui/CMenu.h"
 #include "platform/ui/CToolBar.h"
 #include "platform/ui/CtrlDefs.h"
 
-BOOL ShowPickTrackMenu(LPARAM lParam, UINT nButtonId, UINT nMenuId, CWnd* pOwner, LRESULT* pResult)
+BOOL ShowToolBarButtonMenu(LPARAM lParam, UINT nButtonId, UINT nMenuId, CWnd* pOwner, LRESULT* pResult)
 {
     const auto* pNotify = reinterpret_cast<const NMTOOLBAR*>(lParam);
     if (pNotify->hdr.code != TBN_DROPDOWN || pNotify->iItem != static_cast<int>(nButtonId))
